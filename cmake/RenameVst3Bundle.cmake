@@ -1,0 +1,11 @@
+# Copies a built VST3 bundle under a new name and renames the module inside it to match.
+get_filename_component(SOURCE_BUNDLE "${SOURCE_BUNDLE}" ABSOLUTE)
+get_filename_component(TARGET_BUNDLE "${TARGET_BUNDLE}" ABSOLUTE)
+file(REMOVE_RECURSE "${TARGET_BUNDLE}")
+file(COPY "${SOURCE_BUNDLE}/" DESTINATION "${TARGET_BUNDLE}")
+file(GLOB module_dirs "${TARGET_BUNDLE}/Contents/*")
+foreach(dir IN LISTS module_dirs)
+    if(EXISTS "${dir}/${SOURCE_MODULE}.so")
+        file(RENAME "${dir}/${SOURCE_MODULE}.so" "${dir}/${TARGET_MODULE}.so")
+    endif()
+endforeach()
