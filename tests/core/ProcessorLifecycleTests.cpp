@@ -187,7 +187,9 @@ TEST (ProcessorLifecycle, InstancesShareTheTaskDispatchers)
 
     second.reset();
     if (usersBefore == 0)
+    {
         EXPECT_TRUE (services.isShutDown());
+    }
 }
 
 TEST (ProcessorLifecycle, ResetParameterToDefaultIgnoresUnknownIdentifiers)
