@@ -1,0 +1,109 @@
+#include "plugin/ParameterTable.h"
+#include "plugin/Vst3TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// Parameters as hosts drive them: automation on the audio thread while two other threads set values at
+// the same time, and the text a host shows turned back into a value.
+
+namespace
+{
+/** A host value for a parameter: its ends, or a random value in between. */
+float pickHostValue (juce::Random& random)
+{
+    switch (random.nextInt (4))
+    {
+        case 0: return 0.0f;
+        case 1: return 1.0f;
+        default: return random.nextFloat();
+    }
+}
+} // namespace
+
+TEST (Vst3Parameters, SetFromTheAudioThreadAndTwoOthersWhileProcessing)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr int numBlocks = 3000;
+
+    auto instance = vst3test::createInstance (sampleRate, blockSize);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (sampleRate, blockSize);
+    const auto& parameters = instance->getParameters();
+    ASSERT_GT (parameters.size(), 0);
+
+    std::atomic<bool> audioDone { false };
+    std::atomic<int> badBlock { -1 };
+    juce::String badSample;
+
+    std::thread audio ([&]
+    {
+        juce::Random random (1);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < numBlocks && badBlock.load() < 0; ++i)
+        {
+            parameters[random.nextInt (parameters.size())]->setValue (pickHostValue (random));
+            vst3test::fillBlock (block, vst3test::Signal::noise, (juce::int64) i * blockSize, random);
+            instance->processBlock (block, midi);
+            if (auto bad = vst3test::findBadSample (block, false); bad.isNotEmpty())
+            {
+                badSample = bad;
+                badBlock = i;
+            }
+        }
+        audioDone = true;
+    });
+
+    const auto setter = [&] (int seed)
+    {
+        juce::Random random (seed);
+        while (! audioDone.load())
+        {
+            auto* parameter = parameters[random.nextInt (parameters.size())];
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (pickHostValue (random));
+            parameter->endChangeGesture();
+        }
+    };
+    std::thread first (setter, 2);
+    std::thread second (setter, 3);
+
+    // The message loop keeps running meanwhile: the host hands the values to the plug-in's controller here.
+    while (! audioDone.load())
+        testsupport::pumpMessages (5);
+
+    audio.join();
+    first.join();
+    second.join();
+    testsupport::pumpMessages (50);
+
+    EXPECT_EQ (badBlock.load(), -1) << badSample;
+    instance->releaseResources();
+}
+
+TEST (Vst3Parameters, TextTurnsBackIntoTheSnappedValue)
+{
+    const auto& rows = parametertable::getRows();
+    ASSERT_EQ (rows.size(), 286u) << "parameter table not found";
+
+    auto instance = vst3test::createInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ (parameters.size(), (int) rows.size());
+
+    juce::Random random (424242);
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto& row = rows[(size_t) i];
+        for (auto value : { 0.0f, 1.0f, 0.5f, random.nextFloat(), random.nextFloat(), random.nextFloat() })
+        {
+            const auto text = parameters[i]->getText (value, 1024);
+            EXPECT_NEAR (parameters[i]->getValueForText (text), row.snappedNormalised (value), 1.0e-6)
+                << "parameter " << i << " " << row.identifier << ": value " << value << " shown as \"" << text << "\"";
+        }
+    }
+}
