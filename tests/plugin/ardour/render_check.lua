@@ -113,6 +113,8 @@ local vst = plugin:to_insert ():plugin (0)
 local wetDry = findParameter (vst, "Crossfeed Wet/Dry")
 assert (wetDry, "no parameter \"Crossfeed Wet/Dry\"")
 assert (ARDOUR.LuaAPI.set_processor_param (plugin, wetDry, 1.0), "could not set the wet/dry parameter")
+local wetDryNow = ARDOUR.LuaAPI.get_processor_param (plugin, wetDry)
+assert (math.abs (wetDryNow - 1.0) < 1e-6, "the wet/dry parameter reads " .. tostring (wetDryNow) .. " after setting it")
 
 local export = Session:simple_export ()
 export:set_folder (renderDir .. "/export")
