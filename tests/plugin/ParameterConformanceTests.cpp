@@ -11,15 +11,16 @@
 
 namespace
 {
-/** A host value for a parameter: its ends, or a random value in between. */
-float pickHostValue (juce::Random& random)
+/**
+    The n-th host value of a sweep over the parameters: parameter n modulo the count, from the end when
+    `backwards`; each pass over all of them sets 0, then 1, then random values.
+*/
+std::pair<int, float> sweepStep (int n, int numParameters, bool backwards, juce::Random& random)
 {
-    switch (random.nextInt (4))
-    {
-        case 0: return 0.0f;
-        case 1: return 1.0f;
-        default: return random.nextFloat();
-    }
+    const auto index = n % numParameters;
+    const auto pass = n / numParameters;
+    const auto value = pass % 3 == 0 ? 0.0f : pass % 3 == 1 ? 1.0f : random.nextFloat();
+    return { backwards ? numParameters - 1 - index : index, value };
 }
 } // namespace
 
@@ -46,7 +47,8 @@ TEST (Vst3Parameters, SetFromTheAudioThreadAndTwoOthersWhileProcessing)
         juce::MidiBuffer midi;
         for (int i = 0; i < numBlocks && badBlock.load() < 0; ++i)
         {
-            parameters[random.nextInt (parameters.size())]->setValue (pickHostValue (random));
+            const auto [index, value] = sweepStep (i, parameters.size(), false, random);
+            parameters[index]->setValue (value);
             vst3test::fillBlock (block, vst3test::Signal::noise, (juce::int64) i * blockSize, random);
             instance->processBlock (block, midi);
             if (auto bad = vst3test::findBadSample (block, false); bad.isNotEmpty())
@@ -58,19 +60,21 @@ TEST (Vst3Parameters, SetFromTheAudioThreadAndTwoOthersWhileProcessing)
         audioDone = true;
     });
 
-    const auto setter = [&] (int seed)
+    // Each setter sweeps every parameter through 0, 1 and random values, one from each end, until the
+    // audio is done; at least one full sweep each.
+    const auto setter = [&] (bool backwards)
     {
-        juce::Random random (seed);
-        while (! audioDone.load())
+        juce::Random random (backwards ? 3 : 2);
+        for (int n = 0; ! audioDone.load() || n < 3 * parameters.size(); ++n)
         {
-            auto* parameter = parameters[random.nextInt (parameters.size())];
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (pickHostValue (random));
-            parameter->endChangeGesture();
+            const auto [index, value] = sweepStep (n, parameters.size(), backwards, random);
+            parameters[index]->beginChangeGesture();
+            parameters[index]->setValueNotifyingHost (value);
+            parameters[index]->endChangeGesture();
         }
     };
-    std::thread first (setter, 2);
-    std::thread second (setter, 3);
+    std::thread first (setter, false);
+    std::thread second (setter, true);
 
     // The message loop keeps running meanwhile: the host hands the values to the plug-in's controller here.
     while (! audioDone.load())
