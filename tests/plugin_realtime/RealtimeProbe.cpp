@@ -12,7 +12,9 @@
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define ORVALENT_PROBE_USES_SANITIZER_HOOKS 1
- #include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' allocation hooks (GCC installs the runtime without this header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
+                                                         void (*freeHook) (const volatile void*));
 #else
  #define ORVALENT_PROBE_USES_SANITIZER_HOOKS 0
 #endif

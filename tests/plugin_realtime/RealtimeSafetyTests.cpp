@@ -51,6 +51,13 @@ const KnownSite knownSites[] = {
     { "juce::AudioProcessorValueTreeState::ParameterAdapter::parameterValueChanged", FrameworkSite::parameterListener },
     { "juce::MessageManager::postMessageToSystemQueue", FrameworkSite::messagePost },
     { "juce::InternalMessageQueue::postMessage", FrameworkSite::messagePost },
+    // The same post where the optimiser has folded the queue's own functions into their callers.
+    { "juce::MessageManager::MessageBase::post", FrameworkSite::messagePost },
+    { "juce::AsyncUpdater::triggerAsyncUpdate", FrameworkSite::messagePost },
+    // Which thread is the message thread: JUCE 7.0.5 guards the answer with a mutex. The latency-change
+    // handler asks before it posts.
+    { "juce::MessageManager::isThisTheMessageThread", FrameworkSite::messagePost },
+    { "juce::MessageManager::existsAndIsCurrentThread", FrameworkSite::messagePost },
 };
 
 /** Where an event comes from: one of the framework sites, or a function of the product. */
@@ -61,13 +68,45 @@ struct Site
     std::string function;
 };
 
-bool isFrameworkOrLibrary (const std::string& function)
+bool isFrameworkOrLibraryName (const std::string& qualifiedName)
 {
-    const auto qualifiedName = function.substr (0, function.find ('('));
-    for (const auto* prefix : { "juce::", "Steinberg::", "std::", "__gnu_cxx::" })
-        if (qualifiedName.find (prefix) != std::string::npos)
+    for (const auto* prefix : { "juce::", "Steinberg::", "std::", "__gnu_cxx::", "operator " })
+        if (qualifiedName.rfind (prefix, 0) == 0)
             return true;
-    return qualifiedName.rfind ("operator ", 0) == 0;
+    return false;
+}
+
+/** The qualified name that ends just before `end`: back over a parameter list, then to a delimiter. */
+std::string nameEndingAt (const std::string& text, size_t end)
+{
+    auto position = end;
+    if (position > 0 && text[position - 1] == ')')
+        for (int depth = 0; position > 0;)
+        {
+            const auto c = text[--position];
+            depth += c == ')' ? 1 : c == '(' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+    const auto start = text.find_last_of (" <,(", position == 0 ? 0 : position - 1);
+    return text.substr (start == std::string::npos || start >= position ? 0 : start + 1,
+                        position - (start == std::string::npos || start >= position ? 0 : start + 1));
+}
+
+/**
+    True for a function of the product: its qualified name is not the framework's or the library's. A
+    lambda belongs to the function that defines it, even when a std::function invoker runs it.
+*/
+bool isProductFunction (const std::string& function)
+{
+    for (auto at = function.find ("::{lambda"); at != std::string::npos; at = function.find ("::{lambda", at + 1))
+        if (! isFrameworkOrLibraryName (nameEndingAt (function, at)))
+            return true;
+
+    const auto beforeArguments = function.substr (0, function.find ('('));
+    const auto lastSpace = beforeArguments.find_last_of (' ', beforeArguments.find ('<'));
+    return ! isFrameworkOrLibraryName (lastSpace == std::string::npos ? beforeArguments
+                                                                      : beforeArguments.substr (lastSpace + 1));
 }
 
 Site findSite (const PluginModuleSymbols& symbols, const realtimeprobe::Event& event)
@@ -84,7 +123,7 @@ Site findSite (const PluginModuleSymbols& symbols, const realtimeprobe::Event& e
         for (const auto& known : knownSites)
             if (function.find (known.function) != std::string::npos)
                 return { false, known.site, function };
-        if (! isFrameworkOrLibrary (function))
+        if (isProductFunction (function))
             return { true, FrameworkSite::wrapper, function };
     }
     // Nothing decided within the recorded frames: count it against the product, naming what was seen.
