@@ -95,7 +95,7 @@ TEST_P (ProcessingGrid, CleanOutputAndTheCrossfeedLatencyAtEveryBlockSize)
         for (const auto signal : { Signal::noise, Signal::silence, Signal::fullScaleSquare })
             EXPECT_EQ (processSignal (*instance, plan, signal, true), "") << vst3test::getName (signal);
 
-        // Denormals may come out only while the engine that flushes them is missing; never NaN or Inf.
+        // Denormal input: no NaN or Inf here; DenormalInputLeavesNoSubnormalOutput checks for subnormals.
         EXPECT_EQ (processSignal (*instance, plan, Signal::denormals, false), "") << "denormals";
         instance->releaseResources();
     }
