@@ -277,8 +277,7 @@ void NEVOLimiterAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 
     clearSettlingUnlessRunning();
 
-    bypassState = parameterUpdateManager.getCurrentSnapshot().bypass.load();
-    rampPosition = rampHold = rampFade = 0;
+    clearBypassRamp (parameterUpdateManager.getCurrentSnapshot().bypass.load());
     sizeProcessingBuffers (samplesPerBlock);
 
     const auto delayChannels = juce::jmax (1, getTotalNumOutputChannels());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BypassRamp.h"
 #include "core/LoudnessMeterReadings.h"
 #include "core/ParameterUpdateManager.h"
 #include "core/ProcessingHealthMonitor.h"
@@ -131,6 +132,8 @@ public:
     int getReportedLatency() const noexcept { return reportedLatency.load(); }
     int getPendingLatency() const noexcept { return pendingLatency.load(); }
     int getTotalLatency() const noexcept { return totalLatency.load(); }
+    /** The blend back from bypass; read it between blocks. */
+    const BypassRamp& getBypassRamp() const noexcept { return bypassRamp; }
 
     static constexpr int loadHistorySize = 100;
     static constexpr int settlingReasonLimiterTransition = 4;
@@ -233,9 +236,7 @@ private:
     void clearLoadFigures() noexcept;
     void checkLatency() noexcept;
     void writeDryDelay (const juce::AudioBuffer<float>& buffer) noexcept;
-    void startBypassRampIfLeavingBypass (bool bypass) noexcept;
     void fillRampDry (const juce::AudioBuffer<float>& work) noexcept;
-    void applyBypassRamp (juce::AudioBuffer<float>& work) noexcept;
     void clearBypassRamp (bool bypass) noexcept;
     void applyPendingResetRequest();
     void clearDryDelay() noexcept;
@@ -257,7 +258,7 @@ private:
     bool delayedDryValid = false;
 
     bool bypassState = false;
-    int rampPosition = 0, rampHold = 0, rampFade = 0;
+    BypassRamp bypassRamp;
 
     std::atomic<bool> resetPending { false };
     std::atomic<int> resetLevel { 3 };

@@ -5,9 +5,6 @@
 
 namespace
 {
-constexpr double bypassHoldSeconds = 0.02;
-constexpr double bypassFadeSeconds = 0.05;
-constexpr double fallbackRampSampleRate = 48000.0;
 constexpr double settlingSeconds = 1.5;
 constexpr double highLoadPercent = 90.0;
 constexpr float silentOutputPeak = 0.0001f;
@@ -121,11 +118,11 @@ void NEVOLimiterAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, i
     writeDryDelay (work);
 
     if (bypass)
-        clearBypassRamp (true);
-    else
-        startBypassRampIfLeavingBypass (bypassState);
+        bypassRamp.stop();
+    else if (bypassState)
+        bypassRamp.start (getSampleRate());
 
-    const auto rampRuns = rampPosition < rampHold + rampFade;
+    const auto rampRuns = bypassRamp.isRunning();
     if (rampRuns)
         fillRampDry (work);
 
@@ -135,7 +132,10 @@ void NEVOLimiterAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, i
         copyChannels (work, 0, delayedDry, 0, juce::jmin (numChannels, delayedDry.getNumChannels()), numSamples);
 
     if (rampRuns)
-        applyBypassRamp (work);
+    {
+        auto dry = viewOf (dryBuffer, numChannels, 0, numSamples);
+        bypassRamp.apply (work, dry);
+    }
 
     copyChannels (buffer, start, work, 0, numChannels, numSamples);
     bypassState = bypass;
@@ -425,18 +425,7 @@ void NEVOLimiterAudioProcessor::clearDryDelay() noexcept
 void NEVOLimiterAudioProcessor::clearBypassRamp (bool bypass) noexcept
 {
     bypassState = bypass;
-    rampPosition = rampHold = rampFade = 0;
-}
-
-void NEVOLimiterAudioProcessor::startBypassRampIfLeavingBypass (bool previousBlockBypassed) noexcept
-{
-    if (! previousBlockBypassed)
-        return;
-
-    const auto rate = getSampleRate() > 0.0 ? getSampleRate() : fallbackRampSampleRate;
-    rampHold = juce::jmax (1, (int) (rate * bypassHoldSeconds + 0.5));
-    rampFade = juce::jmax (1, (int) (rate * bypassFadeSeconds + 0.5));
-    rampPosition = 0;
+    bypassRamp.stop();
 }
 
 void NEVOLimiterAudioProcessor::fillRampDry (const juce::AudioBuffer<float>& work) noexcept
@@ -449,30 +438,6 @@ void NEVOLimiterAudioProcessor::fillRampDry (const juce::AudioBuffer<float>& wor
         else
             dryBuffer.copyFrom (channel, 0, work, channel, 0, numSamples);
     }
-}
-
-void NEVOLimiterAudioProcessor::applyBypassRamp (juce::AudioBuffer<float>& work) noexcept
-{
-    const auto rampLength = rampHold + rampFade;
-    const auto count = juce::jmin (rampLength - rampPosition, work.getNumSamples());
-    const auto channels = juce::jmin (dryBuffer.getNumChannels(), work.getNumChannels());
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto k = rampPosition + i;
-        const auto gain = k < rampHold ? 0.0f : juce::jlimit (0.0f, 1.0f, (float) (k - rampHold + 1) / (float) rampFade);
-
-        for (int channel = 0; channel < channels; ++channel)
-        {
-            auto* wet = work.getWritePointer (channel);
-            const auto dry = dryBuffer.getSample (channel, i);
-            wet[i] = (wet[i] - dry) * gain + dry;
-        }
-    }
-
-    rampPosition += count;
-    if (rampPosition >= rampLength)
-        rampPosition = rampHold = rampFade = 0;
 }
 
 //==============================================================================
