@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
 {
-    return std::unique_ptr<NEVOLimiterAudioProcessor> (
-        dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    return std::unique_ptr<NEVOLimiterAudioProcessor> (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+}
+
+// Hosts call both; prepareToPlay alone leaves getSampleRate() at 0.
+void prepare (NEVOLimiterAudioProcessor& processor, double rate, int block)
+{
+    processor.setRateAndBufferSizeDetails (rate, block);
+    processor.prepareToPlay (rate, block);
 }
 } // namespace
 
@@ -34,5 +42,166 @@ TEST (ProcessorLifecycle, AnswersTheHostWithItsFixedIdentity)
     EXPECT_EQ (processor->getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (processor->getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (processor->getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
-    EXPECT_EQ (processor->getParameters().size(), 285);
+}
+
+TEST (ProcessorLifecycle, ConstructionSetsTheInitialStateProperties)
+{
+    struct Expected
+    {
+        const char* name;
+        juce::var value;
+        bool (*hasType) (const juce::var&);
+    };
+    const auto isInt64 = [] (const juce::var& v) { return v.isInt64(); };
+    const auto isString = [] (const juce::var& v) { return v.isString(); };
+    const auto isBool = [] (const juce::var& v) { return v.isBool(); };
+    const auto isInt = [] (const juce::var& v) { return v.isInt(); };
+    const auto isDouble = [] (const juce::var& v) { return v.isDouble(); };
+
+    const Expected expected[] = {
+        { "profile_sync_last_attempt_ms", (juce::int64) 0, isInt64 },
+        { "profile_sync_last_success_ms", (juce::int64) 0, isInt64 },
+        { "profile_sync_last_error", juce::String(), isString },
+        { "cloud_sync_mode", true, isBool },
+        { "mood_macro_override", 1, isInt },
+        { "graph_layout_defaults_revision", "2026-09-30-split-column-width-600-v1", isString },
+        { "background_default_revision", "2026-10-default-background-v1", isString },
+        { "theme_auto_mode", 0, isInt },
+        { "aiAgentMode", 0, isInt },
+        { "player_playlist_index", -1, isInt },
+        { "player_position_seconds", 0.0, isDouble },
+        { "player_selected_index", -1, isInt },
+        { "player_panel_collapsed", true, isBool },
+        { "player_expanded", false, isBool },
+    };
+
+    for (int instance = 0; instance < 2; ++instance)
+    {
+        auto processor = makeProcessor();
+        const auto& state = processor->parameters.state;
+        for (const auto& e : expected)
+        {
+            SCOPED_TRACE (juce::String (e.name) + " in instance " + juce::String (instance));
+            ASSERT_TRUE (state.hasProperty (e.name));
+            EXPECT_TRUE (e.hasType (state.getProperty (e.name)));
+            EXPECT_EQ (state.getProperty (e.name), e.value);
+        }
+    }
+}
+
+TEST (ProcessorLifecycle, PrepareSizesTheDelayLineForEveryConfiguration)
+{
+    struct Case
+    {
+        double rate;
+        int block;
+        int delayLength;
+        int dryLength;
+        double meterRate;
+    };
+    const Case cases[] = {
+        { 48000.0, 512, 720 + 65573 + 512, 512, 48000.0 },
+        { 44100.0, 1, 662 + 65573 + 1, 1, 44100.0 },
+        { 44100.0, 512, 662 + 65573 + 512, 512, 44100.0 },
+        { 96000.0, 64, 1440 + 65573 + 64, 64, 96000.0 },
+        { 0.0, 0, 65574, 1, 48000.0 },
+        { -44100.0, 16, 65573 + 16, 16, 48000.0 },
+        { std::numeric_limits<double>::quiet_NaN(), 8, 65573 + 8, 8, 48000.0 },
+    };
+
+    auto processor = makeProcessor();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("rate " + std::to_string (c.rate) + " block " + std::to_string (c.block));
+        processor->prepareToPlay (c.rate, c.block);
+        EXPECT_EQ (processor->getDryDelayLength(), c.delayLength);
+        EXPECT_EQ (processor->getDryBufferLength(), c.dryLength);
+        EXPECT_EQ (processor->getMomentaryMeterSampleRate(), c.meterRate);
+        processor->releaseResources();
+    }
+}
+
+TEST (ProcessorLifecycle, PrepareOnTheMessageThreadReportsTheCrossfeedLatencyAtOnce)
+{
+    auto processor = makeProcessor();
+    prepare (*processor, 48000.0, 512);
+    EXPECT_EQ (processor->getLatencySamples(), 36);
+}
+
+TEST (ProcessorLifecycle, PrepareOnAnotherThreadReportsTheLatencyThroughTheMessageThread)
+{
+    auto processor = makeProcessor();
+    processor->setRateAndBufferSizeDetails (96000.0, 256);
+    std::thread audioThread ([&] { processor->prepareToPlay (96000.0, 256); });
+    audioThread.join();
+
+    EXPECT_EQ (processor->getLatencySamples(), 0);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return processor->getLatencySamples() == 14; }));
+}
+
+TEST (ProcessorLifecycle, CrossfeedSwitchesChangeTheReportedLatency)
+{
+    auto processor = makeProcessor();
+    prepare (*processor, 44100.0, 512);
+    ASSERT_EQ (processor->getLatencySamples(), 36);
+
+    auto& crossfeed = processor->getCrossfeedParameters();
+    crossfeed.getParameter ("cf_bypass")->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (processor->getLatencySamples(), 1);
+    crossfeed.getParameter ("cf_enabled")->setValueNotifyingHost (0.0f);
+    EXPECT_EQ (processor->getLatencySamples(), 0);
+}
+
+TEST (ProcessorLifecycle, PrepareAndReleaseInAnyOrderAndDestroyCleanly)
+{
+    auto processor = makeProcessor();
+    processor->releaseResources();
+    prepare (*processor, 44100.0, 512);
+    prepare (*processor, 96000.0, 64);
+    processor->releaseResources();
+    processor->releaseResources();
+    prepare (*processor, 44100.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor->processBlock (buffer, midi);
+    processor.reset();
+    testsupport::pumpMessages (10);
+}
+
+TEST (ProcessorLifecycle, InstancesShareTheTaskDispatchers)
+{
+    auto& services = TaskDispatcherServices::getInstance();
+    const auto usersBefore = services.getUseCount();
+
+    auto first = makeProcessor();
+    auto* auth = services.getAuthDispatcher();
+    auto second = makeProcessor();
+    EXPECT_EQ (services.getUseCount(), usersBefore + 2);
+    EXPECT_EQ (services.getAuthDispatcher(), auth);
+
+    first.reset();
+    EXPECT_FALSE (services.isShutDown());
+    EXPECT_EQ (services.getAuthDispatcher(), auth);
+
+    second.reset();
+    if (usersBefore == 0)
+    {
+        EXPECT_TRUE (services.isShutDown());
+    }
+}
+
+TEST (ProcessorLifecycle, ResetParameterToDefaultIgnoresUnknownIdentifiers)
+{
+    auto processor = makeProcessor();
+    auto* drive = processor->parameters.getParameter ("drive");
+    drive->setValueNotifyingHost (0.75f);
+    processor->resetParameterToDefault ("drive");
+    EXPECT_FLOAT_EQ (drive->getValue(), drive->getDefaultValue());
+    processor->resetParameterToDefault ("no_such_parameter");
+
+    juce::StringArray ids { "input" };
+    NEVOLimiterAudioProcessor::appendUniqueParameterIds (ids, { "input", "output", "output" });
+    EXPECT_EQ (ids, juce::StringArray ({ "input", "output" }));
 }

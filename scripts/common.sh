@@ -1,0 +1,47 @@
+# Shared by scripts/run.sh and scripts/test.sh: package installation and timed stages.
+
+ORVALENT_PACKAGES=(
+    cmake ninja-build g++ pkg-config ccache git
+    juce-modules-source juce-modules-source-data
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
+    libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs whatever of the given packages is missing; does nothing when all are present.
+install_packages() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+# Runs a command as a named stage and prints how long it took.
+stage() {
+    local name="$1"
+    shift
+    local start
+    start=$(date +%s)
+    echo "==> ${name}"
+    "$@"
+    local status=$?
+    echo "==> ${name}: $(( $(date +%s) - start )) s"
+    return $status
+}
+
+configure() {
+    local dir="$1"
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@"
+}

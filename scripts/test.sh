@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test through CTest:
+# first the release build, then the same suite with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+jobs=$(nproc)
+stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}"
+
+stage "configure" configure build -DCMAKE_BUILD_TYPE=Release
+stage "build" cmake --build build -j "$jobs"
+stage "test" xvfb-run -a ctest --test-dir build --output-on-failure -j "$jobs"
+
+stage "configure (sanitizers)" configure build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALENT_SANITIZE=ON -DORVALENT_BUILD_BENCH=OFF
+stage "build (sanitizers)" cmake --build build-sanitize -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+stage "test (sanitizers)" xvfb-run -a ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
