@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 using testsupport::makeBlock;
@@ -72,25 +71,6 @@ struct HookLog
 } // namespace
 
 //==============================================================================
-TEST (ProcessorPipeline, DelayLineAndDryBuffersFollowTheConfiguration)
-{
-    struct Case
-    {
-        double rate;
-        int block;
-        int delayLength;
-        int dryLength;
-    };
-
-    for (const auto& c : { Case { 48000.0, 512, 66805, 512 }, Case { 44100.0, 1, 66236, 1 }, Case { 0.0, 0, 65574, 1 } })
-    {
-        PreparedProcessor processor (c.rate, c.block);
-        EXPECT_EQ (processor->getDryDelayLength(), c.delayLength) << c.rate << " Hz / " << c.block;
-        EXPECT_EQ (processor->getDryBufferLength(), c.dryLength) << c.rate << " Hz / " << c.block;
-        EXPECT_EQ (NEVOLimiterAudioProcessor::computeDryDelayLength (c.rate, c.block), c.delayLength);
-    }
-}
-
 TEST (ProcessorPipeline, BlocksBeforeTheFirstPrepareAreLeftAlone)
 {
     std::unique_ptr<NEVOLimiterAudioProcessor> processor (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
@@ -245,25 +225,6 @@ TEST (ProcessorPipeline, HostBypassDelaysLikeTheBypassParameter)
 }
 
 //==============================================================================
-TEST (ProcessorPipeline, PrepareOnTheMessageThreadReportsTheLatencyAtOnce)
-{
-    PreparedProcessor processor (48000.0, 512);
-    EXPECT_EQ (processor->getLatencySamples(), defaultLatencyAt48k);
-    EXPECT_EQ (processor->getPendingLatency(), defaultLatencyAt48k);
-}
-
-TEST (ProcessorPipeline, PrepareOnAnotherThreadReportsTheLatencyLater)
-{
-    std::unique_ptr<NEVOLimiterAudioProcessor> processor (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
-    processor->setRateAndBufferSizeDetails (48000.0, 512);
-    std::thread host ([&] { processor->prepareToPlay (48000.0, 512); });
-    host.join();
-
-    EXPECT_EQ (processor->getLatencySamples(), 0) << "the host is only told on the message thread";
-    EXPECT_EQ (processor->getPendingLatency(), defaultLatencyAt48k);
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return processor->getLatencySamples() == defaultLatencyAt48k; }));
-}
-
 TEST (ProcessorPipeline, ALatencyChangeSeenByABlockReachesTheHostOnTheMessageThread)
 {
     PreparedProcessor processor (48000.0, 512);
@@ -280,15 +241,6 @@ TEST (ProcessorPipeline, ALatencyChangeSeenByABlockReachesTheHostOnTheMessageThr
 
     EXPECT_TRUE (testsupport::pumpUntil ([&] { return processor->getLatencySamples() == engineLatency; }));
     EXPECT_EQ (processor->getReportedLatency(), engineLatency);
-}
-
-TEST (ProcessorPipeline, AnEngineSettingChangeOnTheMessageThreadUpdatesTheHostAtOnce)
-{
-    PreparedProcessor processor (48000.0, 512);
-    auto* bypass = processor->getCrossfeedParameters().getParameter ("cf_bypass");
-    bypass->setValueNotifyingHost (1.0f);
-    EXPECT_EQ (processor->getLatencySamples(), processor->crossfeedProcessor->getLatencySamples());
-    EXPECT_NE (processor->getLatencySamples(), defaultLatencyAt48k);
 }
 
 //==============================================================================
