@@ -16,7 +16,8 @@ constexpr double sampleRate = 48000.0;
 
 std::unique_ptr<NEVOLimiterAudioProcessor> makePreparedProcessor (int blockSize, bool measureLoad)
 {
-    std::unique_ptr<NEVOLimiterAudioProcessor> processor (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    std::unique_ptr<NEVOLimiterAudioProcessor> processor (
+        static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
     processor->parameterUpdateManager.updateParameter ("nav4_button", measureLoad ? 1.0f : 0.0f);
@@ -33,7 +34,8 @@ juce::AudioBuffer<float> makeNoise (int blockSize)
     return buffer;
 }
 
-void passThrough (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& work)
+void passThrough (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& buffer,
+                  juce::AudioBuffer<float>& work)
 {
     buffer.makeCopyOf (source, true);
     for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -57,10 +59,9 @@ double passThroughSecondsPerBlock (int blockSize)
 }
 
 /** Runs one block per iteration, reports ns per frame and returns the seconds per block. */
-template <typename Block>
-double runBlocks (benchmark::State& state, int blockSize, Block&& block)
+template <typename Block> double runBlocks (benchmark::State& state, int blockSize, Block&& block)
 {
-    std::chrono::steady_clock::duration spent {};
+    std::chrono::steady_clock::duration spent{};
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -68,7 +69,7 @@ double runBlocks (benchmark::State& state, int blockSize, Block&& block)
         spent += std::chrono::steady_clock::now() - start;
     }
 
-    const auto perBlock = std::chrono::duration<double> (spent).count() / (double) state.iterations();
+    const auto perBlock = std::chrono::duration<double> (spent).count() / (double)state.iterations();
     state.SetItemsProcessed (state.iterations() * blockSize);
     state.counters["ns_per_frame"] = perBlock * 1.0e9 / blockSize;
     return perBlock;
@@ -76,7 +77,7 @@ double runBlocks (benchmark::State& state, int blockSize, Block&& block)
 
 void BM_ProcessBlock (benchmark::State& state)
 {
-    const auto blockSize = (int) state.range (0);
+    const auto blockSize = (int)state.range (0);
     const auto measureLoad = state.range (1) != 0;
     const auto reference = passThroughSecondsPerBlock (blockSize);
     auto processor = makePreparedProcessor (blockSize, measureLoad);
@@ -84,19 +85,20 @@ void BM_ProcessBlock (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
-    const auto perBlock = runBlocks (state, blockSize, [&]
-    {
-        buffer.makeCopyOf (source, true);
-        processor->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    });
+    const auto perBlock = runBlocks (state, blockSize,
+                                     [&]
+                                     {
+                                         buffer.makeCopyOf (source, true);
+                                         processor->processBlock (buffer, midi);
+                                         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+                                     });
     state.counters["x_pass_through"] = perBlock / reference;
 }
 
 // The reference on its own line, for the absolute figure.
 void BM_PassThroughReference (benchmark::State& state)
 {
-    const auto blockSize = (int) state.range (0);
+    const auto blockSize = (int)state.range (0);
     const auto source = makeNoise (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize), work (2, blockSize);
     runBlocks (state, blockSize, [&] { passThrough (source, buffer, work); });
@@ -115,10 +117,10 @@ void BM_SnapshotCopy (benchmark::State& state)
 
 void blockSizes (benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->ArgNames ({ "frames", "load" });
-    for (const auto frames : { 32, 512, 4096 })
-        for (const auto load : { 0, 1 })
-            benchmark->Args ({ frames, load });
+    benchmark->ArgNames ({"frames", "load"});
+    for (const auto frames : {32, 512, 4096})
+        for (const auto load : {0, 1})
+            benchmark->Args ({frames, load});
 }
 } // namespace
 

@@ -16,9 +16,9 @@ void storeConverted (SnapshotField::Float& field, float value) noexcept
 void storeConverted (SnapshotField::Int& field, float value) noexcept
 {
     // Truncates toward zero; values a 32-bit integer cannot hold saturate, NaN stores 0.
-    constexpr auto lowest = (float) std::numeric_limits<std::int32_t>::lowest();
+    constexpr auto lowest = (float)std::numeric_limits<std::int32_t>::lowest();
     constexpr auto highest = 2147483520.0f; // the largest float below 2^31
-    const auto converted = std::isnan (value) ? 0 : (std::int32_t) std::trunc (juce::jlimit (lowest, highest, value));
+    const auto converted = std::isnan (value) ? 0 : (std::int32_t)std::trunc (juce::jlimit (lowest, highest, value));
     field.store (converted, std::memory_order_relaxed);
 }
 
@@ -68,7 +68,7 @@ bool ParameterUpdateManager::updateLimiterParameters (const juce::String& parame
 
 bool ParameterUpdateManager::updateParametersGroup3 (const juce::String& parameterId, float value)
 {
-    if (! updateGroup (ParameterGroup::group3, parameterId, value))
+    if (!updateGroup (ParameterGroup::group3, parameterId, value))
         return false;
 
     postCurveChange (parameterId);
@@ -81,11 +81,11 @@ bool ParameterUpdateManager::updateGroup (ParameterGroup group, const juce::Stri
 #define ORVALENT_STORE_Int(field) storeConverted (field, value)
 #define ORVALENT_STORE_Bool(field) storeConverted (field, value)
 #define ORVALENT_STORE_WholeFloat(field) storeWhole (field, value)
-#define ORVALENT_DISPATCH_FIELD(kind, name, initial, fieldGroup)                \
-    if (group == ParameterGroup::fieldGroup && parameterId == #name)           \
-    {                                                                          \
-        ORVALENT_STORE_##kind (workingSnapshot.name);                          \
-        return true;                                                           \
+#define ORVALENT_DISPATCH_FIELD(kind, name, initial, fieldGroup)                                                       \
+    if (group == ParameterGroup::fieldGroup && parameterId == #name)                                                   \
+    {                                                                                                                  \
+        ORVALENT_STORE_##kind (workingSnapshot.name);                                                                  \
+        return true;                                                                                                   \
     }
 #define ORVALENT_SKIP_FIELD(...)
 
@@ -125,7 +125,7 @@ void ParameterUpdateManager::stop()
 
 void ParameterUpdateManager::run()
 {
-    while (! threadShouldExit() && ! stopRequested.load())
+    while (!threadShouldExit() && !stopRequested.load())
     {
         wait (loopWaitMs);
 

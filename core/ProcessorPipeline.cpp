@@ -30,7 +30,7 @@ constexpr const char* settlingReasonTexts[] = {
 /** A buffer that refers to numSamples frames of the first numChannels channels of another, from start. */
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int start, int numSamples) noexcept
 {
-    return { buffer.getArrayOfWritePointers(), numChannels, start, numSamples };
+    return {buffer.getArrayOfWritePointers(), numChannels, start, numSamples};
 }
 
 void copyChannels (juce::AudioBuffer<float>& destination, int destinationStart, const juce::AudioBuffer<float>& source,
@@ -58,7 +58,7 @@ void NEVOLimiterAudioProcessor::sizeProcessingBuffers (int samplesPerBlock)
     workBlockCapacity = juce::jlimit (minimumWorkBlockFrames, maximumWorkBlockFrames, preparedBlockSamples);
 
     const auto channels = juce::jmax (1, getTotalNumInputChannels(), getTotalNumOutputChannels());
-    for (auto* buffer : { &workBuffer, &inputCopy, &dryBuffer })
+    for (auto* buffer : {&workBuffer, &inputCopy, &dryBuffer})
     {
         if (buffer->getNumChannels() != channels || buffer->getNumSamples() != workBlockCapacity)
             buffer->setSize (channels, workBlockCapacity);
@@ -99,7 +99,7 @@ void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     }
 
     blocksProcessed.fetch_add (1);
-    lastCallbackMs.store ((juce::int64) juce::Time::getMillisecondCounter());
+    lastCallbackMs.store ((juce::int64)juce::Time::getMillisecondCounter());
 
     const auto outputPeak = numSamples > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
     lastOutputPeak.store (outputPeak);
@@ -148,7 +148,8 @@ void NEVOLimiterAudioProcessor::processPipeline (juce::AudioBuffer<float>& work,
     const auto numSamples = work.getNumSamples();
     advanceSettling (numSamples);
 
-    for (auto channel = getTotalNumInputChannels(); channel < juce::jmin (getTotalNumOutputChannels(), work.getNumChannels()); ++channel)
+    for (auto channel = getTotalNumInputChannels();
+         channel < juce::jmin (getTotalNumOutputChannels(), work.getNumChannels()); ++channel)
         work.clear (channel, 0, numSamples);
 
     const auto loudnessOn = snapshot.loudnessMeterEnabled.load (std::memory_order_relaxed);
@@ -169,7 +170,7 @@ void NEVOLimiterAudioProcessor::processPipeline (juce::AudioBuffer<float>& work,
             inputMomentaryMeter.process (left, right, numSamples);
     }
 
-    if (crossfeedProcessor != nullptr && ! snapshot.bypass.load (std::memory_order_relaxed))
+    if (crossfeedProcessor != nullptr && !snapshot.bypass.load (std::memory_order_relaxed))
         crossfeedProcessor->process (work);
 
     checkLatency();
@@ -191,14 +192,14 @@ void NEVOLimiterAudioProcessor::checkLatency() noexcept
     totalLatency.store (latency);
     pendingLatency.store (latency);
 
-    if (latency != reportedLatency.load() && ! latencyUpdatePending.exchange (true))
+    if (latency != reportedLatency.load() && !latencyUpdatePending.exchange (true))
         triggerAsyncUpdate();
 }
 
 void NEVOLimiterAudioProcessor::updateHostLatency()
 {
     latencyUpdatePending.store (false);
-    if (! juce::MessageManager::existsAndIsCurrentThread() || preparedSampleRate.load() <= 0.0)
+    if (!juce::MessageManager::existsAndIsCurrentThread() || preparedSampleRate.load() <= 0.0)
         return;
 
     // Asked now rather than taken from the last block, so a change made while no audio runs still
@@ -227,7 +228,8 @@ void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float
     const auto* outL = output.getReadPointer (0);
     const auto* outR = output.getReadPointer (rightChannel);
     auto* engine = crossfeedProcessor.get();
-    auto* hub = (visualizationEngine != nullptr && visualizationEngine->isEnabled()) ? visualizationEngine.get() : nullptr;
+    auto* hub =
+        (visualizationEngine != nullptr && visualizationEngine->isEnabled()) ? visualizationEngine.get() : nullptr;
     const auto firstIndex = sampleCounter.fetch_add (numSamples);
 
     for (int i = 0; i < numSamples; ++i)
@@ -235,15 +237,15 @@ void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float
         const auto gainL = engine != nullptr ? engine->getGainTraceSample (0, i) : 1.0f;
         const auto gainR = (engine != nullptr && stereo) ? engine->getGainTraceSample (1, i) : gainL;
 
-        meteringRing.push ({ inL[i], inR[i], outL[i], outR[i], gainL, gainR });
-        waveformRing.push ({ inL[i], inR[i], outL[i], outR[i], gainL, gainR, firstIndex + i });
+        meteringRing.push ({inL[i], inR[i], outL[i], outR[i], gainL, gainR});
+        waveformRing.push ({inL[i], inR[i], outL[i], outR[i], gainL, gainR, firstIndex + i});
         if (hub != nullptr)
             hub->pushPolarSample (inL[i], inR[i]);
     }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const StereoSample frame { outL[i], outR[i] };
+        const StereoSample frame{outL[i], outR[i]};
         vectorscopeRing.push (frame);
         spectrumRing.push (frame);
         polarSampleRing.push (frame);
@@ -266,24 +268,32 @@ void NEVOLimiterAudioProcessor::updateLoudnessReadings (const juce::AudioBuffer<
         const auto figures = [] (const LoudnessAnalyzer& analyzer)
         {
             const auto pair = [&analyzer] (size_t slot)
-            { return larger (analyzer.results[slot].load (std::memory_order_relaxed), analyzer.results[slot + 1].load (std::memory_order_relaxed)); };
+            {
+                return larger (analyzer.results[slot].load (std::memory_order_relaxed),
+                               analyzer.results[slot + 1].load (std::memory_order_relaxed));
+            };
 
-            return std::array<float, 6> { pair (momentarySlot), pair (shortTermSlot), pair (integratedSlot), pair (rangeSlot),
-                                          analyzer.results[truePeakSlot].load (std::memory_order_relaxed),
-                                          analyzer.results[truePeakSlot + 1].load (std::memory_order_relaxed) };
+            return std::array<float, 6>{pair (momentarySlot),
+                                        pair (shortTermSlot),
+                                        pair (integratedSlot),
+                                        pair (rangeSlot),
+                                        analyzer.results[truePeakSlot].load (std::memory_order_relaxed),
+                                        analyzer.results[truePeakSlot + 1].load (std::memory_order_relaxed)};
         };
 
         const auto in = figures (inputLoudnessAnalyzer);
         const auto out = figures (outputLoudnessAnalyzer);
-        loudnessReadings.store ({ in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], out[3], out[4], out[5] });
+        loudnessReadings.store (
+            {in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], out[3], out[4], out[5]});
     }
     else if (momentaryOn)
     {
-        const auto outputMomentary = output.getNumChannels() > 0
-                                         ? outputMomentaryMeter.process (output.getReadPointer (0),
-                                                                         output.getReadPointer (juce::jmin (1, output.getNumChannels() - 1)),
-                                                                         output.getNumSamples())
-                                         : outputMomentaryMeter.getLastValue();
+        const auto outputMomentary =
+            output.getNumChannels() > 0
+                ? outputMomentaryMeter.process (output.getReadPointer (0),
+                                                output.getReadPointer (juce::jmin (1, output.getNumChannels() - 1)),
+                                                output.getNumSamples())
+                : outputMomentaryMeter.getLastValue();
 
         auto values = LoudnessMeterReadings::initialValues;
         values[0] = inputMomentaryMeter.getLastValue();
@@ -300,7 +310,7 @@ void NEVOLimiterAudioProcessor::recordLoad (juce::int64 startTicks, int numSampl
         return;
 
     const auto pipelineMs = elapsedMs (startTicks);
-    const auto blockMs = (double) numSamples / sampleRate * 1000.0;
+    const auto blockMs = (double)numSamples / sampleRate * 1000.0;
     const auto load = pipelineMs / blockMs * 100.0;
 
     lastLoadPercent.store (load);
@@ -312,7 +322,7 @@ void NEVOLimiterAudioProcessor::recordLoad (juce::int64 startTicks, int numSampl
 
     // The optimisation panel holds the lock only briefly; rather than wait, this block's entry is skipped.
     const std::unique_lock lock (loadHistoryLock, std::try_to_lock);
-    if (! lock.owns_lock())
+    if (!lock.owns_lock())
         return;
 
     if (loadHistoryClearPending.exchange (false))
@@ -322,20 +332,20 @@ void NEVOLimiterAudioProcessor::recordLoad (juce::int64 startTicks, int numSampl
     }
 
     const auto index = loadHistoryIndex.load();
-    loadHistory[(size_t) index] = load;
-    averageLoadPercent.store (std::accumulate (loadHistory.begin(), loadHistory.end(), 0.0) / (double) loadHistorySize);
+    loadHistory[(size_t)index] = load;
+    averageLoadPercent.store (std::accumulate (loadHistory.begin(), loadHistory.end(), 0.0) / (double)loadHistorySize);
     loadHistoryIndex.store ((index + 1) % loadHistorySize);
 }
 
 void NEVOLimiterAudioProcessor::clearLoadFigures() noexcept
 {
-    for (auto* figure : { &lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs })
+    for (auto* figure : {&lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs})
         figure->store (0.0);
     highLoad.store (false);
 
     // May run on the audio thread, which never waits: a busy lock leaves the clearing to the next measured block.
     const std::unique_lock lock (loadHistoryLock, std::try_to_lock);
-    if (! lock.owns_lock())
+    if (!lock.owns_lock())
     {
         loadHistoryClearPending.store (true);
         return;
@@ -347,7 +357,7 @@ void NEVOLimiterAudioProcessor::clearLoadFigures() noexcept
 
 void NEVOLimiterAudioProcessor::resetLoadStatistics()
 {
-    for (auto* figure : { &lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs })
+    for (auto* figure : {&lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs})
         figure->store (0.0);
     highLoad.store (false);
 
@@ -358,7 +368,7 @@ void NEVOLimiterAudioProcessor::resetLoadStatistics()
 
 void NEVOLimiterAudioProcessor::watchSilence (float inputPeak, float outputPeak) noexcept
 {
-    if (! (outputPeak < silentOutputPeak))
+    if (!(outputPeak < silentOutputPeak))
     {
         consecutiveSilentBlocks.store (0);
         return;
@@ -366,7 +376,7 @@ void NEVOLimiterAudioProcessor::watchSilence (float inputPeak, float outputPeak)
 
     const auto previous = consecutiveSilentBlocks.fetch_add (1);
     totalSilentBlocks.fetch_add (1);
-    if (previous == 0 && inputPeak > dropoutInputPeakThreshold && ! dropoutLatched.load())
+    if (previous == 0 && inputPeak > dropoutInputPeakThreshold && !dropoutLatched.load())
     {
         dropoutLatched.store (true);
         dropoutInputPeak.store (inputPeak);
@@ -381,7 +391,8 @@ void NEVOLimiterAudioProcessor::writeDryDelay (const juce::AudioBuffer<float>& b
     const auto length = dryDelayLength;
     const auto numSamples = buffer.getNumSamples();
     delayedDryValid = false;
-    if (length < 1 || dryDelayLine.getNumSamples() < length || numSamples == 0 || delayedDry.getNumSamples() < numSamples)
+    if (length < 1 || dryDelayLine.getNumSamples() < length || numSamples == 0 ||
+        delayedDry.getNumSamples() < numSamples)
         return;
 
     const auto delay = juce::jlimit (0, length - 1, reportedLatency.load());
@@ -434,7 +445,8 @@ void NEVOLimiterAudioProcessor::fillRampDry (const juce::AudioBuffer<float>& wor
     for (int channel = 0; channel < work.getNumChannels(); ++channel)
     {
         if (delayedDryValid && delayedDry.getNumChannels() > 0)
-            dryBuffer.copyFrom (channel, 0, delayedDry, juce::jmin (channel, delayedDry.getNumChannels() - 1), 0, numSamples);
+            dryBuffer.copyFrom (channel, 0, delayedDry, juce::jmin (channel, delayedDry.getNumChannels() - 1), 0,
+                                numSamples);
         else
             dryBuffer.copyFrom (channel, 0, work, channel, 0, numSamples);
     }
@@ -448,7 +460,8 @@ void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
 
     const auto numSamples = buffer.getNumSamples();
     const auto inputChannels = getMainBusNumInputChannels();
-    for (auto channel = inputChannels; channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+    for (auto channel = inputChannels; channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+         ++channel)
         buffer.clear (channel, 0, numSamples);
 
     if (dryDelayLength <= 0 || workBlockCapacity < 1)
@@ -458,7 +471,8 @@ void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
     for (int start = 0; start < numSamples; start += workBlockCapacity)
     {
         const auto part = juce::jmin (workBlockCapacity, numSamples - start);
-        writeDryDelay (viewOf (buffer, buffer.getNumChannels(), start, part));
+        writeDryDelay (
+            viewOf (buffer, juce::jmin (buffer.getNumChannels(), dryDelayLine.getNumChannels()), start, part));
         if (delayedDryValid)
             copyChannels (buffer, start, delayedDry, 0, channels, part);
     }
@@ -474,7 +488,7 @@ void NEVOLimiterAudioProcessor::requestReset (int level, bool flag) noexcept
 
 void NEVOLimiterAudioProcessor::applyPendingResetRequest()
 {
-    if (! resetPending.exchange (false, std::memory_order_acq_rel))
+    if (!resetPending.exchange (false, std::memory_order_acq_rel))
         return;
 
     const auto level = resetLevel.load();
@@ -504,13 +518,13 @@ void NEVOLimiterAudioProcessor::applyPendingResetRequest()
     clearSnapshotQueues();
 
     hooksSuppressed = hooksWereSuppressed;
-    if (! hooksWereSuppressed && observerHooks[2])
-        observerHooks[2] (flag, level);
+    if (!hooksWereSuppressed && observerHooks[2])
+        observerHooks[2](flag, level);
 }
 
 void NEVOLimiterAudioProcessor::completeFullReset()
 {
-    if (! fullResetPending.exchange (false) || ! prepared.load())
+    if (!fullResetPending.exchange (false) || !prepared.load())
         return;
 
     const auto sampleRate = getSampleRate();
@@ -543,8 +557,8 @@ void NEVOLimiterAudioProcessor::resetProcessingState (bool flag, bool releaseMet
 
     clearSnapshotQueues();
 
-    if (! hooksSuppressed && observerHooks[1])
-        observerHooks[1] (flag, releaseMeters);
+    if (!hooksSuppressed && observerHooks[1])
+        observerHooks[1](flag, releaseMeters);
 }
 
 void NEVOLimiterAudioProcessor::clearSnapshotQueues() noexcept
@@ -560,8 +574,8 @@ void NEVOLimiterAudioProcessor::requestLimiterSettling()
     settleReason.store (settlingReasonLimiterTransition);
     settleRequested.store (true);
 
-    if (! hooksSuppressed && observerHooks[4])
-        observerHooks[4] ({}, {});
+    if (!hooksSuppressed && observerHooks[4])
+        observerHooks[4]({}, {});
 }
 
 void NEVOLimiterAudioProcessor::advanceSettling (int numSamples) noexcept
@@ -591,13 +605,13 @@ void NEVOLimiterAudioProcessor::advanceSettling (int numSamples) noexcept
 void NEVOLimiterAudioProcessor::clearSettlingUnlessRunning() noexcept
 {
     const auto running = settleRequested.load() || settlePhase.load() != 0;
-    if (! (settleReason.load() == settlingReasonLimiterTransition && running))
+    if (!(settleReason.load() == settlingReasonLimiterTransition && running))
         settleReason.store (0);
 }
 
 juce::String NEVOLimiterAudioProcessor::getSettlingReasonText (int reason)
 {
-    if (reason <= 0 || reason >= (int) std::size (settlingReasonTexts))
+    if (reason <= 0 || reason >= (int)std::size (settlingReasonTexts))
         return {};
     return settlingReasonTexts[reason];
 }

@@ -22,7 +22,8 @@ public:
 
     /** Published figures, read with atomic loads from any thread: momentary, short-term and
         integrated loudness and loudness range (LUFS/LU, each twice), then two true-peak values (dBTP). */
-    std::array<std::atomic<float>, 10> results { -60.0f, -60.0f, -60.0f, -60.0f, -60.0f, -60.0f, 0.0f, 0.0f, -100.0f, -100.0f };
+    std::array<std::atomic<float>, 10> results{-60.0f, -60.0f, -60.0f, -60.0f,  -60.0f,
+                                               -60.0f, 0.0f,   0.0f,   -100.0f, -100.0f};
 
 private:
     double sampleRate = 48000.0;

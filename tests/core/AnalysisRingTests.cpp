@@ -9,8 +9,7 @@
 
 namespace
 {
-template <typename Ring>
-void expectFreshRing (const Ring& ring, const char* name)
+template <typename Ring> void expectFreshRing (const Ring& ring, const char* name)
 {
     for (int i = 0; i < Ring::capacity; ++i)
         if (ring.getSequence (i) != 2u)
@@ -23,7 +22,7 @@ void expectFreshRing (const Ring& ring, const char* name)
 
 StereoSample pair (int k)
 {
-    return { (float) k, (float) -k };
+    return {(float)k, (float)-k};
 }
 } // namespace
 
@@ -46,7 +45,7 @@ TEST (AnalysisRings, EachReaderSlotDrainsTheStreamOnItsOwn)
     std::vector<StereoSample> frames (60);
     ASSERT_TRUE (ring->read (2, frames.data(), 60));
     for (int k = 0; k < 60; ++k)
-        EXPECT_EQ (frames[(size_t) k].left, (float) k) << "frame " << k;
+        EXPECT_EQ (frames[(size_t)k].left, (float)k) << "frame " << k;
 
     EXPECT_EQ (ring->getNumAvailable (2), 40);
     EXPECT_EQ (ring->getNumAvailable (3), 100) << "other slots keep their backlog";
@@ -71,7 +70,7 @@ TEST (AnalysisRings, SlotsOutsideTheRingsRangeReadSlotZero)
         int used;
     };
 
-    const Case cases[] = { { 5, 4, 4 }, { 5, 5, 0 }, { 5, -1, 0 }, { 2, 1, 1 }, { 2, 2, 0 }, { 3, 2, 2 }, { 3, 4, 0 } };
+    const Case cases[] = {{5, 4, 4}, {5, 5, 0}, {5, -1, 0}, {2, 1, 1}, {2, 2, 0}, {3, 2, 2}, {3, 4, 0}};
     for (const auto& c : cases)
     {
         auto ring = std::make_unique<StereoSampleRing> (c.readerSlots);
@@ -100,7 +99,7 @@ TEST (AnalysisRings, AWriterThatLapsAReaderLeavesTheNewestWindow)
 TEST (AnalysisRings, WaveformFramesKeepEveryField)
 {
     auto ring = std::make_unique<WaveformRing>();
-    ring->push ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, (std::int64_t) 1 << 40 });
+    ring->push ({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, (std::int64_t)1 << 40});
 
     WaveformFrame frame;
     ASSERT_TRUE (ring->read (3, &frame, 1));
@@ -110,7 +109,7 @@ TEST (AnalysisRings, WaveformFramesKeepEveryField)
     EXPECT_EQ (frame.outputRight, 0.4f);
     EXPECT_EQ (frame.gainLeft, 0.5f);
     EXPECT_EQ (frame.gainRight, 0.6f);
-    EXPECT_EQ (frame.sampleIndex, (std::int64_t) 1 << 40);
+    EXPECT_EQ (frame.sampleIndex, (std::int64_t)1 << 40);
     EXPECT_EQ (ring->getSequence (0), 4u) << "written once after construction";
 }
 
@@ -120,29 +119,30 @@ TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
 {
     using SmallRing = SequencedRing<WaveformFrame, 64, 2>;
     auto ring = std::make_unique<SmallRing>();
-    std::atomic<bool> done { false };
+    std::atomic<bool> done{false};
     constexpr int writes = 400000;
 
-    std::thread writer ([&]
-    {
-        for (int k = 1; k <= writes; ++k)
+    std::thread writer (
+        [&]
         {
-            const auto v = (float) k;
-            ring->push ({ v, -v, v + 0.5f, -v - 0.5f, v * 2.0f, -v * 2.0f, k });
-        }
-        done.store (true);
-    });
+            for (int k = 1; k <= writes; ++k)
+            {
+                const auto v = (float)k;
+                ring->push ({v, -v, v + 0.5f, -v - 0.5f, v * 2.0f, -v * 2.0f, k});
+            }
+            done.store (true);
+        });
 
     std::int64_t accepted = 0, refused = 0, torn = 0;
     WaveformFrame frames[16];
-    while (! done.load())
+    while (!done.load())
     {
         const auto waiting = ring->getNumAvailable (1);
         const auto count = std::min (waiting, 16);
         if (count == 0)
             continue;
 
-        if (! ring->read (1, frames, count))
+        if (!ring->read (1, frames, count))
         {
             ++refused;
             continue;
@@ -151,9 +151,9 @@ TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
         for (int j = 0; j < count; ++j)
         {
             const auto& f = frames[j];
-            const auto v = (float) f.sampleIndex;
-            const auto whole = f.inputLeft == v && f.inputRight == -v && f.outputLeft == v + 0.5f
-                               && f.outputRight == -v - 0.5f && f.gainLeft == v * 2.0f && f.gainRight == -v * 2.0f;
+            const auto v = (float)f.sampleIndex;
+            const auto whole = f.inputLeft == v && f.inputRight == -v && f.outputLeft == v + 0.5f &&
+                               f.outputRight == -v - 0.5f && f.gainLeft == v * 2.0f && f.gainRight == -v * 2.0f;
             torn += whole ? 0 : 1;
             ++accepted;
         }
@@ -167,26 +167,28 @@ TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
 TEST (AnalysisRings, ReadersOnSeveralSlotsShareOneWriter)
 {
     auto ring = std::make_unique<StereoSampleRing> (5);
-    std::atomic<bool> done { false };
+    std::atomic<bool> done{false};
     constexpr int writes = 200000;
 
-    std::thread writer ([&]
-    {
-        for (int k = 1; k <= writes; ++k)
-            ring->push (pair (k));
-        done.store (true);
-    });
+    std::thread writer (
+        [&]
+        {
+            for (int k = 1; k <= writes; ++k)
+                ring->push (pair (k));
+            done.store (true);
+        });
 
-    std::atomic<std::int64_t> torn { 0 };
+    std::atomic<std::int64_t> torn{0};
     std::vector<std::thread> readers;
     for (int slot = 0; slot < 3; ++slot)
-        readers.emplace_back ([&, slot]
-        {
-            StereoSample frame;
-            while (! done.load())
-                if (ring->read (slot, &frame, 1) && frame.left != -frame.right)
-                    torn.fetch_add (1);
-        });
+        readers.emplace_back (
+            [&, slot]
+            {
+                StereoSample frame;
+                while (!done.load())
+                    if (ring->read (slot, &frame, 1) && frame.left != -frame.right)
+                        torn.fetch_add (1);
+            });
 
     writer.join();
     for (auto& reader : readers)

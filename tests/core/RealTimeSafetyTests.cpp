@@ -13,14 +13,14 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    #define ORVALENT_COUNTING_ALLOCATOR 0
+#define ORVALENT_COUNTING_ALLOCATOR 0
 #elif defined(__has_feature)
-    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-        #define ORVALENT_COUNTING_ALLOCATOR 0
-    #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ORVALENT_COUNTING_ALLOCATOR 0
+#endif
 #endif
 #ifndef ORVALENT_COUNTING_ALLOCATOR
-    #define ORVALENT_COUNTING_ALLOCATOR 1
+#define ORVALENT_COUNTING_ALLOCATOR 1
 #endif
 
 namespace
@@ -87,8 +87,8 @@ extern "C"
     // glibc's own entry points, exported under a fixed version.
     int realMutexLock (pthread_mutex_t*);
     int realMutexTryLock (pthread_mutex_t*);
-    __asm__ (".symver realMutexLock,__pthread_mutex_lock@GLIBC_2.2.5");
-    __asm__ (".symver realMutexTryLock,__pthread_mutex_trylock@GLIBC_2.2.5");
+    __asm__(".symver realMutexLock,__pthread_mutex_lock@GLIBC_2.2.5");
+    __asm__(".symver realMutexTryLock,__pthread_mutex_trylock@GLIBC_2.2.5");
 
     int pthread_mutex_lock (pthread_mutex_t* mutex)
     {
@@ -133,7 +133,7 @@ void* operator new (std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
     void* p = nullptr;
-    if (posix_memalign (&p, std::max ((std::size_t) alignment, sizeof (void*)), size == 0 ? 1 : size) != 0)
+    if (posix_memalign (&p, std::max ((std::size_t)alignment, sizeof (void*)), size == 0 ? 1 : size) != 0)
         throw std::bad_alloc();
     return p;
 }
@@ -143,14 +143,38 @@ void* operator new[] (std::size_t size, std::align_val_t alignment)
     return operator new (size, alignment);
 }
 
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
+void operator delete (void* p) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    __libc_free (p);
+}
 #endif
 
 TEST (RealTimeSafety, TheCountersSeeAllocationsAndLocks)
@@ -182,7 +206,7 @@ TEST (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksOncePrepared)
     };
 
     // Host blocks above the prepared size (and above the work buffers) included.
-    const Case cases[] = { { 512, 1 }, { 512, 64 }, { 512, 512 }, { 512, 4096 }, { 64, 4096 }, { 1, 512 }, { 4096, 9000 } };
+    const Case cases[] = {{512, 1}, {512, 64}, {512, 512}, {512, 4096}, {64, 4096}, {1, 512}, {4096, 9000}};
 
     for (const auto& c : cases)
     {
