@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -113,32 +114,31 @@ TEST (AnalysisRings, WaveformFramesKeepEveryField)
     EXPECT_EQ (ring->getSequence (0), 4u) << "written once after construction";
 }
 
-// A writer racing readers on a ring small enough to be lapped all the time: every frame a reader
+// A writer racing a reader on a ring small enough to be lapped all the time: every frame the reader
 // accepts must be whole, its fields all from one write. Run under ThreadSanitizer as well.
 TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
 {
     using SmallRing = SequencedRing<WaveformFrame, 64, 2>;
     auto ring = std::make_unique<SmallRing>();
-    std::atomic<bool> done{false};
-    constexpr int writes = 400000;
+    std::atomic<bool> readerDone{false};
+    constexpr std::int64_t wanted = 50000;
 
     std::thread writer (
         [&]
         {
-            for (int k = 1; k <= writes; ++k)
+            for (std::int64_t k = 1; !readerDone.load (std::memory_order_relaxed); ++k)
             {
-                const auto v = (float)k;
-                ring->push ({v, -v, v + 0.5f, -v - 0.5f, v * 2.0f, -v * 2.0f, k});
+                const auto v = (float)(k & 0xfffff);
+                ring->push ({v, -v, v + 0.5f, -v - 0.5f, v * 2.0f, -v * 2.0f, k & 0xfffff});
             }
-            done.store (true);
         });
 
     std::int64_t accepted = 0, refused = 0, torn = 0;
     WaveformFrame frames[16];
-    while (!done.load())
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (accepted < wanted && std::chrono::steady_clock::now() < deadline)
     {
-        const auto waiting = ring->getNumAvailable (1);
-        const auto count = std::min (waiting, 16);
+        const auto count = std::min (ring->getNumAvailable (1), (int)(accepted % 16) + 1);
         if (count == 0)
             continue;
 
@@ -158,41 +158,49 @@ TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
             ++accepted;
         }
     }
+    readerDone.store (true);
     writer.join();
 
     EXPECT_EQ (torn, 0) << accepted << " frames accepted, " << refused << " reads refused";
-    EXPECT_GT (accepted, 0);
+    EXPECT_GE (accepted, wanted) << "the reader got too few frames before the deadline";
 }
 
 TEST (AnalysisRings, ReadersOnSeveralSlotsShareOneWriter)
 {
     auto ring = std::make_unique<StereoSampleRing> (5);
-    std::atomic<bool> done{false};
-    constexpr int writes = 200000;
+    std::atomic<int> readersDone{0};
+    constexpr int readers = 3;
+    constexpr int wanted = 20000;
 
     std::thread writer (
         [&]
         {
-            for (int k = 1; k <= writes; ++k)
-                ring->push (pair (k));
-            done.store (true);
+            for (int k = 1; readersDone.load (std::memory_order_relaxed) < readers; ++k)
+                ring->push (pair (k & 0xfffff));
         });
 
     std::atomic<std::int64_t> torn{0};
-    std::vector<std::thread> readers;
-    for (int slot = 0; slot < 3; ++slot)
-        readers.emplace_back (
+    std::vector<std::thread> threads;
+    for (int slot = 0; slot < readers; ++slot)
+        threads.emplace_back (
             [&, slot]
             {
                 StereoSample frame;
-                while (!done.load())
-                    if (ring->read (slot, &frame, 1) && frame.left != -frame.right)
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+                for (int accepted = 0; accepted < wanted && std::chrono::steady_clock::now() < deadline;)
+                {
+                    if (!ring->read (slot, &frame, 1))
+                        continue;
+                    ++accepted;
+                    if (frame.left != -frame.right)
                         torn.fetch_add (1);
+                }
+                readersDone.fetch_add (1);
             });
 
+    for (auto& thread : threads)
+        thread.join();
     writer.join();
-    for (auto& reader : readers)
-        reader.join();
 
     EXPECT_EQ (torn.load(), 0);
 }
