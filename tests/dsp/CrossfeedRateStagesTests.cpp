@@ -407,7 +407,9 @@ TEST (CrossfeedRateStages, BiquadStageMatchesADirectFormOneReference)
                     const double got = output[(size_t) (ch * n + i)];
                     EXPECT_NEAR (got, y, 1e-12) << "block " << b << " channel " << ch << " row " << i;
                     if (c.c[0] == 1.0 && c.c[4] == 0.0)
+                    {
                         EXPECT_EQ (got, x);
+                    }
                 }
             }
         }
