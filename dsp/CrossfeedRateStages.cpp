@@ -82,6 +82,41 @@ int clampFrames (int frames, int limit) noexcept
 {
     return std::clamp (frames, 0, limit);
 }
+
+/**
+    out[m] = sum over i of taps[i] * x[Stride * m + i], for m = 0 .. count - 1. Every output sums
+    its taps in ascending order, skipping zero taps, so the result does not depend on how a signal
+    is cut into blocks; tiles of outputs keep their sums in registers.
+*/
+template <int Stride>
+void convolve (const double* taps, int numTaps, const double* x, int count, double* out) noexcept
+{
+    constexpr int tile = 8;
+    int m = 0;
+    for (; m + tile <= count; m += tile)
+    {
+        double sum[tile] = {};
+        const double* base = x + Stride * m;
+        for (int i = 0; i < numTaps; ++i)
+        {
+            const double c = taps[i];
+            if (c == 0.0)
+                continue;
+            for (int k = 0; k < tile; ++k)
+                sum[k] += c * base[Stride * k + i];
+        }
+        std::copy (sum, sum + tile, out + m);
+    }
+    for (; m < count; ++m)
+    {
+        double sum = 0.0;
+        const double* base = x + Stride * m;
+        for (int i = 0; i < numTaps; ++i)
+            if (taps[i] != 0.0)
+                sum += taps[i] * base[i];
+        out[m] = sum;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -232,20 +267,7 @@ void FirInterpolator<Factor, Taps>::step (const double* input, int frames, doubl
         std::copy (input + channel * frames, input + (channel + 1) * frames, line + historyLength);
 
         for (int p = 0; p < Factor; ++p)
-        {
-            double* sum = branchOutput[p];
-            std::fill (sum, sum + frames, 0.0);
-            // Tap-major order keeps every output's sum in the same order whatever the block length.
-            for (int i = 0; i < branchTaps; ++i)
-            {
-                const double c = branches[p][i];
-                if (c == 0.0)
-                    continue;
-                const double* x = line + i;
-                for (int j = 0; j < frames; ++j)
-                    sum[j] += c * x[j];
-            }
-        }
+            convolve<1> (branches[p], branchTaps, line, frames, branchOutput[p]);
 
         double* out = output + channel * Factor * frames;
         for (int j = 0; j < frames; ++j)
@@ -317,17 +339,7 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
         double* line = filterState.line[channel];
         std::copy (input + channel * inputFrames, input + channel * inputFrames + frames, line + historyLength);
 
-        double* out = output + channel * outputs;
-        std::fill (out, out + outputs, 0.0);
-        for (int i = 0; i < Taps; ++i)
-        {
-            const double c = taps[i];
-            if (c == 0.0)
-                continue;
-            const double* x = line + firstOutputInput + i;
-            for (int m = 0; m < outputs; ++m)
-                out[m] += c * x[Factor * m];
-        }
+        convolve<Factor> (taps, Taps, line + firstOutputInput, outputs, output + channel * outputs);
 
         std::memmove (line, line + frames, sizeof (double) * historyLength);
     }
