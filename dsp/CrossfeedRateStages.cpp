@@ -221,13 +221,28 @@ const double* getHalfBandPrototype (CrossfeedRateFamily family) noexcept
 }
 
 //==============================================================================
-template <int Factor, int Taps>
-void FirInterpolator<Factor, Taps>::construct (CrossfeedRateFamily rateFamily) noexcept
+void FirStageProtocol::construct (CrossfeedRateFamily rateFamily) noexcept
 {
     deleted = false;
     setupState = CrossfeedStageSetup::notSetUp;
     family = rateFamily;
 }
+
+namespace
+{
+template <typename Stage>
+void releaseFirStage (Stage& stage) noexcept
+{
+    stage.deleted = true;
+    if (stage.setupState == CrossfeedStageSetup::setUp)
+        stage.setupState = CrossfeedStageSetup::released;
+    stage.filterState.deleted = true;
+    if (stage.filterState.setupState == CrossfeedStageSetup::setUp)
+        stage.filterState.setupState = CrossfeedStageSetup::released;
+}
+} // namespace
+
+//==============================================================================
 
 template <int Factor, int Taps>
 void FirInterpolator<Factor, Taps>::setUp() noexcept
@@ -287,22 +302,10 @@ void FirInterpolator<Factor, Taps>::reset() noexcept
 template <int Factor, int Taps>
 void FirInterpolator<Factor, Taps>::release() noexcept
 {
-    deleted = true;
-    if (setupState == CrossfeedStageSetup::setUp)
-        setupState = CrossfeedStageSetup::released;
-    filterState.deleted = true;
-    if (filterState.setupState == CrossfeedStageSetup::setUp)
-        filterState.setupState = CrossfeedStageSetup::released;
+    releaseFirStage (*this);
 }
 
 //==============================================================================
-template <int Factor, int Taps>
-void FirDecimator<Factor, Taps>::construct (CrossfeedRateFamily rateFamily) noexcept
-{
-    deleted = false;
-    setupState = CrossfeedStageSetup::notSetUp;
-    family = rateFamily;
-}
 
 template <int Factor, int Taps>
 void FirDecimator<Factor, Taps>::setUp() noexcept
@@ -358,12 +361,7 @@ void FirDecimator<Factor, Taps>::reset() noexcept
 template <int Factor, int Taps>
 void FirDecimator<Factor, Taps>::release() noexcept
 {
-    deleted = true;
-    if (setupState == CrossfeedStageSetup::setUp)
-        setupState = CrossfeedStageSetup::released;
-    filterState.deleted = true;
-    if (filterState.setupState == CrossfeedStageSetup::setUp)
-        filterState.setupState = CrossfeedStageSetup::released;
+    releaseFirStage (*this);
 }
 
 template struct FirInterpolator<4, kaiserPrototypeTaps>;

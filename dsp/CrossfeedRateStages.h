@@ -72,12 +72,24 @@ void designKaiserSincPrototype (CrossfeedRateFamily family, double (&taps)[kaise
 /** The 27-tap half-band prototype of the by-2 stages (gain 2). */
 const double* getHalfBandPrototype (CrossfeedRateFamily family) noexcept;
 
+/** The object protocol of every FIR stage: deleted flag, set-up state and its rate family. */
+struct FirStageProtocol
+{
+    bool deleted;
+    int setupState;
+    bool setupComplete;
+    CrossfeedRateFamily family;
+
+    /** Marks the stage as constructed for a rate family; it sets itself up on its next step. */
+    void construct (CrossfeedRateFamily rateFamily) noexcept;
+};
+
 /**
     Polyphase FIR interpolation by Factor. Output frame Factor * j + p is the sum over k of
     h[Factor * k + p] * x[j - k]; the history carries the last inputs across blocks.
 */
 template <int Factor, int Taps>
-struct FirInterpolator
+struct FirInterpolator : FirStageProtocol
 {
     static constexpr int branchTaps = (Taps + Factor - 1) / Factor;
     static constexpr int historyLength = branchTaps - 1;
@@ -90,17 +102,10 @@ struct FirInterpolator
         double line[CrossfeedStageLimits::channels][(std::size_t) (historyLength + CrossfeedStageLimits::maxHostFrames)];
     };
 
-    bool deleted;
-    int setupState;
-    bool setupComplete;
-    CrossfeedRateFamily family;
     // Branch p reversed, so that an output is a forward dot product over the line.
     double branches[(std::size_t) Factor][(std::size_t) branchTaps];
     FilterState filterState;
     double branchOutput[(std::size_t) Factor][CrossfeedStageLimits::maxHostFrames];
-
-    /** Marks the stage as constructed for a rate family; it sets itself up on its next step. */
-    void construct (CrossfeedRateFamily rateFamily) noexcept;
 
     /** Interpolates frames (1..512) input frames into Factor * frames output frames. */
     void step (const double* input, int frames, double* output) noexcept;
@@ -121,7 +126,7 @@ private:
     the first input of a fresh stage completes the first output.
 */
 template <int Factor, int Taps>
-struct FirDecimator
+struct FirDecimator : FirStageProtocol
 {
     static constexpr int historyLength = Taps - 1;
     static constexpr int maxInputFrames = CrossfeedStageLimits::maxWorkingFrames;
@@ -135,14 +140,8 @@ struct FirDecimator
         double line[CrossfeedStageLimits::channels][(std::size_t) (historyLength + maxInputFrames)];
     };
 
-    bool deleted;
-    int setupState;
-    bool setupComplete;
-    CrossfeedRateFamily family;
     double taps[(std::size_t) Taps]; // reversed, gain 1
     FilterState filterState;
-
-    void construct (CrossfeedRateFamily rateFamily) noexcept;
 
     /**
         Decimates inputFrames frames (at most 2048); writes one output frame per completed group of

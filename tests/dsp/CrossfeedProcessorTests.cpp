@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "CrossfeedLatencyCases.h"
 #include "CrossfeedCoreRig.h"
 #include "CrossfeedEngineRig.h"
 
@@ -55,26 +56,9 @@ void makeTheLimiterWork (EngineRig& rig)
 
 TEST (CrossfeedProcessor, ReportsTheLatencyItsOutputShows)
 {
-    struct Case
+    for (const auto& c : crossfeedLatencyCases)
     {
-        double rate;
-        int target;
-        bool bypass, enabled;
-        int latency;
-    };
-    const Case cases[] = {
-        { 44100, 1, false, true, 36 }, { 48000, 1, false, true, 36 },   { 88200, 1, false, true, 14 },
-        { 96000, 1, false, true, 14 }, { 176400, 1, false, true, 1 },   { 192000, 1, false, true, 1 },
-        { 22050, 1, false, true, 1 },  { 44100, 2, false, true, 36 },   { 96000, 2, false, true, 14 },
-        { 44100, 0, false, true, 1 },  { 96000, 0, false, true, 1 },    { 48000, 1, true, true, 1 },
-        { 88200, 1, true, true, 1 },   { 44100, 1, false, false, 0 },   { 96000, 0, false, false, 0 },
-        { 44100.4, 1, false, true, 1 }, { 384000, 2, false, true, 1 },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (std::to_string (c.rate) + " Hz, target " + std::to_string (c.target) + (c.bypass ? ", bypass" : "")
-                      + (c.enabled ? "" : ", off"));
+        SCOPED_TRACE (c.describe());
         EngineRig rig;
         rig.makeTransparent();
         rig.set ("cf_targetSampleRate", (float) c.target);

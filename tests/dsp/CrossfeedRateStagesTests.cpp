@@ -96,6 +96,16 @@ std::vector<double> roundTrip (int factor, CrossfeedRateFamily family, const std
     return decimateLeft (*down, interpolateLeft (*up, 2, left, block), block * 2);
 }
 
+std::vector<double> randomSamples (size_t length, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+    std::vector<double> x (length);
+    for (auto& v : x)
+        v = uniform (random);
+    return x;
+}
+
 std::vector<double> impulse (size_t length)
 {
     std::vector<double> x (length, 0.0);
@@ -188,11 +198,7 @@ TEST (CrossfeedRateStages, InterpolatorImpulseResponseIsItsPrototypeWhateverTheB
 
 TEST (CrossfeedRateStages, DecimatorMatchesDirectConvolutionFromItsFirstInput)
 {
-    std::mt19937 random (7);
-    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
-    std::vector<double> x (4 * 300);
-    for (auto& v : x)
-        v = uniform (random);
+    const auto x = randomSamples (4 * 300, 7);
 
     for (const int factor : { 4, 2 })
     {
@@ -325,11 +331,7 @@ TEST (CrossfeedRateStages, HalfBandResponseMeetsItsPassbandNyquistAndStopband)
 
 TEST (CrossfeedRateStages, ResetRestartsAStageAsIfFresh)
 {
-    std::mt19937 random (11);
-    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
-    std::vector<double> input (2 * 256);
-    for (auto& v : input)
-        v = uniform (random);
+    const auto input = randomSamples (2 * 256, 11);
 
     auto used = std::make_unique<FirInterpolator4>();
     auto fresh = std::make_unique<FirInterpolator4>();
