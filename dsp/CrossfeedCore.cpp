@@ -71,6 +71,13 @@ void resetForRateChange (CrossfeedCoreState& s, double sampleRate, double target
     s.coefficientsValid = false;
 }
 
+/** The target mode as an integer; only off (0 or less), 1 and 2 or more are told apart. */
+int targetModeFrom (double received) noexcept
+{
+    const double rounded = roundHalfAwayFromZero (received);
+    return rounded >= 2.0 ? 2 : rounded >= 1.0 ? 1 : rounded <= -1.0 ? -1 : 0;
+}
+
 /** Unit delay: row 0 takes the previous call's last input, rows 1.. the input shifted by one. */
 void applyUnitDelay (CrossfeedCoreState& s, const double* input, int n, double* delayed) noexcept
 {
@@ -248,7 +255,7 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
     if (sampleRate != s.lastSampleRate || p.targetSampleRate != s.lastTargetMode)
         resetForRateChange (s, sampleRate, p.targetSampleRate);
 
-    const int targetMode = (int) roundHalfAwayFromZero (p.targetSampleRate);
+    const int targetMode = targetModeFrom (p.targetSampleRate);
     auto& scratch = s.scratch;
 
     applyUnitDelay (s, input, n, scratch.delayed);

@@ -370,3 +370,23 @@ TEST (CrossfeedCore, AllocatesNothingAtAnyRateOrMode)
     runCrossfeedCore (*state, in.data(), 512, 44100.0, p, out.data(), rows);
     EXPECT_EQ (counter.getCount(), 0);
 }
+
+TEST (CrossfeedCore, OutOfRangeTargetValuesActAsOffOrEightTimes)
+{
+    const auto input = noise (1024, 71);
+    struct Case
+    {
+        double target;
+        size_t delay;
+    };
+    const Case cases[] = { { -5.0, 1 }, { 1e300, 36 }, { std::nan (""), 1 }, { 2.6, 36 }, { 0.49, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target);
+        CoreRig rig;
+        const auto out = rig.run (leftImpulse (1024, 100), 48000.0, transparentCoreParameters (c.target));
+        EXPECT_EQ (peakIndex (out.left), 100 + c.delay);
+        for (const double v : rig.run (input, 48000.0, transparentCoreParameters (c.target)).right)
+            ASSERT_TRUE (std::isfinite (v));
+    }
+}
