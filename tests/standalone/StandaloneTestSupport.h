@@ -164,4 +164,5 @@ bool hasDisplay();
 
 #define SKIP_WITHOUT_DISPLAY()                                              \
     if (! standalonetest::hasDisplay())                                     \
-        GTEST_SKIP() << "needs a display (install xvfb to run this test)";
+        GTEST_SKIP() << "needs a display (install xvfb to run this test); DISPLAY=" \
+                     << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(unset)");

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,52 +44,70 @@ public:
         if ((display != nullptr && *display != '\0') || isListingTests())
             return;
 
-        int pipeEnds[2];
-        if (pipe (pipeEnds) != 0)
-            return;
-
-        server = fork();
-        if (server == 0)
-        {
-            close (pipeEnds[0]);
-            if (auto* quiet = std::fopen ("/dev/null", "w"))
-            {
-                dup2 (fileno (quiet), STDOUT_FILENO);
-                dup2 (fileno (quiet), STDERR_FILENO);
-            }
-            const auto fd = std::to_string (pipeEnds[1]);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                    (char*) nullptr);
-            _exit (127);
-        }
-
-        close (pipeEnds[1]);
-        if (server < 0)
-        {
-            close (pipeEnds[0]);
-            return;
-        }
-
-        // Xvfb writes its display number once it accepts connections.
-        char number[16] = {};
-        const auto length = read (pipeEnds[0], number, sizeof (number) - 1);
-        close (pipeEnds[0]);
-
-        if (length <= 0)
-        {
-            stop();
-            return;
-        }
-
-        std::string name = ":" + std::string (number, (size_t) length);
-        while (! name.empty() && (name.back() == '\n' || name.back() == '\r'))
-            name.pop_back();
-        setenv ("DISPLAY", name.c_str(), 1);
+        // Test programs run side by side: each takes a display number of its own (from its process
+        // id) rather than letting Xvfb pick, which races.
+        for (int attempt = 0; attempt < 5 && ! start (2000 + (int) (getpid() % 20000) + attempt * 20000); ++attempt)
+            usleep (100000);
     }
 
     ~PrivateDisplay() { stop(); }
 
 private:
+    bool start (int displayNumber)
+    {
+        const auto display = ":" + std::to_string (displayNumber);
+        server = fork();
+        if (server == 0)
+        {
+            if (auto* quiet = std::fopen ("/dev/null", "w"))
+            {
+                dup2 (fileno (quiet), STDOUT_FILENO);
+                dup2 (fileno (quiet), STDERR_FILENO);
+            }
+            execlp ("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*) nullptr);
+            _exit (127);
+        }
+
+        if (server < 0)
+            return false;
+
+        // Ready once its socket accepts a connection; gone if it exited (no Xvfb, display taken).
+        const auto socketPath = "/tmp/.X11-unix/X" + std::to_string (displayNumber);
+        for (int wait = 0; wait < 200; ++wait)
+        {
+            if (waitpid (server, nullptr, WNOHANG) == server)
+            {
+                server = -1;
+                return false;
+            }
+
+            if (acceptsConnection (socketPath))
+            {
+                setenv ("DISPLAY", display.c_str(), 1);
+                return true;
+            }
+
+            usleep (50000);
+        }
+
+        stop();
+        return false;
+    }
+
+    static bool acceptsConnection (const std::string& path)
+    {
+        const auto fd = socket (AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, path.c_str(), sizeof (address.sun_path) - 1);
+        const auto connected = connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+        close (fd);
+        return connected;
+    }
+
     void stop()
     {
         if (server <= 0)
