@@ -55,6 +55,10 @@ public:
 private:
     bool start (int displayNumber)
     {
+        // A display number that another server holds is not ours to use.
+        if (access (("/tmp/.X" + std::to_string (displayNumber) + "-lock").c_str(), F_OK) == 0)
+            return false;
+
         const auto display = ":" + std::to_string (displayNumber);
         server = fork();
         if (server == 0)
@@ -113,7 +117,18 @@ private:
         if (server <= 0)
             return;
         kill (server, SIGTERM);
-        waitpid (server, nullptr, 0);
+        bool reaped = false;
+        for (int wait = 0; wait < 40 && ! reaped; ++wait)
+        {
+            reaped = waitpid (server, nullptr, WNOHANG) == server;
+            if (! reaped)
+                usleep (50000);
+        }
+        if (! reaped)
+        {
+            kill (server, SIGKILL);
+            waitpid (server, nullptr, 0);
+        }
         server = -1;
     }
 
