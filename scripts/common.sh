@@ -10,6 +10,9 @@ ORVALENT_PACKAGES=(
     xvfb xauth
 )
 
+# What the standalone program's end-to-end check drives: a JACK server, a desktop and screenshots.
+ORVALENT_E2E_PACKAGES=(jackd2 openbox wmctrl x11-apps imagemagick)
+
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
