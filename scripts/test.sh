@@ -12,8 +12,10 @@ stage "configure" configure build -DCMAKE_BUILD_TYPE=Release
 stage "build" cmake --build build -j "$jobs"
 stage "test" xvfb-run -a ctest --test-dir build --output-on-failure -j "$jobs"
 
-stage "configure (sanitizers)" configure build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALENT_SANITIZE=ON -DORVALENT_BUILD_BENCH=OFF
-stage "build (sanitizers)" cmake --build build-sanitize -j "$jobs"
+# A light optimisation level without debug information keeps the instrumented build quick.
+stage "configure (sanitizers)" configure build-sanitize -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE=-O1 \
+    -DCMAKE_C_FLAGS_SANITIZE=-O1 -DORVALENT_SANITIZE=ON -DORVALENT_BUILD_BENCH=OFF
+stage "build (sanitizers)" cmake --build build-sanitize -j "$jobs" --target OrvalentAllTests
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 stage "test (sanitizers)" xvfb-run -a ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
