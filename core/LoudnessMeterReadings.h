@@ -65,19 +65,17 @@ struct LoudnessMeterReadings
         return values;
     }
 
-    std::atomic<float>& slot (size_t index) noexcept { return *slots()[index]; }
-    const std::atomic<float>& slot (size_t index) const noexcept
-    {
-        return const_cast<LoudnessMeterReadings*> (this)->slot (index);
-    }
+    std::atomic<float>& slot (size_t index) noexcept { return this->*slotMembers[index]; }
+    const std::atomic<float>& slot (size_t index) const noexcept { return this->*slotMembers[index]; }
 
 private:
-    std::array<std::atomic<float>*, 12> slots() noexcept
-    {
-        return {&inputMomentary,    &inputShortTerm,     &inputIntegrated,    &inputRange,
-                &inputTruePeakLeft, &inputTruePeakRight, &outputMomentary,    &outputShortTerm,
-                &outputIntegrated,  &outputRange,        &outputTruePeakLeft, &outputTruePeakRight};
-    }
+    static constexpr std::array<std::atomic<float> LoudnessMeterReadings::*, 12> slotMembers{
+        &LoudnessMeterReadings::inputMomentary,     &LoudnessMeterReadings::inputShortTerm,
+        &LoudnessMeterReadings::inputIntegrated,    &LoudnessMeterReadings::inputRange,
+        &LoudnessMeterReadings::inputTruePeakLeft,  &LoudnessMeterReadings::inputTruePeakRight,
+        &LoudnessMeterReadings::outputMomentary,    &LoudnessMeterReadings::outputShortTerm,
+        &LoudnessMeterReadings::outputIntegrated,   &LoudnessMeterReadings::outputRange,
+        &LoudnessMeterReadings::outputTruePeakLeft, &LoudnessMeterReadings::outputTruePeakRight};
 
     std::atomic<bool> resetRequested{false};
 };

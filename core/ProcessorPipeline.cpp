@@ -170,7 +170,7 @@ void NEVOLimiterAudioProcessor::processPipeline (juce::AudioBuffer<float>& work,
             inputMomentaryMeter.process (left, right, numSamples);
     }
 
-    if (crossfeedProcessor != nullptr && !snapshot.bypass.load (std::memory_order_relaxed))
+    if (crossfeedProcessor != nullptr && work.getNumChannels() > 0 && !snapshot.bypass.load (std::memory_order_relaxed))
         crossfeedProcessor->process (work);
 
     checkLatency();
