@@ -46,7 +46,7 @@ void KWeightingFilter::release() noexcept
     }
 }
 
-double KWeightingFilter::filterAndSumSquares (int channel, const double* input, int frames) noexcept
+void KWeightingFilter::process (int channel, const double* input, double* output, int frames) noexcept
 {
     const auto& s1 = coefficients[0];
     const auto& s2 = coefficients[1];
@@ -55,7 +55,6 @@ double KWeightingFilter::filterAndSumSquares (int channel, const double* input, 
     // Transposed direct form II; the state stays in locals for the loop.
     auto z11 = delay[channel][0][0], z21 = delay[channel][0][1];
     auto z12 = delay[channel][1][0], z22 = delay[channel][1][1];
-    double sum = 0.0;
 
     for (int i = 0; i < frames; ++i)
     {
@@ -69,13 +68,11 @@ double KWeightingFilter::filterAndSumSquares (int channel, const double* input, 
         z12 = s2[1] * u + z22 - s2[4] * y2;
         z22 = s2[2] * u - s2[5] * y2;
 
-        const auto y = g2 * y2;
-        sum += y * y;
+        output[i] = g2 * y2;
     }
 
     delay[channel][0][0] = z11;
     delay[channel][0][1] = z21;
     delay[channel][1][0] = z12;
     delay[channel][1][1] = z22;
-    return sum;
 }

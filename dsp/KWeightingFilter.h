@@ -44,6 +44,13 @@ struct KWeightingFilter
     /** Marks the filter deleted and turns its set-up states into released. */
     void release() noexcept;
 
-    /** Runs one channel of `frames` samples through the cascade and returns the sum of the squared outputs. */
-    double filterAndSumSquares (int channel, const double* input, int frames) noexcept;
+    /** Runs one channel of `frames` samples through the cascade; input and output may be the same. */
+    void process (int channel, const double* input, double* output, int frames) noexcept;
+
+    /** Adds the squares of the samples to `sum` one by one, so the total does not depend on how a stream is split. */
+    static void accumulateSquares (const double* samples, int frames, double& sum) noexcept
+    {
+        for (int i = 0; i < frames; ++i)
+            sum += samples[i] * samples[i];
+    }
 };

@@ -126,6 +126,7 @@ void LoudnessAnalyzer::threadLoop()
     while (! stopRequested.load())
     {
         processPending();
+        passes.fetch_add (1);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (passIntervalMs);
         std::this_thread::sleep_until (deadline);
     }

@@ -89,6 +89,12 @@ public:
     /** Frames measured since the last prepare or applied reset. */
     std::int64_t getNumMeasuredFrames() const noexcept { return measuredFrames.load(); }
 
+    /** Passes the worker has run since construction. */
+    std::int64_t getNumPasses() const noexcept { return passes.load(); }
+
+    /** True from a reset until the worker has carried it out. */
+    bool isResetPending() const noexcept { return resetRequested.load(); }
+
     /** One chunk of the worker's pass: the meter step, then the chunk's true peak. */
     static ChunkFigures measureChunk (LoudnessMeterState& state, const double* left, const double* right, int frames) noexcept;
 
@@ -113,6 +119,7 @@ private:
 
     std::array<std::atomic<float>, numResults> results;
     std::atomic<std::int64_t> measuredFrames { 0 };
+    std::atomic<std::int64_t> passes { 0 };
 
     double sampleRate = 48000.0;
     int blockSize = 0;

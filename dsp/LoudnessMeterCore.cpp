@@ -29,6 +29,7 @@ void restartWindow (LoudnessWindow<Slots>& window) noexcept
 {
     for (auto& channel : window.accumulators)
         std::fill (std::begin (channel), std::end (channel), 0.0);
+    window.hopSquares[0] = window.hopSquares[1] = 0.0;
     window.samplesInHop = 0;
     window.slot = 1;
     window.loudness = -infinity;
@@ -36,20 +37,26 @@ void restartWindow (LoudnessWindow<Slots>& window) noexcept
 }
 
 template <int Slots>
-void addToWindow (LoudnessWindow<Slots>& window, double left, double right, int frames) noexcept
+void addToHop (LoudnessWindow<Slots>& window, const double* left, const double* right, int frames) noexcept
 {
-    for (auto& a : window.accumulators[0])
-        a += left;
-    for (auto& a : window.accumulators[1])
-        a += right;
+    KWeightingFilter::accumulateSquares (left, frames, window.hopSquares[0]);
+    KWeightingFilter::accumulateSquares (right, frames, window.hopSquares[1]);
     window.samplesInHop += frames;
 }
 
 // Closes the current hop. Returns true once the window spans all its slots; `power` is then
 // the weighted mean square of the window just completed.
 template <int Slots>
-bool completeHop (LoudnessWindow<Slots>& window, const double (&weights)[2], double& power) noexcept
+bool completeHop (LoudnessWindow<Slots>& window, double windowLength, const double (&weights)[2], double& power) noexcept
 {
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto hop = window.hopSquares[channel] / windowLength;
+        for (auto& a : window.accumulators[channel])
+            a += hop;
+        window.hopSquares[channel] = 0.0;
+    }
+
     const auto index = window.slot - 1;
     ++window.hopsCompleted;
     const auto full = window.hopsCompleted >= Slots;
@@ -83,27 +90,30 @@ void setUpWindowStage (LoudnessMeterState& state) noexcept
 
 void updateLoudnessWindows (LoudnessMeterState& state, const double* left, const double* right, int frames) noexcept
 {
+    constexpr int pieceFrames = 512;
+    double weightedLeft[pieceFrames], weightedRight[pieceFrames];
     auto& momentary = state.momentary;
     auto& shortTerm = state.shortTerm;
     int position = 0;
 
     while (position < frames)
     {
-        const auto take = std::min ({ frames - position, state.momentaryHop - momentary.samplesInHop,
+        const auto take = std::min ({ frames - position, pieceFrames, state.momentaryHop - momentary.samplesInHop,
                                       state.shortTermHop - shortTerm.samplesInHop });
-        const auto sumLeft = state.filter.filterAndSumSquares (0, left + position, take);
-        const auto sumRight = state.filter.filterAndSumSquares (1, right + position, take);
-        addToWindow (momentary, sumLeft / state.momentaryLength, sumRight / state.momentaryLength, take);
-        addToWindow (shortTerm, sumLeft / state.shortTermLength, sumRight / state.shortTermLength, take);
+        state.filter.process (0, left + position, weightedLeft, take);
+        state.filter.process (1, right + position, weightedRight, take);
+        addToHop (momentary, weightedLeft, weightedRight, take);
+        addToHop (shortTerm, weightedLeft, weightedRight, take);
         position += take;
 
         double power = 0.0;
-        if (momentary.samplesInHop >= state.momentaryHop && completeHop (momentary, state.weightsInUse, power))
+        if (momentary.samplesInHop >= state.momentaryHop
+            && completeHop (momentary, state.momentaryLength, state.weightsInUse, power))
             state.gating.addBlock (power, momentary.loudness);
 
         if (shortTerm.samplesInHop >= state.shortTermHop)
         {
-            if (completeHop (shortTerm, state.weightsInUse, power))
+            if (completeHop (shortTerm, state.shortTermLength, state.weightsInUse, power))
                 state.rangeHistory.add (shortTerm.loudness);
             state.range = computeLoudnessRange (state.rangeHistory, state.range);
         }

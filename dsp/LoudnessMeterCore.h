@@ -7,13 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 
-/** A sliding loudness window of `Slots` hops: every accumulator sums the hops since it was last read. */
+/**
+    A sliding loudness window of `Slots` hops. The squared samples of the current hop are summed one
+    by one; a completed hop is added to every accumulator, and each accumulator is read and cleared
+    in turn, so the one read holds exactly the last `Slots` hops.
+*/
 template <int Slots>
 struct LoudnessWindow
 {
     static constexpr int numSlots = Slots;
 
     double accumulators[2][static_cast<std::size_t> (Slots)];
+    double hopSquares[2];
     int samplesInHop;
     int slot; // 1..Slots
     double loudness;

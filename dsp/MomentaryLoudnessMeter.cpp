@@ -65,8 +65,8 @@ void restartAtRate (MomentaryLoudnessState& state, double sampleRate) noexcept
 void completeHop (MomentaryLoudnessState& state) noexcept
 {
     const auto index = state.slot - 1;
-    state.blockLeft[index] = state.sumLeft;
-    state.blockRight[index] = state.sumRight;
+    state.blockLeft[index] = state.sumLeft / state.windowLength;
+    state.blockRight[index] = state.sumRight / state.windowLength;
 
     if (state.hopsCompleted + 1 >= MomentaryLoudnessState::numSlots)
     {
@@ -99,15 +99,18 @@ double momentaryLoudnessStep (MomentaryLoudnessState& state, const double* plana
     if (filter.setupState != KWeightingFilter::setUp)
         filter.setUpForUse();
 
-    const auto* left = planarBlock;
-    const auto* right = planarBlock + frames;
+    constexpr int pieceFrames = 512;
+    double weighted[pieceFrames];
+    const double* channels[2] = { planarBlock, planarBlock + frames };
     int position = 0;
 
     while (position < frames)
     {
-        const auto take = std::min (state.hopLength - state.samplesInHop, frames - position);
-        state.sumLeft += filter.filterAndSumSquares (0, left + position, take) / state.windowLength;
-        state.sumRight += filter.filterAndSumSquares (1, right + position, take) / state.windowLength;
+        const auto take = std::min ({ state.hopLength - state.samplesInHop, frames - position, pieceFrames });
+        filter.process (0, channels[0] + position, weighted, take);
+        KWeightingFilter::accumulateSquares (weighted, take, state.sumLeft);
+        filter.process (1, channels[1] + position, weighted, take);
+        KWeightingFilter::accumulateSquares (weighted, take, state.sumRight);
         state.samplesInHop += take;
         position += take;
 

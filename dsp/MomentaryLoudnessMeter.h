@@ -28,8 +28,8 @@ struct MomentaryLoudnessState
     int samplesInHop;
     int slot; // 1..4
     std::int64_t hopsCompleted;
-    double sumLeft, sumRight;
-    double blockLeft[numSlots], blockRight[numSlots];
+    double sumLeft, sumRight; // squared K-weighted samples of the current hop
+    double blockLeft[numSlots], blockRight[numSlots]; // hop sums over the window length, by slot
     double loudness;
 };
 

@@ -46,7 +46,8 @@ std::vector<double> designTaps (int factor)
     {
         const auto offset = (double) (n - centre);
         const auto x = offset / factor;
-        const auto sinc = n == centre ? 1.0 : std::sin (M_PI * x) / (M_PI * x);
+        // zero at every whole input sample but the centre, so input samples pass unchanged
+        const auto sinc = n == centre ? 1.0 : (n - centre) % factor == 0 ? 0.0 : std::sin (M_PI * x) / (M_PI * x);
         const auto r = offset / centre;
         const auto window = besselI0 (kaiserBeta * std::sqrt (std::max (0.0, 1.0 - r * r))) / i0Beta;
         taps[(size_t) n] = sinc * window;
