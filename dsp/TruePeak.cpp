@@ -55,8 +55,9 @@ std::vector<double> designTaps (int factor)
     return taps;
 }
 
-// Taps of every factor, in natural order and rearranged by output phase with the
-// input order reversed, so that one phase's output is a dot product with the newest inputs.
+// Taps of every factor, in natural order and rearranged for the polyphase loop: row t holds, for
+// every output phase p, the tap that weighs input sample k - 23 + t, so all phases of one input
+// position build up side by side.
 struct FilterTables
 {
     std::array<std::vector<double>, TruePeakHistories::numFactors> taps;
@@ -69,9 +70,9 @@ struct FilterTables
             taps[(size_t) index] = designTaps (factor);
             auto& phase = phases[(size_t) index];
             phase.resize (taps[(size_t) index].size());
-            for (int p = 0; p < factor; ++p)
-                for (int t = 0; t < TruePeakHistories::tapsPerPhase; ++t)
-                    phase[(size_t) (p * TruePeakHistories::tapsPerPhase + t)] =
+            for (int t = 0; t < TruePeakHistories::tapsPerPhase; ++t)
+                for (int p = 0; p < factor; ++p)
+                    phase[(size_t) (t * factor + p)] =
                         taps[(size_t) index][(size_t) (p + (TruePeakHistories::tapsPerPhase - 1 - t) * factor)];
         }
     }
@@ -87,15 +88,19 @@ struct PeakTracker
 {
     double magnitude = -1.0; // stays negative while only NaN has been seen
 
-    void take (double value) noexcept
+    void take (double value) noexcept { takeMagnitude (std::abs (value)); }
+
+    void takeMagnitude (double m) noexcept
     {
-        const auto m = std::abs (value);
         if (m > magnitude)
             magnitude = m;
     }
 };
 
-void oversampleChannel (const double* phaseTaps, int factor, double* history, const double* input, int frames,
+// One channel through the interpolator; the factor is a template argument so the inner loops
+// over the phases have a fixed length and vectorise.
+template <int Factor>
+void oversampleChannel (const double* phaseTaps, double* history, const double* input, int frames,
                         PeakTracker& peak) noexcept
 {
     constexpr int historyLength = TruePeakHistories::historyLength;
@@ -108,20 +113,48 @@ void oversampleChannel (const double* phaseTaps, int factor, double* history, co
         std::copy (history, history + historyLength, buffer);
         std::copy (input + offset, input + offset + n, buffer + historyLength);
 
+        double largest[static_cast<std::size_t> (Factor)];
+        std::fill (largest, largest + Factor, -1.0);
+
         for (int k = 0; k < n; ++k)
         {
-            const auto* newest = buffer + k; // x[k - 23] .. x[k]
-            for (int p = 0; p < factor; ++p)
+            const auto* x = buffer + k; // x[k - 23] .. x[k]
+            double y[static_cast<std::size_t> (Factor)] = {};
+            for (int t = 0; t < tapsPerPhase; ++t)
             {
-                const auto* h = phaseTaps + p * tapsPerPhase;
-                double y = 0.0;
-                for (int t = 0; t < tapsPerPhase; ++t)
-                    y += h[t] * newest[t];
-                peak.take (y);
+                const auto* h = phaseTaps + t * (std::ptrdiff_t) Factor;
+                const auto xt = x[t];
+                for (int p = 0; p < Factor; ++p)
+                    y[p] += h[p] * xt;
+            }
+            for (int p = 0; p < Factor; ++p)
+            {
+                const auto m = std::abs (y[p]);
+                largest[p] = largest[p] < m ? m : largest[p]; // a NaN never wins
             }
         }
 
+        for (auto m : largest)
+            peak.takeMagnitude (m);
+
         std::copy (buffer + n, buffer + n + historyLength, history);
+    }
+}
+
+using ChannelOversampler = void (*) (const double*, double*, const double*, int, PeakTracker&) noexcept;
+
+ChannelOversampler oversamplerFor (int factor) noexcept
+{
+    switch (factor)
+    {
+        case 2: return oversampleChannel<2>;
+        case 4: return oversampleChannel<4>;
+        case 8: return oversampleChannel<8>;
+        case 16: return oversampleChannel<16>;
+        case 32: return oversampleChannel<32>;
+        case 64: return oversampleChannel<64>;
+        case 128: return oversampleChannel<128>;
+        default: return oversampleChannel<256>;
     }
 }
 } // namespace
@@ -173,8 +206,9 @@ std::optional<double> measureTruePeak (TruePeakHistories& histories, double samp
     {
         const auto index = factorIndex (factor);
         const auto* phaseTaps = filterTables().phases[(size_t) index].data();
-        oversampleChannel (phaseTaps, factor, histories.samples[index][0], left, frames, peak);
-        oversampleChannel (phaseTaps, factor, histories.samples[index][1], right, frames, peak);
+        const auto oversample = oversamplerFor (factor);
+        oversample (phaseTaps, histories.samples[index][0], left, frames, peak);
+        oversample (phaseTaps, histories.samples[index][1], right, frames, peak);
     }
 
     if (peak.magnitude < 0.0)
