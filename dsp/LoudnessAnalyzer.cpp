@@ -8,10 +8,8 @@
 #include <system_error>
 
 LoudnessAnalyzer::LoudnessAnalyzer()
-    : meterState (std::make_unique<LoudnessMeterState>()),
-      fifoBuffer ((size_t) fifoCapacity, 0.0f),
-      chunkLeft ((size_t) chunkFrames, 0.0),
-      chunkRight ((size_t) chunkFrames, 0.0)
+    : meterState (std::make_unique<LoudnessMeterState>()), fifoBuffer ((size_t) fifoCapacity, 0.0f),
+      chunkLeft ((size_t) chunkFrames, 0.0), chunkRight ((size_t) chunkFrames, 0.0)
 {
     publishDefaults();
 }
@@ -110,7 +108,7 @@ LoudnessAnalyzer::ChunkFigures LoudnessAnalyzer::measureChunk (LoudnessMeterStat
 {
     loudnessMeterStep (state, left, right, frames);
 
-    ChunkFigures figures {};
+    ChunkFigures figures{};
     figures.momentary = LoudnessUnits::publishedFigure (state.momentary.loudness);
     figures.shortTerm = LoudnessUnits::publishedFigure (state.shortTerm.loudness);
     figures.integrated = LoudnessUnits::publishedFigure (state.gating.integrated);
@@ -182,8 +180,8 @@ void LoudnessAnalyzer::applyResetRequest() noexcept
 
 void LoudnessAnalyzer::publishDefaults() noexcept
 {
-    for (auto which : { momentaryFirst, momentarySecond, shortTermFirst, shortTermSecond, integratedFirst,
-                        integratedSecond })
+    for (auto which :
+         {momentaryFirst, momentarySecond, shortTermFirst, shortTermSecond, integratedFirst, integratedSecond})
         results[(size_t) which].store (defaultLoudness);
     results[rangeFirst].store (defaultRange);
     results[rangeSecond].store (defaultRange);

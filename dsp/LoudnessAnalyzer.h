@@ -57,7 +57,8 @@ public:
     LoudnessAnalyzer();
     ~LoudnessAnalyzer();
 
-    /** Sets the rate, keeps the measurement's history, empties the FIFO, publishes the defaults and starts the worker. */
+    /** Sets the rate, keeps the measurement's history, empties the FIFO, publishes the defaults and starts the worker.
+     */
     void prepare (double newSampleRate, int newBlockSize);
 
     /** Copies the frames into the FIFO, or drops the whole call when they do not fit. Mono: pass left twice. */
@@ -96,7 +97,8 @@ public:
     bool isResetPending() const noexcept { return resetRequested.load(); }
 
     /** One chunk of the worker's pass: the meter step, then the chunk's true peak. */
-    static ChunkFigures measureChunk (LoudnessMeterState& state, const double* left, const double* right, int frames) noexcept;
+    static ChunkFigures measureChunk (LoudnessMeterState& state, const double* left, const double* right,
+                                      int frames) noexcept;
 
 private:
     void threadLoop();
@@ -109,17 +111,17 @@ private:
     bool initialised = false;
 
     std::thread worker;
-    std::atomic<bool> stopRequested { false };
-    std::atomic<bool> resetRequested { false };
-    std::atomic<bool> workerRunning { false };
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> resetRequested{false};
+    std::atomic<bool> workerRunning{false};
 
-    juce::AbstractFifo fifo { fifoCapacity };
+    juce::AbstractFifo fifo{fifoCapacity};
     std::vector<float> fifoBuffer;
     std::vector<double> chunkLeft, chunkRight;
 
     std::array<std::atomic<float>, numResults> results;
-    std::atomic<std::int64_t> measuredFrames { 0 };
-    std::atomic<std::int64_t> passes { 0 };
+    std::atomic<std::int64_t> measuredFrames{0};
+    std::atomic<std::int64_t> passes{0};
 
     double sampleRate = 48000.0;
     int blockSize = 0;

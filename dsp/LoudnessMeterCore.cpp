@@ -9,7 +9,7 @@
 namespace
 {
 constexpr double defaultSampleRate = 44100.0;
-constexpr double defaultChannelWeights[LoudnessMeterState::numChannelWeights] = { 1.0, 1.0, 1.0, 1.41, 1.41 };
+constexpr double defaultChannelWeights[LoudnessMeterState::numChannelWeights] = {1.0, 1.0, 1.0, 1.41, 1.41};
 
 constexpr double absoluteGateLufs = -70.0;
 constexpr double integratedRelativeGateLu = -10.0;
@@ -24,8 +24,7 @@ void copyWeights (const double* from, double* to) noexcept
     std::copy (from, from + LoudnessMeterState::numChannelWeights, to);
 }
 
-template <int Slots>
-void restartWindow (LoudnessWindow<Slots>& window) noexcept
+template <int Slots> void restartWindow (LoudnessWindow<Slots>& window) noexcept
 {
     for (auto& channel : window.accumulators)
         std::fill (std::begin (channel), std::end (channel), 0.0);
@@ -47,7 +46,8 @@ void addToHop (LoudnessWindow<Slots>& window, const double* left, const double* 
 // Closes the current hop. Returns true once the window spans all its slots; `power` is then
 // the weighted mean square of the window just completed.
 template <int Slots>
-bool completeHop (LoudnessWindow<Slots>& window, double windowLength, const double (&weights)[2], double& power) noexcept
+bool completeHop (LoudnessWindow<Slots>& window, double windowLength, const double (&weights)[2],
+                  double& power) noexcept
 {
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -98,8 +98,8 @@ void updateLoudnessWindows (LoudnessMeterState& state, const double* left, const
 
     while (position < frames)
     {
-        const auto take = std::min ({ frames - position, pieceFrames, state.momentaryHop - momentary.samplesInHop,
-                                      state.shortTermHop - shortTerm.samplesInHop });
+        const auto take = std::min ({frames - position, pieceFrames, state.momentaryHop - momentary.samplesInHop,
+                                     state.shortTermHop - shortTerm.samplesInHop});
         state.filter.process (0, left + position, weightedLeft, take);
         state.filter.process (1, right + position, weightedRight, take);
         addToHop (momentary, weightedLeft, weightedRight, take);
@@ -107,8 +107,8 @@ void updateLoudnessWindows (LoudnessMeterState& state, const double* left, const
         position += take;
 
         double power = 0.0;
-        if (momentary.samplesInHop >= state.momentaryHop
-            && completeHop (momentary, state.momentaryLength, state.weightsInUse, power))
+        if (momentary.samplesInHop >= state.momentaryHop &&
+            completeHop (momentary, state.momentaryLength, state.weightsInUse, power))
             state.gating.addBlock (power, momentary.loudness);
 
         if (shortTerm.samplesInHop >= state.shortTermHop)
@@ -140,7 +140,8 @@ void GatingHistory::addBlock (double power, double lufs) noexcept
 
     gatedPowerSum += power;
     ++gatedCount;
-    relativeThreshold = LoudnessUnits::loudnessFromPower (gatedPowerSum / (double) gatedCount) + integratedRelativeGateLu;
+    relativeThreshold =
+        LoudnessUnits::loudnessFromPower (gatedPowerSum / (double) gatedCount) + integratedRelativeGateLu;
     blocks.add (lufs, power);
 
     const auto selected = blocks.totalFrom (blocks.firstBinAbove (relativeThreshold, false));
@@ -184,8 +185,8 @@ double computeLoudnessRange (const LoudnessRangeHistory& history, double previou
     const auto nearestRank = [n] (double percentile)
     { return (std::int64_t) std::floor ((double) (n - 1) * percentile / 100.0 + 1.0 + 0.5); };
 
-    return history.values.valueAtRank (first, nearestRank (rangeHighPercentile))
-           - history.values.valueAtRank (first, nearestRank (rangeLowPercentile));
+    return history.values.valueAtRank (first, nearestRank (rangeHighPercentile)) -
+           history.values.valueAtRank (first, nearestRank (rangeLowPercentile));
 }
 
 //==============================================================================

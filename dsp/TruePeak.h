@@ -21,7 +21,8 @@ struct TruePeakHistories
     void clear() noexcept;
 };
 
-/** Oversampling factor for a rate: the smallest power of two that lifts it to 192 kHz or more (1 from there, 256 at most). */
+/** Oversampling factor for a rate: the smallest power of two that lifts it to 192 kHz or more (1 from there, 256 at
+ * most). */
 int truePeakOversamplingFactor (double sampleRate) noexcept;
 
 /** The interpolation filter of a factor: 24 x factor Kaiser-windowed sinc taps, centre tap 1 at 12 x factor. */

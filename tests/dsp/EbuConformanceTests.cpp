@@ -16,15 +16,15 @@ using namespace loudnesstest;
 
 namespace
 {
-constexpr double conformanceRates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+constexpr double conformanceRates[] = {44100.0, 48000.0, 96000.0, 192000.0};
 
 struct LevelCase
 {
     const char* name;
     std::vector<Segment> segments;
-    std::optional<double> momentaryFrom;  // seconds from which every momentary value must match
-    std::optional<double> shortTermFrom;  // the same for short-term values
-    double expectedLevel;                 // M / S expectation
+    std::optional<double> momentaryFrom; // seconds from which every momentary value must match
+    std::optional<double> shortTermFrom; // the same for short-term values
+    double expectedLevel;                // M / S expectation
     std::optional<double> integrated;
     std::optional<double> range;
     double tolerance;
@@ -41,21 +41,31 @@ std::vector<Segment> repeated (int times, std::vector<Segment> pattern)
 std::vector<LevelCase> levelCases()
 {
     return {
-        { "3341-1", { { 20.0, -23.0 } }, 0.4, 3.0, -23.0, -23.0, {}, 0.1 },
-        { "3341-2", { { 20.0, -33.0 } }, 0.4, 3.0, -33.0, -33.0, {}, 0.1 },
-        { "3341-3", { { 10.0, -36.0 }, { 60.0, -23.0 }, { 10.0, -36.0 } }, {}, {}, 0.0, -23.0, {}, 0.1 },
-        { "3341-4",
-          { { 10.0, -72.0 }, { 10.0, -36.0 }, { 60.0, -23.0 }, { 10.0, -36.0 }, { 10.0, -72.0 } },
-          {}, {}, 0.0, -23.0, {}, 0.1 },
-        { "3341-5", { { 20.0, -26.0 }, { 20.1, -20.0 }, { 20.0, -26.0 } }, {}, {}, 0.0, -23.0, {}, 0.1 },
-        { "3341-9", repeated (5, { { 1.34, -20.0 }, { 1.66, -30.0 } }), {}, 3.0, -23.0, {}, {}, 0.1 },
-        { "3341-12", repeated (25, { { 0.18, -20.0 }, { 0.22, -30.0 } }), 1.0, {}, -23.0, {}, {}, 0.1 },
-        { "3342-1", { { 20.0, -20.0 }, { 20.0, -30.0 } }, {}, {}, 0.0, {}, 10.0, 1.0 },
-        { "3342-2", { { 20.0, -20.0 }, { 20.0, -15.0 } }, {}, {}, 0.0, {}, 5.0, 1.0 },
-        { "3342-3", { { 20.0, -40.0 }, { 20.0, -20.0 } }, {}, {}, 0.0, {}, 20.0, 1.0 },
-        { "3342-4",
-          { { 20.0, -50.0 }, { 20.0, -35.0 }, { 20.0, -20.0 }, { 20.0, -35.0 }, { 20.0, -50.0 } },
-          {}, {}, 0.0, {}, 15.0, 1.0 },
+        {"3341-1", {{20.0, -23.0}}, 0.4, 3.0, -23.0, -23.0, {}, 0.1},
+        {"3341-2", {{20.0, -33.0}}, 0.4, 3.0, -33.0, -33.0, {}, 0.1},
+        {"3341-3", {{10.0, -36.0}, {60.0, -23.0}, {10.0, -36.0}}, {}, {}, 0.0, -23.0, {}, 0.1},
+        {"3341-4",
+         {{10.0, -72.0}, {10.0, -36.0}, {60.0, -23.0}, {10.0, -36.0}, {10.0, -72.0}},
+         {},
+         {},
+         0.0,
+         -23.0,
+         {},
+         0.1},
+        {"3341-5", {{20.0, -26.0}, {20.1, -20.0}, {20.0, -26.0}}, {}, {}, 0.0, -23.0, {}, 0.1},
+        {"3341-9", repeated (5, {{1.34, -20.0}, {1.66, -30.0}}), {}, 3.0, -23.0, {}, {}, 0.1},
+        {"3341-12", repeated (25, {{0.18, -20.0}, {0.22, -30.0}}), 1.0, {}, -23.0, {}, {}, 0.1},
+        {"3342-1", {{20.0, -20.0}, {20.0, -30.0}}, {}, {}, 0.0, {}, 10.0, 1.0},
+        {"3342-2", {{20.0, -20.0}, {20.0, -15.0}}, {}, {}, 0.0, {}, 5.0, 1.0},
+        {"3342-3", {{20.0, -40.0}, {20.0, -20.0}}, {}, {}, 0.0, {}, 20.0, 1.0},
+        {"3342-4",
+         {{20.0, -50.0}, {20.0, -35.0}, {20.0, -20.0}, {20.0, -35.0}, {20.0, -50.0}},
+         {},
+         {},
+         0.0,
+         {},
+         15.0,
+         1.0},
     };
 }
 
@@ -69,9 +79,8 @@ struct TruePeakCase
 };
 
 const TruePeakCase truePeakCases[] = {
-    { "3341-15", 12000.0, 0.0, 0.5, -6.0 },  { "3341-16", 12000.0, 45.0, 0.5, -6.0 },
-    { "3341-17", 8000.0, 60.0, 0.5, -6.0 },  { "3341-18", 6000.0, 67.5, 0.5, -6.0 },
-    { "3341-19", 12000.0, 45.0, 1.41, 3.0 },
+    {"3341-15", 12000.0, 0.0, 0.5, -6.0}, {"3341-16", 12000.0, 45.0, 0.5, -6.0}, {"3341-17", 8000.0, 60.0, 0.5, -6.0},
+    {"3341-18", 6000.0, 67.5, 0.5, -6.0}, {"3341-19", 12000.0, 45.0, 1.41, 3.0},
 };
 } // namespace
 
@@ -91,12 +100,14 @@ TEST (EbuConformance, LevelCasesOfTech3341And3342AtEveryRate)
                          if (c.momentaryFrom && seconds >= *c.momentaryFrom - 1.0e-9)
                          {
                              ++momentaryChecks;
-                             ASSERT_NEAR (state.momentary.loudness, c.expectedLevel, c.tolerance) << label << ", M at " << seconds;
+                             ASSERT_NEAR (state.momentary.loudness, c.expectedLevel, c.tolerance)
+                                 << label << ", M at " << seconds;
                          }
                          if (c.shortTermFrom && seconds >= *c.shortTermFrom - 1.0e-9)
                          {
                              ++shortTermChecks;
-                             ASSERT_NEAR (state.shortTerm.loudness, c.expectedLevel, c.tolerance) << label << ", S at " << seconds;
+                             ASSERT_NEAR (state.shortTerm.loudness, c.expectedLevel, c.tolerance)
+                                 << label << ", S at " << seconds;
                          }
                      });
 
@@ -133,7 +144,8 @@ TEST (EbuConformance, TruePeakCasesOfTech3341AtEveryRate)
             loudnessMeterSetSampleRate (*state, rate);
 
             float truePeak = -100.0f;
-            for (size_t offset = 0; offset + LoudnessAnalyzer::chunkFrames <= tone.size(); offset += LoudnessAnalyzer::chunkFrames)
+            for (size_t offset = 0; offset + LoudnessAnalyzer::chunkFrames <= tone.size();
+                 offset += LoudnessAnalyzer::chunkFrames)
             {
                 const auto figures = LoudnessAnalyzer::measureChunk (*state, tone.data() + offset, tone.data() + offset,
                                                                      LoudnessAnalyzer::chunkFrames);

@@ -27,8 +27,7 @@ public:
     }
 
     /** Measures the whole source; calls onPiece (seconds measured, state) after every piece. */
-    template <typename Source, typename OnPiece>
-    void run (Source& source, OnPiece&& onPiece)
+    template <typename Source, typename OnPiece> void run (Source& source, OnPiece&& onPiece)
     {
         std::vector<double> left (maxPieceFrames), right (maxPieceFrames);
         for (;;)
@@ -47,8 +46,7 @@ public:
         }
     }
 
-    template <typename Source>
-    void run (Source& source)
+    template <typename Source> void run (Source& source)
     {
         run (source, [] (double, const LoudnessMeterState&) {});
     }
