@@ -16,8 +16,6 @@ constexpr float dropoutInputPeakThreshold = 0.01f;
 constexpr int minimumWorkBlockFrames = 512;
 constexpr int maximumWorkBlockFrames = 8192;
 
-// Slots of the loudness analyzers' published results: each loudness value appears twice.
-constexpr size_t momentarySlot = 0, shortTermSlot = 2, integratedSlot = 4, rangeSlot = 6, truePeakSlot = 8;
 
 constexpr const char* settlingReasonTexts[] = {
     "",
@@ -267,18 +265,16 @@ void NEVOLimiterAudioProcessor::updateLoudnessReadings (const juce::AudioBuffer<
 
         const auto figures = [] (const LoudnessAnalyzer& analyzer)
         {
-            const auto pair = [&analyzer] (size_t slot)
-            {
-                return larger (analyzer.results[slot].load (std::memory_order_relaxed),
-                               analyzer.results[slot + 1].load (std::memory_order_relaxed));
-            };
+            // Each loudness figure is published twice; the larger of the pair is shown.
+            const auto pair = [&analyzer] (LoudnessAnalyzer::Result first)
+            { return larger (analyzer.getResult (first), analyzer.getResult ((LoudnessAnalyzer::Result) (first + 1))); };
 
-            return std::array<float, 6>{pair (momentarySlot),
-                                        pair (shortTermSlot),
-                                        pair (integratedSlot),
-                                        pair (rangeSlot),
-                                        analyzer.results[truePeakSlot].load (std::memory_order_relaxed),
-                                        analyzer.results[truePeakSlot + 1].load (std::memory_order_relaxed)};
+            return std::array<float, 6>{pair (LoudnessAnalyzer::momentaryFirst),
+                                        pair (LoudnessAnalyzer::shortTermFirst),
+                                        pair (LoudnessAnalyzer::integratedFirst),
+                                        pair (LoudnessAnalyzer::rangeFirst),
+                                        analyzer.getResult (LoudnessAnalyzer::truePeakFirst),
+                                        analyzer.getResult (LoudnessAnalyzer::truePeakSecond)};
         };
 
         const auto in = figures (inputLoudnessAnalyzer);
