@@ -47,12 +47,20 @@ struct PassClock
     }
 };
 
-void meteringPass (benchmark::State& state)
+WaveformFrame waveformFrame (std::int64_t i)
+{
+    const auto f = testFrame (i);
+    return { f.inputLeft, f.inputRight, f.outputLeft, f.outputRight, f.gainLeft, f.gainRight, i };
+}
+
+/** One pass of a ring-draining thread over a batch of entries pushed just before it. */
+template <typename Thread, typename Ring, typename Entry>
+void drainPass (benchmark::State& state, int readerSlot, Entry&& entry)
 {
     const auto batch = (int) state.range (0);
-    auto ring = std::make_unique<MeteringRing>();
+    auto ring = std::make_unique<Ring>();
     VisualizationResults results;
-    NEVOVisualization::MeteringProcessingThread thread (6, &results);
+    Thread thread (readerSlot, &results);
     thread.setRing (ring.get());
     thread.prepareToRun (highestFrameRate);
 
@@ -61,33 +69,20 @@ void meteringPass (benchmark::State& state)
     for (auto _ : state)
     {
         for (int i = 0; i < batch; ++i)
-            ring->push (testFrame (index++));
+            ring->push (entry (index++));
         clock.time (state, [&] { taken += thread.processPass (index).entriesTaken; });
     }
     clock.report (state, taken);
 }
 
+void meteringPass (benchmark::State& state)
+{
+    drainPass<NEVOVisualization::MeteringProcessingThread, MeteringRing> (state, 6, testFrame);
+}
+
 void waveformPass (benchmark::State& state)
 {
-    const auto batch = (int) state.range (0);
-    auto ring = std::make_unique<WaveformRing>();
-    VisualizationResults results;
-    NEVOVisualization::WaveformProcessingThread thread (3, &results);
-    thread.setRing (ring.get());
-    thread.prepareToRun (highestFrameRate);
-
-    PassClock clock;
-    std::int64_t index = 0, taken = 0;
-    for (auto _ : state)
-    {
-        for (int i = 0; i < batch; ++i)
-        {
-            const auto f = testFrame (index);
-            ring->push ({ f.inputLeft, f.inputRight, f.outputLeft, f.outputRight, f.gainLeft, f.gainRight, index++ });
-        }
-        clock.time (state, [&] { taken += thread.processPass (index).entriesTaken; });
-    }
-    clock.report (state, taken);
+    drainPass<NEVOVisualization::WaveformProcessingThread, WaveformRing> (state, 3, waveformFrame);
 }
 
 /** The polar thread's back-to-back passes over what one batch of frames left in its feed. */

@@ -13,6 +13,12 @@ void pushRamp (StereoSampleRing& ring, int count, float start = 1.0f)
     for (int i = 0; i < count; ++i)
         ring.push ({ start + (float) i, -(start + (float) i) });
 }
+
+struct SlotCase
+{
+    int slot;
+    int expectedWaiting;
+};
 } // namespace
 
 TEST (StereoSampleRingRead, ACountOfZeroSucceedsAndMovesNothing)
@@ -82,12 +88,7 @@ TEST (StereoSampleRingRead, SlotsOutsideTheRangeReadSlotZero)
     std::array<StereoSample, 10> sink;
     ASSERT_TRUE (ring->read (0, sink.data(), 10));
 
-    struct Case
-    {
-        int slot;
-        int expectedWaiting;
-    };
-    for (const auto& c : { Case { -1, 0 }, Case { 0, 0 }, Case { 1, 10 }, Case { 4, 10 }, Case { 5, 0 }, Case { 1000, 0 } })
+    for (const auto& c : { SlotCase { -1, 0 }, SlotCase { 0, 0 }, SlotCase { 1, 10 }, SlotCase { 4, 10 }, SlotCase { 5, 0 }, SlotCase { 1000, 0 } })
     {
         EXPECT_EQ (ring->getNumAvailable (c.slot), c.expectedWaiting) << "slot " << c.slot;
         StereoSample pair { 3.0f, 3.0f };
@@ -105,11 +106,6 @@ TEST (MeteringRingAvailable, CountsPerSlotAndSendsOutOfRangeSlotsToSlotZero)
     ASSERT_TRUE (ring->read (0, sink.data(), 100));
     ASSERT_TRUE (ring->read (7, sink.data(), 40));
 
-    struct Case
-    {
-        int slot;
-        int expectedWaiting;
-    };
-    for (const auto& c : { Case { -3, 0 }, Case { 0, 0 }, Case { 1, 100 }, Case { 6, 100 }, Case { 7, 60 }, Case { 8, 0 } })
+    for (const auto& c : { SlotCase { -3, 0 }, SlotCase { 0, 0 }, SlotCase { 1, 100 }, SlotCase { 6, 100 }, SlotCase { 7, 60 }, SlotCase { 8, 0 } })
         EXPECT_EQ (ring->getNumAvailable (c.slot), c.expectedWaiting) << "slot " << c.slot;
 }

@@ -4,26 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
 {
-/** Plays the audio thread: blocks of a steady signal into both rings and the polar feed. */
-struct AudioThreadStandIn
+/** A thread that repeats step until stopped, at the latest when it is destroyed; owners declare it last. */
+class RepeatingThread
 {
-    MeteringRing& metering;
-    WaveformRing& waveform;
-    VisualizationEngine& engine;
-    std::atomic<bool> keepGoing { true };
-    std::atomic<std::int64_t> framesWritten { 0 };
-    std::thread thread;
-
-    AudioThreadStandIn (MeteringRing& m, WaveformRing& w, VisualizationEngine& e)
-        : metering (m), waveform (w), engine (e), thread ([this] { run(); })
+public:
+    void start (std::function<void()> step)
     {
+        thread = std::thread ([this, step = std::move (step)]
+                              {
+                                  while (keepGoing)
+                                  {
+                                      step();
+                                      std::this_thread::yield();
+                                  }
+                              });
     }
 
-    ~AudioThreadStandIn() { stop(); }
+    ~RepeatingThread() { stop(); }
 
     void stop()
     {
@@ -32,22 +34,37 @@ struct AudioThreadStandIn
             thread.join();
     }
 
-    void run()
+private:
+    std::atomic<bool> keepGoing { true };
+    std::thread thread;
+};
+
+/** Plays the audio thread: blocks of a steady signal into both rings and the polar feed. */
+struct AudioThreadStandIn
+{
+    MeteringRing& metering;
+    WaveformRing& waveform;
+    VisualizationEngine& engine;
+    std::atomic<std::int64_t> framesWritten { 0 };
+    std::int64_t index = 0;
+    RepeatingThread loop;
+
+    AudioThreadStandIn (MeteringRing& m, WaveformRing& w, VisualizationEngine& e) : metering (m), waveform (w), engine (e)
     {
-        std::int64_t index = 0;
-        while (keepGoing)
+        loop.start ([this] { writeBlock(); });
+    }
+
+    void writeBlock()
+    {
+        for (int i = 0; i < 512; ++i, ++index)
         {
-            for (int i = 0; i < 512; ++i, ++index)
-            {
-                const auto sample = (index & 1) != 0 ? 0.5f : -0.5f;
-                const auto f = hubtest::frame (sample, sample, sample * 0.5f, sample * 0.5f, 0.5f, 0.5f);
-                metering.push (f);
-                waveform.push (hubtest::toWaveform (f, index));
-                engine.pushPolarSample (sample, -sample);
-            }
-            framesWritten += 512;
-            std::this_thread::yield();
+            const auto sample = (index & 1) != 0 ? 0.5f : -0.5f;
+            const auto f = hubtest::frame (sample, sample, sample * 0.5f, sample * 0.5f, 0.5f, 0.5f);
+            metering.push (f);
+            waveform.push (hubtest::toWaveform (f, index));
+            engine.pushPolarSample (sample, -sample);
         }
+        framesWritten += 512;
     }
 };
 
@@ -55,42 +72,28 @@ struct AudioThreadStandIn
 struct ResultReader
 {
     const VisualizationResults& results;
-    std::atomic<bool> keepGoing { true };
     std::atomic<int> nonFiniteValues { 0 };
-    std::thread thread;
+    RepeatingThread loop;
 
-    explicit ResultReader (const VisualizationResults& r) : results (r), thread ([this] { run(); }) {}
-    ~ResultReader() { stop(); }
+    explicit ResultReader (const VisualizationResults& r) : results (r) { loop.start ([this] { copyRecords(); }); }
 
-    void stop()
+    void copyRecords()
     {
-        keepGoing = false;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    void run()
-    {
-        while (keepGoing)
-        {
-            for (const auto& record : results.metering)
-                if (record.isUpdated())
-                    for (auto value : record.loadAll())
-                        nonFiniteValues += std::isfinite (value) ? 0 : 1;
-
-            if (results.polar.isUpdated())
-                for (auto value : results.polar.loadAll())
+        for (const auto& record : results.metering)
+            if (record.isUpdated())
+                for (auto value : record.loadAll())
                     nonFiniteValues += std::isfinite (value) ? 0 : 1;
 
-            for (const auto& history : results.waveform)
-                if (history.isUpdated())
-                {
-                    const auto last = (history.writeIndex.load() + WaveformHistory::pointCapacity - 1) % WaveformHistory::pointCapacity;
-                    nonFiniteValues += std::isfinite (history.inputLevel[(std::size_t) last].load()) ? 0 : 1;
-                }
+        if (results.polar.isUpdated())
+            for (auto value : results.polar.loadAll())
+                nonFiniteValues += std::isfinite (value) ? 0 : 1;
 
-            std::this_thread::yield();
-        }
+        for (const auto& history : results.waveform)
+            if (history.isUpdated())
+            {
+                const auto last = (history.writeIndex.load() + WaveformHistory::pointCapacity - 1) % WaveformHistory::pointCapacity;
+                nonFiniteValues += std::isfinite (history.inputLevel[(std::size_t) last].load()) ? 0 : 1;
+            }
     }
 };
 
@@ -144,8 +147,8 @@ TEST (AnalysisHubThreads, RunBesideTheAudioThreadAndTheReadersAndStopOnRelease)
         EXPECT_FALSE (engine.getWaveformThread (i)->isThreadRunning());
     }
 
-    audio.stop();
-    reader.stop();
+    audio.loop.stop();
+    reader.loop.stop();
     EXPECT_EQ (reader.nonFiniteValues.load(), 0);
     EXPECT_GT (audio.framesWritten.load(), 0);
 }
@@ -166,7 +169,7 @@ TEST (AnalysisHubThreads, AnEngineDestroyedWhileItsThreadsRunStopsThemFirst)
         ASSERT_TRUE (testsupport::pumpUntil ([&] { return allPublished (*engine->getResults()); }, 60000)) << "round " << round;
 
         // The audio side stops before its hub goes, as the processor's destructor runs after the last block.
-        audio.stop();
+        audio.loop.stop();
         engine.reset();
     }
 }
