@@ -142,13 +142,7 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
     productStateHistory.reset (captureProductStateSnapshot ("Initial"));
     ensureActiveSlotCaptured ("Initial");
 
-    if (! parameterListenersAttached)
-    {
-        for (auto* parameter : getParameters())
-            parameter->addListener (this);
-        parameterListenersAttached = true;
-    }
-
+    addParameterListeners();
     attachStateListeners();
     registerMigrations();
 }
@@ -158,11 +152,7 @@ NEVOLimiterAudioProcessor::~NEVOLimiterAudioProcessor()
     aliveFlag->store (false);
 
     if (parameterListenersAttached)
-    {
-        for (auto* parameter : getParameters())
-            parameter->removeListener (this);
-        parameterListenersAttached = false;
-    }
+        removeParameterListeners();
 
     detachStateListeners();
     cancelPendingUpdate();
@@ -391,6 +381,8 @@ void NEVOLimiterAudioProcessor::handleAsyncUpdate()
 {
     if (latencyUpdatePending.load())
         updateHostLatency();
+
+    recordPendingHistoryLabel();
 }
 
 //==============================================================================
