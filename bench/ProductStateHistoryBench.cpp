@@ -1,6 +1,7 @@
 // Cost of recording one undo step of the whole product state, against the 16 ms of one display
 // frame (the budget a user notices): History::push of full processor snapshots, and the whole
-// gesture-end path (mark the preset changed, capture, push, refresh the active slot, notify).
+// gesture-end path (queue, then in the update: mark the preset changed, capture, push, refresh
+// the active slot, notify).
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -80,6 +81,7 @@ static void GestureEndRecordsAHistoryStep (benchmark::State& state)
         input->beginChangeGesture();
         input->setValueNotifyingHost ((step++ & 1) != 0 ? 0.25f : 0.75f);
         input->endChangeGesture();
+        processor->handleUpdateNowIfNeeded(); // the update that records it
     }
 
     reportShareOfFrame (state);

@@ -382,7 +382,7 @@ void NEVOLimiterAudioProcessor::handleAsyncUpdate()
     if (latencyUpdatePending.load())
         updateHostLatency();
 
-    recordPendingHistoryLabel();
+    recordPendingHistory();
 }
 
 //==============================================================================

@@ -138,7 +138,7 @@ public:
     void notifyActionStateListeners();
 
     /** After a state replacement: on the message thread (at once there, posted from any other
-        thread, dropped once the processor is gone) drops a waiting history label, rebinds the tree
+        thread, dropped once the processor is gone) drops waiting history labels, rebinds the tree
         listeners, resets the history to the current state under the label, fills the active slot
         when it is empty and notifies the action-state listeners. */
     void onStateRestored (const juce::String& label);
@@ -147,7 +147,8 @@ public:
     juce::String getStatusMessage() const;
 
     //==============================================================================
-    // Preset tracking: gesture ends and tracked tree properties become history entries.
+    // Preset tracking: gesture ends and tracked tree properties become history entries, recorded
+    // by the asynchronous update on the message thread.
 
     void queueHistoryLabel (const juce::String& label);
     juce::String describeStatePropertyChange (const juce::ValueTree& tree, const juce::Identifier& property) const;
@@ -265,7 +266,8 @@ private:
     // Product state and preset tracking
     void restoreHistoryAfterStateReplacement (const juce::String& label);
     bool stepProductStateHistory (int step);
-    void recordPendingHistoryLabel();
+    void recordPendingHistory();
+    juce::StringArray pendingGestureLabels;
     std::shared_ptr<TextClipboard> clipboard = getSystemTextClipboard();
     mutable juce::SpinLock statusMessageLock;
 

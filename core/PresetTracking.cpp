@@ -62,8 +62,10 @@ void NEVOLimiterAudioProcessor::parameterGestureChanged (int parameterIndex, boo
     if (juce::isPositiveAndBelow (parameterIndex, all.size()) && all[parameterIndex] != nullptr)
         label = all[parameterIndex]->getName (maxParameterLabelLength);
 
-    parameters.state.setProperty (currentPresetDirtyKey, true, nullptr);
-    recordProductStateHistory (label);
+    // The parameter calls this holding its listener lock, and a restore takes that lock while it
+    // holds the tree's lock: capturing the tree here could deadlock. Record once the lock is free.
+    pendingGestureLabels.add (label);
+    triggerAsyncUpdate();
 }
 
 void NEVOLimiterAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -102,16 +104,26 @@ void NEVOLimiterAudioProcessor::queueHistoryLabel (const juce::String& label)
     triggerAsyncUpdate();
 }
 
-void NEVOLimiterAudioProcessor::recordPendingHistoryLabel()
+void NEVOLimiterAudioProcessor::recordPendingHistory()
 {
-    const auto label = std::exchange (pendingHistoryLabel, {});
-    if (label.isEmpty() || productStateHistory.isSuppressed())
+    const auto gestureLabels = std::exchange (pendingGestureLabels, {});
+    const auto propertyLabel = std::exchange (pendingHistoryLabel, {});
+    if (productStateHistory.isSuppressed())
         return;
 
-    if (label != presetTrackingLabel)
+    for (const auto& label : gestureLabels)
+    {
+        parameters.state.setProperty (currentPresetDirtyKey, true, nullptr);
+        recordProductStateHistory (label);
+    }
+
+    if (propertyLabel.isEmpty())
+        return;
+
+    if (propertyLabel != presetTrackingLabel)
         parameters.state.setProperty (currentPresetDirtyKey, true, nullptr);
 
-    recordProductStateHistory (label);
+    recordProductStateHistory (propertyLabel);
 }
 
 juce::String NEVOLimiterAudioProcessor::describeStatePropertyChange (const juce::ValueTree& tree, const juce::Identifier& property) const

@@ -179,6 +179,7 @@ void NEVOLimiterAudioProcessor::removeActionStateListener (ProductState::ActionS
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
 void NEVOLimiterAudioProcessor::notifyActionStateListeners()
 {
+    jassert (juce::MessageManager::existsAndIsCurrentThread()); // the listeners are components
     actionStateListeners.call ([] (ProductState::ActionStateListener& listener) { listener.productStateActionStateChanged(); });
 }
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -203,6 +204,7 @@ void NEVOLimiterAudioProcessor::onStateRestored (const juce::String& label)
 void NEVOLimiterAudioProcessor::restoreHistoryAfterStateReplacement (const juce::String& label)
 {
     pendingHistoryLabel.clear();
+    pendingGestureLabels.clear();
     rebindStateListeners();
     productStateHistory.reset (captureProductStateSnapshot (label));
     ensureActiveSlotCaptured (label);

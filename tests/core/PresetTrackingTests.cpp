@@ -47,6 +47,10 @@ TEST_F (PresetTrackingTest, GestureEndMarksThePresetAndRecordsTheParameterName)
 
         turnParameter (*parameter, parameter->getValue() > 0.5f ? 0.1f : 0.9f);
 
+        // Not inside the parameter's callback, which holds the parameter's listener lock.
+        EXPECT_EQ (historyLabels (*processor).size(), 1) << c.id;
+        deliverAsyncUpdate();
+
         EXPECT_TRUE (presetDirty()) << c.id;
         EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Initial", c.label)) << c.id;
     }
@@ -75,6 +79,7 @@ TEST_F (PresetTrackingTest, GestureEndsRecordNothingWhileSuppressedOrOffTheMessa
 
     std::thread host ([this] { turnParameter (mainParameter (*processor, "drive"), 0.9f); });
     host.join();
+    deliverAsyncUpdate();
 
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Initial"));
     EXPECT_FALSE (state().hasProperty ("currentPresetDirty"));
@@ -84,6 +89,7 @@ TEST_F (PresetTrackingTest, GestureOnAnUnknownIndexIsAParameterEdit)
 {
     mainParameter (*processor, "input").setValueNotifyingHost (0.9f);
     processor->parameterGestureChanged (100000, false);
+    deliverAsyncUpdate();
 
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Initial", "Parameter edit"));
 }
@@ -216,6 +222,16 @@ TEST_F (PresetTrackingTest, DetachedListenersHearNothingAndReattachOnce)
     state().setProperty ("aiAgentMode", 5, nullptr);
     deliverAsyncUpdate();
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Initial", "AI mode"));
+}
+
+TEST_F (PresetTrackingTest, GestureEndedBeforeARestoreIsDroppedByIt)
+{
+    turnParameter (mainParameter (*processor, "input"), 0.9f);
+    processor->onStateRestored ("Loaded state");
+    deliverAsyncUpdate();
+
+    EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Loaded state"));
+    EXPECT_FALSE (state().hasProperty ("currentPresetDirty"));
 }
 
 //==============================================================================
