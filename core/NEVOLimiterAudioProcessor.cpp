@@ -137,13 +137,7 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
     productStateHistory.reset (captureProductStateSnapshot ("Initial"));
     ensureActiveSlotCaptured ("Initial");
 
-    if (! parameterListenersAttached)
-    {
-        for (auto* parameter : getParameters())
-            parameter->addListener (this);
-        parameterListenersAttached = true;
-    }
-
+    addParameterListeners();
     attachStateListeners();
     registerMigrations();
 }
@@ -153,11 +147,7 @@ NEVOLimiterAudioProcessor::~NEVOLimiterAudioProcessor()
     aliveFlag->store (false);
 
     if (parameterListenersAttached)
-    {
-        for (auto* parameter : getParameters())
-            parameter->removeListener (this);
-        parameterListenersAttached = false;
-    }
+        removeParameterListeners();
 
     detachStateListeners();
     cancelPendingUpdate();
@@ -359,6 +349,8 @@ void NEVOLimiterAudioProcessor::handleAsyncUpdate()
         updateHostLatency();
     if (fullResetPending.load())
         completeFullReset();
+
+    recordPendingHistory();
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "core/BypassRamp.h"
 #include "core/LoudnessMeterReadings.h"
+#include "core/AnalysisWindowFactory.h"
 #include "core/ParameterUpdateManager.h"
 #include "core/ProcessingHealthMonitor.h"
 #include "core/ProductState.h"
@@ -11,6 +12,7 @@
 #include "dsp/LoudnessAnalyzer.h"
 #include "dsp/MomentaryLoudnessMeter.h"
 #include "dsp/VisualizationEngine.h"
+#include "platform/TextClipboard.h"
 #include "presets/Migration.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -82,12 +84,82 @@ public:
     void pushParameterToUpdateManager (const char* parameterId);
     void pushAllParametersToUpdateManager();
 
+    //==============================================================================
+    // Product state: history, compare slots, copy buffer, clipboard. Message thread, except
+    // onStateRestored and setStatusMessage, which any thread may call.
+
+    ProductState::Snapshot captureProductStateSnapshot (const juce::String& label);
+    /** Makes a valid snapshot the current state, keeping the preserved properties; no notification. */
+    void applyProductStateSnapshot (const ProductState::Snapshot& snapshot);
+    void recordProductStateHistory (const juce::String& label);
+    void ensureActiveSlotCaptured (const juce::String& label);
+    bool undoProductState();
+    bool redoProductState();
+
+    bool storeCompareSlot (int index, const juce::String& label);
+    bool recallCompareSlot (int index);
+    bool pasteCopyBufferToSlot (int index);
+    bool hasCompareSlot (int index) const;
+    static bool isValidCompareSlot (int index) noexcept;
+    void updateActiveCompareSlot (const ProductState::Snapshot& snapshot);
+    bool copyStateToCopyBuffer (const juce::String& label);
+    bool copyProductStateToClipboard (const juce::String& label);
+    /** Replaces the clipboard the state is copied to (the system clipboard by default). */
+    void setClipboard (std::shared_ptr<TextClipboard> newClipboard);
+
+    void addActionStateListener (ProductState::ActionStateListener* listener);
+    void removeActionStateListener (ProductState::ActionStateListener* listener);
+    void notifyActionStateListeners();
+
+    /** After a state replacement: on the message thread (at once there, posted from any other
+        thread, dropped once the processor is gone) drops waiting history labels, rebinds the tree
+        listeners, resets the history to the current state under the label, fills the active slot
+        when it is empty and notifies the action-state listeners. */
+    void onStateRestored (const juce::String& label);
+
+    //==============================================================================
+    // Preset tracking: gesture ends and tracked tree properties become history entries, recorded
+    // by the asynchronous update on the message thread.
+
+    void queueHistoryLabel (const juce::String& label);
+    juce::String describeStatePropertyChange (const juce::ValueTree& tree, const juce::Identifier& property) const;
+    bool isTrackedStateProperty (const juce::ValueTree& tree, const juce::Identifier& property) const;
     /** Attaches the processor's listeners to the current state trees. Message thread. */
     void attachStateListeners();
     void detachStateListeners();
+    void rebindStateListeners();
+    void addParameterListeners();
+    void removeParameterListeners();
 
-    ProductState::Snapshot captureProductStateSnapshot (const juce::String& label) const;
-    void ensureActiveSlotCaptured (const juce::String& label);
+    //==============================================================================
+    // Analysis windows, each mirrored in its button parameter. Message thread.
+
+    juce::Component* openVectorscopeWindow();
+    juce::Component* openPolarSampleWindow();
+    juce::Component* openPolarLevelWindow();
+    juce::Component* openFFTWindow();
+    juce::Component* openSpectrogramWindow();
+    juce::Component* openWaveformWindow();
+    juce::Component* openMeteringWindow();
+    juce::Component* openLoudnessMeterWindow();
+    void closeVectorscopeWindow();
+    void closePolarSampleWindow();
+    void closePolarLevelWindow();
+    void closeFFTWindow();
+    void closeSpectrogramWindow();
+    void closeWaveformWindow();
+    void closeMeteringWindow();
+    void closeLoudnessMeterWindow();
+
+    /** Shows the window of the kind (creating it first) and sets its button parameter to 1. */
+    juce::Component* openAnalysisWindow (AnalysisWindowKind kind);
+    /** Sets the button parameter to 0 and deletes the window; nothing when it is not open. */
+    void closeAnalysisWindow (AnalysisWindowKind kind);
+    /** Mirrors a window's visibility into the named button parameter. */
+    void syncAnalysisWindowButton (const juce::String& buttonParameterId, bool visible);
+
+    /** Builds the analysis windows; tests replace it. */
+    AnalysisWindowFactory analysisWindowFactory = createAnalysisWindow;
 
     juce::AudioProcessorValueTreeState& getCrossfeedParameters() noexcept { return *crossfeedParameters; }
 
@@ -196,14 +268,14 @@ public:
     ProductState::History productStateHistory;
     juce::String statusMessage;
     std::array<ProductState::Snapshot, 4> compareSlots;
-    juce::String copyBuffer;
+    ProductState::Snapshot copyBuffer;
     int activeCompareSlot = -1;
 
     bool parameterListenersAttached = false;
     bool stateListenersAttached = false;
     juce::ValueTree trackedMainState, trackedConvolutionState, trackedCrossfeedState, trackedPostDSPEQState;
     juce::String pendingHistoryLabel;
-    juce::Array<ProductState::ActionStateListener*> actionStateListeners;
+    juce::ListenerList<ProductState::ActionStateListener> actionStateListeners;
     juce::ValueTree defaultCrossfeedState;
 
     LoudnessMeterReadings loudnessReadings;
@@ -245,6 +317,14 @@ private:
     void clearSettlingUnlessRunning() noexcept;
     void watchSilence (float inputPeak, float outputPeak) noexcept;
 
+    // Product state and preset tracking
+    void restoreHistoryAfterStateReplacement (const juce::String& label);
+    bool stepProductStateHistory (int step);
+    void recordPendingHistory();
+    juce::StringArray pendingGestureLabels;
+    std::shared_ptr<TextClipboard> clipboard = getSystemTextClipboard();
+
+    // Block pipeline state
     std::atomic<bool> preparing { false };
     std::atomic<bool> prepared { false };
     std::atomic<int> crossfeedLatency { 0 }, totalLatency { 0 }, reportedLatency { 0 }, pendingLatency { 0 };

@@ -75,6 +75,9 @@ public:
     void stop();
 
     float getResult (Result which) const noexcept { return results[(size_t) which].load(); }
+
+    /** The published values, written by the worker only (tests may preset them). */
+    std::array<std::atomic<float>, numResults> results;
     float getMomentaryLoudness() const noexcept { return getResult (momentaryFirst); }
     float getShortTermLoudness() const noexcept { return getResult (shortTermFirst); }
     float getIntegratedLoudness() const noexcept { return getResult (integratedFirst); }
@@ -119,7 +122,6 @@ private:
     std::vector<float> fifoBuffer;
     std::vector<double> chunkLeft, chunkRight;
 
-    std::array<std::atomic<float>, numResults> results;
     std::atomic<std::int64_t> measuredFrames{0};
     std::atomic<std::int64_t> passes{0};
 
