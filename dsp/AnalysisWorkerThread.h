@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace NEVOVisualization
@@ -58,6 +59,12 @@ protected:
 
     std::atomic<bool> running { false };
 };
+
+/** The hub's threads count a sample that is not finite as silence. */
+inline float finiteOrSilence (float sample) noexcept
+{
+    return std::isfinite (sample) ? sample : 0.0f;
+}
 
 /**
     Takes up to maxEntries frames waiting for the reader slot, in chunks, and hands each to consume
