@@ -41,8 +41,6 @@ public:
         stopThread (-1);
     }
 
-    bool isRunningFlagSet() const noexcept { return running.load (std::memory_order_acquire); }
-
 protected:
     /** One pass at the given high-resolution tick count; returns the milliseconds to wait after it. */
     virtual int runPass (std::int64_t nowTicks) = 0;
