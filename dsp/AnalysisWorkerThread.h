@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace NEVOVisualization
@@ -40,8 +41,6 @@ public:
         stopThread (-1);
     }
 
-    bool isRunningFlagSet() const noexcept { return running.load (std::memory_order_acquire); }
-
 protected:
     /** One pass at the given high-resolution tick count; returns the milliseconds to wait after it. */
     virtual int runPass (std::int64_t nowTicks) = 0;
@@ -58,6 +57,12 @@ protected:
 
     std::atomic<bool> running { false };
 };
+
+/** The hub's threads count a sample that is not finite as silence. */
+inline float finiteOrSilence (float sample) noexcept
+{
+    return std::isfinite (sample) ? sample : 0.0f;
+}
 
 /**
     Takes up to maxEntries frames waiting for the reader slot, in chunks, and hands each to consume

@@ -11,8 +11,7 @@ namespace
 MeteringFrame withoutNonFiniteValues (MeteringFrame f) noexcept
 {
     for (auto* sample : { &f.inputLeft, &f.inputRight, &f.outputLeft, &f.outputRight })
-        if (! std::isfinite (*sample))
-            *sample = 0.0f;
+        *sample = finiteOrSilence (*sample);
 
     for (auto* gain : { &f.gainLeft, &f.gainRight })
         if (std::isnan (*gain))

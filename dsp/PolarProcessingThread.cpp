@@ -32,7 +32,7 @@ void PolarProcessingThread::prepareToRun (PolarFeedRing* newRing, VisualizationR
     sampleRate.store (rate, std::memory_order_relaxed);
     running.store (true, std::memory_order_release);
     peakLeft = peakRight = 0.0f;
-    sumSquaresLeft = sumSquaresRight = 0.0f;
+    sumSquaresLeft = sumSquaresRight = 0.0;
     sampleCount = 0;
 }
 
@@ -59,20 +59,20 @@ int PolarProcessingThread::processPass (std::int64_t nowTicks) noexcept
 
     for (int i = 0; i < taken; ++i)
     {
-        const auto left = batch[(std::size_t) i].left;
-        const auto right = batch[(std::size_t) i].right;
+        const auto left = finiteOrSilence (batch[(std::size_t) i].left);
+        const auto right = finiteOrSilence (batch[(std::size_t) i].right);
 
         ++sampleCount;
         peakLeft = std::max (peakLeft * peakHoldDecayPerSample, std::abs (left));
         peakRight = std::max (peakRight * peakHoldDecayPerSample, std::abs (right));
-        sumSquaresLeft += left * left;
-        sumSquaresRight += right * right;
+        sumSquaresLeft += (double) left * left;
+        sumSquaresRight += (double) right * right;
 
         if (std::abs (left) > silenceThreshold || std::abs (right) > silenceThreshold)
         {
             if (std::sqrt (left * left + right * right) > silenceThreshold)
             {
-                mid = (left + right) * 0.5f;
+                mid = left * 0.5f + right * 0.5f;
                 lastLeft = left;
                 lastRight = right;
             }
@@ -91,14 +91,14 @@ int PolarProcessingThread::processPass (std::int64_t nowTicks) noexcept
 
     if (sampleCount >= rmsSampleCount)
     {
-        const auto rmsLeft = std::sqrt (sumSquaresLeft / (float) sampleCount);
-        const auto rmsRight = std::sqrt (sumSquaresRight / (float) sampleCount);
+        const auto rmsLeft = (float) std::sqrt (sumSquaresLeft / sampleCount);
+        const auto rmsRight = (float) std::sqrt (sumSquaresRight / sampleCount);
         polar.store (PolarResults::rmsLeft, rmsLeft);
         polar.store (PolarResults::rmsRight, rmsRight);
         polar.store (PolarResults::rmsMid, (rmsLeft > silenceThreshold && rmsRight > silenceThreshold)
-                                               ? (rmsLeft + rmsRight) * 0.5f
+                                               ? rmsLeft * 0.5f + rmsRight * 0.5f
                                                : 0.0f);
-        sumSquaresLeft = sumSquaresRight = 0.0f;
+        sumSquaresLeft = sumSquaresRight = 0.0;
         sampleCount = 0;
     }
 

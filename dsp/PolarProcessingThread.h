@@ -45,7 +45,7 @@ private:
     std::atomic<double> sampleRate { 48000.0 };
 
     float peakLeft = 0.0f, peakRight = 0.0f;
-    float sumSquaresLeft = 0.0f, sumSquaresRight = 0.0f;
+    double sumSquaresLeft = 0.0, sumSquaresRight = 0.0; // double, so full-scale garbage cannot overflow them
     int sampleCount = 0;
     std::array<PolarFeedRing::Sample, (std::size_t) maxBatch> batch {};
 };

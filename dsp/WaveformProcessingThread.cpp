@@ -11,9 +11,9 @@ float magnitudeDb (float magnitude) noexcept
 {
     return magnitude > 0.0f ? 20.0f * std::log10 (magnitude) : WaveformProcessingThread::floorDb;
 }
-float finiteOrZero (float value) noexcept
+float meanMagnitude (float left, float right) noexcept
 {
-    return std::isfinite (value) ? value : 0.0f;
+    return std::abs (finiteOrSilence (left)) * 0.5f + std::abs (finiteOrSilence (right)) * 0.5f;
 }
 } // namespace
 
@@ -74,8 +74,8 @@ WaveformProcessingThread::Pass WaveformProcessingThread::processPass (std::int64
 
     pass.entriesTaken = drainRing (*ring, mode, maxBatch, [&] (const WaveformFrame& frame)
     {
-        largestInput = std::max (largestInput, finiteOrZero ((std::abs (frame.inputLeft) + std::abs (frame.inputRight)) * 0.5f));
-        largestOutput = std::max (largestOutput, finiteOrZero ((std::abs (frame.outputLeft) + std::abs (frame.outputRight)) * 0.5f));
+        largestInput = std::max (largestInput, meanMagnitude (frame.inputLeft, frame.inputRight));
+        largestOutput = std::max (largestOutput, meanMagnitude (frame.outputLeft, frame.outputRight));
 
         const auto g = (frame.gainLeft + frame.gainRight) * 0.5f;
         if (g > 0.0f && g < 1.0f)

@@ -144,9 +144,9 @@ TEST_F (WaveformFixture, CountsValuesThatAreNotFiniteAsSilenceAndUnityGain)
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
     constexpr auto infinity = std::numeric_limits<float>::infinity();
 
-    const auto pass = feedAndPass ({ frame (0.25f, 0.25f, 0.125f, 0.125f, 0.5f, 0.5f), frame (nan, 0.0f, infinity, 0.0f, nan, 0.5f) });
-    EXPECT_NEAR (pass.inputDb, meanLevelDb (0.25, 0.25), 1.0e-4);
-    EXPECT_NEAR (pass.outputDb, meanLevelDb (0.125, 0.125), 1.0e-4);
+    const auto pass = feedAndPass ({ frame (0.25f, 0.25f, 0.125f, 0.125f, 0.5f, 0.5f), frame (nan, 0.8f, infinity, 0.6f, nan, 0.5f) });
+    EXPECT_NEAR (pass.inputDb, meanLevelDb (0.0, 0.8), 1.0e-4);
+    EXPECT_NEAR (pass.outputDb, meanLevelDb (0.0, 0.6), 1.0e-4);
     EXPECT_EQ (pass.gainDb, 0.0f);
 }
 
