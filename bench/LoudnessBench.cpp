@@ -63,9 +63,7 @@ const Programme& programmeAt (double sampleRate)
 std::unique_ptr<LoudnessMeterState> preparedState (double sampleRate)
 {
     auto state = std::make_unique<LoudnessMeterState>();
-    loudnessMeterInit (*state);
-    loudnessMeterConstruct (*state);
-    loudnessMeterSetSampleRate (*state, sampleRate);
+    loudnessMeterStart (*state, sampleRate);
     return state;
 }
 

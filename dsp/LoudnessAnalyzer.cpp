@@ -30,13 +30,11 @@ void LoudnessAnalyzer::prepare (double newSampleRate, int newBlockSize)
         worker.join();
     }
 
-    if (! initialised)
-    {
-        loudnessMeterInit (*meterState);
-        loudnessMeterConstruct (*meterState);
-        initialised = true;
-    }
-    loudnessMeterSetSampleRate (*meterState, sampleRate);
+    if (initialised)
+        loudnessMeterSetSampleRate (*meterState, sampleRate); // the measurement's history runs on
+    else
+        loudnessMeterStart (*meterState, sampleRate);
+    initialised = true;
 
     truePeakFilterTaps (2); // builds the filter tables here rather than in the worker's first pass
 

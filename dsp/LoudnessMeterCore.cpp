@@ -221,6 +221,13 @@ void loudnessMeterConstruct (LoudnessMeterState& state) noexcept
     loudnessMeterGetState (state).setupState = KWeightingFilter::setUp;
 }
 
+void loudnessMeterStart (LoudnessMeterState& state, double sampleRate) noexcept
+{
+    loudnessMeterInit (state);
+    loudnessMeterConstruct (state);
+    loudnessMeterSetSampleRate (state, sampleRate);
+}
+
 void loudnessMeterSetSampleRate (LoudnessMeterState& state, double sampleRate) noexcept
 {
     state.sampleRate = sampleRate;

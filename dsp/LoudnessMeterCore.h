@@ -114,6 +114,9 @@ void loudnessMeterInit (LoudnessMeterState& state) noexcept;
 /** Writes the defaults and sets the meter up. */
 void loudnessMeterConstruct (LoudnessMeterState& state) noexcept;
 
+/** A fresh meter for the given rate, ready for its first step: init, construct, set the rate. */
+void loudnessMeterStart (LoudnessMeterState& state, double sampleRate) noexcept;
+
 /** Sets the rate; a set-up meter is reset to it. */
 void loudnessMeterSetSampleRate (LoudnessMeterState& state, double sampleRate) noexcept;
 

@@ -35,6 +35,17 @@ void constructFilters (MomentaryLoudnessState& state) noexcept
     state.filtersConstructed = true;
 }
 
+void emptyWindow (MomentaryLoudnessState& state) noexcept
+{
+    state.samplesInHop = 0;
+    state.slot = 1;
+    state.hopsCompleted = 0;
+    state.sumLeft = state.sumRight = 0.0;
+    std::fill (std::begin (state.blockLeft), std::end (state.blockLeft), 0.0);
+    std::fill (std::begin (state.blockRight), std::end (state.blockRight), 0.0);
+    state.loudness = -100.0;
+}
+
 // Rate change or forced reset: silent filters, an empty window.
 void restartAtRate (MomentaryLoudnessState& state, double sampleRate) noexcept
 {
@@ -52,13 +63,7 @@ void restartAtRate (MomentaryLoudnessState& state, double sampleRate) noexcept
     }
 
     computeWindows (state, sampleRate);
-    state.samplesInHop = 0;
-    state.slot = 1;
-    state.hopsCompleted = 0;
-    state.sumLeft = state.sumRight = 0.0;
-    std::fill (std::begin (state.blockLeft), std::end (state.blockLeft), 0.0);
-    std::fill (std::begin (state.blockRight), std::end (state.blockRight), 0.0);
-    state.loudness = -100.0;
+    emptyWindow (state);
     state.lastRate = sampleRate;
 }
 
@@ -134,13 +139,7 @@ void momentaryLoudnessRestart (MomentaryLoudnessState& state) noexcept
     state.filtersConstructed = false;
     state.windowsComputed = false;
     state.lastRate = -1.0;
-    state.samplesInHop = 0;
-    state.slot = 1;
-    state.hopsCompleted = 0;
-    state.sumLeft = state.sumRight = 0.0;
-    std::fill (std::begin (state.blockLeft), std::end (state.blockLeft), 0.0);
-    std::fill (std::begin (state.blockRight), std::end (state.blockRight), 0.0);
-    state.loudness = -100.0;
+    emptyWindow (state);
 }
 
 //==============================================================================

@@ -139,9 +139,7 @@ TEST (EbuConformance, TruePeakCasesOfTech3341AtEveryRate)
         {
             const auto tone = truePeakTone (rate, c.frequencyHz, c.phaseDegrees, c.amplitude);
             auto state = std::make_unique<LoudnessMeterState>();
-            loudnessMeterInit (*state);
-            loudnessMeterConstruct (*state);
-            loudnessMeterSetSampleRate (*state, rate);
+            loudnessMeterStart (*state, rate);
 
             float truePeak = -100.0f;
             for (size_t offset = 0; offset + LoudnessAnalyzer::chunkFrames <= tone.size();

@@ -30,9 +30,7 @@ Comparison measureBoth (double sampleRate)
     SteppedNoise source (sampleRate, {{12.0, -6.0}, {10.0, -18.0}, {14.0, 0.0}, {10.0, -12.0}, {14.0, -28.0}}, 2024u);
 
     auto state = std::make_unique<LoudnessMeterState>();
-    loudnessMeterInit (*state);
-    loudnessMeterConstruct (*state);
-    loudnessMeterSetSampleRate (*state, sampleRate);
+    loudnessMeterStart (*state, sampleRate);
 
     auto* reference =
         ebur128_init (2, (unsigned long) sampleRate, EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);

@@ -21,9 +21,7 @@ public:
         : sampleRate (sampleRateIn), hopFrames ((int) std::llround (sampleRateIn / 10.0)),
           state (std::make_unique<LoudnessMeterState>())
     {
-        loudnessMeterInit (*state);
-        loudnessMeterConstruct (*state);
-        loudnessMeterSetSampleRate (*state, sampleRate);
+        loudnessMeterStart (*state, sampleRate);
     }
 
     /** Measures the whole source; calls onPiece (seconds measured, state) after every piece. */

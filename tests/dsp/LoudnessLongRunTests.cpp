@@ -20,9 +20,7 @@ TEST (LoudnessLongRun, HoldsItsFiguresOverAnHourOfSteadyToneWithoutAllocating)
     source.fill (hop.data(), hop.data(), hopFrames);
 
     auto state = std::make_unique<LoudnessMeterState>();
-    loudnessMeterInit (*state);
-    loudnessMeterConstruct (*state);
-    loudnessMeterSetSampleRate (*state, rate);
+    loudnessMeterStart (*state, rate);
 
     const auto measureHops = [&] (std::int64_t hops)
     {

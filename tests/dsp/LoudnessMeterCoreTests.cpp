@@ -16,9 +16,7 @@ namespace
 std::unique_ptr<LoudnessMeterState> preparedState (double sampleRate)
 {
     auto state = std::make_unique<LoudnessMeterState>();
-    loudnessMeterInit (*state);
-    loudnessMeterConstruct (*state);
-    loudnessMeterSetSampleRate (*state, sampleRate);
+    loudnessMeterStart (*state, sampleRate);
     return state;
 }
 
@@ -169,9 +167,7 @@ TEST (LoudnessMeterCore, ReleaseAndNewSetUpStartAFreshMeasurement)
     measure (*state, SegmentedSine (48000.0, 1000.0, {{10.0, -20.0}}));
 
     loudnessMeterRelease (*state);
-    loudnessMeterInit (*state);
-    loudnessMeterConstruct (*state);
-    loudnessMeterSetSampleRate (*state, 96000.0);
+    loudnessMeterStart (*state, 96000.0);
     measure (*state, SegmentedSine (96000.0, 1000.0, {{5.0, -30.0}}));
 
     EXPECT_NEAR (state->gating.integrated, -30.0, 0.05);
