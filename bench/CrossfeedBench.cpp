@@ -1,16 +1,12 @@
 // Cost of the crossfeed per stereo frame: the double-precision core alone and the engine with its
 // float conversion, at 44.1 kHz (x4 stages), 96 kHz (x2 stages) and 48 kHz (host rate), Direct and
-// Assist, next to Debian's libbs2b on the same input in the same run.
+// Assist, next to a plain stereo copy (the crossfeed switched off) of the same input in the same run.
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "dsp/CrossfeedCore.h"
 #include "dsp/CrossfeedProcessor.h"
 
 #include <benchmark/benchmark.h>
-
-#if ORVALENT_HAVE_BS2B
- #include <bs2b/bs2b.h>
-#endif
 
 #include <cstdio>
 #include <map>
@@ -106,26 +102,20 @@ void benchmarkEngine (benchmark::State& state, RateCase c, int approach)
     countFrames (state);
 }
 
-#if ORVALENT_HAVE_BS2B
-void benchmarkBs2b (benchmark::State& state, RateCase c)
+/** The reference: what the host pays with the crossfeed off, one copy of the block. */
+void benchmarkPassThrough (benchmark::State& state, RateCase)
 {
-    t_bs2bdp bs2b = bs2b_open();
-    bs2b_set_srate (bs2b, (uint32_t) c.rate);
-    bs2b_set_level (bs2b, BS2B_DEFAULT_CLEVEL);
-
-    const auto source = noise (2 * blockFrames); // interleaved
-    std::vector<float> work (source.size());
+    const auto source = noise (2 * blockFrames);
+    juce::AudioBuffer<float> work (2, blockFrames);
     for (auto _ : state)
     {
-        std::copy (source.begin(), source.end(), work.begin());
-        bs2b_cross_feed_f (bs2b, work.data(), blockFrames);
-        benchmark::DoNotOptimize (work.data());
+        work.copyFrom (0, 0, source.data(), blockFrames);
+        work.copyFrom (1, 0, source.data() + blockFrames, blockFrames);
+        benchmark::DoNotOptimize (work.getReadPointer (0));
         benchmark::ClobberMemory();
     }
     countFrames (state);
-    bs2b_close (bs2b);
 }
-#endif
 
 /** Prints the usual table and keeps each run's time per frame for the ratio table. */
 class RatioReporter : public benchmark::ConsoleReporter
@@ -141,11 +131,11 @@ public:
 
     void printRatios() const
     {
-        std::printf ("\nCPU ns per stereo frame, and ours / bs2b\n");
-        std::printf ("%-16s %-8s %-7s %10s %10s %12s\n", "case", "part", "design", "ours", "bs2b", "ours/bs2b");
+        std::printf ("\nCPU ns per stereo frame, and ours / pass-through copy\n");
+        std::printf ("%-16s %-8s %-7s %10s %10s %12s\n", "case", "part", "design", "ours", "copy", "ours/copy");
         for (const auto& c : rateCases)
         {
-            const auto reference = find (std::string ("bs2b/") + c.name);
+            const auto reference = find (std::string ("passthrough/") + c.name);
             for (const char* part : { "core", "engine" })
                 for (const char* approach : approaches)
                 {
@@ -184,9 +174,7 @@ int main (int argc, char** argv)
             benchmark::RegisterBenchmark (("core/" + suffix).c_str(), benchmarkCore, c, approach)->Unit (benchmark::kNanosecond);
             benchmark::RegisterBenchmark (("engine/" + suffix).c_str(), benchmarkEngine, c, approach)->Unit (benchmark::kNanosecond);
         }
-#if ORVALENT_HAVE_BS2B
-        benchmark::RegisterBenchmark ((std::string ("bs2b/") + c.name).c_str(), benchmarkBs2b, c)->Unit (benchmark::kNanosecond);
-#endif
+        benchmark::RegisterBenchmark ((std::string ("passthrough/") + c.name).c_str(), benchmarkPassThrough, c)->Unit (benchmark::kNanosecond);
     }
 
     benchmark::Initialize (&argc, argv);
