@@ -142,7 +142,9 @@ TEST (LoudnessAnalyzer, DrainsEverythingWaitingInOnePass)
     const auto passesBefore = analyzer.getNumPasses();
     analyzer.pushSamples (block.data(), block.data(), (int) block.size());
     ASSERT_TRUE (waitForMeasured (analyzer, (std::int64_t) block.size()));
-    EXPECT_LE (analyzer.getNumPasses() - passesBefore, 3);
+    // A worker measuring one chunk per pass needs at least 93 passes; the count also includes the
+    // idle passes that run every 2 ms while the test waits, so only that bound is free of timing.
+    EXPECT_LT (analyzer.getNumPasses() - passesBefore, 93);
 }
 
 TEST (LoudnessAnalyzer, AUserResetStartsEveryFigureAfresh)
