@@ -96,6 +96,10 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder (Options options)
 
 CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
 {
+    // The settings dialog is owned by the modal manager but uses our device manager: close it first.
+    if (auto* dialog = settingsDialog.getComponent())
+        delete dialog;
+
     stopTimer();
     releaseProcessor();
     deleteProcessor();

@@ -89,6 +89,10 @@ public:
 
     void showAudioSettingsDialog();
 
+    /** The open Audio/MIDI settings dialog, if any; it refers to the device manager, so the holder
+        closes it before it goes. */
+    juce::Component::SafePointer<juce::Component> settingsDialog;
+
     //==============================================================================
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
                                            float* const* outputChannelData, int numOutputChannels,

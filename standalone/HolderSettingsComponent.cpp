@@ -80,5 +80,8 @@ void CustomStandalonePluginHolder::showAudioSettingsDialog()
     // The native title bar is switched on after the content was fitted, which would stretch the
     // content by the framework's own border: give it its size back.
     if (auto* dialog = options.launchAsync())
+    {
         dialog->setContentComponentSize (dialogWidth, dialogHeight);
+        settingsDialog = dialog;
+    }
 }
