@@ -87,13 +87,6 @@ bool isMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
 }
-
-void setSizeAndClear (juce::AudioBuffer<float>& buffer, int channels, int samples)
-{
-    if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
-        buffer.setSize (channels, samples);
-    buffer.clear();
-}
 } // namespace
 
 //==============================================================================
@@ -136,19 +129,15 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
         pushParameterToUpdateManager (id);
 
     visualizationEngine = std::make_unique<VisualizationEngine>();
+    visualizationEngine->setMeteringRing (&meteringRing);
+    visualizationEngine->setWaveformRing (&waveformRing);
 
     defaultCrossfeedState = crossfeedParameters->copyState();
 
     productStateHistory.reset (captureProductStateSnapshot ("Initial"));
     ensureActiveSlotCaptured ("Initial");
 
-    if (! parameterListenersAttached)
-    {
-        for (auto* parameter : getParameters())
-            parameter->addListener (this);
-        parameterListenersAttached = true;
-    }
-
+    addParameterListeners();
     attachStateListeners();
     registerMigrations();
 }
@@ -158,11 +147,7 @@ NEVOLimiterAudioProcessor::~NEVOLimiterAudioProcessor()
     aliveFlag->store (false);
 
     if (parameterListenersAttached)
-    {
-        for (auto* parameter : getParameters())
-            parameter->removeListener (this);
-        parameterListenersAttached = false;
-    }
+        removeParameterListeners();
 
     detachStateListeners();
     cancelPendingUpdate();
@@ -272,27 +257,26 @@ void NEVOLimiterAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 {
     preparing.store (true);
     parameterUpdateManager.setSampleRate (sampleRate);
-
-    for (auto* queue : snapshotQueues)
-        if (queue != nullptr)
-            queue->clear();
+    clearSnapshotQueues();
 
     if (visualizationEngine == nullptr)
         visualizationEngine = std::make_unique<VisualizationEngine>();
+    visualizationEngine->setMeteringRing (&meteringRing);
+    visualizationEngine->setWaveformRing (&waveformRing);
     visualizationEngine->prepare (sampleRate);
 
-    ParameterSnapshot snapshot;
-    copyParameterSnapshot (snapshot);
+    clearSettlingUnlessRunning();
 
-    const auto channels = juce::jmax (1, getTotalNumOutputChannels());
-    const auto blockLength = juce::jmax (1, samplesPerBlock);
-    setSizeAndClear (dryCopyBuffer, channels, blockLength);
-    bypassState = snapshot.bypass.load() != 0;
-    bypassRampPosition = bypassHoldSamples = bypassFadeSamples = 0;
+    clearBypassRamp (parameterUpdateManager.getCurrentSnapshot().bypass.load());
+    sizeProcessingBuffers (samplesPerBlock);
 
-    setSizeAndClear (dryDelayLine, channels, computeDryDelayLength (sampleRate, samplesPerBlock));
-    setSizeAndClear (delayedDryBuffer, channels, blockLength);
-    dryDelayWritePosition = 0;
+    const auto delayChannels = juce::jmax (1, getTotalNumOutputChannels());
+    dryDelayLength = computeDryDelayLength (sampleRate, samplesPerBlock);
+    if (dryDelayLine.getNumChannels() != delayChannels || dryDelayLine.getNumSamples() != dryDelayLength)
+        dryDelayLine.setSize (delayChannels, dryDelayLength);
+    if (delayedDry.getNumChannels() != delayChannels || delayedDry.getNumSamples() != workBlockCapacity)
+        delayedDry.setSize (delayChannels, workBlockCapacity);
+    clearDryDelay();
 
     if (crossfeedParameterManager != nullptr)
     {
@@ -300,8 +284,9 @@ void NEVOLimiterAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
         crossfeedParameterManager->start();
     }
 
+    // The engine is told the largest part it will be handed, which may exceed the host's figure.
     if (crossfeedProcessor != nullptr)
-        crossfeedProcessor->prepare (sampleRate, samplesPerBlock);
+        crossfeedProcessor->prepare (sampleRate, workBlockCapacity);
 
     inputLoudnessAnalyzer.prepare (sampleRate, samplesPerBlock);
     outputLoudnessAnalyzer.prepare (sampleRate, samplesPerBlock);
@@ -316,15 +301,17 @@ void NEVOLimiterAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     if (! hooksSuppressed && observerHooks[0])
         observerHooks[0] (sampleRate, samplesPerBlock);
 
-    preparedSampleRate = sampleRate;
+    preparedSampleRate.store (sampleRate);
 
     const auto latency = crossfeedProcessor != nullptr ? crossfeedProcessor->getLatencySamples() : 0;
-    computedLatencySamples = candidateLatencySamples = latency;
+    crossfeedLatency.store (latency);
+    totalLatency.store (latency);
+    pendingLatency.store (latency);
+    prepared.store (true);
 
-    pendingLatencySamples.store (latency);
     if (isMessageThread())
     {
-        reportedLatencySamples = latency;
+        reportedLatency.store (latency);
         preparing.store (false);
         if (getLatencySamples() != latency)
             setLatencySamples (latency);
@@ -339,27 +326,8 @@ void NEVOLimiterAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 
 void NEVOLimiterAudioProcessor::releaseResources()
 {
-    resetProcessingState (true);
-}
-
-void NEVOLimiterAudioProcessor::resetProcessingState (bool releaseMeters)
-{
-    dryDelayLine.clear();
-    delayedDryBuffer.clear();
-    dryCopyBuffer.clear();
-    dryDelayWritePosition = 0;
-
-    if (releaseMeters)
-    {
-        inputLoudnessAnalyzer.stop();
-        outputLoudnessAnalyzer.stop();
-        inputMomentaryMeter.release();
-        outputMomentaryMeter.release();
-        resetUIMeteringState();
-    }
-
-    if (! hooksSuppressed && observerHooks[1])
-        observerHooks[1] (true, releaseMeters);
+    prepared.store (false);
+    resetProcessingState (false, true);
 }
 
 //==============================================================================
@@ -375,22 +343,14 @@ void NEVOLimiterAudioProcessor::handleCrossfeedLatencyChange()
         triggerAsyncUpdate();
 }
 
-void NEVOLimiterAudioProcessor::updateHostLatency()
-{
-    jassert (isMessageThread());
-    latencyUpdatePending.store (false);
-
-    const auto latency = crossfeedProcessor != nullptr ? crossfeedProcessor->getLatencySamples() : 0;
-    pendingLatencySamples.store (latency);
-    reportedLatencySamples = latency;
-    if (getLatencySamples() != latency)
-        setLatencySamples (latency);
-}
-
 void NEVOLimiterAudioProcessor::handleAsyncUpdate()
 {
     if (latencyUpdatePending.load())
         updateHostLatency();
+    if (fullResetPending.load())
+        completeFullReset();
+
+    recordPendingHistory();
 }
 
 //==============================================================================
@@ -441,10 +401,18 @@ void NEVOLimiterAudioProcessor::pushParameterToUpdateManager (const char* parame
 
 void NEVOLimiterAudioProcessor::pushAllParametersToUpdateManager()
 {
-    for (const auto* id : listenedParameterIds)
-        pushParameterToUpdateManager (id);
-    if (crossfeedParameterManager != nullptr && crossfeedParameters != nullptr)
-        crossfeedParameterManager->pullAllParameters (*crossfeedParameters);
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            const auto plain = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getValue())));
+            parameterUpdateManager.updateParameter (ranged->getParameterID(), plain);
+        }
+    }
+
+    if (crossfeedProcessor != nullptr && crossfeedParameterManager != nullptr)
+        crossfeedProcessor->reloadParameters();
 }
 
 //==============================================================================

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "core/BypassRamp.h"
+#include "core/LoudnessMeterReadings.h"
+#include "core/AnalysisWindowFactory.h"
 #include "core/ParameterUpdateManager.h"
+#include "core/ProcessingHealthMonitor.h"
 #include "core/ProductState.h"
+#include "dsp/AnalysisRings.h"
 #include "dsp/CrossfeedParameterManager.h"
 #include "dsp/CrossfeedProcessor.h"
 #include "dsp/LoudnessAnalyzer.h"
 #include "dsp/MomentaryLoudnessMeter.h"
 #include "dsp/VisualizationEngine.h"
+#include "platform/TextClipboard.h"
 #include "presets/Migration.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,34 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
-
-/** Load and health figures of the block processing. */
-struct ProcessingHealthMonitor
-{
-    std::atomic<bool> overloaded { false };
-    std::atomic<bool> silent { false };
-    std::atomic<juce::int64> blocksProcessed { 0 };
-    std::atomic<double> lastBlockTimeMs { 0.0 };
-    double smoothingFactor = 0.1;
-    double lastRms = 0.001;
-};
-
-/** Loudness figures for the views: input then output; -100 (range 0) when nothing is measured. */
-struct LoudnessMeterReadings
-{
-    std::atomic<float> inputMomentary { -100.0f };
-    std::atomic<float> inputShortTerm { -100.0f };
-    std::atomic<float> inputIntegrated { -100.0f };
-    std::atomic<float> inputRange { 0.0f };
-    std::atomic<float> inputTruePeakLeft { -100.0f };
-    std::atomic<float> inputTruePeakRight { -100.0f };
-    std::atomic<float> outputMomentary { -100.0f };
-    std::atomic<float> outputShortTerm { -100.0f };
-    std::atomic<float> outputIntegrated { -100.0f };
-    std::atomic<float> outputRange { 0.0f };
-    std::atomic<float> outputTruePeakLeft { -100.0f };
-    std::atomic<float> outputTruePeakRight { -100.0f };
-};
+#include <mutex>
 
 /**
     The one audio processor of every deliverable. It owns both parameter trees, the crossfeed
@@ -105,24 +84,155 @@ public:
     void pushParameterToUpdateManager (const char* parameterId);
     void pushAllParametersToUpdateManager();
 
-    /** Tells the host the pending latency; message thread only. */
-    void updateHostLatency();
+    //==============================================================================
+    // Product state: history, compare slots, copy buffer, clipboard. Message thread, except
+    // onStateRestored and setStatusMessage, which any thread may call.
 
+    ProductState::Snapshot captureProductStateSnapshot (const juce::String& label);
+    /** Makes a valid snapshot the current state, keeping the preserved properties; no notification. */
+    void applyProductStateSnapshot (const ProductState::Snapshot& snapshot);
+    void recordProductStateHistory (const juce::String& label);
+    void ensureActiveSlotCaptured (const juce::String& label);
+    bool undoProductState();
+    bool redoProductState();
+
+    bool storeCompareSlot (int index, const juce::String& label);
+    bool recallCompareSlot (int index);
+    bool pasteCopyBufferToSlot (int index);
+    bool hasCompareSlot (int index) const;
+    static bool isValidCompareSlot (int index) noexcept;
+    void updateActiveCompareSlot (const ProductState::Snapshot& snapshot);
+    bool copyStateToCopyBuffer (const juce::String& label);
+    bool copyProductStateToClipboard (const juce::String& label);
+    /** Replaces the clipboard the state is copied to (the system clipboard by default). */
+    void setClipboard (std::shared_ptr<TextClipboard> newClipboard);
+
+    void addActionStateListener (ProductState::ActionStateListener* listener);
+    void removeActionStateListener (ProductState::ActionStateListener* listener);
+    void notifyActionStateListeners();
+
+    /** After a state replacement: on the message thread (at once there, posted from any other
+        thread, dropped once the processor is gone) drops waiting history labels, rebinds the tree
+        listeners, resets the history to the current state under the label, fills the active slot
+        when it is empty and notifies the action-state listeners. */
+    void onStateRestored (const juce::String& label);
+
+    //==============================================================================
+    // Preset tracking: gesture ends and tracked tree properties become history entries, recorded
+    // by the asynchronous update on the message thread.
+
+    void queueHistoryLabel (const juce::String& label);
+    juce::String describeStatePropertyChange (const juce::ValueTree& tree, const juce::Identifier& property) const;
+    bool isTrackedStateProperty (const juce::ValueTree& tree, const juce::Identifier& property) const;
     /** Attaches the processor's listeners to the current state trees. Message thread. */
     void attachStateListeners();
     void detachStateListeners();
+    void rebindStateListeners();
+    void addParameterListeners();
+    void removeParameterListeners();
 
-    ProductState::Snapshot captureProductStateSnapshot (const juce::String& label) const;
-    void ensureActiveSlotCaptured (const juce::String& label);
+    //==============================================================================
+    // Analysis windows, each mirrored in its button parameter. Message thread.
+
+    juce::Component* openVectorscopeWindow();
+    juce::Component* openPolarSampleWindow();
+    juce::Component* openPolarLevelWindow();
+    juce::Component* openFFTWindow();
+    juce::Component* openSpectrogramWindow();
+    juce::Component* openWaveformWindow();
+    juce::Component* openMeteringWindow();
+    juce::Component* openLoudnessMeterWindow();
+    void closeVectorscopeWindow();
+    void closePolarSampleWindow();
+    void closePolarLevelWindow();
+    void closeFFTWindow();
+    void closeSpectrogramWindow();
+    void closeWaveformWindow();
+    void closeMeteringWindow();
+    void closeLoudnessMeterWindow();
+
+    /** Shows the window of the kind (creating it first) and sets its button parameter to 1. */
+    juce::Component* openAnalysisWindow (AnalysisWindowKind kind);
+    /** Sets the button parameter to 0 and deletes the window; nothing when it is not open. */
+    void closeAnalysisWindow (AnalysisWindowKind kind);
+    /** Mirrors a window's visibility into the named button parameter. */
+    void syncAnalysisWindowButton (const juce::String& buttonParameterId, bool visible);
+
+    /** Builds the analysis windows; tests replace it. */
+    AnalysisWindowFactory analysisWindowFactory = createAnalysisWindow;
 
     juce::AudioProcessorValueTreeState& getCrossfeedParameters() noexcept { return *crossfeedParameters; }
 
+    double getMomentaryMeterSampleRate() const noexcept { return inputMomentaryMeter.getSampleRate(); }
+
+    //==============================================================================
+    // Block pipeline (ProcessorPipeline.cpp). processBlock, processBlockBypassed and everything
+    // they call run on the audio thread; the functions below say where they may be called.
+
+    /** Leaves a reset of level 0 (consume only) to 3 (also re-prepare) for the next block; any thread. */
+    void requestReset (int level, bool flag) noexcept;
+
+    /** Clears the bypass ramp, the load figures and the snapshot queues; releaseMeters also stops the
+        loudness analyzers and meters. Audio thread, or any thread while no block runs. */
+    void resetProcessingState (bool flag, bool releaseMeters);
+
+    /** Empties every attached snapshot queue; while no producer or consumer runs. */
+    void clearSnapshotQueues() noexcept;
+
+    /** Tells the host the latency the engine needs now. Message thread only; elsewhere it does nothing. */
+    void updateHostLatency();
+
+    /** Shows the limiter settling status for 1.5 s of processed audio; any thread. */
+    void requestLimiterSettling();
+    juce::String getSettlingStatusText() const;
+    static juce::String getSettlingReasonText (int reason);
+
+    /** Replaces the status text and, when it changed, sends a change message; any thread. */
+    void setStatusMessage (const juce::String& text);
+    juce::String getStatusMessage() const;
+
+    /** Zeroes the load figures and history (the optimisation panel's reset); not the audio thread. */
+    void resetLoadStatistics();
+
     /** Delay-line length per channel for the given configuration. */
     static int computeDryDelayLength (double sampleRate, int samplesPerBlock) noexcept;
-    int getDryDelayLength() const noexcept { return dryDelayLine.getNumSamples(); }
-    int getDryBufferLength() const noexcept { return dryCopyBuffer.getNumSamples(); }
-    double getPreparedSampleRate() const noexcept { return preparedSampleRate; }
-    double getMomentaryMeterSampleRate() const noexcept { return inputMomentaryMeter.getSampleRate(); }
+    int getDryDelayLength() const noexcept { return dryDelayLength; }
+    int getDryBufferLength() const noexcept { return preparedBlockSamples; }
+    /** Frames the work buffers hold; a larger host block is processed in parts of at most this size. */
+    int getWorkBlockCapacity() const noexcept { return workBlockCapacity; }
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
+    int getReportedLatency() const noexcept { return reportedLatency.load(); }
+    int getPendingLatency() const noexcept { return pendingLatency.load(); }
+    int getTotalLatency() const noexcept { return totalLatency.load(); }
+    /** The blend back from bypass; read it between blocks. */
+    const BypassRamp& getBypassRamp() const noexcept { return bypassRamp; }
+
+    static constexpr int loadHistorySize = 100;
+    static constexpr int settlingReasonLimiterTransition = 4;
+
+    // Load statistics, written while load measurement (nav4_button) is on. loadHistory and
+    // loadHistoryIndex are guarded by loadHistoryLock; the audio thread only ever tries the lock.
+    std::atomic<double> lastLoadPercent { 0.0 }, peakLoadPercent { 0.0 }, averageLoadPercent { 0.0 };
+    std::array<double, loadHistorySize> loadHistory {};
+    std::atomic<int> loadHistoryIndex { 0 };
+    std::mutex loadHistoryLock;
+    std::atomic<double> lastPipelineMs { 0.0 }, currentLoadPercent { 0.0 };
+    std::atomic<bool> highLoad { false };
+
+    // Diagnostics, written for every block; audioStalled belongs to the optimisation panel.
+    std::atomic<juce::int64> blocksProcessed { 0 }, lastCallbackMs { 0 };
+    std::atomic<float> lastOutputPeak { 0.0f }, lastInputPeak { 0.0f };
+    std::atomic<juce::int64> consecutiveSilentBlocks { 0 }, totalSilentBlocks { 0 };
+    std::atomic<bool> audioStalled { false }, dropoutLatched { false };
+    std::atomic<float> dropoutInputPeak { 0.0f }, dropoutOutputPeak { 0.0f };
+    std::atomic<juce::int64> dropoutBlockIndex { 0 };
+
+    // Analysis rings: written for every frame by the pipeline, read through their reader slots.
+    StereoSampleRing vectorscopeRing { 2 }, spectrumRing { 5 }, polarSampleRing { 3 }, polarLevelRing { 3 };
+    MeteringRing meteringRing;
+    WaveformRing waveformRing;
+    /** Frames written to the rings since construction; never reset. */
+    std::atomic<juce::int64> sampleCounter { 0 };
 
     //==============================================================================
     enum AnalysisWindowIndex
@@ -158,14 +268,14 @@ public:
     ProductState::History productStateHistory;
     juce::String statusMessage;
     std::array<ProductState::Snapshot, 4> compareSlots;
-    juce::String copyBuffer;
+    ProductState::Snapshot copyBuffer;
     int activeCompareSlot = -1;
 
     bool parameterListenersAttached = false;
     bool stateListenersAttached = false;
     juce::ValueTree trackedMainState, trackedConvolutionState, trackedCrossfeedState, trackedPostDSPEQState;
     juce::String pendingHistoryLabel;
-    juce::Array<ProductState::ActionStateListener*> actionStateListeners;
+    juce::ListenerList<ProductState::ActionStateListener> actionStateListeners;
     juce::ValueTree defaultCrossfeedState;
 
     LoudnessMeterReadings loudnessReadings;
@@ -186,24 +296,61 @@ private:
     void handleCrossfeedLatencyChange();
     void registerMigrations();
     void closeAnalysisWindows();
-    void resetProcessingState (bool releaseMeters);
+
+    // Block pipeline (ProcessorPipeline.cpp)
+    void sizeProcessingBuffers (int samplesPerBlock);
+    void processPart (juce::AudioBuffer<float>& buffer, int start, int numSamples, juce::MidiBuffer& midi,
+                      const ParameterSnapshot& snapshot);
+    void processPipeline (juce::AudioBuffer<float>& work, juce::MidiBuffer& midi, const ParameterSnapshot& snapshot);
+    void pushFramesToRings (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output) noexcept;
+    void updateLoudnessReadings (const juce::AudioBuffer<float>& output, bool loudnessOn, bool momentaryOn) noexcept;
+    void recordLoad (juce::int64 startTicks, int numSamples) noexcept;
+    void clearLoadFigures() noexcept;
+    void checkLatency() noexcept;
+    void writeDryDelay (const juce::AudioBuffer<float>& buffer) noexcept;
+    void fillRampDry (const juce::AudioBuffer<float>& work) noexcept;
+    void clearBypassRamp (bool bypass) noexcept;
+    void applyPendingResetRequest();
+    void clearDryDelay() noexcept;
+    void completeFullReset();
+    void advanceSettling (int numSamples) noexcept;
+    void clearSettlingUnlessRunning() noexcept;
+    void watchSilence (float inputPeak, float outputPeak) noexcept;
+
+    // Product state and preset tracking
+    void restoreHistoryAfterStateReplacement (const juce::String& label);
+    bool stepProductStateHistory (int step);
+    void recordPendingHistory();
+    juce::StringArray pendingGestureLabels;
+    std::shared_ptr<TextClipboard> clipboard = getSystemTextClipboard();
 
     // Block pipeline state
     std::atomic<bool> preparing { false };
+    std::atomic<bool> prepared { false };
+    std::atomic<int> crossfeedLatency { 0 }, totalLatency { 0 }, reportedLatency { 0 }, pendingLatency { 0 };
+    std::atomic<double> preparedSampleRate { 0.0 };
     std::atomic<bool> latencyUpdatePending { false };
-    std::atomic<int> pendingLatencySamples { 0 };
-    int reportedLatencySamples = 0;
-    int computedLatencySamples = 0;
-    int candidateLatencySamples = 0;
-    double preparedSampleRate = 0.0;
-    juce::AudioBuffer<float> dryCopyBuffer;
-    juce::AudioBuffer<float> dryDelayLine;
-    juce::AudioBuffer<float> delayedDryBuffer;
-    int dryDelayWritePosition = 0;
+
+    // Sized by prepareToPlay; the audio thread never resizes them.
+    int preparedBlockSamples = 0, workBlockCapacity = 0;
+    juce::AudioBuffer<float> workBuffer, inputCopy, dryBuffer, dryDelayLine, delayedDry;
+    int dryDelayLength = 0, dryDelayWritePos = 0;
+    bool delayedDryValid = false;
+
     bool bypassState = false;
-    int bypassRampPosition = 0;
-    int bypassHoldSamples = 0;
-    int bypassFadeSamples = 0;
+    BypassRamp bypassRamp;
+
+    std::atomic<bool> resetPending { false };
+    std::atomic<int> resetLevel { 3 };
+    std::atomic<bool> resetFlag { true };
+    std::atomic<bool> fullResetPending { false };
+    std::atomic<bool> loadHistoryClearPending { false };
+
+    std::atomic<bool> settleRequested { false };
+    std::atomic<int> settleReason { 0 }, settlePhase { 0 };
+    int settleCount = 0, settleLength = 0;
+
+    mutable juce::SpinLock statusMessageLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NEVOLimiterAudioProcessor)
 };

@@ -1,73 +1,56 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "core/ParameterSnapshot.h"
 
-#include <atomic>
+#include <juce_events/juce_events.h>
 
-/** A plain record of the parameter values the block pipeline reads, as per-field atomics. */
-struct ParameterSnapshot
-{
-    std::atomic<int> bypass { 0 };
-
-    /** Copies every field with one atomic exchange each. */
-    void copyTo (ParameterSnapshot& destination) const noexcept
-    {
-        destination.bypass.exchange (bypass.load());
-    }
-};
+#include <functional>
 
 /**
     Moves main-tree parameter values into the working snapshot that the next block copies.
-    updateParameter runs on the thread that changed the parameter; the thread is never started.
+
+    updateParameter runs on whichever thread changed the parameter (the message thread for edits and
+    bulk pushes, the host's thread for automation); the audio thread only reads the working snapshot
+    through getCurrentSnapshot. The thread of this object is never started by the processor: its
+    loop and spare snapshot are kept for owners that want a publishing thread.
 */
 class ParameterUpdateManager : public juce::Thread
 {
 public:
-    ParameterUpdateManager() : juce::Thread ("ParameterUpdateManager") {}
-    ~ParameterUpdateManager() override { stop(); }
+    ParameterUpdateManager();
+    ~ParameterUpdateManager() override;
 
-    void updateParameter (const juce::String& parameterId, float value) noexcept
-    {
-        if (parameterId == "bypass")
-            workingSnapshot.bypass.exchange (value > 0.5f ? 1 : 0);
-    }
+    /** Stores the value in the field of the first group that knows the identifier; unknown ones change nothing. */
+    void updateParameter (const juce::String& parameterId, float value);
+
+    /** Each stores the value and returns true when the identifier is one of the group's own, else false. */
+    bool updateMainParameters (const juce::String& parameterId, float value);
+    bool updateLevelingParameters (const juce::String& parameterId, float value);
+    bool updateLimiterParameters (const juce::String& parameterId, float value);
+    bool updateParametersGroup3 (const juce::String& parameterId, float value);
 
     void setSampleRate (double rate) noexcept { sampleRate.store (rate); }
     double getSampleRate() const noexcept { return sampleRate.load(); }
 
     const ParameterSnapshot& getCurrentSnapshot() const noexcept { return workingSnapshot; }
 
-    void stop()
-    {
-        stopRequested.store (true);
-        notify();
-        stopThread (5000);
-    }
+    /** Asks the loop to end, wakes it and stops the thread (5 s time-out). */
+    void stop();
 
-    void run() override
-    {
-        while (! threadShouldExit() && ! stopRequested.load())
-            wait (1);
-    }
+    void run() override;
+
+    /** Called on the message thread after a point of the matching drive-reduction curve changed. */
+    std::function<void()> onNevoPass1CurveChanged, onSimpleCurveChanged, onStandardCurveChanged, onEnhancedCurveChanged;
 
 private:
+    bool updateGroup (ParameterGroup group, const juce::String& parameterId, float value) noexcept;
+    void postCurveChange (const juce::String& parameterId) const;
+
     ParameterSnapshot workingSnapshot;
     ParameterSnapshot publishedSnapshot;
-    std::atomic<double> sampleRate { 44100.0 };
-    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> dirty{false};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<double> sampleRate{44100.0};
 
     JUCE_DECLARE_NON_COPYABLE (ParameterUpdateManager)
-};
-
-/** A bounded queue of snapshots for optional observers; nothing attaches one yet. */
-struct ParameterSnapshotQueue
-{
-    std::atomic<int> writeIndex { 0 };
-    std::atomic<int> readIndex { 0 };
-
-    void clear() noexcept
-    {
-        writeIndex.store (0);
-        readIndex.store (0);
-    }
 };

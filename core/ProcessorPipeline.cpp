@@ -1,15 +1,640 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 
-void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+#include <numeric>
+#include <utility>
+
+namespace
+{
+constexpr double settlingSeconds = 1.5;
+constexpr double highLoadPercent = 90.0;
+constexpr float silentOutputPeak = 0.0001f;
+constexpr float dropoutInputPeakThreshold = 0.01f;
+
+// The work buffers hold at least a typical host block, so a host that announces tiny blocks and
+// sends larger ones is not processed a few frames at a time, and at most this many frames, so an
+// offline render with huge blocks does not size them to the whole block.
+constexpr int minimumWorkBlockFrames = 512;
+constexpr int maximumWorkBlockFrames = 8192;
+
+
+constexpr const char* settlingReasonTexts[] = {
+    "",
+    "Enhanced sidechain at 96 kHz+",
+    "Standard sidechain above 48 kHz",
+    "sample rate above 196 kHz",
+    "limiter settling transition",
+};
+
+/** A buffer that refers to numSamples frames of the first numChannels channels of another, from start. */
+juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int start, int numSamples) noexcept
+{
+    return {buffer.getArrayOfWritePointers(), numChannels, start, numSamples};
+}
+
+void copyChannels (juce::AudioBuffer<float>& destination, int destinationStart, const juce::AudioBuffer<float>& source,
+                   int sourceStart, int numChannels, int numSamples) noexcept
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+        destination.copyFrom (channel, destinationStart, source, channel, sourceStart, numSamples);
+}
+
+float larger (float a, float b) noexcept
+{
+    return b > a ? b : a;
+}
+
+double elapsedMs (juce::int64 startTicks) noexcept
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks) * 1000.0;
+}
+} // namespace
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::sizeProcessingBuffers (int samplesPerBlock)
+{
+    preparedBlockSamples = juce::jmax (1, samplesPerBlock);
+    workBlockCapacity = juce::jlimit (minimumWorkBlockFrames, maximumWorkBlockFrames, preparedBlockSamples);
+
+    const auto channels = juce::jmax (1, getTotalNumInputChannels(), getTotalNumOutputChannels());
+    for (auto* buffer : {&workBuffer, &inputCopy, &dryBuffer})
+    {
+        if (buffer->getNumChannels() != channels || buffer->getNumSamples() != workBlockCapacity)
+            buffer->setSize (channels, workBlockCapacity);
+        buffer->clear();
+    }
+}
+
+void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (preparing.load() || workBlockCapacity < 1)
+        return;
+
+    applyPendingResetRequest();
+
+    ParameterSnapshot snapshot;
+    copyParameterSnapshot (snapshot);
+    const auto measure = snapshot.nav4_button.load (std::memory_order_relaxed);
+    const auto numSamples = buffer.getNumSamples();
+    const auto sampleRate = getSampleRate();
+    const auto timed = measure && numSamples > 0 && sampleRate > 0.0;
+
+    if (timed)
+        processingHealth.beginBlock();
+
+    const auto inputPeak = numSamples > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
+
+    for (auto* queue : snapshotQueues)
+        if (queue != nullptr)
+            queue->push (snapshot);
+
+    for (int start = 0; start < numSamples; start += workBlockCapacity)
+        processPart (buffer, start, juce::jmin (workBlockCapacity, numSamples - start), midi, snapshot);
+
+    if (timed)
+    {
+        processingHealth.analyseBlock (buffer);
+        processingHealth.endBlock (numSamples, sampleRate);
+    }
+
+    blocksProcessed.fetch_add (1);
+    lastCallbackMs.store ((juce::int64)juce::Time::getMillisecondCounter());
+
+    const auto outputPeak = numSamples > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
+    lastOutputPeak.store (outputPeak);
+    lastInputPeak.store (inputPeak);
+    watchSilence (inputPeak, outputPeak);
+}
+
+void NEVOLimiterAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, int start, int numSamples,
+                                             juce::MidiBuffer& midi, const ParameterSnapshot& snapshot)
+{
+    const auto bypass = snapshot.bypass.load (std::memory_order_relaxed);
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), workBuffer.getNumChannels());
+
+    auto work = viewOf (workBuffer, numChannels, 0, numSamples);
+    copyChannels (work, 0, buffer, start, numChannels, numSamples);
+    writeDryDelay (work);
+
+    if (bypass)
+        bypassRamp.stop();
+    else if (bypassState)
+        bypassRamp.start (getSampleRate());
+
+    const auto rampRuns = bypassRamp.isRunning();
+    if (rampRuns)
+        fillRampDry (work);
+
+    processPipeline (work, midi, snapshot);
+
+    if (bypass && delayedDryValid)
+        copyChannels (work, 0, delayedDry, 0, juce::jmin (numChannels, delayedDry.getNumChannels()), numSamples);
+
+    if (rampRuns)
+    {
+        auto dry = viewOf (dryBuffer, numChannels, 0, numSamples);
+        bypassRamp.apply (work, dry);
+    }
+
+    copyChannels (buffer, start, work, 0, numChannels, numSamples);
+    bypassState = bypass;
+}
+
+void NEVOLimiterAudioProcessor::processPipeline (juce::AudioBuffer<float>& work, juce::MidiBuffer&,
+                                                 const ParameterSnapshot& snapshot)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto numSamples = work.getNumSamples();
+    advanceSettling (numSamples);
+
+    for (auto channel = getTotalNumInputChannels();
+         channel < juce::jmin (getTotalNumOutputChannels(), work.getNumChannels()); ++channel)
+        work.clear (channel, 0, numSamples);
+
+    const auto loudnessOn = snapshot.loudnessMeterEnabled.load (std::memory_order_relaxed);
+    const auto momentaryOn = snapshot.inputLevelingEnabled.load (std::memory_order_relaxed);
+    const auto measure = snapshot.nav4_button.load (std::memory_order_relaxed);
+    const auto startTicks = juce::Time::getHighResolutionTicks();
+
+    auto input = viewOf (inputCopy, work.getNumChannels(), 0, numSamples);
+    copyChannels (input, 0, work, 0, work.getNumChannels(), numSamples);
+
+    if (input.getNumChannels() > 0)
+    {
+        const auto* left = input.getReadPointer (0);
+        const auto* right = input.getReadPointer (juce::jmin (1, input.getNumChannels() - 1));
+        if (loudnessOn)
+            inputLoudnessAnalyzer.pushSamples (left, right, numSamples);
+        else if (momentaryOn)
+            inputMomentaryMeter.process (left, right, numSamples);
+    }
+
+    if (crossfeedProcessor != nullptr && work.getNumChannels() > 0 && !snapshot.bypass.load (std::memory_order_relaxed))
+        crossfeedProcessor->process (work);
+
+    checkLatency();
+
+    if (getTotalNumInputChannels() > 0 && work.getNumChannels() > 0)
+        pushFramesToRings (input, work);
+
+    updateLoudnessReadings (work, loudnessOn, momentaryOn);
+
+    if (measure)
+        recordLoad (startTicks, numSamples);
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::checkLatency() noexcept
+{
+    const auto latency = crossfeedProcessor != nullptr ? crossfeedProcessor->getLatencySamples() : 0;
+    crossfeedLatency.store (latency);
+    totalLatency.store (latency);
+    pendingLatency.store (latency);
+
+    if (latency != reportedLatency.load() && !latencyUpdatePending.exchange (true))
+        triggerAsyncUpdate();
+}
+
+void NEVOLimiterAudioProcessor::updateHostLatency()
+{
+    latencyUpdatePending.store (false);
+    if (!juce::MessageManager::existsAndIsCurrentThread() || preparedSampleRate.load() <= 0.0)
+        return;
+
+    // Asked now rather than taken from the last block, so a change made while no audio runs still
+    // reaches the host.
+    if (crossfeedProcessor != nullptr)
+        totalLatency.store (crossfeedProcessor->getLatencySamples());
+
+    const auto latency = totalLatency.load();
+    if (latency >= 0 && latency != reportedLatency.load())
+    {
+        pendingLatency.store (latency);
+        reportedLatency.store (latency);
+        setLatencySamples (latency);
+    }
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float>& input,
+                                                   const juce::AudioBuffer<float>& output) noexcept
+{
+    const auto numSamples = output.getNumSamples();
+    const auto stereo = getTotalNumInputChannels() >= 2 && input.getNumChannels() >= 2;
+    const auto rightChannel = stereo ? 1 : 0;
+    const auto* inL = input.getReadPointer (0);
+    const auto* inR = input.getReadPointer (rightChannel);
+    const auto* outL = output.getReadPointer (0);
+    const auto* outR = output.getReadPointer (rightChannel);
+    auto* engine = crossfeedProcessor.get();
+    auto* hub =
+        (visualizationEngine != nullptr && visualizationEngine->isEnabled()) ? visualizationEngine.get() : nullptr;
+    const auto firstIndex = sampleCounter.fetch_add (numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto gainL = engine != nullptr ? engine->getGainTraceSample (0, i) : 1.0f;
+        const auto gainR = (engine != nullptr && stereo) ? engine->getGainTraceSample (1, i) : gainL;
+
+        meteringRing.push ({inL[i], inR[i], outL[i], outR[i], gainL, gainR});
+        waveformRing.push ({inL[i], inR[i], outL[i], outR[i], gainL, gainR, firstIndex + i});
+        if (hub != nullptr)
+            hub->pushPolarSample (inL[i], inR[i]);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const StereoSample frame{outL[i], outR[i]};
+        vectorscopeRing.push (frame);
+        spectrumRing.push (frame);
+        polarSampleRing.push (frame);
+        polarLevelRing.push (frame);
+    }
+}
+
+void NEVOLimiterAudioProcessor::updateLoudnessReadings (const juce::AudioBuffer<float>& output, bool loudnessOn,
+                                                        bool momentaryOn) noexcept
+{
+    loudnessReadings.applyPendingReset();
+
+    if (loudnessOn)
+    {
+        if (output.getNumChannels() > 0)
+            outputLoudnessAnalyzer.pushSamples (output.getReadPointer (0),
+                                                output.getReadPointer (juce::jmin (1, output.getNumChannels() - 1)),
+                                                output.getNumSamples());
+
+        const auto figures = [] (const LoudnessAnalyzer& analyzer)
+        {
+            // Each loudness figure is published twice; the larger of the pair is shown.
+            const auto pair = [&analyzer] (LoudnessAnalyzer::Result first)
+            { return larger (analyzer.getResult (first), analyzer.getResult ((LoudnessAnalyzer::Result) (first + 1))); };
+
+            return std::array<float, 6>{pair (LoudnessAnalyzer::momentaryFirst),
+                                        pair (LoudnessAnalyzer::shortTermFirst),
+                                        pair (LoudnessAnalyzer::integratedFirst),
+                                        pair (LoudnessAnalyzer::rangeFirst),
+                                        analyzer.getResult (LoudnessAnalyzer::truePeakFirst),
+                                        analyzer.getResult (LoudnessAnalyzer::truePeakSecond)};
+        };
+
+        const auto in = figures (inputLoudnessAnalyzer);
+        const auto out = figures (outputLoudnessAnalyzer);
+        loudnessReadings.store (
+            {in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], out[3], out[4], out[5]});
+    }
+    else if (momentaryOn)
+    {
+        const auto outputMomentary =
+            output.getNumChannels() > 0
+                ? outputMomentaryMeter.process (output.getReadPointer (0),
+                                                output.getReadPointer (juce::jmin (1, output.getNumChannels() - 1)),
+                                                output.getNumSamples())
+                : outputMomentaryMeter.getLastValue();
+
+        auto values = LoudnessMeterReadings::initialValues;
+        values[0] = inputMomentaryMeter.getLastValue();
+        values[6] = outputMomentary;
+        loudnessReadings.store (values);
+    }
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::recordLoad (juce::int64 startTicks, int numSamples) noexcept
+{
+    const auto sampleRate = getSampleRate();
+    if (numSamples <= 0 || sampleRate <= 0.0)
+        return;
+
+    const auto pipelineMs = elapsedMs (startTicks);
+    const auto blockMs = (double)numSamples / sampleRate * 1000.0;
+    const auto load = pipelineMs / blockMs * 100.0;
+
+    lastLoadPercent.store (load);
+    lastPipelineMs.store (pipelineMs);
+    if (load > peakLoadPercent.load())
+        peakLoadPercent.store (load);
+    currentLoadPercent.store (load);
+    highLoad.store (load >= highLoadPercent);
+
+    // The optimisation panel holds the lock only briefly; rather than wait, this block's entry is skipped.
+    const std::unique_lock lock (loadHistoryLock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+
+    if (loadHistoryClearPending.exchange (false))
+    {
+        loadHistory.fill (0.0);
+        loadHistoryIndex.store (0);
+    }
+
+    const auto index = loadHistoryIndex.load();
+    loadHistory[(size_t)index] = load;
+    averageLoadPercent.store (std::accumulate (loadHistory.begin(), loadHistory.end(), 0.0) / (double)loadHistorySize);
+    loadHistoryIndex.store ((index + 1) % loadHistorySize);
+}
+
+void NEVOLimiterAudioProcessor::clearLoadFigures() noexcept
+{
+    for (auto* figure : {&lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs})
+        figure->store (0.0);
+    highLoad.store (false);
+
+    // May run on the audio thread, which never waits: a busy lock leaves the clearing to the next measured block.
+    const std::unique_lock lock (loadHistoryLock, std::try_to_lock);
+    if (!lock.owns_lock())
+    {
+        loadHistoryClearPending.store (true);
+        return;
+    }
+
+    loadHistory.fill (0.0);
+    loadHistoryIndex.store (0);
+}
+
+void NEVOLimiterAudioProcessor::resetLoadStatistics()
+{
+    for (auto* figure : {&lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs})
+        figure->store (0.0);
+    highLoad.store (false);
+
+    const std::lock_guard lock (loadHistoryLock);
+    loadHistory.fill (0.0);
+    loadHistoryIndex.store (0);
+}
+
+void NEVOLimiterAudioProcessor::watchSilence (float inputPeak, float outputPeak) noexcept
+{
+    if (!(outputPeak < silentOutputPeak))
+    {
+        consecutiveSilentBlocks.store (0);
+        return;
+    }
+
+    const auto previous = consecutiveSilentBlocks.fetch_add (1);
+    totalSilentBlocks.fetch_add (1);
+    if (previous == 0 && inputPeak > dropoutInputPeakThreshold && !dropoutLatched.load())
+    {
+        dropoutLatched.store (true);
+        dropoutInputPeak.store (inputPeak);
+        dropoutOutputPeak.store (outputPeak);
+        dropoutBlockIndex.store (blocksProcessed.load());
+    }
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::writeDryDelay (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto length = dryDelayLength;
+    const auto numSamples = buffer.getNumSamples();
+    delayedDryValid = false;
+    if (length < 1 || dryDelayLine.getNumSamples() < length || numSamples == 0 ||
+        delayedDry.getNumSamples() < numSamples)
+        return;
+
+    const auto delay = juce::jlimit (0, length - 1, reportedLatency.load());
+    const auto channels = juce::jmin (dryDelayLine.getNumChannels(), buffer.getNumChannels());
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        const auto* in = buffer.getReadPointer (channel);
+        auto* line = dryDelayLine.getWritePointer (channel);
+        auto* out = delayedDry.getWritePointer (channel);
+        auto write = dryDelayWritePos;
+        auto read = write - delay < 0 ? write - delay + length : write - delay;
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            line[write] = in[j];
+            out[j] = line[read];
+            if (++write == length)
+                write = 0;
+            if (++read == length)
+                read = 0;
+        }
+    }
+
+    for (int channel = channels; channel < delayedDry.getNumChannels(); ++channel)
+        delayedDry.clear (channel, 0, numSamples);
+
+    dryDelayWritePos = (dryDelayWritePos + numSamples) % length;
+    delayedDryValid = true;
+}
+
+void NEVOLimiterAudioProcessor::clearDryDelay() noexcept
+{
+    dryDelayLine.clear();
+    delayedDry.clear();
+    dryDelayWritePos = 0;
+    delayedDryValid = false;
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::clearBypassRamp (bool bypass) noexcept
+{
+    bypassState = bypass;
+    bypassRamp.stop();
+}
+
+void NEVOLimiterAudioProcessor::fillRampDry (const juce::AudioBuffer<float>& work) noexcept
+{
+    const auto numSamples = work.getNumSamples();
+    for (int channel = 0; channel < work.getNumChannels(); ++channel)
+    {
+        if (delayedDryValid && delayedDry.getNumChannels() > 0)
+            dryBuffer.copyFrom (channel, 0, delayedDry, juce::jmin (channel, delayedDry.getNumChannels() - 1), 0,
+                                numSamples);
+        else
+            dryBuffer.copyFrom (channel, 0, work, channel, 0, numSamples);
+    }
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     if (preparing.load())
         return;
 
-    juce::ScopedNoDenormals noDenormals;
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    const auto numSamples = buffer.getNumSamples();
+    const auto inputChannels = getMainBusNumInputChannels();
+    for (auto channel = inputChannels; channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+         ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (dryDelayLength <= 0 || workBlockCapacity < 1)
+        return;
+
+    const auto channels = juce::jmin (buffer.getNumChannels(), delayedDry.getNumChannels(), inputChannels);
+    for (int start = 0; start < numSamples; start += workBlockCapacity)
+    {
+        const auto part = juce::jmin (workBlockCapacity, numSamples - start);
+        writeDryDelay (
+            viewOf (buffer, juce::jmin (buffer.getNumChannels(), dryDelayLine.getNumChannels()), start, part));
+        if (delayedDryValid)
+            copyChannels (buffer, start, delayedDry, 0, channels, part);
+    }
 }
 
-void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+//==============================================================================
+void NEVOLimiterAudioProcessor::requestReset (int level, bool flag) noexcept
 {
+    resetLevel.store (juce::jlimit (0, 3, level));
+    resetFlag.store (flag);
+    resetPending.store (true, std::memory_order_release);
+}
+
+void NEVOLimiterAudioProcessor::applyPendingResetRequest()
+{
+    if (!resetPending.exchange (false, std::memory_order_acq_rel))
+        return;
+
+    const auto level = resetLevel.load();
+    const auto flag = resetFlag.exchange (true);
+    if (level <= 0)
+        return;
+
+    const auto hooksWereSuppressed = hooksSuppressed;
+    hooksSuppressed = true;
+
+    dryBuffer.clear();
+    clearBypassRamp (parameterUpdateManager.getCurrentSnapshot().bypass.load());
+
+    if (level >= 2)
+        resetProcessingState (flag, false);
+
+    // A full reset clears the audio state here; the re-preparation joins and starts threads and
+    // may allocate, so it runs on the message thread with processing suspended.
+    if (level >= 3 && getSampleRate() > 0.0 && getBlockSize() > 0)
+    {
+        clearDryDelay();
+        clearSettlingUnlessRunning();
+        fullResetPending.store (true);
+        triggerAsyncUpdate();
+    }
+
+    clearSnapshotQueues();
+
+    hooksSuppressed = hooksWereSuppressed;
+    if (!hooksWereSuppressed && observerHooks[2])
+        observerHooks[2](flag, level);
+}
+
+void NEVOLimiterAudioProcessor::completeFullReset()
+{
+    if (!fullResetPending.exchange (false) || !prepared.load())
+        return;
+
+    const auto sampleRate = getSampleRate();
+    const auto samplesPerBlock = getBlockSize();
+    if (sampleRate <= 0.0 || samplesPerBlock <= 0)
+        return;
+
+    suspendProcessing (true);
+    const auto hooksWereSuppressed = hooksSuppressed;
+    hooksSuppressed = true;
+    prepareToPlay (sampleRate, samplesPerBlock);
+    hooksSuppressed = hooksWereSuppressed;
+    suspendProcessing (false);
+}
+
+void NEVOLimiterAudioProcessor::resetProcessingState (bool flag, bool releaseMeters)
+{
+    dryBuffer.clear();
+    clearBypassRamp (parameterUpdateManager.getCurrentSnapshot().bypass.load());
+    clearLoadFigures();
+
+    if (releaseMeters)
+    {
+        resetUIMeteringState();
+        inputLoudnessAnalyzer.stop();
+        outputLoudnessAnalyzer.stop();
+        inputMomentaryMeter.release();
+        outputMomentaryMeter.release();
+    }
+
+    clearSnapshotQueues();
+
+    if (!hooksSuppressed && observerHooks[1])
+        observerHooks[1](flag, releaseMeters);
+}
+
+void NEVOLimiterAudioProcessor::clearSnapshotQueues() noexcept
+{
+    for (auto* queue : snapshotQueues)
+        if (queue != nullptr)
+            queue->clear();
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::requestLimiterSettling()
+{
+    settleReason.store (settlingReasonLimiterTransition);
+    settleRequested.store (true);
+
+    if (!hooksSuppressed && observerHooks[4])
+        observerHooks[4]({}, {});
+}
+
+void NEVOLimiterAudioProcessor::advanceSettling (int numSamples) noexcept
+{
+    if (settleRequested.exchange (false))
+        settlePhase.store (1);
+
+    if (settlePhase.load() == 1)
+    {
+        settleReason.store (settlingReasonLimiterTransition);
+        settleCount = 0;
+        settleLength = juce::jmax (1, juce::roundToInt (getSampleRate() * settlingSeconds));
+        settlePhase.store (2);
+    }
+
+    if (settlePhase.load() != 0)
+    {
+        settleCount += juce::jmax (numSamples, 0);
+        if (settleCount >= settleLength)
+        {
+            settleReason.store (0);
+            settlePhase.store (0);
+        }
+    }
+}
+
+void NEVOLimiterAudioProcessor::clearSettlingUnlessRunning() noexcept
+{
+    const auto running = settleRequested.load() || settlePhase.load() != 0;
+    if (!(settleReason.load() == settlingReasonLimiterTransition && running))
+        settleReason.store (0);
+}
+
+juce::String NEVOLimiterAudioProcessor::getSettlingReasonText (int reason)
+{
+    if (reason <= 0 || reason >= (int)std::size (settlingReasonTexts))
+        return {};
+    return settlingReasonTexts[reason];
+}
+
+juce::String NEVOLimiterAudioProcessor::getSettlingStatusText() const
+{
+    const auto reason = settleReason.load();
+    if (reason == 0)
+        return {};
+    return "WINDOW peak detection forced: " + getSettlingReasonText (reason);
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::setStatusMessage (const juce::String& text)
+{
+    juce::String previous;
+    {
+        const juce::SpinLock::ScopedLockType lock (statusMessageLock);
+        if (statusMessage == text)
+            return;
+        previous = std::exchange (statusMessage, text);
+    }
+    statusBroadcaster.sendChangeMessage();
+}
+
+juce::String NEVOLimiterAudioProcessor::getStatusMessage() const
+{
+    const juce::SpinLock::ScopedLockType lock (statusMessageLock);
+    return statusMessage;
 }

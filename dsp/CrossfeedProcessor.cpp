@@ -1,22 +1,43 @@
 #include "dsp/CrossfeedProcessor.h"
 
-CrossfeedProcessor::CrossfeedProcessor (juce::AudioProcessorValueTreeState& treeToUse, CrossfeedParameterManager& managerToUse)
+#include <cmath>
+
+CrossfeedProcessor::CrossfeedProcessor (juce::AudioProcessorValueTreeState& treeToUse,
+                                        CrossfeedParameterManager& managerToUse)
     : tree (treeToUse), manager (managerToUse)
 {
-    manager.getLiveBlock().copyTo (currentBlock);
+    initialiseCrossfeedCore (coreState);
+    coreReady.store (true);
+
     for (const auto& id : getParameterIds())
-        tree.addParameterListener (id, this);
+        if (tree.getParameter (id) != nullptr)
+            tree.addParameterListener (id, this);
+
+    manager.getLiveBlock().copyTo (currentBlock);
+    enabled.store (currentBlock.enabled.load() != 0);
+    insertionPoint.store (0);
 }
 
 CrossfeedProcessor::~CrossfeedProcessor()
 {
     for (const auto& id : getParameterIds())
         tree.removeParameterListener (id, this);
+
+    if (coreReady.exchange (false))
+        releaseCrossfeedCore (coreState);
 }
 
 void CrossfeedProcessor::parameterChanged (const juce::String& parameterId, float newValue)
 {
     manager.setParameter (parameterId, newValue);
+
+    if (parameterId == "cf_targetSampleRate")
+        pendingReset.store (true);
+
+    if (parameterId == "cf_enabled")
+        enabled.store (newValue > 0.5f);
+    else if (parameterId == "cf_insertion_point")
+        insertionPoint.store (0);
 
     if (parameterId == "cf_enabled" || parameterId == "cf_targetSampleRate" || parameterId == "cf_bypass")
         if (onLatencyChange)
@@ -25,44 +46,148 @@ void CrossfeedProcessor::parameterChanged (const juce::String& parameterId, floa
 
 void CrossfeedProcessor::prepare (double newSampleRate, int newBlockSize)
 {
-    sampleRate = newSampleRate;
+    sampleRate.store (newSampleRate);
     blockSize = newBlockSize;
-    const auto length = juce::jmax (1, newBlockSize);
+
+    const int length = juce::jmax (1, newBlockSize);
     if (gainTraces.getNumChannels() != 2 || gainTraces.getNumSamples() != length)
         gainTraces.setSize (2, length);
+    fillGainTraces (1.0f);
     reset();
 }
 
 void CrossfeedProcessor::reset()
 {
+    if (coreReady.exchange (false))
+        releaseCrossfeedCore (coreState);
+    initialiseCrossfeedCore (coreState);
+    coreReady.store (true);
     fillGainTraces (1.0f);
 }
 
-void CrossfeedProcessor::process (juce::AudioBuffer<float>&) noexcept
+CrossfeedCoreParameters CrossfeedProcessor::coreParametersFrom (const CrossfeedParameterBlock& b) noexcept
 {
+    const auto flag = [] (const std::atomic<int32_t>& field) { return (double) field.load(); };
+    return { b.cutoffHz.load(),
+             b.highShelfHz.load(),
+             b.feedbackDb.load(),
+             b.boostDb.load(),
+             flag (b.enableFc),
+             flag (b.approach),
+             b.focus.load(),
+             b.width.load(),
+             b.inputDb.load(),
+             b.outputDb.load(),
+             b.wetDry.load(),
+             flag (b.bypass),
+             flag (b.regulate),
+             b.peakSmoother.load(),
+             b.rmsSmoother.load(),
+             b.limiterRelease.load(),
+             flag (b.targetSampleRate),
+             flag (b.legacyWarping),
+             b.maxGainDb.load(),
+             b.minGainDb.load(),
+             b.limiterThreshold.load(),
+             b.outTrim.load() };
+}
+
+bool CrossfeedProcessor::isRunnableRate() const noexcept
+{
+    const double rate = sampleRate.load();
+    return std::isfinite (rate) && rate > 0.0;
+}
+
+void CrossfeedProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int frames = buffer.getNumSamples();
+
+    fillGainTraces (1.0f);
+
+    if (! enabled.load() || ! coreReady.load())
+        return;
+
+    if (pendingReset.exchange (false))
+        reset();
+
     manager.getLiveBlock().copyTo (currentBlock);
+
+    if (macroEnabled.load())
+        if (const auto* map = modulationMap.load())
+            applyModulation (currentBlock, *map);
+
+    if (buffer.getNumChannels() < 2 || frames <= 0 || ! isRunnableRate())
+        return;
+
+    const auto parameters = coreParametersFrom (currentBlock);
+    const bool tracesFollowLimiter = currentBlock.regulate.load() != 0 && currentBlock.bypass.load() == 0;
+    const double rate = sampleRate.load();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+
+    for (int start = 0; start < frames; start += chunkFrames)
+    {
+        const int count = juce::jmin (frames - start, chunkFrames);
+        for (int i = 0; i < count; ++i)
+        {
+            coreInput[i] = (double) left[start + i];
+            coreInput[count + i] = (double) right[start + i];
+        }
+
+        int rows = 0;
+        runCrossfeedCore (coreState, coreInput, count, rate, parameters, coreOutput, rows);
+
+        const int written = juce::jmin (rows, count);
+        for (int i = 0; i < written; ++i)
+        {
+            left[start + i] = (float) coreOutput[i];
+            right[start + i] = (float) coreOutput[rows + i];
+        }
+
+        if (tracesFollowLimiter)
+        {
+            const auto& limiterGain = coreState.regulation.limiterGain;
+            writeGainTraces (start, count, (float) juce::jlimit (0.0, 1.0, limiterGain[0]),
+                             (float) juce::jlimit (0.0, 1.0, limiterGain[1]));
+        }
+    }
+}
+
+void CrossfeedProcessor::writeGainTraces (int start, int count, float leftGain, float rightGain) noexcept
+{
+    const int capacity = gainTraces.getNumSamples();
+    if (gainTraces.getNumChannels() < 2 || capacity < 1)
+        return;
+
+    // Frames past the prepared length share the last trace sample, which ends up holding the newest gain.
+    const int first = juce::jmin (start, capacity - 1);
+    const int end = juce::jmax (first + 1, juce::jmin (start + count, capacity));
+    juce::FloatVectorOperations::fill (gainTraces.getWritePointer (0) + first, leftGain, end - first);
+    juce::FloatVectorOperations::fill (gainTraces.getWritePointer (1) + first, rightGain, end - first);
 }
 
 void CrossfeedProcessor::reloadParameters()
 {
     manager.pullAllParameters (tree);
     manager.getLiveBlock().copyTo (currentBlock);
+    enabled.store (currentBlock.enabled.load() != 0);
+    insertionPoint.store (0);
+    pendingReset.store (true);
+}
+
+int CrossfeedProcessor::latencySamplesFor (double rate, int targetIndex, bool bypassed) noexcept
+{
+    return crossfeedCoreLatencySamples (rate, targetIndex, bypassed);
 }
 
 int CrossfeedProcessor::getLatencySamples() const noexcept
 {
-    const auto& live = manager.getLiveBlock();
-    if (live.enabled.load() == 0)
+    if (! enabled.load() || ! coreReady.load() || ! isRunnableRate())
         return 0;
-    if (live.bypass.load() != 0 || live.targetSampleRate.load() == 0)
-        return 1;
 
-    const auto rate = juce::roundToInt (sampleRate);
-    if (rate == 44100 || rate == 48000)
-        return 36;
-    if (rate == 88200 || rate == 96000)
-        return 14;
-    return 1;
+    const auto& live = manager.getLiveBlock();
+    return latencySamplesFor (sampleRate.load(), live.targetSampleRate.load(), live.bypass.load() != 0);
 }
 
 void CrossfeedProcessor::fillGainTraces (float value) noexcept

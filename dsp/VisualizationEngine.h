@@ -1,36 +1,104 @@
 #pragma once
 
-struct MeteringRing;
-struct WaveformRing;
+#include "dsp/AnalysisRings.h"
+#include "dsp/MeteringProcessingThread.h"
+#include "dsp/PolarFeedRing.h"
+#include "dsp/PolarProcessingThread.h"
+#include "dsp/VisualizationResults.h"
+#include "dsp/WaveformProcessingThread.h"
 
-/** The analysis hub: worker threads that turn the processor's rings into display data. */
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+/**
+    The processor's analysis hub. Five worker threads turn the processor's rings into display
+    values in one VisualizationResults block: the polar thread reads the hub's own PolarFeedRing,
+    two metering threads read MeteringRing slots 6 and 7, two waveform threads WaveformRing slots
+    3 and 4. The first prepare starts them; later prepares only pass a new sample rate on to the
+    metering threads; release (also run by the destructor) stops them.
+
+    Built with Workers::drivenByCaller, prepare sets the threads up without starting them, and the
+    caller runs their passes itself (tests and benchmarks).
+
+    Threads: construction, the ring setters, prepare, release and destruction on the thread that
+    prepares and destroys the processor; pushPolarSample on the audio thread; isEnabled, getResults
+    and the counters from any thread.
+*/
 class VisualizationEngine
 {
 public:
-    VisualizationEngine() = default;
-    ~VisualizationEngine() { release(); }
-
-    void setMeteringRing (MeteringRing* ring) noexcept { meteringRing = ring; }
-    void setWaveformRing (WaveformRing* ring) noexcept { waveformRing = ring; }
-
-    bool prepare (double rate)
+    enum class Workers
     {
-        if (! prepared)
-        {
-            sampleRate = rate;
-            prepared = true;
-        }
-        return true;
-    }
+        threaded,
+        drivenByCaller
+    };
 
-    void release() noexcept {}
-    bool isEnabled() const noexcept { return enabled; }
-    bool pushPolarSample (float, float) noexcept { return true; }
+    static constexpr int meteringSlots[2] { 6, 7 };
+    static constexpr int waveformSlots[2] { 3, 4 };
+    static constexpr double initialSampleRate = 48000.0;
+
+    explicit VisualizationEngine (Workers workers = Workers::threaded);
+    ~VisualizationEngine();
+
+    VisualizationEngine (const VisualizationEngine&) = delete;
+    VisualizationEngine& operator= (const VisualizationEngine&) = delete;
+
+    /** Not owned; must outlive the engine. Handed on to the metering threads where they exist. */
+    void setMeteringRing (MeteringRing* ring) noexcept;
+
+    /** Not owned; must outlive the engine. Exchanged into the waveform threads where they exist. */
+    void setWaveformRing (WaveformRing* ring) noexcept;
+
+    /**
+        The first call resets the polar feed and the published flags and starts the five threads.
+        Later calls store the new rate and hand it to the metering threads, which size their
+        windows for it at their next pass; nothing else changes. Returns true.
+    */
+    bool prepare (double sampleRate);
+
+    /** Stops the threads and clears the feed and the published flags; nothing when not prepared. */
+    void release();
+
+    bool isEnabled() const noexcept { return enabled.load (std::memory_order_acquire); }
+    bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
+
+    /**
+        Audio thread: feeds one stereo frame to the polar thread. False when the hub is not
+        prepared or enabled (nothing counted), or when the feed is full (counted as dropped).
+        Never waits, never allocates.
+    */
+    bool pushPolarSample (float left, float right) noexcept;
+
+    /** The published results; never null. */
+    const VisualizationResults* getResults() const noexcept { return results.get(); }
+
+    double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_acquire); }
+    std::int64_t getDroppedPolarSamples() const noexcept { return dropped.load (std::memory_order_relaxed); }
+    /** The sequence number the next polar push will take. */
+    std::int64_t getPolarSequence() const noexcept { return sequence.load (std::memory_order_relaxed); }
+
+    const PolarFeedRing& getPolarFeed() const noexcept { return *polarRing; }
+    NEVOVisualization::PolarProcessingThread& getPolarThread() noexcept { return *polarThread; }
+    /** Metering thread 0 (slot 6) or 1 (slot 7); null before the first prepare. */
+    NEVOVisualization::MeteringProcessingThread* getMeteringThread (int index) noexcept;
+    /** Waveform thread 0 (slot 3) or 1 (slot 4); null before the first prepare. */
+    NEVOVisualization::WaveformProcessingThread* getWaveformThread (int index) noexcept;
 
 private:
+    const Workers workers;
+    std::unique_ptr<PolarFeedRing> polarRing;
+    std::unique_ptr<VisualizationResults> results;
+    std::unique_ptr<NEVOVisualization::PolarProcessingThread> polarThread;
+    std::array<std::unique_ptr<NEVOVisualization::MeteringProcessingThread>, 2> meteringThreads;
+    std::array<std::unique_ptr<NEVOVisualization::WaveformProcessingThread>, 2> waveformThreads;
     MeteringRing* meteringRing = nullptr;
     WaveformRing* waveformRing = nullptr;
-    double sampleRate = 48000.0;
-    bool enabled = true;
-    bool prepared = false;
+
+    std::atomic<bool> enabled { true };
+    std::atomic<bool> prepared { false };
+    std::atomic<std::int64_t> dropped { 0 };
+    std::atomic<double> sampleRate { initialSampleRate };
+    std::atomic<std::int64_t> sequence { 0 };
 };

@@ -6,7 +6,12 @@ namespace Migration
 {
 juce::File FileStore::getStateDirectory() const
 {
-    auto folder = getCompanyDataFolder().getChildFile ("shared").getChildFile ("state");
+    // Without a data root there is no folder to use: never fall back to the file-system root.
+    const auto company = getCompanyDataFolder();
+    if (company == juce::File())
+        return {};
+
+    auto folder = company.getChildFile ("shared").getChildFile ("state");
     if (! folder.exists())
         folder.createDirectory();
     return folder;
@@ -14,7 +19,10 @@ juce::File FileStore::getStateDirectory() const
 
 juce::var FileStore::readCompletedRecords() const
 {
-    const auto file = getStateDirectory().getChildFile ("migrations.json");
+    const auto folder = getStateDirectory();
+    if (folder == juce::File())
+        return {};
+    const auto file = folder.getChildFile ("migrations.json");
     if (! file.existsAsFile())
         return {};
     return juce::JSON::parse (file.loadFileAsString());
@@ -30,6 +38,9 @@ bool FileStore::hasCompleted (const std::string& id)
 
 void FileStore::markCompleted (const std::string& id, const Result& result)
 {
+    if (getStateDirectory() == juce::File())
+        return;
+
     auto records = readCompletedRecords();
     if (records.getDynamicObject() == nullptr)
         records = juce::var (new juce::DynamicObject());
@@ -50,12 +61,16 @@ void FileStore::markCompleted (const std::string& id, const Result& result)
 
 void FileStore::appendLog (const std::string& text)
 {
+    if (getStateDirectory() == juce::File())
+        return;
     const auto line = juce::Time::getCurrentTime().toISO8601 (true) + " [" + productName + "] " + juce::String (text) + "\r\n";
     getStateDirectory().getChildFile ("migrations.log").appendText (line, false, false, nullptr);
 }
 
 bool FileStore::tryAcquireLock()
 {
+    if (getStateDirectory() == juce::File())
+        return false;
     const auto lockFile = getStateDirectory().getChildFile ("migrations.lock");
     if (lockFile.existsAsFile())
         return false;
@@ -68,6 +83,8 @@ bool FileStore::tryAcquireLock()
 
 void FileStore::releaseLock()
 {
+    if (getStateDirectory() == juce::File())
+        return;
     getStateDirectory().getChildFile ("migrations.lock").deleteFile();
 }
 

@@ -6,9 +6,12 @@ ORVALENT_PACKAGES=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     xvfb xauth
 )
+
+# What the standalone program's end-to-end check drives: a JACK server, a desktop and screenshots.
+ORVALENT_E2E_PACKAGES=(jackd2 openbox wmctrl x11-apps imagemagick)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

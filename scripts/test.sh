@@ -6,11 +6,13 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 jobs=$(nproc)
-stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}"
+stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}" "${ORVALENT_E2E_PACKAGES[@]}"
 
 stage "configure" configure build -DCMAKE_BUILD_TYPE=Release
 stage "build" cmake --build build -j "$jobs"
 stage "test" xvfb-run -a ctest --test-dir build --output-on-failure -j "$jobs"
+stage "standalone end to end" scripts/e2e-standalone.sh \
+    "build/plugin/OrvalentCrossfeed2_artefacts/Release/Standalone/Orvalent Crossfeed 2" build/e2e-standalone
 
 # A light optimisation level without debug information keeps the instrumented build quick.
 stage "configure (sanitizers)" configure build-sanitize -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE=-O1 \

@@ -69,10 +69,11 @@ TEST (CrossfeedParameterManager, IgnoresUnknownOrMiscasedIdentifiers)
 
 TEST (CrossfeedParameterManager, PullingAFreshTreeGivesTheDefaults)
 {
-    NEVOLimiterAudioProcessor processor;
+    // The processor holds its analysis rings by value: far too large for the stack.
+    const auto processor = std::make_unique<NEVOLimiterAudioProcessor>();
     CrossfeedParameterManager manager;
     manager.setParameter ("cf_cutoff", 3000.0f);
-    manager.pullAllParameters (processor.getCrossfeedParameters());
+    manager.pullAllParameters (processor->getCrossfeedParameters());
 
     const auto& block = manager.getLiveBlock();
     EXPECT_DOUBLE_EQ (block.cutoffHz, 700.0);

@@ -11,7 +11,7 @@
 namespace pending
 {
 /** The crossfeed engine; its stand-in leaves the audio untouched. */
-inline constexpr bool crossfeedEngine = true;
+inline constexpr bool crossfeedEngine = false;
 
 /** The editor shell (MasterEditor with its per-view size limits); the plain editor stands in. */
 inline constexpr bool editorShell = true;

@@ -365,10 +365,10 @@ TEST_F (RealtimeSafety, LoadMeasurementTakesOneLockOfItsOwn)
 
     // The load-history lock: one mutex of the product's, the same in every block.
     std::set<const void*> distinct;
-    for (const auto& mutexes : productMutexes)
+    for (size_t i = 0; i < productMutexes.size(); ++i)
     {
-        EXPECT_LE (mutexes.size(), 1u);
-        distinct.insert (mutexes.begin(), mutexes.end());
+        EXPECT_EQ (productMutexes[i].size(), 1u) << "block " << i;
+        distinct.insert (productMutexes[i].begin(), productMutexes[i].end());
     }
-    EXPECT_LE (distinct.size(), 1u);
+    EXPECT_EQ (distinct.size(), 1u);
 }

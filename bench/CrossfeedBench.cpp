@@ -1,0 +1,189 @@
+// Cost of the crossfeed per stereo frame: the double-precision core alone and the engine with its
+// float conversion, at 44.1 kHz (x4 stages), 96 kHz (x2 stages) and 48 kHz (host rate), Direct and
+// Assist, next to a plain stereo copy (the crossfeed switched off) of the same input in the same run.
+
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "dsp/CrossfeedCore.h"
+#include "dsp/CrossfeedProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int blockFrames = 512;
+
+struct RateCase
+{
+    const char* name;
+    double rate;
+    int target;
+};
+
+const RateCase rateCases[] = { { "44.1kHz_x4", 44100.0, 1 }, { "96kHz_x2", 96000.0, 1 }, { "48kHz_hostRate", 48000.0, 0 } };
+const char* const approaches[] = { "Direct", "Assist" };
+
+std::vector<float> noise (size_t count)
+{
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    std::vector<float> samples (count);
+    for (auto& s : samples)
+        s = uniform (random);
+    return samples;
+}
+
+void countFrames (benchmark::State& state)
+{
+    state.SetItemsProcessed ((int64_t) state.iterations() * blockFrames);
+    state.counters["s_per_frame"] = benchmark::Counter ((double) state.iterations() * blockFrames,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+/** The default settings (regulation on, 60 % wet) with the case's target mode and approach. */
+CrossfeedCoreParameters coreParametersFor (const RateCase& c, int approach)
+{
+    CrossfeedParameterBlock block;
+    block.targetSampleRate = c.target;
+    block.approach = approach;
+    return CrossfeedProcessor::coreParametersFrom (block);
+}
+
+void benchmarkCore (benchmark::State& state, RateCase c, int approach)
+{
+    auto core = std::make_unique<CrossfeedCoreState>();
+    initialiseCrossfeedCore (*core);
+    const auto parameters = coreParametersFor (c, approach);
+    const auto source = noise (2 * blockFrames);
+    const std::vector<double> input (source.begin(), source.end());
+    std::vector<double> output (input.size());
+
+    for (auto _ : state)
+    {
+        int rows = 0;
+        runCrossfeedCore (*core, input.data(), blockFrames, c.rate, parameters, output.data(), rows);
+        benchmark::DoNotOptimize (output.data());
+        benchmark::ClobberMemory();
+    }
+    countFrames (state);
+    releaseCrossfeedCore (*core);
+}
+
+void benchmarkEngine (benchmark::State& state, RateCase c, int approach)
+{
+    std::unique_ptr<NEVOLimiterAudioProcessor> host (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    auto& tree = host->getCrossfeedParameters();
+    for (const auto& [id, plain] : { std::pair { "cf_targetSampleRate", (float) c.target }, std::pair { "cf_approach", (float) approach } })
+    {
+        auto* parameter = tree.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    }
+    CrossfeedParameterManager manager;
+    manager.pullAllParameters (tree);
+    CrossfeedProcessor engine (tree, manager);
+    engine.prepare (c.rate, blockFrames);
+
+    const auto source = noise (2 * blockFrames);
+    juce::AudioBuffer<float> work (2, blockFrames);
+    for (auto _ : state)
+    {
+        work.copyFrom (0, 0, source.data(), blockFrames);
+        work.copyFrom (1, 0, source.data() + blockFrames, blockFrames);
+        engine.process (work);
+        benchmark::DoNotOptimize (work.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    countFrames (state);
+}
+
+/** The reference: what the host pays with the crossfeed off, one copy of the block. */
+void benchmarkPassThrough (benchmark::State& state, RateCase)
+{
+    const auto source = noise (2 * blockFrames);
+    juce::AudioBuffer<float> work (2, blockFrames);
+    for (auto _ : state)
+    {
+        work.copyFrom (0, 0, source.data(), blockFrames);
+        work.copyFrom (1, 0, source.data() + blockFrames, blockFrames);
+        benchmark::DoNotOptimize (work.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+    countFrames (state);
+}
+
+/** Prints the usual table and keeps each run's time per frame for the ratio table. */
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
+                nsPerFrame[run.benchmark_name()] = run.GetAdjustedCPUTime() / blockFrames;
+    }
+
+    void printRatios() const
+    {
+        std::printf ("\nCPU ns per stereo frame, and ours / pass-through copy\n");
+        std::printf ("%-16s %-8s %-7s %10s %10s %12s\n", "case", "part", "design", "ours", "copy", "ours/copy");
+        for (const auto& c : rateCases)
+        {
+            const auto reference = find (std::string ("passthrough/") + c.name);
+            for (const char* part : { "core", "engine" })
+                for (const char* approach : approaches)
+                {
+                    const auto ours = find (std::string (part) + "/" + c.name + "/" + approach);
+                    if (ours <= 0.0)
+                        continue;
+                    if (reference > 0.0)
+                        std::printf ("%-16s %-8s %-7s %10.1f %10.2f %12.1f\n", c.name, part, approach, ours, reference,
+                                     ours / reference);
+                    else
+                        std::printf ("%-16s %-8s %-7s %10.1f %10s %12s\n", c.name, part, approach, ours, "n/a", "n/a");
+                }
+        }
+    }
+
+private:
+    double find (const std::string& name) const
+    {
+        const auto found = nsPerFrame.find (name);
+        return found != nsPerFrame.end() ? found->second : 0.0;
+    }
+
+    std::map<std::string, double> nsPerFrame;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    for (const auto& c : rateCases)
+    {
+        for (int approach = 0; approach < 2; ++approach)
+        {
+            const auto suffix = std::string (c.name) + "/" + approaches[approach];
+            benchmark::RegisterBenchmark (("core/" + suffix).c_str(), benchmarkCore, c, approach)->Unit (benchmark::kNanosecond);
+            benchmark::RegisterBenchmark (("engine/" + suffix).c_str(), benchmarkEngine, c, approach)->Unit (benchmark::kNanosecond);
+        }
+        benchmark::RegisterBenchmark ((std::string ("passthrough/") + c.name).c_str(), benchmarkPassThrough, c)->Unit (benchmark::kNanosecond);
+    }
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

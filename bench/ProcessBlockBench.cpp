@@ -1,0 +1,153 @@
+// processBlock in ns per frame at 48 kHz, with load measurement off and on, and its ratio to a
+// plug-in that passes audio through (the same buffer copies, nothing else); and the per-block copy
+// of the parameter snapshot.
+
+#include "core/NEVOLimiterAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+std::unique_ptr<NEVOLimiterAudioProcessor> makePreparedProcessor (int blockSize, bool measureLoad)
+{
+    std::unique_ptr<NEVOLimiterAudioProcessor> processor (
+        static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    processor->parameterUpdateManager.updateParameter ("nav4_button", measureLoad ? 1.0f : 0.0f);
+    return processor;
+}
+
+juce::AudioBuffer<float> makeNoise (int blockSize)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::Random random (42);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+    return buffer;
+}
+
+void passThrough (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& buffer,
+                  juce::AudioBuffer<float>& work)
+{
+    buffer.makeCopyOf (source, true);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        work.copyFrom (c, 0, buffer, c, 0, buffer.getNumSamples());
+        buffer.copyFrom (c, 0, work, c, 0, buffer.getNumSamples());
+    }
+    benchmark::DoNotOptimize (buffer.getReadPointer (0));
+}
+
+/** Seconds per block of the reference: a plug-in that passes audio through with the same buffer copies. */
+double passThroughSecondsPerBlock (int blockSize)
+{
+    const auto source = makeNoise (blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize), work (2, blockSize);
+    constexpr int rounds = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        passThrough (source, buffer, work);
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+/** Runs one block per iteration, reports ns per frame and returns the seconds per block. */
+template <typename Block> double runBlocks (benchmark::State& state, int blockSize, Block&& block)
+{
+    std::chrono::steady_clock::duration spent{};
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        block();
+        spent += std::chrono::steady_clock::now() - start;
+    }
+
+    const auto perBlock = std::chrono::duration<double> (spent).count() / (double)state.iterations();
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["ns_per_frame"] = perBlock * 1.0e9 / blockSize;
+    return perBlock;
+}
+
+void BM_ProcessBlock (benchmark::State& state)
+{
+    const auto blockSize = (int)state.range (0);
+    const auto measureLoad = state.range (1) != 0;
+    const auto reference = passThroughSecondsPerBlock (blockSize);
+    auto processor = makePreparedProcessor (blockSize, measureLoad);
+    const auto source = makeNoise (blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto perBlock = runBlocks (state, blockSize,
+                                     [&]
+                                     {
+                                         buffer.makeCopyOf (source, true);
+                                         processor->processBlock (buffer, midi);
+                                         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+                                     });
+    state.counters["x_pass_through"] = perBlock / reference;
+}
+
+// The reference on its own line, for the absolute figure.
+void BM_PassThroughReference (benchmark::State& state)
+{
+    const auto blockSize = (int)state.range (0);
+    const auto source = makeNoise (blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize), work (2, blockSize);
+    runBlocks (state, blockSize, [&] { passThrough (source, buffer, work); });
+}
+
+void BM_SnapshotCopy (benchmark::State& state)
+{
+    ParameterUpdateManager manager;
+    ParameterSnapshot local;
+    for (auto _ : state)
+    {
+        manager.getCurrentSnapshot().copyTo (local);
+        benchmark::DoNotOptimize (local.bypass.load (std::memory_order_relaxed));
+    }
+}
+
+void blockSizes (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames ({"frames", "load"});
+    for (const auto frames : {32, 512, 4096})
+        for (const auto load : {0, 1})
+            benchmark->Args ({frames, load});
+}
+} // namespace
+
+BENCHMARK (BM_ProcessBlock)->Apply (blockSizes);
+BENCHMARK (BM_PassThroughReference)->ArgName ("frames")->Arg (32)->Arg (512)->Arg (4096);
+BENCHMARK (BM_SnapshotCopy);
+
+int main (int argc, char** argv)
+{
+    // The processor keeps files below the user's data folder: keep them out of the real home.
+    auto home = (std::filesystem::temp_directory_path() / "orvalent-bench-home-XXXXXX").string();
+    if (mkdtemp (home.data()) == nullptr)
+        return 1;
+    setenv ("HOME", home.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::Initialize (&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments (argc, argv))
+            return 1;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
+    return result;
+}

@@ -1,0 +1,112 @@
+// Cost of recording one undo step of the whole product state, against the 16 ms of one display
+// frame (the budget a user notices): History::push of full processor snapshots, and the whole
+// gesture-end path (queue, then in the update: mark the preset changed, capture, push, refresh
+// the active slot, notify).
+#include "core/NEVOLimiterAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+constexpr double displayFrameSeconds = 0.016;
+
+std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
+{
+    return std::unique_ptr<NEVOLimiterAudioProcessor> (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+}
+
+void reportShareOfFrame (benchmark::State& state)
+{
+    // Seconds per call divided by one frame: 0.01 means a hundredth of a frame.
+    state.counters["share_of_16ms_frame"] = benchmark::Counter (displayFrameSeconds,
+                                                                benchmark::Counter::kIsIterationInvariantRate
+                                                                    | benchmark::Counter::kInvert);
+}
+
+/** Two full snapshots that differ in one parameter, so every push is a new step. */
+std::array<ProductState::Snapshot, 2> twoDistinctSnapshots (NEVOLimiterAudioProcessor& processor)
+{
+    auto* input = processor.parameters.getParameter ("input");
+    input->setValueNotifyingHost (0.25f);
+    auto first = processor.captureProductStateSnapshot ("first");
+    input->setValueNotifyingHost (0.75f);
+    auto second = processor.captureProductStateSnapshot ("second");
+    return { first, second };
+}
+} // namespace
+
+static void HistoryPushDistinctFullState (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    const auto snapshots = twoDistinctSnapshots (*processor);
+    ProductState::History history;
+
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (history.push (snapshots[next]));
+        next ^= 1u;
+    }
+
+    reportShareOfFrame (state);
+}
+BENCHMARK (HistoryPushDistinctFullState)->Unit (benchmark::kMicrosecond);
+
+static void HistoryPushEqualFullState (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    const auto snapshots = twoDistinctSnapshots (*processor);
+    ProductState::History history;
+    history.reset (snapshots[0]);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (history.push (snapshots[0])); // refused after the content comparison
+
+    reportShareOfFrame (state);
+}
+BENCHMARK (HistoryPushEqualFullState)->Unit (benchmark::kMicrosecond);
+
+static void GestureEndRecordsAHistoryStep (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    auto* input = processor->parameters.getParameter ("input");
+
+    int step = 0;
+    for (auto _ : state)
+    {
+        input->beginChangeGesture();
+        input->setValueNotifyingHost ((step++ & 1) != 0 ? 0.25f : 0.75f);
+        input->endChangeGesture();
+        processor->handleUpdateNowIfNeeded(); // the update that records it
+    }
+
+    reportShareOfFrame (state);
+}
+BENCHMARK (GestureEndRecordsAHistoryStep)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    // The processor keeps small files under the user's data folder: keep them out of the real home.
+    const auto home = std::filesystem::temp_directory_path() / ("orvalent-bench-home-" + std::to_string (getpid()));
+    std::filesystem::create_directories (home);
+    setenv ("HOME", home.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce; // gesture ends are tracked on the message thread
+        benchmark::Initialize (&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments (argc, argv))
+            return 1;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
+    return result;
+}

@@ -1,0 +1,97 @@
+#include "core/GraphLayoutSettings.h"
+
+#include "platform/DataFolders.h"
+
+#include <mutex>
+
+namespace
+{
+// Names the lock file (below /var/tmp on Linux) that every process of the family shares.
+constexpr const char* settingsLockName = "Orvalent.graph_layout.settings.lock";
+
+// A POSIX file lock is held by the process, not the object: two instances in one process would
+// both "own" it, and closing either descriptor would release both. This mutex keeps the
+// in-process accesses one at a time.
+std::mutex& inProcessSettingsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+} // namespace
+
+namespace GraphLayoutSettings
+{
+bool access (const std::function<void (juce::PropertiesFile&)>& readOrChange,
+             const std::function<void()>& onWaiting)
+{
+    const std::scoped_lock inProcess (inProcessSettingsMutex());
+
+    juce::InterProcessLock lock (settingsLockName);
+    if (! lock.enter (0))
+    {
+        if (onWaiting)
+            onWaiting();
+        if (! lock.enter())
+            return false;
+    }
+
+    {
+        // Held from before the file is read until after it is saved.
+        juce::PropertiesFile file (getGraphLayoutSettingsFile(), getGraphLayoutSettingsOptions());
+        readOrChange (file);
+        file.saveIfNeeded();
+    }
+
+    lock.exit();
+    return true;
+}
+
+juce::var getValue (const juce::String& key)
+{
+    juce::var value;
+    access ([&] (juce::PropertiesFile& file)
+    {
+        if (file.containsKey (key))
+            value = file.getValue (key);
+    });
+    return value;
+}
+
+void setValue (const juce::String& key, const juce::var& value)
+{
+    access ([&] (juce::PropertiesFile& file) { file.setValue (key, value); });
+}
+
+void removeValue (const juce::String& key)
+{
+    access ([&] (juce::PropertiesFile& file) { file.removeValue (key); });
+}
+} // namespace GraphLayoutSettings
+
+juce::File getGraphLayoutSettingsFile()
+{
+    const auto stateFolder = getProductDataFolder().getChildFile ("state");
+    if (stateFolder.getFullPathName().isEmpty() || ! stateFolder.isDirectory())
+        stateFolder.createDirectory();
+    return stateFolder.getChildFile ("graph_layout.settings");
+}
+
+juce::PropertiesFile::Options getGraphLayoutSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "NEVOLimiterBeta";
+    options.filenameSuffix = ".settings";
+    options.folderName = getGraphLayoutSettingsFile().getParentDirectory().getFullPathName();
+    return options;
+}
+
+void resetGraphLayoutSettings (juce::AudioProcessorValueTreeState& state)
+{
+    for (const auto* key : { GraphLayoutSettings::fullLayoutKey, GraphLayoutSettings::splitLayoutKey })
+    {
+        if (state.state.hasProperty (key))
+            state.state.removeProperty (key, nullptr);
+
+        GraphLayoutSettings::removeValue (key);
+    }
+}

@@ -1,0 +1,300 @@
+#include "dsp/CrossfeedCore.h"
+
+#include "dsp/CrossfeedFilterDesign.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int designInputCount = 7;
+
+void setIdentity (double (&coefficients)[6]) noexcept
+{
+    const double identity[6] = { 1.0, 0.0, 0.0, 1.0, 0.0, 0.0 };
+    std::copy (identity, identity + 6, coefficients);
+}
+
+void resetRegulationMemory (RegulationState& r) noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        r.gain[ch] = 1.0;
+        r.inputRms[ch] = r.outputRms[ch] = 0.0;
+        r.nextInputRms[ch] = r.nextOutputRms[ch] = 0.0;
+        r.limiterGain[ch] = 1.0;
+    }
+}
+
+template <typename Stage>
+void resetIfSetUp (Stage& stage) noexcept
+{
+    if (stage.setupState == CrossfeedStageSetup::setUp && stage.filterState.setupState == CrossfeedStageSetup::setUp)
+        stage.reset();
+}
+
+void constructStages (CrossfeedCoreState& s) noexcept
+{
+    s.upsampler44.construct (CrossfeedRateFamily::rate44k1);
+    s.upsampler48.construct (CrossfeedRateFamily::rate48k);
+    s.upsampler88.construct (CrossfeedRateFamily::rate44k1);
+    s.upsampler96.construct (CrossfeedRateFamily::rate48k);
+    s.downsampler44.construct (CrossfeedRateFamily::rate44k1);
+    s.downsampler48.construct (CrossfeedRateFamily::rate48k);
+    s.downsampler88.construct (CrossfeedRateFamily::rate44k1);
+    s.downsampler96.construct (CrossfeedRateFamily::rate48k);
+    s.lowpass.construct();
+    s.highShelf.construct();
+    s.stagesConstructed = true;
+}
+
+void resetForRateChange (CrossfeedCoreState& s, double sampleRate, double targetMode) noexcept
+{
+    resetIfSetUp (s.upsampler44);
+    resetIfSetUp (s.upsampler48);
+    resetIfSetUp (s.upsampler88);
+    resetIfSetUp (s.upsampler96);
+    resetIfSetUp (s.downsampler44);
+    resetIfSetUp (s.downsampler48);
+    resetIfSetUp (s.downsampler88);
+    resetIfSetUp (s.downsampler96);
+    for (auto* biquad : { &s.lowpass, &s.highShelf })
+        if (biquad->setupState == CrossfeedStageSetup::setUp)
+            biquad->reset();
+
+    resetRegulationMemory (s.regulation);
+    s.delayedSample[0] = s.delayedSample[1] = 0.0;
+    s.firstChunk = true;
+    s.lastSampleRate = sampleRate;
+    s.lastTargetMode = targetMode;
+    s.coefficientsValid = false;
+}
+
+/** The target mode as an integer; only off (0 or less), 1 and 2 or more are told apart. */
+int targetModeFrom (double received) noexcept
+{
+    const double rounded = roundHalfAwayFromZero (received);
+    return rounded >= 2.0 ? 2 : rounded >= 1.0 ? 1 : rounded <= -1.0 ? -1 : 0;
+}
+
+/** Unit delay: row 0 takes the previous call's last input, rows 1.. the input shifted by one. */
+void applyUnitDelay (CrossfeedCoreState& s, const double* input, int n, double* delayed) noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double* in = input + ch * n;
+        double* out = delayed + ch * n;
+        out[0] = s.firstChunk ? 0.0 : s.delayedSample[ch];
+        std::copy (in, in + n - 1, out + 1);
+        s.delayedSample[ch] = in[n - 1];
+    }
+    s.firstChunk = false;
+}
+
+void designIfChanged (CrossfeedCoreState& s, const CrossfeedCoreParameters& p, double designRate) noexcept
+{
+    const double inputs[designInputCount] = { p.cutoffHz, p.highShelfHz, p.feedbackDb, p.boostDb,
+                                              p.enableFc, p.approach,    p.legacyWarping };
+    if (s.coefficientsValid && std::equal (inputs, inputs + designInputCount, s.designedFor))
+        return;
+
+    const double shelfCorner = p.enableFc != 0.0
+                                   ? p.highShelfHz
+                                   : autoHighShelfCornerHz (p.cutoffHz, p.feedbackDb, p.boostDb, designRate / 2.0);
+    const auto design =
+        designCrossfeedFilters (p.cutoffHz, shelfCorner, p.feedbackDb, p.boostDb, p.approach != 0.0, designRate);
+
+    std::copy (design.lowpass, design.lowpass + 6, s.lowpassCoefficients);
+    std::copy (design.highShelf, design.highShelf + 6, s.highShelfCoefficients);
+    std::copy (inputs, inputs + designInputCount, s.designedFor);
+    s.coefficientsValid = true;
+}
+
+/** Interpolates x to the running rate; returns the number of rows of the result. */
+int upsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* x, int n, double* working) noexcept
+{
+    if (factor == 4)
+        (sampleRate == 44100.0 ? s.upsampler44 : s.upsampler48).step (x, n, working);
+    else if (factor == 2)
+        (sampleRate == 88200.0 ? s.upsampler88 : s.upsampler96).step (x, n, working);
+    else
+        std::copy (x, x + 2 * n, working);
+    return n * factor;
+}
+
+/** Decimates back to the host rate; returns the number of rows written into result. */
+int downsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* y, int rows, double* result) noexcept
+{
+    if (factor == 4)
+        return (sampleRate == 44100.0 ? s.downsampler44 : s.downsampler48).step (y, rows, result);
+    if (factor == 2)
+        return (sampleRate == 88200.0 ? s.downsampler88 : s.downsampler96).step (y, rows, result);
+    std::copy (y, y + 2 * rows, result);
+    return rows;
+}
+
+/** Crossfeed sum, focus and width on mid and side, and the wet/dry mix against the working input. */
+void mixCrossfeed (const double* working, const double* shelved, const double* lowpassed, int rows,
+                   const CrossfeedCoreParameters& p, double* mixed) noexcept
+{
+    const auto branch = crossfeedBranchGains (p.feedbackDb, p.boostDb);
+    const auto weights = crossfeedMixWeights (p.wetDry);
+    const double midGain = 0.5 * decibelsToGain (p.focus);
+    const double sideGain = 0.5 * decibelsToGain (p.width);
+
+    const double *pl = working, *pr = working + rows;
+    const double *hl = shelved, *hr = shelved + rows;
+    const double *ll = lowpassed, *lr = lowpassed + rows;
+    double *yl = mixed, *yr = mixed + rows;
+
+    for (int i = 0; i < rows; ++i)
+    {
+        const double xl = branch.directPath * hl[i] + branch.crossPath * lr[i];
+        const double xr = branch.directPath * hr[i] + branch.crossPath * ll[i];
+        const double mid = (xl + xr) * midGain;
+        const double side = (xl - xr) * sideGain;
+        yl[i] = weights.wet * (mid + side) + weights.dry * pl[i];
+        yr[i] = weights.wet * (mid - side) + weights.dry * pr[i];
+    }
+}
+} // namespace
+
+//==============================================================================
+void initialiseCrossfeedCore (CrossfeedCoreState& s) noexcept
+{
+    for (bool* deleted : { &s.upsampler44.deleted, &s.upsampler48.deleted, &s.upsampler88.deleted,
+                           &s.upsampler96.deleted, &s.downsampler44.deleted, &s.downsampler48.deleted,
+                           &s.downsampler88.deleted, &s.downsampler96.deleted })
+        *deleted = true;
+    s.stagesConstructed = false;
+    setIdentity (s.lowpassCoefficients);
+    setIdentity (s.highShelfCoefficients);
+    s.coefficientsValid = false;
+    resetRegulationMemory (s.regulation);
+    s.delayedSample[0] = s.delayedSample[1] = 0.0;
+    s.firstChunk = true;
+    s.lastSampleRate = -1.0;
+    s.lastTargetMode = -1.0;
+    std::fill (s.designedFor, s.designedFor + designInputCount, -1.0);
+}
+
+void releaseCrossfeedCore (CrossfeedCoreState& s) noexcept
+{
+    s.downsampler96.release();
+    s.downsampler88.release();
+    s.downsampler48.release();
+    s.downsampler44.release();
+    s.upsampler96.release();
+    s.upsampler88.release();
+    s.upsampler48.release();
+    s.upsampler44.release();
+}
+
+void regulateCrossfeedGain (const double* reference, double* regulated, int frames, RegulationState& r,
+                            double peakSmoother, double rmsSmoother, double limiterRelease) noexcept
+{
+    const double eps = crossfeedEpsilon;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double* x = reference + ch * frames;
+        double* y = regulated + ch * frames;
+
+        double sumIn = 0.0, sumOut = 0.0, peakIn = 0.0, peakOut = 0.0;
+        for (int i = 0; i < frames; ++i)
+        {
+            sumIn += x[i] * x[i];
+            sumOut += y[i] * y[i];
+            peakIn = std::max (peakIn, std::abs (x[i]));
+            peakOut = std::max (peakOut, std::abs (y[i]));
+        }
+        const double rmsIn = std::sqrt (sumIn / frames);
+        const double rmsOut = std::sqrt (sumOut / frames);
+
+        r.nextInputRms[ch] = rmsSmoother * r.inputRms[ch] + (1.0 - rmsSmoother) * rmsIn;
+        r.nextOutputRms[ch] = rmsSmoother * r.outputRms[ch] + (1.0 - rmsSmoother) * rmsOut;
+
+        const double crestIn = peakIn / (rmsIn + eps);
+        const double crestOut = peakOut / (rmsOut + eps) + eps;
+        const double j = ((crestIn / crestOut - 1.0) * 0.5 + 1.0) * r.nextInputRms[ch] / (r.nextOutputRms[ch] + eps) + eps;
+        const double targetDb = std::min (std::max (20.0 * std::log10 (j), r.minGainDb), r.maxGainDb);
+        r.gain[ch] = peakSmoother * r.gain[ch] + (1.0 - peakSmoother) * decibelsToGain (targetDb);
+
+        double peak = 0.0;
+        for (int i = 0; i < frames; ++i)
+        {
+            y[i] *= r.gain[ch];
+            peak = std::max (peak, std::abs (y[i]));
+        }
+
+        const double limit = std::min (r.limiterThreshold / (peak + eps), 1.0);
+        r.limiterGain[ch] = std::min (limit, (1.0 - limiterRelease) * limit + limiterRelease * r.limiterGain[ch]);
+        for (int i = 0; i < frames; ++i)
+            y[i] *= r.limiterGain[ch];
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        r.inputRms[ch] = r.nextInputRms[ch];
+        r.outputRms[ch] = r.nextOutputRms[ch];
+    }
+}
+
+void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFrames, double sampleRate,
+                       const CrossfeedCoreParameters& p, double* output, int& outputFrames) noexcept
+{
+    const int n = std::min (inputFrames, CrossfeedStageLimits::maxHostFrames);
+    outputFrames = std::max (n, 0);
+    if (n < 1)
+        return;
+
+    if (! s.stagesConstructed)
+        constructStages (s);
+
+    if (sampleRate != s.lastSampleRate || p.targetSampleRate != s.lastTargetMode)
+        resetForRateChange (s, sampleRate, p.targetSampleRate);
+
+    const int targetMode = targetModeFrom (p.targetSampleRate);
+    auto& scratch = s.scratch;
+
+    applyUnitDelay (s, input, n, scratch.delayed);
+
+    if (p.bypass != 0.0)
+    {
+        std::copy (scratch.delayed, scratch.delayed + 2 * n, output);
+        return;
+    }
+
+    const double inputGain = decibelsToGain (p.inputDb);
+    for (int i = 0; i < 2 * n; ++i)
+        scratch.input[i] = inputGain * scratch.delayed[i];
+
+    // The filters are designed for the rate they run at, so the corners heard are the ones set
+    // (legacy warping keeps the historic host-rate design on purpose).
+    const int factor = chooseOversamplingFactor (sampleRate, targetMode);
+    const double runningRate = sampleRate * factor;
+    designIfChanged (s, p, p.legacyWarping != 0.0 ? sampleRate : runningRate);
+
+    const int rows = upsample (s, sampleRate, factor, scratch.input, n, scratch.working);
+    s.highShelf.step (scratch.working, rows, s.highShelfCoefficients, scratch.shelved);
+    s.lowpass.step (scratch.working, rows, s.lowpassCoefficients, scratch.lowpassed);
+
+    // The shelved block is no longer needed once mixed, so it takes the mixed result in place.
+    mixCrossfeed (scratch.working, scratch.shelved, scratch.lowpassed, rows, p, scratch.shelved);
+    const int hostRows = downsample (s, sampleRate, factor, scratch.shelved, rows, scratch.result);
+    (void) hostRows; // a block of factor * n rows always gives n
+
+    if (p.regulate != 0.0)
+    {
+        s.regulation.maxGainDb = p.maxGainDb;
+        s.regulation.minGainDb = p.minGainDb;
+        s.regulation.limiterThreshold = p.limiterThreshold;
+        regulateCrossfeedGain (scratch.input, scratch.result, n, s.regulation, p.peakSmoother, p.rmsSmoother,
+                               p.limiterRelease);
+    }
+
+    const double outputGain = decibelsToGain (p.outputDb) * std::pow (10.0, -p.outTrim / 20.0);
+    for (int i = 0; i < 2 * n; ++i)
+        output[i] = scratch.result[i] * outputGain;
+}

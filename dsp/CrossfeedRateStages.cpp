@@ -1,0 +1,419 @@
+#include "dsp/CrossfeedRateStages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr double twoToThe52 = 4503599627370496.0;
+
+// Kaiser window shape per rate family, chosen so that the prototype puts -6 dB exactly at the
+// host Nyquist frequency of the family with more than 110 dB of stopband.
+constexpr double kaiserBeta44k1 = 12.5996638339002;
+constexpr double kaiserBeta48k = 12.6075118003815;
+constexpr int kaiserCentreTap = (kaiserPrototypeTaps - 1) / 2;
+
+// Even taps 0, 2, .., 12 of the half-band prototypes; odd taps are 0 apart from the centre (1).
+constexpr double halfBandEvenTaps88k2[7] = { 0.0001263925202323805,  -0.0012325674316535713, 0.0062789339970339871,
+                                              -0.022296848096467724, 0.063367236743217467,   -0.16576999106231396,
+                                              0.61952693730150454 };
+constexpr double halfBandEvenTaps96k[7] = { 0.00016860524023084948, -0.0015005060001583785, 0.0071311279260122418,
+                                             -0.024036359802996191, 0.065800190152117272,    -0.16800895007760103,
+                                             0.62044623296307932 };
+
+struct HalfBandPrototype
+{
+    double taps[halfBandPrototypeTaps] {};
+
+    explicit constexpr HalfBandPrototype (const double (&evenTaps)[7])
+    {
+        constexpr int centre = (halfBandPrototypeTaps - 1) / 2;
+        for (int i = 0; i < 7; ++i)
+        {
+            taps[2 * i] = evenTaps[i];
+            taps[halfBandPrototypeTaps - 1 - 2 * i] = evenTaps[i];
+        }
+        taps[centre] = 1.0;
+    }
+};
+
+constexpr HalfBandPrototype halfBand88k2 { halfBandEvenTaps88k2 };
+constexpr HalfBandPrototype halfBand96k { halfBandEvenTaps96k };
+
+/** Modified Bessel function of the first kind, order 0, by its power series (all terms positive). */
+double besselI0 (double x) noexcept
+{
+    const double quarterSquare = 0.25 * x * x;
+    double term = 1.0, sum = 1.0;
+    for (int k = 1; k < 200; ++k)
+    {
+        term *= quarterSquare / ((double) k * (double) k);
+        sum += term;
+        if (term < sum * 1.0e-18)
+            break;
+    }
+    return sum;
+}
+
+/** sin(pi * quarters / 4), exact for every whole number of quarter turns of pi. */
+double sinOfQuarterPi (int quarters) noexcept
+{
+    static constexpr double halfRootTwo = 0.70710678118654752440;
+    static constexpr double values[8] = { 0.0, halfRootTwo, 1.0, halfRootTwo, 0.0, -halfRootTwo, -1.0, -halfRootTwo };
+    return values[((quarters % 8) + 8) % 8];
+}
+
+void loadPrototype (CrossfeedRateFamily family, double* taps, int count) noexcept
+{
+    if (count == kaiserPrototypeTaps)
+    {
+        double kaiser[kaiserPrototypeTaps];
+        designKaiserSincPrototype (family, kaiser);
+        std::copy (kaiser, kaiser + kaiserPrototypeTaps, taps);
+    }
+    else
+    {
+        std::copy (getHalfBandPrototype (family), getHalfBandPrototype (family) + halfBandPrototypeTaps, taps);
+    }
+}
+
+int clampFrames (int frames, int limit) noexcept
+{
+    return std::clamp (frames, 0, limit);
+}
+
+/**
+    out[m] = sum over i of taps[i] * x[Stride * m + i], for m = 0 .. count - 1. Every output sums
+    its taps in ascending order, skipping zero taps, so the result does not depend on how a signal
+    is cut into blocks; tiles of outputs keep their sums in registers.
+*/
+template <int Stride>
+void convolve (const double* taps, int numTaps, const double* x, int count, double* out) noexcept
+{
+    constexpr int tile = 8;
+    int m = 0;
+    for (; m + tile <= count; m += tile)
+    {
+        double sum[tile] = {};
+        const double* base = x + Stride * m;
+        for (int i = 0; i < numTaps; ++i)
+        {
+            const double c = taps[i];
+            if (c == 0.0)
+                continue;
+            for (int k = 0; k < tile; ++k)
+                sum[k] += c * base[Stride * k + i];
+        }
+        std::copy (sum, sum + tile, out + m);
+    }
+    for (; m < count; ++m)
+    {
+        double sum = 0.0;
+        const double* base = x + Stride * m;
+        for (int i = 0; i < numTaps; ++i)
+            if (taps[i] != 0.0)
+                sum += taps[i] * base[i];
+        out[m] = sum;
+    }
+}
+} // namespace
+
+//==============================================================================
+double roundHalfAwayFromZero (double x) noexcept
+{
+    if (! (std::abs (x) < twoToThe52))
+        return x;
+    if (x >= 0.5)
+        return std::floor (x + 0.5);
+    if (x > -0.5)
+        return 0.0;
+    return std::ceil (x - 0.5);
+}
+
+WorkingSampleRate chooseWorkingSampleRate (double hostRate, int targetMode) noexcept
+{
+    WorkingSampleRate result { 48000.0, 1.0, hostRate };
+
+    if (hostRate == 44100.0)
+        result = { 44100.0, 1.0, hostRate };
+    else if (hostRate == 48000.0)
+        result = { 48000.0, 1.0, hostRate };
+    else if (hostRate == 88200.0)
+        result = { 44100.0, 2.0, hostRate };
+    else if (hostRate == 96000.0)
+        result = { 48000.0, 2.0, hostRate };
+    else if (hostRate == 176400.0)
+        result = { 44100.0, 4.0, hostRate };
+    else if (hostRate == 192000.0)
+        result = { 48000.0, 4.0, hostRate };
+    else
+        result.factor = std::max (1.0, roundHalfAwayFromZero (hostRate / 48000.0));
+
+    if (targetMode > 0)
+    {
+        const double multiple = targetMode == 1 ? 4.0 : 8.0;
+        if (! (result.factor >= multiple))
+            result.workingRate = multiple * result.familyRate;
+    }
+    return result;
+}
+
+int chooseOversamplingFactor (double hostRate, int targetMode) noexcept
+{
+    if (targetMode <= 0)
+        return 1;
+    if (hostRate == 44100.0 || hostRate == 48000.0)
+        return 4;
+    if (hostRate == 88200.0 || hostRate == 96000.0)
+        return 2;
+    return 1;
+}
+
+double chooseRunningSampleRate (double hostRate, int targetMode) noexcept
+{
+    return hostRate * chooseOversamplingFactor (hostRate, targetMode);
+}
+
+int crossfeedCoreLatencySamples (double hostRate, int targetMode, bool bypassed) noexcept
+{
+    constexpr int unitDelay = 1;
+    switch (bypassed ? 1 : chooseOversamplingFactor (hostRate, targetMode))
+    {
+        case 4:
+            return unitDelay + (kaiserPrototypeTaps - 1) / 4; // 70 + 70 taps at 4 fs
+        case 2:
+            return unitDelay + (halfBandPrototypeTaps - 1) / 2; // 13 + 13 taps at 2 fs
+        default:
+            return unitDelay;
+    }
+}
+
+//==============================================================================
+void designKaiserSincPrototype (CrossfeedRateFamily family, double (&taps)[kaiserPrototypeTaps]) noexcept
+{
+    const double beta = family == CrossfeedRateFamily::rate44k1 ? kaiserBeta44k1 : kaiserBeta48k;
+    const double windowNorm = besselI0 (beta);
+    constexpr double pi = 3.14159265358979323846;
+
+    for (int i = 0; i < kaiserPrototypeTaps; ++i)
+    {
+        const int offset = i - kaiserCentreTap;
+        if (offset == 0)
+        {
+            taps[i] = 1.0;
+            continue;
+        }
+        if (offset % 4 == 0)
+        {
+            taps[i] = 0.0; // zeros of the sinc, exactly
+            continue;
+        }
+        const double sinc = sinOfQuarterPi (offset) / (pi * offset / 4.0);
+        const double r = (double) offset / (double) kaiserCentreTap;
+        taps[i] = sinc * besselI0 (beta * std::sqrt (1.0 - r * r)) / windowNorm;
+    }
+}
+
+const double* getHalfBandPrototype (CrossfeedRateFamily family) noexcept
+{
+    return family == CrossfeedRateFamily::rate44k1 ? halfBand88k2.taps : halfBand96k.taps;
+}
+
+//==============================================================================
+void FirStageProtocol::construct (CrossfeedRateFamily rateFamily) noexcept
+{
+    deleted = false;
+    setupState = CrossfeedStageSetup::notSetUp;
+    family = rateFamily;
+}
+
+namespace
+{
+template <typename Stage>
+void releaseFirStage (Stage& stage) noexcept
+{
+    stage.deleted = true;
+    if (stage.setupState == CrossfeedStageSetup::setUp)
+        stage.setupState = CrossfeedStageSetup::released;
+    stage.filterState.deleted = true;
+    if (stage.filterState.setupState == CrossfeedStageSetup::setUp)
+        stage.filterState.setupState = CrossfeedStageSetup::released;
+}
+} // namespace
+
+//==============================================================================
+
+template <int Factor, int Taps>
+void FirInterpolator<Factor, Taps>::setUp() noexcept
+{
+    setupState = CrossfeedStageSetup::setUp;
+
+    double prototype[(std::size_t) Taps];
+    loadPrototype (family, prototype, Taps);
+    for (int p = 0; p < Factor; ++p)
+        for (int k = 0; k < branchTaps; ++k)
+        {
+            const int tap = Factor * k + p;
+            branches[p][branchTaps - 1 - k] = tap < Taps ? prototype[tap] : 0.0;
+        }
+
+    filterState.deleted = false;
+    filterState.setupState = CrossfeedStageSetup::notSetUp;
+    setupComplete = true;
+}
+
+template <int Factor, int Taps>
+void FirInterpolator<Factor, Taps>::step (const double* input, int frames, double* output) noexcept
+{
+    if (setupState != CrossfeedStageSetup::setUp)
+        setUp();
+    if (filterState.setupState != CrossfeedStageSetup::setUp)
+    {
+        std::memset (filterState.line, 0, sizeof (filterState.line));
+        filterState.setupState = CrossfeedStageSetup::setUp;
+    }
+
+    frames = clampFrames (frames, CrossfeedStageLimits::maxHostFrames);
+
+    for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
+    {
+        double* line = filterState.line[channel];
+        std::copy (input + channel * frames, input + (channel + 1) * frames, line + historyLength);
+
+        for (int p = 0; p < Factor; ++p)
+            convolve<1> (branches[p], branchTaps, line, frames, branchOutput[p]);
+
+        double* out = output + channel * Factor * frames;
+        for (int j = 0; j < frames; ++j)
+            for (int p = 0; p < Factor; ++p)
+                out[Factor * j + p] = branchOutput[p][j];
+
+        std::memmove (line, line + frames, sizeof (double) * historyLength);
+    }
+}
+
+template <int Factor, int Taps>
+void FirInterpolator<Factor, Taps>::reset() noexcept
+{
+    std::memset (filterState.line, 0, sizeof (filterState.line));
+}
+
+template <int Factor, int Taps>
+void FirInterpolator<Factor, Taps>::release() noexcept
+{
+    releaseFirStage (*this);
+}
+
+//==============================================================================
+
+template <int Factor, int Taps>
+void FirDecimator<Factor, Taps>::setUp() noexcept
+{
+    setupState = CrossfeedStageSetup::setUp;
+
+    double prototype[(std::size_t) Taps];
+    loadPrototype (family, prototype, Taps);
+    for (int k = 0; k < Taps; ++k)
+        taps[Taps - 1 - k] = prototype[k] / Factor;
+
+    filterState.deleted = false;
+    filterState.setupState = CrossfeedStageSetup::notSetUp;
+    setupComplete = true;
+}
+
+template <int Factor, int Taps>
+int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, double* output) noexcept
+{
+    if (setupState != CrossfeedStageSetup::setUp)
+        setUp();
+    if (filterState.setupState != CrossfeedStageSetup::setUp)
+    {
+        reset();
+        filterState.setupState = CrossfeedStageSetup::setUp;
+    }
+
+    const int frames = clampFrames (inputFrames, maxInputFrames);
+    const int firstOutputInput = Factor - 1 - filterState.phase;
+    const int outputs = frames > firstOutputInput ? (frames - 1 - firstOutputInput) / Factor + 1 : 0;
+
+    for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
+    {
+        double* line = filterState.line[channel];
+        std::copy (input + channel * inputFrames, input + channel * inputFrames + frames, line + historyLength);
+
+        convolve<Factor> (taps, Taps, line + firstOutputInput, outputs, output + channel * outputs);
+
+        std::memmove (line, line + frames, sizeof (double) * historyLength);
+    }
+
+    filterState.phase = (filterState.phase + frames) % Factor;
+    return outputs;
+}
+
+template <int Factor, int Taps>
+void FirDecimator<Factor, Taps>::reset() noexcept
+{
+    filterState.phase = Factor - 1;
+    std::memset (filterState.line, 0, sizeof (filterState.line));
+}
+
+template <int Factor, int Taps>
+void FirDecimator<Factor, Taps>::release() noexcept
+{
+    releaseFirStage (*this);
+}
+
+template struct FirInterpolator<4, kaiserPrototypeTaps>;
+template struct FirInterpolator<2, halfBandPrototypeTaps>;
+template struct FirDecimator<4, kaiserPrototypeTaps>;
+template struct FirDecimator<2, halfBandPrototypeTaps>;
+
+//==============================================================================
+void BiquadStage::construct() noexcept
+{
+    setupState = CrossfeedStageSetup::notSetUp;
+    initialValue = 0.0;
+}
+
+void BiquadStage::reset() noexcept
+{
+    for (auto& channel : delay)
+        channel[0] = channel[1] = initialValue;
+}
+
+void BiquadStage::step (const double* input, int frames, const double (&coefficients)[6], double* output) noexcept
+{
+    if (setupState != CrossfeedStageSetup::setUp)
+    {
+        setupState = CrossfeedStageSetup::setUp;
+        reset();
+    }
+
+    const double b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];
+    const double a1 = coefficients[4], a2 = coefficients[5];
+    const double* inLeft = input;
+    const double* inRight = input + frames;
+    double* outLeft = output;
+    double* outRight = output + frames;
+    double zl1 = delay[0][0], zl2 = delay[0][1], zr1 = delay[1][0], zr2 = delay[1][1];
+
+    // Both channels in one loop: two independent recursions the processor can overlap.
+    for (int i = 0; i < frames; ++i)
+    {
+        const double vl = inLeft[i], vr = inRight[i];
+        const double yl = b0 * vl + zl1;
+        const double yr = b0 * vr + zr1;
+        zl1 = b1 * vl + zl2 - a1 * yl;
+        zr1 = b1 * vr + zr2 - a1 * yr;
+        zl2 = b2 * vl - a2 * yl;
+        zr2 = b2 * vr - a2 * yr;
+        outLeft[i] = yl;
+        outRight[i] = yr;
+    }
+
+    delay[0][0] = zl1;
+    delay[0][1] = zl2;
+    delay[1][0] = zr1;
+    delay[1][1] = zr2;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace platform
+{
+/**
+    The position to keep for a top-level window whose content area is at contentTopLeft, so that
+    asking for that position at the next start puts the window at the same place.
+
+    X11 window managers put the frame (title bar included) at a requested position, so there the
+    frame's size, when the peer knows it, is taken off; elsewhere the framework already places the
+    content area and the position is kept as it is. Message thread.
+*/
+juce::Point<int> getPositionToRestore (juce::Point<int> contentTopLeft, const juce::ComponentPeer::OptionalBorderSize& frame);
+} // namespace platform

@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# End-to-end check of the standalone program on a real (virtual) desktop and audio device.
+#
+#   scripts/e2e-standalone.sh PROGRAM [ARTEFACT_DIR]
+#
+# Starts a JACK server with the dummy driver (48000 Hz, 512 samples), an Xvfb display with the
+# openbox window manager, and runs PROGRAM with a fresh HOME whose "audio_device_state.xml" pins
+# the device to JACK. It checks that the JACK device runs and carries audio through the processor,
+# closes the window as a user would (wmctrl), and checks the exit status and the three state
+# files; a second start must restore them, and a start without any audio device must still open
+# the window. A screenshot of the window goes to ARTEFACT_DIR (default: "e2e-standalone" in the
+# build folder that holds PROGRAM).
+#
+# Installs nothing. Debian packages it needs:
+#   jackd2 (jackd, jack_lsp), xvfb, xauth, openbox, wmctrl,
+#   x11-apps (xwd) and imagemagick (convert/import) for the screenshot.
+# JACK runs without real-time scheduling and without device reservation, so it works as root
+# and inside containers.
+set -euo pipefail
+
+program="${1:-}"
+if [[ -z "$program" || ! -x "$program" ]]; then
+    echo "usage: $0 PROGRAM [ARTEFACT_DIR]  (PROGRAM: the built standalone executable)" >&2
+    exit 2
+fi
+program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+
+find_build_dir() {
+    local dir
+    dir="$(dirname "$program")"
+    while [[ "$dir" != "/" ]]; do
+        [[ -f "$dir/CMakeCache.txt" ]] && { echo "$dir"; return; }
+        dir="$(dirname "$dir")"
+    done
+    dirname "$program"
+}
+artefacts="${2:-$(find_build_dir)/e2e-standalone}"
+mkdir -p "$artefacts"
+
+missing=()
+for tool in jackd jack_lsp Xvfb openbox wmctrl; do
+    command -v "$tool" > /dev/null || missing+=("$tool")
+done
+if ! command -v import > /dev/null && ! { command -v xwd > /dev/null && command -v convert > /dev/null; }; then
+    missing+=("import or xwd+convert")
+fi
+if (( ${#missing[@]} > 0 )); then
+    echo "e2e-standalone: missing tools: ${missing[*]}" >&2
+    echo "  install: apt-get install jackd2 xvfb xauth openbox wmctrl x11-apps imagemagick" >&2
+    exit 2
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/orvalent-e2e-XXXXXX")"
+pids=()
+
+cleanup() {
+    local pid
+    for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
+        pid="${pids[$i]}"
+        kill "$pid" 2> /dev/null || true
+        wait "$pid" 2> /dev/null || true
+    done
+    [[ -n "${E2E_KEEP:-}" ]] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e-standalone: FAILED: $*" >&2
+    for log in "$work"/*.log; do
+        [[ -f "$log" ]] || continue
+        echo "---- $(basename "$log")" >&2
+        tail -n 40 "$log" >&2
+    done
+    exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+    local limit="$1"
+    shift
+    local end=$(( SECONDS + limit ))
+    until "$@"; do
+        (( SECONDS < end )) || return 1
+        sleep 0.2
+    done
+}
+
+#---------------------------------------------------------------------------------------------------
+# Display and window manager
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 20 wmctrl -m > /dev/null 2>&1 || fail "openbox did not start"
+
+# JACK server with the dummy driver; its own name, so nothing else on the machine is touched
+export JACK_DEFAULT_SERVER="orvalent-e2e-$$"
+export JACK_NO_START_SERVER=1
+export JACK_NO_AUDIO_RESERVATION=1
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 > "$work/jackd.log" 2>&1 &
+jackd_pid=$!
+pids+=($jackd_pid)
+wait_for 20 jack_lsp > /dev/null 2>&1 || fail "the JACK server did not start"
+
+#---------------------------------------------------------------------------------------------------
+home="$work/home"
+state="$home/.config/Orvalent/product/RIDAROVIR_A2/state"
+mkdir -p "$state"
+# JUCE lists ALSA first and would take it on a machine with a sound card: pin the device to JACK.
+printf '%s\r\n%s\r\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+    '<DEVICESETUP deviceType="JACK" audioInputDeviceName="system" audioOutputDeviceName="system" shouldMuteInput="0"/>' \
+    > "$state/audio_device_state.xml"
+
+app_pid=""
+app_window=""
+
+start_program() {
+    local log="$1"
+    HOME="$home" "$program" > "$work/$log" 2>&1 &
+    app_pid=$!
+    pids+=($app_pid)
+    find_window() {
+        app_window="$(wmctrl -lp | awk -v pid="$app_pid" '$3 == pid { print $1; exit }')"
+        [[ -n "$app_window" ]]
+    }
+    wait_for 60 find_window || fail "no window of the program appeared ($log)"
+    sleep 1 # as a user would, close it only once it is up
+}
+
+jack_client_runs() {
+    jack_lsp -c 2> /dev/null | grep -q '^Orvalent Crossfeed 2:out_1$'
+}
+
+close_program() {
+    local log="$1"
+    # A close request that reaches the program while it is still busy starting can sit in
+    # Xlib's queue until the next X event; like a user, click close again after a while.
+    local attempt
+    for attempt in 1 2 3; do
+        wmctrl -i -c "$app_window" 2> /dev/null || true
+        wait_for 10 eval '! kill -0 "$app_pid" 2> /dev/null' && break
+    done
+    kill -0 "$app_pid" 2> /dev/null && fail "the program did not quit after its window was closed ($log)"
+    local status=0
+    wait "$app_pid" || status=$?
+    (( status == 0 )) || fail "the program exited with status $status ($log)"
+}
+
+processed_blocks() {
+    sed -n 's/^Orvalent Crossfeed 2: \([0-9]*\) audio blocks processed$/\1/p' "$work/$1" | tail -n 1
+}
+
+#---------------------------------------------------------------------------------------------------
+echo "e2e-standalone: first start on JACK"
+start_program run1.log
+wait_for 30 jack_client_runs || fail "the program's JACK ports did not appear"
+jack_lsp -c | grep -A1 '^Orvalent Crossfeed 2:out_1$' | grep -q 'system:playback_1' \
+    || fail "the program's output is not connected to the JACK device"
+grep -q 'JACK device "system" at 48000 Hz, 512 samples' "$work/run1.log" || fail "the program did not report the JACK device"
+
+sleep 3 # let audio run through the processor
+
+if command -v import > /dev/null; then
+    import -window "$app_window" "$artefacts/standalone-window.png"
+else
+    xwd -silent -id "$app_window" | convert xwd:- "$artefacts/standalone-window.png"
+fi
+[[ -s "$artefacts/standalone-window.png" ]] || fail "no screenshot"
+
+close_program run1.log
+blocks="$(processed_blocks run1.log)"
+(( ${blocks:-0} >= 100 )) || fail "only ${blocks:-0} audio blocks went through the processor"
+echo "e2e-standalone: $blocks audio blocks processed"
+
+for file in plugin_state.bin window_state.xml audio_device_state.xml; do
+    [[ -s "$state/$file" ]] || fail "$file was not written"
+done
+grep -q 'deviceType="JACK"' "$state/audio_device_state.xml" || fail "the device set-up was not saved"
+grep -q 'shouldMuteInput="0"' "$state/audio_device_state.xml" || fail "the input-mute switch was not saved"
+grep -q 'windowX="' "$state/window_state.xml" || fail "the window position was not saved"
+cp "$state/plugin_state.bin" "$work/plugin_state.first"
+
+#---------------------------------------------------------------------------------------------------
+echo "e2e-standalone: second start restores the saved state"
+start_program run2.log
+grep -q 'restored the processor state' "$work/run2.log" || fail "the processor state was not restored"
+wait_for 30 jack_client_runs || fail "the saved JACK device was not opened again"
+sleep 1
+close_program run2.log
+cmp -s "$state/plugin_state.bin" "$work/plugin_state.first" || fail "the restored processor state differs from the saved one"
+grep -q 'windowX="' "$state/window_state.xml" || fail "the window position was not saved again"
+
+#---------------------------------------------------------------------------------------------------
+echo "e2e-standalone: a start without any audio device still opens"
+kill "$jackd_pid"
+wait "$jackd_pid" 2> /dev/null || true
+start_program run3.log
+close_program run3.log
+
+echo "e2e-standalone: passed (screenshot: $artefacts/standalone-window.png)"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "standalone/CustomStandaloneFilterWindow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/**
+    The standalone program's application object: reports the product's name and version, lets
+    every start open its own instance, and owns the main window. Message thread.
+*/
+class CustomStandaloneFilterApp : public juce::JUCEApplication
+{
+public:
+    CustomStandaloneFilterApp();
+    ~CustomStandaloneFilterApp() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+    CustomStandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+
+private:
+    std::unique_ptr<CustomStandaloneFilterWindow> mainWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomStandaloneFilterApp)
+};

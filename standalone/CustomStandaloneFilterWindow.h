@@ -1,0 +1,98 @@
+#pragma once
+
+#include "standalone/CustomStandalonePluginHolder.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/**
+    The standalone program's main window: owns the plug-in holder, shows the processor's editor
+    as its content, keeps its position in "window_state.xml", offers the "Options" menu and keeps
+    the registry of input-mute listeners.
+
+    Threads: message thread, except addMuteInputListener, removeMuteInputListener and the
+    notification of listeners, which accept any thread (off the message thread the calls are
+    posted to it, and reach only listeners still registered when they are delivered).
+*/
+class CustomStandaloneFilterWindow : public juce::DocumentWindow,
+                                     public juce::Button::Listener
+{
+public:
+    /** Learns of changes of the input-mute switch, always on the message thread. Implementations
+        register in their constructor and remove themselves in their destructor. */
+    class MuteInputListener
+    {
+    public:
+        virtual ~MuteInputListener() = default;
+        virtual void muteInputStateChanged (bool muted) = 0;
+    };
+
+    /** Options menu item ids. */
+    enum MenuItemId
+    {
+        audioSettingsItem = 1,
+        saveStateItem = 2,
+        loadStateItem = 3,
+        resetStateItem = 4
+    };
+
+    CustomStandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
+                                  const juce::String& preferredDefaultDeviceName);
+
+    /** As above, with the holder's options given whole, and what to do when the window asks the
+        program to quit (default: juce::JUCEApplicationBase::quit). */
+    CustomStandaloneFilterWindow (const juce::String& title, juce::Colour backgroundColour,
+                                  CustomStandalonePluginHolder::Options holderOptions,
+                                  std::function<void()> requestQuit = {});
+    ~CustomStandaloneFilterWindow() override;
+
+    /** The live main window, or null (always null in the plug-ins). */
+    static CustomStandaloneFilterWindow* getInstance() noexcept;
+
+    CustomStandalonePluginHolder* getPluginHolder() const noexcept { return pluginHolder.get(); }
+
+    void addMuteInputListener (MuteInputListener* listener);
+    void removeMuteInputListener (MuteInputListener* listener);
+    bool isInputMuted() const;
+    void setInputMuted (bool muted);
+
+    /** Calls every registered listener with the value: at once on the message thread, otherwise
+        through one posted message that reaches only the listeners still registered then. */
+    void notifyMuteInputListeners (bool muted);
+
+    void resetToDefaultState();
+    juce::Rectangle<int> restoreWindowPosition();
+    StateSaveResult saveWindowState();
+    void createEditorComp();
+
+    juce::PopupMenu createOptionsMenu() const;
+    void handleMenuResult (int itemId);
+    juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
+
+    void closeButtonPressed() override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+
+private:
+    struct RegisteredListener
+    {
+        MuteInputListener* listener = nullptr;
+        juce::uint64 registration = 0;
+    };
+
+    void deliverMuteState (const juce::Array<RegisteredListener>& listeners, bool muted);
+    bool isStillRegistered (const RegisteredListener& entry) const;
+
+    std::unique_ptr<CustomStandalonePluginHolder> pluginHolder;
+    juce::CriticalSection muteListenersLock;
+    juce::Array<RegisteredListener> muteInputListeners;
+    juce::uint64 nextRegistration = 1;
+    juce::TextButton optionsButton;
+
+    std::function<void()> requestQuit;
+    bool saveFailureReported = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomStandaloneFilterWindow)
+};

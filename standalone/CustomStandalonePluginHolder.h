@@ -1,0 +1,145 @@
+#pragma once
+
+#include "standalone/AsyncAlertSlot.h"
+#include "standalone/StandaloneStateFiles.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/**
+    Runs the processor on the computer's audio hardware: owns the audio device manager and the
+    processor, and is the device's audio callback, so every device block passes through the
+    processor and back to the device. Keeps the input-mute switch and restores and saves the
+    device set-up and the processor state through the state files.
+
+    Threads: the audio callbacks come from the device's thread and take callbackLock for the
+    whole block; everything else runs on the message thread. The processor is only replaced or
+    deleted under callbackLock and only while nothing is prepared.
+*/
+class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
+                                     private juce::Timer,
+                                     private juce::Value::Listener
+{
+public:
+    using ProcessorFactory = std::function<std::unique_ptr<juce::AudioProcessor>()>;
+
+    /** What the program passes in, and what tests replace. */
+    struct Options
+    {
+        juce::String preferredDefaultDeviceName;
+        const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions = nullptr;
+        bool autoOpenMidiDevices = false;
+
+        /** Makes the processor; empty: the product's processor. */
+        ProcessorFactory createProcessor;
+
+        /** Runs before the device is opened, e.g. to offer only certain device types. */
+        std::function<void (juce::AudioDeviceManager&)> prepareDeviceManager;
+
+        /** Where the state files live; null: the product's state folder. */
+        std::shared_ptr<StandaloneStateFiles> stateFiles;
+    };
+
+    CustomStandalonePluginHolder (const juce::String& preferredDefaultDeviceName,
+                                  const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions,
+                                  bool autoOpenMidiDevices);
+    explicit CustomStandalonePluginHolder (Options options);
+    ~CustomStandalonePluginHolder() override;
+
+    //==============================================================================
+    /** Makes a fresh processor with its defaults, 44100 Hz and 512 samples as first configuration. */
+    void createProcessor();
+    /** Takes the processor out under the lock and deletes it after the lock is released. */
+    void deleteProcessor();
+    void reloadPluginState();
+    void startPlaying();
+    void releaseProcessor();
+
+    /** The caller holds callbackLock. */
+    void prepareProcessorForDevice (juce::AudioIODevice* device);
+    void reloadAudioDeviceState (bool enableAudioInput,
+                                 const juce::String& preferredDefaultDeviceName,
+                                 const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions);
+
+    int getNumProcessorInputChannels() const;
+    int getNumProcessorOutputChannels() const;
+
+    //==============================================================================
+    StateSaveResult savePluginState();
+    StateSaveResult saveAudioDeviceState();
+
+    juce::File getLastFile() const;
+    void setLastFile (const juce::FileChooser& chooser);
+    void askUserToSaveState (const juce::String& fileSuffix = {});
+    void askUserToLoadState (const juce::String& fileSuffix = {});
+    void saveStateToChosenFile (const juce::FileChooser& chooser);
+    void loadStateFromChosenFile (const juce::FileChooser& chooser);
+
+    /** The chooser handlers' work on the picked file. */
+    bool saveStateToFile (const juce::File& file);
+    bool loadStateFromFile (const juce::File& file);
+
+    /** The chooser's file pattern: all files for an empty suffix, else "*.suffix". */
+    static juce::String getFilePatternForSuffix (const juce::String& fileSuffix);
+
+    void showAudioSettingsDialog();
+
+    /** The open Audio/MIDI settings dialog, if any; it refers to the device manager, so the holder
+        closes it before it goes. */
+    juce::Component::SafePointer<juce::Component> settingsDialog;
+
+    //==============================================================================
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                           float* const* outputChannelData, int numOutputChannels,
+                                           int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override;
+
+    //==============================================================================
+    bool isProcessorPrepared() const noexcept { return isPrepared; }
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate; }
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+    juce::uint64 getNumProcessedBlocks() const noexcept { return processedBlocks.load (std::memory_order_relaxed); }
+    StandaloneStateFiles& getStateFiles() noexcept { return *stateFiles; }
+    AsyncAlertSlot& getMessageBox() noexcept { return messageBox; }
+
+    /** One line about the open audio device, for the log. */
+    juce::String describeAudioDevice();
+
+    class SettingsComponent;
+
+    //==============================================================================
+    std::unique_ptr<juce::AudioProcessor> processor;
+    juce::AudioDeviceManager deviceManager;
+    bool processorHasPotentialFeedbackLoop = true;
+    std::atomic<bool> muteInput { true };
+    juce::Value shouldMuteInput;
+    juce::AudioBuffer<float> processingBuffer;
+    juce::MidiMessageCollector midiCollector;
+    juce::CriticalSection callbackLock;
+
+private:
+    void timerCallback() override;
+    void valueChanged (juce::Value& value) override;
+    void releasePreparedProcessor();
+
+    bool isPrepared = false;
+    double preparedSampleRate = 0.0;
+    int preparedBlockSize = 0;
+    const bool autoOpenMidiDevices;
+    std::unique_ptr<juce::AudioDeviceManager::AudioDeviceSetup> preferredSetupOptions;
+    juce::Array<juce::MidiDeviceInfo> lastMidiDevices;
+    std::unique_ptr<juce::FileChooser> stateFileChooser;
+    AsyncAlertSlot messageBox;
+
+    ProcessorFactory processorFactory;
+    std::shared_ptr<StandaloneStateFiles> stateFiles;
+    std::atomic<juce::uint64> processedBlocks { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomStandalonePluginHolder)
+};

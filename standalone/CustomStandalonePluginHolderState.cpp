@@ -1,0 +1,122 @@
+#include "standalone/CustomStandalonePluginHolder.h"
+
+StateSaveResult CustomStandalonePluginHolder::savePluginState()
+{
+    if (processor == nullptr)
+        return StateSaveResult::saved;
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    return stateFiles->writePluginState (state);
+}
+
+StateSaveResult CustomStandalonePluginHolder::saveAudioDeviceState()
+{
+    const auto file = stateFiles->getAudioDeviceStateFile();
+    auto element = deviceManager.createStateXml();
+
+    if (element == nullptr)
+    {
+        // Without an explicit device set-up only the mute switch is kept, under a root that the
+        // device manager does not take for a set-up (an empty "DEVICESETUP" would close the device
+        // at the next start instead of opening the default one). A file that exists but cannot be
+        // read is left alone rather than overwritten.
+        if (file != juce::File() && file.existsAsFile() && StandaloneStateFiles::readXml (file) == nullptr)
+            return StateSaveResult::skipped;
+
+        element = std::make_unique<juce::XmlElement> ("AUDIODEVICESTATE");
+    }
+
+    element->setAttribute ("shouldMuteInput", (bool) shouldMuteInput.getValue() ? 1 : 0);
+    return stateFiles->writeStateXml (file, *element);
+}
+
+//==============================================================================
+juce::File CustomStandalonePluginHolder::getLastFile() const
+{
+    if (auto element = StandaloneStateFiles::readXml (stateFiles->getWindowStateFile()))
+        if (element->hasAttribute ("lastStateFile"))
+        {
+            const auto path = element->getStringAttribute ("lastStateFile");
+            return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+        }
+
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+void CustomStandalonePluginHolder::setLastFile (const juce::FileChooser& chooser)
+{
+    const auto path = chooser.getResult().getFullPathName();
+    if (stateFiles->updateWindowState ([&] (juce::XmlElement& element) { element.setAttribute ("lastStateFile", path); })
+        == StateSaveResult::failed)
+        juce::Logger::writeToLog ("Orvalent Crossfeed 2: could not write " + stateFiles->getWindowStateFile().getFullPathName());
+}
+
+juce::String CustomStandalonePluginHolder::getFilePatternForSuffix (const juce::String& fileSuffix)
+{
+    if (fileSuffix.isEmpty())
+        return {};
+    return fileSuffix.startsWithChar ('.') ? "*" + fileSuffix : "*." + fileSuffix;
+}
+
+void CustomStandalonePluginHolder::askUserToSaveState (const juce::String& fileSuffix)
+{
+    stateFileChooser = std::make_unique<juce::FileChooser> (juce::translate ("Save current state"), getLastFile(),
+                                                            getFilePatternForSuffix (fileSuffix));
+    stateFileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                       | juce::FileBrowserComponent::warnAboutOverwriting,
+                                   [this] (const juce::FileChooser& chooser) { saveStateToChosenFile (chooser); });
+}
+
+void CustomStandalonePluginHolder::askUserToLoadState (const juce::String& fileSuffix)
+{
+    stateFileChooser = std::make_unique<juce::FileChooser> (juce::translate ("Load a saved state"), getLastFile(),
+                                                            getFilePatternForSuffix (fileSuffix));
+    stateFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                   [this] (const juce::FileChooser& chooser) { loadStateFromChosenFile (chooser); });
+}
+
+void CustomStandalonePluginHolder::saveStateToChosenFile (const juce::FileChooser& chooser)
+{
+    if (chooser.getResult() == juce::File())
+        return;
+
+    setLastFile (chooser);
+    saveStateToFile (chooser.getResult());
+}
+
+void CustomStandalonePluginHolder::loadStateFromChosenFile (const juce::FileChooser& chooser)
+{
+    if (chooser.getResult() == juce::File())
+        return;
+
+    setLastFile (chooser);
+    loadStateFromFile (chooser.getResult());
+}
+
+bool CustomStandalonePluginHolder::saveStateToFile (const juce::File& file)
+{
+    juce::MemoryBlock state;
+    if (processor != nullptr)
+        processor->getStateInformation (state);
+
+    if (stateFiles->replaceFileContent (file, state.getData(), state.getSize()))
+        return true;
+
+    messageBox.showWarning (juce::translate ("Error whilst saving"), juce::translate ("Couldn't write to the specified file!"));
+    return false;
+}
+
+bool CustomStandalonePluginHolder::loadStateFromFile (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (file.existsAsFile() && file.loadFileAsData (data))
+    {
+        if (processor != nullptr)
+            processor->setStateInformation (data.getData(), (int) data.getSize());
+        return true;
+    }
+
+    messageBox.showWarning (juce::translate ("Error whilst loading"), juce::translate ("Couldn't read from the specified file!"));
+    return false;
+}

@@ -1,0 +1,206 @@
+#include "dsp/AnalysisRings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+template <typename Ring> void expectFreshRing (const Ring& ring, const char* name)
+{
+    for (int i = 0; i < Ring::capacity; ++i)
+        if (ring.getSequence (i) != 2u)
+            FAIL() << name << ": entry " << i << " has sequence " << ring.getSequence (i);
+
+    EXPECT_EQ (ring.getWriteIndex(), 0) << name;
+    for (int slot = 0; slot < ring.getNumReaderSlots(); ++slot)
+        EXPECT_EQ (ring.getNumAvailable (slot), 0) << name << " slot " << slot;
+}
+
+StereoSample pair (int k)
+{
+    return {(float)k, (float)-k};
+}
+} // namespace
+
+TEST (AnalysisRings, StartWithEverySequenceAtTwoAndNothingWaiting)
+{
+    expectFreshRing (*std::make_unique<StereoSampleRing> (5), "stereo");
+    expectFreshRing (*std::make_unique<MeteringRing>(), "metering");
+    expectFreshRing (*std::make_unique<WaveformRing>(), "waveform");
+}
+
+TEST (AnalysisRings, EachReaderSlotDrainsTheStreamOnItsOwn)
+{
+    auto ring = std::make_unique<StereoSampleRing> (5);
+    for (int k = 0; k < 100; ++k)
+        ring->push (pair (k));
+
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_EQ (ring->getNumAvailable (slot), 100) << "slot " << slot;
+
+    std::vector<StereoSample> frames (60);
+    ASSERT_TRUE (ring->read (2, frames.data(), 60));
+    for (int k = 0; k < 60; ++k)
+        EXPECT_EQ (frames[(size_t)k].left, (float)k) << "frame " << k;
+
+    EXPECT_EQ (ring->getNumAvailable (2), 40);
+    EXPECT_EQ (ring->getNumAvailable (3), 100) << "other slots keep their backlog";
+
+    EXPECT_FALSE (ring->read (2, frames.data(), 41)) << "more than waiting";
+    EXPECT_EQ (ring->getNumAvailable (2), 40) << "a refused read moves nothing";
+    EXPECT_TRUE (ring->read (2, frames.data(), 0));
+
+    ASSERT_TRUE (ring->read (2, frames.data(), 40));
+    EXPECT_EQ (frames[39].right, -99.0f);
+
+    ring->skipBacklog (4);
+    EXPECT_EQ (ring->getNumAvailable (4), 0);
+}
+
+TEST (AnalysisRings, SlotsOutsideTheRingsRangeReadSlotZero)
+{
+    struct Case
+    {
+        int readerSlots;
+        int asked;
+        int used;
+    };
+
+    const Case cases[] = {{5, 4, 4}, {5, 5, 0}, {5, -1, 0}, {2, 1, 1}, {2, 2, 0}, {3, 2, 2}, {3, 4, 0}};
+    for (const auto& c : cases)
+    {
+        auto ring = std::make_unique<StereoSampleRing> (c.readerSlots);
+        EXPECT_EQ (ring->selectSlot (c.asked), c.used) << c.readerSlots << " slots, asked " << c.asked;
+    }
+
+    auto metering = std::make_unique<MeteringRing>();
+    EXPECT_EQ (metering->selectSlot (7), 7);
+    EXPECT_EQ (metering->selectSlot (8), 0);
+}
+
+TEST (AnalysisRings, AWriterThatLapsAReaderLeavesTheNewestWindow)
+{
+    auto ring = std::make_unique<StereoSampleRing> (2);
+    for (int k = 0; k < 9000; ++k)
+        ring->push (pair (k));
+
+    EXPECT_EQ (ring->getNumAvailable (0), 9000 % StereoSampleRing::capacity);
+
+    std::vector<StereoSample> frames (808);
+    ASSERT_TRUE (ring->read (0, frames.data(), 808));
+    EXPECT_EQ (frames.front().left, 8192.0f) << "the lost backlog is not reported";
+    EXPECT_EQ (frames.back().left, 8999.0f);
+}
+
+TEST (AnalysisRings, WaveformFramesKeepEveryField)
+{
+    auto ring = std::make_unique<WaveformRing>();
+    ring->push ({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, (std::int64_t)1 << 40});
+
+    WaveformFrame frame;
+    ASSERT_TRUE (ring->read (3, &frame, 1));
+    EXPECT_EQ (frame.inputLeft, 0.1f);
+    EXPECT_EQ (frame.inputRight, 0.2f);
+    EXPECT_EQ (frame.outputLeft, 0.3f);
+    EXPECT_EQ (frame.outputRight, 0.4f);
+    EXPECT_EQ (frame.gainLeft, 0.5f);
+    EXPECT_EQ (frame.gainRight, 0.6f);
+    EXPECT_EQ (frame.sampleIndex, (std::int64_t)1 << 40);
+    EXPECT_EQ (ring->getSequence (0), 4u) << "written once after construction";
+}
+
+// A writer racing a reader on a ring small enough to be lapped all the time: every frame the reader
+// accepts must be whole, its fields all from one write. Run under ThreadSanitizer as well.
+TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
+{
+    using SmallRing = SequencedRing<WaveformFrame, 64, 2>;
+    auto ring = std::make_unique<SmallRing>();
+    std::atomic<bool> readerDone{false};
+    constexpr std::int64_t wanted = 50000;
+
+    std::thread writer (
+        [&]
+        {
+            for (std::int64_t k = 1; !readerDone.load (std::memory_order_relaxed); ++k)
+            {
+                const auto v = (float)(k & 0xfffff);
+                ring->push ({v, -v, v + 0.5f, -v - 0.5f, v * 2.0f, -v * 2.0f, k & 0xfffff});
+            }
+        });
+
+    std::int64_t accepted = 0, refused = 0, torn = 0;
+    WaveformFrame frames[16];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (accepted < wanted && std::chrono::steady_clock::now() < deadline)
+    {
+        const auto count = std::min (ring->getNumAvailable (1), (int)(accepted % 16) + 1);
+        if (count == 0)
+            continue;
+
+        if (!ring->read (1, frames, count))
+        {
+            ++refused;
+            continue;
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            const auto& f = frames[j];
+            const auto v = (float)f.sampleIndex;
+            const auto whole = f.inputLeft == v && f.inputRight == -v && f.outputLeft == v + 0.5f &&
+                               f.outputRight == -v - 0.5f && f.gainLeft == v * 2.0f && f.gainRight == -v * 2.0f;
+            torn += whole ? 0 : 1;
+            ++accepted;
+        }
+    }
+    readerDone.store (true);
+    writer.join();
+
+    EXPECT_EQ (torn, 0) << accepted << " frames accepted, " << refused << " reads refused";
+    EXPECT_GE (accepted, wanted) << "the reader got too few frames before the deadline";
+}
+
+TEST (AnalysisRings, ReadersOnSeveralSlotsShareOneWriter)
+{
+    auto ring = std::make_unique<StereoSampleRing> (5);
+    std::atomic<int> readersDone{0};
+    constexpr int readers = 3;
+    constexpr int wanted = 20000;
+
+    std::thread writer (
+        [&]
+        {
+            for (int k = 1; readersDone.load (std::memory_order_relaxed) < readers; ++k)
+                ring->push (pair (k & 0xfffff));
+        });
+
+    std::atomic<std::int64_t> torn{0};
+    std::vector<std::thread> threads;
+    for (int slot = 0; slot < readers; ++slot)
+        threads.emplace_back (
+            [&, slot]
+            {
+                StereoSample frame;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+                for (int accepted = 0; accepted < wanted && std::chrono::steady_clock::now() < deadline;)
+                {
+                    if (!ring->read (slot, &frame, 1))
+                        continue;
+                    ++accepted;
+                    if (frame.left != -frame.right)
+                        torn.fetch_add (1);
+                }
+                readersDone.fetch_add (1);
+            });
+
+    for (auto& thread : threads)
+        thread.join();
+    writer.join();
+
+    EXPECT_EQ (torn.load(), 0);
+}

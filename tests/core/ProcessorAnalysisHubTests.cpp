@@ -1,0 +1,67 @@
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+std::unique_ptr<NEVOLimiterAudioProcessor> makePreparedProcessor (double sampleRate)
+{
+    std::unique_ptr<NEVOLimiterAudioProcessor> processor (
+        dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    processor->setRateAndBufferSizeDetails (sampleRate, 512);
+    processor->prepareToPlay (sampleRate, 512);
+    return processor;
+}
+
+/** A block of +-0.5 on every channel, alternating per sample: peak and RMS both 0.5. */
+void processSquareBlock (NEVOLimiterAudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), 512);
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, (i & 1) != 0 ? 0.5f : -0.5f);
+
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST (ProcessorAnalysisHub, MetersOverTheWindowOfTheLatestPreparedRate)
+{
+    auto processor = makePreparedProcessor (44100.0);
+    auto* engine = processor->visualizationEngine.get();
+    ASSERT_NE (engine, nullptr);
+    ASSERT_TRUE (engine->isPrepared());
+
+    processor->setRateAndBufferSizeDetails (96000.0, 512);
+    processor->prepareToPlay (96000.0, 512);
+    ASSERT_EQ (processor->visualizationEngine.get(), engine) << "the hub lives as long as the processor";
+
+    EXPECT_TRUE (testsupport::pumpUntil ([engine]
+                                         {
+                                             return engine->getMeteringThread (0)->getWindowLength() == 28800
+                                                    && engine->getMeteringThread (1)->getWindowLength() == 28800;
+                                         }));
+}
+
+TEST (ProcessorAnalysisHub, BlocksReachThePublishedMeterValues)
+{
+    auto processor = makePreparedProcessor (48000.0);
+    const auto* results = processor->visualizationEngine->getResults();
+    const auto inputPeakDb = (float) (20.0 * std::log10 (0.5));
+
+    // The workers publish on their own clock; feed blocks until the input peak shows.
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         {
+                                             processSquareBlock (*processor);
+                                             const auto& record = results->metering[1];
+                                             return record.isUpdated()
+                                                    && std::abs (record.load (MeteringResults::inputPeakLeft) - inputPeakDb) < 1.0e-3
+                                                    && results->polar.isUpdated()
+                                                    && results->waveform[0].pointsWritten.load() > 0;
+                                         }));
+    EXPECT_EQ (processor->visualizationEngine->getDroppedPolarSamples(), 0);
+}

@@ -1,0 +1,392 @@
+#include "AllocationCounter.h"
+#include "CrossfeedCoreRig.h"
+#include "dsp/CrossfeedFilterDesign.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace
+{
+StereoSignal leftImpulse (size_t length, size_t at = 0)
+{
+    StereoSignal s (length);
+    s.left[at] = 1.0;
+    return s;
+}
+
+StereoSignal noise (size_t length, unsigned seed, double amplitude = 0.5)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> uniform (-amplitude, amplitude);
+    StereoSignal s (length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        s.left[i] = uniform (random);
+        s.right[i] = uniform (random);
+    }
+    return s;
+}
+
+size_t peakIndex (const std::vector<double>& x)
+{
+    return (size_t) (std::max_element (x.begin(), x.end(), [] (double a, double b) { return std::abs (a) < std::abs (b); })
+                     - x.begin());
+}
+
+std::string rateName (double rate, double target)
+{
+    return std::to_string ((int) rate) + " Hz, target " + std::to_string (target);
+}
+} // namespace
+
+TEST (CrossfeedCore, ImpulseArrivesAfterTheLatencyOfEachRateAndMode)
+{
+    struct Case
+    {
+        double rate, target;
+        size_t delay;
+        double peak;
+    };
+    const Case cases[] = {
+        { 44100, 1, 36, 0.964139 }, { 48000, 1, 36, 0.964127 }, { 88200, 1, 14, 0.915847 },
+        { 96000, 1, 14, 0.918141 }, { 44100, 2, 36, 0.964139 }, { 48000, 0, 1, 1.0 },
+        { 44100, 0, 1, 1.0 },       { 176400, 1, 1, 1.0 },      { 192000, 2, 1, 1.0 },
+        { 22050, 1, 1, 1.0 },       { 32000, 1, 1, 1.0 },       { 384000, 1, 1, 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (rateName (c.rate, c.target));
+        CoreRig rig;
+        const auto out = rig.run (leftImpulse (1024), c.rate, transparentCoreParameters (c.target), 300);
+
+        EXPECT_EQ (peakIndex (out.left), c.delay);
+        EXPECT_EQ ((int) c.delay, crossfeedCoreLatencySamples (c.rate, (int) c.target, false));
+        EXPECT_NEAR (out.left[c.delay], c.peak, 1e-6);
+        for (const double v : out.right)
+            ASSERT_EQ (v, 0.0);
+        if (c.delay == 1)
+        {
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ (out.left[i], i == 1 ? 1.0 : 0.0) << "sample " << i;
+        }
+    }
+}
+
+TEST (CrossfeedCore, FirstChunkStartsFromSilenceAndBypassPassesTheDelayedInputUnscaled)
+{
+    const auto input = noise (400, 5);
+    for (const double bypass : { 0.0, 1.0 })
+    {
+        SCOPED_TRACE ("bypass " + std::to_string (bypass));
+        auto p = transparentCoreParameters (1.0);
+        p.bypass = bypass;
+        p.inputDb = 6.0;
+        p.outputDb = -3.0;
+        p.regulate = 1.0;
+        CoreRig rig;
+        const auto out = rig.run (input, 44100.0, p, 128);
+
+        EXPECT_EQ (out.left[0], 0.0);
+        EXPECT_EQ (out.right[0], 0.0);
+        if (bypass != 0.0)
+        {
+            for (size_t i = 1; i < input.size(); ++i)
+            {
+                ASSERT_EQ (out.left[i], input.left[i - 1]) << "row " << i;
+                ASSERT_EQ (out.right[i], input.right[i - 1]) << "row " << i;
+            }
+        }
+    }
+}
+
+TEST (CrossfeedCore, ChunkLengthDoesNotChangeTheOutputWithoutRegulation)
+{
+    const auto input = noise (1500, 9);
+    for (const double rate : { 44100.0, 88200.0, 32000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto p = transparentCoreParameters (1.0);
+        p.wetDry = 60.0;
+        CoreRig whole, single, odd;
+        const auto reference = whole.run (input, rate, p, 512);
+        EXPECT_EQ (single.run (input, rate, p, 1).left, reference.left);
+        const auto oddOut = odd.run (input, rate, p, 77);
+        EXPECT_EQ (oddOut.left, reference.left);
+        EXPECT_EQ (oddOut.right, reference.right);
+    }
+}
+
+TEST (CrossfeedCore, DesignConstantsMatchTheirPublishedValues)
+{
+    EXPECT_NEAR (autoHighShelfCornerHz (700.0, 6.0, 2.0, 96000.0), 1094.397, 1e-3);
+    EXPECT_NEAR (autoHighShelfCornerHz (8000.0, 6.0, 1.0, 96000.0), 17219.0, 1.0);
+    EXPECT_EQ (autoHighShelfCornerHz (8000.0, 6.0, 1.0, 16000.0), 16000.0);
+    EXPECT_EQ (autoHighShelfCornerHz (1.0, 20.0, 10.0, 16000.0), 20.0);
+
+    const auto gains = crossfeedBranchGains (6.0, 2.0);
+    EXPECT_NEAR (gains.crossPath, 0.5011872, 1e-7);
+    EXPECT_NEAR (gains.directPath, 0.8356030, 1e-7);
+
+    struct Mix
+    {
+        double percent, wet, dry;
+    };
+    const Mix mixes[] = { { 60.0, 0.5791922, 0.4208078 }, { 0.0, 0.0, 1.0 }, { 100.0, 1.0, 0.0 }, { 50.0, 0.5, 0.5 } };
+    for (const auto& m : mixes)
+    {
+        const auto w = crossfeedMixWeights (m.percent);
+        EXPECT_NEAR (w.wet, m.wet, 1e-7) << m.percent << " %";
+        EXPECT_NEAR (w.dry, m.dry, 1e-7) << m.percent << " %";
+        EXPECT_NEAR (w.wet + w.dry, 1.0, 1e-15) << m.percent << " %";
+    }
+}
+
+TEST (CrossfeedCore, WidthScalesTheSideAndFocusTheMidOfTheCrossfeedSum)
+{
+    const auto input = noise (2048, 21);
+    auto p = transparentCoreParameters (1.0);
+    p.wetDry = 100.0;
+
+    CoreRig plainRig, shapedRig;
+    const auto plain = plainRig.run (input, 48000.0, p);
+    p.width = 6.0;
+    p.focus = 3.0;
+    const auto shaped = shapedRig.run (input, 48000.0, p);
+
+    const double sideGain = 1.9952623149688795; // 6 dB
+    const double midGain = 1.4125375446227544;  // 3 dB
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        const double mid = (plain.left[i] + plain.right[i]) * 0.5 * midGain;
+        const double side = (plain.left[i] - plain.right[i]) * 0.5 * sideGain;
+        ASSERT_NEAR (shaped.left[i], mid + side, 1e-12) << "row " << i;
+        ASSERT_NEAR (shaped.right[i], mid - side, 1e-12) << "row " << i;
+    }
+}
+
+TEST (CrossfeedCore, DesignChangesKeepTheStateWhileRateOrTargetChangesRestartIt)
+{
+    const auto first = noise (256, 31);
+    const auto second = noise (256, 32);
+    auto p = transparentCoreParameters (0.0);
+    p.wetDry = 60.0;
+
+    struct Case
+    {
+        const char* name;
+        double rate;
+        double cutoff;
+        double target;
+        bool restarts;
+    };
+    const Case cases[] = {
+        { "cutoff change", 48000.0, 2000.0, 0.0, false },
+        { "rate change", 44100.0, 700.0, 0.0, true },
+        { "target value change", 48000.0, 700.0, 0.4, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CoreRig rig, fresh;
+        rig.run (first, 48000.0, p);
+        const double lastCoefficient = rig.getState().lowpassCoefficients[0];
+
+        auto changed = p;
+        changed.cutoffHz = c.cutoff;
+        changed.targetSampleRate = c.target;
+        const auto out = rig.run (second, c.rate, changed);
+
+        if (c.restarts)
+        {
+            EXPECT_EQ (out.left[0], 0.0);
+            EXPECT_EQ (out.left, fresh.run (second, c.rate, changed).left);
+        }
+        else
+        {
+            EXPECT_NE (rig.getState().lowpassCoefficients[0], lastCoefficient);
+            EXPECT_NE (out.left, fresh.run (second, c.rate, changed).left);
+            EXPECT_NE (out.left[0], 0.0);
+        }
+    }
+}
+
+TEST (CrossfeedCore, OnlyTheSevenDesignInputsRedesignTheFilters)
+{
+    const auto input = noise (64, 41);
+    auto p = transparentCoreParameters (1.0);
+    CoreRig rig;
+    const auto& s = rig.getState();
+    // What a design leaves behind: both coefficient sets and the inputs they were made for.
+    const auto designSnapshot = [&s]
+    {
+        std::vector<double> snapshot (s.lowpassCoefficients, s.lowpassCoefficients + 6);
+        snapshot.insert (snapshot.end(), s.highShelfCoefficients, s.highShelfCoefficients + 6);
+        snapshot.insert (snapshot.end(), s.designedFor, s.designedFor + 7);
+        return snapshot;
+    };
+    rig.run (input, 44100.0, p);
+    const auto designed = designSnapshot();
+
+    auto untouched = p;
+    untouched.wetDry = 30.0;
+    untouched.focus = 2.0;
+    untouched.width = 4.0;
+    untouched.inputDb = 3.0;
+    untouched.outputDb = -3.0;
+    untouched.regulate = 1.0;
+    untouched.maxGainDb = 3.0;
+    untouched.outTrim = 1.0;
+    rig.run (input, 44100.0, untouched);
+    EXPECT_EQ (designSnapshot(), designed);
+
+    struct Change
+    {
+        const char* name;
+        double CrossfeedCoreParameters::*field;
+        double value;
+    };
+    const Change changes[] = {
+        { "cutoff", &CrossfeedCoreParameters::cutoffHz, 1000.0 },
+        { "high shelf", &CrossfeedCoreParameters::highShelfHz, 2000.0 },
+        { "feedback", &CrossfeedCoreParameters::feedbackDb, 12.0 },
+        { "boost", &CrossfeedCoreParameters::boostDb, 6.0 },
+        { "high-shelf mode", &CrossfeedCoreParameters::enableFc, 0.0 },
+        { "approach", &CrossfeedCoreParameters::approach, 0.0 },
+        { "legacy warping", &CrossfeedCoreParameters::legacyWarping, 1.0 },
+    };
+    for (const auto& change : changes)
+    {
+        auto q = untouched;
+        q.*change.field = change.value;
+        rig.run (input, 44100.0, q);
+        EXPECT_NE (designSnapshot(), designed) << change.name;
+        rig.run (input, 44100.0, untouched);
+        EXPECT_EQ (designSnapshot(), designed) << change.name;
+    }
+}
+
+TEST (CrossfeedCore, BypassFreezesTheFiltersWhileTheUnitDelayRuns)
+{
+    auto first = noise (512, 51);
+    auto during = noise (512, 52);
+    const auto after = noise (512, 53);
+    during.left.back() = first.left.back(); // the unit delay carries the same sample either way
+    during.right.back() = first.right.back();
+
+    auto p = transparentCoreParameters (1.0);
+    p.wetDry = 80.0;
+    auto bypassed = p;
+    bypassed.bypass = 1.0;
+
+    CoreRig withBypass, without;
+    withBypass.run (first, 48000.0, p);
+    withBypass.run (during, 48000.0, bypassed);
+    without.run (first, 48000.0, p);
+
+    const auto a = withBypass.run (after, 48000.0, p);
+    const auto b = without.run (after, 48000.0, p);
+    EXPECT_EQ (a.left, b.left);
+    EXPECT_EQ (a.right, b.right);
+}
+
+TEST (CrossfeedCore, RegulationOnSilenceDriftsTowardTheMinimumGainAndKeepsTheLimiterOpen)
+{
+    auto p = transparentCoreParameters (1.0);
+    p.regulate = 1.0;
+    p.peakSmoother = 0.86;
+    p.minGainDb = -12.0;
+    CoreRig rig;
+    double expected = 1.0;
+    for (int chunk = 0; chunk < 4; ++chunk)
+    {
+        rig.run (StereoSignal (512), 44100.0, p);
+        expected = 0.86 * expected + 0.14 * 0.25118864315095801; // -12 dB
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_NEAR (rig.getState().regulation.gain[ch], expected, 1e-12) << "chunk " << chunk;
+            EXPECT_EQ (rig.getState().regulation.limiterGain[ch], 1.0) << "chunk " << chunk;
+        }
+    }
+}
+
+TEST (CrossfeedCore, LimiterAttacksAtOnceAndReleasesTowardTheNewGain)
+{
+    RegulationState r {};
+    r.gain[0] = r.gain[1] = 1.0;
+    r.limiterGain[0] = r.limiterGain[1] = 1.0;
+    r.maxGainDb = 0.0;
+    r.minGainDb = 0.0;
+    r.limiterThreshold = 0.5;
+
+    std::vector<double> reference (2 * 64, 0.25);
+    std::vector<double> loud (2 * 64, 0.5);
+    loud[10] = 1.0;    // left peak: twice the threshold
+    loud[64 + 3] = -1.0; // right peak
+
+    regulateCrossfeedGain (reference.data(), loud.data(), 64, r, 1.0, 0.9, 0.15);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NEAR (r.limiterGain[ch], 0.5 / (1.0 + 2.220446049250313e-16), 1e-15);
+    EXPECT_NEAR (loud[10], 0.5, 1e-15);
+    EXPECT_NEAR (loud[64 + 3], -0.5, 1e-15);
+
+    std::vector<double> quiet (2 * 64, 0.2);
+    regulateCrossfeedGain (reference.data(), quiet.data(), 64, r, 1.0, 0.9, 0.15);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_NEAR (r.limiterGain[ch], 0.85 + 0.15 * 0.5, 1e-12);
+}
+
+TEST (CrossfeedCore, AllocatesNothingAtAnyRateOrMode)
+{
+    const auto input = noise (2048, 61);
+    StereoSignal output (512);
+    std::vector<double> in (2 * 512), out (2 * 512);
+    std::copy_n (input.left.begin(), 512, in.begin());
+    std::copy_n (input.right.begin(), 512, in.begin() + 512);
+
+    auto state = std::make_unique<CrossfeedCoreState>();
+    initialiseCrossfeedCore (*state);
+    auto p = transparentCoreParameters (1.0);
+    p.regulate = 1.0;
+    p.wetDry = 60.0;
+
+    ScopedAllocationCounter counter;
+    for (const double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+        for (const double target : { 0.0, 1.0, 2.0 })
+            for (const int frames : { 1, 100, 512 })
+            {
+                p.targetSampleRate = target;
+                p.approach = frames == 100 ? 0.0 : 1.0;
+                int rows = 0;
+                runCrossfeedCore (*state, in.data(), frames, rate, p, out.data(), rows);
+            }
+    releaseCrossfeedCore (*state);
+    initialiseCrossfeedCore (*state);
+    int rows = 0;
+    runCrossfeedCore (*state, in.data(), 512, 44100.0, p, out.data(), rows);
+    EXPECT_EQ (counter.getCount(), 0);
+}
+
+TEST (CrossfeedCore, OutOfRangeTargetValuesActAsOffOrEightTimes)
+{
+    const auto input = noise (1024, 71);
+    struct Case
+    {
+        double target;
+        size_t delay;
+    };
+    const Case cases[] = { { -5.0, 1 }, { 1e300, 36 }, { std::nan (""), 1 }, { 2.6, 36 }, { 0.49, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target);
+        CoreRig rig;
+        const auto out = rig.run (leftImpulse (1024, 100), 48000.0, transparentCoreParameters (c.target));
+        EXPECT_EQ (peakIndex (out.left), 100 + c.delay);
+        for (const double v : rig.run (input, 48000.0, transparentCoreParameters (c.target)).right)
+            ASSERT_TRUE (std::isfinite (v));
+    }
+}

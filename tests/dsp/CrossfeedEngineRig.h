@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "dsp/CrossfeedProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** The least an AudioProcessor must be to own the crossfeed parameter tree. */
+class TreeOwnerStub : public juce::AudioProcessor
+{
+public:
+    TreeOwnerStub()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo())
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo()))
+    {
+    }
+
+    const juce::String getName() const override { return "tree owner"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** The crossfeed tree, manager and engine wired as the processor wires them. */
+struct EngineRig
+{
+    TreeOwnerStub owner;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> tree = createCrossfeedParameterTree (owner);
+    CrossfeedParameterManager manager;
+    std::unique_ptr<CrossfeedProcessor> engine;
+
+    EngineRig()
+    {
+        manager.pullAllParameters (*tree);
+        engine = std::make_unique<CrossfeedProcessor> (*tree, manager);
+    }
+
+    ~EngineRig() { engine.reset(); }
+
+    /** Sets a parameter by its plain value, as a control or the host would. */
+    void set (const juce::String& id, float plainValue)
+    {
+        auto* parameter = tree->getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    /** Dry only, no regulation: the signal meets only the unit delay and the rate stages. */
+    void makeTransparent()
+    {
+        set ("cf_wetdry", 0.0f);
+        set ("cf_Regulate", 0.0f);
+        set ("cf_input", 0.0f);
+        set ("cf_output", 0.0f);
+        set ("cf_OutTrim", 0.0f);
+    }
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <utility>
+
+namespace uitest
+{
+/**
+    Makes real desktop windows usable in a test program; false when there is no X display.
+
+    A bare Xvfb has no window manager, so some window-manager atoms that JUCE looks up do not
+    exist and setting them fails. JUCE only installs its own X error handler in applications;
+    without one, Xlib's default handler ends the whole test program on the first such error.
+    This installs a handler that reports the error and carries on, as a plug-in host would.
+*/
+inline bool prepareDesktopForWindows()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return false;
+
+    static const bool prepared = []
+    {
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+        auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        auto* setHandler = x11 != nullptr ? reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")) : nullptr;
+        if (setHandler == nullptr)
+            return false;
+
+        setHandler ([] (void*, void*) -> int
+        {
+            static bool reported = false;
+            if (! std::exchange (reported, true))
+                std::fputs ("X errors are ignored from here on (no window manager)\n", stderr);
+            return 0;
+        });
+        return true;
+    }();
+
+    return prepared;
+}
+} // namespace uitest
