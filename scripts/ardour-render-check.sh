@@ -13,7 +13,7 @@ readonly skipped=77
 readonly plugin_name="Orvalent Crossfeed 2"
 readonly ardour_lib=/usr/lib/ardour7
 readonly tries=3
-readonly seconds_per_try=300
+readonly seconds_per_try=120
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bundle="${1:-}"
@@ -33,6 +33,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # Ardour reads and writes only below this home: its configuration, its plug-in cache and ~/.vst3.
+# Its JACK back end only looks for a server while it lists the back ends; it must not start one.
+export JACK_NO_START_SERVER=1
 export HOME="$work/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
 mkdir -p "$HOME/.vst3" "$XDG_CONFIG_HOME/ardour7/scripts"
