@@ -3,10 +3,8 @@
 # a stereo track whose Lua generator feeds only the left channel, the plug-in after it at full wet/dry,
 # exported to WAV with the "None (Dummy)" back end; the left signal must appear, low-passed, on the right.
 #
-# Usage: scripts/ardour-render-check.sh BUNDLE [--pending-crossfeed]
-#   --pending-crossfeed  a render without crossfeed counts as skipped, not failed (while the engine is a
-#                        pass-through stand-in); everything else is still checked.
-# Exit status: 0 passed, 1 failed, 77 skipped (Ardour is not installed, or the crossfeed is pending).
+# Usage: scripts/ardour-render-check.sh BUNDLE
+# Exit status: 0 passed, 1 failed, 77 skipped (Ardour is not installed).
 set -uo pipefail
 
 readonly skipped=77
@@ -17,8 +15,6 @@ readonly seconds_per_try=120
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bundle="${1:-}"
-pending_crossfeed=false
-[ "${2:-}" = "--pending-crossfeed" ] && pending_crossfeed=true
 
 if [ -z "$bundle" ] || [ ! -d "$bundle" ]; then
     echo "FAILED: no VST3 bundle at '$bundle'"
@@ -65,13 +61,6 @@ for try in $(seq 1 $tries); do
         echo "try $try: $verdict"
         case "$verdict" in
             PASS*) exit 0 ;;
-            "FAIL no crossfeed"*)
-                if $pending_crossfeed; then
-                    echo "SKIPPED: the render has no crossfeed yet: waits for the crossfeed engine" \
-                         "(drop --pending-crossfeed when it lands)"
-                    exit $skipped
-                fi
-                exit 1 ;;
             *) exit 1 ;;
         esac
     fi
