@@ -63,8 +63,26 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Writes the chunk "NEVOLimiterState": the main tree ("Parameters") and the crossfeed tree
+        ("CrossfeedState"); the selected device stays out unless "persist_device_selection" is on. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** Restores from the chunk or one of its older forms, upgrades it, re-arms the engine and resets
+        the history to "Loaded state". Any thread: the data is read on the calling thread and applied
+        on the message thread, which a caller on another thread waits for (bounded). Data that yields
+        no usable tree replaces nothing. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Runs the one-shot upgrades whose revision markers differ from their targets. */
+    void applyStateRevisionMigrations();
+    void writeCrossfeedState (juce::XmlElement& root);
+    void restoreCrossfeedStateFromXml (const juce::XmlElement& root);
+    /** Every parameter of the reset list to its default, preset properties cleared, default crossfeed
+        tree and graph layout, full reset of the audio state. Message thread. */
+    void resetToFactoryDefaults();
+    void reloadCrossfeedEngine();
+    void syncMacroEnabledToEngine();
+    /** FULL_STATE, then the adaptive-input group, then the fixed extras; each identifier once. */
+    static juce::StringArray buildFactoryResetParameterIds();
 
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -316,6 +334,14 @@ private:
     void advanceSettling (int numSamples) noexcept;
     void clearSettlingUnlessRunning() noexcept;
     void watchSilence (float inputPeak, float outputPeak) noexcept;
+
+    // State chunk (ProcessorState.cpp)
+    struct RestoredTrees
+    {
+        juce::ValueTree main, crossfeed; // invalid where the chunk holds no usable tree
+    };
+    static RestoredTrees readStateChunk (const void* data, int sizeInBytes);
+    void applyRestoredState (const RestoredTrees& trees);
 
     // Product state and preset tracking
     void restoreHistoryAfterStateReplacement (const juce::String& label);

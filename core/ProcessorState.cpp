@@ -1,45 +1,297 @@
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/GraphLayoutSettings.h"
+#include "core/StateChunkReader.h"
+#include "presets/PresetGroupTable.h"
 
+namespace
+{
+const juce::Identifier rootTag ("NEVOLimiterState");
+const juce::Identifier mainTreeType ("Parameters");
+const juce::Identifier crossfeedTag ("CrossfeedState");
+const juce::Identifier persistDeviceSelectionKey ("persist_device_selection");
+const juce::Identifier selectedDeviceUuidKey ("selected_device_uuid");
+const juce::Identifier selectedDeviceNameKey ("selected_device_name");
+
+const juce::String loadedStateLabel ("Loaded state");
+const juce::String factoryDefaultsLabel ("Factory defaults");
+
+// How long a restore called off the message thread waits for the message thread to apply it. Past
+// that (a message thread busy elsewhere, or waiting for the caller) it returns; the restore still runs.
+constexpr int restoreHandOverTimeoutMs = 5000;
+
+struct RevisionUpgrade
+{
+    const char* marker;
+    const char* target;
+};
+
+constexpr RevisionUpgrade graphLayoutRevision { "graph_layout_defaults_revision", "2026-09-30-split-column-width-600-v1" };
+constexpr RevisionUpgrade backgroundSlotRevision { "background_style_slot_revision", "2026-10-24-crossfeed-image-slot-22-v1" };
+constexpr RevisionUpgrade forcedDefaultsRevision { "forced_state_defaults_revision", "2026-07-03-factory-drive-mode-default-v1" };
+
+constexpr int retiredBackgroundIndex = 10;   // "Grain"
+constexpr int crossfeedBackgroundIndex = 22; // "Crossfeed"
+
+const char* const factoryResetExtraIds[] = {
+    "bypass", "limiter_bypass", "attackReleaseScaleNew", "loudnessMeterEnabled", "macro_enabled",
+    "macro_knob_0", "macro_knob_1", "macro_knob_2", "macro_knob_3", "macro_bipolar_0", "macro_bipolar_1",
+    "macro_bipolar_2", "macro_bipolar_3", "macro_toggle_1", "macro_toggle_2"
+};
+
+/** A tree built from a chunk element, or invalid when the element is missing or its values are unusable. */
+juce::ValueTree treeFromElement (const juce::XmlElement* element)
+{
+    if (element == nullptr)
+        return {};
+
+    auto tree = juce::ValueTree::fromXml (*element);
+    return StateChunk::hasFiniteParameterValues (tree) ? tree : juce::ValueTree();
+}
+
+bool isMessageThreadOrLocked()
+{
+    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+}
+} // namespace
+
+//==============================================================================
 void NEVOLimiterAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement root ("NEVOLimiterState");
-    if (auto mainXml = parameters.copyState().createXml())
-        root.addChildElement (mainXml.release());
+    juce::XmlElement root (rootTag);
 
-    if (crossfeedParameters != nullptr)
+    auto mainCopy = parameters.copyState();
+    if (! (bool) mainCopy.getProperty (persistDeviceSelectionKey, false))
     {
-        auto* crossfeed = root.createNewChildElement ("CrossfeedState");
-        if (auto crossfeedXml = crossfeedParameters->copyState().createXml())
-            crossfeed->addChildElement (crossfeedXml.release());
+        mainCopy.removeProperty (selectedDeviceUuidKey, nullptr);
+        mainCopy.removeProperty (selectedDeviceNameKey, nullptr);
     }
 
+    if (mainCopy.isValid())
+        if (auto xml = mainCopy.createXml())
+            root.addChildElement (xml.release());
+
+    writeCrossfeedState (root);
     copyXmlToBinary (root, destData);
+}
+
+void NEVOLimiterAudioProcessor::writeCrossfeedState (juce::XmlElement& root)
+{
+    if (crossfeedParameters == nullptr)
+        return;
+
+    const auto copy = crossfeedParameters->copyState();
+    if (! copy.isValid())
+        return;
+
+    if (auto xml = copy.createXml())
+    {
+        xml->setTagName (crossfeedTag);
+        root.addChildElement (xml.release());
+    }
+}
+
+//==============================================================================
+NEVOLimiterAudioProcessor::RestoredTrees NEVOLimiterAudioProcessor::readStateChunk (const void* data, int sizeInBytes)
+{
+    RestoredTrees trees;
+
+    if (auto xml = StateChunk::readXml (data, sizeInBytes))
+    {
+        if (xml->hasTagName (rootTag))
+        {
+            trees.main = treeFromElement (xml->getChildByName (mainTreeType));
+            trees.crossfeed = treeFromElement (xml->getChildByName (crossfeedTag));
+        }
+        else
+        {
+            trees.main = treeFromElement (xml.get());
+        }
+        return trees;
+    }
+
+    // The oldest form: a bare binary value-tree stream of the main tree.
+    auto tree = StateChunk::readValueTreeStream (data, sizeInBytes, mainTreeType);
+    if (StateChunk::hasFiniteParameterValues (tree))
+        trees.main = tree;
+    return trees;
 }
 
 void NEVOLimiterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto root = getXmlFromBinary (data, sizeInBytes);
-    if (root == nullptr || ! root->hasTagName ("NEVOLimiterState"))
-        return;
+    // Parsing touches nothing shared; applying does, so it happens on the message thread.
+    auto trees = readStateChunk (data, sizeInBytes);
 
-    if (auto* mainXml = root->getChildByName (parameters.state.getType()))
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || isMessageThreadOrLocked())
     {
-        detachStateListeners();
-        parameters.replaceState (juce::ValueTree::fromXml (*mainXml));
-        attachStateListeners();
+        applyRestoredState (trees);
+        return;
     }
 
-    if (auto* crossfeed = root->getChildByName ("CrossfeedState"); crossfeed != nullptr && crossfeedParameters != nullptr)
+    auto applied = std::make_shared<juce::WaitableEvent>();
+    juce::MessageManager::callAsync ([this, alive = aliveFlag, trees, applied]
     {
-        if (auto* crossfeedXml = crossfeed->getChildByName (crossfeedParameters->state.getType()))
+        if (alive->load())
+            applyRestoredState (trees);
+        applied->signal();
+    });
+    applied->wait (restoreHandOverTimeoutMs);
+}
+
+void NEVOLimiterAudioProcessor::applyRestoredState (const RestoredTrees& trees)
+{
+    {
+        ProductState::ScopedHistorySuppression suppression (productStateHistory);
+
+        pendingHistoryLabel.clear();
+        cancelPendingUpdate();
+
+        if (trees.main.isValid())
+            parameters.replaceState (trees.main);
+
+        if (trees.crossfeed.isValid() && crossfeedParameters != nullptr)
+            crossfeedParameters->replaceState (trees.crossfeed);
+
+        applyStateRevisionMigrations();
+
+        juce::MessageManager::callAsync ([this, alive = aliveFlag]
         {
-            detachStateListeners();
-            crossfeedParameters->replaceState (juce::ValueTree::fromXml (*crossfeedXml));
-            attachStateListeners();
-            if (crossfeedProcessor != nullptr)
-                crossfeedProcessor->reloadParameters();
+            if (alive->load())
+                migrationRegistry.runPendingMigrations();
+        });
+
+        pushAllParametersToUpdateManager();
+        syncMacroEnabledToEngine();
+        reloadCrossfeedEngine();
+
+        // Rebinding the listeners, the history reset to "Loaded state", the active slot and the
+        // listeners' notification belong to the message thread.
+        onStateRestored (loadedStateLabel);
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            updateHostLatency();
+        }
+        else
+        {
+            latencyUpdatePending.store (true);
+            triggerAsyncUpdate();
         }
     }
 
-    pushAllParametersToUpdateManager();
+    // Work the cancelled update still owed.
+    if (fullResetPending.load() || latencyUpdatePending.load())
+        triggerAsyncUpdate();
+}
+
+void NEVOLimiterAudioProcessor::restoreCrossfeedStateFromXml (const juce::XmlElement& root)
+{
+    if (crossfeedParameters == nullptr)
+        return;
+
+    if (auto tree = treeFromElement (root.getChildByName (crossfeedTag)); tree.isValid())
+        crossfeedParameters->replaceState (tree);
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::applyStateRevisionMigrations()
+{
+    auto& state = parameters.state;
+
+    const auto runUpgrade = [&state] (const RevisionUpgrade& upgrade, auto&& effect)
+    {
+        if (state.getProperty (upgrade.marker).toString() == upgrade.target)
+            return;
+
+        effect();
+        state.setProperty (upgrade.marker, upgrade.target, nullptr);
+    };
+
+    runUpgrade (graphLayoutRevision, [&state] { state.setProperty ("ui_editor_right_column_width", 600, nullptr); });
+
+    runUpgrade (backgroundSlotRevision, [this]
+    {
+        if (auto* background = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("backgroundStyle")))
+            if (background->getIndex() == retiredBackgroundIndex)
+                *background = crossfeedBackgroundIndex;
+    });
+
+    runUpgrade (forcedDefaultsRevision, [this]
+    {
+        // Through the host-notifying setter, so that the value-tree state and the saved chunk agree
+        // with the parameter; the restore's suppression keeps it out of the history.
+        if (auto* driveMode = parameters.getParameter ("factory_drive_mode"))
+            driveMode->setValueNotifyingHost (driveMode->getDefaultValue());
+    });
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessor::reloadCrossfeedEngine()
+{
+    if (crossfeedProcessor != nullptr && crossfeedParameters != nullptr)
+        crossfeedProcessor->reloadParameters();
+}
+
+void NEVOLimiterAudioProcessor::syncMacroEnabledToEngine()
+{
+    if (crossfeedProcessor == nullptr)
+        return;
+
+    if (auto* macroEnabled = parameters.getParameter ("macro_enabled"))
+        crossfeedProcessor->setMacroEnabled (macroEnabled->convertFrom0to1 (macroEnabled->getValue()) > 0.5f);
+}
+
+juce::StringArray NEVOLimiterAudioProcessor::buildFactoryResetParameterIds()
+{
+    juce::StringArray ids;
+    appendUniqueParameterIds (ids, buildFullStateParameterIds());
+    appendUniqueParameterIds (ids, PresetGroupLists::adaptIn());
+    for (const auto* id : factoryResetExtraIds)
+        ids.addIfNotAlreadyThere (id);
+    return ids;
+}
+
+void NEVOLimiterAudioProcessor::resetToFactoryDefaults()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    const auto ids = buildFactoryResetParameterIds();
+
+    {
+        ProductState::ScopedHistorySuppression suppression (productStateHistory);
+        for (const auto& id : ids)
+        {
+            if (auto* parameter = parameters.getParameter (id))
+            {
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+                parameter->endChangeGesture();
+            }
+        }
+    }
+
+    auto& state = parameters.state;
+    state.setProperty ("currentPresetName", juce::String(), nullptr);
+    state.setProperty ("currentPresetCategory", juce::String(), nullptr);
+    state.removeProperty ("currentPresetFilePath", nullptr);
+    state.setProperty ("currentPresetDirty", false, nullptr);
+
+    if (crossfeedParameters != nullptr && defaultCrossfeedState.isValid())
+    {
+        crossfeedParameters->replaceState (defaultCrossfeedState.createCopy());
+        rebindStateListeners(); // so that edits of the new crossfeed tree are tracked at once
+    }
+
+    resetGraphLayoutSettings (parameters);
+    resetBroadcaster.sendChangeMessage(); // nothing is posted while it has no listeners
+
+    reloadCrossfeedEngine();
+    syncMacroEnabledToEngine();
+
+    for (const auto& id : ids)
+        if (parameters.getParameter (id) != nullptr)
+            pushParameterToUpdateManager (id.toRawUTF8());
+
+    requestReset (3, false);
+    recordProductStateHistory (factoryDefaultsLabel);
+    setStatusMessage ("Factory defaults restored");
 }

@@ -41,6 +41,11 @@ TEST (HolderState, PluginStateFileHoldsExactlyTheProcessorsStateAndTheNextRunRes
     float changedValue = 0.0f;
     {
         CustomStandalonePluginHolder holder (productOptions (scratch.folder));
+        // One restore first, so that the state carries every revision marker and the next run's
+        // restore has nothing left to upgrade.
+        const auto ownState = stateOf (*holder.processor);
+        holder.processor->setStateInformation (ownState.getData(), (int) ownState.getSize());
+
         auto* parameter = findParameter (*holder.processor, "output");
         ASSERT_NE (parameter, nullptr);
         const auto defaultValue = parameter->getValue();

@@ -1,0 +1,443 @@
+#include "core/StateChunkReader.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace StateChunk
+{
+namespace
+{
+constexpr juce::uint32 binaryXmlMagic = 0x21324356; // "VC2!"
+
+bool startsWith (juce::String::CharPointerType p, const char* literal)
+{
+    for (; *literal != 0; ++literal, ++p)
+        if (*p != (juce::juce_wchar) (unsigned char) *literal)
+            return false;
+    return true;
+}
+
+/** Moves p just past the next occurrence of literal; false when there is none. */
+bool skipPast (juce::String::CharPointerType& p, const char* literal)
+{
+    for (; ! p.isEmpty(); ++p)
+    {
+        if (startsWith (p, literal))
+        {
+            p += (int) std::strlen (literal);
+            return true;
+        }
+    }
+    return false;
+}
+
+//==============================================================================
+/** Reads the binary value-tree format with every count bounded by what is left. */
+class BoundedStreamReader
+{
+public:
+    BoundedStreamReader (const void* data, size_t size) : next (static_cast<const juce::uint8*> (data)), end (next + size) {}
+
+    juce::ValueTree readTree (int depth)
+    {
+        juce::String type;
+        int numProperties = 0;
+        if (depth > maxStreamDepth || ! readString (type) || type.isEmpty() || ! readCount (numProperties, 3))
+            return {};
+
+        juce::ValueTree tree { juce::Identifier (type) };
+        for (int i = 0; i < numProperties; ++i)
+        {
+            juce::String name;
+            juce::var value;
+            if (! readString (name) || name.isEmpty() || ! readVar (value, depth + 1))
+                return {};
+            tree.setProperty (juce::Identifier (name), value, nullptr);
+        }
+
+        int numChildren = 0;
+        if (! readCount (numChildren, 4))
+            return {};
+
+        for (int i = 0; i < numChildren; ++i)
+        {
+            auto child = readTree (depth + 1);
+            if (! child.isValid())
+                return {};
+            tree.appendChild (child, nullptr);
+        }
+
+        return tree;
+    }
+
+private:
+    size_t remaining() const noexcept { return (size_t) (end - next); }
+
+    bool readBytes (void* destination, size_t numBytes)
+    {
+        if (numBytes > remaining())
+            return false;
+        std::memcpy (destination, next, numBytes);
+        next += numBytes;
+        return true;
+    }
+
+    /** The framework's compressed integer: a size byte (sign in bit 7, up to four bytes), then the bytes,
+        little-endian. Negative values are refused: no count or size of a valid stream is negative. */
+    bool readCompressed (int& value)
+    {
+        juce::uint8 sizeByte = 0;
+        if (! readBytes (&sizeByte, 1))
+            return false;
+
+        const auto numBytes = (size_t) (sizeByte & 0x7f);
+        if ((sizeByte & 0x80) != 0 || numBytes > 4)
+            return false;
+
+        juce::uint8 bytes[4] = {};
+        if (! readBytes (bytes, numBytes))
+            return false;
+
+        const auto magnitude = juce::ByteOrder::littleEndianInt (bytes);
+        if (magnitude > (juce::uint32) std::numeric_limits<int>::max())
+            return false;
+
+        value = (int) magnitude;
+        return true;
+    }
+
+    /** A count of items that each take at least minBytesEach of the data that follows. */
+    bool readCount (int& count, size_t minBytesEach)
+    {
+        return readCompressed (count) && (size_t) count <= remaining() / minBytesEach;
+    }
+
+    /** A zero-terminated UTF-8 string; the terminator must lie within the data. */
+    bool readString (juce::String& text)
+    {
+        const auto* terminator = static_cast<const juce::uint8*> (std::memchr (next, 0, remaining()));
+        if (terminator == nullptr)
+            return false;
+
+        text = juce::String::fromUTF8 (reinterpret_cast<const char*> (next), (int) (terminator - next));
+        next = terminator + 1;
+        return true;
+    }
+
+    bool readVar (juce::var& value, int depth)
+    {
+        int numBytes = 0;
+        if (depth > maxStreamDepth || ! readCompressed (numBytes))
+            return false;
+
+        if (numBytes == 0)
+        {
+            value = juce::var();
+            return true;
+        }
+
+        juce::uint8 marker = 0;
+        if (! readBytes (&marker, 1))
+            return false;
+
+        const auto payloadSize = (size_t) numBytes - 1;
+        switch (marker)
+        {
+            case 1: // int
+            {
+                juce::uint8 bytes[4];
+                if (! readBytes (bytes, sizeof (bytes)))
+                    return false;
+                value = (int) juce::ByteOrder::littleEndianInt (bytes);
+                return true;
+            }
+            case 2: value = true;  return true;
+            case 3: value = false; return true;
+            case 4: // double
+            case 6: // int64
+            {
+                juce::uint8 bytes[8];
+                if (! readBytes (bytes, sizeof (bytes)))
+                    return false;
+                const auto bits = juce::ByteOrder::littleEndianInt64 (bytes);
+                if (marker == 6)
+                {
+                    value = (juce::int64) bits;
+                }
+                else
+                {
+                    double number = 0.0;
+                    std::memcpy (&number, &bits, sizeof (number));
+                    value = number;
+                }
+                return true;
+            }
+            case 5: // string
+            {
+                if (payloadSize > remaining())
+                    return false;
+                value = juce::String::fromUTF8 (reinterpret_cast<const char*> (next), (int) payloadSize);
+                next += payloadSize;
+                return true;
+            }
+            case 7: // array
+            {
+                int numElements = 0;
+                if (! readCount (numElements, 1))
+                    return false;
+
+                juce::Array<juce::var> elements;
+                elements.ensureStorageAllocated (numElements);
+                for (int i = 0; i < numElements; ++i)
+                {
+                    juce::var element;
+                    if (! readVar (element, depth + 1))
+                        return false;
+                    elements.add (element);
+                }
+                value = elements;
+                return true;
+            }
+            case 8: // binary
+            {
+                if (payloadSize > remaining())
+                    return false;
+                value = juce::MemoryBlock (next, payloadSize);
+                next += payloadSize;
+                return true;
+            }
+            default: // undefined or unknown: skipped, read as void
+            {
+                if (payloadSize > remaining())
+                    return false;
+                next += payloadSize;
+                value = juce::var();
+                return true;
+            }
+        }
+    }
+
+    const juce::uint8* next;
+    const juce::uint8* const end;
+};
+} // namespace
+
+//==============================================================================
+namespace
+{
+bool isAsciiWhitespace (juce::juce_wchar c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
+
+bool isNameChar (juce::juce_wchar c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+/** Moves p past an entity the way the parser reads it; false for any entity the product never writes
+    (named ones other than the five standard ones, or numbers without a near terminating ';'). */
+bool skipEntity (juce::String::CharPointerType& p)
+{
+    ++p; // '&'
+    for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+    {
+        if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
+        {
+            p += (int) std::strlen (name);
+            return true;
+        }
+    }
+
+    if (*p != '#')
+        return false;
+
+    ++p;
+    const auto hex = (*p == 'x' || *p == 'X');
+    if (hex)
+        ++p;
+
+    int numDigits = 0;
+    for (; *p != ';'; ++p, ++numDigits)
+    {
+        const auto c = *p;
+        const auto isDigit = hex ? juce::CharacterFunctions::getHexDigitValue (c) >= 0 : (c >= '0' && c <= '9');
+        if (! isDigit || numDigits >= 8)
+            return false;
+    }
+
+    ++p; // ';'
+    return numDigits > 0;
+}
+
+/** Reads a start tag's attributes after its name up to and including "/>" or ">"; only the
+    name="value" form the product writes is accepted. */
+enum class TagEnd { open, empty, refused };
+
+TagEnd skipAttributes (juce::String::CharPointerType& p)
+{
+    for (;;)
+    {
+        while (isAsciiWhitespace (*p))
+            ++p;
+
+        if (startsWith (p, "/>"))
+        {
+            p += 2;
+            return TagEnd::empty;
+        }
+        if (*p == '>')
+        {
+            ++p;
+            return TagEnd::open;
+        }
+        if (! isNameChar (*p))
+            return TagEnd::refused;
+
+        while (isNameChar (*p))
+            ++p;
+        while (isAsciiWhitespace (*p))
+            ++p;
+        if (*p != '=')
+            return TagEnd::refused;
+        ++p;
+        while (isAsciiWhitespace (*p))
+            ++p;
+
+        const auto quote = *p;
+        if (quote != '"' && quote != '\'')
+            return TagEnd::refused;
+
+        for (++p; *p != quote;)
+        {
+            if (p.isEmpty() || *p == '<')
+                return TagEnd::refused;
+            if (*p == '&')
+            {
+                if (! skipEntity (p))
+                    return TagEnd::refused;
+            }
+            else
+            {
+                ++p;
+            }
+        }
+        ++p; // closing quote
+    }
+}
+} // namespace
+
+bool isXmlTextSafeToParse (const juce::String& text, int maxDepth)
+{
+    // Follows the framework parser's path through well-formed text exactly and refuses everything
+    // else (document types, unknown entities, markup inside values), so that the depth counted here is
+    // the depth the parser's recursion would reach.
+    int depth = 0;
+    bool rootSeen = false;
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        if (*p == '&')
+        {
+            if (! skipEntity (p))
+                return false;
+            continue;
+        }
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        if (startsWith (p, "</"))
+        {
+            depth = juce::jmax (0, depth - 1);
+            if (! skipPast (p, ">") || (rootSeen && depth == 0))
+                return true;
+            continue;
+        }
+        if (startsWith (p, "<!--"))
+        {
+            if (! skipPast (p, "-->"))
+                return true;
+            continue;
+        }
+        if (startsWith (p, "<![CDATA["))
+        {
+            if (! skipPast (p, "]]>"))
+                return true;
+            continue;
+        }
+        if (startsWith (p, "<?"))
+        {
+            if (! skipPast (p, "?>"))
+                return true;
+            continue;
+        }
+
+        ++p;
+        if (! isNameChar (*p))
+            return false; // "<!DOCTYPE" and other declarations among them: their entities expand without bound
+
+        if (++depth > maxDepth)
+            return false;
+        rootSeen = true;
+
+        while (isNameChar (*p))
+            ++p;
+
+        const auto end = skipAttributes (p);
+        if (end == TagEnd::refused)
+            return false;
+        if (end == TagEnd::empty && --depth == 0)
+            return true;
+    }
+
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+        return {};
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (storedLength <= 0)
+        return {};
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, storedLength));
+    if (! isXmlTextSafeToParse (text))
+        return {};
+
+    return juce::parseXML (text);
+}
+
+juce::ValueTree readValueTreeStream (const void* data, int sizeInBytes, const juce::Identifier& rootType)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return {};
+
+    BoundedStreamReader reader (data, (size_t) sizeInBytes);
+    auto tree = reader.readTree (0);
+    return tree.isValid() && tree.hasType (rootType) ? tree : juce::ValueTree();
+}
+
+bool hasFiniteParameterValues (const juce::ValueTree& tree)
+{
+    static const juce::Identifier paramType ("PARAM"), valueKey ("value");
+
+    for (const auto& child : tree)
+    {
+        if (! child.hasType (paramType))
+            continue;
+
+        if (const auto* value = child.getPropertyPointer (valueKey))
+        {
+            const auto number = value->isString() ? value->toString().getDoubleValue() : static_cast<double> (*value);
+            if (! std::isfinite (number))
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace StateChunk

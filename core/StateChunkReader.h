@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+/**
+    Reads the processor's state chunk defensively. A host hands over whatever a project file holds, so
+    nothing here trusts a size, a count or a nesting depth inside the data: text nested deeper than
+    maxXmlDepth, document type declarations and value-tree streams whose counts exceed the bytes left are
+    refused before anything is allocated for them.
+*/
+namespace StateChunk
+{
+/** Deepest element nesting accepted in a chunk's XML text; the product's own chunks use three levels. */
+constexpr int maxXmlDepth = 64;
+/** Deepest nesting of trees and arrays accepted in a binary value-tree stream. */
+constexpr int maxStreamDepth = 64;
+
+/** The XML element of a binary XML chunk (magic number, length, UTF-8 text), or nullptr when the data
+    holds none, is too deeply nested or declares a document type. Behaves like
+    juce::AudioProcessor::getXmlFromBinary on everything the product writes. */
+std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
+
+/** True when the element nesting of the XML text stays within maxDepth and it declares no document
+    type. Counts conservatively: it never reports less nesting than the framework's parser would follow. */
+bool isXmlTextSafeToParse (const juce::String& text, int maxDepth = maxXmlDepth);
+
+/** The tree of a binary value-tree stream (the framework's ValueTree::writeToStream format), read with
+    every count and size checked against the bytes remaining. Invalid when the stream is malformed,
+    nested deeper than maxStreamDepth or its root type is not rootType. */
+juce::ValueTree readValueTreeStream (const void* data, int sizeInBytes, const juce::Identifier& rootType);
+
+/** False when a parameter entry ("PARAM" child) holds a value that is not a finite number. */
+bool hasFiniteParameterValues (const juce::ValueTree& tree);
+} // namespace StateChunk
