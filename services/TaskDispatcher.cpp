@@ -1,44 +1,74 @@
 #include "services/TaskDispatcher.h"
 
-namespace
-{
-class FunctionJob : public juce::ThreadPoolJob
+#include <chrono>
+
+class TaskDispatcher::Worker : public juce::Thread
 {
 public:
-    FunctionJob (const juce::String& dispatcherName, std::function<void()> fn)
-        : juce::ThreadPoolJob (dispatcherName + " job"), function (std::move (fn))
-    {
-    }
-
-    JobStatus runJob() override
-    {
-        try
-        {
-            if (function)
-                function();
-        }
-        catch (...)
-        {
-            // A failing task must not take the worker down; its completion is simply not reached.
-        }
-        return jobHasFinished;
-    }
+    explicit Worker (TaskDispatcher& d) : juce::Thread ("Pool"), dispatcher (d) {}
+    void run() override { dispatcher.runTasks (*this); }
 
 private:
-    std::function<void()> function;
+    TaskDispatcher& dispatcher;
 };
-} // namespace
 
 TaskDispatcher::TaskDispatcher (const juce::String& dispatcherName, int numThreads)
-    : pool (numThreads), // its worker threads are named "Pool"
-      name (dispatcherName),
+    : name (dispatcherName),
       generation (std::make_shared<std::atomic<juce::uint64>> (0))
 {
+    for (int i = 0; i < juce::jmax (1, numThreads); ++i)
+    {
+        workers.push_back (std::make_unique<Worker> (*this));
+        workers.back()->startThread();
+    }
 }
 
 TaskDispatcher::~TaskDispatcher()
 {
     cancelPendingTasks();
+
+    {
+        const std::lock_guard<std::mutex> guard (queueMutex);
+        stopping = true;
+    }
+    queueChanged.notify_all();
+
+    for (auto& worker : workers)
+        worker->stopThread (-1);
+}
+
+void TaskDispatcher::runTasks (juce::Thread& worker)
+{
+    for (;;)
+    {
+        std::function<void()> task;
+        {
+            std::unique_lock<std::mutex> guard (queueMutex);
+            queueChanged.wait (guard, [this] { return stopping || ! queue.empty(); });
+            if (stopping || worker.threadShouldExit())
+                return;
+
+            task = std::move (queue.front());
+            queue.pop_front();
+            ++runningTasks;
+        }
+
+        try
+        {
+            if (task)
+                task();
+        }
+        catch (...)
+        {
+            // A failing task must not take the worker down; its completion is simply not reached.
+        }
+
+        {
+            const std::lock_guard<std::mutex> guard (queueMutex);
+            --runningTasks;
+        }
+        becameIdle.notify_all();
+    }
 }
 
 void TaskDispatcher::addFunctionJob (std::function<void()> function)
@@ -49,7 +79,12 @@ void TaskDispatcher::addFunctionJob (std::function<void()> function)
         heldTasks.push_back (std::move (function));
         return;
     }
-    pool.addJob (new FunctionJob (name, std::move (function)), true);
+
+    {
+        const std::lock_guard<std::mutex> guard (queueMutex);
+        queue.push_back (std::move (function));
+    }
+    queueChanged.notify_one();
 }
 
 void TaskDispatcher::cancelPendingTasks()
@@ -62,5 +97,7 @@ void TaskDispatcher::cancelPendingTasks()
         heldTasks.clear();
     }
 
-    pool.removeAllJobs (true, 2000);
+    std::unique_lock<std::mutex> guard (queueMutex);
+    queue.clear();
+    becameIdle.wait_for (guard, std::chrono::milliseconds (2000), [this] { return runningTasks == 0; });
 }

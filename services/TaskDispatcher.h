@@ -3,14 +3,20 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 /**
     A named pool of worker threads with a cancellable queue of tasks. queueTask may be called from
     any thread; cancelPendingTasks disarms every task that has not started yet.
+
+    The workers are joined, never killed: a thread cancelled in the middle of C++ code takes the
+    whole process (the host) down, so destruction waits for a running task to return.
 */
 class TaskDispatcher
 {
@@ -42,13 +48,22 @@ public:
     void cancelPendingTasks();
 
     const juce::String& getName() const noexcept { return name; }
-    int getNumThreads() const noexcept { return pool.getNumThreads(); }
+    int getNumThreads() const noexcept { return (int) workers.size(); }
 
 protected:
     void addFunctionJob (std::function<void()> function);
 
 private:
-    juce::ThreadPool pool;
+    class Worker;
+    void runTasks (juce::Thread& worker);
+
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::mutex queueMutex;
+    std::condition_variable queueChanged, becameIdle;
+    std::deque<std::function<void()>> queue;
+    int runningTasks = 0;
+    bool stopping = false;
+
     juce::CriticalSection lock;
     std::deque<std::function<void()>> heldTasks;
     bool holdTasks = false;

@@ -3,12 +3,14 @@
 // count on the thread under test only. Sanitizer builds bring their own allocator and lock
 // interceptors, so there the replacements are left out and the test is skipped.
 
+#include "AllocationWatch.h"
 #include "PreparedProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -35,10 +37,19 @@ struct Counts
 thread_local bool counting = false;
 thread_local Counts counts;
 
-void noteAllocation() noexcept
+std::atomic<bool> watchingSizes { false };
+std::atomic<std::size_t> largestWatched { 0 };
+
+void noteAllocation (std::size_t size) noexcept
 {
     if (counting)
         ++counts.allocations;
+
+    if (watchingSizes.load (std::memory_order_relaxed))
+    {
+        auto largest = largestWatched.load (std::memory_order_relaxed);
+        while (size > largest && ! largestWatched.compare_exchange_weak (largest, size, std::memory_order_relaxed)) {}
+    }
 }
 
 /** Counts on this thread while it lives. */
@@ -53,6 +64,23 @@ struct ScopedCounting
 };
 } // namespace
 
+namespace allocationwatch
+{
+bool isAvailable() noexcept { return ORVALENT_COUNTING_ALLOCATOR != 0; }
+
+void start() noexcept
+{
+    largestWatched.store (0);
+    watchingSizes.store (true);
+}
+
+std::size_t stop() noexcept
+{
+    watchingSizes.store (false);
+    return largestWatched.load();
+}
+} // namespace allocationwatch
+
 #if ORVALENT_COUNTING_ALLOCATOR
 extern "C"
 {
@@ -63,19 +91,19 @@ extern "C"
 
     void* malloc (size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_malloc (size);
     }
 
     void* calloc (size_t count, size_t size)
     {
-        noteAllocation();
+        noteAllocation (count * size);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* pointer, size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_realloc (pointer, size);
     }
 
@@ -107,7 +135,7 @@ extern "C"
 
 void* operator new (std::size_t size)
 {
-    noteAllocation();
+    noteAllocation (size);
     if (auto* p = __libc_malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -120,7 +148,7 @@ void* operator new[] (std::size_t size)
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    noteAllocation();
+    noteAllocation (size);
     return __libc_malloc (size == 0 ? 1 : size);
 }
 
@@ -131,7 +159,7 @@ void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
 
 void* operator new (std::size_t size, std::align_val_t alignment)
 {
-    noteAllocation();
+    noteAllocation (size);
     void* p = nullptr;
     if (posix_memalign (&p, std::max ((std::size_t)alignment, sizeof (void*)), size == 0 ? 1 : size) != 0)
         throw std::bad_alloc();

@@ -126,3 +126,25 @@ TEST (StoredSession, AcceptsOnlyAnUnexpiredTokenFile)
     EXPECT_FALSE (hasStoredValidSession()) << "folder in the file's place";
     file.deleteRecursively();
 }
+
+TEST (TaskDispatcher, DestructionWaitsForTheRunningTask)
+{
+    std::atomic<bool> release { false }, finished { false };
+    std::promise<void> started;
+    std::thread releaser;
+    {
+        TaskDispatcher dispatcher ("Test", 2);
+        dispatcher.queueTask ([&]
+        {
+            started.set_value();
+            while (! release.load())
+                std::this_thread::yield();
+            finished = true;
+        });
+        started.get_future().wait();
+        releaser = std::thread ([&] { juce::Thread::sleep (300); release = true; });
+    }
+    // The worker was joined, not cancelled: the task ran to its end.
+    EXPECT_TRUE (finished.load());
+    releaser.join();
+}
