@@ -12,6 +12,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -45,6 +46,10 @@ size_t __sanitizer_get_allocated_size (const volatile void* p);
 int __sanitizer_get_ownership (const volatile void* p);
 }
 #endif
+
+// UndefinedBehaviorSanitizer has its own runtime beside AddressSanitizer's (with GCC) and ends the process
+// without the death callback; aborting instead lets the handler below save the input.
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1:abort_on_error=1"; }
 
 namespace
 {
@@ -223,11 +228,16 @@ std::vector<Bytes> buildSeedCorpus (std::mt19937_64& random, const std::filesyst
 
     source.reset();
 
+    // In name order, so that a seed replays the same sequence of inputs.
+    std::vector<std::filesystem::path> files;
     std::error_code error;
     if (std::filesystem::is_directory (corpusFolder, error))
         for (const auto& entry : std::filesystem::directory_iterator (corpusFolder, error))
             if (entry.is_regular_file())
-                seeds.push_back (readFile (entry.path()));
+                files.push_back (entry.path());
+    std::sort (files.begin(), files.end());
+    for (const auto& file : files)
+        seeds.push_back (readFile (file));
 
     return seeds;
 }
@@ -426,7 +436,7 @@ private:
 
             case 2: // a value swapped for an extreme or malformed number
                 replaceSomeValue (text, pick ({ "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e309", "-1e309", "1e-320",
-                                                "2147483648", "-2147483649", "99999999999999999999", "-0", "", " ", "0x7FFFFFFF",
+                                                "2147483648", "-2147483648", "-2147483649", "4294967296", "99999999999999999999", "-0", "", " ", "0x7FFFFFFF",
                                                 "1.#QNAN", "abc", "1e38", "-1e38", "3.4028236e38", "\xff\xfe" }));
                 break;
 
@@ -468,12 +478,14 @@ private:
 
     template <size_t N> const char* pick (const char* const (&&items)[N]) { return items[below (N)]; }
 
+    /** Replaces a parameter value, or now and then any attribute's value (tree properties). */
     void replaceSomeValue (std::string& text, const std::string& replacement)
     {
-        const auto at = text.find ("value=\"", below (text.size() + 1));
+        const std::string marker = oneIn (3) ? "=\"" : "value=\"";
+        const auto at = text.find (marker, below (text.size() + 1));
         if (at == std::string::npos)
             return;
-        const auto start = at + 7;
+        const auto start = at + marker.size();
         const auto end = text.find ('"', start);
         if (end != std::string::npos)
             text.replace (start, end - start, replacement);
@@ -642,8 +654,11 @@ int main (int argc, char** argv)
         runChecked (mutator.next());
 
     const auto elapsedSeconds = (double) (nowMs() - started) / 1000.0;
-    std::printf ("%lld executions in %.1f s (%.0f per second), largest heap growth of one input %.2f MB, no failure\n",
-                 executions, elapsedSeconds, (double) executions / elapsedSeconds, (double) largestHeapGrowth / (1024.0 * 1024.0));
+    std::printf ("%lld executions in %.1f s (%.0f per second), no failure\n", executions, elapsedSeconds,
+                 (double) executions / elapsedSeconds);
+#if ORVALENT_FUZZ_HAS_ASAN
+    std::printf ("largest heap growth during one input: %.2f MB\n", (double) largestHeapGrowth / (1024.0 * 1024.0));
+#endif
 
     StateChunkFuzz::shutdown();
     return 0;
