@@ -122,8 +122,14 @@ namespace StateChunkFuzz
 {
 void initialise()
 {
-    if (harness() == nullptr)
-        harness() = std::make_unique<Harness>();
+    if (harness() != nullptr)
+        return;
+
+    harness() = std::make_unique<Harness>();
+
+    // libFuzzer ends with exit(): the processor's threads must stop before the function-local statics
+    // they read, which preparing the processor created after the harness pointer, are destroyed.
+    std::atexit ([] { harness().reset(); });
 }
 
 void shutdown()
