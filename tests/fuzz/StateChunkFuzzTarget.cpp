@@ -1,0 +1,155 @@
+#include "StateChunkFuzzTarget.h"
+
+#include "core/NEVOLimiterAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int pumpLimitMs = 1000;
+
+[[noreturn]] void fail (const char* what, const juce::String& detail = {})
+{
+    std::fprintf (stderr, "state chunk invariant broken: %s %s\n", what, detail.toRawUTF8());
+    std::fflush (stderr);
+    std::abort();
+}
+
+// The settings the processor writes go below a fresh home, never into the real one.
+std::filesystem::path makeIsolatedHome()
+{
+    auto pattern = (std::filesystem::temp_directory_path() / "orvalent-fuzz-home-XXXXXX").string();
+    if (mkdtemp (pattern.data()) == nullptr)
+        std::abort();
+    setenv ("HOME", pattern.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
+    return pattern;
+}
+
+struct Harness
+{
+    Harness()
+        : home (makeIsolatedHome()),
+          juceInitialiser (std::make_unique<juce::ScopedJuceInitialiser_GUI>()),
+          processor (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter())),
+          block (processor->getTotalNumOutputChannels(), blockSize)
+    {
+        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor->prepareToPlay (sampleRate, blockSize);
+    }
+
+    ~Harness()
+    {
+        processor->releaseResources();
+        processor.reset();
+        juceInitialiser.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all (home, ignored);
+    }
+
+    /** Delivers every call posted so far, and what those calls post in turn. */
+    void deliverPostedWork()
+    {
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) pumpLimitMs;
+        while (! *delivered && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+
+        if (! *delivered)
+            fail ("posted work not delivered within", juce::String (pumpLimitMs) + " ms");
+    }
+
+    void processOneBlock()
+    {
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (channel, i, 0.5f * (float) std::sin (0.05 * i + channel));
+
+        juce::MidiBuffer midi;
+        processor->processBlock (block, midi);
+    }
+
+    void checkInvariants() const
+    {
+        for (auto* parameter : processor->getParameters())
+        {
+            if (! std::isfinite (parameter->getValue()))
+                fail ("parameter value not finite:", parameter->getName (64));
+
+            // The values the audio thread reads, in whichever tree holds the parameter.
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                for (auto* tree : { &processor->parameters, processor->crossfeedParameters.get() })
+                    if (tree != nullptr)
+                        if (auto* raw = tree->getRawParameterValue (ranged->getParameterID()))
+                            if (! std::isfinite (raw->load()))
+                                fail ("raw parameter value not finite:", ranged->getParameterID());
+        }
+
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                if (! std::isfinite (block.getSample (channel, i)))
+                    fail ("output sample not finite at channel/index", juce::String (channel) + "/" + juce::String (i));
+
+        const auto& history = processor->productStateHistory.entries;
+        if (history.size() != 1 || history.front().label != "Loaded state")
+            fail ("history is not one \"Loaded state\" entry; entries:", juce::String ((int) history.size()));
+    }
+
+    std::filesystem::path home;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
+    std::unique_ptr<NEVOLimiterAudioProcessor> processor;
+    juce::AudioBuffer<float> block;
+};
+
+std::unique_ptr<Harness>& harness()
+{
+    static std::unique_ptr<Harness> instance;
+    return instance;
+}
+} // namespace
+
+namespace StateChunkFuzz
+{
+void initialise()
+{
+    if (harness() != nullptr)
+        return;
+
+    harness() = std::make_unique<Harness>();
+
+    // libFuzzer ends with exit(): the processor's threads must stop before the function-local statics
+    // they read, which preparing the processor created after the harness pointer, are destroyed.
+    std::atexit ([] { harness().reset(); });
+}
+
+void shutdown()
+{
+    harness().reset();
+}
+} // namespace StateChunkFuzz
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    StateChunkFuzz::initialise();
+    auto& h = *harness();
+
+    // A host passes the size as an int; a larger chunk never reaches the processor.
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return 0;
+
+    h.processor->setStateInformation (data, (int) size);
+    h.deliverPostedWork();
+    h.processOneBlock();
+    h.checkInvariants();
+    return 0;
+}
