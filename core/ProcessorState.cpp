@@ -45,7 +45,7 @@ juce::ValueTree treeFromElement (const juce::XmlElement* element)
         return {};
 
     auto tree = juce::ValueTree::fromXml (*element);
-    return StateChunk::hasFiniteParameterValues (tree) ? tree : juce::ValueTree();
+    return StateChunk::isUsableStateTree (tree) ? tree : juce::ValueTree();
 }
 
 bool isMessageThreadOrLocked()
@@ -111,7 +111,7 @@ NEVOLimiterAudioProcessor::RestoredTrees NEVOLimiterAudioProcessor::readStateChu
 
     // The oldest form: a bare binary value-tree stream of the main tree.
     auto tree = StateChunk::readValueTreeStream (data, sizeInBytes, mainTreeType);
-    if (StateChunk::hasFiniteParameterValues (tree))
+    if (StateChunk::isUsableStateTree (tree))
         trees.main = tree;
     return trees;
 }

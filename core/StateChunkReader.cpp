@@ -120,7 +120,11 @@ private:
         if (terminator == nullptr)
             return false;
 
-        text = juce::String::fromUTF8 (reinterpret_cast<const char*> (next), (int) (terminator - next));
+        const auto length = (size_t) (terminator - next);
+        if (! isValidUtf8 (next, length))
+            return false;
+
+        text = juce::String::fromUTF8 (reinterpret_cast<const char*> (next), (int) length);
         next = terminator + 1;
         return true;
     }
@@ -175,7 +179,7 @@ private:
             }
             case 5: // string
             {
-                if (payloadSize > remaining())
+                if (payloadSize > remaining() || ! isValidUtf8 (next, payloadSize))
                     return false;
                 value = juce::String::fromUTF8 (reinterpret_cast<const char*> (next), (int) payloadSize);
                 next += payloadSize;
@@ -331,6 +335,9 @@ bool isXmlTextSafeToParse (const juce::String& text, int maxDepth)
     // Follows the framework parser's path through well-formed text exactly and refuses everything
     // else (document types, unknown entities, markup inside values), so that the depth counted here is
     // the depth the parser's recursion would reach.
+    if (! isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return false;
+
     int depth = 0;
     bool rootSeen = false;
     auto p = text.getCharPointer();
@@ -405,7 +412,12 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     if (storedLength <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, storedLength));
+    const auto* start = static_cast<const char*> (data) + 8;
+    const auto length = juce::jmin (sizeInBytes - 8, storedLength);
+    if (! isValidUtf8 (start, (size_t) length))
+        return {};
+
+    const auto text = juce::String::fromUTF8 (start, length);
     if (! isXmlTextSafeToParse (text))
         return {};
 
@@ -424,20 +436,139 @@ juce::ValueTree readValueTreeStream (const void* data, int sizeInBytes, const ju
 
 bool hasFiniteParameterValues (const juce::ValueTree& tree)
 {
-    static const juce::Identifier paramType ("PARAM"), valueKey ("value");
+    static const juce::Identifier idKey ("id"), valueKey ("value");
 
     for (const auto& child : tree)
     {
-        if (! child.hasType (paramType))
+        if (! child.hasProperty (idKey))
             continue;
 
         if (const auto* value = child.getPropertyPointer (valueKey))
         {
+            if (value->isString() && ! isNumberTextSafe (value->toString()))
+                return false;
+
             const auto number = value->isString() ? value->toString().getDoubleValue() : static_cast<double> (*value);
             if (! std::isfinite (number))
                 return false;
         }
     }
     return true;
+}
+
+bool isValidUtf8 (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto* const end = bytes + size;
+
+    while (bytes < end && *bytes != 0)
+    {
+        const auto lead = *bytes++;
+        const int extra = lead < 0x80 ? 0 : lead < 0xc0 ? -1 : lead < 0xe0 ? 1 : lead < 0xf0 ? 2 : lead < 0xf8 ? 3 : -1;
+        if (extra < 0 || end - bytes < extra)
+            return false;
+
+        for (int i = 0; i < extra; ++i)
+            if ((*bytes++ & 0xc0) != 0x80)
+                return false;
+    }
+    return true;
+}
+
+bool isNumberTextSafe (const juce::String& text)
+{
+    // Integers: the framework accumulates unsigned and negates; only the most negative value overflows.
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
+        const auto negative = *p == '-';
+        if (negative)
+            ++p;
+
+        juce::uint32 low = 0;
+        juce::uint64 wide = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+        {
+            low = low * 10 + (juce::uint32) (*p - '0');
+            wide = wide * 10 + (juce::uint64) (*p - '0');
+        }
+
+        if (negative && (low == 0x80000000u || wide == 0x8000000000000000ull))
+            return false;
+    }
+
+    // Doubles: the exponent is accumulated in an int.
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        bool anyDigit = false, pointSeen = false;
+        for (;; ++p)
+        {
+            if (*p >= '0' && *p <= '9')
+                anyDigit = true;
+            else if (*p == '.' && ! pointSeen)
+                pointSeen = true;
+            else
+                break;
+        }
+
+        if (anyDigit && (*p == 'e' || *p == 'E'))
+        {
+            ++p;
+            if (*p == '-' || *p == '+')
+                ++p;
+
+            juce::int64 exponent = 0;
+            for (; *p >= '0' && *p <= '9'; ++p)
+            {
+                exponent = exponent * 10 + (*p - '0');
+                if (exponent > 1000000000)
+                    return false;
+            }
+        }
+    }
+
+    return true;
+}
+
+namespace
+{
+bool holdsSafeText (const juce::var& value, int depth)
+{
+    if (depth > maxStreamDepth)
+        return false;
+
+    if (value.isString())
+        return isNumberTextSafe (value.toString());
+
+    if (const auto* elements = value.getArray())
+        for (const auto& element : *elements)
+            if (! holdsSafeText (element, depth + 1))
+                return false;
+
+    return true;
+}
+
+bool holdsSafeText (const juce::ValueTree& tree, int depth)
+{
+    if (depth > maxStreamDepth)
+        return false;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (! holdsSafeText (tree.getProperty (tree.getPropertyName (i)), depth + 1))
+            return false;
+
+    for (const auto& child : tree)
+        if (! holdsSafeText (child, depth + 1))
+            return false;
+
+    return true;
+}
+} // namespace
+
+bool isUsableStateTree (const juce::ValueTree& tree)
+{
+    return tree.isValid() && hasFiniteParameterValues (tree) && holdsSafeText (tree, 0);
 }
 } // namespace StateChunk

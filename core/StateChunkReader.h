@@ -31,6 +31,19 @@ bool isXmlTextSafeToParse (const juce::String& text, int maxDepth = maxXmlDepth)
     nested deeper than maxStreamDepth or its root type is not rootType. */
 juce::ValueTree readValueTreeStream (const void* data, int sizeInBytes, const juce::Identifier& rootType);
 
-/** False when a parameter entry ("PARAM" child) holds a value that is not a finite number. */
+/** False when a parameter entry (any direct child with an "id", as the value-tree state binds them)
+    holds a "value" that is not a finite number. */
 bool hasFiniteParameterValues (const juce::ValueTree& tree);
+
+/** False when the bytes are not well-formed UTF-8 up to size or the first zero byte. The framework's
+    text iterators step over a truncated sequence's terminator and read on past the end. */
+bool isValidUtf8 (const void* data, size_t size);
+
+/** False when the framework's number conversions (getIntValue, getLargeIntValue, getDoubleValue) would
+    overflow on the text: an exponent beyond the int range, or the most negative int or int64. */
+bool isNumberTextSafe (const juce::String& text);
+
+/** A tree built from outside data may replace a state tree: finite parameter values, and every text
+    anywhere in it (properties, array elements, children, nested to any depth) safe to convert. */
+bool isUsableStateTree (const juce::ValueTree& tree);
 } // namespace StateChunk

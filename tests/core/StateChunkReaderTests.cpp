@@ -258,4 +258,68 @@ TEST (StateChunkStream, FindsNonFiniteParameterValues)
     EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue (std::numeric_limits<double>::quiet_NaN())));
     EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue (-std::numeric_limits<double>::infinity())));
     EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue ("1e999")));
+    EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue ("nan")));
+    EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue ("1e9999999999"))) << "without overflowing while it looks";
+
+    // The value-tree state binds any child with a matching id, whatever its type.
+    juce::ValueTree otherType ("Parameters");
+    otherType.appendChild (juce::ValueTree ("X").setProperty ("id", "p", nullptr).setProperty ("value", "nan", nullptr), nullptr);
+    EXPECT_FALSE (StateChunk::hasFiniteParameterValues (otherType));
+}
+
+TEST (StateChunkText, RefusesMalformedUtf8)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        bool valid;
+    };
+    const Case cases[] {
+        { "ASCII", { 'a', 'b' }, true },
+        { "two, three and four bytes", { 0xc3, 0xa9, 0xe2, 0x82, 0xac, 0xf0, 0x9f, 0x8e, 0xa7 }, true },
+        { "stops at a zero byte", { 'a', 0, 0xff }, true },
+        { "four-byte lead cut by the end", { '<', 'a', '>', 0xf0 }, false },
+        { "lead followed by the terminator", { 0xe2, 0x82, 0 }, false },
+        { "lone continuation byte", { 0x80 }, false },
+        { "continuation missing", { 0xc3, 'a' }, false },
+        { "five-byte lead", { 0xf8, 0x80, 0x80, 0x80, 0x80 }, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StateChunk::isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid) << c.name;
+}
+
+TEST (StateChunkText, FindsNumberTextsTheFrameworkCannotConvert)
+{
+    struct Case
+    {
+        const char* text;
+        bool safe;
+    };
+    const Case cases[] {
+        { "0.5", true }, { "-12", true }, { "1e308", true }, { "2.5E-300", true }, { "abc", true }, { "e9999999999", true },
+        { "2147483647", true }, { "-2147483647", true }, { "4294967296", true }, { "1734400000000", true },
+        { "Take 1e99999999999", true }, // conversions read only a leading number
+        { "1e9999999999", false }, { "  -.5e+00000000000012345678901", false }, { "1.E-99999999999", false },
+        { "-2147483648", false }, { " -2147483648.0", false }, { "-9223372036854775808", false },
+        { "-6442450944", false }, // the low 32 bits are the most negative int
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StateChunk::isNumberTextSafe (c.text), c.safe) << c.text;
+}
+
+TEST (StateChunkText, AUsableTreeHoldsSafeTextEverywhere)
+{
+    EXPECT_TRUE (StateChunk::isUsableStateTree (everyValueType()));
+    EXPECT_FALSE (StateChunk::isUsableStateTree (juce::ValueTree()));
+
+    auto nestedText = everyValueType();
+    nestedText.getChild (1).getChild (0).setProperty ("width", "-2147483648", nullptr);
+    EXPECT_FALSE (StateChunk::isUsableStateTree (nestedText));
+
+    auto inArray = everyValueType();
+    inArray.setProperty ("list", juce::Array<juce::var> { 1, juce::Array<juce::var> { "1e9999999999" } }, nullptr);
+    EXPECT_FALSE (StateChunk::isUsableStateTree (inArray));
 }

@@ -485,6 +485,11 @@ TEST (StateChunk, HostileDataChangesNothingAndStillResetsTheHistory)
         { "tree with the most negative count", rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e', 't', 'e', 'r', 's', 0, 0x84, 0, 0, 0, 0x80 }) },
         { "tree with a huge binary value", rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e', 't', 'e', 'r', 's', 0, 1, 1, 'v', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 }) },
         { "tree of another type", fromStream (juce::ValueTree ("Other")) },
+        { "UTF-8 cut at the end of the text", rawBytes ({ 0x56, 0x43, 0x32, 0x21, 4, 0, 0, 0, '<', 'a', '>', 0xf0, 0 }) },
+        { "UTF-8 cut after a declaration", rawBytes ({ 0x56, 0x43, 0x32, 0x21, 9, 0, 0, 0, '<', '?', 'x', '?', '>', '<', 'a', '>', 0xff }) },
+        { "exponent beyond the int range", withText ("<a><PARAM id=\"x\" value=\"1e9999999999\"/></a>") },
+        { "NaN under another tag", withText ("<Parameters><X id=\"input\" value=\"nan\"/></Parameters>") },
+        { "most negative int in a property", withText ("<Parameters ui_editor_right_column_width=\"-2147483648\"/>") },
     };
 
     // A well-formed chunk whose parameter value is not a number a parameter can take.
