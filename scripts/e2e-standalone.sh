@@ -190,7 +190,16 @@ grep -q 'restored the processor state' "$work/run2.log" || fail "the processor s
 wait_for 30 jack_client_runs || fail "the saved JACK device was not opened again"
 sleep 1
 close_program run2.log
-cmp -s "$state/plugin_state.bin" "$work/plugin_state.first" || fail "the restored processor state differs from the saved one"
+# The chunk's XML text (after the 8-byte header) must come back unchanged, apart from the revision
+# markers that the first restore of a state adds.
+chunk_text() {
+    tail -c +9 "$1" | tr -d '\0' \
+        | sed -E 's/ (background_style_slot_revision|forced_state_defaults_revision)="[^"]*"//g'
+}
+grep -q 'forced_state_defaults_revision=' "$state/plugin_state.bin" \
+    || fail "the restore did not upgrade the saved state"
+[[ "$(chunk_text "$state/plugin_state.bin")" == "$(chunk_text "$work/plugin_state.first")" ]] \
+    || fail "the restored processor state differs from the saved one"
 grep -q 'windowX="' "$state/window_state.xml" || fail "the window position was not saved again"
 
 #---------------------------------------------------------------------------------------------------
