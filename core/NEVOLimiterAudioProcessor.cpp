@@ -410,9 +410,6 @@ void NEVOLimiterAudioProcessor::pushAllParametersToUpdateManager()
             parameterUpdateManager.updateParameter (ranged->getParameterID(), plain);
         }
     }
-
-    if (crossfeedProcessor != nullptr && crossfeedParameterManager != nullptr)
-        crossfeedProcessor->reloadParameters();
 }
 
 //==============================================================================

@@ -1,13 +1,14 @@
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/PresetStateKeys.h"
 
 namespace
 {
 const juce::String parameterEditLabel ("Parameter edit");
 const juce::String presetTrackingLabel ("Preset tracking");
 const juce::String propertyEditLabel ("Property edit");
-const juce::Identifier currentPresetDirtyKey ("currentPresetDirty");
-const juce::Identifier currentPresetNameKey ("currentPresetName");
-const juce::Identifier currentPresetCategoryKey ("currentPresetCategory");
+const auto& currentPresetDirtyKey = PresetStateKeys::dirty;
+const auto& currentPresetNameKey = PresetStateKeys::name;
+const auto& currentPresetCategoryKey = PresetStateKeys::category;
 const juce::String macroDisplayNamePrefix ("macro_display_name_");
 constexpr int maxParameterLabelLength = 64;
 

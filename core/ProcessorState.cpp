@@ -1,5 +1,6 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "core/GraphLayoutSettings.h"
+#include "core/PresetStateKeys.h"
 #include "core/StateChunkReader.h"
 #include "presets/PresetGroupTable.h"
 
@@ -46,11 +47,6 @@ juce::ValueTree treeFromElement (const juce::XmlElement* element)
 
     auto tree = juce::ValueTree::fromXml (*element);
     return StateChunk::isUsableStateTree (tree) ? tree : juce::ValueTree();
-}
-
-bool isMessageThreadOrLocked()
-{
-    return juce::MessageManager::existsAndIsLockedByCurrentThread();
 }
 } // namespace
 
@@ -121,7 +117,7 @@ void NEVOLimiterAudioProcessor::setStateInformation (const void* data, int sizeI
     // Parsing touches nothing shared; applying does, so it happens on the message thread.
     auto trees = readStateChunk (data, sizeInBytes);
 
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || isMessageThreadOrLocked())
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
         applyRestoredState (trees);
         return;
@@ -270,10 +266,10 @@ void NEVOLimiterAudioProcessor::resetToFactoryDefaults()
     }
 
     auto& state = parameters.state;
-    state.setProperty ("currentPresetName", juce::String(), nullptr);
-    state.setProperty ("currentPresetCategory", juce::String(), nullptr);
-    state.removeProperty ("currentPresetFilePath", nullptr);
-    state.setProperty ("currentPresetDirty", false, nullptr);
+    state.setProperty (PresetStateKeys::name, juce::String(), nullptr);
+    state.setProperty (PresetStateKeys::category, juce::String(), nullptr);
+    state.removeProperty (PresetStateKeys::filePath, nullptr);
+    state.setProperty (PresetStateKeys::dirty, false, nullptr);
 
     if (crossfeedParameters != nullptr && defaultCrossfeedState.isValid())
     {

@@ -32,6 +32,7 @@ void NEVOLimiterAudioProcessor::applyProductStateSnapshot (const ProductState::S
 
     rebindStateListeners();
     pushAllParametersToUpdateManager();
+    reloadCrossfeedEngine();
 }
 
 void NEVOLimiterAudioProcessor::ensureActiveSlotCaptured (const juce::String& label)

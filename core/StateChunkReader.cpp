@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace StateChunk
 {
@@ -230,6 +231,8 @@ private:
 //==============================================================================
 namespace
 {
+const std::pair<const char*, const char*> skippedMarkup[] = { { "<!--", "-->" }, { "<![CDATA[", "]]>" }, { "<?", "?>" } };
+
 bool isAsciiWhitespace (juce::juce_wchar c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
 
 bool isNameChar (juce::juce_wchar c) noexcept
@@ -363,22 +366,16 @@ bool isXmlTextSafeToParse (const juce::String& text, int maxDepth)
                 return true;
             continue;
         }
-        if (startsWith (p, "<!--"))
+        // Comments, character data and processing instructions: skipped whole, as the parser does.
+        const std::pair<const char*, const char*>* skipped = nullptr;
+        for (const auto& markup : skippedMarkup)
+            if (startsWith (p, markup.first))
+                skipped = &markup;
+
+        if (skipped != nullptr)
         {
-            if (! skipPast (p, "-->"))
-                return true;
-            continue;
-        }
-        if (startsWith (p, "<![CDATA["))
-        {
-            if (! skipPast (p, "]]>"))
-                return true;
-            continue;
-        }
-        if (startsWith (p, "<?"))
-        {
-            if (! skipPast (p, "?>"))
-                return true;
+            if (! skipPast (p, skipped->second))
+                return true; // unterminated: the parser reads no further
             continue;
         }
 

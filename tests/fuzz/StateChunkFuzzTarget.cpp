@@ -1,5 +1,6 @@
 #include "StateChunkFuzzTarget.h"
 
+#include "IsolatedHome.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -23,21 +24,10 @@ constexpr int pumpLimitMs = 1000;
     std::abort();
 }
 
-// The settings the processor writes go below a fresh home, never into the real one.
-std::filesystem::path makeIsolatedHome()
-{
-    auto pattern = (std::filesystem::temp_directory_path() / "orvalent-fuzz-home-XXXXXX").string();
-    if (mkdtemp (pattern.data()) == nullptr)
-        std::abort();
-    setenv ("HOME", pattern.c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
-    return pattern;
-}
-
 struct Harness
 {
     Harness()
-        : home (makeIsolatedHome()),
+        : home (testsupport::makeIsolatedHome ("orvalent-fuzz-home")), // never the real home
           juceInitialiser (std::make_unique<juce::ScopedJuceInitialiser_GUI>()),
           processor (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter())),
           block (processor->getTotalNumOutputChannels(), blockSize)

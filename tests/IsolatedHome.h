@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace testsupport
+{
+/** Points HOME (and XDG_CONFIG_HOME) at a fresh temporary folder, so the product's data root (below
+    the user's application-data folder) never touches the real home. Returns the folder. */
+inline std::filesystem::path makeIsolatedHome (const std::string& prefix)
+{
+    auto pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (mkdtemp (pattern.data()) == nullptr)
+        std::abort();
+    setenv ("HOME", pattern.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
+    return pattern;
+}
+} // namespace testsupport
