@@ -102,11 +102,12 @@ void polarPasses (benchmark::State& state)
             const auto f = testFrame (index++);
             engine.pushPolarSample (f.outputLeft, f.outputRight);
         }
-        clock.time (state, [&]
-                  {
-                      while (const auto n = thread.processPass (index))
-                          taken += n;
-                  });
+        clock.time (state,
+                    [&]
+                    {
+                        while (const auto n = thread.processPass (index))
+                            taken += n;
+                    });
     }
     clock.report (state, taken);
 }
@@ -123,7 +124,8 @@ void polarPush (benchmark::State& state)
     std::int64_t index = 0;
     for (auto _ : state)
     {
-        clock.time (state, [&]
+        clock.time (state,
+                    [&]
                     {
                         for (int i = 0; i < block; ++i)
                             benchmark::DoNotOptimize (engine.pushPolarSample ((float) (i & 7) * 0.1f, 0.25f));

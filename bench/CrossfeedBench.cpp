@@ -26,7 +26,9 @@ struct RateCase
     int target;
 };
 
-const RateCase rateCases[] = { { "44.1kHz_x4", 44100.0, 1 }, { "96kHz_x2", 96000.0, 1 }, { "48kHz_hostRate", 48000.0, 0 } };
+const RateCase rateCases[] = { { "44.1kHz_x4", 44100.0, 1 },
+                               { "96kHz_x2", 96000.0, 1 },
+                               { "48kHz_hostRate", 48000.0, 0 } };
 const char* const approaches[] = { "Direct", "Assist" };
 
 std::vector<float> noise (size_t count)
@@ -79,7 +81,8 @@ void benchmarkEngine (benchmark::State& state, RateCase c, int approach)
 {
     std::unique_ptr<NEVOLimiterAudioProcessor> host (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
     auto& tree = host->getCrossfeedParameters();
-    for (const auto& [id, plain] : { std::pair { "cf_targetSampleRate", (float) c.target }, std::pair { "cf_approach", (float) approach } })
+    for (const auto& [id, plain] :
+         { std::pair { "cf_targetSampleRate", (float) c.target }, std::pair { "cf_approach", (float) approach } })
     {
         auto* parameter = tree.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
@@ -171,10 +174,13 @@ int main (int argc, char** argv)
         for (int approach = 0; approach < 2; ++approach)
         {
             const auto suffix = std::string (c.name) + "/" + approaches[approach];
-            benchmark::RegisterBenchmark (("core/" + suffix).c_str(), benchmarkCore, c, approach)->Unit (benchmark::kNanosecond);
-            benchmark::RegisterBenchmark (("engine/" + suffix).c_str(), benchmarkEngine, c, approach)->Unit (benchmark::kNanosecond);
+            benchmark::RegisterBenchmark (("core/" + suffix).c_str(), benchmarkCore, c, approach)
+                ->Unit (benchmark::kNanosecond);
+            benchmark::RegisterBenchmark (("engine/" + suffix).c_str(), benchmarkEngine, c, approach)
+                ->Unit (benchmark::kNanosecond);
         }
-        benchmark::RegisterBenchmark ((std::string ("passthrough/") + c.name).c_str(), benchmarkPassThrough, c)->Unit (benchmark::kNanosecond);
+        benchmark::RegisterBenchmark ((std::string ("passthrough/") + c.name).c_str(), benchmarkPassThrough, c)
+            ->Unit (benchmark::kNanosecond);
     }
 
     benchmark::Initialize (&argc, argv);

@@ -32,7 +32,7 @@ struct Programme
         const auto frames = (size_t) (programmeSeconds * sampleRate);
         std::mt19937 random (42);
         std::normal_distribution<float> noise (0.0f, 0.1f);
-        for (auto* stream : {&input, &output})
+        for (auto* stream : { &input, &output })
             for (auto& channel : *stream)
             {
                 channel.resize (frames);
@@ -82,7 +82,7 @@ public:
 
 private:
     std::chrono::steady_clock::time_point begin;
-    std::chrono::steady_clock::duration elapsed{};
+    std::chrono::steady_clock::duration elapsed {};
 };
 
 // Per stream and block: the momentary meter on the audio thread, the float-to-double chunk the
@@ -98,7 +98,7 @@ void BM_MeterInputAndOutput (benchmark::State& state)
     {
         state.PauseTiming();
         MomentaryLoudnessMeter momentary[2];
-        std::unique_ptr<LoudnessMeterState> meters[2] = {preparedState (sampleRate), preparedState (sampleRate)};
+        std::unique_ptr<LoudnessMeterState> meters[2] = { preparedState (sampleRate), preparedState (sampleRate) };
         for (auto& m : momentary)
         {
             m.setSampleRate (sampleRate);
@@ -142,8 +142,8 @@ void BM_Libebur128InputAndOutput (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        ebur128_state* meters[2] = {ebur128_init (2, (unsigned long) sampleRate, mode),
-                                    ebur128_init (2, (unsigned long) sampleRate, mode)};
+        ebur128_state* meters[2] = { ebur128_init (2, (unsigned long) sampleRate, mode),
+                                     ebur128_init (2, (unsigned long) sampleRate, mode) };
         size_t framesSinceRead = 0;
         state.ResumeTiming();
         timer.start();
@@ -231,7 +231,7 @@ public:
 
     void printRatios() const
     {
-        for (const auto* rate : {"48000", "192000"})
+        for (const auto* rate : { "48000", "192000" })
         {
             const auto meter = nsPerFrame.find (std::string ("BM_MeterInputAndOutput/") + rate);
             const auto reference = nsPerFrame.find (std::string ("BM_Libebur128InputAndOutput/") + rate);

@@ -59,9 +59,10 @@ double passThroughSecondsPerBlock (int blockSize)
 }
 
 /** Runs one block per iteration, reports ns per frame and returns the seconds per block. */
-template <typename Block> double runBlocks (benchmark::State& state, int blockSize, Block&& block)
+template <typename Block>
+double runBlocks (benchmark::State& state, int blockSize, Block&& block)
 {
-    std::chrono::steady_clock::duration spent{};
+    std::chrono::steady_clock::duration spent {};
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -69,7 +70,7 @@ template <typename Block> double runBlocks (benchmark::State& state, int blockSi
         spent += std::chrono::steady_clock::now() - start;
     }
 
-    const auto perBlock = std::chrono::duration<double> (spent).count() / (double)state.iterations();
+    const auto perBlock = std::chrono::duration<double> (spent).count() / (double) state.iterations();
     state.SetItemsProcessed (state.iterations() * blockSize);
     state.counters["ns_per_frame"] = perBlock * 1.0e9 / blockSize;
     return perBlock;
@@ -77,7 +78,7 @@ template <typename Block> double runBlocks (benchmark::State& state, int blockSi
 
 void BM_ProcessBlock (benchmark::State& state)
 {
-    const auto blockSize = (int)state.range (0);
+    const auto blockSize = (int) state.range (0);
     const auto measureLoad = state.range (1) != 0;
     const auto reference = passThroughSecondsPerBlock (blockSize);
     auto processor = makePreparedProcessor (blockSize, measureLoad);
@@ -98,7 +99,7 @@ void BM_ProcessBlock (benchmark::State& state)
 // The reference on its own line, for the absolute figure.
 void BM_PassThroughReference (benchmark::State& state)
 {
-    const auto blockSize = (int)state.range (0);
+    const auto blockSize = (int) state.range (0);
     const auto source = makeNoise (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize), work (2, blockSize);
     runBlocks (state, blockSize, [&] { passThrough (source, buffer, work); });
@@ -117,10 +118,10 @@ void BM_SnapshotCopy (benchmark::State& state)
 
 void blockSizes (benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->ArgNames ({"frames", "load"});
-    for (const auto frames : {32, 512, 4096})
-        for (const auto load : {0, 1})
-            benchmark->Args ({frames, load});
+    benchmark->ArgNames ({ "frames", "load" });
+    for (const auto frames : { 32, 512, 4096 })
+        for (const auto load : { 0, 1 })
+            benchmark->Args ({ frames, load });
 }
 } // namespace
 

@@ -22,9 +22,8 @@ std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
 void reportShareOfFrame (benchmark::State& state)
 {
     // Seconds per call divided by one frame: 0.01 means a hundredth of a frame.
-    state.counters["share_of_16ms_frame"] = benchmark::Counter (displayFrameSeconds,
-                                                                benchmark::Counter::kIsIterationInvariantRate
-                                                                    | benchmark::Counter::kInvert);
+    state.counters["share_of_16ms_frame"] = benchmark::Counter (
+        displayFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 /** Two full snapshots that differ in one parameter, so every push is a new step. */

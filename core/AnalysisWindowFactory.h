@@ -34,17 +34,14 @@ struct AnalysisWindowHooks
     std::function<void()> onCloseRequested;
 };
 
-using AnalysisWindowFactory = std::function<std::unique_ptr<juce::Component> (AnalysisWindowKind,
-                                                                               NEVOLimiterAudioProcessor&,
-                                                                               juce::AudioProcessorValueTreeState&,
-                                                                               AnalysisWindowHooks)>;
+using AnalysisWindowFactory = std::function<std::unique_ptr<juce::Component> (
+    AnalysisWindowKind, NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&, AnalysisWindowHooks)>;
 
 /**
     Builds the desktop window of a kind with the hooks installed; deleting the component closes it.
     Defined by the graph windows (ui/graphs), so the processor reaches them without depending on
     the interface layer. Message thread.
 */
-std::unique_ptr<juce::Component> createAnalysisWindow (AnalysisWindowKind kind,
-                                                       NEVOLimiterAudioProcessor& processor,
+std::unique_ptr<juce::Component> createAnalysisWindow (AnalysisWindowKind kind, NEVOLimiterAudioProcessor& processor,
                                                        juce::AudioProcessorValueTreeState& state,
                                                        AnalysisWindowHooks hooks);

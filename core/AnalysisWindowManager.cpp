@@ -16,12 +16,12 @@ juce::String getAnalysisWindowButtonParameterId (AnalysisWindowKind kind)
     {
         case AnalysisWindowKind::vectorscope: return "lissajousButton";
         case AnalysisWindowKind::polarSample: return "polarSampleButton";
-        case AnalysisWindowKind::polarLevel:  return "polarLevelButton";
-        case AnalysisWindowKind::fft:         return "spectrumButton";
+        case AnalysisWindowKind::polarLevel: return "polarLevelButton";
+        case AnalysisWindowKind::fft: return "spectrumButton";
         case AnalysisWindowKind::spectrogram: return "spectrogramButton";
-        case AnalysisWindowKind::waveform:    return "waveformGraphButton";
-        case AnalysisWindowKind::metering:    return "meteringWindowButton";
-        case AnalysisWindowKind::loudness:    return "loudnessWindowButton";
+        case AnalysisWindowKind::waveform: return "waveformGraphButton";
+        case AnalysisWindowKind::metering: return "meteringWindowButton";
+        case AnalysisWindowKind::loudness: return "loudnessWindowButton";
     }
     return {};
 }
@@ -34,9 +34,7 @@ juce::Component* NEVOLimiterAudioProcessor::openAnalysisWindow (AnalysisWindowKi
     {
         AnalysisWindowHooks hooks;
         hooks.onVisibilityChanged = [this] (const juce::String& buttonParameterId, bool visible)
-        {
-            syncAnalysisWindowButton (buttonParameterId, visible);
-        };
+        { syncAnalysisWindowButton (buttonParameterId, visible); };
         hooks.onCloseRequested = [this, kind] { closeAnalysisWindow (kind); };
         slot = analysisWindowFactory (kind, *this, parameters, std::move (hooks));
     }
@@ -83,14 +81,35 @@ void NEVOLimiterAudioProcessor::syncAnalysisWindowButton (const juce::String& bu
         button->setValueNotifyingHost (target);
 }
 
-juce::Component* NEVOLimiterAudioProcessor::openVectorscopeWindow() { return openAnalysisWindow (AnalysisWindowKind::vectorscope); }
-juce::Component* NEVOLimiterAudioProcessor::openPolarSampleWindow() { return openAnalysisWindow (AnalysisWindowKind::polarSample); }
-juce::Component* NEVOLimiterAudioProcessor::openPolarLevelWindow() { return openAnalysisWindow (AnalysisWindowKind::polarLevel); }
+juce::Component* NEVOLimiterAudioProcessor::openVectorscopeWindow()
+{
+    return openAnalysisWindow (AnalysisWindowKind::vectorscope);
+}
+juce::Component* NEVOLimiterAudioProcessor::openPolarSampleWindow()
+{
+    return openAnalysisWindow (AnalysisWindowKind::polarSample);
+}
+juce::Component* NEVOLimiterAudioProcessor::openPolarLevelWindow()
+{
+    return openAnalysisWindow (AnalysisWindowKind::polarLevel);
+}
 juce::Component* NEVOLimiterAudioProcessor::openFFTWindow() { return openAnalysisWindow (AnalysisWindowKind::fft); }
-juce::Component* NEVOLimiterAudioProcessor::openSpectrogramWindow() { return openAnalysisWindow (AnalysisWindowKind::spectrogram); }
-juce::Component* NEVOLimiterAudioProcessor::openWaveformWindow() { return openAnalysisWindow (AnalysisWindowKind::waveform); }
-juce::Component* NEVOLimiterAudioProcessor::openMeteringWindow() { return openAnalysisWindow (AnalysisWindowKind::metering); }
-juce::Component* NEVOLimiterAudioProcessor::openLoudnessMeterWindow() { return openAnalysisWindow (AnalysisWindowKind::loudness); }
+juce::Component* NEVOLimiterAudioProcessor::openSpectrogramWindow()
+{
+    return openAnalysisWindow (AnalysisWindowKind::spectrogram);
+}
+juce::Component* NEVOLimiterAudioProcessor::openWaveformWindow()
+{
+    return openAnalysisWindow (AnalysisWindowKind::waveform);
+}
+juce::Component* NEVOLimiterAudioProcessor::openMeteringWindow()
+{
+    return openAnalysisWindow (AnalysisWindowKind::metering);
+}
+juce::Component* NEVOLimiterAudioProcessor::openLoudnessMeterWindow()
+{
+    return openAnalysisWindow (AnalysisWindowKind::loudness);
+}
 
 void NEVOLimiterAudioProcessor::closeVectorscopeWindow() { closeAnalysisWindow (AnalysisWindowKind::vectorscope); }
 void NEVOLimiterAudioProcessor::closePolarSampleWindow() { closeAnalysisWindow (AnalysisWindowKind::polarSample); }

@@ -18,8 +18,8 @@ public:
     void start (double sampleRate) noexcept
     {
         const auto rate = sampleRate > 0.0 ? sampleRate : fallbackSampleRate;
-        hold = juce::jmax (1, (int)(rate * holdSeconds + 0.5));
-        fade = juce::jmax (1, (int)(rate * fadeSeconds + 0.5));
+        hold = juce::jmax (1, (int) (rate * holdSeconds + 0.5));
+        fade = juce::jmax (1, (int) (rate * fadeSeconds + 0.5));
         position = 0;
     }
 
@@ -33,7 +33,7 @@ public:
     /** Weight of the processed signal at ramp sample k: 0 during the hold, then (k - hold + 1) / fade. */
     float gainAt (int k) const noexcept
     {
-        return k < hold ? 0.0f : juce::jlimit (0.0f, 1.0f, (float)(k - hold + 1) / (float)fade);
+        return k < hold ? 0.0f : juce::jlimit (0.0f, 1.0f, (float) (k - hold + 1) / (float) fade);
     }
 
     /** Blends dry into wet for the ramp's remaining samples within the block and advances; later samples are untouched.

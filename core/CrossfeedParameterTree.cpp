@@ -9,17 +9,13 @@ struct CrossfeedMetaAudioParameterChoice : juce::AudioParameterChoice
     bool isMetaParameter() const override { return true; }
 };
 
-juce::ParameterID crossfeedId (const char* id)
-{
-    return { id, 1 };
-}
+juce::ParameterID crossfeedId (const char* id) { return { id, 1 }; }
 
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name, float start, float end,
                                                       float interval, float skew, float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (crossfeedId (id), name,
-                                                        juce::NormalisableRange<float> (start, end, interval, skew),
-                                                        defaultValue);
+    return std::make_unique<juce::AudioParameterFloat> (
+        crossfeedId (id), name, juce::NormalisableRange<float> (start, end, interval, skew), defaultValue);
 }
 
 template <typename Choice = juce::AudioParameterChoice>
@@ -36,7 +32,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createCrossfeedLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (makeChoice<MetaChoice> ("cf_enabled", "Crossfeed Enabled", offOn, 1),
-                makeChoice<MetaChoice> ("cf_insertion_point", "Crossfeed Insertion Point", { "Post All DSP", "Pre Limiter" }, 0),
+                makeChoice<MetaChoice> ("cf_insertion_point", "Crossfeed Insertion Point",
+                                        { "Post All DSP", "Pre Limiter" }, 0),
                 makeFloat ("cf_cutoff", "Crossfeed Lowpass Fc", 20.0f, 8000.0f, 1.0f, 0.5f, 700.0f),
                 makeFloat ("cf_highshelf", "Crossfeed High Fc", 20.0f, 8000.0f, 1.0f, 0.5f, 950.0f),
                 makeFloat ("cf_feedback_param_db", "Crossfeed Feedback", 6.0f, 20.0f, 0.1f, 1.0f, 6.0f),

@@ -21,8 +21,7 @@ std::mutex& inProcessSettingsMutex()
 
 namespace GraphLayoutSettings
 {
-bool access (const std::function<void (juce::PropertiesFile&)>& readOrChange,
-             const std::function<void()>& onWaiting)
+bool access (const std::function<void (juce::PropertiesFile&)>& readOrChange, const std::function<void()>& onWaiting)
 {
     const std::scoped_lock inProcess (inProcessSettingsMutex());
 
@@ -49,11 +48,12 @@ bool access (const std::function<void (juce::PropertiesFile&)>& readOrChange,
 juce::var getValue (const juce::String& key)
 {
     juce::var value;
-    access ([&] (juce::PropertiesFile& file)
-    {
-        if (file.containsKey (key))
-            value = file.getValue (key);
-    });
+    access (
+        [&] (juce::PropertiesFile& file)
+        {
+            if (file.containsKey (key))
+                value = file.getValue (key);
+        });
     return value;
 }
 

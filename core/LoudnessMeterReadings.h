@@ -18,24 +18,24 @@ struct LoudnessMeterReadings
     static constexpr float noLoudness = -100.0f;
     static constexpr float noRange = 0.0f;
 
-    std::atomic<float> inputMomentary{noLoudness};
-    std::atomic<float> inputShortTerm{noLoudness};
-    std::atomic<float> inputIntegrated{noLoudness};
-    std::atomic<float> inputRange{noRange};
-    std::atomic<float> inputTruePeakLeft{noLoudness};
-    std::atomic<float> inputTruePeakRight{noLoudness};
-    std::atomic<float> outputMomentary{noLoudness};
-    std::atomic<float> outputShortTerm{noLoudness};
-    std::atomic<float> outputIntegrated{noLoudness};
-    std::atomic<float> outputRange{noRange};
-    std::atomic<float> outputTruePeakLeft{noLoudness};
-    std::atomic<float> outputTruePeakRight{noLoudness};
+    std::atomic<float> inputMomentary { noLoudness };
+    std::atomic<float> inputShortTerm { noLoudness };
+    std::atomic<float> inputIntegrated { noLoudness };
+    std::atomic<float> inputRange { noRange };
+    std::atomic<float> inputTruePeakLeft { noLoudness };
+    std::atomic<float> inputTruePeakRight { noLoudness };
+    std::atomic<float> outputMomentary { noLoudness };
+    std::atomic<float> outputShortTerm { noLoudness };
+    std::atomic<float> outputIntegrated { noLoudness };
+    std::atomic<float> outputRange { noRange };
+    std::atomic<float> outputTruePeakLeft { noLoudness };
+    std::atomic<float> outputTruePeakRight { noLoudness };
 
     /** The twelve figures in slot order (0 input momentary ... 11 output second true peak). */
     using Values = std::array<float, 12>;
 
-    static constexpr Values initialValues{noLoudness, noLoudness, noLoudness, noRange, noLoudness, noLoudness,
-                                          noLoudness, noLoudness, noLoudness, noRange, noLoudness, noLoudness};
+    static constexpr Values initialValues { noLoudness, noLoudness, noLoudness, noRange, noLoudness, noLoudness,
+                                            noLoudness, noLoudness, noLoudness, noRange, noLoudness, noLoudness };
 
     /** Any thread (the views' reset): shows the initial values now and asks the audio thread to keep them. */
     void requestReset() noexcept
@@ -59,7 +59,7 @@ struct LoudnessMeterReadings
 
     Values load() const noexcept
     {
-        Values values{};
+        Values values {};
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = slot (i).load (std::memory_order_relaxed);
         return values;
@@ -69,13 +69,14 @@ struct LoudnessMeterReadings
     const std::atomic<float>& slot (size_t index) const noexcept { return this->*slotMembers[index]; }
 
 private:
-    static constexpr std::array<std::atomic<float> LoudnessMeterReadings::*, 12> slotMembers{
+    static constexpr std::array<std::atomic<float> LoudnessMeterReadings::*, 12> slotMembers {
         &LoudnessMeterReadings::inputMomentary,     &LoudnessMeterReadings::inputShortTerm,
         &LoudnessMeterReadings::inputIntegrated,    &LoudnessMeterReadings::inputRange,
         &LoudnessMeterReadings::inputTruePeakLeft,  &LoudnessMeterReadings::inputTruePeakRight,
         &LoudnessMeterReadings::outputMomentary,    &LoudnessMeterReadings::outputShortTerm,
         &LoudnessMeterReadings::outputIntegrated,   &LoudnessMeterReadings::outputRange,
-        &LoudnessMeterReadings::outputTruePeakLeft, &LoudnessMeterReadings::outputTruePeakRight};
+        &LoudnessMeterReadings::outputTruePeakLeft, &LoudnessMeterReadings::outputTruePeakRight
+    };
 
-    std::atomic<bool> resetRequested{false};
+    std::atomic<bool> resetRequested { false };
 };

@@ -7,86 +7,274 @@
 
 namespace
 {
-const char* const listenedParameterIds[] = {
-    "input", "output", "drive", "threshold", "ch_link", "bypass", "limiter_bypass", "typeLimiter1Slot1",
-    "typeLimiter2Slot1", "nevoMaxFilterBufferLength", "nevoMaxFilterHoldSamples",
-    "enabledSimpleLimiter1Slot1", "kneeWidthSimpleLimiter1Slot1", "attackSimpleLimiter1Slot1",
-    "releaseSimpleLimiter1Slot1", "lookaheadSimpleLimiter1Slot1", "enabledSimpleLimiter2Slot1",
-    "thresholdSimpleLimiter2Slot1", "kneeWidthSimpleLimiter2Slot1", "attackSimpleLimiter2Slot1",
-    "releaseSimpleLimiter2Slot1", "lookaheadSimpleLimiter2Slot1", "safety_enabled", "safety_attack",
-    "safety_release", "safety_knee", "attackLimiter1Slot1", "releaseLimiter1Slot1", "lookaheadLimiter1Slot1",
-    "maxFilterEnableLimiter1Slot1", "maxFilterCutoffLimiter1Slot1", "maxFilterSlopeLimiter1Slot1",
-    "attackLimiter2Slot1", "releaseLimiter2Slot1", "lookaheadLimiter2Slot1", "maxFilterEnableLimiter2Slot1",
-    "maxFilterCutoffLimiter2Slot1", "maxFilterSlopeLimiter2Slot1", "thresholdLimiter2Slot1",
-    "standardLookaheadL1S1", "standardAttackL1S1", "standardReleaseL1S1", "standardSmoothAmountL1S1",
-    "standardAutoEnvTransL1S1", "standardAutoEnvEnabledL1S1", "standardAutoReleaseEnabledL1S1",
-    "standardAutoEnvModeL1S1", "standardThresholdL2S1", "standardLookaheadL2S1", "standardAttackL2S1",
-    "standardReleaseL2S1", "standardSmoothAmountL2S1", "standardAutoEnvTransL2S1",
-    "standardAutoEnvEnabledL2S1", "standardAutoReleaseEnabledL2S1", "standardAutoEnvModeL2S1",
-    "enhancedLookaheadL1S1", "enhancedAttackL1S1", "enhancedReleaseL1S1", "enhancedRunningAvgSizeL1S1",
-    "enhancedRunningAvgWeightL1S1", "enhancedMaxFilterLengthL1S1", "enhancedMaxFilterHoldL1S1",
-    "enhancedThresholdL2S1", "enhancedLookaheadL2S1", "enhancedAttackL2S1", "enhancedReleaseL2S1",
-    "enhancedRunningAvgSizeL2S1", "enhancedRunningAvgWeightL2S1", "enhancedMaxFilterLengthL2S1",
-    "enhancedMaxFilterHoldL2S1", "isNevoMaxFilter", "tone", "tone_balance", "frequency_response",
-    "reconstruction_freq_power", "reconstruction_method", "freq_attack_scale", "freq_release_scale",
-    "attackReleaseScaleNew", "inputLevelingEnabled", "inputBlockSize", "inputOverlap", "inputPeakSmoother",
-    "inputRmsSmoother", "inputLimiterRelease", "inMaxGainDb", "inMinGainDb", "inCrestComp",
-    "adaptTargetPercent", "adaptEvalIntervalMs", "adaptRampRateDbSec", "adaptVelocityFloor",
-    "adaptMaxDriveDb", "peakAdaptThreshold", "adaptPeakGateMode", "adaptBaselineMs", "adaptShortWindowMs",
-    "adaptIntegratedWindowMs", "adaptLongWindowMs", "adaptAccelThreshold", "adaptGrEngagementEvals",
-    "adaptGrEngagementDb", "adaptWeightA1Momentary", "adaptWeightBRms", "adaptWeightBMomentary",
-    "adaptWeightCRms", "adaptWeightCMomentary", "adaptShadowAnalysisMode", "outputLevelingEnabled",
-    "outputBlockSize", "outputOverlap", "outputPeakSmoother", "outputRmsSmoother", "outputLimiterRelease",
-    "outMaxGainDb", "outMinGainDb", "outCrestComp", "softSafetyAlgorithm", "softSafetyPeakSmootherMVP2",
-    "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2", "softSafetyReferenceMode",
-    "softSafetyDeadband", "softSafetyHoldMs", "softSafetyLookaheadMs", "softSafetyCrestBias",
-    "softSafetyExploitAmount", "fft_size", "window_type", "fft_averaging", "fft_attack", "fft_release",
-    "fft_hold", "yAxisRange", "spectrogram_fft_size", "spectrogram_window_type", "spectrogram_averaging",
-    "spectrogram_release", "spectrogram_history", "spectrogram_slices", "spectrogram_fade",
-    "spectrogram_intensity", "spectrogram_projection", "spectrogram_placement", "spectrogram_yaw",
-    "spectrogram_pitch", "spectrogram_roll", "spectrogram_depth", "spectrogram_perspective",
-    "spectrogram_db_floor", "windowWidth", "windowHeight", "party_mode", "stereoButton", "leftButton",
-    "rightButton", "midButton", "sidesButton", "lissajousButton", "polarSampleButton", "polarLevelButton",
-    "spectrumButton", "spectrogramButton", "waveformGraphButton", "meteringWindowButton",
-    "loudnessWindowButton", "nav1_button", "nav2_button", "nav3_button", "nav4_button", "nav5_button",
-    "nav6_button", "nav7_button", "nav8_button", "right_column_open", "bgAnimationPaused", "backgroundStyle",
-    "force_reset", "reset_level", "input_lock", "output_lock", "drive_lock", "buff_defense",
-    "factory_drive_mode", "htProfile0DriveDb", "htProfile1DriveDb", "controlPanelWidthIncrement",
-    "waveform_y_range", "globalNavButton", "pass2NavButton", "autoNavButton", "safetyNavButton",
-    "accountButton", "nevoPass1Point0Drive", "nevoPass1Point0Reduction", "nevoPass1Point1Drive",
-    "nevoPass1Point1Reduction", "nevoPass1Point2Drive", "nevoPass1Point2Reduction", "nevoPass1Point3Drive",
-    "nevoPass1Point3Reduction", "nevoPass1Point4Drive", "nevoPass1Point4Reduction", "nevoPass1Point5Drive",
-    "nevoPass1Point5Reduction", "simplePoint0Drive", "simplePoint0Reduction", "simplePoint1Drive",
-    "simplePoint1Reduction", "simplePoint2Drive", "simplePoint2Reduction", "simplePoint3Drive",
-    "simplePoint3Reduction", "simplePoint4Drive", "simplePoint4Reduction", "simplePoint5Drive",
-    "simplePoint5Reduction", "standardPoint0Drive", "standardPoint0Reduction", "standardPoint1Drive",
-    "standardPoint1Reduction", "standardPoint2Drive", "standardPoint2Reduction", "standardPoint3Drive",
-    "standardPoint3Reduction", "standardPoint4Drive", "standardPoint4Reduction", "standardPoint5Drive",
-    "standardPoint5Reduction", "enhancedPoint0Drive", "enhancedPoint0Reduction", "enhancedPoint1Drive",
-    "enhancedPoint1Reduction", "enhancedPoint2Drive", "enhancedPoint2Reduction", "enhancedPoint3Drive",
-    "enhancedPoint3Reduction", "enhancedPoint4Drive", "enhancedPoint4Reduction", "enhancedPoint5Drive",
-    "enhancedPoint5Reduction", "useMathFunctions", "driveReductionScale", "waveformInputRaw",
-    "waveformOutput", "waveformGainReduction", "waveformON", "tooltip_enabled", "arrow_meter",
-    "loudnessMeterEnabled"
-};
+const char* const listenedParameterIds[] = { "input",
+                                             "output",
+                                             "drive",
+                                             "threshold",
+                                             "ch_link",
+                                             "bypass",
+                                             "limiter_bypass",
+                                             "typeLimiter1Slot1",
+                                             "typeLimiter2Slot1",
+                                             "nevoMaxFilterBufferLength",
+                                             "nevoMaxFilterHoldSamples",
+                                             "enabledSimpleLimiter1Slot1",
+                                             "kneeWidthSimpleLimiter1Slot1",
+                                             "attackSimpleLimiter1Slot1",
+                                             "releaseSimpleLimiter1Slot1",
+                                             "lookaheadSimpleLimiter1Slot1",
+                                             "enabledSimpleLimiter2Slot1",
+                                             "thresholdSimpleLimiter2Slot1",
+                                             "kneeWidthSimpleLimiter2Slot1",
+                                             "attackSimpleLimiter2Slot1",
+                                             "releaseSimpleLimiter2Slot1",
+                                             "lookaheadSimpleLimiter2Slot1",
+                                             "safety_enabled",
+                                             "safety_attack",
+                                             "safety_release",
+                                             "safety_knee",
+                                             "attackLimiter1Slot1",
+                                             "releaseLimiter1Slot1",
+                                             "lookaheadLimiter1Slot1",
+                                             "maxFilterEnableLimiter1Slot1",
+                                             "maxFilterCutoffLimiter1Slot1",
+                                             "maxFilterSlopeLimiter1Slot1",
+                                             "attackLimiter2Slot1",
+                                             "releaseLimiter2Slot1",
+                                             "lookaheadLimiter2Slot1",
+                                             "maxFilterEnableLimiter2Slot1",
+                                             "maxFilterCutoffLimiter2Slot1",
+                                             "maxFilterSlopeLimiter2Slot1",
+                                             "thresholdLimiter2Slot1",
+                                             "standardLookaheadL1S1",
+                                             "standardAttackL1S1",
+                                             "standardReleaseL1S1",
+                                             "standardSmoothAmountL1S1",
+                                             "standardAutoEnvTransL1S1",
+                                             "standardAutoEnvEnabledL1S1",
+                                             "standardAutoReleaseEnabledL1S1",
+                                             "standardAutoEnvModeL1S1",
+                                             "standardThresholdL2S1",
+                                             "standardLookaheadL2S1",
+                                             "standardAttackL2S1",
+                                             "standardReleaseL2S1",
+                                             "standardSmoothAmountL2S1",
+                                             "standardAutoEnvTransL2S1",
+                                             "standardAutoEnvEnabledL2S1",
+                                             "standardAutoReleaseEnabledL2S1",
+                                             "standardAutoEnvModeL2S1",
+                                             "enhancedLookaheadL1S1",
+                                             "enhancedAttackL1S1",
+                                             "enhancedReleaseL1S1",
+                                             "enhancedRunningAvgSizeL1S1",
+                                             "enhancedRunningAvgWeightL1S1",
+                                             "enhancedMaxFilterLengthL1S1",
+                                             "enhancedMaxFilterHoldL1S1",
+                                             "enhancedThresholdL2S1",
+                                             "enhancedLookaheadL2S1",
+                                             "enhancedAttackL2S1",
+                                             "enhancedReleaseL2S1",
+                                             "enhancedRunningAvgSizeL2S1",
+                                             "enhancedRunningAvgWeightL2S1",
+                                             "enhancedMaxFilterLengthL2S1",
+                                             "enhancedMaxFilterHoldL2S1",
+                                             "isNevoMaxFilter",
+                                             "tone",
+                                             "tone_balance",
+                                             "frequency_response",
+                                             "reconstruction_freq_power",
+                                             "reconstruction_method",
+                                             "freq_attack_scale",
+                                             "freq_release_scale",
+                                             "attackReleaseScaleNew",
+                                             "inputLevelingEnabled",
+                                             "inputBlockSize",
+                                             "inputOverlap",
+                                             "inputPeakSmoother",
+                                             "inputRmsSmoother",
+                                             "inputLimiterRelease",
+                                             "inMaxGainDb",
+                                             "inMinGainDb",
+                                             "inCrestComp",
+                                             "adaptTargetPercent",
+                                             "adaptEvalIntervalMs",
+                                             "adaptRampRateDbSec",
+                                             "adaptVelocityFloor",
+                                             "adaptMaxDriveDb",
+                                             "peakAdaptThreshold",
+                                             "adaptPeakGateMode",
+                                             "adaptBaselineMs",
+                                             "adaptShortWindowMs",
+                                             "adaptIntegratedWindowMs",
+                                             "adaptLongWindowMs",
+                                             "adaptAccelThreshold",
+                                             "adaptGrEngagementEvals",
+                                             "adaptGrEngagementDb",
+                                             "adaptWeightA1Momentary",
+                                             "adaptWeightBRms",
+                                             "adaptWeightBMomentary",
+                                             "adaptWeightCRms",
+                                             "adaptWeightCMomentary",
+                                             "adaptShadowAnalysisMode",
+                                             "outputLevelingEnabled",
+                                             "outputBlockSize",
+                                             "outputOverlap",
+                                             "outputPeakSmoother",
+                                             "outputRmsSmoother",
+                                             "outputLimiterRelease",
+                                             "outMaxGainDb",
+                                             "outMinGainDb",
+                                             "outCrestComp",
+                                             "softSafetyAlgorithm",
+                                             "softSafetyPeakSmootherMVP2",
+                                             "softSafetyRmsSmootherMVP2",
+                                             "softSafetyLimiterReleaseMVP2",
+                                             "softSafetyReferenceMode",
+                                             "softSafetyDeadband",
+                                             "softSafetyHoldMs",
+                                             "softSafetyLookaheadMs",
+                                             "softSafetyCrestBias",
+                                             "softSafetyExploitAmount",
+                                             "fft_size",
+                                             "window_type",
+                                             "fft_averaging",
+                                             "fft_attack",
+                                             "fft_release",
+                                             "fft_hold",
+                                             "yAxisRange",
+                                             "spectrogram_fft_size",
+                                             "spectrogram_window_type",
+                                             "spectrogram_averaging",
+                                             "spectrogram_release",
+                                             "spectrogram_history",
+                                             "spectrogram_slices",
+                                             "spectrogram_fade",
+                                             "spectrogram_intensity",
+                                             "spectrogram_projection",
+                                             "spectrogram_placement",
+                                             "spectrogram_yaw",
+                                             "spectrogram_pitch",
+                                             "spectrogram_roll",
+                                             "spectrogram_depth",
+                                             "spectrogram_perspective",
+                                             "spectrogram_db_floor",
+                                             "windowWidth",
+                                             "windowHeight",
+                                             "party_mode",
+                                             "stereoButton",
+                                             "leftButton",
+                                             "rightButton",
+                                             "midButton",
+                                             "sidesButton",
+                                             "lissajousButton",
+                                             "polarSampleButton",
+                                             "polarLevelButton",
+                                             "spectrumButton",
+                                             "spectrogramButton",
+                                             "waveformGraphButton",
+                                             "meteringWindowButton",
+                                             "loudnessWindowButton",
+                                             "nav1_button",
+                                             "nav2_button",
+                                             "nav3_button",
+                                             "nav4_button",
+                                             "nav5_button",
+                                             "nav6_button",
+                                             "nav7_button",
+                                             "nav8_button",
+                                             "right_column_open",
+                                             "bgAnimationPaused",
+                                             "backgroundStyle",
+                                             "force_reset",
+                                             "reset_level",
+                                             "input_lock",
+                                             "output_lock",
+                                             "drive_lock",
+                                             "buff_defense",
+                                             "factory_drive_mode",
+                                             "htProfile0DriveDb",
+                                             "htProfile1DriveDb",
+                                             "controlPanelWidthIncrement",
+                                             "waveform_y_range",
+                                             "globalNavButton",
+                                             "pass2NavButton",
+                                             "autoNavButton",
+                                             "safetyNavButton",
+                                             "accountButton",
+                                             "nevoPass1Point0Drive",
+                                             "nevoPass1Point0Reduction",
+                                             "nevoPass1Point1Drive",
+                                             "nevoPass1Point1Reduction",
+                                             "nevoPass1Point2Drive",
+                                             "nevoPass1Point2Reduction",
+                                             "nevoPass1Point3Drive",
+                                             "nevoPass1Point3Reduction",
+                                             "nevoPass1Point4Drive",
+                                             "nevoPass1Point4Reduction",
+                                             "nevoPass1Point5Drive",
+                                             "nevoPass1Point5Reduction",
+                                             "simplePoint0Drive",
+                                             "simplePoint0Reduction",
+                                             "simplePoint1Drive",
+                                             "simplePoint1Reduction",
+                                             "simplePoint2Drive",
+                                             "simplePoint2Reduction",
+                                             "simplePoint3Drive",
+                                             "simplePoint3Reduction",
+                                             "simplePoint4Drive",
+                                             "simplePoint4Reduction",
+                                             "simplePoint5Drive",
+                                             "simplePoint5Reduction",
+                                             "standardPoint0Drive",
+                                             "standardPoint0Reduction",
+                                             "standardPoint1Drive",
+                                             "standardPoint1Reduction",
+                                             "standardPoint2Drive",
+                                             "standardPoint2Reduction",
+                                             "standardPoint3Drive",
+                                             "standardPoint3Reduction",
+                                             "standardPoint4Drive",
+                                             "standardPoint4Reduction",
+                                             "standardPoint5Drive",
+                                             "standardPoint5Reduction",
+                                             "enhancedPoint0Drive",
+                                             "enhancedPoint0Reduction",
+                                             "enhancedPoint1Drive",
+                                             "enhancedPoint1Reduction",
+                                             "enhancedPoint2Drive",
+                                             "enhancedPoint2Reduction",
+                                             "enhancedPoint3Drive",
+                                             "enhancedPoint3Reduction",
+                                             "enhancedPoint4Drive",
+                                             "enhancedPoint4Reduction",
+                                             "enhancedPoint5Drive",
+                                             "enhancedPoint5Reduction",
+                                             "useMathFunctions",
+                                             "driveReductionScale",
+                                             "waveformInputRaw",
+                                             "waveformOutput",
+                                             "waveformGainReduction",
+                                             "waveformON",
+                                             "tooltip_enabled",
+                                             "arrow_meter",
+                                             "loudnessMeterEnabled" };
 
 // Values the update manager needs before the first change arrives.
-const char* const initiallyPushedParameterIds[] = {
-    "outputBlockSize", "outputOverlap", "softSafetyAlgorithm", "softSafetyPeakSmootherMVP2",
-    "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2", "softSafetyReferenceMode",
-    "softSafetyDeadband", "softSafetyHoldMs", "softSafetyLookaheadMs", "softSafetyCrestBias",
-    "softSafetyExploitAmount", "factory_drive_mode", "htProfile0DriveDb", "htProfile1DriveDb",
-    "thresholdLimiter2Slot1", "standardThresholdL2S1", "enhancedThresholdL2S1"
-};
+const char* const initiallyPushedParameterIds[] = { "outputBlockSize",           "outputOverlap",
+                                                    "softSafetyAlgorithm",       "softSafetyPeakSmootherMVP2",
+                                                    "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2",
+                                                    "softSafetyReferenceMode",   "softSafetyDeadband",
+                                                    "softSafetyHoldMs",          "softSafetyLookaheadMs",
+                                                    "softSafetyCrestBias",       "softSafetyExploitAmount",
+                                                    "factory_drive_mode",        "htProfile0DriveDb",
+                                                    "htProfile1DriveDb",         "thresholdLimiter2Slot1",
+                                                    "standardThresholdL2S1",     "enhancedThresholdL2S1" };
 
 constexpr int dryDelayHeadroomSamples = 65573;
 constexpr double dryDelayExtraMs = 15.0;
 constexpr double fallbackMeterSampleRate = 48000.0;
 
-bool isMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
+bool isMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
 } // namespace
 
 //==============================================================================
@@ -187,15 +375,10 @@ void NEVOLimiterAudioProcessor::registerMigrations()
             juce::MessageManager::callAsync ([completion] { completion (false); });
     };
     context.runWithoutCompletion = [run = context.runCompletionWithFailure] { run ({}); };
-    context.broadcastRegistryChange = [this]
-    {
-        migrationRegistry.changeBroadcaster.sendChangeMessage();
-    };
+    context.broadcastRegistryChange = [this] { migrationRegistry.changeBroadcaster.sendChangeMessage(); };
     context.getStateProperty = [this] (const juce::String& name) { return parameters.state.getProperty (name); };
     context.setStateProperty = [this] (const juce::String& name, const juce::var& value)
-    {
-        parameters.state.setProperty (name, value, nullptr);
-    };
+    { parameters.state.setProperty (name, value, nullptr); };
     context.getChoiceIndex = [this] (const juce::String& id)
     {
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (id)))
@@ -209,9 +392,7 @@ void NEVOLimiterAudioProcessor::registerMigrations()
                 *choice = index;
     };
     context.profileSyncSucceededSinceStart = [this]
-    {
-        return (juce::int64) parameters.state.getProperty ("profile_sync_last_success_ms") >= creationTimeMs;
-    };
+    { return (juce::int64) parameters.state.getProperty ("profile_sync_last_success_ms") >= creationTimeMs; };
 
     Migration::registerAllMigrations (migrationRegistry, context);
     migrationRegistry.runPendingMigrations();
@@ -219,7 +400,8 @@ void NEVOLimiterAudioProcessor::registerMigrations()
 
 void NEVOLimiterAudioProcessor::closeAnalysisWindows()
 {
-    const auto anyOpen = std::any_of (analysisWindows.begin(), analysisWindows.end(), [] (const auto& w) { return w != nullptr; });
+    const auto anyOpen =
+        std::any_of (analysisWindows.begin(), analysisWindows.end(), [] (const auto& w) { return w != nullptr; });
     if (! anyOpen)
         return;
 
@@ -247,9 +429,8 @@ void NEVOLimiterAudioProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 int NEVOLimiterAudioProcessor::computeDryDelayLength (double sampleRate, int samplesPerBlock) noexcept
 {
-    const auto extra = (sampleRate > 0.0 && std::isfinite (sampleRate))
-                           ? (int) std::ceil (sampleRate * dryDelayExtraMs / 1000.0)
-                           : 0;
+    const auto extra =
+        (sampleRate > 0.0 && std::isfinite (sampleRate)) ? (int) std::ceil (sampleRate * dryDelayExtraMs / 1000.0) : 0;
     return extra + dryDelayHeadroomSamples + juce::jmax (1, samplesPerBlock);
 }
 
@@ -299,7 +480,7 @@ void NEVOLimiterAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     }
 
     if (! hooksSuppressed && observerHooks[0])
-        observerHooks[0] (sampleRate, samplesPerBlock);
+        observerHooks[0](sampleRate, samplesPerBlock);
 
     preparedSampleRate.store (sampleRate);
 
@@ -359,12 +540,13 @@ void NEVOLimiterAudioProcessor::resetUIMeteringState()
     juce::Component::SafePointer<juce::Component> container (registeredMeterContainer);
     juce::Component::SafePointer<juce::Component> row (registeredMeterRow);
 
-    juce::MessageManager::callAsync ([container, row]
-    {
-        for (auto* view : { container.getComponent(), row.getComponent() })
-            if (auto* resettable = dynamic_cast<MeterStateResettable*> (view))
-                resettable->resetMeterState();
-    });
+    juce::MessageManager::callAsync (
+        [container, row]
+        {
+            for (auto* view : { container.getComponent(), row.getComponent() })
+                if (auto* resettable = dynamic_cast<MeterStateResettable*> (view))
+                    resettable->resetMeterState();
+        });
 }
 
 void NEVOLimiterAudioProcessor::copyParameterSnapshot (ParameterSnapshot& destination) const noexcept
@@ -406,14 +588,12 @@ void NEVOLimiterAudioProcessor::pushAllParametersToUpdateManager()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {
             const auto& range = ranged->getNormalisableRange();
-            const auto plain = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getValue())));
+            const auto plain =
+                range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getValue())));
             parameterUpdateManager.updateParameter (ranged->getParameterID(), plain);
         }
     }
 }
 
 //==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new NEVOLimiterAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new NEVOLimiterAudioProcessor(); }

@@ -281,7 +281,7 @@ static_assert (Float::is_always_lock_free && Int::is_always_lock_free && Bool::i
 */
 struct ParameterSnapshot
 {
-#define ORVALENT_DECLARE_FIELD(kind, name, initial, ...) SnapshotField::kind name{initial};
+#define ORVALENT_DECLARE_FIELD(kind, name, initial, ...) SnapshotField::kind name { initial };
     ORVALENT_PARAMETER_SNAPSHOT_FIELDS (ORVALENT_DECLARE_FIELD, ORVALENT_DECLARE_FIELD)
 #undef ORVALENT_DECLARE_FIELD
 
@@ -298,7 +298,8 @@ struct ParameterSnapshot
     }
 
     /** Calls visitor (identifier, group, value as float) for every field a parameter writes. */
-    template <typename Visitor> void forEachParameterField (Visitor&& visitor) const
+    template <typename Visitor>
+    void forEachParameterField (Visitor&& visitor) const
     {
 #define ORVALENT_VISIT_FIELD(kind, name, initial, group)                                                               \
     visitor (#name, ParameterGroup::group, static_cast<float> (name.load (std::memory_order_relaxed)));
@@ -309,7 +310,8 @@ struct ParameterSnapshot
     }
 
 private:
-    template <typename Value> static void copyField (const std::atomic<Value>& from, std::atomic<Value>& to) noexcept
+    template <typename Value>
+    static void copyField (const std::atomic<Value>& from, std::atomic<Value>& to) noexcept
     {
         to.store (from.load (std::memory_order_relaxed), std::memory_order_relaxed);
     }
@@ -333,8 +335,8 @@ struct ParameterSnapshotQueue
     static constexpr std::uint64_t numSlots = 8;
 
     std::array<ParameterSnapshot, numSlots> slots;
-    std::atomic<std::uint64_t> writeIndex{0};
-    std::atomic<std::uint64_t> readIndex{0};
+    std::atomic<std::uint64_t> writeIndex { 0 };
+    std::atomic<std::uint64_t> readIndex { 0 };
 
     /** Copies the snapshot in; false, with nothing written, when the queue is full. */
     bool push (const ParameterSnapshot& snapshot) noexcept

@@ -16,9 +16,9 @@ void storeConverted (SnapshotField::Float& field, float value) noexcept
 void storeConverted (SnapshotField::Int& field, float value) noexcept
 {
     // Truncates toward zero; values a 32-bit integer cannot hold saturate, NaN stores 0.
-    constexpr auto lowest = (float)std::numeric_limits<std::int32_t>::lowest();
+    constexpr auto lowest = (float) std::numeric_limits<std::int32_t>::lowest();
     constexpr auto highest = 2147483520.0f; // the largest float below 2^31
-    const auto converted = std::isnan (value) ? 0 : (std::int32_t)std::trunc (juce::jlimit (lowest, highest, value));
+    const auto converted = std::isnan (value) ? 0 : (std::int32_t) std::trunc (juce::jlimit (lowest, highest, value));
     field.store (converted, std::memory_order_relaxed);
 }
 
@@ -35,10 +35,7 @@ void storeWhole (SnapshotField::WholeFloat& field, float value) noexcept
 
 ParameterUpdateManager::ParameterUpdateManager() : juce::Thread ("ParameterUpdateManager") {}
 
-ParameterUpdateManager::~ParameterUpdateManager()
-{
-    stop();
-}
+ParameterUpdateManager::~ParameterUpdateManager() { stop(); }
 
 void ParameterUpdateManager::updateParameter (const juce::String& parameterId, float value)
 {
@@ -68,7 +65,7 @@ bool ParameterUpdateManager::updateLimiterParameters (const juce::String& parame
 
 bool ParameterUpdateManager::updateParametersGroup3 (const juce::String& parameterId, float value)
 {
-    if (!updateGroup (ParameterGroup::group3, parameterId, value))
+    if (! updateGroup (ParameterGroup::group3, parameterId, value))
         return false;
 
     postCurveChange (parameterId);
@@ -77,9 +74,9 @@ bool ParameterUpdateManager::updateParametersGroup3 (const juce::String& paramet
 
 bool ParameterUpdateManager::updateGroup (ParameterGroup group, const juce::String& parameterId, float value) noexcept
 {
-#define ORVALENT_STORE_Float(field) storeConverted (field, value)
-#define ORVALENT_STORE_Int(field) storeConverted (field, value)
-#define ORVALENT_STORE_Bool(field) storeConverted (field, value)
+#define ORVALENT_STORE_Float(field)      storeConverted (field, value)
+#define ORVALENT_STORE_Int(field)        storeConverted (field, value)
+#define ORVALENT_STORE_Bool(field)       storeConverted (field, value)
 #define ORVALENT_STORE_WholeFloat(field) storeWhole (field, value)
 #define ORVALENT_DISPATCH_FIELD(kind, name, initial, fieldGroup)                                                       \
     if (group == ParameterGroup::fieldGroup && parameterId == #name)                                                   \
@@ -125,7 +122,7 @@ void ParameterUpdateManager::stop()
 
 void ParameterUpdateManager::run()
 {
-    while (!threadShouldExit() && !stopRequested.load())
+    while (! threadShouldExit() && ! stopRequested.load())
     {
         wait (loopWaitMs);
 

@@ -48,9 +48,9 @@ private:
 
     ParameterSnapshot workingSnapshot;
     ParameterSnapshot publishedSnapshot;
-    std::atomic<bool> dirty{false};
-    std::atomic<bool> stopRequested{false};
-    std::atomic<double> sampleRate{44100.0};
+    std::atomic<bool> dirty { false };
+    std::atomic<bool> stopRequested { false };
+    std::atomic<double> sampleRate { 44100.0 };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterUpdateManager)
 };

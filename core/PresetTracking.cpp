@@ -24,8 +24,12 @@ const std::vector<TrackedPropertyGroup>& trackedPropertyGroups()
 {
     static const std::vector<TrackedPropertyGroup> groups {
         { "Macro routing", true, { "macro_router_state" } },
-        { presetTrackingLabel, false, { "currentPresetName", "currentPresetCategory", "currentPresetFilePath", "selectedPresetCategory" } },
-        { "Device preference", true, { "persist_device_selection", "force_volume_slider", "selected_device_uuid", "selected_device_name" } },
+        { presetTrackingLabel,
+          false,
+          { "currentPresetName", "currentPresetCategory", "currentPresetFilePath", "selectedPresetCategory" } },
+        { "Device preference",
+          true,
+          { "persist_device_selection", "force_volume_slider", "selected_device_uuid", "selected_device_name" } },
         { "Cloud sync preference", true, { "cloud_sync_mode" } },
         { "AI mode", true, { "aiAgentMode" } },
     };
@@ -44,10 +48,7 @@ const TrackedPropertyGroup* findTrackedPropertyGroup (const juce::Identifier& pr
     return nullptr;
 }
 
-bool isMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
+bool isMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
 } // namespace
 
 //==============================================================================
@@ -85,8 +86,7 @@ void NEVOLimiterAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree,
         if (name.isNotEmpty())
         {
             const auto category = tree.getProperty (currentPresetCategoryKey).toString().trim();
-            setStatusMessage (category.isNotEmpty() ? "Loaded " + category + " - " + name
-                                                    : "Loaded preset - " + name);
+            setStatusMessage (category.isNotEmpty() ? "Loaded " + category + " - " + name : "Loaded preset - " + name);
         }
     }
 
@@ -127,7 +127,8 @@ void NEVOLimiterAudioProcessor::recordPendingHistory()
     recordProductStateHistory (propertyLabel);
 }
 
-juce::String NEVOLimiterAudioProcessor::describeStatePropertyChange (const juce::ValueTree& tree, const juce::Identifier& property) const
+juce::String NEVOLimiterAudioProcessor::describeStatePropertyChange (const juce::ValueTree& tree,
+                                                                     const juce::Identifier& property) const
 {
     if (tree != trackedMainState)
         return propertyEditLabel;
@@ -136,7 +137,8 @@ juce::String NEVOLimiterAudioProcessor::describeStatePropertyChange (const juce:
     return group != nullptr ? group->label : propertyEditLabel;
 }
 
-bool NEVOLimiterAudioProcessor::isTrackedStateProperty (const juce::ValueTree& tree, const juce::Identifier& property) const
+bool NEVOLimiterAudioProcessor::isTrackedStateProperty (const juce::ValueTree& tree,
+                                                        const juce::Identifier& property) const
 {
     return tree.isValid() && tree == trackedMainState && findTrackedPropertyGroup (property) != nullptr;
 }

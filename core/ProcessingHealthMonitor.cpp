@@ -22,11 +22,11 @@ void ProcessingHealthMonitor::analyseBlock (const juce::AudioBuffer<float>& buff
     {
         const auto* samples = buffer.getReadPointer (channel);
         for (int i = 0; i < numSamples; ++i)
-            sumOfSquares += (double)samples[i] * (double)samples[i];
+            sumOfSquares += (double) samples[i] * (double) samples[i];
     }
 
     // Non-finite samples give a NaN RMS, which raises nothing; a later finite RMS arms the watch again.
-    const auto rms = std::sqrt (sumOfSquares / (double)numSamples);
+    const auto rms = std::sqrt (sumOfSquares / (double) numSamples);
     if (lastRms.load (std::memory_order_relaxed) > silenceFromRms && rms < silenceBelowRms)
     {
         silenceDetected.store (true);
@@ -59,7 +59,7 @@ void ProcessingHealthMonitor::endBlock (int numSamples, double sampleRate) noexc
     if (ms > peakBlockMs.load (std::memory_order_relaxed))
         peakBlockMs.store (ms, std::memory_order_relaxed);
 
-    const auto blockDurationMs = (double)numSamples * 1000.0 / sampleRate;
+    const auto blockDurationMs = (double) numSamples * 1000.0 / sampleRate;
     loadPercent.store (ms / blockDurationMs * 100.0, std::memory_order_relaxed);
     if (ms >= blockDurationMs * overloadShare)
     {

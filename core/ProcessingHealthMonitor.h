@@ -12,20 +12,20 @@
 */
 struct ProcessingHealthMonitor
 {
-    std::atomic<bool> hasProblem{false};
-    std::atomic<bool> silenceDetected{false};
-    std::atomic<bool> clipDetected{false};
-    std::atomic<bool> overloadDetected{false};
-    std::atomic<double> lastBlockMs{0.0};
-    std::atomic<double> averageBlockMs{0.0};
-    std::atomic<double> peakBlockMs{0.0};
-    std::atomic<double> loadPercent{0.0};
-    std::atomic<juce::int64> blockStartTicks{0};
-    std::atomic<int> silenceCount{0};
-    std::atomic<int> clipCount{0};
-    std::atomic<int> overloadCount{0};
-    std::atomic<double> smoothing{0.1};
-    std::atomic<double> lastRms{0.001};
+    std::atomic<bool> hasProblem { false };
+    std::atomic<bool> silenceDetected { false };
+    std::atomic<bool> clipDetected { false };
+    std::atomic<bool> overloadDetected { false };
+    std::atomic<double> lastBlockMs { 0.0 };
+    std::atomic<double> averageBlockMs { 0.0 };
+    std::atomic<double> peakBlockMs { 0.0 };
+    std::atomic<double> loadPercent { 0.0 };
+    std::atomic<juce::int64> blockStartTicks { 0 };
+    std::atomic<int> silenceCount { 0 };
+    std::atomic<int> clipCount { 0 };
+    std::atomic<int> overloadCount { 0 };
+    std::atomic<double> smoothing { 0.1 };
+    std::atomic<double> lastRms { 0.001 };
 
     /** A block whose measured time reaches this share of its duration counts as an overload. */
     static constexpr double overloadShare = 0.98;

@@ -16,7 +16,6 @@ constexpr float dropoutInputPeakThreshold = 0.01f;
 constexpr int minimumWorkBlockFrames = 512;
 constexpr int maximumWorkBlockFrames = 8192;
 
-
 constexpr const char* settlingReasonTexts[] = {
     "",
     "Enhanced sidechain at 96 kHz+",
@@ -28,7 +27,7 @@ constexpr const char* settlingReasonTexts[] = {
 /** A buffer that refers to numSamples frames of the first numChannels channels of another, from start. */
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int numChannels, int start, int numSamples) noexcept
 {
-    return {buffer.getArrayOfWritePointers(), numChannels, start, numSamples};
+    return { buffer.getArrayOfWritePointers(), numChannels, start, numSamples };
 }
 
 void copyChannels (juce::AudioBuffer<float>& destination, int destinationStart, const juce::AudioBuffer<float>& source,
@@ -38,10 +37,7 @@ void copyChannels (juce::AudioBuffer<float>& destination, int destinationStart, 
         destination.copyFrom (channel, destinationStart, source, channel, sourceStart, numSamples);
 }
 
-float larger (float a, float b) noexcept
-{
-    return b > a ? b : a;
-}
+float larger (float a, float b) noexcept { return b > a ? b : a; }
 
 double elapsedMs (juce::int64 startTicks) noexcept
 {
@@ -56,7 +52,7 @@ void NEVOLimiterAudioProcessor::sizeProcessingBuffers (int samplesPerBlock)
     workBlockCapacity = juce::jlimit (minimumWorkBlockFrames, maximumWorkBlockFrames, preparedBlockSamples);
 
     const auto channels = juce::jmax (1, getTotalNumInputChannels(), getTotalNumOutputChannels());
-    for (auto* buffer : {&workBuffer, &inputCopy, &dryBuffer})
+    for (auto* buffer : { &workBuffer, &inputCopy, &dryBuffer })
     {
         if (buffer->getNumChannels() != channels || buffer->getNumSamples() != workBlockCapacity)
             buffer->setSize (channels, workBlockCapacity);
@@ -97,7 +93,7 @@ void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     }
 
     blocksProcessed.fetch_add (1);
-    lastCallbackMs.store ((juce::int64)juce::Time::getMillisecondCounter());
+    lastCallbackMs.store ((juce::int64) juce::Time::getMillisecondCounter());
 
     const auto outputPeak = numSamples > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
     lastOutputPeak.store (outputPeak);
@@ -168,7 +164,8 @@ void NEVOLimiterAudioProcessor::processPipeline (juce::AudioBuffer<float>& work,
             inputMomentaryMeter.process (left, right, numSamples);
     }
 
-    if (crossfeedProcessor != nullptr && work.getNumChannels() > 0 && !snapshot.bypass.load (std::memory_order_relaxed))
+    if (crossfeedProcessor != nullptr && work.getNumChannels() > 0 &&
+        ! snapshot.bypass.load (std::memory_order_relaxed))
         crossfeedProcessor->process (work);
 
     checkLatency();
@@ -190,14 +187,14 @@ void NEVOLimiterAudioProcessor::checkLatency() noexcept
     totalLatency.store (latency);
     pendingLatency.store (latency);
 
-    if (latency != reportedLatency.load() && !latencyUpdatePending.exchange (true))
+    if (latency != reportedLatency.load() && ! latencyUpdatePending.exchange (true))
         triggerAsyncUpdate();
 }
 
 void NEVOLimiterAudioProcessor::updateHostLatency()
 {
     latencyUpdatePending.store (false);
-    if (!juce::MessageManager::existsAndIsCurrentThread() || preparedSampleRate.load() <= 0.0)
+    if (! juce::MessageManager::existsAndIsCurrentThread() || preparedSampleRate.load() <= 0.0)
         return;
 
     // Asked now rather than taken from the last block, so a change made while no audio runs still
@@ -235,15 +232,15 @@ void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float
         const auto gainL = engine != nullptr ? engine->getGainTraceSample (0, i) : 1.0f;
         const auto gainR = (engine != nullptr && stereo) ? engine->getGainTraceSample (1, i) : gainL;
 
-        meteringRing.push ({inL[i], inR[i], outL[i], outR[i], gainL, gainR});
-        waveformRing.push ({inL[i], inR[i], outL[i], outR[i], gainL, gainR, firstIndex + i});
+        meteringRing.push ({ inL[i], inR[i], outL[i], outR[i], gainL, gainR });
+        waveformRing.push ({ inL[i], inR[i], outL[i], outR[i], gainL, gainR, firstIndex + i });
         if (hub != nullptr)
             hub->pushPolarSample (inL[i], inR[i]);
     }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const StereoSample frame{outL[i], outR[i]};
+        const StereoSample frame { outL[i], outR[i] };
         vectorscopeRing.push (frame);
         spectrumRing.push (frame);
         polarSampleRing.push (frame);
@@ -266,21 +263,22 @@ void NEVOLimiterAudioProcessor::updateLoudnessReadings (const juce::AudioBuffer<
         const auto figures = [] (const LoudnessAnalyzer& analyzer)
         {
             // Each loudness figure is published twice; the larger of the pair is shown.
-            const auto pair = [&analyzer] (LoudnessAnalyzer::Result first)
-            { return larger (analyzer.getResult (first), analyzer.getResult ((LoudnessAnalyzer::Result) (first + 1))); };
+            const auto pair = [&analyzer] (LoudnessAnalyzer::Result first) {
+                return larger (analyzer.getResult (first), analyzer.getResult ((LoudnessAnalyzer::Result) (first + 1)));
+            };
 
-            return std::array<float, 6>{pair (LoudnessAnalyzer::momentaryFirst),
-                                        pair (LoudnessAnalyzer::shortTermFirst),
-                                        pair (LoudnessAnalyzer::integratedFirst),
-                                        pair (LoudnessAnalyzer::rangeFirst),
-                                        analyzer.getResult (LoudnessAnalyzer::truePeakFirst),
-                                        analyzer.getResult (LoudnessAnalyzer::truePeakSecond)};
+            return std::array<float, 6> { pair (LoudnessAnalyzer::momentaryFirst),
+                                          pair (LoudnessAnalyzer::shortTermFirst),
+                                          pair (LoudnessAnalyzer::integratedFirst),
+                                          pair (LoudnessAnalyzer::rangeFirst),
+                                          analyzer.getResult (LoudnessAnalyzer::truePeakFirst),
+                                          analyzer.getResult (LoudnessAnalyzer::truePeakSecond) };
         };
 
         const auto in = figures (inputLoudnessAnalyzer);
         const auto out = figures (outputLoudnessAnalyzer);
         loudnessReadings.store (
-            {in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], out[3], out[4], out[5]});
+            { in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], out[3], out[4], out[5] });
     }
     else if (momentaryOn)
     {
@@ -306,7 +304,7 @@ void NEVOLimiterAudioProcessor::recordLoad (juce::int64 startTicks, int numSampl
         return;
 
     const auto pipelineMs = elapsedMs (startTicks);
-    const auto blockMs = (double)numSamples / sampleRate * 1000.0;
+    const auto blockMs = (double) numSamples / sampleRate * 1000.0;
     const auto load = pipelineMs / blockMs * 100.0;
 
     lastLoadPercent.store (load);
@@ -318,7 +316,7 @@ void NEVOLimiterAudioProcessor::recordLoad (juce::int64 startTicks, int numSampl
 
     // The optimisation panel holds the lock only briefly; rather than wait, this block's entry is skipped.
     const std::unique_lock lock (loadHistoryLock, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (! lock.owns_lock())
         return;
 
     if (loadHistoryClearPending.exchange (false))
@@ -328,20 +326,21 @@ void NEVOLimiterAudioProcessor::recordLoad (juce::int64 startTicks, int numSampl
     }
 
     const auto index = loadHistoryIndex.load();
-    loadHistory[(size_t)index] = load;
-    averageLoadPercent.store (std::accumulate (loadHistory.begin(), loadHistory.end(), 0.0) / (double)loadHistorySize);
+    loadHistory[(size_t) index] = load;
+    averageLoadPercent.store (std::accumulate (loadHistory.begin(), loadHistory.end(), 0.0) / (double) loadHistorySize);
     loadHistoryIndex.store ((index + 1) % loadHistorySize);
 }
 
 void NEVOLimiterAudioProcessor::clearLoadFigures() noexcept
 {
-    for (auto* figure : {&lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs})
+    for (auto* figure :
+         { &lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs })
         figure->store (0.0);
     highLoad.store (false);
 
     // May run on the audio thread, which never waits: a busy lock leaves the clearing to the next measured block.
     const std::unique_lock lock (loadHistoryLock, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (! lock.owns_lock())
     {
         loadHistoryClearPending.store (true);
         return;
@@ -353,7 +352,8 @@ void NEVOLimiterAudioProcessor::clearLoadFigures() noexcept
 
 void NEVOLimiterAudioProcessor::resetLoadStatistics()
 {
-    for (auto* figure : {&lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs})
+    for (auto* figure :
+         { &lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs })
         figure->store (0.0);
     highLoad.store (false);
 
@@ -364,7 +364,7 @@ void NEVOLimiterAudioProcessor::resetLoadStatistics()
 
 void NEVOLimiterAudioProcessor::watchSilence (float inputPeak, float outputPeak) noexcept
 {
-    if (!(outputPeak < silentOutputPeak))
+    if (! (outputPeak < silentOutputPeak))
     {
         consecutiveSilentBlocks.store (0);
         return;
@@ -372,7 +372,7 @@ void NEVOLimiterAudioProcessor::watchSilence (float inputPeak, float outputPeak)
 
     const auto previous = consecutiveSilentBlocks.fetch_add (1);
     totalSilentBlocks.fetch_add (1);
-    if (previous == 0 && inputPeak > dropoutInputPeakThreshold && !dropoutLatched.load())
+    if (previous == 0 && inputPeak > dropoutInputPeakThreshold && ! dropoutLatched.load())
     {
         dropoutLatched.store (true);
         dropoutInputPeak.store (inputPeak);
@@ -484,7 +484,7 @@ void NEVOLimiterAudioProcessor::requestReset (int level, bool flag) noexcept
 
 void NEVOLimiterAudioProcessor::applyPendingResetRequest()
 {
-    if (!resetPending.exchange (false, std::memory_order_acq_rel))
+    if (! resetPending.exchange (false, std::memory_order_acq_rel))
         return;
 
     const auto level = resetLevel.load();
@@ -514,13 +514,13 @@ void NEVOLimiterAudioProcessor::applyPendingResetRequest()
     clearSnapshotQueues();
 
     hooksSuppressed = hooksWereSuppressed;
-    if (!hooksWereSuppressed && observerHooks[2])
+    if (! hooksWereSuppressed && observerHooks[2])
         observerHooks[2](flag, level);
 }
 
 void NEVOLimiterAudioProcessor::completeFullReset()
 {
-    if (!fullResetPending.exchange (false) || !prepared.load())
+    if (! fullResetPending.exchange (false) || ! prepared.load())
         return;
 
     const auto sampleRate = getSampleRate();
@@ -553,7 +553,7 @@ void NEVOLimiterAudioProcessor::resetProcessingState (bool flag, bool releaseMet
 
     clearSnapshotQueues();
 
-    if (!hooksSuppressed && observerHooks[1])
+    if (! hooksSuppressed && observerHooks[1])
         observerHooks[1](flag, releaseMeters);
 }
 
@@ -570,7 +570,7 @@ void NEVOLimiterAudioProcessor::requestLimiterSettling()
     settleReason.store (settlingReasonLimiterTransition);
     settleRequested.store (true);
 
-    if (!hooksSuppressed && observerHooks[4])
+    if (! hooksSuppressed && observerHooks[4])
         observerHooks[4]({}, {});
 }
 
@@ -601,13 +601,13 @@ void NEVOLimiterAudioProcessor::advanceSettling (int numSamples) noexcept
 void NEVOLimiterAudioProcessor::clearSettlingUnlessRunning() noexcept
 {
     const auto running = settleRequested.load() || settlePhase.load() != 0;
-    if (!(settleReason.load() == settlingReasonLimiterTransition && running))
+    if (! (settleReason.load() == settlingReasonLimiterTransition && running))
         settleReason.store (0);
 }
 
 juce::String NEVOLimiterAudioProcessor::getSettlingReasonText (int reason)
 {
-    if (reason <= 0 || reason >= (int)std::size (settlingReasonTexts))
+    if (reason <= 0 || reason >= (int) std::size (settlingReasonTexts))
         return {};
     return settlingReasonTexts[reason];
 }

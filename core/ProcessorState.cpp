@@ -26,17 +26,20 @@ struct RevisionUpgrade
     const char* target;
 };
 
-constexpr RevisionUpgrade graphLayoutRevision { "graph_layout_defaults_revision", "2026-09-30-split-column-width-600-v1" };
-constexpr RevisionUpgrade backgroundSlotRevision { "background_style_slot_revision", "2026-10-24-crossfeed-image-slot-22-v1" };
-constexpr RevisionUpgrade forcedDefaultsRevision { "forced_state_defaults_revision", "2026-07-03-factory-drive-mode-default-v1" };
+constexpr RevisionUpgrade graphLayoutRevision { "graph_layout_defaults_revision",
+                                                "2026-09-30-split-column-width-600-v1" };
+constexpr RevisionUpgrade backgroundSlotRevision { "background_style_slot_revision",
+                                                   "2026-10-24-crossfeed-image-slot-22-v1" };
+constexpr RevisionUpgrade forcedDefaultsRevision { "forced_state_defaults_revision",
+                                                   "2026-07-03-factory-drive-mode-default-v1" };
 
 constexpr int retiredBackgroundIndex = 10;   // "Grain"
 constexpr int crossfeedBackgroundIndex = 22; // "Crossfeed"
 
 const char* const factoryResetExtraIds[] = {
-    "bypass", "limiter_bypass", "attackReleaseScaleNew", "loudnessMeterEnabled", "macro_enabled",
-    "macro_knob_0", "macro_knob_1", "macro_knob_2", "macro_knob_3", "macro_bipolar_0", "macro_bipolar_1",
-    "macro_bipolar_2", "macro_bipolar_3", "macro_toggle_1", "macro_toggle_2"
+    "bypass",          "limiter_bypass",  "attackReleaseScaleNew", "loudnessMeterEnabled", "macro_enabled",
+    "macro_knob_0",    "macro_knob_1",    "macro_knob_2",          "macro_knob_3",         "macro_bipolar_0",
+    "macro_bipolar_1", "macro_bipolar_2", "macro_bipolar_3",       "macro_toggle_1",       "macro_toggle_2"
 };
 
 /** A tree built from a chunk element, or invalid when the element is missing or its values are unusable. */
@@ -117,19 +120,21 @@ void NEVOLimiterAudioProcessor::setStateInformation (const void* data, int sizeI
     // Parsing touches nothing shared; applying does, so it happens on the message thread.
     auto trees = readStateChunk (data, sizeInBytes);
 
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsLockedByCurrentThread())
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
+        juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
         applyRestoredState (trees);
         return;
     }
 
     auto applied = std::make_shared<juce::WaitableEvent>();
-    juce::MessageManager::callAsync ([this, alive = aliveFlag, trees, applied]
-    {
-        if (alive->load())
-            applyRestoredState (trees);
-        applied->signal();
-    });
+    juce::MessageManager::callAsync (
+        [this, alive = aliveFlag, trees, applied]
+        {
+            if (alive->load())
+                applyRestoredState (trees);
+            applied->signal();
+        });
     applied->wait (restoreHandOverTimeoutMs);
 }
 
@@ -149,11 +154,12 @@ void NEVOLimiterAudioProcessor::applyRestoredState (const RestoredTrees& trees)
 
         applyStateRevisionMigrations();
 
-        juce::MessageManager::callAsync ([this, alive = aliveFlag]
-        {
-            if (alive->load())
-                migrationRegistry.runPendingMigrations();
-        });
+        juce::MessageManager::callAsync (
+            [this, alive = aliveFlag]
+            {
+                if (alive->load())
+                    migrationRegistry.runPendingMigrations();
+            });
 
         pushAllParametersToUpdateManager();
         syncMacroEnabledToEngine();
@@ -204,20 +210,23 @@ void NEVOLimiterAudioProcessor::applyStateRevisionMigrations()
 
     runUpgrade (graphLayoutRevision, [&state] { state.setProperty ("ui_editor_right_column_width", 600, nullptr); });
 
-    runUpgrade (backgroundSlotRevision, [this]
-    {
-        if (auto* background = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("backgroundStyle")))
-            if (background->getIndex() == retiredBackgroundIndex)
-                *background = crossfeedBackgroundIndex;
-    });
+    runUpgrade (backgroundSlotRevision,
+                [this]
+                {
+                    if (auto* background =
+                            dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("backgroundStyle")))
+                        if (background->getIndex() == retiredBackgroundIndex)
+                            *background = crossfeedBackgroundIndex;
+                });
 
-    runUpgrade (forcedDefaultsRevision, [this]
-    {
-        // Through the host-notifying setter, so that the value-tree state and the saved chunk agree
-        // with the parameter; the restore's suppression keeps it out of the history.
-        if (auto* driveMode = parameters.getParameter ("factory_drive_mode"))
-            driveMode->setValueNotifyingHost (driveMode->getDefaultValue());
-    });
+    runUpgrade (forcedDefaultsRevision,
+                [this]
+                {
+                    // Through the host-notifying setter, so that the value-tree state and the saved chunk agree
+                    // with the parameter; the restore's suppression keeps it out of the history.
+                    if (auto* driveMode = parameters.getParameter ("factory_drive_mode"))
+                        driveMode->setValueNotifyingHost (driveMode->getDefaultValue());
+                });
 }
 
 //==============================================================================

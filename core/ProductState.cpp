@@ -4,10 +4,7 @@ namespace
 {
 constexpr int clipboardFormatVersion = 1;
 
-juce::String toXmlText (const juce::ValueTree& tree)
-{
-    return tree.isValid() ? tree.toXmlString() : juce::String();
-}
+juce::String toXmlText (const juce::ValueTree& tree) { return tree.isValid() ? tree.toXmlString() : juce::String(); }
 
 juce::ValueTree makeClipboardChild (const juce::Identifier& type, const juce::ValueTree& content)
 {
@@ -22,11 +19,10 @@ namespace ProductState
 {
 bool Snapshot::isSameContentAs (const Snapshot& other) const
 {
-    return toXmlText (mainState) == toXmlText (other.mainState)
-           && toXmlText (convolutionState) == toXmlText (other.convolutionState)
-           && toXmlText (crossfeedState) == toXmlText (other.crossfeedState)
-           && toXmlText (postDSPEQState) == toXmlText (other.postDSPEQState)
-           && macroRouterBlob == other.macroRouterBlob;
+    return toXmlText (mainState) == toXmlText (other.mainState) &&
+           toXmlText (convolutionState) == toXmlText (other.convolutionState) &&
+           toXmlText (crossfeedState) == toXmlText (other.crossfeedState) &&
+           toXmlText (postDSPEQState) == toXmlText (other.postDSPEQState) && macroRouterBlob == other.macroRouterBlob;
 }
 
 void History::reset (const Snapshot& initial)
@@ -46,8 +42,8 @@ bool History::push (const Snapshot& snapshot)
     if (! snapshot.isValid() || isSuppressed())
         return false;
 
-    if (juce::isPositiveAndBelow (currentIndex, (int) entries.size())
-        && entries[(size_t) currentIndex].isSameContentAs (snapshot))
+    if (juce::isPositiveAndBelow (currentIndex, (int) entries.size()) &&
+        entries[(size_t) currentIndex].isSameContentAs (snapshot))
         return false;
 
     while ((int) entries.size() - 1 > currentIndex)
@@ -63,7 +59,8 @@ bool History::push (const Snapshot& snapshot)
 }
 } // namespace ProductState
 
-juce::ValueTree createProductStateClipboardTree (const ProductState::Snapshot& snapshot, const juce::String& productName)
+juce::ValueTree createProductStateClipboardTree (const ProductState::Snapshot& snapshot,
+                                                 const juce::String& productName)
 {
     juce::ValueTree tree ("NEVOProductStateClipboard");
     tree.setProperty ("formatVersion", clipboardFormatVersion, nullptr);

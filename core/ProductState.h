@@ -86,7 +86,8 @@ public:
 
 /** The tree that the clipboard text is written from: "NEVOProductStateClipboard" with the snapshot's
     details as properties and its four trees as children. */
-juce::ValueTree createProductStateClipboardTree (const ProductState::Snapshot& snapshot, const juce::String& productName);
+juce::ValueTree createProductStateClipboardTree (const ProductState::Snapshot& snapshot,
+                                                 const juce::String& productName);
 
 /** The clipboard text: the clipboard tree as XML in the default text format; empty when no XML
     could be made. */

@@ -39,7 +39,8 @@ void NEVOLimiterAudioProcessor::ensureActiveSlotCaptured (const juce::String& la
 {
     if (! isValidCompareSlot (activeCompareSlot))
     {
-        const auto filled = std::find_if (compareSlots.begin(), compareSlots.end(), [] (const auto& slot) { return slot.isValid(); });
+        const auto filled =
+            std::find_if (compareSlots.begin(), compareSlots.end(), [] (const auto& slot) { return slot.isValid(); });
         activeCompareSlot = filled != compareSlots.end() ? (int) std::distance (compareSlots.begin(), filled) : 0;
     }
 
@@ -87,10 +88,7 @@ bool NEVOLimiterAudioProcessor::undoProductState() { return stepProductStateHist
 bool NEVOLimiterAudioProcessor::redoProductState() { return stepProductStateHistory (1); }
 
 //==============================================================================
-bool NEVOLimiterAudioProcessor::isValidCompareSlot (int index) noexcept
-{
-    return juce::isPositiveAndBelow (index, 4);
-}
+bool NEVOLimiterAudioProcessor::isValidCompareSlot (int index) noexcept { return juce::isPositiveAndBelow (index, 4); }
 
 bool NEVOLimiterAudioProcessor::hasCompareSlot (int index) const
 {
@@ -181,7 +179,8 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
 void NEVOLimiterAudioProcessor::notifyActionStateListeners()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread()); // the listeners are components
-    actionStateListeners.call ([] (ProductState::ActionStateListener& listener) { listener.productStateActionStateChanged(); });
+    actionStateListeners.call ([] (ProductState::ActionStateListener& listener)
+                               { listener.productStateActionStateChanged(); });
 }
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
@@ -195,11 +194,12 @@ void NEVOLimiterAudioProcessor::onStateRestored (const juce::String& label)
     }
 
     // The history, the slots and the listeners (the top bar among them) belong to the message thread.
-    juce::MessageManager::callAsync ([this, alive = aliveFlag, label]
-    {
-        if (alive->load())
-            restoreHistoryAfterStateReplacement (label);
-    });
+    juce::MessageManager::callAsync (
+        [this, alive = aliveFlag, label]
+        {
+            if (alive->load())
+                restoreHistoryAfterStateReplacement (label);
+        });
 }
 
 void NEVOLimiterAudioProcessor::restoreHistoryAfterStateReplacement (const juce::String& label)

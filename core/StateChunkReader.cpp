@@ -38,7 +38,10 @@ bool skipPast (juce::String::CharPointerType& p, const char* literal)
 class BoundedStreamReader
 {
 public:
-    BoundedStreamReader (const void* data, size_t size) : next (static_cast<const juce::uint8*> (data)), end (next + size) {}
+    BoundedStreamReader (const void* data, size_t size)
+        : next (static_cast<const juce::uint8*> (data)), end (next + size)
+    {
+    }
 
     juce::ValueTree readTree (int depth)
     {
@@ -157,7 +160,7 @@ private:
                 value = (int) juce::ByteOrder::littleEndianInt (bytes);
                 return true;
             }
-            case 2: value = true;  return true;
+            case 2: value = true; return true;
             case 3: value = false; return true;
             case 4: // double
             case 6: // int64
@@ -231,14 +234,16 @@ private:
 //==============================================================================
 namespace
 {
-const std::pair<const char*, const char*> skippedMarkup[] = { { "<!--", "-->" }, { "<![CDATA[", "]]>" }, { "<?", "?>" } };
+const std::pair<const char*, const char*> skippedMarkup[] = { { "<!--", "-->" },
+                                                              { "<![CDATA[", "]]>" },
+                                                              { "<?", "?>" } };
 
 bool isAsciiWhitespace (juce::juce_wchar c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
 
 bool isNameChar (juce::juce_wchar c) noexcept
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-        || c == '_' || c == '-' || c == ':' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == ':' || c == '.';
 }
 
 /** Moves p past an entity the way the parser reads it; false for any entity the product never writes
@@ -278,7 +283,12 @@ bool skipEntity (juce::String::CharPointerType& p)
 
 /** Reads a start tag's attributes after its name up to and including "/>" or ">"; only the
     name="value" form the product writes is accepted. */
-enum class TagEnd { open, empty, refused };
+enum class TagEnd
+{
+    open,
+    empty,
+    refused
+};
 
 TagEnd skipAttributes (juce::String::CharPointerType& p)
 {

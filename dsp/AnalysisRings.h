@@ -44,7 +44,8 @@ struct WaveformFrame
     Threads: push on the audio thread only; read, skipBacklog and getNumAvailable for slot k on the
     one thread that currently owns slot k; the other queries from any thread.
 */
-template <typename Frame, int ringCapacity, int maxReaderSlots> class SequencedRing
+template <typename Frame, int ringCapacity, int maxReaderSlots>
+class SequencedRing
 {
 public:
     static constexpr int capacity = ringCapacity;
@@ -64,7 +65,7 @@ public:
     void push (const Frame& frame) noexcept
     {
         const auto w = writeIndex.load (std::memory_order_relaxed);
-        auto& entry = entries[(std::size_t)w];
+        auto& entry = entries[(std::size_t) w];
         const auto sequence = entry.sequence.load (std::memory_order_relaxed);
 
         entry.sequence.store (sequence + 1, std::memory_order_relaxed);
@@ -88,13 +89,13 @@ public:
         if (count < 0)
             return false;
 
-        auto& slot = readIndex[(std::size_t)selectSlot (readerSlot)].value;
+        auto& slot = readIndex[(std::size_t) selectSlot (readerSlot)].value;
         const auto r = slot.load (std::memory_order_relaxed);
         if (waiting (r) < count)
             return false;
 
         for (int j = 0; j < count; ++j)
-            if (!readEntry (next (r, j), destination[j]))
+            if (! readEntry (next (r, j), destination[j]))
                 return false;
 
         slot.store (next (r, count), std::memory_order_release);
@@ -104,14 +105,14 @@ public:
     /** Frames waiting for the slot: (writeIndex - readIndex + capacity) mod capacity. */
     int getNumAvailable (int readerSlot) const noexcept
     {
-        return waiting (readIndex[(std::size_t)selectSlot (readerSlot)].value.load (std::memory_order_relaxed));
+        return waiting (readIndex[(std::size_t) selectSlot (readerSlot)].value.load (std::memory_order_relaxed));
     }
 
     /** Drops everything waiting for the slot, so its next read starts with the newest frames. */
     void skipBacklog (int readerSlot) noexcept
     {
-        readIndex[(std::size_t)selectSlot (readerSlot)].value.store (writeIndex.load (std::memory_order_acquire),
-                                                                     std::memory_order_release);
+        readIndex[(std::size_t) selectSlot (readerSlot)].value.store (writeIndex.load (std::memory_order_acquire),
+                                                                      std::memory_order_release);
     }
 
     /** Slots 1 .. getNumReaderSlots() - 1 select themselves; any other value selects slot 0. */
@@ -126,7 +127,7 @@ public:
     /** The entry's current sequence number; even when no write is in progress. */
     std::uint32_t getSequence (int entryIndex) const noexcept
     {
-        return entries[(std::size_t)entryIndex].sequence.load (std::memory_order_acquire);
+        return entries[(std::size_t) entryIndex].sequence.load (std::memory_order_acquire);
     }
 
 private:
@@ -138,13 +139,13 @@ private:
 
     struct Entry
     {
-        std::atomic<std::uint32_t> sequence{0};
-        std::array<std::atomic<std::uint32_t>, wordsPerFrame> words{};
+        std::atomic<std::uint32_t> sequence { 0 };
+        std::array<std::atomic<std::uint32_t>, wordsPerFrame> words {};
     };
 
     struct alignas (64) Index
     {
-        std::atomic<int> value{0};
+        std::atomic<int> value { 0 };
     };
 
     static int next (int index, int steps) noexcept { return (index + steps) & (ringCapacity - 1); }
@@ -156,7 +157,7 @@ private:
 
     bool readEntry (int index, Frame& destination) const noexcept
     {
-        const auto& entry = entries[(std::size_t)index];
+        const auto& entry = entries[(std::size_t) index];
 
         for (int attempt = 0; attempt < 2; ++attempt)
         {
@@ -179,9 +180,9 @@ private:
         return false;
     }
 
-    std::array<Entry, (std::size_t)ringCapacity> entries;
-    alignas (64) std::atomic<int> writeIndex{0};
-    std::array<Index, (std::size_t)maxReaderSlots> readIndex{};
+    std::array<Entry, (std::size_t) ringCapacity> entries;
+    alignas (64) std::atomic<int> writeIndex { 0 };
+    std::array<Index, (std::size_t) maxReaderSlots> readIndex {};
     const int numReaderSlots;
 };
 

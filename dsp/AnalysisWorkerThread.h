@@ -59,10 +59,7 @@ protected:
 };
 
 /** The hub's threads count a sample that is not finite as silence. */
-inline float finiteOrSilence (float sample) noexcept
-{
-    return std::isfinite (sample) ? sample : 0.0f;
-}
+inline float finiteOrSilence (float sample) noexcept { return std::isfinite (sample) ? sample : 0.0f; }
 
 /**
     Takes up to maxEntries frames waiting for the reader slot, in chunks, and hands each to consume

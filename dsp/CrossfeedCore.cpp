@@ -94,7 +94,7 @@ void applyUnitDelay (CrossfeedCoreState& s, const double* input, int n, double* 
 
 void designIfChanged (CrossfeedCoreState& s, const CrossfeedCoreParameters& p, double designRate) noexcept
 {
-    const double inputs[designInputCount] = { p.cutoffHz, p.highShelfHz, p.feedbackDb, p.boostDb,
+    const double inputs[designInputCount] = { p.cutoffHz, p.highShelfHz, p.feedbackDb,   p.boostDb,
                                               p.enableFc, p.approach,    p.legacyWarping };
     if (s.coefficientsValid && std::equal (inputs, inputs + designInputCount, s.designedFor))
         return;
@@ -124,7 +124,8 @@ int upsample (CrossfeedCoreState& s, double sampleRate, int factor, const double
 }
 
 /** Decimates back to the host rate; returns the number of rows written into result. */
-int downsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* y, int rows, double* result) noexcept
+int downsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* y, int rows,
+                double* result) noexcept
 {
     if (factor == 4)
         return (sampleRate == 44100.0 ? s.downsampler44 : s.downsampler48).step (y, rows, result);
@@ -163,9 +164,9 @@ void mixCrossfeed (const double* working, const double* shelved, const double* l
 //==============================================================================
 void initialiseCrossfeedCore (CrossfeedCoreState& s) noexcept
 {
-    for (bool* deleted : { &s.upsampler44.deleted, &s.upsampler48.deleted, &s.upsampler88.deleted,
-                           &s.upsampler96.deleted, &s.downsampler44.deleted, &s.downsampler48.deleted,
-                           &s.downsampler88.deleted, &s.downsampler96.deleted })
+    for (bool* deleted :
+         { &s.upsampler44.deleted, &s.upsampler48.deleted, &s.upsampler88.deleted, &s.upsampler96.deleted,
+           &s.downsampler44.deleted, &s.downsampler48.deleted, &s.downsampler88.deleted, &s.downsampler96.deleted })
         *deleted = true;
     s.stagesConstructed = false;
     setIdentity (s.lowpassCoefficients);
@@ -217,7 +218,8 @@ void regulateCrossfeedGain (const double* reference, double* regulated, int fram
 
         const double crestIn = peakIn / (rmsIn + eps);
         const double crestOut = peakOut / (rmsOut + eps) + eps;
-        const double j = ((crestIn / crestOut - 1.0) * 0.5 + 1.0) * r.nextInputRms[ch] / (r.nextOutputRms[ch] + eps) + eps;
+        const double j =
+            ((crestIn / crestOut - 1.0) * 0.5 + 1.0) * r.nextInputRms[ch] / (r.nextOutputRms[ch] + eps) + eps;
         const double targetDb = std::min (std::max (20.0 * std::log10 (j), r.minGainDb), r.maxGainDb);
         r.gain[ch] = peakSmoother * r.gain[ch] + (1.0 - peakSmoother) * decibelsToGain (targetDb);
 

@@ -30,10 +30,7 @@ void setOnePole (double (&c)[6], double b0, double b1, double a1) noexcept
 }
 } // namespace
 
-double decibelsToGain (double decibels) noexcept
-{
-    return std::pow (10.0, decibels / 20.0);
-}
+double decibelsToGain (double decibels) noexcept { return std::pow (10.0, decibels / 20.0); }
 
 double boostShelfDepth (double boostDb) noexcept
 {
@@ -49,9 +46,8 @@ double autoHighShelfCornerHz (double cutoffHz, double feedbackDb, double boostDb
     return std::min (corner, nyquistHz);
 }
 
-CrossfeedFilterCoefficients designCrossfeedFilters (double lowpassCornerHz, double highShelfCornerHz,
-                                                   double feedbackDb, double boostDb, bool assist,
-                                                   double designRate) noexcept
+CrossfeedFilterCoefficients designCrossfeedFilters (double lowpassCornerHz, double highShelfCornerHz, double feedbackDb,
+                                                    double boostDb, bool assist, double designRate) noexcept
 {
     CrossfeedFilterCoefficients result {};
     const double rate = std::max (1.0, designRate);

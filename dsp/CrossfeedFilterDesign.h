@@ -33,9 +33,8 @@ struct CrossfeedFilterCoefficients
     with unity gain at 0 Hz); "Direct" gives the bilinear lowpass, which already carries the
     feedback attenuation, and the cookbook high shelf with shelf slope 0.5.
 */
-CrossfeedFilterCoefficients designCrossfeedFilters (double lowpassCornerHz, double highShelfCornerHz,
-                                                   double feedbackDb, double boostDb, bool assist,
-                                                   double designRate) noexcept;
+CrossfeedFilterCoefficients designCrossfeedFilters (double lowpassCornerHz, double highShelfCornerHz, double feedbackDb,
+                                                    double boostDb, bool assist, double designRate) noexcept;
 
 /** Fixed branch gains: cross path 10^(-(feedback + eps) / 20), direct path 10^(-(0.78 boost + eps) / 20). */
 struct CrossfeedBranchGains

@@ -2,10 +2,7 @@
 
 namespace
 {
-double clampTo (double x, double low, double high) noexcept
-{
-    return x < low ? low : std::min (high, x);
-}
+double clampTo (double x, double low, double high) noexcept { return x < low ? low : std::min (high, x); }
 
 int32_t switchValue (double x) noexcept { return x > 0.5 ? 1 : 0; }
 int32_t indexValue (double x) noexcept { return (int32_t) x; }
@@ -16,12 +13,10 @@ struct FieldRule
     void (*store) (CrossfeedParameterBlock&, double);
 };
 
-#define ORVALENT_CLAMPED(field, low, high) \
+#define ORVALENT_CLAMPED(field, low, high)                                                                             \
     [] (CrossfeedParameterBlock& b, double x) { b.field.exchange (clampTo (x, low, high)); }
-#define ORVALENT_SWITCH(field) \
-    [] (CrossfeedParameterBlock& b, double x) { b.field.exchange (switchValue (x)); }
-#define ORVALENT_INDEX(field) \
-    [] (CrossfeedParameterBlock& b, double x) { b.field.exchange (indexValue (x)); }
+#define ORVALENT_SWITCH(field) [] (CrossfeedParameterBlock& b, double x) { b.field.exchange (switchValue (x)); }
+#define ORVALENT_INDEX(field)  [] (CrossfeedParameterBlock& b, double x) { b.field.exchange (indexValue (x)); }
 
 // Tested in this order with exact, case-sensitive comparison; the first match stores.
 const FieldRule fieldRules[] = {
@@ -58,10 +53,7 @@ const FieldRule fieldRules[] = {
 
 CrossfeedParameterManager::CrossfeedParameterManager() : juce::Thread ("CrossfeedParameterManager") {}
 
-CrossfeedParameterManager::~CrossfeedParameterManager()
-{
-    stop();
-}
+CrossfeedParameterManager::~CrossfeedParameterManager() { stop(); }
 
 const juce::StringArray& CrossfeedParameterManager::getParameterIds()
 {

@@ -68,28 +68,12 @@ void CrossfeedProcessor::reset()
 CrossfeedCoreParameters CrossfeedProcessor::coreParametersFrom (const CrossfeedParameterBlock& b) noexcept
 {
     const auto flag = [] (const std::atomic<int32_t>& field) { return (double) field.load(); };
-    return { b.cutoffHz.load(),
-             b.highShelfHz.load(),
-             b.feedbackDb.load(),
-             b.boostDb.load(),
-             flag (b.enableFc),
-             flag (b.approach),
-             b.focus.load(),
-             b.width.load(),
-             b.inputDb.load(),
-             b.outputDb.load(),
-             b.wetDry.load(),
-             flag (b.bypass),
-             flag (b.regulate),
-             b.peakSmoother.load(),
-             b.rmsSmoother.load(),
-             b.limiterRelease.load(),
-             flag (b.targetSampleRate),
-             flag (b.legacyWarping),
-             b.maxGainDb.load(),
-             b.minGainDb.load(),
-             b.limiterThreshold.load(),
-             b.outTrim.load() };
+    return { b.cutoffHz.load(),         b.highShelfHz.load(),   b.feedbackDb.load(),  b.boostDb.load(),
+             flag (b.enableFc),         flag (b.approach),      b.focus.load(),       b.width.load(),
+             b.inputDb.load(),          b.outputDb.load(),      b.wetDry.load(),      flag (b.bypass),
+             flag (b.regulate),         b.peakSmoother.load(),  b.rmsSmoother.load(), b.limiterRelease.load(),
+             flag (b.targetSampleRate), flag (b.legacyWarping), b.maxGainDb.load(),   b.minGainDb.load(),
+             b.limiterThreshold.load(), b.outTrim.load() };
 }
 
 bool CrossfeedProcessor::isRunnableRate() const noexcept

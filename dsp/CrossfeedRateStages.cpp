@@ -15,12 +15,12 @@ constexpr double kaiserBeta48k = 12.6075118003815;
 constexpr int kaiserCentreTap = (kaiserPrototypeTaps - 1) / 2;
 
 // Even taps 0, 2, .., 12 of the half-band prototypes; odd taps are 0 apart from the centre (1).
-constexpr double halfBandEvenTaps88k2[7] = { 0.0001263925202323805,  -0.0012325674316535713, 0.0062789339970339871,
-                                              -0.022296848096467724, 0.063367236743217467,   -0.16576999106231396,
-                                              0.61952693730150454 };
+constexpr double halfBandEvenTaps88k2[7] = { 0.0001263925202323805, -0.0012325674316535713, 0.0062789339970339871,
+                                             -0.022296848096467724, 0.063367236743217467,   -0.16576999106231396,
+                                             0.61952693730150454 };
 constexpr double halfBandEvenTaps96k[7] = { 0.00016860524023084948, -0.0015005060001583785, 0.0071311279260122418,
-                                             -0.024036359802996191, 0.065800190152117272,    -0.16800895007760103,
-                                             0.62044623296307932 };
+                                            -0.024036359802996191,  0.065800190152117272,   -0.16800895007760103,
+                                            0.62044623296307932 };
 
 struct HalfBandPrototype
 {
@@ -78,10 +78,7 @@ void loadPrototype (CrossfeedRateFamily family, double* taps, int count) noexcep
     }
 }
 
-int clampFrames (int frames, int limit) noexcept
-{
-    return std::clamp (frames, 0, limit);
-}
+int clampFrames (int frames, int limit) noexcept { return std::clamp (frames, 0, limit); }
 
 /**
     out[m] = sum over i of taps[i] * x[Stride * m + i], for m = 0 .. count - 1. Every output sums
@@ -180,12 +177,9 @@ int crossfeedCoreLatencySamples (double hostRate, int targetMode, bool bypassed)
     constexpr int unitDelay = 1;
     switch (bypassed ? 1 : chooseOversamplingFactor (hostRate, targetMode))
     {
-        case 4:
-            return unitDelay + (kaiserPrototypeTaps - 1) / 4; // 70 + 70 taps at 4 fs
-        case 2:
-            return unitDelay + (halfBandPrototypeTaps - 1) / 2; // 13 + 13 taps at 2 fs
-        default:
-            return unitDelay;
+        case 4: return unitDelay + (kaiserPrototypeTaps - 1) / 4;   // 70 + 70 taps at 4 fs
+        case 2: return unitDelay + (halfBandPrototypeTaps - 1) / 2; // 13 + 13 taps at 2 fs
+        default: return unitDelay;
     }
 }
 

@@ -99,7 +99,8 @@ struct FirInterpolator : FirStageProtocol
         bool deleted;
         int setupState;
         // Per channel: the history followed by the block being interpolated.
-        double line[CrossfeedStageLimits::channels][(std::size_t) (historyLength + CrossfeedStageLimits::maxHostFrames)];
+        double line[CrossfeedStageLimits::channels]
+                   [(std::size_t) (historyLength + CrossfeedStageLimits::maxHostFrames)];
     };
 
     // Branch p reversed, so that an output is a forward dot product over the line.

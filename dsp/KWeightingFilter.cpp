@@ -1,9 +1,9 @@
 #include "dsp/KWeightingFilter.h"
 
-const BiquadCoefficients KWeightingFilter::preFilter48k{1.53512485958697,  -2.69169618940638, 1.19839281085285, 1.0,
-                                                        -1.69065929318241, 0.73248077421585};
+const BiquadCoefficients KWeightingFilter::preFilter48k { 1.53512485958697,  -2.69169618940638, 1.19839281085285, 1.0,
+                                                          -1.69065929318241, 0.73248077421585 };
 
-const BiquadCoefficients KWeightingFilter::rlbHighPass48k{1.0, -2.0, 1.0, 1.0, -1.99004745483398, 0.99007225036621};
+const BiquadCoefficients KWeightingFilter::rlbHighPass48k { 1.0, -2.0, 1.0, 1.0, -1.99004745483398, 0.99007225036621 };
 
 void KWeightingFilter::design (double designRate) noexcept
 {

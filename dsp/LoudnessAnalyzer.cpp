@@ -14,10 +14,7 @@ LoudnessAnalyzer::LoudnessAnalyzer()
     publishDefaults();
 }
 
-LoudnessAnalyzer::~LoudnessAnalyzer()
-{
-    stop();
-}
+LoudnessAnalyzer::~LoudnessAnalyzer() { stop(); }
 
 void LoudnessAnalyzer::prepare (double newSampleRate, int newBlockSize)
 {
@@ -106,7 +103,7 @@ LoudnessAnalyzer::ChunkFigures LoudnessAnalyzer::measureChunk (LoudnessMeterStat
 {
     loudnessMeterStep (state, left, right, frames);
 
-    ChunkFigures figures{};
+    ChunkFigures figures {};
     figures.momentary = LoudnessUnits::publishedFigure (state.momentary.loudness);
     figures.shortTerm = LoudnessUnits::publishedFigure (state.shortTerm.loudness);
     figures.integrated = LoudnessUnits::publishedFigure (state.gating.integrated);
@@ -179,7 +176,7 @@ void LoudnessAnalyzer::applyResetRequest() noexcept
 void LoudnessAnalyzer::publishDefaults() noexcept
 {
     for (auto which :
-         {momentaryFirst, momentarySecond, shortTermFirst, shortTermSecond, integratedFirst, integratedSecond})
+         { momentaryFirst, momentarySecond, shortTermFirst, shortTermSecond, integratedFirst, integratedSecond })
         results[(size_t) which].store (defaultLoudness);
     results[rangeFirst].store (defaultRange);
     results[rangeSecond].store (defaultRange);

@@ -114,16 +114,16 @@ private:
     bool initialised = false;
 
     std::thread worker;
-    std::atomic<bool> stopRequested{false};
-    std::atomic<bool> resetRequested{false};
-    std::atomic<bool> workerRunning{false};
+    std::atomic<bool> stopRequested { false };
+    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> workerRunning { false };
 
-    juce::AbstractFifo fifo{fifoCapacity};
+    juce::AbstractFifo fifo { fifoCapacity };
     std::vector<float> fifoBuffer;
     std::vector<double> chunkLeft, chunkRight;
 
-    std::atomic<std::int64_t> measuredFrames{0};
-    std::atomic<std::int64_t> passes{0};
+    std::atomic<std::int64_t> measuredFrames { 0 };
+    std::atomic<std::int64_t> passes { 0 };
 
     double sampleRate = 48000.0;
     int blockSize = 0;

@@ -60,7 +60,7 @@ int LoudnessHistogram::firstBinAbove (double thresholdLufs, bool inclusive) cons
 
 LoudnessHistogram::Total LoudnessHistogram::totalFrom (int bin) const noexcept
 {
-    Total total{};
+    Total total {};
     for (int i = bin; i < numBins; ++i)
     {
         total.count += bins[i].count;

@@ -9,7 +9,7 @@
 namespace
 {
 constexpr double defaultSampleRate = 44100.0;
-constexpr double defaultChannelWeights[LoudnessMeterState::numChannelWeights] = {1.0, 1.0, 1.0, 1.41, 1.41};
+constexpr double defaultChannelWeights[LoudnessMeterState::numChannelWeights] = { 1.0, 1.0, 1.0, 1.41, 1.41 };
 
 constexpr double absoluteGateLufs = -70.0;
 constexpr double integratedRelativeGateLu = -10.0;
@@ -24,7 +24,8 @@ void copyWeights (const double* from, double* to) noexcept
     std::copy (from, from + LoudnessMeterState::numChannelWeights, to);
 }
 
-template <int Slots> void restartWindow (LoudnessWindow<Slots>& window) noexcept
+template <int Slots>
+void restartWindow (LoudnessWindow<Slots>& window) noexcept
 {
     for (auto& channel : window.accumulators)
         std::fill (std::begin (channel), std::end (channel), 0.0);
@@ -98,8 +99,8 @@ void updateLoudnessWindows (LoudnessMeterState& state, const double* left, const
 
     while (position < frames)
     {
-        const auto take = std::min ({frames - position, pieceFrames, state.momentaryHop - momentary.samplesInHop,
-                                     state.shortTermHop - shortTerm.samplesInHop});
+        const auto take = std::min ({ frames - position, pieceFrames, state.momentaryHop - momentary.samplesInHop,
+                                      state.shortTermHop - shortTerm.samplesInHop });
         state.filter.process (0, left + position, weightedLeft, take);
         state.filter.process (1, right + position, weightedRight, take);
         addToHop (momentary, weightedLeft, weightedRight, take);

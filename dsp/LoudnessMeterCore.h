@@ -12,7 +12,8 @@
     by one; a completed hop is added to every accumulator, and each accumulator is read and cleared
     in turn, so the one read holds exactly the last `Slots` hops.
 */
-template <int Slots> struct LoudnessWindow
+template <int Slots>
+struct LoudnessWindow
 {
     static constexpr int numSlots = Slots;
 

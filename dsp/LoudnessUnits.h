@@ -28,10 +28,7 @@ inline int hopFrames (double sampleRate, double hopSeconds) noexcept
 }
 
 /** LUFS of a weighted mean-square power (minus infinity for 0). */
-inline double loudnessFromPower (double power) noexcept
-{
-    return 10.0 * std::log10 (power) + kWeightingOffsetDb;
-}
+inline double loudnessFromPower (double power) noexcept { return 10.0 * std::log10 (power) + kWeightingOffsetDb; }
 
 /** A loudness or level in dB as the meters publish it: -100 when it is not a finite float. */
 inline float publishedFigure (double lufs) noexcept

@@ -36,15 +36,13 @@ float reductionDb (float gain) noexcept
 }
 
 /** The gain a window keeps: clamped to 0..1. */
-float windowGain (float gain) noexcept
-{
-    return std::clamp (gain, 0.0f, 1.0f);
-}
+float windowGain (float gain) noexcept { return std::clamp (gain, 0.0f, 1.0f); }
 
 float rmsDb (double sumSquares, int length) noexcept
 {
     const auto rms = (float) std::sqrt (std::max (0.0, sumSquares) / (double) length);
-    return (double) rms > MeteringProcessingThread::silentRms ? 20.0f * std::log10 (rms) : MeteringProcessingThread::floorDb;
+    return (double) rms > MeteringProcessingThread::silentRms ? 20.0f * std::log10 (rms)
+                                                              : MeteringProcessingThread::floorDb;
 }
 
 float averageReductionDb (double gainSum, int length) noexcept
@@ -57,8 +55,8 @@ float averageReductionDb (double gainSum, int length) noexcept
 bool approximatelySameTarget (float a, float b) noexcept
 {
     const auto difference = std::abs (a - b);
-    return difference < std::numeric_limits<float>::min()
-           || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+    return difference < std::numeric_limits<float>::min() ||
+           difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
 }
 } // namespace
 
@@ -92,17 +90,13 @@ void MeteringProcessingThread::Window::recomputeSums() noexcept
 }
 
 MeteringProcessingThread::MeteringProcessingThread (int threadKind, VisualizationResults* resultBlock)
-    : AnalysisWorkerThread ("MeteringProcessing"),
-      kind (threadKind),
+    : AnalysisWorkerThread ("MeteringProcessing"), kind (threadKind),
       record (resultBlock != nullptr ? &resultBlock->metering[threadKind == 6 ? 1u : 2u] : nullptr)
 {
     running.store (true, std::memory_order_relaxed);
 }
 
-MeteringProcessingThread::~MeteringProcessingThread()
-{
-    stop();
-}
+MeteringProcessingThread::~MeteringProcessingThread() { stop(); }
 
 int MeteringProcessingThread::windowLengthFor (double rate) noexcept
 {
@@ -175,33 +169,36 @@ MeteringProcessingThread::Pass MeteringProcessingThread::processPass (std::int64
     // Level and reduction are monotonic in the magnitude and the gain, so the batch peaks are
     // the dB values of the extreme samples.
     std::array<float, 4> largestMagnitude {};
-    std::array<float, 2> smallestGain { std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity() };
+    std::array<float, 2> smallestGain { std::numeric_limits<float>::infinity(),
+                                        std::numeric_limits<float>::infinity() };
     const auto length = (int) input.left.size();
 
-    pass.entriesTaken = drainRing (*ring, kind, waiting, [&] (const MeteringFrame& raw)
-    {
-        const auto f = withoutNonFiniteValues (raw);
-        largestMagnitude[0] = std::max (largestMagnitude[0], std::abs (f.inputLeft));
-        largestMagnitude[1] = std::max (largestMagnitude[1], std::abs (f.inputRight));
-        largestMagnitude[2] = std::max (largestMagnitude[2], std::abs (f.outputLeft));
-        largestMagnitude[3] = std::max (largestMagnitude[3], std::abs (f.outputRight));
-        smallestGain[0] = std::min (smallestGain[0], f.gainLeft);
-        smallestGain[1] = std::min (smallestGain[1], f.gainRight);
+    pass.entriesTaken = drainRing (*ring, kind, waiting,
+                                   [&] (const MeteringFrame& raw)
+                                   {
+                                       const auto f = withoutNonFiniteValues (raw);
+                                       largestMagnitude[0] = std::max (largestMagnitude[0], std::abs (f.inputLeft));
+                                       largestMagnitude[1] = std::max (largestMagnitude[1], std::abs (f.inputRight));
+                                       largestMagnitude[2] = std::max (largestMagnitude[2], std::abs (f.outputLeft));
+                                       largestMagnitude[3] = std::max (largestMagnitude[3], std::abs (f.outputRight));
+                                       smallestGain[0] = std::min (smallestGain[0], f.gainLeft);
+                                       smallestGain[1] = std::min (smallestGain[1], f.gainRight);
 
-        const auto index = (std::size_t) position;
-        input.replace (index, f.inputLeft, f.inputRight);
-        output.replace (index, f.outputLeft, f.outputRight);
-        gain.replace (index, windowGain (f.gainLeft), windowGain (f.gainRight));
+                                       const auto index = (std::size_t) position;
+                                       input.replace (index, f.inputLeft, f.inputRight);
+                                       output.replace (index, f.outputLeft, f.outputRight);
+                                       gain.replace (index, windowGain (f.gainLeft), windowGain (f.gainRight));
 
-        if (++position == length)
-        {
-            // Once per window the sums start afresh, so rounding cannot pile up over hours.
-            position = 0;
-            input.recomputeSums();
-            output.recomputeSums();
-            gain.recomputeSums();
-        }
-    });
+                                       if (++position == length)
+                                       {
+                                           // Once per window the sums start afresh, so rounding cannot pile up over
+                                           // hours.
+                                           position = 0;
+                                           input.recomputeSums();
+                                           output.recomputeSums();
+                                           gain.recomputeSums();
+                                       }
+                                   });
 
     auto& m = pass.measured;
     m[MeteringResults::inputPeakLeft] = levelDb (largestMagnitude[0]);

@@ -106,12 +106,12 @@ double momentaryLoudnessStep (MomentaryLoudnessState& state, const double* plana
 
     constexpr int pieceFrames = 512;
     double weighted[pieceFrames];
-    const double* channels[2] = {planarBlock, planarBlock + frames};
+    const double* channels[2] = { planarBlock, planarBlock + frames };
     int position = 0;
 
     while (position < frames)
     {
-        const auto take = std::min ({state.hopLength - state.samplesInHop, frames - position, pieceFrames});
+        const auto take = std::min ({ state.hopLength - state.samplesInHop, frames - position, pieceFrames });
         filter.process (0, channels[0] + position, weighted, take);
         KWeightingFilter::accumulateSquares (weighted, take, state.sumLeft);
         filter.process (1, channels[1] + position, weighted, take);
@@ -145,10 +145,7 @@ void momentaryLoudnessRestart (MomentaryLoudnessState& state) noexcept
 //==============================================================================
 MomentaryLoudnessMeter::MomentaryLoudnessMeter() noexcept = default;
 
-MomentaryLoudnessMeter::~MomentaryLoudnessMeter()
-{
-    release();
-}
+MomentaryLoudnessMeter::~MomentaryLoudnessMeter() { release(); }
 
 void MomentaryLoudnessMeter::reset() noexcept
 {

@@ -15,8 +15,8 @@ struct MomentaryLoudnessState
 {
     static constexpr int numCommonRates = 8;
     static constexpr int otherRateFilter = numCommonRates;
-    static constexpr double commonRatesHz[numCommonRates] = {44100.0,  48000.0,  88200.0,  96000.0,
-                                                             176400.0, 192000.0, 352800.0, 384000.0};
+    static constexpr double commonRatesHz[numCommonRates] = { 44100.0,  48000.0,  88200.0,  96000.0,
+                                                              176400.0, 192000.0, 352800.0, 384000.0 };
     static constexpr int numSlots = 4;
 
     double lastRate;
@@ -80,10 +80,10 @@ public:
 private:
     void applyReset() noexcept;
 
-    MomentaryLoudnessState state{};
-    std::array<double, 2 * chunkFrames> scratch{};
-    std::atomic<float> lastValue{-100.0f};
-    std::atomic<double> sampleRate{48000.0};
-    std::atomic<bool> resetRequested{false};
+    MomentaryLoudnessState state {};
+    std::array<double, 2 * chunkFrames> scratch {};
+    std::atomic<float> lastValue { -100.0f };
+    std::atomic<double> sampleRate { 48000.0 };
+    std::atomic<bool> resetRequested { false };
     bool initialised = false;
 };

@@ -56,7 +56,9 @@ public:
     /** Entries waiting for reader 0, from 0 to capacity - 1. */
     int getNumWaiting() const noexcept
     {
-        return (int) ((writeIndex.load (std::memory_order_acquire) - readerIndices[0].load (std::memory_order_relaxed)) & mask);
+        return (
+            int) ((writeIndex.load (std::memory_order_acquire) - readerIndices[0].load (std::memory_order_relaxed)) &
+                  mask);
     }
 
     /**

@@ -4,14 +4,9 @@
 
 namespace NEVOVisualization
 {
-PolarProcessingThread::PolarProcessingThread() : AnalysisWorkerThread ("PolarProcessing")
-{
-}
+PolarProcessingThread::PolarProcessingThread() : AnalysisWorkerThread ("PolarProcessing") {}
 
-PolarProcessingThread::~PolarProcessingThread()
-{
-    stop();
-}
+PolarProcessingThread::~PolarProcessingThread() { stop(); }
 
 void PolarProcessingThread::start (PolarFeedRing* newRing, VisualizationResults* newResults, double rate)
 {
@@ -25,7 +20,8 @@ void PolarProcessingThread::start (PolarFeedRing* newRing, VisualizationResults*
     startThread();
 }
 
-void PolarProcessingThread::prepareToRun (PolarFeedRing* newRing, VisualizationResults* newResults, double rate) noexcept
+void PolarProcessingThread::prepareToRun (PolarFeedRing* newRing, VisualizationResults* newResults,
+                                          double rate) noexcept
 {
     ring = newRing;
     results = newResults;
@@ -36,10 +32,7 @@ void PolarProcessingThread::prepareToRun (PolarFeedRing* newRing, VisualizationR
     sampleCount = 0;
 }
 
-int PolarProcessingThread::runPass (std::int64_t nowTicks)
-{
-    return processPass (nowTicks) > 0 ? 0 : idleWaitMs;
-}
+int PolarProcessingThread::runPass (std::int64_t nowTicks) { return processPass (nowTicks) > 0 ? 0 : idleWaitMs; }
 
 int PolarProcessingThread::processPass (std::int64_t nowTicks) noexcept
 {

@@ -147,22 +147,14 @@ ChannelOversampler oversamplerFor (int factor) noexcept
 {
     switch (factor)
     {
-    case 2:
-        return oversampleChannel<2>;
-    case 4:
-        return oversampleChannel<4>;
-    case 8:
-        return oversampleChannel<8>;
-    case 16:
-        return oversampleChannel<16>;
-    case 32:
-        return oversampleChannel<32>;
-    case 64:
-        return oversampleChannel<64>;
-    case 128:
-        return oversampleChannel<128>;
-    default:
-        return oversampleChannel<256>;
+        case 2: return oversampleChannel<2>;
+        case 4: return oversampleChannel<4>;
+        case 8: return oversampleChannel<8>;
+        case 16: return oversampleChannel<16>;
+        case 32: return oversampleChannel<32>;
+        case 64: return oversampleChannel<64>;
+        case 128: return oversampleChannel<128>;
+        default: return oversampleChannel<256>;
     }
 }
 } // namespace

@@ -1,8 +1,7 @@
 #include "dsp/VisualizationEngine.h"
 
 VisualizationEngine::VisualizationEngine (Workers workerMode)
-    : workers (workerMode),
-      polarRing (std::make_unique<PolarFeedRing>()),
+    : workers (workerMode), polarRing (std::make_unique<PolarFeedRing>()),
       results (std::make_unique<VisualizationResults>()),
       polarThread (std::make_unique<NEVOVisualization::PolarProcessingThread>())
 {
@@ -96,10 +95,9 @@ void VisualizationEngine::release()
     enabled.store (false, std::memory_order_release);
 
     // Wake all five first, so their short waits end together, then wait for each in turn.
-    NEVOVisualization::AnalysisWorkerThread* const threads[] {
-        polarThread.get(), meteringThreads[0].get(), meteringThreads[1].get(),
-        waveformThreads[0].get(), waveformThreads[1].get()
-    };
+    NEVOVisualization::AnalysisWorkerThread* const threads[] { polarThread.get(), meteringThreads[0].get(),
+                                                               meteringThreads[1].get(), waveformThreads[0].get(),
+                                                               waveformThreads[1].get() };
 
     for (auto* thread : threads)
         if (thread != nullptr)

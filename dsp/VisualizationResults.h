@@ -22,7 +22,10 @@ struct PublishedValues
     std::atomic<bool> updated { false };
     std::atomic<std::int64_t> timestamp { 0 };
 
-    void store (int index, float value) noexcept { values[(std::size_t) index].store (value, std::memory_order_relaxed); }
+    void store (int index, float value) noexcept
+    {
+        values[(std::size_t) index].store (value, std::memory_order_relaxed);
+    }
     float load (int index) const noexcept { return values[(std::size_t) index].load (std::memory_order_relaxed); }
 
     void storeAll (const Values& newValues) noexcept
@@ -97,8 +100,8 @@ struct MeteringResults : PublishedValues<12>
     /** True for the peak values, which jump up at once and fall over a short ramp. */
     static constexpr bool isPeak (int index) noexcept
     {
-        return index == inputPeakLeft || index == inputPeakRight || index == outputPeakLeft
-               || index == outputPeakRight || index == reductionPeakLeft || index == reductionPeakRight;
+        return index == inputPeakLeft || index == inputPeakRight || index == outputPeakLeft ||
+               index == outputPeakRight || index == reductionPeakLeft || index == reductionPeakRight;
     }
 };
 

@@ -18,16 +18,12 @@ float meanMagnitude (float left, float right) noexcept
 } // namespace
 
 WaveformProcessingThread::WaveformProcessingThread (int threadMode, VisualizationResults* results)
-    : AnalysisWorkerThread ("WaveformProcessing"),
-      mode (threadMode),
+    : AnalysisWorkerThread ("WaveformProcessing"), mode (threadMode),
       history (results != nullptr ? &results->waveform[(threadMode == 0 || threadMode == 3) ? 0u : 1u] : nullptr)
 {
 }
 
-WaveformProcessingThread::~WaveformProcessingThread()
-{
-    stop();
-}
+WaveformProcessingThread::~WaveformProcessingThread() { stop(); }
 
 void WaveformProcessingThread::start (double rate)
 {
@@ -72,17 +68,19 @@ WaveformProcessingThread::Pass WaveformProcessingThread::processPass (std::int64
     auto largestInput = 0.0f, largestOutput = 0.0f, largestGain = 0.0f;
     auto gainOutsideUnitRange = false;
 
-    pass.entriesTaken = drainRing (*ring, mode, maxBatch, [&] (const WaveformFrame& frame)
-    {
-        largestInput = std::max (largestInput, meanMagnitude (frame.inputLeft, frame.inputRight));
-        largestOutput = std::max (largestOutput, meanMagnitude (frame.outputLeft, frame.outputRight));
+    pass.entriesTaken =
+        drainRing (*ring, mode, maxBatch,
+                   [&] (const WaveformFrame& frame)
+                   {
+                       largestInput = std::max (largestInput, meanMagnitude (frame.inputLeft, frame.inputRight));
+                       largestOutput = std::max (largestOutput, meanMagnitude (frame.outputLeft, frame.outputRight));
 
-        const auto g = (frame.gainLeft + frame.gainRight) * 0.5f;
-        if (g > 0.0f && g < 1.0f)
-            largestGain = std::max (largestGain, g);
-        else
-            gainOutsideUnitRange = true;
-    });
+                       const auto g = (frame.gainLeft + frame.gainRight) * 0.5f;
+                       if (g > 0.0f && g < 1.0f)
+                           largestGain = std::max (largestGain, g);
+                       else
+                           gainOutsideUnitRange = true;
+                   });
 
     if (pass.entriesTaken == 0)
         return pass;

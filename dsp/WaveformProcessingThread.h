@@ -39,7 +39,10 @@ public:
     int getMode() const noexcept { return mode; }
 
     /** Puts in a new ring and returns the one it replaces. */
-    WaveformRing* setRing (WaveformRing* ring) noexcept { return waveformRing.exchange (ring, std::memory_order_acq_rel); }
+    WaveformRing* setRing (WaveformRing* ring) noexcept
+    {
+        return waveformRing.exchange (ring, std::memory_order_acq_rel);
+    }
     WaveformRing* getRing() const noexcept { return waveformRing.load (std::memory_order_acquire); }
 
     /** Stores the rate (the histories do not depend on it) and starts the worker unless it runs. */

@@ -22,9 +22,9 @@ void createIfMissing (const juce::File& folder, juce::Array<juce::File>& created
 
 juce::File platform::getMachineApplicationDataFolder()
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
-   #else
+#else
     // JUCE falls back to the password database, or to "/" for an empty HOME; a user without a
     // usable HOME gets no data root at all rather than one at the file-system root.
     const auto* home = std::getenv ("HOME");
@@ -32,28 +32,19 @@ juce::File platform::getMachineApplicationDataFolder()
         return {};
 
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-   #endif
+#endif
 }
 
-bool isDataRootAvailable()
-{
-    return platform::getMachineApplicationDataFolder() != juce::File();
-}
+bool isDataRootAvailable() { return platform::getMachineApplicationDataFolder() != juce::File(); }
 
-juce::File getCompanyDataFolder()
-{
-    return childOrEmpty (platform::getMachineApplicationDataFolder(), "Orvalent");
-}
+juce::File getCompanyDataFolder() { return childOrEmpty (platform::getMachineApplicationDataFolder(), "Orvalent"); }
 
 juce::File getProductDataFolder()
 {
     return childOrEmpty (childOrEmpty (getCompanyDataFolder(), "product"), "RIDAROVIR_A2");
 }
 
-juce::File getStateFolder()
-{
-    return childOrEmpty (getProductDataFolder(), "state");
-}
+juce::File getStateFolder() { return childOrEmpty (getProductDataFolder(), "state"); }
 
 juce::Array<juce::File> ensureProductDataFolder()
 {

@@ -2,15 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-void SystemTextClipboard::copyText (const juce::String& text)
-{
-    juce::SystemClipboard::copyTextToClipboard (text);
-}
+void SystemTextClipboard::copyText (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); }
 
-juce::String SystemTextClipboard::getText() const
-{
-    return juce::SystemClipboard::getTextFromClipboard();
-}
+juce::String SystemTextClipboard::getText() const { return juce::SystemClipboard::getTextFromClipboard(); }
 
 std::shared_ptr<TextClipboard> getSystemTextClipboard()
 {

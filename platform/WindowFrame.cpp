@@ -1,12 +1,13 @@
 #include "platform/WindowFrame.h"
 
-juce::Point<int> platform::getPositionToRestore (juce::Point<int> contentTopLeft, const juce::ComponentPeer::OptionalBorderSize& frame)
+juce::Point<int> platform::getPositionToRestore (juce::Point<int> contentTopLeft,
+                                                 const juce::ComponentPeer::OptionalBorderSize& frame)
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     if (frame)
         return contentTopLeft - juce::Point<int> ((*frame).getLeft(), (*frame).getTop());
-   #else
+#else
     juce::ignoreUnused (frame);
-   #endif
+#endif
     return contentTopLeft;
 }

@@ -12,5 +12,6 @@ namespace platform
     frame's size, when the peer knows it, is taken off; elsewhere the framework already places the
     content area and the position is kept as it is. Message thread.
 */
-juce::Point<int> getPositionToRestore (juce::Point<int> contentTopLeft, const juce::ComponentPeer::OptionalBorderSize& frame);
+juce::Point<int> getPositionToRestore (juce::Point<int> contentTopLeft,
+                                       const juce::ComponentPeer::OptionalBorderSize& frame);
 } // namespace platform

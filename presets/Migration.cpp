@@ -63,7 +63,8 @@ void FileStore::appendLog (const std::string& text)
 {
     if (getStateDirectory() == juce::File())
         return;
-    const auto line = juce::Time::getCurrentTime().toISO8601 (true) + " [" + productName + "] " + juce::String (text) + "\r\n";
+    const auto line =
+        juce::Time::getCurrentTime().toISO8601 (true) + " [" + productName + "] " + juce::String (text) + "\r\n";
     getStateDirectory().getChildFile ("migrations.log").appendText (line, false, false, nullptr);
 }
 

@@ -89,7 +89,10 @@ public:
     void setStore (std::shared_ptr<Store> newStore) { store = std::move (newStore); }
     Store* getStore() const noexcept { return store.get(); }
 
-    void addPrecondition (const std::string& name, std::function<bool()> check) { preconditions[name] = std::move (check); }
+    void addPrecondition (const std::string& name, std::function<bool()> check)
+    {
+        preconditions[name] = std::move (check);
+    }
     void registerItem (Item item) { items.push_back (std::move (item)); }
     size_t getNumItems() const noexcept { return items.size(); }
 

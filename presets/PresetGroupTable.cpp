@@ -10,16 +10,25 @@ using List = std::vector<std::string>;
 
 const List& nevoPass1L1()
 {
-    static const List ids { "typeLimiter1Slot1", "attackLimiter1Slot1", "releaseLimiter1Slot1", "lookaheadLimiter1Slot1",
-                            "maxFilterCutoffLimiter1Slot1", "maxFilterSlopeLimiter1Slot1", "maxFilterEnableLimiter1Slot1" };
+    static const List ids {
+        "typeLimiter1Slot1",           "attackLimiter1Slot1",          "releaseLimiter1Slot1",
+        "lookaheadLimiter1Slot1",      "maxFilterCutoffLimiter1Slot1", "maxFilterSlopeLimiter1Slot1",
+        "maxFilterEnableLimiter1Slot1"
+    };
     return ids;
 }
 
 const List& nevoPass1L2()
 {
-    static const List ids { "typeLimiter2Slot1", "attackLimiter2Slot1", "releaseLimiter2Slot1", "lookaheadLimiter2Slot1",
-                            "maxFilterCutoffLimiter2Slot1", "maxFilterSlopeLimiter2Slot1", "maxFilterEnableLimiter2Slot1",
-                            "thresholdLimiter2Slot1", "enabledSimpleLimiter2Slot1" };
+    static const List ids { "typeLimiter2Slot1",
+                            "attackLimiter2Slot1",
+                            "releaseLimiter2Slot1",
+                            "lookaheadLimiter2Slot1",
+                            "maxFilterCutoffLimiter2Slot1",
+                            "maxFilterSlopeLimiter2Slot1",
+                            "maxFilterEnableLimiter2Slot1",
+                            "thresholdLimiter2Slot1",
+                            "enabledSimpleLimiter2Slot1" };
     return ids;
 }
 
@@ -32,57 +41,77 @@ const List& simpleL1()
 
 const List& simpleL2()
 {
-    static const List ids { "typeLimiter2Slot1", "attackSimpleLimiter2Slot1", "releaseSimpleLimiter2Slot1",
-                            "lookaheadSimpleLimiter2Slot1", "kneeWidthSimpleLimiter2Slot1", "thresholdSimpleLimiter2Slot1",
+    static const List ids { "typeLimiter2Slot1",
+                            "attackSimpleLimiter2Slot1",
+                            "releaseSimpleLimiter2Slot1",
+                            "lookaheadSimpleLimiter2Slot1",
+                            "kneeWidthSimpleLimiter2Slot1",
+                            "thresholdSimpleLimiter2Slot1",
                             "enabledSimpleLimiter2Slot1" };
     return ids;
 }
 
 const List& standardL1()
 {
-    static const List ids { "typeLimiter1Slot1", "standardLookaheadL1S1", "standardAttackL1S1", "standardReleaseL1S1",
-                            "standardSmoothAmountL1S1", "standardAutoEnvTransL1S1", "standardAutoEnvEnabledL1S1",
-                            "standardAutoReleaseEnabledL1S1", "standardAutoEnvModeL1S1" };
+    static const List ids { "typeLimiter1Slot1",          "standardLookaheadL1S1",          "standardAttackL1S1",
+                            "standardReleaseL1S1",        "standardSmoothAmountL1S1",       "standardAutoEnvTransL1S1",
+                            "standardAutoEnvEnabledL1S1", "standardAutoReleaseEnabledL1S1", "standardAutoEnvModeL1S1" };
     return ids;
 }
 
 const List& standardL2()
 {
-    static const List ids { "typeLimiter2Slot1", "standardThresholdL2S1", "standardLookaheadL2S1", "standardAttackL2S1",
-                            "standardReleaseL2S1", "standardSmoothAmountL2S1", "standardAutoEnvTransL2S1",
-                            "standardAutoEnvEnabledL2S1", "standardAutoReleaseEnabledL2S1", "standardAutoEnvModeL2S1",
-                            "enabledSimpleLimiter2Slot1" };
+    static const List ids { "typeLimiter2Slot1",        "standardThresholdL2S1",      "standardLookaheadL2S1",
+                            "standardAttackL2S1",       "standardReleaseL2S1",        "standardSmoothAmountL2S1",
+                            "standardAutoEnvTransL2S1", "standardAutoEnvEnabledL2S1", "standardAutoReleaseEnabledL2S1",
+                            "standardAutoEnvModeL2S1",  "enabledSimpleLimiter2Slot1" };
     return ids;
 }
 
 const List& enhancedL1()
 {
-    static const List ids { "typeLimiter1Slot1", "enhancedLookaheadL1S1", "enhancedAttackL1S1", "enhancedReleaseL1S1",
-                            "enhancedRunningAvgSizeL1S1", "enhancedRunningAvgWeightL1S1", "enhancedMaxFilterLengthL1S1",
-                            "enhancedMaxFilterHoldL1S1" };
+    static const List ids { "typeLimiter1Slot1",           "enhancedLookaheadL1S1",      "enhancedAttackL1S1",
+                            "enhancedReleaseL1S1",         "enhancedRunningAvgSizeL1S1", "enhancedRunningAvgWeightL1S1",
+                            "enhancedMaxFilterLengthL1S1", "enhancedMaxFilterHoldL1S1" };
     return ids;
 }
 
 const List& enhancedL2()
 {
-    static const List ids { "typeLimiter2Slot1", "enhancedThresholdL2S1", "enhancedLookaheadL2S1", "enhancedAttackL2S1",
-                            "enhancedReleaseL2S1", "enhancedRunningAvgSizeL2S1", "enhancedRunningAvgWeightL2S1",
-                            "enhancedMaxFilterLengthL2S1", "enhancedMaxFilterHoldL2S1", "enabledSimpleLimiter2Slot1" };
+    static const List ids { "typeLimiter2Slot1",
+                            "enhancedThresholdL2S1",
+                            "enhancedLookaheadL2S1",
+                            "enhancedAttackL2S1",
+                            "enhancedReleaseL2S1",
+                            "enhancedRunningAvgSizeL2S1",
+                            "enhancedRunningAvgWeightL2S1",
+                            "enhancedMaxFilterLengthL2S1",
+                            "enhancedMaxFilterHoldL2S1",
+                            "enabledSimpleLimiter2Slot1" };
     return ids;
 }
 
 const List& globalColumn()
 {
-    static const List ids { "ch_link", "threshold", "nevoMaxFilterBufferLength", "nevoMaxFilterHoldSamples",
+    static const List ids { "ch_link",         "threshold",   "nevoMaxFilterBufferLength", "nevoMaxFilterHoldSamples",
                             "isNevoMaxFilter", "buff_defense" };
     return ids;
 }
 
 const List& multibandColumn()
 {
-    static const List ids { "tone", "tone_balance", "frequency_response", "reconstruction_freq_power", "freq_attack_scale",
-                            "freq_release_scale", "reconstruction_method", "driveReductionScale", "safety_enabled",
-                            "outputLevelingEnabled", "enabledSimpleLimiter2Slot1", "useMathFunctions" };
+    static const List ids { "tone",
+                            "tone_balance",
+                            "frequency_response",
+                            "reconstruction_freq_power",
+                            "freq_attack_scale",
+                            "freq_release_scale",
+                            "reconstruction_method",
+                            "driveReductionScale",
+                            "safety_enabled",
+                            "outputLevelingEnabled",
+                            "enabledSimpleLimiter2Slot1",
+                            "useMathFunctions" };
     return ids;
 }
 
@@ -94,27 +123,50 @@ const List& safetyColumn()
 
 const List& softColumn()
 {
-    static const List ids { "outputLevelingEnabled", "outputBlockSize", "outputOverlap", "outputPeakSmoother",
-                            "outputRmsSmoother", "softSafetyPeakSmootherMVP2", "softSafetyRmsSmootherMVP2",
-                            "softSafetyLimiterReleaseMVP2", "outputLimiterRelease", "outMaxGainDb", "outMinGainDb",
-                            "outCrestComp", "softSafetyAlgorithm", "softSafetyReferenceMode", "softSafetyDeadband",
-                            "softSafetyHoldMs", "softSafetyLookaheadMs", "softSafetyCrestBias", "softSafetyExploitAmount" };
+    static const List ids { "outputLevelingEnabled",
+                            "outputBlockSize",
+                            "outputOverlap",
+                            "outputPeakSmoother",
+                            "outputRmsSmoother",
+                            "softSafetyPeakSmootherMVP2",
+                            "softSafetyRmsSmootherMVP2",
+                            "softSafetyLimiterReleaseMVP2",
+                            "outputLimiterRelease",
+                            "outMaxGainDb",
+                            "outMinGainDb",
+                            "outCrestComp",
+                            "softSafetyAlgorithm",
+                            "softSafetyReferenceMode",
+                            "softSafetyDeadband",
+                            "softSafetyHoldMs",
+                            "softSafetyLookaheadMs",
+                            "softSafetyCrestBias",
+                            "softSafetyExploitAmount" };
     return ids;
 }
 
 const List& softLegacy()
 {
-    static const List ids { "softSafetyAlgorithm", "outputLevelingEnabled", "outputPeakSmoother", "outputRmsSmoother",
-                            "outputLimiterRelease", "outMaxGainDb", "outMinGainDb", "outCrestComp" };
+    static const List ids { "softSafetyAlgorithm",  "outputLevelingEnabled", "outputPeakSmoother", "outputRmsSmoother",
+                            "outputLimiterRelease", "outMaxGainDb",          "outMinGainDb",       "outCrestComp" };
     return ids;
 }
 
 const List& softMvp2()
 {
-    static const List ids { "softSafetyAlgorithm", "outputLevelingEnabled", "outputBlockSize", "outputOverlap",
-                            "softSafetyPeakSmootherMVP2", "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2",
-                            "softSafetyReferenceMode", "softSafetyDeadband", "softSafetyHoldMs", "softSafetyLookaheadMs",
-                            "softSafetyCrestBias", "softSafetyExploitAmount" };
+    static const List ids { "softSafetyAlgorithm",
+                            "outputLevelingEnabled",
+                            "outputBlockSize",
+                            "outputOverlap",
+                            "softSafetyPeakSmootherMVP2",
+                            "softSafetyRmsSmootherMVP2",
+                            "softSafetyLimiterReleaseMVP2",
+                            "softSafetyReferenceMode",
+                            "softSafetyDeadband",
+                            "softSafetyHoldMs",
+                            "softSafetyLookaheadMs",
+                            "softSafetyCrestBias",
+                            "softSafetyExploitAmount" };
     return ids;
 }
 
@@ -145,38 +197,76 @@ const List& driveReduction()
 
 const List& adaptIn()
 {
-    static const List ids { "inputLevelingEnabled", "inputBlockSize", "inputOverlap", "inputPeakSmoother",
-                            "inputRmsSmoother", "inputLimiterRelease", "inMaxGainDb", "inMinGainDb", "inCrestComp",
-                            "adaptTargetPercent", "adaptEvalIntervalMs", "adaptRampRateDbSec", "adaptVelocityFloor",
-                            "adaptMaxDriveDb", "peakAdaptThreshold", "adaptPeakGateMode", "adaptBaselineMs",
-                            "adaptShortWindowMs", "adaptIntegratedWindowMs", "adaptLongWindowMs", "adaptAccelThreshold",
-                            "adaptGrEngagementEvals", "adaptGrEngagementDb", "adaptWeightA1Momentary", "adaptWeightBRms",
-                            "adaptWeightBMomentary", "adaptWeightCRms", "adaptWeightCMomentary", "adaptShadowAnalysisMode" };
+    static const List ids { "inputLevelingEnabled",
+                            "inputBlockSize",
+                            "inputOverlap",
+                            "inputPeakSmoother",
+                            "inputRmsSmoother",
+                            "inputLimiterRelease",
+                            "inMaxGainDb",
+                            "inMinGainDb",
+                            "inCrestComp",
+                            "adaptTargetPercent",
+                            "adaptEvalIntervalMs",
+                            "adaptRampRateDbSec",
+                            "adaptVelocityFloor",
+                            "adaptMaxDriveDb",
+                            "peakAdaptThreshold",
+                            "adaptPeakGateMode",
+                            "adaptBaselineMs",
+                            "adaptShortWindowMs",
+                            "adaptIntegratedWindowMs",
+                            "adaptLongWindowMs",
+                            "adaptAccelThreshold",
+                            "adaptGrEngagementEvals",
+                            "adaptGrEngagementDb",
+                            "adaptWeightA1Momentary",
+                            "adaptWeightBRms",
+                            "adaptWeightBMomentary",
+                            "adaptWeightCRms",
+                            "adaptWeightCMomentary",
+                            "adaptShadowAnalysisMode" };
     return ids;
 }
 
 const List& macroPreset()
 {
-    static const List ids { "macro_enabled", "macro_knob_0", "macro_knob_1", "macro_knob_2", "macro_knob_3",
-                            "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2", "macro_bipolar_3",
-                            "macro_toggle_1", "macro_toggle_2" };
+    static const List ids { "macro_enabled",   "macro_knob_0",    "macro_knob_1",    "macro_knob_2",
+                            "macro_knob_3",    "macro_bipolar_0", "macro_bipolar_1", "macro_bipolar_2",
+                            "macro_bipolar_3", "macro_toggle_1",  "macro_toggle_2" };
     return ids;
 }
 
 const List& crossfeed()
 {
-    static const List ids { "cf_enabled", "cf_insertion_point", "cf_cutoff", "cf_highshelf", "cf_feedback_param_db",
-                            "cf_boost_db", "cf_enable_fc", "cf_approach", "cf_focus", "cf_width", "cf_input", "cf_output",
-                            "cf_wetdry", "cf_bypass", "cf_Regulate", "cf_peak_smoother", "cf_rms_smoother",
-                            "cf_limiter_release", "cf_targetSampleRate", "cf_legacyWarping" };
+    static const List ids { "cf_enabled",
+                            "cf_insertion_point",
+                            "cf_cutoff",
+                            "cf_highshelf",
+                            "cf_feedback_param_db",
+                            "cf_boost_db",
+                            "cf_enable_fc",
+                            "cf_approach",
+                            "cf_focus",
+                            "cf_width",
+                            "cf_input",
+                            "cf_output",
+                            "cf_wetdry",
+                            "cf_bypass",
+                            "cf_Regulate",
+                            "cf_peak_smoother",
+                            "cf_rms_smoother",
+                            "cf_limiter_release",
+                            "cf_targetSampleRate",
+                            "cf_legacyWarping" };
     return ids;
 }
 
 const List& postDspEq()
 {
-    static const List ids { "postdsp_enabled", "postdsp_gain_db", "postdsp_wet_dry", "postdsp_fir_size",
-                            "postdsp_use_sos_filters", "postdsp_fir_linear_phase", "postdsp_sos_oversample",
-                            "postdsp_sos_freq_spacing" };
+    static const List ids { "postdsp_enabled",        "postdsp_gain_db",         "postdsp_wet_dry",
+                            "postdsp_fir_size",       "postdsp_use_sos_filters", "postdsp_fir_linear_phase",
+                            "postdsp_sos_oversample", "postdsp_sos_freq_spacing" };
     return ids;
 }
 } // namespace PresetGroupLists
@@ -187,9 +277,9 @@ const std::vector<std::string>& buildFullStateParameterIds()
     {
         using namespace PresetGroupLists;
         std::vector<std::string> result;
-        for (const auto* list : { &nevoPass1L1(), &nevoPass1L2(), &simpleL1(), &simpleL2(), &standardL1(), &standardL2(),
-                                  &enhancedL1(), &enhancedL2(), &globalColumn(), &multibandColumn(), &softColumn(),
-                                  &safetyColumn(), &meterContainer(), &driveReduction() })
+        for (const auto* list : { &nevoPass1L1(), &nevoPass1L2(), &simpleL1(), &simpleL2(), &standardL1(),
+                                  &standardL2(), &enhancedL1(), &enhancedL2(), &globalColumn(), &multibandColumn(),
+                                  &softColumn(), &safetyColumn(), &meterContainer(), &driveReduction() })
             result.insert (result.end(), list->begin(), list->end());
 
         for (const auto* extra : { "globalNavButton", "pass2NavButton", "autoNavButton", "safetyNavButton",
@@ -214,10 +304,12 @@ const Table& getTable()
         using namespace PresetGroupLists;
         Table t;
         const auto add = [&t] (const char* id, const char* name, const char* description, int typeNumber, int typeGroup,
-                               const std::vector<std::string>& ids)
-        { t[id] = PresetGroupDefinition { name, description, typeNumber, ids, typeGroup }; };
+                               const std::vector<std::string>& ids) {
+            t[id] = PresetGroupDefinition { name, description, typeNumber, ids, typeGroup };
+        };
 
-        add ("FULL_STATE", "Full State", "Complete plugin state with all parameters", 0, 0, buildFullStateParameterIds());
+        add ("FULL_STATE", "Full State", "Complete plugin state with all parameters", 0, 0,
+             buildFullStateParameterIds());
         add ("NEVO_PASS1_L1", "Nevo pass 1 Pass 1", "NEVO Pass 1 first stage parameters", 4, 0, nevoPass1L1());
         add ("NEVO_PASS1_L2", "Nevo pass 1 Pass 2", "NEVO Pass 1 second stage parameters", 5, 0, nevoPass1L2());
         add ("SIMPLE_L1", "Simple pass 1", "Simple limiter first stage parameters", 6, 0, simpleL1());
@@ -229,12 +321,14 @@ const Table& getTable()
         add ("GLOBAL_COLUMN", "Global Column", "Global parameters", 12, 0, globalColumn());
         add ("MULTIBAND_COLUMN", "Multiband Column", "Multiband processing parameters", 13, 0, multibandColumn());
         add ("SAFETY_COLUMN", "Safety Column", "Safety limiter parameters", 17, 0, safetyColumn());
-        add ("SOFT_COLUMN", "Soft Column", "Output leveling and processing parameters (all algorithms)", 14, 0, softColumn());
+        add ("SOFT_COLUMN", "Soft Column", "Output leveling and processing parameters (all algorithms)", 14, 0,
+             softColumn());
         add ("SOFT_LEGACY", "Soft Safety Legacy", "Legacy soft safety algorithm parameters", 15, 0, softLegacy());
         add ("SOFT_MVP2", "Soft Safety MVP2", "MVP2 soft safety algorithm parameters", 16, 0, softMvp2());
         add ("METER_CONTAINER", "METER_CONTAINER", "Input/output gain controls", 18, 0, meterContainer());
         add ("DRIVE_REDUCTION", "Drive Reduction Editor", "Drive reduction curve settings", 19, 0, driveReduction());
-        add ("ADAPT_IN", "Adaptive Input", "Adaptive input gain parameters (input leveling, adaptive drive, servo)", 20, 0, adaptIn());
+        add ("ADAPT_IN", "Adaptive Input", "Adaptive input gain parameters (input leveling, adaptive drive, servo)", 20,
+             0, adaptIn());
         add ("MACRO_PRESET", "Macro Preset", "Macro knob curve assignments and positions", 22, 5, macroPreset());
         add ("META_PRESET", "Meta Preset", "Combined full preset + macro preset snapshot", 23, 5, {});
         add ("CROSSFEED", "CROSSFEED", "Crossfeed spatial processing parameters", 24, 2, crossfeed());
@@ -263,9 +357,9 @@ PresetGroupDefinition getPresetGroup (const juce::String& groupId)
 
 std::vector<juce::String> getPresetGroupIds()
 {
-    return { "FULL_STATE", "NEVO_PASS1_L1", "NEVO_PASS1_L2", "SIMPLE_L1", "SIMPLE_L2", "STANDARD_L1",
-             "STANDARD_L2", "ENHANCED_L1", "ENHANCED_L2", "GLOBAL_COLUMN", "MULTIBAND_COLUMN", "SOFT_LEGACY",
-             "SOFT_MVP2", "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION", "ADAPT_IN" };
+    return { "FULL_STATE",  "NEVO_PASS1_L1", "NEVO_PASS1_L2",   "SIMPLE_L1",       "SIMPLE_L2",        "STANDARD_L1",
+             "STANDARD_L2", "ENHANCED_L1",   "ENHANCED_L2",     "GLOBAL_COLUMN",   "MULTIBAND_COLUMN", "SOFT_LEGACY",
+             "SOFT_MVP2",   "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION", "ADAPT_IN" };
 }
 
 namespace
@@ -317,8 +411,9 @@ const LimiterSlotMaps& getLimiterSlotMaps()
             result.oneToTwo.emplace (pair[0], pair[1]);
             result.twoToOne[pair[1]] = pair[0];
         }
-        for (const auto* slotTwoOnly : { "enabledSimpleLimiter2Slot1", "thresholdLimiter2Slot1", "thresholdSimpleLimiter2Slot1",
-                                         "standardThresholdL2S1", "enhancedThresholdL2S1" })
+        for (const auto* slotTwoOnly :
+             { "enabledSimpleLimiter2Slot1", "thresholdLimiter2Slot1", "thresholdSimpleLimiter2Slot1",
+               "standardThresholdL2S1", "enhancedThresholdL2S1" })
             result.twoToOne[slotTwoOnly] = "";
         return result;
     }();

@@ -13,8 +13,7 @@ private:
 };
 
 TaskDispatcher::TaskDispatcher (const juce::String& dispatcherName, int numThreads)
-    : name (dispatcherName),
-      generation (std::make_shared<std::atomic<juce::uint64>> (0))
+    : name (dispatcherName), generation (std::make_shared<std::atomic<juce::uint64>> (0))
 {
     for (int i = 0; i < juce::jmax (1, numThreads); ++i)
     {

@@ -6,10 +6,7 @@ TaskDispatcherServices& TaskDispatcherServices::getInstance()
     return instance;
 }
 
-TaskDispatcherServices::TaskDispatcherServices()
-{
-    ensureDispatchers();
-}
+TaskDispatcherServices::TaskDispatcherServices() { ensureDispatchers(); }
 
 std::unique_ptr<AuthTaskDispatcher> TaskDispatcherServices::createAuthTaskDispatcher()
 {

@@ -2,19 +2,16 @@
 
 AsyncAlertSlot::AsyncAlertSlot() = default;
 
-AsyncAlertSlot::~AsyncAlertSlot()
-{
-    close();
-}
+AsyncAlertSlot::~AsyncAlertSlot() { close(); }
 
-void AsyncAlertSlot::showWarning (const juce::String& title, const juce::String& message, std::function<void()> onDismissed)
+void AsyncAlertSlot::showWarning (const juce::String& title, const juce::String& message,
+                                  std::function<void()> onDismissed)
 {
     close();
 
     auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
-    std::unique_ptr<juce::AlertWindow> window (lookAndFeel.createAlertWindow (title, message, juce::translate ("OK"),
-                                                                              {}, {}, juce::MessageBoxIconType::WarningIcon,
-                                                                              1, nullptr));
+    std::unique_ptr<juce::AlertWindow> window (lookAndFeel.createAlertWindow (
+        title, message, juce::translate ("OK"), {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
     if (window == nullptr)
         return;
 
@@ -23,14 +20,15 @@ void AsyncAlertSlot::showWarning (const juce::String& title, const juce::String&
     alert = window.get();
 
     window->enterModalState (true,
-                             juce::ModalCallbackFunction::create ([isLive, onDismissed = std::move (onDismissed)] (int)
-                                                                  {
-                                                                      if (! *isLive)
-                                                                          return;
-                                                                      *isLive = false;
-                                                                      if (onDismissed)
-                                                                          onDismissed();
-                                                                  }),
+                             juce::ModalCallbackFunction::create (
+                                 [isLive, onDismissed = std::move (onDismissed)] (int)
+                                 {
+                                     if (! *isLive)
+                                         return;
+                                     *isLive = false;
+                                     if (onDismissed)
+                                         onDismissed();
+                                 }),
                              true);
     window.release();
 }

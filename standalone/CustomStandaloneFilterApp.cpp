@@ -3,20 +3,11 @@
 CustomStandaloneFilterApp::CustomStandaloneFilterApp() = default;
 CustomStandaloneFilterApp::~CustomStandaloneFilterApp() = default;
 
-const juce::String CustomStandaloneFilterApp::getApplicationName()
-{
-    return "Orvalent Crossfeed 2";
-}
+const juce::String CustomStandaloneFilterApp::getApplicationName() { return "Orvalent Crossfeed 2"; }
 
-const juce::String CustomStandaloneFilterApp::getApplicationVersion()
-{
-    return "0.9.17";
-}
+const juce::String CustomStandaloneFilterApp::getApplicationVersion() { return "0.9.17"; }
 
-bool CustomStandaloneFilterApp::moreThanOneInstanceAllowed()
-{
-    return true;
-}
+bool CustomStandaloneFilterApp::moreThanOneInstanceAllowed() { return true; }
 
 void CustomStandaloneFilterApp::initialise (const juce::String&)
 {
@@ -29,12 +20,6 @@ void CustomStandaloneFilterApp::initialise (const juce::String&)
     mainWindow = std::make_unique<CustomStandaloneFilterWindow> (getApplicationName(), background, juce::String());
 }
 
-void CustomStandaloneFilterApp::shutdown()
-{
-    mainWindow.reset();
-}
+void CustomStandaloneFilterApp::shutdown() { mainWindow.reset(); }
 
-void CustomStandaloneFilterApp::systemRequestedQuit()
-{
-    quit();
-}
+void CustomStandaloneFilterApp::systemRequestedQuit() { quit(); }

@@ -38,8 +38,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
                                                             std::function<void()> quit)
     : juce::DocumentWindow (title, backgroundColour,
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
-      optionsButton ("Options"),
-      requestQuit (std::move (quit))
+      optionsButton ("Options"), requestQuit (std::move (quit))
 {
     if (! requestQuit)
         requestQuit = [] { juce::JUCEApplicationBase::quit(); };
@@ -89,10 +88,7 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
     optionsButton.removeListener (this);
 }
 
-CustomStandaloneFilterWindow* CustomStandaloneFilterWindow::getInstance() noexcept
-{
-    return liveWindow;
-}
+CustomStandaloneFilterWindow* CustomStandaloneFilterWindow::getInstance() noexcept { return liveWindow; }
 
 //==============================================================================
 void CustomStandaloneFilterWindow::addMuteInputListener (MuteInputListener* listener)
@@ -119,10 +115,7 @@ void CustomStandaloneFilterWindow::removeMuteInputListener (MuteInputListener* l
         }
 }
 
-bool CustomStandaloneFilterWindow::isInputMuted() const
-{
-    return (bool) pluginHolder->shouldMuteInput.getValue();
-}
+bool CustomStandaloneFilterWindow::isInputMuted() const { return (bool) pluginHolder->shouldMuteInput.getValue(); }
 
 void CustomStandaloneFilterWindow::setInputMuted (bool muted)
 {
@@ -147,12 +140,12 @@ void CustomStandaloneFilterWindow::notifyMuteInputListeners (bool muted)
         return;
     }
 
-    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<CustomStandaloneFilterWindow> (this),
-                                      listeners, muted]
-                                     {
-                                         if (window != nullptr)
-                                             window->deliverMuteState (listeners, muted);
-                                     });
+    juce::MessageManager::callAsync (
+        [window = juce::Component::SafePointer<CustomStandaloneFilterWindow> (this), listeners, muted]
+        {
+            if (window != nullptr)
+                window->deliverMuteState (listeners, muted);
+        });
 }
 
 void CustomStandaloneFilterWindow::deliverMuteState (const juce::Array<RegisteredListener>& listeners, bool muted)
@@ -191,7 +184,8 @@ void CustomStandaloneFilterWindow::resetToDefaultState()
     clearContentComponent();
 
     pluginHolder->deleteProcessor();
-    logFailedWrite (pluginHolder->getStateFiles().deletePluginState(), pluginHolder->getStateFiles().getPluginStateFile());
+    logFailedWrite (pluginHolder->getStateFiles().deletePluginState(),
+                    pluginHolder->getStateFiles().getPluginStateFile());
 
     pluginHolder->createProcessor();
     createEditorComp();
@@ -202,8 +196,8 @@ juce::Rectangle<int> CustomStandaloneFilterWindow::restoreWindowPosition()
 {
     const auto windowState = StandaloneStateFiles::readXml (pluginHolder->getStateFiles().getWindowStateFile());
     return WindowPlacement::computeBounds (juce::Desktop::getInstance().getDisplays().displays,
-                                          WindowPlacement::readSavedPosition (windowState.get()),
-                                          getWidth(), getHeight());
+                                           WindowPlacement::readSavedPosition (windowState.get()), getWidth(),
+                                           getHeight());
 }
 
 StateSaveResult CustomStandaloneFilterWindow::saveWindowState()
@@ -212,11 +206,12 @@ StateSaveResult CustomStandaloneFilterWindow::saveWindowState()
     if (auto* peer = getPeer())
         position = platform::getPositionToRestore (position, peer->getFrameSizeIfPresent());
 
-    return pluginHolder->getStateFiles().updateWindowState ([position] (juce::XmlElement& element)
-                                                            {
-                                                                element.setAttribute ("windowX", position.x);
-                                                                element.setAttribute ("windowY", position.y);
-                                                            });
+    return pluginHolder->getStateFiles().updateWindowState (
+        [position] (juce::XmlElement& element)
+        {
+            element.setAttribute ("windowX", position.x);
+            element.setAttribute ("windowY", position.y);
+        });
 }
 
 void CustomStandaloneFilterWindow::createEditorComp()
@@ -260,21 +255,22 @@ void CustomStandaloneFilterWindow::handleMenuResult (int itemId)
     switch (itemId)
     {
         case audioSettingsItem: pluginHolder->showAudioSettingsDialog(); break;
-        case saveStateItem:     pluginHolder->askUserToSaveState(); break;
-        case loadStateItem:     pluginHolder->askUserToLoadState(); break;
-        case resetStateItem:    resetToDefaultState(); break;
+        case saveStateItem: pluginHolder->askUserToSaveState(); break;
+        case loadStateItem: pluginHolder->askUserToLoadState(); break;
+        case resetStateItem: resetToDefaultState(); break;
         default: break;
     }
 }
 
 void CustomStandaloneFilterWindow::buttonClicked (juce::Button*)
 {
-    createOptionsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&optionsButton),
-                                       [window = juce::Component::SafePointer<CustomStandaloneFilterWindow> (this)] (int result)
-                                       {
-                                           if (window != nullptr)
-                                               window->handleMenuResult (result);
-                                       });
+    createOptionsMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&optionsButton),
+        [window = juce::Component::SafePointer<CustomStandaloneFilterWindow> (this)] (int result)
+        {
+            if (window != nullptr)
+                window->handleMenuResult (result);
+        });
 }
 
 void CustomStandaloneFilterWindow::resized()
@@ -304,9 +300,9 @@ void CustomStandaloneFilterWindow::closeButtonPressed()
 
     // One alert per run; the program quits when the user has read it.
     saveFailureReported = true;
-    pluginHolder->getMessageBox().showWarning (juce::translate ("Error whilst saving"),
-                                               juce::translate ("The program's state could not be written to") + "\n"
-                                                   + file.getFullPathName() + "\n"
-                                                   + juce::translate ("Your latest settings will not be restored at the next start."),
-                                               [quit = requestQuit] { quit(); });
+    pluginHolder->getMessageBox().showWarning (
+        juce::translate ("Error whilst saving"),
+        juce::translate ("The program's state could not be written to") + "\n" + file.getFullPathName() + "\n" +
+            juce::translate ("Your latest settings will not be restored at the next start."),
+        [quit = requestQuit] { quit(); });
 }

@@ -16,8 +16,7 @@
     notification of listeners, which accept any thread (off the message thread the calls are
     posted to it, and reach only listeners still registered when they are delivered).
 */
-class CustomStandaloneFilterWindow : public juce::DocumentWindow,
-                                     public juce::Button::Listener
+class CustomStandaloneFilterWindow : public juce::DocumentWindow, public juce::Button::Listener
 {
 public:
     /** Learns of changes of the input-mute switch, always on the message thread. Implementations

@@ -40,9 +40,9 @@ bool namesAnyDevice (const juce::XmlElement& deviceSetup)
     return false;
 }
 
-CustomStandalonePluginHolder::Options makeOptions (const juce::String& preferredDefaultDeviceName,
-                                                   const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions,
-                                                   bool autoOpenMidiDevices)
+CustomStandalonePluginHolder::Options
+makeOptions (const juce::String& preferredDefaultDeviceName,
+             const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions, bool autoOpenMidiDevices)
 {
     CustomStandalonePluginHolder::Options options;
     options.preferredDefaultDeviceName = preferredDefaultDeviceName;
@@ -53,17 +53,17 @@ CustomStandalonePluginHolder::Options makeOptions (const juce::String& preferred
 } // namespace
 
 //==============================================================================
-CustomStandalonePluginHolder::CustomStandalonePluginHolder (const juce::String& preferredDefaultDeviceName,
-                                                            const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetup,
-                                                            bool shouldAutoOpenMidiDevices)
+CustomStandalonePluginHolder::CustomStandalonePluginHolder (
+    const juce::String& preferredDefaultDeviceName, const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetup,
+    bool shouldAutoOpenMidiDevices)
     : CustomStandalonePluginHolder (makeOptions (preferredDefaultDeviceName, preferredSetup, shouldAutoOpenMidiDevices))
 {
 }
 
 CustomStandalonePluginHolder::CustomStandalonePluginHolder (Options options)
-    : autoOpenMidiDevices (options.autoOpenMidiDevices),
-      processorFactory (std::move (options.createProcessor)),
-      stateFiles (options.stateFiles != nullptr ? std::move (options.stateFiles) : StandaloneStateFiles::createForDataRoot())
+    : autoOpenMidiDevices (options.autoOpenMidiDevices), processorFactory (std::move (options.createProcessor)),
+      stateFiles (options.stateFiles != nullptr ? std::move (options.stateFiles)
+                                                : StandaloneStateFiles::createForDataRoot())
 {
     if (! processorFactory)
         processorFactory = [] { return std::make_unique<NEVOLimiterAudioProcessor>(); };
@@ -76,7 +76,8 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder (Options options)
     createProcessor();
 
     if (options.preferredSetupOptions != nullptr)
-        preferredSetupOptions = std::make_unique<juce::AudioDeviceManager::AudioDeviceSetup> (*options.preferredSetupOptions);
+        preferredSetupOptions =
+            std::make_unique<juce::AudioDeviceManager::AudioDeviceSetup> (*options.preferredSetupOptions);
 
     const auto audioInputRequired = mainBusChannels (*processor, true) > 0;
 
@@ -103,10 +104,12 @@ CustomStandalonePluginHolder::~CustomStandalonePluginHolder()
     stopTimer();
     releaseProcessor();
     deleteProcessor();
-    juce::Logger::writeToLog ("Orvalent Crossfeed 2: " + juce::String (getNumProcessedBlocks()) + " audio blocks processed");
+    juce::Logger::writeToLog ("Orvalent Crossfeed 2: " + juce::String (getNumProcessedBlocks()) +
+                              " audio blocks processed");
 
     if (saveAudioDeviceState() == StateSaveResult::failed)
-        juce::Logger::writeToLog ("Orvalent Crossfeed 2: could not write " + stateFiles->getAudioDeviceStateFile().getFullPathName());
+        juce::Logger::writeToLog ("Orvalent Crossfeed 2: could not write " +
+                                  stateFiles->getAudioDeviceStateFile().getFullPathName());
 
     deviceManager.removeMidiInputDeviceCallback ({}, &midiCollector);
     deviceManager.removeAudioCallback (this);
@@ -149,8 +152,8 @@ void CustomStandalonePluginHolder::reloadPluginState()
     if (file.loadFileAsData (data) && data.getSize() > 0)
     {
         processor->setStateInformation (data.getData(), (int) data.getSize());
-        juce::Logger::writeToLog ("Orvalent Crossfeed 2: restored the processor state (" + juce::String ((juce::int64) data.getSize())
-                                  + " bytes)");
+        juce::Logger::writeToLog ("Orvalent Crossfeed 2: restored the processor state (" +
+                                  juce::String ((juce::int64) data.getSize()) + " bytes)");
     }
 }
 
@@ -189,15 +192,16 @@ void CustomStandalonePluginHolder::prepareProcessorForDevice (juce::AudioIODevic
     processingBuffer.clear();
     midiCollector.reset (sampleRate);
 
-    if (processor != nullptr && isPrepared
-        && (blockSize != preparedBlockSize || std::abs (sampleRate - preparedSampleRate) > sampleRateToleranceHz))
+    if (processor != nullptr && isPrepared &&
+        (blockSize != preparedBlockSize || std::abs (sampleRate - preparedSampleRate) > sampleRateToleranceHz))
         releasePreparedProcessor();
 
     if (processor == nullptr || isPrepared)
         return;
 
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor->setPlayConfigDetails (getNumProcessorInputChannels(), getNumProcessorOutputChannels(), sampleRate, blockSize);
+    processor->setPlayConfigDetails (getNumProcessorInputChannels(), getNumProcessorOutputChannels(), sampleRate,
+                                     blockSize);
     processor->prepareToPlay (sampleRate, blockSize);
 
     isPrepared = true;
@@ -205,9 +209,9 @@ void CustomStandalonePluginHolder::prepareProcessorForDevice (juce::AudioIODevic
     preparedBlockSize = blockSize;
 }
 
-void CustomStandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput,
-                                                           const juce::String& preferredDefaultDeviceName,
-                                                           const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetup)
+void CustomStandalonePluginHolder::reloadAudioDeviceState (
+    bool enableAudioInput, const juce::String& preferredDefaultDeviceName,
+    const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetup)
 {
     const auto file = stateFiles->getAudioDeviceStateFile();
     auto savedState = StandaloneStateFiles::readXml (file);
@@ -259,9 +263,11 @@ int CustomStandalonePluginHolder::getNumProcessorOutputChannels() const
 }
 
 //==============================================================================
-void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
-                                                                     float* const* outputChannelData, int numOutputChannels,
-                                                                     int numSamples, const juce::AudioIODeviceCallbackContext&)
+void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                                                     int numInputChannels,
+                                                                     float* const* outputChannelData,
+                                                                     int numOutputChannels, int numSamples,
+                                                                     const juce::AudioIODeviceCallbackContext&)
 {
     if (outputChannelData != nullptr)
         for (int channel = 0; channel < numOutputChannels; ++channel)
@@ -348,8 +354,8 @@ juce::String CustomStandalonePluginHolder::describeAudioDevice()
     if (device == nullptr)
         return "no audio device open";
 
-    return device->getTypeName() + " device \"" + device->getName() + "\" at "
-         + juce::String (device->getCurrentSampleRate(), 0) + " Hz, "
-         + juce::String (device->getCurrentBufferSizeSamples()) + " samples per block, input "
-         + ((bool) shouldMuteInput.getValue() ? "muted" : "live");
+    return device->getTypeName() + " device \"" + device->getName() + "\" at " +
+           juce::String (device->getCurrentSampleRate(), 0) + " Hz, " +
+           juce::String (device->getCurrentBufferSizeSamples()) + " samples per block, input " +
+           ((bool) shouldMuteInput.getValue() ? "muted" : "live");
 }

@@ -62,8 +62,7 @@ public:
 
     /** The caller holds callbackLock. */
     void prepareProcessorForDevice (juce::AudioIODevice* device);
-    void reloadAudioDeviceState (bool enableAudioInput,
-                                 const juce::String& preferredDefaultDeviceName,
+    void reloadAudioDeviceState (bool enableAudioInput, const juce::String& preferredDefaultDeviceName,
                                  const juce::AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions);
 
     int getNumProcessorInputChannels() const;
@@ -95,8 +94,8 @@ public:
 
     //==============================================================================
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
-                                           float* const* outputChannelData, int numOutputChannels,
-                                           int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
+                                           float* const* outputChannelData, int numOutputChannels, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
     void audioDeviceStopped() override;
 

@@ -47,9 +47,10 @@ juce::File CustomStandalonePluginHolder::getLastFile() const
 void CustomStandalonePluginHolder::setLastFile (const juce::FileChooser& chooser)
 {
     const auto path = chooser.getResult().getFullPathName();
-    if (stateFiles->updateWindowState ([&] (juce::XmlElement& element) { element.setAttribute ("lastStateFile", path); })
-        == StateSaveResult::failed)
-        juce::Logger::writeToLog ("Orvalent Crossfeed 2: could not write " + stateFiles->getWindowStateFile().getFullPathName());
+    if (stateFiles->updateWindowState ([&] (juce::XmlElement& element)
+                                       { element.setAttribute ("lastStateFile", path); }) == StateSaveResult::failed)
+        juce::Logger::writeToLog ("Orvalent Crossfeed 2: could not write " +
+                                  stateFiles->getWindowStateFile().getFullPathName());
 }
 
 juce::String CustomStandalonePluginHolder::getFilePatternForSuffix (const juce::String& fileSuffix)
@@ -63,8 +64,8 @@ void CustomStandalonePluginHolder::askUserToSaveState (const juce::String& fileS
 {
     stateFileChooser = std::make_unique<juce::FileChooser> (juce::translate ("Save current state"), getLastFile(),
                                                             getFilePatternForSuffix (fileSuffix));
-    stateFileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                       | juce::FileBrowserComponent::warnAboutOverwriting,
+    stateFileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                       juce::FileBrowserComponent::warnAboutOverwriting,
                                    [this] (const juce::FileChooser& chooser) { saveStateToChosenFile (chooser); });
 }
 
@@ -103,7 +104,8 @@ bool CustomStandalonePluginHolder::saveStateToFile (const juce::File& file)
     if (stateFiles->replaceFileContent (file, state.getData(), state.getSize()))
         return true;
 
-    messageBox.showWarning (juce::translate ("Error whilst saving"), juce::translate ("Couldn't write to the specified file!"));
+    messageBox.showWarning (juce::translate ("Error whilst saving"),
+                            juce::translate ("Couldn't write to the specified file!"));
     return false;
 }
 
@@ -117,6 +119,7 @@ bool CustomStandalonePluginHolder::loadStateFromFile (const juce::File& file)
         return true;
     }
 
-    messageBox.showWarning (juce::translate ("Error whilst loading"), juce::translate ("Couldn't read from the specified file!"));
+    messageBox.showWarning (juce::translate ("Error whilst loading"),
+                            juce::translate ("Couldn't read from the specified file!"));
     return false;
 }

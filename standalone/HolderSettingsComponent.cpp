@@ -18,11 +18,9 @@ CustomStandalonePluginHolder::SettingsComponent::SettingsComponent (CustomStanda
                                                                     juce::AudioDeviceManager& manager,
                                                                     int maxAudioInputChannels,
                                                                     int maxAudioOutputChannels)
-    : owner (holder),
-      deviceSelector (manager, 0, maxAudioInputChannels, 0, maxAudioOutputChannels, true,
-                      holder.processor != nullptr && holder.processor->producesMidi(), true, false),
-      shouldMuteLabel ("Feedback Loop:", "Feedback Loop:"),
-      shouldMuteButton ("Mute audio input")
+    : owner (holder), deviceSelector (manager, 0, maxAudioInputChannels, 0, maxAudioOutputChannels, true,
+                                      holder.processor != nullptr && holder.processor->producesMidi(), true, false),
+      shouldMuteLabel ("Feedback Loop:", "Feedback Loop:"), shouldMuteButton ("Mute audio input")
 {
     setOpaque (true);
 
@@ -51,8 +49,8 @@ void CustomStandalonePluginHolder::SettingsComponent::resized()
 
     if (owner.processorHasPotentialFeedbackLoop)
     {
-        shouldMuteButton.setBounds ((int) (bounds.getWidth() * 0.35), itemHeight / 2,
-                                    (int) (bounds.getWidth() * 0.6), itemHeight);
+        shouldMuteButton.setBounds ((int) (bounds.getWidth() * 0.35), itemHeight / 2, (int) (bounds.getWidth() * 0.6),
+                                    itemHeight);
 
         const auto toggleSpace = juce::jmin (bounds.getHeight(), itemHeight);
         bounds.removeFromTop (toggleSpace);
@@ -64,9 +62,8 @@ void CustomStandalonePluginHolder::SettingsComponent::resized()
 
 void CustomStandalonePluginHolder::showAudioSettingsDialog()
 {
-    auto content = std::make_unique<SettingsComponent> (*this, deviceManager,
-                                                        defaultBusChannels (processor.get(), true),
-                                                        defaultBusChannels (processor.get(), false));
+    auto content = std::make_unique<SettingsComponent> (
+        *this, deviceManager, defaultBusChannels (processor.get(), true), defaultBusChannels (processor.get(), false));
     content->setSize (dialogWidth, dialogHeight);
 
     juce::DialogWindow::LaunchOptions options;

@@ -55,7 +55,7 @@ StateSaveResult StandaloneStateFiles::writePluginState (const juce::MemoryBlock&
         return StateSaveResult::skipped;
 
     return replaceFileContent (getPluginStateFile(), state.getData(), state.getSize()) ? StateSaveResult::saved
-                                                                                        : StateSaveResult::failed;
+                                                                                       : StateSaveResult::failed;
 }
 
 StateSaveResult StandaloneStateFiles::writeStateXml (const juce::File& target, const juce::XmlElement& element)

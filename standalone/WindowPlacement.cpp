@@ -47,7 +47,8 @@ std::optional<juce::Point<int>> WindowPlacement::readSavedPosition (const juce::
 }
 
 juce::Rectangle<int> WindowPlacement::computeBounds (const juce::Array<juce::Displays::Display>& displays,
-                                                     std::optional<juce::Point<int>> savedPosition, int width, int height)
+                                                     std::optional<juce::Point<int>> savedPosition, int width,
+                                                     int height)
 {
     if (displays.isEmpty())
         return { 0, 0, width, height };
@@ -58,10 +59,11 @@ juce::Rectangle<int> WindowPlacement::computeBounds (const juce::Array<juce::Dis
         const auto area = findDisplayForRect (displays, saved)->userArea;
 
         return { juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - width), saved.getX()),
-                 juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - height), saved.getY()),
-                 width, height };
+                 juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - height), saved.getY()), width,
+                 height };
     }
 
     const auto area = findMainDisplay (displays).userArea;
-    return { area.getX() + area.getWidth() / 2 - width / 2, area.getY() + area.getHeight() / 2 - height / 2, width, height };
+    return { area.getX() + area.getWidth() / 2 - width / 2, area.getY() + area.getHeight() / 2 - height / 2, width,
+             height };
 }

@@ -12,8 +12,8 @@ struct CrossfeedLatencyCase
 
     std::string describe() const
     {
-        return std::to_string (rate) + " Hz, target " + std::to_string (target) + (bypass ? ", bypass" : "")
-               + (enabled ? "" : ", off");
+        return std::to_string (rate) + " Hz, target " + std::to_string (target) + (bypass ? ", bypass" : "") +
+               (enabled ? "" : ", off");
     }
 };
 

@@ -10,7 +10,8 @@
 
 namespace
 {
-template <typename Ring> void expectFreshRing (const Ring& ring, const char* name)
+template <typename Ring>
+void expectFreshRing (const Ring& ring, const char* name)
 {
     for (int i = 0; i < Ring::capacity; ++i)
         if (ring.getSequence (i) != 2u)
@@ -21,10 +22,7 @@ template <typename Ring> void expectFreshRing (const Ring& ring, const char* nam
         EXPECT_EQ (ring.getNumAvailable (slot), 0) << name << " slot " << slot;
 }
 
-StereoSample pair (int k)
-{
-    return {(float)k, (float)-k};
-}
+StereoSample pair (int k) { return { (float) k, (float) -k }; }
 } // namespace
 
 TEST (AnalysisRings, StartWithEverySequenceAtTwoAndNothingWaiting)
@@ -46,7 +44,7 @@ TEST (AnalysisRings, EachReaderSlotDrainsTheStreamOnItsOwn)
     std::vector<StereoSample> frames (60);
     ASSERT_TRUE (ring->read (2, frames.data(), 60));
     for (int k = 0; k < 60; ++k)
-        EXPECT_EQ (frames[(size_t)k].left, (float)k) << "frame " << k;
+        EXPECT_EQ (frames[(size_t) k].left, (float) k) << "frame " << k;
 
     EXPECT_EQ (ring->getNumAvailable (2), 40);
     EXPECT_EQ (ring->getNumAvailable (3), 100) << "other slots keep their backlog";
@@ -71,7 +69,7 @@ TEST (AnalysisRings, SlotsOutsideTheRingsRangeReadSlotZero)
         int used;
     };
 
-    const Case cases[] = {{5, 4, 4}, {5, 5, 0}, {5, -1, 0}, {2, 1, 1}, {2, 2, 0}, {3, 2, 2}, {3, 4, 0}};
+    const Case cases[] = { { 5, 4, 4 }, { 5, 5, 0 }, { 5, -1, 0 }, { 2, 1, 1 }, { 2, 2, 0 }, { 3, 2, 2 }, { 3, 4, 0 } };
     for (const auto& c : cases)
     {
         auto ring = std::make_unique<StereoSampleRing> (c.readerSlots);
@@ -100,7 +98,7 @@ TEST (AnalysisRings, AWriterThatLapsAReaderLeavesTheNewestWindow)
 TEST (AnalysisRings, WaveformFramesKeepEveryField)
 {
     auto ring = std::make_unique<WaveformRing>();
-    ring->push ({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, (std::int64_t)1 << 40});
+    ring->push ({ 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, (std::int64_t) 1 << 40 });
 
     WaveformFrame frame;
     ASSERT_TRUE (ring->read (3, &frame, 1));
@@ -110,7 +108,7 @@ TEST (AnalysisRings, WaveformFramesKeepEveryField)
     EXPECT_EQ (frame.outputRight, 0.4f);
     EXPECT_EQ (frame.gainLeft, 0.5f);
     EXPECT_EQ (frame.gainRight, 0.6f);
-    EXPECT_EQ (frame.sampleIndex, (std::int64_t)1 << 40);
+    EXPECT_EQ (frame.sampleIndex, (std::int64_t) 1 << 40);
     EXPECT_EQ (ring->getSequence (0), 4u) << "written once after construction";
 }
 
@@ -120,16 +118,16 @@ TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
 {
     using SmallRing = SequencedRing<WaveformFrame, 64, 2>;
     auto ring = std::make_unique<SmallRing>();
-    std::atomic<bool> readerDone{false};
+    std::atomic<bool> readerDone { false };
     constexpr std::int64_t wanted = 50000;
 
     std::thread writer (
         [&]
         {
-            for (std::int64_t k = 1; !readerDone.load (std::memory_order_relaxed); ++k)
+            for (std::int64_t k = 1; ! readerDone.load (std::memory_order_relaxed); ++k)
             {
-                const auto v = (float)(k & 0xfffff);
-                ring->push ({v, -v, v + 0.5f, -v - 0.5f, v * 2.0f, -v * 2.0f, k & 0xfffff});
+                const auto v = (float) (k & 0xfffff);
+                ring->push ({ v, -v, v + 0.5f, -v - 0.5f, v * 2.0f, -v * 2.0f, k & 0xfffff });
             }
         });
 
@@ -138,11 +136,11 @@ TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     while (accepted < wanted && std::chrono::steady_clock::now() < deadline)
     {
-        const auto count = std::min (ring->getNumAvailable (1), (int)(accepted % 16) + 1);
+        const auto count = std::min (ring->getNumAvailable (1), (int) (accepted % 16) + 1);
         if (count == 0)
             continue;
 
-        if (!ring->read (1, frames, count))
+        if (! ring->read (1, frames, count))
         {
             ++refused;
             continue;
@@ -151,7 +149,7 @@ TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
         for (int j = 0; j < count; ++j)
         {
             const auto& f = frames[j];
-            const auto v = (float)f.sampleIndex;
+            const auto v = (float) f.sampleIndex;
             const auto whole = f.inputLeft == v && f.inputRight == -v && f.outputLeft == v + 0.5f &&
                                f.outputRight == -v - 0.5f && f.gainLeft == v * 2.0f && f.gainRight == -v * 2.0f;
             torn += whole ? 0 : 1;
@@ -168,7 +166,7 @@ TEST (AnalysisRings, AReaderRacingTheWriterNeverSeesATornFrame)
 TEST (AnalysisRings, ReadersOnSeveralSlotsShareOneWriter)
 {
     auto ring = std::make_unique<StereoSampleRing> (5);
-    std::atomic<int> readersDone{0};
+    std::atomic<int> readersDone { 0 };
     constexpr int readers = 3;
     constexpr int wanted = 20000;
 
@@ -179,7 +177,7 @@ TEST (AnalysisRings, ReadersOnSeveralSlotsShareOneWriter)
                 ring->push (pair (k & 0xfffff));
         });
 
-    std::atomic<std::int64_t> torn{0};
+    std::atomic<std::int64_t> torn { 0 };
     std::vector<std::thread> threads;
     for (int slot = 0; slot < readers; ++slot)
         threads.emplace_back (
@@ -189,7 +187,7 @@ TEST (AnalysisRings, ReadersOnSeveralSlotsShareOneWriter)
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
                 for (int accepted = 0; accepted < wanted && std::chrono::steady_clock::now() < deadline;)
                 {
-                    if (!ring->read (slot, &frame, 1))
+                    if (! ring->read (slot, &frame, 1))
                         continue;
                     ++accepted;
                     if (frame.left != -frame.right)

@@ -10,7 +10,9 @@ namespace
 struct FakeWindow : juce::Component
 {
     FakeWindow (AnalysisWindowKind k, AnalysisWindowHooks h, int& destroyedCount)
-        : kind (k), hooks (std::move (h)), destroyed (destroyedCount) {}
+        : kind (k), hooks (std::move (h)), destroyed (destroyedCount)
+    {
+    }
     ~FakeWindow() override { ++destroyed; }
 
     AnalysisWindowKind kind;
@@ -18,7 +20,7 @@ struct FakeWindow : juce::Component
     int& destroyed;
 };
 
-using OpenOperation = juce::Component* (NEVOLimiterAudioProcessor::*)();
+using OpenOperation = juce::Component* (NEVOLimiterAudioProcessor::*) ();
 using CloseOperation = void (NEVOLimiterAudioProcessor::*)();
 
 struct WindowCase
@@ -31,14 +33,22 @@ struct WindowCase
 
 // Each window with its operations and the button parameter that mirrors it.
 const WindowCase windowCases[] = {
-    { AnalysisWindowKind::vectorscope, &NEVOLimiterAudioProcessor::openVectorscopeWindow, &NEVOLimiterAudioProcessor::closeVectorscopeWindow, "lissajousButton" },
-    { AnalysisWindowKind::polarSample, &NEVOLimiterAudioProcessor::openPolarSampleWindow, &NEVOLimiterAudioProcessor::closePolarSampleWindow, "polarSampleButton" },
-    { AnalysisWindowKind::polarLevel, &NEVOLimiterAudioProcessor::openPolarLevelWindow, &NEVOLimiterAudioProcessor::closePolarLevelWindow, "polarLevelButton" },
-    { AnalysisWindowKind::fft, &NEVOLimiterAudioProcessor::openFFTWindow, &NEVOLimiterAudioProcessor::closeFFTWindow, "spectrumButton" },
-    { AnalysisWindowKind::spectrogram, &NEVOLimiterAudioProcessor::openSpectrogramWindow, &NEVOLimiterAudioProcessor::closeSpectrogramWindow, "spectrogramButton" },
-    { AnalysisWindowKind::waveform, &NEVOLimiterAudioProcessor::openWaveformWindow, &NEVOLimiterAudioProcessor::closeWaveformWindow, "waveformGraphButton" },
-    { AnalysisWindowKind::metering, &NEVOLimiterAudioProcessor::openMeteringWindow, &NEVOLimiterAudioProcessor::closeMeteringWindow, "meteringWindowButton" },
-    { AnalysisWindowKind::loudness, &NEVOLimiterAudioProcessor::openLoudnessMeterWindow, &NEVOLimiterAudioProcessor::closeLoudnessMeterWindow, "loudnessWindowButton" },
+    { AnalysisWindowKind::vectorscope, &NEVOLimiterAudioProcessor::openVectorscopeWindow,
+      &NEVOLimiterAudioProcessor::closeVectorscopeWindow, "lissajousButton" },
+    { AnalysisWindowKind::polarSample, &NEVOLimiterAudioProcessor::openPolarSampleWindow,
+      &NEVOLimiterAudioProcessor::closePolarSampleWindow, "polarSampleButton" },
+    { AnalysisWindowKind::polarLevel, &NEVOLimiterAudioProcessor::openPolarLevelWindow,
+      &NEVOLimiterAudioProcessor::closePolarLevelWindow, "polarLevelButton" },
+    { AnalysisWindowKind::fft, &NEVOLimiterAudioProcessor::openFFTWindow, &NEVOLimiterAudioProcessor::closeFFTWindow,
+      "spectrumButton" },
+    { AnalysisWindowKind::spectrogram, &NEVOLimiterAudioProcessor::openSpectrogramWindow,
+      &NEVOLimiterAudioProcessor::closeSpectrogramWindow, "spectrogramButton" },
+    { AnalysisWindowKind::waveform, &NEVOLimiterAudioProcessor::openWaveformWindow,
+      &NEVOLimiterAudioProcessor::closeWaveformWindow, "waveformGraphButton" },
+    { AnalysisWindowKind::metering, &NEVOLimiterAudioProcessor::openMeteringWindow,
+      &NEVOLimiterAudioProcessor::closeMeteringWindow, "meteringWindowButton" },
+    { AnalysisWindowKind::loudness, &NEVOLimiterAudioProcessor::openLoudnessMeterWindow,
+      &NEVOLimiterAudioProcessor::closeLoudnessMeterWindow, "loudnessWindowButton" },
 };
 
 class AnalysisWindowTest : public ::testing::Test
@@ -68,7 +78,10 @@ protected:
     }
 
     juce::RangedAudioParameter& button (const WindowCase& c) { return mainParameter (*processor, c.buttonParameter); }
-    FakeWindow* windowIn (AnalysisWindowKind kind) { return dynamic_cast<FakeWindow*> (processor->analysisWindows[(size_t) kind].get()); }
+    FakeWindow* windowIn (AnalysisWindowKind kind)
+    {
+        return dynamic_cast<FakeWindow*> (processor->analysisWindows[(size_t) kind].get());
+    }
 
     std::unique_ptr<NEVOLimiterAudioProcessor> processor;
     HostNotificationCounter host;

@@ -11,39 +11,44 @@ TEST (CrossfeedParameterManager, ClampsAndConvertsEachIncomingValue)
         double stored;
     };
     const Case cases[] = {
-        { "cf_cutoff", 5.0f, 20.0 },
-        { "cf_cutoff", 9000.0f, 8000.0 },
-        { "cf_highshelf", 10.0f, 20.0 },
-        { "cf_min_gain_db", 3.0f, 0.0 },
-        { "cf_min_gain_db", -30.0f, -24.0 },
-        { "cf_max_gain_db", 30.0f, 24.0 },
-        { "cf_peak_smoother", 0.0f, 0.001 },
-        { "cf_limiter_threshold", 0.05f, 0.1 },
-        { "cf_wetdry", 150.0f, 100.0 },
-        { "cf_OutTrim", -1.0f, 0.0 },
-        { "cf_enabled", 0.5f, 0.0 },
-        { "cf_enabled", 0.51f, 1.0 },
-        { "cf_Regulate", 0.2f, 0.0 },
-        { "cf_approach", 1.9f, 1.0 },
-        { "cf_targetSampleRate", 2.7f, 2.0 },
-        { "cf_insertion_point", -0.9f, 0.0 },
+        { "cf_cutoff", 5.0f, 20.0 },          { "cf_cutoff", 9000.0f, 8000.0 },
+        { "cf_highshelf", 10.0f, 20.0 },      { "cf_min_gain_db", 3.0f, 0.0 },
+        { "cf_min_gain_db", -30.0f, -24.0 },  { "cf_max_gain_db", 30.0f, 24.0 },
+        { "cf_peak_smoother", 0.0f, 0.001 },  { "cf_limiter_threshold", 0.05f, 0.1 },
+        { "cf_wetdry", 150.0f, 100.0 },       { "cf_OutTrim", -1.0f, 0.0 },
+        { "cf_enabled", 0.5f, 0.0 },          { "cf_enabled", 0.51f, 1.0 },
+        { "cf_Regulate", 0.2f, 0.0 },         { "cf_approach", 1.9f, 1.0 },
+        { "cf_targetSampleRate", 2.7f, 2.0 }, { "cf_insertion_point", -0.9f, 0.0 },
     };
 
     auto read = [] (const CrossfeedParameterBlock& b, const std::string& id) -> double
     {
-        if (id == "cf_cutoff") return b.cutoffHz;
-        if (id == "cf_highshelf") return b.highShelfHz;
-        if (id == "cf_min_gain_db") return b.minGainDb;
-        if (id == "cf_max_gain_db") return b.maxGainDb;
-        if (id == "cf_peak_smoother") return b.peakSmoother;
-        if (id == "cf_limiter_threshold") return b.limiterThreshold;
-        if (id == "cf_wetdry") return b.wetDry;
-        if (id == "cf_OutTrim") return b.outTrim;
-        if (id == "cf_enabled") return b.enabled;
-        if (id == "cf_Regulate") return b.regulate;
-        if (id == "cf_approach") return b.approach;
-        if (id == "cf_targetSampleRate") return b.targetSampleRate;
-        if (id == "cf_insertion_point") return b.insertionPoint;
+        if (id == "cf_cutoff")
+            return b.cutoffHz;
+        if (id == "cf_highshelf")
+            return b.highShelfHz;
+        if (id == "cf_min_gain_db")
+            return b.minGainDb;
+        if (id == "cf_max_gain_db")
+            return b.maxGainDb;
+        if (id == "cf_peak_smoother")
+            return b.peakSmoother;
+        if (id == "cf_limiter_threshold")
+            return b.limiterThreshold;
+        if (id == "cf_wetdry")
+            return b.wetDry;
+        if (id == "cf_OutTrim")
+            return b.outTrim;
+        if (id == "cf_enabled")
+            return b.enabled;
+        if (id == "cf_Regulate")
+            return b.regulate;
+        if (id == "cf_approach")
+            return b.approach;
+        if (id == "cf_targetSampleRate")
+            return b.targetSampleRate;
+        if (id == "cf_insertion_point")
+            return b.insertionPoint;
         return std::nan ("");
     };
 

@@ -94,11 +94,12 @@ TEST_F (GraphLayoutSettingsTest, InstancesInOneProcessLoseNoUpdate)
     auto increment = [] (const char* ownKey)
     {
         for (int i = 0; i < incrementsPerInstance; ++i)
-            GraphLayoutSettings::access ([ownKey] (juce::PropertiesFile& file)
-            {
-                file.setValue ("shared_counter", file.getIntValue ("shared_counter") + 1);
-                file.setValue (ownKey, file.getIntValue (ownKey) + 1);
-            });
+            GraphLayoutSettings::access (
+                [ownKey] (juce::PropertiesFile& file)
+                {
+                    file.setValue ("shared_counter", file.getIntValue ("shared_counter") + 1);
+                    file.setValue (ownKey, file.getIntValue (ownKey) + 1);
+                });
     };
 
     std::thread first (increment, "first_counter");
@@ -122,16 +123,18 @@ TEST_F (GraphLayoutSettingsTest, TwoProcessesWritingDifferentKeysKeepBoth)
     juce::ChildProcess secondProcess;
     bool started = false, secondWasWaiting = false;
 
-    const auto firstWrote = GraphLayoutSettings::access ([&] (juce::PropertiesFile& file)
-    {
-        EXPECT_FALSE (file.containsKey ("graph_layout_split"));
+    const auto firstWrote = GraphLayoutSettings::access (
+        [&] (juce::PropertiesFile& file)
+        {
+            EXPECT_FALSE (file.containsKey ("graph_layout_split"));
 
-        started = secondProcess.start (juce::StringArray { ORVALENT_SETTINGS_WRITER, "graph_layout_split",
-                                                           "from the second process", markers.getFullPathName() });
-        secondWasWaiting = started && testsupport::pumpUntil ([&] { return markers.getChildFile ("waiting").exists(); }, 20000);
+            started = secondProcess.start (juce::StringArray { ORVALENT_SETTINGS_WRITER, "graph_layout_split",
+                                                               "from the second process", markers.getFullPathName() });
+            secondWasWaiting =
+                started && testsupport::pumpUntil ([&] { return markers.getChildFile ("waiting").exists(); }, 20000);
 
-        file.setValue ("graph_layout_full", "from the first process");
-    });
+            file.setValue ("graph_layout_full", "from the first process");
+        });
 
     ASSERT_TRUE (firstWrote);
     ASSERT_TRUE (started);

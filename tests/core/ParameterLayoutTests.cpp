@@ -136,8 +136,7 @@ TEST_F (ParameterLayout, MainTreeMatchesTheReferenceTableRowByRow)
                     EXPECT_EQ (p->choices[c].toStdString(), row.choices[(size_t) c]);
                 break;
             }
-            default:
-                FAIL() << "unknown kind " << row.kind;
+            default: FAIL() << "unknown kind " << row.kind;
         }
     }
 }
@@ -214,7 +213,7 @@ TEST (FullStateParameterIds, IsTheSortedUniqueUnionOfTheGroupLists)
     EXPECT_EQ (ids.size(), 153u);
     EXPECT_TRUE (std::is_sorted (ids.begin(), ids.end()));
     EXPECT_EQ (std::adjacent_find (ids.begin(), ids.end()), ids.end());
-    for (const auto* mood : { "mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive", "useMathFunctions",
-                              "globalNavButton", "enhancedPoint5Reduction" })
+    for (const auto* mood : { "mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive",
+                              "useMathFunctions", "globalNavButton", "enhancedPoint5Reduction" })
         EXPECT_TRUE (std::binary_search (ids.begin(), ids.end(), std::string (mood))) << mood;
 }

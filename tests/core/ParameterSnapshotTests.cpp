@@ -41,19 +41,19 @@ TEST (ParameterSnapshot, DispatchConvertsEachValueByTheFieldType)
     };
 
     const Case cases[] = {
-        {"bypass", 0.5f, 0.0f}, // bool: only above one half is true
-        {"bypass", 0.5001f, 1.0f},
-        {"waveformON", 0.0f, 0.0f},
-        {"typeLimiter1Slot1", 2.9f, 2.0f}, // int: truncated toward zero
-        {"typeLimiter1Slot1", -2.9f, -2.0f},
-        {"language_selection", 3.7f, 3.0f},
-        {"nevoMaxFilterBufferLength", 30.7f, 30.0f}, // float holding a whole number
-        {"nevoMaxFilterHoldSamples", -1.5f, -1.0f},
-        {"threshold", -3.25f, -3.25f}, // float: unchanged
-        {"safety_attack", 0.125f, 0.125f},
-        {"simplePoint3Reduction", -0.41f, -0.41f},
-        {"useMathFunctions", 1.0f, 1.0f},
-        {"nav4_button", 0.75f, 1.0f},
+        { "bypass", 0.5f, 0.0f }, // bool: only above one half is true
+        { "bypass", 0.5001f, 1.0f },
+        { "waveformON", 0.0f, 0.0f },
+        { "typeLimiter1Slot1", 2.9f, 2.0f }, // int: truncated toward zero
+        { "typeLimiter1Slot1", -2.9f, -2.0f },
+        { "language_selection", 3.7f, 3.0f },
+        { "nevoMaxFilterBufferLength", 30.7f, 30.0f }, // float holding a whole number
+        { "nevoMaxFilterHoldSamples", -1.5f, -1.0f },
+        { "threshold", -3.25f, -3.25f }, // float: unchanged
+        { "safety_attack", 0.125f, 0.125f },
+        { "simplePoint3Reduction", -0.41f, -0.41f },
+        { "useMathFunctions", 1.0f, 1.0f },
+        { "nav4_button", 0.75f, 1.0f },
     };
 
     for (const auto& c : cases)
@@ -68,8 +68,8 @@ TEST (ParameterSnapshot, DispatchConvertsEachValueByTheFieldType)
 
 TEST (ParameterSnapshot, IntegerFieldsSurviveValuesNoIntegerHolds)
 {
-    for (const auto value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                             -std::numeric_limits<float>::infinity(), 1.0e20f})
+    for (const auto value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), 1.0e20f })
     {
         ParameterUpdateManager manager;
         manager.updateParameter ("backgroundStyle", value);
@@ -92,16 +92,16 @@ TEST (ParameterSnapshot, EachGroupStoresOnlyItsOwnIdentifiers)
     };
 
     const Case cases[] = {
-        {"main", &ParameterUpdateManager::updateMainParameters, "threshold", true},
-        {"main", &ParameterUpdateManager::updateMainParameters, "loudnessMeterEnabled", true},
-        {"main", &ParameterUpdateManager::updateMainParameters, "bypass", false},
-        {"leveling", &ParameterUpdateManager::updateLevelingParameters, "inputLevelingEnabled", true},
-        {"leveling", &ParameterUpdateManager::updateLevelingParameters, "threshold", false},
-        {"limiter", &ParameterUpdateManager::updateLimiterParameters, "bypass", true},
-        {"limiter", &ParameterUpdateManager::updateLimiterParameters, "nav4_button", true},
-        {"limiter", &ParameterUpdateManager::updateLimiterParameters, "simplePoint0Drive", false},
-        {"group3", &ParameterUpdateManager::updateParametersGroup3, "driveReductionScale", true},
-        {"group3", &ParameterUpdateManager::updateParametersGroup3, "Bypass", false},
+        { "main", &ParameterUpdateManager::updateMainParameters, "threshold", true },
+        { "main", &ParameterUpdateManager::updateMainParameters, "loudnessMeterEnabled", true },
+        { "main", &ParameterUpdateManager::updateMainParameters, "bypass", false },
+        { "leveling", &ParameterUpdateManager::updateLevelingParameters, "inputLevelingEnabled", true },
+        { "leveling", &ParameterUpdateManager::updateLevelingParameters, "threshold", false },
+        { "limiter", &ParameterUpdateManager::updateLimiterParameters, "bypass", true },
+        { "limiter", &ParameterUpdateManager::updateLimiterParameters, "nav4_button", true },
+        { "limiter", &ParameterUpdateManager::updateLimiterParameters, "simplePoint0Drive", false },
+        { "group3", &ParameterUpdateManager::updateParametersGroup3, "driveReductionScale", true },
+        { "group3", &ParameterUpdateManager::updateParametersGroup3, "Bypass", false },
     };
 
     for (const auto& c : cases)
@@ -120,19 +120,19 @@ TEST (ParameterSnapshot, StartsAtItsDefaults)
     EXPECT_EQ (fields.size(), 224u);
 
     const std::pair<const char*, float> defaults[] = {
-        {"controlPanelWidthIncrement", 1.0f},
-        {"waveform_y_range", 2.0f},
-        {"spectrogram_yaw", -60.0f},
-        {"spectrogram_depth", 320.0f},
-        {"waveformON", 1.0f},
-        {"typeLimiter2Slot1", 1.0f},
-        {"enhancedPoint4Drive", 15.0f},
-        {"adaptLongWindowMs", 120000.0f},
-        {"softSafetyReferenceMode", 2.0f},
-        {"backgroundStyle", 22.0f},
-        {"reset_level", 1.0f},
-        {"bgAnimationPaused", 1.0f},
-        {"bypass", 0.0f},
+        { "controlPanelWidthIncrement", 1.0f },
+        { "waveform_y_range", 2.0f },
+        { "spectrogram_yaw", -60.0f },
+        { "spectrogram_depth", 320.0f },
+        { "waveformON", 1.0f },
+        { "typeLimiter2Slot1", 1.0f },
+        { "enhancedPoint4Drive", 15.0f },
+        { "adaptLongWindowMs", 120000.0f },
+        { "softSafetyReferenceMode", 2.0f },
+        { "backgroundStyle", 22.0f },
+        { "reset_level", 1.0f },
+        { "bgAnimationPaused", 1.0f },
+        { "bypass", 0.0f },
     };
     for (const auto& [id, value] : defaults)
         EXPECT_FLOAT_EQ (fields.at (id), value) << id;
@@ -191,9 +191,9 @@ TEST (ParameterSnapshot, ConstructionPushesTheInitialParameters)
     testsupport::PreparedProcessor processor;
     const auto& snapshot = processor->parameterUpdateManager.getCurrentSnapshot();
 
-    for (const auto* id : {"outputBlockSize", "outputOverlap", "softSafetyAlgorithm", "softSafetyReferenceMode",
-                           "softSafetyCrestBias", "factory_drive_mode", "htProfile0DriveDb", "htProfile1DriveDb",
-                           "thresholdLimiter2Slot1", "standardThresholdL2S1", "enhancedThresholdL2S1"})
+    for (const auto* id : { "outputBlockSize", "outputOverlap", "softSafetyAlgorithm", "softSafetyReferenceMode",
+                            "softSafetyCrestBias", "factory_drive_mode", "htProfile0DriveDb", "htProfile1DriveDb",
+                            "thresholdLimiter2Slot1", "standardThresholdL2S1", "enhancedThresholdL2S1" })
     {
         const auto* raw = processor->parameters.getRawParameterValue (id);
         ASSERT_NE (raw, nullptr) << id;
@@ -236,7 +236,7 @@ TEST (ParameterSnapshotQueue, HoldsSevenAndRefusesTheEighth)
 
     for (int i = 0; i < 7; ++i)
     {
-        source.updateParameter ("threshold", (float)-i);
+        source.updateParameter ("threshold", (float) -i);
         EXPECT_TRUE (queue->push (source.getCurrentSnapshot())) << "push " << i + 1;
     }
     EXPECT_FALSE (queue->push (source.getCurrentSnapshot())) << "the eighth push without a read";

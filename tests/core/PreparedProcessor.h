@@ -53,7 +53,8 @@ struct PreparedProcessor
 };
 
 /** A block whose sample i of channel c is signal (start + i, c). */
-template <typename Signal> juce::AudioBuffer<float> makeBlock (int channels, int numSamples, int start, Signal&& signal)
+template <typename Signal>
+juce::AudioBuffer<float> makeBlock (int channels, int numSamples, int start, Signal&& signal)
 {
     juce::AudioBuffer<float> buffer (channels, numSamples);
     for (int c = 0; c < channels; ++c)
@@ -65,6 +66,6 @@ template <typename Signal> juce::AudioBuffer<float> makeBlock (int channels, int
 /** A signal that never repeats within a test and differs between channels. */
 inline float rampSignal (int n, int channel)
 {
-    return (float)((n % 1000) + 1) * 0.0005f * (channel == 0 ? 1.0f : -1.0f);
+    return (float) ((n % 1000) + 1) * 0.0005f * (channel == 0 ? 1.0f : -1.0f);
 }
 } // namespace testsupport

@@ -128,7 +128,8 @@ TEST_F (PresetTrackingTest, TrackedPropertiesRecordTheirLabel)
         state().setProperty (c.property, c.value, nullptr);
         deliverAsyncUpdate();
 
-        const auto expected = c.label != nullptr ? juce::StringArray ("Initial", c.label) : juce::StringArray ("Initial");
+        const auto expected =
+            c.label != nullptr ? juce::StringArray ("Initial", c.label) : juce::StringArray ("Initial");
         EXPECT_EQ (historyLabels (*processor), expected) << c.property;
         EXPECT_EQ (presetDirty(), c.marksPresetChanged) << c.property;
     }
@@ -157,7 +158,8 @@ TEST_F (PresetTrackingTest, PresetNameSetsTheStatusText)
         state().setProperty ("currentPresetName", c.name, nullptr);
         deliverAsyncUpdate();
 
-        EXPECT_EQ (processor->getStatusMessage(), c.status) << "name '" << c.name << "', category '" << c.category << "'";
+        EXPECT_EQ (processor->getStatusMessage(), c.status)
+            << "name '" << c.name << "', category '" << c.category << "'";
         EXPECT_EQ (historyLabels (*processor).size(), 2) << c.name;
     }
 }
@@ -276,7 +278,8 @@ TEST_F (PresetTrackingTest, StateRestoredOnAHostThreadIsPostedToTheMessageThread
     EXPECT_EQ (historyLabels (*processor).size(), 1) << "nothing changes before the message thread runs";
     EXPECT_EQ (processor->activeCompareSlot, -1);
 
-    ASSERT_TRUE (testsupport::pumpUntil ([this] { return historyLabels (*processor) == juce::StringArray ("Loaded state"); }));
+    ASSERT_TRUE (
+        testsupport::pumpUntil ([this] { return historyLabels (*processor) == juce::StringArray ("Loaded state"); }));
     EXPECT_EQ (processor->activeCompareSlot, 0);
     EXPECT_EQ (processor->compareSlots[0].label, "Loaded state");
 }

@@ -40,11 +40,12 @@ TEST (ProcessorAnalysisHub, MetersOverTheWindowOfTheLatestPreparedRate)
     processor->prepareToPlay (96000.0, 512);
     ASSERT_EQ (processor->visualizationEngine.get(), engine) << "the hub lives as long as the processor";
 
-    EXPECT_TRUE (testsupport::pumpUntil ([engine]
-                                         {
-                                             return engine->getMeteringThread (0)->getWindowLength() == 28800
-                                                    && engine->getMeteringThread (1)->getWindowLength() == 28800;
-                                         }));
+    EXPECT_TRUE (testsupport::pumpUntil (
+        [engine]
+        {
+            return engine->getMeteringThread (0)->getWindowLength() == 28800 &&
+                   engine->getMeteringThread (1)->getWindowLength() == 28800;
+        }));
 }
 
 TEST (ProcessorAnalysisHub, BlocksReachThePublishedMeterValues)
@@ -54,14 +55,14 @@ TEST (ProcessorAnalysisHub, BlocksReachThePublishedMeterValues)
     const auto inputPeakDb = (float) (20.0 * std::log10 (0.5));
 
     // The workers publish on their own clock; feed blocks until the input peak shows.
-    EXPECT_TRUE (testsupport::pumpUntil ([&]
-                                         {
-                                             processSquareBlock (*processor);
-                                             const auto& record = results->metering[1];
-                                             return record.isUpdated()
-                                                    && std::abs (record.load (MeteringResults::inputPeakLeft) - inputPeakDb) < 1.0e-3
-                                                    && results->polar.isUpdated()
-                                                    && results->waveform[0].pointsWritten.load() > 0;
-                                         }));
+    EXPECT_TRUE (testsupport::pumpUntil (
+        [&]
+        {
+            processSquareBlock (*processor);
+            const auto& record = results->metering[1];
+            return record.isUpdated() &&
+                   std::abs (record.load (MeteringResults::inputPeakLeft) - inputPeakDb) < 1.0e-3 &&
+                   results->polar.isUpdated() && results->waveform[0].pointsWritten.load() > 0;
+        }));
     EXPECT_EQ (processor->visualizationEngine->getDroppedPolarSamples(), 0);
 }

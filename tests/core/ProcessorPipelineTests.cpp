@@ -18,14 +18,15 @@ constexpr int defaultLatencyAt48k = 36;
 std::vector<std::vector<float>> processSignal (PreparedProcessor& processor, int totalSamples, int blockSize,
                                                int& position)
 {
-    std::vector<std::vector<float>> output ((size_t)processor.channels());
+    std::vector<std::vector<float>> output ((size_t) processor.channels());
     for (int done = 0; done < totalSamples; done += blockSize)
     {
         const auto n = std::min (blockSize, totalSamples - done);
         auto block = makeBlock (processor.channels(), n, position, rampSignal);
         processor.process (block);
         for (int c = 0; c < processor.channels(); ++c)
-            output[(size_t)c].insert (output[(size_t)c].end(), block.getReadPointer (c), block.getReadPointer (c) + n);
+            output[(size_t) c].insert (output[(size_t) c].end(), block.getReadPointer (c),
+                                       block.getReadPointer (c) + n);
         position += n;
     }
     return output;
@@ -38,10 +39,10 @@ void expectDelayedInput (const std::vector<std::vector<float>>& output, int firs
         for (int i = 0; i < count; ++i)
         {
             const auto n = firstPosition + i;
-            const auto expected = n - delay >= 0 ? rampSignal (n - delay, (int)c) : 0.0f;
-            if (output[c][(size_t)i] != expected)
+            const auto expected = n - delay >= 0 ? rampSignal (n - delay, (int) c) : 0.0f;
+            if (output[c][(size_t) i] != expected)
             {
-                ADD_FAILURE() << label << ": channel " << c << " sample " << i << " is " << output[c][(size_t)i]
+                ADD_FAILURE() << label << ": channel " << c << " sample " << i << " is " << output[c][(size_t) i]
                               << ", expected input " << delay << " samples earlier (" << expected << ")";
                 return;
             }
@@ -52,9 +53,9 @@ struct HookLog
 {
     explicit HookLog (NEVOLimiterAudioProcessor& processor)
     {
-        for (int slot : {0, 1, 2})
-            processor.observerHooks[(size_t)slot] = [this, slot] (const juce::var& a, const juce::var& b) {
-                calls.push_back ({slot, a, b});
+        for (int slot : { 0, 1, 2 })
+            processor.observerHooks[(size_t) slot] = [this, slot] (const juce::var& a, const juce::var& b) {
+                calls.push_back ({ slot, a, b });
             };
     }
 
@@ -67,7 +68,7 @@ struct HookLog
 
     int count (int slot) const
     {
-        return (int)std::count_if (calls.begin(), calls.end(), [slot] (const Call& c) { return c.slot == slot; });
+        return (int) std::count_if (calls.begin(), calls.end(), [slot] (const Call& c) { return c.slot == slot; });
     }
 };
 } // namespace
@@ -97,8 +98,8 @@ TEST (BypassRamp, HoldsThenFadesLinearly)
         int fade;
     };
 
-    for (const auto& c :
-         {Case{48000.0, 960, 2400}, Case{44100.0, 882, 2205}, Case{0.0, 960, 2400}, Case{96000.0, 1920, 4800}})
+    for (const auto& c : { Case { 48000.0, 960, 2400 }, Case { 44100.0, 882, 2205 }, Case { 0.0, 960, 2400 },
+                           Case { 96000.0, 1920, 4800 } })
     {
         BypassRamp ramp;
         ramp.start (c.rate);
@@ -106,7 +107,7 @@ TEST (BypassRamp, HoldsThenFadesLinearly)
         EXPECT_EQ (ramp.getFadeSamples(), c.fade) << c.rate;
         EXPECT_EQ (ramp.gainAt (0), 0.0f) << c.rate;
         EXPECT_EQ (ramp.gainAt (c.hold - 1), 0.0f) << c.rate;
-        EXPECT_FLOAT_EQ (ramp.gainAt (c.hold), 1.0f / (float)c.fade) << c.rate;
+        EXPECT_FLOAT_EQ (ramp.gainAt (c.hold), 1.0f / (float) c.fade) << c.rate;
         EXPECT_FLOAT_EQ (ramp.gainAt (c.hold + c.fade - 1), 1.0f) << c.rate;
     }
 }
@@ -182,16 +183,16 @@ TEST (ProcessorPipeline, BypassedOutputIsTheInputDelayedByTheReportedLatency)
     };
 
     const Case cases[] = {
-        {"engine on, 512-sample blocks", true, 512, defaultLatencyAt48k},
-        {"engine on, 7-sample blocks", true, 7, defaultLatencyAt48k},
-        {"engine on, host block above the work buffers", true, 9000, defaultLatencyAt48k},
-        {"engine off", false, 512, 0},
+        { "engine on, 512-sample blocks", true, 512, defaultLatencyAt48k },
+        { "engine on, 7-sample blocks", true, 7, defaultLatencyAt48k },
+        { "engine on, host block above the work buffers", true, 9000, defaultLatencyAt48k },
+        { "engine off", false, 512, 0 },
     };
 
     for (const auto& c : cases)
     {
         PreparedProcessor processor (48000.0, 512);
-        if (!c.engineEnabled)
+        if (! c.engineEnabled)
         {
             auto* enabled = processor->getCrossfeedParameters().getParameter ("cf_enabled");
             enabled->setValueNotifyingHost (0.0f);
@@ -220,8 +221,8 @@ TEST (ProcessorPipeline, HostBypassDelaysLikeTheBypassParameter)
         auto block = makeBlock (2, 6000, start, rampSignal);
         processor->processBlockBypassed (block, midi);
         for (int c = 0; c < 2; ++c)
-            output[(size_t)c].insert (output[(size_t)c].end(), block.getReadPointer (c),
-                                      block.getReadPointer (c) + 6000);
+            output[(size_t) c].insert (output[(size_t) c].end(), block.getReadPointer (c),
+                                       block.getReadPointer (c) + 6000);
     }
     expectDelayedInput (output, 0, defaultLatencyAt48k, 12000, "host bypass");
     EXPECT_EQ (processor->blocksProcessed.load(), 0) << "the pipeline does not run";
@@ -257,7 +258,7 @@ TEST (ProcessorPipeline, ResetRequestsClearWhatTheirLevelCovers)
         bool loadHistoryCleared;
     };
 
-    for (const auto& c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}})
+    for (const auto& c : { Case { 0, false, false }, Case { 1, true, false }, Case { 2, true, true } })
     {
         PreparedProcessor processor (48000.0, 512);
         HookLog hooks (*processor);
@@ -274,14 +275,14 @@ TEST (ProcessorPipeline, ResetRequestsClearWhatTheirLevelCovers)
         processor->requestReset (c.level, false);
         processSignal (processor, 512, 512, position);
 
-        EXPECT_EQ (!processor->getBypassRamp().isRunning(), c.rampCleared) << "level " << c.level;
+        EXPECT_EQ (! processor->getBypassRamp().isRunning(), c.rampCleared) << "level " << c.level;
         EXPECT_EQ (processor->loadHistoryIndex.load(), c.loadHistoryCleared ? 1 : 3) << "level " << c.level;
         EXPECT_EQ (hooks.count (1), 0) << "level " << c.level << ": hooks are quiet while a request is applied";
         EXPECT_EQ (hooks.count (2), c.level > 0 ? 1 : 0) << "level " << c.level;
         if (c.level > 0)
         {
-            EXPECT_FALSE ((bool)hooks.calls.back().first) << "level " << c.level;
-            EXPECT_EQ ((int)hooks.calls.back().second, c.level);
+            EXPECT_FALSE ((bool) hooks.calls.back().first) << "level " << c.level;
+            EXPECT_EQ ((int) hooks.calls.back().second, c.level);
         }
     }
 }
@@ -302,8 +303,8 @@ TEST (ProcessorPipeline, AFullResetClearsTheAudioStateAndReprepares)
     const auto start = position;
     const auto output = processSignal (processor, 256, 256, position);
     for (int i = 0; i < defaultLatencyAt48k; ++i)
-        ASSERT_EQ (output[0][(size_t)i], 0.0f) << "the delay line was cleared before the block, sample " << i;
-    expectDelayedInput ({{output[0].begin() + defaultLatencyAt48k, output[0].end()}}, start + defaultLatencyAt48k,
+        ASSERT_EQ (output[0][(size_t) i], 0.0f) << "the delay line was cleared before the block, sample " << i;
+    expectDelayedInput ({ { output[0].begin() + defaultLatencyAt48k, output[0].end() } }, start + defaultLatencyAt48k,
                         defaultLatencyAt48k, 256 - defaultLatencyAt48k, "after the cleared history");
 
     EXPECT_EQ (processor->getPreparedSampleRate(), 48000.0) << "the audio thread does not re-prepare";
@@ -313,7 +314,7 @@ TEST (ProcessorPipeline, AFullResetClearsTheAudioStateAndReprepares)
 
     EXPECT_EQ (hooks.count (0), 0) << "the re-preparation belongs to the request, whose hooks are quiet";
     ASSERT_EQ (hooks.count (2), 1);
-    EXPECT_EQ ((int)hooks.calls.back().second, 3);
+    EXPECT_EQ ((int) hooks.calls.back().second, 3);
 }
 
 TEST (ProcessorPipeline, AReleasedProcessorIsNotReprepared)
@@ -383,13 +384,13 @@ TEST (ProcessorPipeline, SettlingSurvivesAPrepareWhileItRuns)
 
 TEST (ProcessorPipeline, SettlingReasonTexts)
 {
-    const std::pair<int, const char*> reasons[] = {{-1, ""},
-                                                   {0, ""},
-                                                   {1, "Enhanced sidechain at 96 kHz+"},
-                                                   {2, "Standard sidechain above 48 kHz"},
-                                                   {3, "sample rate above 196 kHz"},
-                                                   {4, "limiter settling transition"},
-                                                   {5, ""}};
+    const std::pair<int, const char*> reasons[] = { { -1, "" },
+                                                    { 0, "" },
+                                                    { 1, "Enhanced sidechain at 96 kHz+" },
+                                                    { 2, "Standard sidechain above 48 kHz" },
+                                                    { 3, "sample rate above 196 kHz" },
+                                                    { 4, "limiter settling transition" },
+                                                    { 5, "" } };
     for (const auto& [reason, text] : reasons)
         EXPECT_EQ (NEVOLimiterAudioProcessor::getSettlingReasonText (reason), text) << reason;
 }
@@ -402,8 +403,8 @@ TEST (ProcessorPipeline, OneBlockFillsEveryUndrainedReaderSlot)
     const auto input = block;
     processor.process (block);
 
-    for (auto* ring : {&processor->vectorscopeRing, &processor->spectrumRing, &processor->polarSampleRing,
-                       &processor->polarLevelRing})
+    for (auto* ring : { &processor->vectorscopeRing, &processor->spectrumRing, &processor->polarSampleRing,
+                        &processor->polarLevelRing })
         for (int slot = 0; slot < ring->getNumReaderSlots(); ++slot)
             EXPECT_EQ (ring->getNumAvailable (slot), 512) << "stereo ring slot " << slot;
 
@@ -419,12 +420,12 @@ TEST (ProcessorPipeline, OneBlockFillsEveryUndrainedReaderSlot)
     ASSERT_TRUE (processor->vectorscopeRing.read (0, outputs.data(), 512));
     for (int i = 0; i < 512; ++i)
     {
-        const auto& f = frames[(size_t)i];
+        const auto& f = frames[(size_t) i];
         ASSERT_EQ (f.sampleIndex, i);
         ASSERT_EQ (f.inputLeft, input.getSample (0, i)) << i;
         ASSERT_EQ (f.inputRight, input.getSample (1, i)) << i;
         ASSERT_EQ (f.outputLeft, block.getSample (0, i)) << i;
-        ASSERT_EQ (outputs[(size_t)i].right, block.getSample (1, i)) << i;
+        ASSERT_EQ (outputs[(size_t) i].right, block.getSample (1, i)) << i;
         ASSERT_EQ (f.gainLeft, processor->crossfeedProcessor->getGainTraceSample (0, i)) << i;
     }
 
@@ -461,11 +462,11 @@ TEST (ProcessorPipeline, MonoWritesTheOneChannelToBothSides)
     ASSERT_TRUE (processor->polarSampleRing.read (0, pairs.data(), 256));
     for (int i = 0; i < 256; ++i)
     {
-        const auto& f = frames[(size_t)i];
+        const auto& f = frames[(size_t) i];
         ASSERT_EQ (f.inputLeft, f.inputRight) << i;
         ASSERT_EQ (f.outputLeft, f.outputRight) << i;
         ASSERT_EQ (f.gainLeft, f.gainRight) << i;
-        ASSERT_EQ (pairs[(size_t)i].left, pairs[(size_t)i].right) << i;
+        ASSERT_EQ (pairs[(size_t) i].left, pairs[(size_t) i].right) << i;
     }
 }
 
@@ -485,8 +486,8 @@ TEST (ProcessorPipeline, EmptyAndNonFiniteBlocksAreSurvived)
 
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto inf = std::numeric_limits<float>::infinity();
-    for (const auto value : {nan, inf, -inf})
-        for (const auto bypass : {0.0f, 1.0f})
+    for (const auto value : { nan, inf, -inf })
+        for (const auto bypass : { 0.0f, 1.0f })
         {
             processor.setParameter ("bypass", bypass);
             auto block = makeBlock (2, 512, 0, [value] (int n, int) { return n % 3 == 0 ? value : 0.25f; });
@@ -502,7 +503,7 @@ TEST (ProcessorPipeline, LoudnessReadingsFollowTheMeteringMode)
 {
     PreparedProcessor processor (48000.0, 256);
     auto& readings = processor->loudnessReadings;
-    const LoudnessMeterReadings::Values stale{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+    const LoudnessMeterReadings::Values stale { 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7 };
 
     // Neither mode: the readings keep what they hold.
     readings.store (stale);
@@ -515,7 +516,7 @@ TEST (ProcessorPipeline, LoudnessReadingsFollowTheMeteringMode)
     processor.setParameter ("inputLevelingEnabled", 1.0f);
     processor.process (silence);
     const auto momentary = readings.load();
-    for (size_t i : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 10u, 11u})
+    for (size_t i : { 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 10u, 11u })
         EXPECT_EQ (momentary[i], (i == 3 || i == 9) ? 0.0f : -100.0f) << "slot " << i;
     EXPECT_EQ (momentary[0], processor->inputMomentaryMeter.getLastValue());
     EXPECT_EQ (momentary[6], processor->outputMomentaryMeter.getLastValue());
@@ -523,15 +524,15 @@ TEST (ProcessorPipeline, LoudnessReadingsFollowTheMeteringMode)
     // Loudness metering: the larger of each published pair, the two peaks as they are. 256 frames
     // are fewer than an analyzer measures at once, so the figures set here stay put.
     processor.setParameter ("loudnessMeterEnabled", 1.0f);
-    const float inputResults[] = {-20, -19, -18, -17.5f, -16, -16.5f, 4, 5, -1, -2};
-    const float outputResults[] = {-30, -31, -28, -27, -26, -25, 6, 3, -3, -4};
+    const float inputResults[] = { -20, -19, -18, -17.5f, -16, -16.5f, 4, 5, -1, -2 };
+    const float outputResults[] = { -30, -31, -28, -27, -26, -25, 6, 3, -3, -4 };
     for (size_t i = 0; i < 10; ++i)
     {
         processor->inputLoudnessAnalyzer.results[i].store (inputResults[i]);
         processor->outputLoudnessAnalyzer.results[i].store (outputResults[i]);
     }
     processor.process (silence);
-    const LoudnessMeterReadings::Values expected{-19, -17.5f, -16, 5, -1, -2, -30, -27, -25, 6, -3, -4};
+    const LoudnessMeterReadings::Values expected { -19, -17.5f, -16, 5, -1, -2, -30, -27, -25, 6, -3, -4 };
     EXPECT_EQ (readings.load(), expected);
 
     // A view's reset shows the initial values at once; the next block writes fresh figures.

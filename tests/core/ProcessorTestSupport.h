@@ -20,8 +20,7 @@ namespace coretest
 {
 inline std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
 {
-    return std::unique_ptr<NEVOLimiterAudioProcessor> (
-        dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    return std::unique_ptr<NEVOLimiterAudioProcessor> (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
 }
 
 /** A user turning a control: a whole gesture around the value change. */

@@ -18,10 +18,7 @@ Snapshot makeSnapshot (int value, const juce::String& label = "edit")
     return snapshot;
 }
 
-int valueOf (const Snapshot& snapshot)
-{
-    return snapshot.mainState["value"];
-}
+int valueOf (const Snapshot& snapshot) { return snapshot.mainState["value"]; }
 } // namespace
 
 TEST (ProductStateSnapshot, DefaultIsInvalidAndEmpty)
@@ -47,12 +44,19 @@ TEST (ProductStateSnapshot, ContentComparisonIgnoresLabelAndTimeOnly)
         bool same;
     };
     const Case cases[] = {
-        { "other label and time", [] (Snapshot& s) { s.label = "second"; s.timestampMillis = 99; }, true },
+        { "other label and time",
+          [] (Snapshot& s)
+          {
+              s.label = "second";
+              s.timestampMillis = 99;
+          },
+          true },
         { "main tree value", [] (Snapshot& s) { s.mainState.setProperty ("value", 2, nullptr); }, false },
         { "main tree property added", [] (Snapshot& s) { s.mainState.setProperty ("extra", 1, nullptr); }, false },
         { "crossfeed tree", [] (Snapshot& s) { s.crossfeedState.setProperty ("cf", 1, nullptr); }, false },
         { "crossfeed tree missing", [] (Snapshot& s) { s.crossfeedState = {}; }, false },
-        { "convolution tree present", [] (Snapshot& s) { s.convolutionState = juce::ValueTree ("Convolution"); }, false },
+        { "convolution tree present", [] (Snapshot& s) { s.convolutionState = juce::ValueTree ("Convolution"); },
+          false },
         { "post equaliser tree present", [] (Snapshot& s) { s.postDSPEQState = juce::ValueTree ("PostEQ"); }, false },
         { "macro router text", [] (Snapshot& s) { s.macroRouterBlob = "route"; }, false },
     };
@@ -133,7 +137,9 @@ TEST (ProductStateHistory, ScopedSuppressionLowersOnEveryWayOut)
         EXPECT_FALSE (history.push (makeSnapshot (1)));
         throw std::runtime_error ("leave early");
     }
-    catch (const std::runtime_error&) {}
+    catch (const std::runtime_error&)
+    {
+    }
 
     EXPECT_EQ (history.suppressDepth.load(), 0);
     EXPECT_TRUE (history.push (makeSnapshot (1)));

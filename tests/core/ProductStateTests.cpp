@@ -9,10 +9,20 @@ namespace
 {
 // The fourteen properties a state replacement keeps, as the product lists them.
 const char* const preservedKeys[] = {
-    "player_playlist_index", "player_position_seconds", "player_selected_index", "player_panel_collapsed",
-    "player_panel_nav_width", "player_panel_main_view", "player_panel_nav_playlist_index", "player_expanded",
-    "cf_simple_pin", "graph_layout_full", "graph_layout_split", "ui_editor_right_column_width",
-    "ui_editor_nav_collapsed_essentials", "ui_editor_nav_collapsed_advanced",
+    "player_playlist_index",
+    "player_position_seconds",
+    "player_selected_index",
+    "player_panel_collapsed",
+    "player_panel_nav_width",
+    "player_panel_main_view",
+    "player_panel_nav_playlist_index",
+    "player_expanded",
+    "cf_simple_pin",
+    "graph_layout_full",
+    "graph_layout_split",
+    "ui_editor_right_column_width",
+    "ui_editor_nav_collapsed_essentials",
+    "ui_editor_nav_collapsed_advanced",
 };
 
 class ProductStateTest : public ::testing::Test
@@ -206,14 +216,17 @@ TEST_F (ProductStateTest, PreservedPropertiesRestoreNotifiesOnlyRealChanges)
 
     struct Recorder : juce::ValueTree::Listener
     {
-        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override { heard.add (property.toString()); }
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+        {
+            heard.add (property.toString());
+        }
         juce::StringArray heard;
     } recorder;
 
     juce::ValueTree replaced ("Parameters");
     replaced.setProperty ("graph_layout_full", "layout", nullptr); // equal: nothing to hear
-    replaced.setProperty ("cf_simple_pin", 2, nullptr);             // other value
-    replaced.setProperty ("player_expanded", true, nullptr);        // absent before: removed
+    replaced.setProperty ("cf_simple_pin", 2, nullptr);            // other value
+    replaced.setProperty ("player_expanded", true, nullptr);       // absent before: removed
     replaced.addListener (&recorder);
 
     restorePreservedStateProperties (replaced, recorded);
@@ -269,7 +282,12 @@ TEST_F (ProductStateTest, SlotOperationsRefuseBadIndicesAndEmptySources)
         { "recall at 4", [] (auto& p) { return p.recallCompareSlot (4); } },
         { "recall an empty slot", [] (auto& p) { return p.recallCompareSlot (1); } },
         { "paste an empty buffer", [] (auto& p) { return p.pasteCopyBufferToSlot (1); } },
-        { "paste at 4", [] (auto& p) { p.copyStateToCopyBuffer ("x"); return p.pasteCopyBufferToSlot (4); } },
+        { "paste at 4",
+          [] (auto& p)
+          {
+              p.copyStateToCopyBuffer ("x");
+              return p.pasteCopyBufferToSlot (4);
+          } },
         { "has slot 4", [] (auto& p) { return p.hasCompareSlot (4); } },
     };
 
@@ -302,10 +320,11 @@ TEST_F (ProductStateTest, ClipboardTextIsTheDocumentedXml)
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
 
     // Attributes stand in the documented order, whatever the line wrapping.
-    const auto rootTag = text.fromFirstOccurrenceOf ("<NEVOProductStateClipboard", false, false).upToFirstOccurrenceOf (">", false, false);
+    const auto rootTag = text.fromFirstOccurrenceOf ("<NEVOProductStateClipboard", false, false)
+                             .upToFirstOccurrenceOf (">", false, false);
     int previous = -1;
-    for (const auto* attribute : { "formatVersion=\"1\"", "productName=\"Orvalent Crossfeed 2\"", "label=\"Top bar copy\"",
-                                   "timestampMillis=\"", "macroRouterBlob=\"\"" })
+    for (const auto* attribute : { "formatVersion=\"1\"", "productName=\"Orvalent Crossfeed 2\"",
+                                   "label=\"Top bar copy\"", "timestampMillis=\"", "macroRouterBlob=\"\"" })
     {
         const auto position = rootTag.indexOf (attribute);
         EXPECT_GT (position, previous) << attribute;
@@ -327,7 +346,8 @@ TEST_F (ProductStateTest, ClipboardTextIsTheDocumentedXml)
         if (contents[i] == nullptr)
             EXPECT_EQ (child->getNumChildElements(), 0) << children[i];
         else
-            EXPECT_TRUE (child->getNumChildElements() == 1 && child->getChildElement (0)->hasTagName (contents[i])) << children[i];
+            EXPECT_TRUE (child->getNumChildElements() == 1 && child->getChildElement (0)->hasTagName (contents[i]))
+                << children[i];
     }
 
     EXPECT_EQ (xml->getChildByName ("MainState")->getChildElement (0)->getNumChildElements(), 261);

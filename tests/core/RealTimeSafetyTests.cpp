@@ -48,7 +48,9 @@ void noteAllocation (std::size_t size) noexcept
     if (watchingSizes.load (std::memory_order_relaxed))
     {
         auto largest = largestWatched.load (std::memory_order_relaxed);
-        while (size > largest && ! largestWatched.compare_exchange_weak (largest, size, std::memory_order_relaxed)) {}
+        while (size > largest && ! largestWatched.compare_exchange_weak (largest, size, std::memory_order_relaxed))
+        {
+        }
     }
 }
 
@@ -107,10 +109,7 @@ extern "C"
         return __libc_realloc (pointer, size);
     }
 
-    void free (void* pointer)
-    {
-        __libc_free (pointer);
-    }
+    void free (void* pointer) { __libc_free (pointer); }
 
     // glibc's own entry points, exported under a fixed version.
     int realMutexLock (pthread_mutex_t*);
@@ -141,10 +140,7 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[] (std::size_t size)
-{
-    return operator new (size);
-}
+void* operator new[] (std::size_t size) { return operator new (size); }
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
@@ -152,57 +148,27 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept
     return __libc_malloc (size == 0 ? 1 : size);
 }
 
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new (size, tag);
-}
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
 
 void* operator new (std::size_t size, std::align_val_t alignment)
 {
     noteAllocation (size);
     void* p = nullptr;
-    if (posix_memalign (&p, std::max ((std::size_t)alignment, sizeof (void*)), size == 0 ? 1 : size) != 0)
+    if (posix_memalign (&p, std::max ((std::size_t) alignment, sizeof (void*)), size == 0 ? 1 : size) != 0)
         throw std::bad_alloc();
     return p;
 }
 
-void* operator new[] (std::size_t size, std::align_val_t alignment)
-{
-    return operator new (size, alignment);
-}
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return operator new (size, alignment); }
 
-void operator delete (void* p) noexcept
-{
-    __libc_free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    __libc_free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    __libc_free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    __libc_free (p);
-}
-void operator delete (void* p, std::align_val_t) noexcept
-{
-    __libc_free (p);
-}
-void operator delete[] (void* p, std::align_val_t) noexcept
-{
-    __libc_free (p);
-}
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept
-{
-    __libc_free (p);
-}
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
-{
-    __libc_free (p);
-}
+void operator delete (void* p) noexcept { __libc_free (p); }
+void operator delete[] (void* p) noexcept { __libc_free (p); }
+void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { __libc_free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { __libc_free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { __libc_free (p); }
 #endif
 
 TEST (RealTimeSafety, TheCountersSeeAllocationsAndLocks)
@@ -234,7 +200,8 @@ TEST (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksOncePrepared)
     };
 
     // Host blocks above the prepared size (and above the work buffers) included.
-    const Case cases[] = {{512, 1}, {512, 64}, {512, 512}, {512, 4096}, {64, 4096}, {1, 512}, {4096, 9000}};
+    const Case cases[] = { { 512, 1 },   { 512, 64 }, { 512, 512 },  { 512, 4096 },
+                           { 64, 4096 }, { 1, 512 },  { 4096, 9000 } };
 
     for (const auto& c : cases)
     {

@@ -49,7 +49,10 @@ juce::ValueTree everyValueType()
     tree.setProperty ("yes", true, nullptr);
     tree.setProperty ("no", false, nullptr);
     tree.setProperty ("double", 0.1234567890123, nullptr);
-    tree.setProperty ("text", juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f" "e & <tags>")), nullptr);
+    tree.setProperty ("text",
+                      juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                            "e & <tags>")),
+                      nullptr);
     tree.setProperty ("empty", juce::String(), nullptr);
     const char raw[] = { 0, 1, 2, (char) 0xff };
     tree.setProperty ("binary", juce::MemoryBlock (raw, sizeof (raw)), nullptr);
@@ -107,12 +110,17 @@ TEST (StateChunkXmlScan, BoundsTheNestingTheParserWouldFollow)
         { "one past the limit", deep (StateChunk::maxXmlDepth + 1), false },
         { "10 000 levels", deep (10000), false },
         { "10 000 unclosed levels", "<root>" + juce::String ("<a>").repeatedString ("<a>", 10000), false },
-        { "siblings are not nesting", "<root>" + juce::String ("<a/>").repeatedString ("<a/>", 5000) + "</root>", true },
+        { "siblings are not nesting", "<root>" + juce::String ("<a/>").repeatedString ("<a/>", 5000) + "</root>",
+          true },
         { "attributes between levels", deep (StateChunk::maxXmlDepth + 1).replace ("<a>", "<a x=\"1\" y='2'>"), false },
-        { "an end tag inside a value does not close", "<root>" + juce::String ("<a x=\"/>\">").repeatedString ("<a x=\"/>\">", 100), false },
-        { "nesting hidden inside a value", "<root><a x=\"" + juce::String ("<b>").repeatedString ("<b>", 100) + "\"/></root>", false },
-        { "an entity reaching past its value", "<root><a x=\"&q\"></a>;\">" + juce::String ("<b>").repeatedString ("<b>", 100), false },
-        { "comments, processing instructions and character data", "<?xml version=\"1.0\"?><!-- <a><a> --><root><![CDATA[<a><a><a>]]><?pi <a>?></root>", true },
+        { "an end tag inside a value does not close",
+          "<root>" + juce::String ("<a x=\"/>\">").repeatedString ("<a x=\"/>\">", 100), false },
+        { "nesting hidden inside a value",
+          "<root><a x=\"" + juce::String ("<b>").repeatedString ("<b>", 100) + "\"/></root>", false },
+        { "an entity reaching past its value",
+          "<root><a x=\"&q\"></a>;\">" + juce::String ("<b>").repeatedString ("<b>", 100), false },
+        { "comments, processing instructions and character data",
+          "<?xml version=\"1.0\"?><!-- <a><a> --><root><![CDATA[<a><a><a>]]><?pi <a>?></root>", true },
         { "document type", "<!DOCTYPE r [<!ENTITY a \"&a;&a;\">]><r>&a;</r>", false },
         { "unknown entity", "<root>&nope;</root>", false },
         { "character references", "<root x=\"&#10;&#x41;&amp;&lt;&gt;&quot;&apos;\">&#65;</root>", true },
@@ -171,7 +179,8 @@ TEST (StateChunkStream, RefusesEveryTruncationAndOtherRoots)
 {
     const auto stream = streamOf (everyValueType());
     for (size_t size = 0; size < stream.getSize(); ++size)
-        EXPECT_FALSE (StateChunk::readValueTreeStream (stream.getData(), (int) size, "Parameters").isValid()) << size << " bytes";
+        EXPECT_FALSE (StateChunk::readValueTreeStream (stream.getData(), (int) size, "Parameters").isValid())
+            << size << " bytes";
 
     EXPECT_FALSE (read (stream, "Other").isValid());
     EXPECT_FALSE (read (streamOf (juce::ValueTree ("Other"))).isValid());
@@ -180,7 +189,11 @@ TEST (StateChunkStream, RefusesEveryTruncationAndOtherRoots)
 TEST (StateChunkStream, RefusesCountsAndSizesTheDataCannotHold)
 {
     // "Parameters\0", then what follows it.
-    const auto header = [] { juce::MemoryBlock b ("Parameters", 11); return b; }();
+    const auto header = []
+    {
+        juce::MemoryBlock b ("Parameters", 11);
+        return b;
+    }();
     const auto withBody = [&] (std::initializer_list<int> body) { return concat (header, bytes (body)); };
 
     struct Case
@@ -259,11 +272,13 @@ TEST (StateChunkStream, FindsNonFiniteParameterValues)
     EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue (-std::numeric_limits<double>::infinity())));
     EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue ("1e999")));
     EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue ("nan")));
-    EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue ("1e9999999999"))) << "without overflowing while it looks";
+    EXPECT_FALSE (StateChunk::hasFiniteParameterValues (withValue ("1e9999999999")))
+        << "without overflowing while it looks";
 
     // The value-tree state binds any child with a matching id, whatever its type.
     juce::ValueTree otherType ("Parameters");
-    otherType.appendChild (juce::ValueTree ("X").setProperty ("id", "p", nullptr).setProperty ("value", "nan", nullptr), nullptr);
+    otherType.appendChild (juce::ValueTree ("X").setProperty ("id", "p", nullptr).setProperty ("value", "nan", nullptr),
+                           nullptr);
     EXPECT_FALSE (StateChunk::hasFiniteParameterValues (otherType));
 }
 
@@ -298,11 +313,23 @@ TEST (StateChunkText, FindsNumberTextsTheFrameworkCannotConvert)
         bool safe;
     };
     const Case cases[] {
-        { "0.5", true }, { "-12", true }, { "1e308", true }, { "2.5E-300", true }, { "abc", true }, { "e9999999999", true },
-        { "2147483647", true }, { "-2147483647", true }, { "4294967296", true }, { "1734400000000", true },
+        { "0.5", true },
+        { "-12", true },
+        { "1e308", true },
+        { "2.5E-300", true },
+        { "abc", true },
+        { "e9999999999", true },
+        { "2147483647", true },
+        { "-2147483647", true },
+        { "4294967296", true },
+        { "1734400000000", true },
         { "Take 1e99999999999", true }, // conversions read only a leading number
-        { "1e9999999999", false }, { "  -.5e+00000000000012345678901", false }, { "1.E-99999999999", false },
-        { "-2147483648", false }, { " -2147483648.0", false }, { "-9223372036854775808", false },
+        { "1e9999999999", false },
+        { "  -.5e+00000000000012345678901", false },
+        { "1.E-99999999999", false },
+        { "-2147483648", false },
+        { " -2147483648.0", false },
+        { "-9223372036854775808", false },
         { "-6442450944", false }, // the low 32 bits are the most negative int
     };
 

@@ -94,7 +94,8 @@ void setEveryParameterOffDefault (juce::AudioProcessor& processor, juce::Random&
         for (int attempt = 0; attempt < 1000; ++attempt)
         {
             const auto plain = snappedPlain (*parameter, random.nextFloat());
-            const auto isRetiredBackground = parameter->getParameterID() == "backgroundStyle" && juce::roundToInt (plain) == 10;
+            const auto isRetiredBackground =
+                parameter->getParameterID() == "backgroundStyle" && juce::roundToInt (plain) == 10;
             if (plain != defaultPlain && ! isRetiredBackground)
             {
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
@@ -154,7 +155,9 @@ TEST (StateChunk, KeepsTheSelectedDeviceOnlyWhenAskedTo)
         juce::var persist; // void: the property is missing
         bool saved;
     };
-    const Case cases[] { { "missing", {}, false }, { "false", false, false }, { "true", true, true }, { "text true", "true", true } };
+    const Case cases[] {
+        { "missing", {}, false }, { "false", false, false }, { "true", true, true }, { "text true", "true", true }
+    };
 
     for (const auto& c : cases)
     {
@@ -170,7 +173,8 @@ TEST (StateChunk, KeepsTheSelectedDeviceOnlyWhenAskedTo)
         ASSERT_NE (mainXml, nullptr) << c.name;
         EXPECT_EQ (mainXml->hasAttribute ("selected_device_uuid"), c.saved) << c.name;
         EXPECT_EQ (mainXml->hasAttribute ("selected_device_name"), c.saved) << c.name;
-        EXPECT_EQ (state.getProperty ("selected_device_uuid").toString(), "uuid-1") << c.name << ": the live tree keeps it";
+        EXPECT_EQ (state.getProperty ("selected_device_uuid").toString(), "uuid-1")
+            << c.name << ": the live tree keeps it";
     }
 }
 
@@ -199,7 +203,8 @@ TEST (StateChunk, RoundTripsEveryParameterAndProperty)
         const auto* from = sourceParameters[i];
         const auto* to = targetParameters[i];
         ASSERT_EQ (from->getParameterID(), to->getParameterID());
-        EXPECT_EQ (snappedPlain (*to, to->getValue()), snappedPlain (*from, from->getValue())) << from->getParameterID();
+        EXPECT_EQ (snappedPlain (*to, to->getValue()), snappedPlain (*from, from->getValue()))
+            << from->getParameterID();
     }
 
     auto expected = propertiesOf (source->parameters.copyState());
@@ -219,7 +224,9 @@ TEST (StateChunk, AFirstRestoreUpgradesAStateThatNeverHadOne)
     mainParameter (*source, "factory_drive_mode").setValueNotifyingHost (0.0f);
     source->parameters.state.setProperty ("ui_editor_right_column_width", 450, nullptr);
     const auto chunk = chunkOf (*source);
-    ASSERT_FALSE (xmlOf (chunk)->getChildByName ("Parameters")->hasAttribute (forcedMarker)); // the element lives to the end of the line
+    ASSERT_FALSE (xmlOf (chunk)
+                      ->getChildByName ("Parameters")
+                      ->hasAttribute (forcedMarker)); // the element lives to the end of the line
 
     auto target = makeProcessor();
     HostNotificationCounter host;
@@ -273,12 +280,18 @@ TEST (StateChunk, RevisionUpgradesRunOnceEach)
 
         auto target = makeProcessor();
         restore (*target, chunkFromXml (*xml));
-        auto* background = dynamic_cast<juce::AudioParameterChoice*> (target->parameters.getParameter ("backgroundStyle"));
+        auto* background =
+            dynamic_cast<juce::AudioParameterChoice*> (target->parameters.getParameter ("backgroundStyle"));
         ASSERT_NE (background, nullptr);
         EXPECT_EQ (background->getIndex(), c.expectedBackground) << c.name;
-        EXPECT_EQ ((int) target->parameters.state.getProperty ("ui_editor_right_column_width"), c.expectedWidth) << c.name;
-        EXPECT_EQ (target->parameters.state.getProperty (backgroundMarker).toString(), "2026-10-24-crossfeed-image-slot-22-v1") << c.name;
-        EXPECT_EQ (target->parameters.state.getProperty (graphMarker).toString(), "2026-09-30-split-column-width-600-v1") << c.name;
+        EXPECT_EQ ((int) target->parameters.state.getProperty ("ui_editor_right_column_width"), c.expectedWidth)
+            << c.name;
+        EXPECT_EQ (target->parameters.state.getProperty (backgroundMarker).toString(),
+                   "2026-10-24-crossfeed-image-slot-22-v1")
+            << c.name;
+        EXPECT_EQ (target->parameters.state.getProperty (graphMarker).toString(),
+                   "2026-09-30-split-column-width-600-v1")
+            << c.name;
 
         const auto upgraded = chunkOf (*target);
         restore (*target, upgraded);
@@ -339,9 +352,12 @@ TEST (StateChunk, AMissingChildLeavesItsTreeAsItWas)
         restore (*target, chunkFromXml (partial));
 
         const bool mainKept = juce::String (kept) == "Parameters";
-        EXPECT_EQ (mainParameter (*target, "input").getValue(), mainKept ? mainParameter (*source, "input").getValue() : inputBefore) << kept;
+        EXPECT_EQ (mainParameter (*target, "input").getValue(),
+                   mainKept ? mainParameter (*source, "input").getValue() : inputBefore)
+            << kept;
         EXPECT_EQ (target->getCrossfeedParameters().getParameter ("cf_input")->getValue(),
-                   mainKept ? crossfeedBefore : source->getCrossfeedParameters().getParameter ("cf_input")->getValue()) << kept;
+                   mainKept ? crossfeedBefore : source->getCrossfeedParameters().getParameter ("cf_input")->getValue())
+            << kept;
     }
 }
 
@@ -475,18 +491,29 @@ TEST (StateChunk, HostileDataChangesNothingAndStillResetsTheHistory)
         { "empty", {} },
         { "one byte", rawBytes ({ 0x56 }) },
         { "magic with a huge length", rawBytes ({ 0x56, 0x43, 0x32, 0x21, 0xff, 0xff, 0xff, 0x7f, '<' }) },
-        { "magic with a negative length", rawBytes ({ 0x56, 0x43, 0x32, 0x21, 0xff, 0xff, 0xff, 0xff, '<', 'a', '/', '>' }) },
+        { "magic with a negative length",
+          rawBytes ({ 0x56, 0x43, 0x32, 0x21, 0xff, 0xff, 0xff, 0xff, '<', 'a', '/', '>' }) },
         { "XML cut inside the root", juce::MemoryBlock (before.getData(), before.getSize() / 2) },
-        { "XML nested 10 000 deep", withText ("<NEVOLimiterState>" + juce::String ("<a>").repeatedString ("<a>", 10000)) },
-        { "self-referencing entity", withText ("<!DOCTYPE r [<!ENTITY a \"&a;\">]><NEVOLimiterState>&a;</NEVOLimiterState>") },
-        { "entity expansion", withText ("<!DOCTYPE r [<!ENTITY a \"xxxxxxxxxx\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><r>&c;&c;&c;</r>") },
-        { "tree claiming 0x7FFFFFFF children", rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e', 't', 'e', 'r', 's', 0, 0, 4, 0xff, 0xff, 0xff, 0x7f }) },
-        { "tree claiming a huge property count", rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e', 't', 'e', 'r', 's', 0, 4, 0xff, 0xff, 0xff, 0x7f }) },
-        { "tree with the most negative count", rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e', 't', 'e', 'r', 's', 0, 0x84, 0, 0, 0, 0x80 }) },
-        { "tree with a huge binary value", rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e', 't', 'e', 'r', 's', 0, 1, 1, 'v', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 }) },
+        { "XML nested 10 000 deep",
+          withText ("<NEVOLimiterState>" + juce::String ("<a>").repeatedString ("<a>", 10000)) },
+        { "self-referencing entity",
+          withText ("<!DOCTYPE r [<!ENTITY a \"&a;\">]><NEVOLimiterState>&a;</NEVOLimiterState>") },
+        { "entity expansion",
+          withText ("<!DOCTYPE r [<!ENTITY a \"xxxxxxxxxx\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+                    "\"&b;&b;&b;&b;&b;&b;&b;&b;\">]><r>&c;&c;&c;</r>") },
+        { "tree claiming 0x7FFFFFFF children",
+          rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e', 't', 'e', 'r', 's', 0, 0, 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "tree claiming a huge property count",
+          rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e', 't', 'e', 'r', 's', 0, 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "tree with the most negative count",
+          rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e', 't', 'e', 'r', 's', 0, 0x84, 0, 0, 0, 0x80 }) },
+        { "tree with a huge binary value", rawBytes ({ 'P', 'a', 'r', 'a', 'm', 'e',  't',  'e',  'r',  's', 0,
+                                                       1,   1,   'v', 0,   4,   0xff, 0xff, 0xff, 0x7f, 8,   0 }) },
         { "tree of another type", fromStream (juce::ValueTree ("Other")) },
-        { "UTF-8 cut at the end of the text", rawBytes ({ 0x56, 0x43, 0x32, 0x21, 4, 0, 0, 0, '<', 'a', '>', 0xf0, 0 }) },
-        { "UTF-8 cut after a declaration", rawBytes ({ 0x56, 0x43, 0x32, 0x21, 9, 0, 0, 0, '<', '?', 'x', '?', '>', '<', 'a', '>', 0xff }) },
+        { "UTF-8 cut at the end of the text",
+          rawBytes ({ 0x56, 0x43, 0x32, 0x21, 4, 0, 0, 0, '<', 'a', '>', 0xf0, 0 }) },
+        { "UTF-8 cut after a declaration",
+          rawBytes ({ 0x56, 0x43, 0x32, 0x21, 9, 0, 0, 0, '<', '?', 'x', '?', '>', '<', 'a', '>', 0xff }) },
         { "exponent beyond the int range", withText ("<a><PARAM id=\"x\" value=\"1e9999999999\"/></a>") },
         { "NaN under another tag", withText ("<Parameters><X id=\"input\" value=\"nan\"/></Parameters>") },
         { "most negative int in a property", withText ("<Parameters ui_editor_right_column_width=\"-2147483648\"/>") },
@@ -501,7 +528,8 @@ TEST (StateChunk, HostileDataChangesNothingAndStillResetsTheHistory)
     }
     {
         auto tree = processor->parameters.copyState();
-        tree.getChildWithProperty ("id", "input").setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
+        tree.getChildWithProperty ("id", "input")
+            .setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
         cases.push_back ({ "NaN parameter value in a stream", fromStream (tree) });
     }
 
@@ -509,7 +537,8 @@ TEST (StateChunk, HostileDataChangesNothingAndStillResetsTheHistory)
     {
         juce::MemoryBlock noise ((size_t) (1 + random.nextInt (1 << (i % 14 + 1))));
         random.fillBitsRandomly (noise.getData(), noise.getSize());
-        cases.push_back ({ "random bytes " + juce::String (i) + " (" + juce::String ((int) noise.getSize()) + ")", noise });
+        cases.push_back (
+            { "random bytes " + juce::String (i) + " (" + juce::String ((int) noise.getSize()) + ")", noise });
     }
 
     for (const auto& c : cases)
@@ -559,16 +588,17 @@ TEST (StateChunkThreading, ARestoreFromAHostThreadIsAppliedBeforeItReturns)
 
     std::atomic<bool> hostDone { false };
     std::atomic<int> mismatches { 0 };
-    std::thread host ([&]
-    {
-        for (int i = 0; i < restores; ++i)
+    std::thread host (
+        [&]
         {
-            processor->setStateInformation (chunks[(size_t) i].getData(), (int) chunks[(size_t) i].getSize());
-            if (input.getValue() != expected[(size_t) i])
-                ++mismatches;
-        }
-        hostDone = true;
-    });
+            for (int i = 0; i < restores; ++i)
+            {
+                processor->setStateInformation (chunks[(size_t) i].getData(), (int) chunks[(size_t) i].getSize());
+                if (input.getValue() != expected[(size_t) i])
+                    ++mismatches;
+            }
+            hostDone = true;
+        });
 
     auto& other = mainParameter (*processor, "output");
     for (int step = 0; ! hostDone; ++step)

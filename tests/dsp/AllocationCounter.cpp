@@ -34,39 +34,33 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-ScopedAllocationCounter::ScopedAllocationCounter() noexcept : previousCount (activeCount)
-{
-    activeCount = &count;
-}
+ScopedAllocationCounter::ScopedAllocationCounter() noexcept : previousCount (activeCount) { activeCount = &count; }
 
-ScopedAllocationCounter::~ScopedAllocationCounter()
-{
-    activeCount = previousCount;
-}
+ScopedAllocationCounter::~ScopedAllocationCounter() { activeCount = previousCount; }
 
 extern "C"
 {
-void* __real_malloc (std::size_t);
-void* __real_calloc (std::size_t, std::size_t);
-void* __real_realloc (void*, std::size_t);
+    void* __real_malloc (std::size_t);
+    void* __real_calloc (std::size_t, std::size_t);
+    void* __real_realloc (void*, std::size_t);
 
-void* __wrap_malloc (std::size_t size)
-{
-    noteAllocation();
-    return __real_malloc (size);
-}
+    void* __wrap_malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __real_malloc (size);
+    }
 
-void* __wrap_calloc (std::size_t count, std::size_t size)
-{
-    noteAllocation();
-    return __real_calloc (count, size);
-}
+    void* __wrap_calloc (std::size_t count, std::size_t size)
+    {
+        noteAllocation();
+        return __real_calloc (count, size);
+    }
 
-void* __wrap_realloc (void* p, std::size_t size)
-{
-    noteAllocation();
-    return __real_realloc (p, size);
-}
+    void* __wrap_realloc (void* p, std::size_t size)
+    {
+        noteAllocation();
+        return __real_realloc (p, size);
+    }
 }
 
 void* operator new (std::size_t size) { return allocateOrThrow (size); }

@@ -50,12 +50,13 @@ TEST (AllocationCounter, CountsOnlyItsOwnThread)
 {
     std::promise<void> go;
     auto started = go.get_future();
-    std::thread other ([&started]
-                       {
-                           started.wait();
-                           auto elsewhere = std::make_unique<int> (2);
-                           escaped = elsewhere.get();
-                       });
+    std::thread other (
+        [&started]
+        {
+            started.wait();
+            auto elsewhere = std::make_unique<int> (2);
+            escaped = elsewhere.get();
+        });
 
     ScopedAllocationCounter outer;
     {

@@ -88,7 +88,8 @@ TEST (StereoSampleRingRead, SlotsOutsideTheRangeReadSlotZero)
     std::array<StereoSample, 10> sink;
     ASSERT_TRUE (ring->read (0, sink.data(), 10));
 
-    for (const auto& c : { SlotCase { -1, 0 }, SlotCase { 0, 0 }, SlotCase { 1, 10 }, SlotCase { 4, 10 }, SlotCase { 5, 0 }, SlotCase { 1000, 0 } })
+    for (const auto& c : { SlotCase { -1, 0 }, SlotCase { 0, 0 }, SlotCase { 1, 10 }, SlotCase { 4, 10 },
+                           SlotCase { 5, 0 }, SlotCase { 1000, 0 } })
     {
         EXPECT_EQ (ring->getNumAvailable (c.slot), c.expectedWaiting) << "slot " << c.slot;
         StereoSample pair { 3.0f, 3.0f };
@@ -106,6 +107,7 @@ TEST (MeteringRingAvailable, CountsPerSlotAndSendsOutOfRangeSlotsToSlotZero)
     ASSERT_TRUE (ring->read (0, sink.data(), 100));
     ASSERT_TRUE (ring->read (7, sink.data(), 40));
 
-    for (const auto& c : { SlotCase { -3, 0 }, SlotCase { 0, 0 }, SlotCase { 1, 100 }, SlotCase { 6, 100 }, SlotCase { 7, 60 }, SlotCase { 8, 0 } })
+    for (const auto& c : { SlotCase { -3, 0 }, SlotCase { 0, 0 }, SlotCase { 1, 100 }, SlotCase { 6, 100 },
+                           SlotCase { 7, 60 }, SlotCase { 8, 0 } })
         EXPECT_EQ (ring->getNumAvailable (c.slot), c.expectedWaiting) << "slot " << c.slot;
 }

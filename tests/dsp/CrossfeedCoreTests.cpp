@@ -32,8 +32,9 @@ StereoSignal noise (size_t length, unsigned seed, double amplitude = 0.5)
 
 size_t peakIndex (const std::vector<double>& x)
 {
-    return (size_t) (std::max_element (x.begin(), x.end(), [] (double a, double b) { return std::abs (a) < std::abs (b); })
-                     - x.begin());
+    return (size_t) (std::max_element (x.begin(), x.end(),
+                                       [] (double a, double b) { return std::abs (a) < std::abs (b); }) -
+                     x.begin());
 }
 
 std::string rateName (double rate, double target)
@@ -51,10 +52,9 @@ TEST (CrossfeedCore, ImpulseArrivesAfterTheLatencyOfEachRateAndMode)
         double peak;
     };
     const Case cases[] = {
-        { 44100, 1, 36, 0.964139 }, { 48000, 1, 36, 0.964127 }, { 88200, 1, 14, 0.915847 },
-        { 96000, 1, 14, 0.918141 }, { 44100, 2, 36, 0.964139 }, { 48000, 0, 1, 1.0 },
-        { 44100, 0, 1, 1.0 },       { 176400, 1, 1, 1.0 },      { 192000, 2, 1, 1.0 },
-        { 22050, 1, 1, 1.0 },       { 32000, 1, 1, 1.0 },       { 384000, 1, 1, 1.0 },
+        { 44100, 1, 36, 0.964139 }, { 48000, 1, 36, 0.964127 }, { 88200, 1, 14, 0.915847 }, { 96000, 1, 14, 0.918141 },
+        { 44100, 2, 36, 0.964139 }, { 48000, 0, 1, 1.0 },       { 44100, 0, 1, 1.0 },       { 176400, 1, 1, 1.0 },
+        { 192000, 2, 1, 1.0 },      { 22050, 1, 1, 1.0 },       { 32000, 1, 1, 1.0 },       { 384000, 1, 1, 1.0 },
     };
 
     for (const auto& c : cases)
@@ -325,7 +325,7 @@ TEST (CrossfeedCore, LimiterAttacksAtOnceAndReleasesTowardTheNewGain)
 
     std::vector<double> reference (2 * 64, 0.25);
     std::vector<double> loud (2 * 64, 0.5);
-    loud[10] = 1.0;    // left peak: twice the threshold
+    loud[10] = 1.0;      // left peak: twice the threshold
     loud[64 + 3] = -1.0; // right peak
 
     regulateCrossfeedGain (reference.data(), loud.data(), 64, r, 1.0, 0.9, 0.15);

@@ -206,7 +206,8 @@ TEST (CrossfeedProcessor, GainTracesFollowTheLimiterOnlyWithRegulationOnAndBypas
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (std::string ("regulate ") + (c.regulate ? "on" : "off") + ", bypass " + (c.bypass ? "on" : "off"));
+        SCOPED_TRACE (std::string ("regulate ") + (c.regulate ? "on" : "off") + ", bypass " +
+                      (c.bypass ? "on" : "off"));
         EngineRig rig;
         makeTheLimiterWork (rig);
         rig.set ("cf_Regulate", c.regulate ? 1.0f : 0.0f);
@@ -358,10 +359,11 @@ TEST (CrossfeedProcessor, HandsTheCoreItsTwentyTwoValuesInOrder)
     block.outTrim = 22.0;
 
     const auto p = CrossfeedProcessor::coreParametersFrom (block);
-    const double got[22] = { p.cutoffHz,     p.highShelfHz,  p.feedbackDb,     p.boostDb,     p.enableFc,
-                             p.approach,     p.focus,        p.width,          p.inputDb,     p.outputDb,
-                             p.wetDry,       p.bypass,       p.regulate,       p.peakSmoother, p.rmsSmoother,
-                             p.limiterRelease, p.targetSampleRate, p.legacyWarping, p.maxGainDb, p.minGainDb,
+    const double got[22] = { p.cutoffHz,         p.highShelfHz,   p.feedbackDb,  p.boostDb,
+                             p.enableFc,         p.approach,      p.focus,       p.width,
+                             p.inputDb,          p.outputDb,      p.wetDry,      p.bypass,
+                             p.regulate,         p.peakSmoother,  p.rmsSmoother, p.limiterRelease,
+                             p.targetSampleRate, p.legacyWarping, p.maxGainDb,   p.minGainDb,
                              p.limiterThreshold, p.outTrim };
     const double expected[22] = { 1, 2, 3, 4, 0, 1, 7, 8, 9, 10, 11, 1, 0, 14, 15, 16, 2, 1, 19, 20, 21, 22 };
     for (int i = 0; i < 22; ++i)

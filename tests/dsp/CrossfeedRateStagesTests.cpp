@@ -124,8 +124,8 @@ TEST (CrossfeedRateStages, KaiserPrototypesMatchTheWindowedSincAndItsCheckValues
     const Case cases[] = {
         { CrossfeedRateFamily::rate44k1, 12.5996638339002, 0.89920635717153963, 0.63348567722844729,
           0.29679064761586399, -5.402828618870146e-07 },
-        { CrossfeedRateFamily::rate48k, 12.6075118003815, 0.8992056363605847, 0.63348364569060933,
-          0.29678850555846215, -5.36229870473657e-07 },
+        { CrossfeedRateFamily::rate48k, 12.6075118003815, 0.8992056363605847, 0.63348364569060933, 0.29678850555846215,
+          -5.36229870473657e-07 },
     };
 
     for (const auto& c : cases)
@@ -174,8 +174,8 @@ TEST (CrossfeedRateStages, InterpolatorImpulseResponseIsItsPrototypeWhateverTheB
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("x" + std::to_string (c.factor) + " " + familyName (c.family) + " block "
-                      + std::to_string (c.block));
+        SCOPED_TRACE ("x" + std::to_string (c.factor) + " " + familyName (c.family) + " block " +
+                      std::to_string (c.block));
         const auto h = prototypeOf (c.factor, c.family);
         std::vector<double> response;
         if (c.factor == 4)
@@ -256,9 +256,10 @@ TEST (CrossfeedRateStages, RoundTripImpulsePeaksAtTheHalfLengthAndIsSymmetric)
         SCOPED_TRACE ("x" + std::to_string (c.factor) + " " + familyName (c.family));
         const auto y = roundTrip (c.factor, c.family, impulse (128), 32);
 
-        const auto peakAt = (size_t) (std::max_element (y.begin(), y.end(), [] (double a, double b)
-                                                        { return std::abs (a) < std::abs (b); })
-                                      - y.begin());
+        const auto peakAt =
+            (size_t) (std::max_element (y.begin(), y.end(),
+                                        [] (double a, double b) { return std::abs (a) < std::abs (b); }) -
+                      y.begin());
         EXPECT_EQ (peakAt, c.peakIndex);
         EXPECT_NEAR (y[c.peakIndex], c.peak, 1e-6);
         for (size_t k = 1; k <= c.peakIndex; ++k)
@@ -424,9 +425,9 @@ TEST (CrossfeedRateStages, RoundingAndRateRulesFollowTheirTables)
     {
         double x, expected;
     };
-    const Rounding roundings[] = { { 0.5, 1.0 },   { -0.5, -1.0 }, { 2.5, 3.0 },   { 0.49, 0.0 },
-                                   { -0.49, 0.0 }, { -2.5, -3.0 }, { 1.4, 1.0 },   { 1e300, 1e300 },
-                                   { 4503599627370497.0, 4503599627370497.0 } };
+    const Rounding roundings[] = { { 0.5, 1.0 },  { -0.5, -1.0 },   { 2.5, 3.0 },
+                                   { 0.49, 0.0 }, { -0.49, 0.0 },   { -2.5, -3.0 },
+                                   { 1.4, 1.0 },  { 1e300, 1e300 }, { 4503599627370497.0, 4503599627370497.0 } };
     for (const auto& r : roundings)
         EXPECT_EQ (roundHalfAwayFromZero (r.x), r.expected) << r.x;
     EXPECT_TRUE (std::isnan (roundHalfAwayFromZero (std::nan (""))));
@@ -439,12 +440,12 @@ TEST (CrossfeedRateStages, RoundingAndRateRulesFollowTheirTables)
         int factor;
     };
     const Rate rates[] = {
-        { 44100, 1, 176400, 176400, 4 }, { 44100, 2, 352800, 176400, 4 }, { 48000, 1, 192000, 192000, 4 },
-        { 88200, 1, 176400, 176400, 2 }, { 96000, 1, 192000, 192000, 2 }, { 96000, 2, 384000, 192000, 2 },
+        { 44100, 1, 176400, 176400, 4 },  { 44100, 2, 352800, 176400, 4 },  { 48000, 1, 192000, 192000, 4 },
+        { 88200, 1, 176400, 176400, 2 },  { 96000, 1, 192000, 192000, 2 },  { 96000, 2, 384000, 192000, 2 },
         { 176400, 1, 176400, 176400, 1 }, { 192000, 1, 192000, 192000, 1 }, { 192000, 2, 384000, 192000, 1 },
         { 384000, 2, 384000, 384000, 1 }, { 352800, 2, 384000, 352800, 1 }, { 32000, 1, 192000, 32000, 1 },
-        { 22050, 1, 192000, 22050, 1 },  { 44100, 0, 44100, 44100, 1 },    { 96000, 0, 96000, 96000, 1 },
-        { 22050, 0, 22050, 22050, 1 },   { 48000, -1, 48000, 48000, 1 },   { 44100.5, 1, 192000, 44100.5, 1 },
+        { 22050, 1, 192000, 22050, 1 },   { 44100, 0, 44100, 44100, 1 },    { 96000, 0, 96000, 96000, 1 },
+        { 22050, 0, 22050, 22050, 1 },    { 48000, -1, 48000, 48000, 1 },   { 44100.5, 1, 192000, 44100.5, 1 },
     };
     for (const auto& r : rates)
     {

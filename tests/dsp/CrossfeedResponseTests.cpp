@@ -109,9 +109,8 @@ TEST (CrossfeedResponse, WorkingRateIsTheRateTheEngineRunsAt)
         double working;
     };
     const Case cases[] = {
-        { 44100, 1, 176400 }, { 96000, 1, 192000 }, { 192000, 1, 192000 }, { 192000, 2, 192000 },
-        { 44100, 2, 176400 }, { 32000, 1, 32000 },  { 22050, 1, 22050 },   { 48000, 0, 48000 },
-        { 88200, 0, 88200 },
+        { 44100, 1, 176400 }, { 96000, 1, 192000 }, { 192000, 1, 192000 }, { 192000, 2, 192000 }, { 44100, 2, 176400 },
+        { 32000, 1, 32000 },  { 22050, 1, 22050 },  { 48000, 0, 48000 },   { 88200, 0, 88200 },
     };
     for (const auto& c : cases)
     {
@@ -200,7 +199,8 @@ TEST (CrossfeedResponse, DrawnCurvesMatchWhatTheRunningEngineMeasures)
         const auto engine = engineFor (c.settings);
         const double rate = c.settings.sampleRate;
         // Stay where the rate stages are flat (to 16 kHz at 44.1 kHz) and below the host Nyquist rate.
-        const double highest = chooseOversamplingFactor (rate, c.settings.targetSampleRate) == 4 ? 0.36 * rate : 0.45 * rate;
+        const double highest =
+            chooseOversamplingFactor (rate, c.settings.targetSampleRate) == 4 ? 0.36 * rate : 0.45 * rate;
 
         for (const int i : points)
         {
@@ -230,7 +230,9 @@ TEST (CrossfeedResponse, EngineDcGainsAreTheBranchGains)
         bool assist;
         double feedback, boost, rightDb;
     };
-    const Case cases[] = { { true, 6, 2, -6.0 }, { false, 6, 2, -12.0 }, { true, 20, 10, -20.0 }, { false, 20, 10, -40.0 } };
+    const Case cases[] = {
+        { true, 6, 2, -6.0 }, { false, 6, 2, -12.0 }, { true, 20, 10, -20.0 }, { false, 20, 10, -40.0 }
+    };
     for (const auto& c : cases)
     {
         auto p = transparentCoreParameters (1.0);
@@ -242,7 +244,9 @@ TEST (CrossfeedResponse, EngineDcGainsAreTheBranchGains)
         std::fill (input.left.begin(), input.left.end(), 1.0);
         CoreRig rig;
         const auto out = rig.run (input, 48000.0, p);
-        EXPECT_NEAR (20.0 * std::log10 (out.right.back()), c.rightDb, 1e-5) << (c.assist ? "Assist " : "Direct ") << c.feedback;
-        EXPECT_NEAR (20.0 * std::log10 (out.left.back()), -0.78 * c.boost, 1e-5) << (c.assist ? "Assist " : "Direct ") << c.boost;
+        EXPECT_NEAR (20.0 * std::log10 (out.right.back()), c.rightDb, 1e-5)
+            << (c.assist ? "Assist " : "Direct ") << c.feedback;
+        EXPECT_NEAR (20.0 * std::log10 (out.left.back()), -0.78 * c.boost, 1e-5)
+            << (c.assist ? "Assist " : "Direct ") << c.boost;
     }
 }

@@ -41,7 +41,9 @@ void fill (juce::AudioBuffer<float>& buffer, Signal signal, std::mt19937& random
             {
                 case Signal::zeros: break;
                 case Signal::hugeSquare: v = ((i / 7 + ch) % 2 == 0) ? 1.0e5f : -1.0e5f; break;
-                case Signal::denormals: v = std::numeric_limits<float>::denorm_min() * (float) (1 + i % 1000) * (ch == 0 ? 1.0f : -1.0f); break;
+                case Signal::denormals:
+                    v = std::numeric_limits<float>::denorm_min() * (float) (1 + i % 1000) * (ch == 0 ? 1.0f : -1.0f);
+                    break;
                 case Signal::randomExtremes:
                     v = std::copysign (std::min (1.0e5f, std::pow (10.0f, exponent (random))), unit (random));
                     break;

@@ -15,14 +15,15 @@ class RepeatingThread
 public:
     void start (std::function<void()> step)
     {
-        thread = std::thread ([this, step = std::move (step)]
-                              {
-                                  while (keepGoing)
-                                  {
-                                      step();
-                                      std::this_thread::yield();
-                                  }
-                              });
+        thread = std::thread (
+            [this, step = std::move (step)]
+            {
+                while (keepGoing)
+                {
+                    step();
+                    std::this_thread::yield();
+                }
+            });
     }
 
     ~RepeatingThread() { stop(); }
@@ -49,7 +50,8 @@ struct AudioThreadStandIn
     std::int64_t index = 0;
     RepeatingThread loop;
 
-    AudioThreadStandIn (MeteringRing& m, WaveformRing& w, VisualizationEngine& e) : metering (m), waveform (w), engine (e)
+    AudioThreadStandIn (MeteringRing& m, WaveformRing& w, VisualizationEngine& e)
+        : metering (m), waveform (w), engine (e)
     {
         loop.start ([this] { writeBlock(); });
     }
@@ -75,7 +77,10 @@ struct ResultReader
     std::atomic<int> nonFiniteValues { 0 };
     RepeatingThread loop;
 
-    explicit ResultReader (const VisualizationResults& r) : results (r) { loop.start ([this] { copyRecords(); }); }
+    explicit ResultReader (const VisualizationResults& r) : results (r)
+    {
+        loop.start ([this] { copyRecords(); });
+    }
 
     void copyRecords()
     {
@@ -91,7 +96,8 @@ struct ResultReader
         for (const auto& history : results.waveform)
             if (history.isUpdated())
             {
-                const auto last = (history.writeIndex.load() + WaveformHistory::pointCapacity - 1) % WaveformHistory::pointCapacity;
+                const auto last =
+                    (history.writeIndex.load() + WaveformHistory::pointCapacity - 1) % WaveformHistory::pointCapacity;
                 nonFiniteValues += std::isfinite (history.inputLevel[(std::size_t) last].load()) ? 0 : 1;
             }
     }
@@ -99,8 +105,8 @@ struct ResultReader
 
 bool allPublished (const VisualizationResults& results)
 {
-    return results.polar.isUpdated() && results.metering[1].isUpdated() && results.metering[2].isUpdated()
-           && results.waveform[0].pointsWritten.load() >= 2 && results.waveform[1].pointsWritten.load() >= 2;
+    return results.polar.isUpdated() && results.metering[1].isUpdated() && results.metering[2].isUpdated() &&
+           results.waveform[0].pointsWritten.load() >= 2 && results.waveform[1].pointsWritten.load() >= 2;
 }
 } // namespace
 
@@ -123,21 +129,23 @@ TEST (AnalysisHubThreads, RunBesideTheAudioThreadAndTheReadersAndStopOnRelease)
     engine.setMeteringRing (meteringRing.get());
     engine.setWaveformRing (waveformRing.get());
     ASSERT_TRUE (engine.prepare (96000.0));
-    EXPECT_TRUE (testsupport::pumpUntil ([&]
-                                         {
-                                             return engine.getMeteringThread (0)->getWindowLength() == 28800
-                                                    && engine.getMeteringThread (1)->getWindowLength() == 28800;
-                                         },
-                                         60000));
+    EXPECT_TRUE (testsupport::pumpUntil (
+        [&]
+        {
+            return engine.getMeteringThread (0)->getWindowLength() == 28800 &&
+                   engine.getMeteringThread (1)->getWindowLength() == 28800;
+        },
+        60000));
 
     // The steady signal shows in the published values once the meters have settled.
-    EXPECT_TRUE (testsupport::pumpUntil ([&]
-                                         {
-                                             const auto& record = results.metering[1];
-                                             return std::abs (record.load (MeteringResults::inputPeakLeft) - (float) hubtest::levelDb (0.5)) < 1.0e-3
-                                                    && std::abs (record.load (MeteringResults::reductionPeakRight) - 6.0206f) < 1.0e-3;
-                                         },
-                                         60000));
+    EXPECT_TRUE (testsupport::pumpUntil (
+        [&]
+        {
+            const auto& record = results.metering[1];
+            return std::abs (record.load (MeteringResults::inputPeakLeft) - (float) hubtest::levelDb (0.5)) < 1.0e-3 &&
+                   std::abs (record.load (MeteringResults::reductionPeakRight) - 6.0206f) < 1.0e-3;
+        },
+        60000));
 
     engine.release();
     EXPECT_FALSE (engine.getPolarThread().isThreadRunning());
@@ -166,7 +174,8 @@ TEST (AnalysisHubThreads, AnEngineDestroyedWhileItsThreadsRunStopsThemFirst)
         ASSERT_TRUE (engine->prepare (48000.0));
 
         AudioThreadStandIn audio (*meteringRing, *waveformRing, *engine);
-        ASSERT_TRUE (testsupport::pumpUntil ([&] { return allPublished (*engine->getResults()); }, 60000)) << "round " << round;
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return allPublished (*engine->getResults()); }, 60000))
+            << "round " << round;
 
         // The audio side stops before its hub goes, as the processor's destructor runs after the last block.
         audio.loop.stop();

@@ -21,13 +21,17 @@ std::vector<std::pair<const char*, Signal>> extremeSignals()
         { "alternating 1e5", [] (int i, int c) { return ((i + c) & 1) != 0 ? 1.0e5f : -1.0e5f; } },
         { "denormals", [denormal] (int i, int) { return (i & 1) != 0 ? denormal : -denormal; } },
         { "largest floats", [largest] (int i, int) { return (i & 1) != 0 ? largest : -largest; } },
-        { "random extremes", [largest, denormal] (int i, int c)
+        { "random extremes",
+          [largest, denormal] (int i, int c)
           {
               static constexpr float values[] { 0.0f, 1.0e5f, -1.0e5f, 1.0f, -1.0f, 1.0e-30f };
               const auto pick = (unsigned) (i * 7 + c * 3) % 9u;
-              if (pick == 6) return std::numeric_limits<float>::quiet_NaN();
-              if (pick == 7) return (i & 1) != 0 ? std::numeric_limits<float>::infinity() : -largest;
-              if (pick == 8) return denormal;
+              if (pick == 6)
+                  return std::numeric_limits<float>::quiet_NaN();
+              if (pick == 7)
+                  return (i & 1) != 0 ? std::numeric_limits<float>::infinity() : -largest;
+              if (pick == 8)
+                  return denormal;
               return values[pick];
           } },
     };

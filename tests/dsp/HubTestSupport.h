@@ -35,7 +35,8 @@ inline std::vector<MeteringFrame> randomFrames (int count, unsigned seed)
     for (auto& f : frames)
     {
         const auto scale = quiet (random) == 0 ? 1.0e-6f : 1.0f;
-        f = frame (level (random) * scale, level (random), level (random), level (random) * scale, gain (random), gain (random));
+        f = frame (level (random) * scale, level (random), level (random), level (random) * scale, gain (random),
+                   gain (random));
     }
     return frames;
 }

@@ -27,7 +27,8 @@ struct Comparison
 Comparison measureBoth (double sampleRate)
 {
     // A minute of noise, level steps of at least 10 s on whole seconds.
-    SteppedNoise source (sampleRate, {{12.0, -6.0}, {10.0, -18.0}, {14.0, 0.0}, {10.0, -12.0}, {14.0, -28.0}}, 2024u);
+    SteppedNoise source (sampleRate,
+                         { { 12.0, -6.0 }, { 10.0, -18.0 }, { 14.0, 0.0 }, { 10.0, -12.0 }, { 14.0, -28.0 } }, 2024u);
 
     auto state = std::make_unique<LoudnessMeterState>();
     loudnessMeterStart (*state, sampleRate);
@@ -51,8 +52,8 @@ Comparison measureBoth (double sampleRate)
         ebur128_add_frames_double (reference, interleaved.data(), (size_t) n);
     }
 
-    Comparison result{};
-    result.meter = {state->gating.integrated, state->range, truePeak};
+    Comparison result {};
+    result.meter = { state->gating.integrated, state->range, truePeak };
     ebur128_loudness_global (reference, &result.reference.integrated);
     ebur128_loudness_range (reference, &result.reference.range);
     double peakLeft = 0.0, peakRight = 0.0;
@@ -71,7 +72,7 @@ TEST (Libebur128CrossCheck, AgreesOnIntegratedLoudnessRangeAndTruePeak)
         double rate;
         bool compareTruePeak; // the oversampling filters differ most above 48 kHz
     };
-    for (const auto& c : {Case{44100.0, true}, Case{48000.0, true}, Case{96000.0, false}})
+    for (const auto& c : { Case { 44100.0, true }, Case { 48000.0, true }, Case { 96000.0, false } })
     {
         const auto result = measureBoth (c.rate);
         EXPECT_NEAR (result.meter.integrated, result.reference.integrated, 0.05) << c.rate << " Hz, integrated";

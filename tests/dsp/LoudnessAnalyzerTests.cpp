@@ -61,8 +61,8 @@ void pushProgramme (LoudnessAnalyzer& analyzer, SegmentedSine& source, int block
 void expectDefaults (const LoudnessAnalyzer& analyzer, const char* when)
 {
     for (auto which :
-         {LoudnessAnalyzer::momentaryFirst, LoudnessAnalyzer::momentarySecond, LoudnessAnalyzer::shortTermFirst,
-          LoudnessAnalyzer::shortTermSecond, LoudnessAnalyzer::integratedFirst, LoudnessAnalyzer::integratedSecond})
+         { LoudnessAnalyzer::momentaryFirst, LoudnessAnalyzer::momentarySecond, LoudnessAnalyzer::shortTermFirst,
+           LoudnessAnalyzer::shortTermSecond, LoudnessAnalyzer::integratedFirst, LoudnessAnalyzer::integratedSecond })
         EXPECT_EQ (analyzer.getResult (which), -60.0f) << when << ", slot " << which;
     EXPECT_EQ (analyzer.getResult (LoudnessAnalyzer::rangeFirst), 0.0f) << when;
     EXPECT_EQ (analyzer.getResult (LoudnessAnalyzer::rangeSecond), 0.0f) << when;
@@ -84,7 +84,7 @@ TEST (LoudnessAnalyzer, MeasuresATech3341ProgrammeOnItsWorker)
 {
     LoudnessAnalyzer analyzer;
     analyzer.prepare (48000.0, 512);
-    SegmentedSine source (48000.0, 1000.0, {{20.0, -26.0}, {20.1, -20.0}, {20.0, -26.0}});
+    SegmentedSine source (48000.0, 1000.0, { { 20.0, -26.0 }, { 20.1, -20.0 }, { 20.0, -26.0 } });
     pushProgramme (analyzer, source);
 
     EXPECT_NEAR (analyzer.getIntegratedLoudness(), -23.0, 0.1);
@@ -92,9 +92,9 @@ TEST (LoudnessAnalyzer, MeasuresATech3341ProgrammeOnItsWorker)
     EXPECT_NEAR (analyzer.getShortTermLoudness(), -26.0, 0.1);
     EXPECT_NEAR (analyzer.getLoudnessRange(), 6.0, 0.1);
     EXPECT_NEAR (analyzer.getTruePeak(), -26.0, 0.1) << "the last chunk's true peak";
-    for (auto [a, b] : {std::pair{LoudnessAnalyzer::momentaryFirst, LoudnessAnalyzer::momentarySecond},
-                        std::pair{LoudnessAnalyzer::integratedFirst, LoudnessAnalyzer::integratedSecond},
-                        std::pair{LoudnessAnalyzer::truePeakFirst, LoudnessAnalyzer::truePeakSecond}})
+    for (auto [a, b] : { std::pair { LoudnessAnalyzer::momentaryFirst, LoudnessAnalyzer::momentarySecond },
+                         std::pair { LoudnessAnalyzer::integratedFirst, LoudnessAnalyzer::integratedSecond },
+                         std::pair { LoudnessAnalyzer::truePeakFirst, LoudnessAnalyzer::truePeakSecond } })
         EXPECT_EQ (analyzer.getResult (a), analyzer.getResult (b)) << "slot " << a;
 }
 
@@ -151,7 +151,7 @@ TEST (LoudnessAnalyzer, AUserResetStartsEveryFigureAfresh)
 {
     LoudnessAnalyzer analyzer;
     analyzer.prepare (48000.0, 512);
-    SegmentedSine loud (48000.0, 1000.0, {{10.0, -13.0}});
+    SegmentedSine loud (48000.0, 1000.0, { { 10.0, -13.0 } });
     pushProgramme (analyzer, loud);
     EXPECT_NEAR (analyzer.getIntegratedLoudness(), -13.0, 0.1);
 
@@ -161,7 +161,7 @@ TEST (LoudnessAnalyzer, AUserResetStartsEveryFigureAfresh)
 
     // Ten seconds at -33 dBFS: before and after the reset mixed would read about -16 LUFS
     // integrated, a range of 20 LU and a true peak of the loud part.
-    SegmentedSine quiet (48000.0, 1000.0, {{10.0, -33.0}});
+    SegmentedSine quiet (48000.0, 1000.0, { { 10.0, -33.0 } });
     pushProgramme (analyzer, quiet);
     EXPECT_NEAR (analyzer.getIntegratedLoudness(), -33.0, 0.1);
     EXPECT_NEAR (analyzer.getLoudnessRange(), 0.0, 0.1);
@@ -174,19 +174,19 @@ TEST (LoudnessAnalyzer, APrepareKeepsTheHistoryAndAStopAndPrepareStartAfresh)
 {
     LoudnessAnalyzer analyzer;
     analyzer.prepare (48000.0, 512);
-    SegmentedSine first (48000.0, 1000.0, {{10.0, -20.0}});
+    SegmentedSine first (48000.0, 1000.0, { { 10.0, -20.0 } });
     pushProgramme (analyzer, first);
 
     analyzer.prepare (48000.0, 256);
     expectDefaults (analyzer, "after a second prepare");
-    SegmentedSine second (48000.0, 1000.0, {{10.0, -30.0}});
+    SegmentedSine second (48000.0, 1000.0, { { 10.0, -30.0 } });
     pushProgramme (analyzer, second);
     EXPECT_NEAR (analyzer.getIntegratedLoudness(), 10.0 * std::log10 ((0.01 + 0.001) / 2.0), 0.1) << "history runs on";
 
     analyzer.stop();
     EXPECT_FALSE (analyzer.isWorkerRunning());
     analyzer.prepare (96000.0, 512);
-    SegmentedSine third (96000.0, 1000.0, {{5.0, -30.0}});
+    SegmentedSine third (96000.0, 1000.0, { { 5.0, -30.0 } });
     pushProgramme (analyzer, third);
     EXPECT_NEAR (analyzer.getIntegratedLoudness(), -30.0, 0.05) << "fresh at the new rate";
 }
@@ -250,7 +250,7 @@ TEST (LoudnessAnalyzer, TakesResetsFromAnotherThreadWhileTheWorkerRuns)
     // to see the reset cross threads only through its request.
     LoudnessAnalyzer analyzer;
     analyzer.prepare (48000.0, 512);
-    std::atomic<bool> done{false};
+    std::atomic<bool> done { false };
 
     std::thread audio (
         [&]

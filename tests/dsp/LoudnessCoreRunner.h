@@ -25,7 +25,8 @@ public:
     }
 
     /** Measures the whole source; calls onPiece (seconds measured, state) after every piece. */
-    template <typename Source, typename OnPiece> void run (Source& source, OnPiece&& onPiece)
+    template <typename Source, typename OnPiece>
+    void run (Source& source, OnPiece&& onPiece)
     {
         std::vector<double> left (maxPieceFrames), right (maxPieceFrames);
         for (;;)
@@ -44,7 +45,8 @@ public:
         }
     }
 
-    template <typename Source> void run (Source& source)
+    template <typename Source>
+    void run (Source& source)
     {
         run (source, [] (double, const LoudnessMeterState&) {});
     }

@@ -16,7 +16,7 @@ TEST (LoudnessLongRun, HoldsItsFiguresOverAnHourOfSteadyToneWithoutAllocating)
     constexpr double rate = 48000.0;
     constexpr int hopFrames = 4800; // 100 periods of 1 kHz: the buffer repeats seamlessly
     std::vector<double> hop (hopFrames);
-    SegmentedSine source (rate, 1000.0, {{0.1, -23.0}});
+    SegmentedSine source (rate, 1000.0, { { 0.1, -23.0 } });
     source.fill (hop.data(), hop.data(), hopFrames);
 
     auto state = std::make_unique<LoudnessMeterState>();
@@ -50,7 +50,9 @@ TEST (LoudnessLongRun, HoldsItsFiguresOverAnHourOfSteadyToneWithoutAllocating)
 TEST (LoudnessLongRun, AgreesWithTheExactGatingAfterTwoHoursOfChangingLevels)
 {
     // A 48 s pattern of steps, some under the gates, for two hours (at 16 kHz to keep it quick).
-    const std::vector<Segment> pattern = {{10.0, -18.0}, {8.0, -30.0}, {12.0, -24.0}, {6.0, -45.0}, {12.0, -75.0}};
+    const std::vector<Segment> pattern = {
+        { 10.0, -18.0 }, { 8.0, -30.0 }, { 12.0, -24.0 }, { 6.0, -45.0 }, { 12.0, -75.0 }
+    };
     std::vector<Segment> programme;
     for (int i = 0; i < 150; ++i)
         programme.insert (programme.end(), pattern.begin(), pattern.end());
@@ -68,7 +70,7 @@ TEST (LoudnessLongRun, KeepsExactSumsOverADayOfGatingBlocks)
 {
     // 24 h of 100 ms blocks, a repeating pattern of five levels. Closed form: blocks above the
     // gates average to the same mean power whatever the number of repetitions.
-    const double pattern[] = {-14.0, -23.0, -31.0, -50.0, -80.0};
+    const double pattern[] = { -14.0, -23.0, -31.0, -50.0, -80.0 };
     auto history = std::make_unique<GatingHistory>();
     auto range = std::make_unique<LoudnessRangeHistory>();
     history->clear();
@@ -98,7 +100,7 @@ TEST (LoudnessLongRun, KeepsExactSumsOverADayOfGatingBlocks)
     const auto threshold = 10.0 * std::log10 (gateMean) - 0.691 - 10.0;
     double sum = 0.0;
     int count = 0;
-    for (auto l : {-14.0, -23.0, -31.0, -50.0})
+    for (auto l : { -14.0, -23.0, -31.0, -50.0 })
         if (l > threshold)
         {
             sum += powerOf (l);

@@ -40,7 +40,7 @@ LoudnessRangeHistory& historyOf (std::unique_ptr<LoudnessRangeHistory>& history,
 TEST (LoudnessMeterCore, ReadsAFullScale997HzSineAtZeroLufs)
 {
     auto state = preparedState (48000.0);
-    measure (*state, SegmentedSine (48000.0, 997.0, {{4.0, 0.0}}));
+    measure (*state, SegmentedSine (48000.0, 997.0, { { 4.0, 0.0 } }));
 
     EXPECT_NEAR (state->momentary.loudness, 0.0, 0.01);
     EXPECT_NEAR (state->shortTerm.loudness, 0.0, 0.01);
@@ -53,7 +53,7 @@ TEST (LoudnessMeterCore, GatesTheQuietHalfOutOfTheIntegratedLoudnessButNotOutOfT
     // 10 s at -20 dBFS, then 10 s at -40 dBFS: the relative gate sits 10 LU under the mean of
     // everything above -70 LUFS, 10 log10 ((0.01 + 0.0001) / 2) - 10 = -32.97 LUFS.
     CoreRun run (48000.0);
-    SegmentedSine source (48000.0, 997.0, {{10.0, -20.0}, {10.0, -40.0}});
+    SegmentedSine source (48000.0, 997.0, { { 10.0, -20.0 }, { 10.0, -40.0 } });
     run.run (source);
     const auto& state = run.meter();
 
@@ -79,16 +79,16 @@ TEST (LoudnessMeterCore, TakesTheRangeBetweenTheNearestRanksOfThe10thAnd95thPerc
     };
     const Case cases[] = {
         // ranks 20 (20 * 0.95 + 1) and 3 (20 * 0.10 + 1): -11 - (-28)
-        {"21 values -30 .. -10",
-         {-30, -29, -28, -27, -26, -25, -24, -23, -22, -21, -20, -19, -18, -17, -16, -15, -14, -13, -12, -11, -10},
-         5.0,
-         17.0},
-        {"two values: ranks 2 and 1", {-30.0, -20.0}, 0.0, 10.0},
-        {"below the relative gate", {-20.0, -20.0, -20.0, -45.0}, 0.0, 0.0},
-        {"absolute gate is inclusive", {-70.0, -70.0}, 3.0, 0.0},
-        {"nothing above -70: zero", {-75.0, -80.0}, 3.0, 0.0},
-        {"NaN is not kept", {NAN, -30.0, -20.0}, 0.0, 10.0},
-        {"empty history keeps the previous range", {}, 4.5, 4.5},
+        { "21 values -30 .. -10",
+          { -30, -29, -28, -27, -26, -25, -24, -23, -22, -21, -20, -19, -18, -17, -16, -15, -14, -13, -12, -11, -10 },
+          5.0,
+          17.0 },
+        { "two values: ranks 2 and 1", { -30.0, -20.0 }, 0.0, 10.0 },
+        { "below the relative gate", { -20.0, -20.0, -20.0, -45.0 }, 0.0, 0.0 },
+        { "absolute gate is inclusive", { -70.0, -70.0 }, 3.0, 0.0 },
+        { "nothing above -70: zero", { -75.0, -80.0 }, 3.0, 0.0 },
+        { "NaN is not kept", { NAN, -30.0, -20.0 }, 0.0, 10.0 },
+        { "empty history keeps the previous range", {}, 4.5, 4.5 },
     };
 
     std::unique_ptr<LoudnessRangeHistory> history;
@@ -105,9 +105,9 @@ TEST (LoudnessMeterCore, NeverCountsBlocksAtOrBelowMinus70Lufs)
         double expectedIntegrated;
     };
     const Case cases[] = {
-        {"-75 alone", {{10.0, -75.0}}, -INFINITY},
+        { "-75 alone", { { 10.0, -75.0 } }, -INFINITY },
         // the relative gate lies below -70 here; the -75 half still stays out
-        {"-65 then -75", {{10.0, -65.0}, {10.0, -75.0}}, -65.0},
+        { "-65 then -75", { { 10.0, -65.0 }, { 10.0, -75.0 } }, -65.0 },
     };
 
     for (const auto& c : cases)
@@ -128,10 +128,10 @@ TEST (LoudnessMeterCore, UsesHopsOfATenthOfASecondAtLeastOneFrameLong)
         double rate;
         int hop;
     };
-    for (const auto& c : {Case{44100.0, 4410}, Case{22050.0, 2205}, Case{48000.0, 4800}, Case{8.0, 1}})
+    for (const auto& c : { Case { 44100.0, 4410 }, Case { 22050.0, 2205 }, Case { 48000.0, 4800 }, Case { 8.0, 1 } })
     {
         auto state = preparedState (c.rate);
-        const double one[1] = {0.0};
+        const double one[1] = { 0.0 };
         loudnessMeterStep (*state, one, one, 1);
         EXPECT_EQ (state->momentaryHop, c.hop) << c.rate;
         EXPECT_EQ (state->shortTermHop, c.hop) << c.rate;
@@ -143,7 +143,7 @@ TEST (LoudnessMeterCore, UsesHopsOfATenthOfASecondAtLeastOneFrameLong)
 TEST (LoudnessMeterCore, AMeterResetRestartsTheWindowsButKeepsTheHistoryWhileARestartClearsAll)
 {
     auto state = preparedState (48000.0);
-    measure (*state, SegmentedSine (48000.0, 1000.0, {{10.0, -20.0}}));
+    measure (*state, SegmentedSine (48000.0, 1000.0, { { 10.0, -20.0 } }));
     const auto integrated = state->gating.integrated;
 
     loudnessMeterReset (*state);
@@ -151,12 +151,12 @@ TEST (LoudnessMeterCore, AMeterResetRestartsTheWindowsButKeepsTheHistoryWhileARe
     EXPECT_TRUE (std::isinf (state->shortTerm.loudness));
     EXPECT_EQ (state->gating.integrated, integrated);
 
-    measure (*state, SegmentedSine (48000.0, 1000.0, {{10.0, -30.0}}));
+    measure (*state, SegmentedSine (48000.0, 1000.0, { { 10.0, -30.0 } }));
     EXPECT_NEAR (state->gating.integrated, 10.0 * std::log10 ((0.01 + 0.001) / 2.0), 0.1) << "both halves count";
     EXPECT_GT (state->range, 5.0);
 
     loudnessMeterRestartMeasurement (*state);
-    measure (*state, SegmentedSine (48000.0, 1000.0, {{5.0, -30.0}}));
+    measure (*state, SegmentedSine (48000.0, 1000.0, { { 5.0, -30.0 } }));
     EXPECT_NEAR (state->gating.integrated, -30.0, 0.05) << "only audio after the restart";
     EXPECT_NEAR (state->range, 0.0, 0.05);
 }
@@ -164,11 +164,11 @@ TEST (LoudnessMeterCore, AMeterResetRestartsTheWindowsButKeepsTheHistoryWhileARe
 TEST (LoudnessMeterCore, ReleaseAndNewSetUpStartAFreshMeasurement)
 {
     auto state = preparedState (48000.0);
-    measure (*state, SegmentedSine (48000.0, 1000.0, {{10.0, -20.0}}));
+    measure (*state, SegmentedSine (48000.0, 1000.0, { { 10.0, -20.0 } }));
 
     loudnessMeterRelease (*state);
     loudnessMeterStart (*state, 96000.0);
-    measure (*state, SegmentedSine (96000.0, 1000.0, {{5.0, -30.0}}));
+    measure (*state, SegmentedSine (96000.0, 1000.0, { { 5.0, -30.0 } }));
 
     EXPECT_NEAR (state->gating.integrated, -30.0, 0.05);
     EXPECT_NEAR (state->momentary.loudness, -30.0, 0.05);
@@ -181,7 +181,7 @@ TEST (LoudnessMeterCore, AgreesWithTheExactGatingOnARandomProgramme)
     std::mt19937 random (11);
     std::vector<Segment> segments;
     for (int i = 0; i < 60; ++i)
-        segments.push_back ({0.5 + (random() % 100) / 10.0, -75.0 + (double) (random() % 70)});
+        segments.push_back ({ 0.5 + (random() % 100) / 10.0, -75.0 + (double) (random() % 70) });
 
     CoreRun run (32000.0);
     SegmentedSine source (32000.0, 1000.0, segments);
@@ -194,7 +194,7 @@ TEST (LoudnessMeterCore, AgreesWithTheExactGatingOnARandomProgramme)
 TEST (LoudnessMeterCore, StepsWithoutAllocatingAndIgnoresEmptyBlocks)
 {
     auto state = preparedState (48000.0);
-    SegmentedSine source (48000.0, 1000.0, {{30.0, -23.0}});
+    SegmentedSine source (48000.0, 1000.0, { { 30.0, -23.0 } });
     std::vector<double> left (512), right (512);
 
     ScopedAllocationCounter allocations;
@@ -210,7 +210,7 @@ TEST (LoudnessMeterCore, StepsWithoutAllocatingAndIgnoresEmptyBlocks)
 
 TEST (LoudnessMeterCore, StaysFiniteOrMinusInfinityOnExtremeInput)
 {
-    const double extremes[] = {1.0e5, -1.0e5, 1.0e-310, 0.0, 1.0};
+    const double extremes[] = { 1.0e5, -1.0e5, 1.0e-310, 0.0, 1.0 };
     auto state = preparedState (44100.0);
     std::mt19937 random (5);
     std::vector<double> block (512);
@@ -220,7 +220,7 @@ TEST (LoudnessMeterCore, StaysFiniteOrMinusInfinityOnExtremeInput)
             s = extremes[random() % std::size (extremes)];
         loudnessMeterStep (*state, block.data(), block.data(), 512);
         for (auto value :
-             {state->momentary.loudness, state->shortTerm.loudness, state->gating.integrated, state->range})
+             { state->momentary.loudness, state->shortTerm.loudness, state->gating.integrated, state->range })
             ASSERT_FALSE (std::isnan (value)) << "block " << i;
     }
     EXPECT_GT (state->gating.integrated, 30.0) << "the overflow bin carries values above +30 LUFS";

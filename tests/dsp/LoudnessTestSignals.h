@@ -11,10 +11,7 @@ namespace loudnesstest
 {
 constexpr double pi = 3.14159265358979323846;
 
-inline double amplitudeOfDbfs (double dbfs)
-{
-    return std::pow (10.0, dbfs / 20.0);
-}
+inline double amplitudeOfDbfs (double dbfs) { return std::pow (10.0, dbfs / 20.0); }
 
 struct Segment
 {
@@ -106,7 +103,7 @@ inline std::vector<double> truePeakTone (double sampleRate, double frequencyHz, 
     std::vector<double> tone ((size_t) frames);
     for (int i = 0; i < frames; ++i)
     {
-        const auto fade = std::min ({1.0, (double) i / fadeFrames, (double) (frames - 1 - i) / fadeFrames});
+        const auto fade = std::min ({ 1.0, (double) i / fadeFrames, (double) (frames - 1 - i) / fadeFrames });
         const auto cycles = std::fmod ((double) i * frequencyHz / sampleRate, 1.0);
         tone[(size_t) i] = fade * amplitude * std::sin (2.0 * pi * cycles + phaseDegrees * pi / 180.0);
     }
@@ -119,11 +116,11 @@ class CookbookBiquad
 public:
     static CookbookBiquad lowPass (double sampleRate, double frequencyHz, double q)
     {
-        return {sampleRate, frequencyHz, q, true};
+        return { sampleRate, frequencyHz, q, true };
     }
     static CookbookBiquad highPass (double sampleRate, double frequencyHz, double q)
     {
-        return {sampleRate, frequencyHz, q, false};
+        return { sampleRate, frequencyHz, q, false };
     }
 
     double process (double x)
@@ -172,10 +169,10 @@ public:
             boundaries.push_back ((std::int64_t) std::llround (seconds * sampleRate));
         }
         for (auto& channel : filters)
-            channel = {CookbookBiquad::highPass (sampleRate, 20.0, 0.5411961),
-                       CookbookBiquad::highPass (sampleRate, 20.0, 1.3065630),
-                       CookbookBiquad::lowPass (sampleRate, 18000.0, 0.5411961),
-                       CookbookBiquad::lowPass (sampleRate, 18000.0, 1.3065630)};
+            channel = { CookbookBiquad::highPass (sampleRate, 20.0, 0.5411961),
+                        CookbookBiquad::highPass (sampleRate, 20.0, 1.3065630),
+                        CookbookBiquad::lowPass (sampleRate, 18000.0, 0.5411961),
+                        CookbookBiquad::lowPass (sampleRate, 18000.0, 1.3065630) };
     }
 
     std::int64_t totalFrames() const { return boundaries.back(); }
@@ -188,7 +185,7 @@ public:
             while (frame >= boundaries[segment])
                 ++segment;
             const auto gain = amplitudeOfDbfs (segments[segment].dbfs);
-            double* out[2] = {left, right};
+            double* out[2] = { left, right };
             for (int c = 0; c < 2; ++c)
             {
                 auto x = gaussian (random);
@@ -207,7 +204,7 @@ private:
     std::vector<Segment> segments;
     std::vector<std::int64_t> boundaries;
     std::mt19937 random;
-    std::normal_distribution<double> gaussian{0.0, 0.25};
+    std::normal_distribution<double> gaussian { 0.0, 0.25 };
     std::vector<CookbookBiquad> filters[2];
     std::int64_t frame = 0;
     size_t segment = 0;

@@ -5,8 +5,8 @@
 
 #include <limits>
 
-using NEVOVisualization::MeteringProcessingThread;
 using hubtest::frame;
+using NEVOVisualization::MeteringProcessingThread;
 
 namespace
 {
@@ -18,7 +18,10 @@ struct MeteringReference
     int length;
     std::vector<MeteringFrame> history;
 
-    void add (const std::vector<MeteringFrame>& frames) { history.insert (history.end(), frames.begin(), frames.end()); }
+    void add (const std::vector<MeteringFrame>& frames)
+    {
+        history.insert (history.end(), frames.begin(), frames.end());
+    }
 
     /** The twelve values of a pass that took the frames from batchBegin to the end. */
     MeteringResults::Values expected (std::size_t batchBegin) const
@@ -70,7 +73,8 @@ struct MeteringReference
     }
 };
 
-void expectValues (const MeteringResults::Values& actual, const MeteringResults::Values& expected, const std::string& what)
+void expectValues (const MeteringResults::Values& actual, const MeteringResults::Values& expected,
+                   const std::string& what)
 {
     for (std::size_t i = 0; i < actual.size(); ++i)
         EXPECT_NEAR (actual[i], expected[i], toleranceDb) << what << ", value " << i;
@@ -104,9 +108,9 @@ TEST (MeteringWindow, LastsThreeTenthsOfASecondAtTheThreadsRate)
         double rate;
         int frames;
     };
-    for (const auto& c : { Case { 44100.0, 13230 }, Case { 48000.0, 14400 }, Case { 96000.0, 28800 }, Case { 192000.0, 57600 },
-                           Case { 5.0, 2 }, Case { 1.0, 1 }, Case { 0.0, 1 }, Case { -48000.0, 1 },
-                           Case { std::numeric_limits<double>::quiet_NaN(), 1 } })
+    for (const auto& c : { Case { 44100.0, 13230 }, Case { 48000.0, 14400 }, Case { 96000.0, 28800 },
+                           Case { 192000.0, 57600 }, Case { 5.0, 2 }, Case { 1.0, 1 }, Case { 0.0, 1 },
+                           Case { -48000.0, 1 }, Case { std::numeric_limits<double>::quiet_NaN(), 1 } })
     {
         EXPECT_EQ (MeteringProcessingThread::windowLengthFor (c.rate), c.frames) << "rate " << c.rate;
 
@@ -133,8 +137,10 @@ TEST_F (MeteringFixture, ANewRateResizesTheWindowsAtTheNextPassAndKeepsTheSmooth
 
     MeteringReference reference { 28800, after };
     const auto expected = reference.expected (0);
-    for (auto index : { MeteringResults::inputRmsLeft, MeteringResults::outputRmsRight, MeteringResults::reductionAverageLeft })
-        EXPECT_NEAR (pass.measured[(std::size_t) index], expected[(std::size_t) index], toleranceDb) << "value " << index;
+    for (auto index :
+         { MeteringResults::inputRmsLeft, MeteringResults::outputRmsRight, MeteringResults::reductionAverageLeft })
+        EXPECT_NEAR (pass.measured[(std::size_t) index], expected[(std::size_t) index], toleranceDb)
+            << "value " << index;
 
     // The 0.5 peak fell towards -12 dB over its ramp: the smoother went on from where it was.
     EXPECT_FLOAT_EQ (peakBefore, (float) hubtest::levelDb (0.5));
@@ -227,8 +233,8 @@ TEST_F (MeteringFixture, FallsToTheFloorOnSilence)
         const auto result = feedAndPass (pass == 1 ? silence : moreSilence);
         const auto& v = result.smoothed;
 
-        for (auto peak : { MeteringResults::inputPeakLeft, MeteringResults::inputPeakRight, MeteringResults::outputPeakLeft,
-                           MeteringResults::outputPeakRight })
+        for (auto peak : { MeteringResults::inputPeakLeft, MeteringResults::inputPeakRight,
+                           MeteringResults::outputPeakLeft, MeteringResults::outputPeakRight })
         {
             // Three steps of ramp: at the floor from the third pass on, not before.
             EXPECT_EQ (v[(std::size_t) peak] == -100.0f, pass >= 3) << "pass " << pass << ", value " << peak;

@@ -55,9 +55,9 @@ TEST (MomentaryLoudnessMeter, ReadsA997HzFullScaleSineAtZeroLufsAndOneChannelThr
         const float* right;
         double expected;
     };
-    const Case cases[] = {{"both channels", tone.data(), 0.0},
-                          {"right channel silent", silence.data(), -3.01},
-                          {"mono (right null)", nullptr, 0.0}};
+    const Case cases[] = { { "both channels", tone.data(), 0.0 },
+                           { "right channel silent", silence.data(), -3.01 },
+                           { "mono (right null)", nullptr, 0.0 } };
 
     for (const auto& c : cases)
     {
@@ -116,15 +116,15 @@ TEST (MomentaryLoudnessMeter, MeetsEbuTech3341AtEveryRateIncludingUncommonOnes)
     std::vector<Segment> case12;
     for (int i = 0; i < 25; ++i)
     {
-        case12.push_back ({0.18, -20.0});
-        case12.push_back ({0.22, -30.0});
+        case12.push_back ({ 0.18, -20.0 });
+        case12.push_back ({ 0.22, -30.0 });
     }
-    const Case cases[] = {{"3341-1", {{20.0, -23.0}}, 0.4, -23.0},
-                          {"3341-2", {{20.0, -33.0}}, 0.4, -33.0},
-                          {"3341-12", case12, 1.0, -23.0}};
+    const Case cases[] = { { "3341-1", { { 20.0, -23.0 } }, 0.4, -23.0 },
+                           { "3341-2", { { 20.0, -33.0 } }, 0.4, -33.0 },
+                           { "3341-12", case12, 1.0, -23.0 } };
 
     // 32 kHz and 22.05 kHz have no filter of their own and are designed for their rate.
-    for (auto rate : {22050.0, 32000.0, 44100.0, 48000.0, 96000.0, 192000.0})
+    for (auto rate : { 22050.0, 32000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
         for (const auto& c : cases)
         {
             MomentaryLoudnessMeter meter;
@@ -181,8 +181,8 @@ TEST (MomentaryLoudnessMeter, ReadsMinus100ForSilenceNullInputAndPoisonedInput)
 
 TEST (MomentaryLoudnessMeter, StaysFiniteOnExtremeInput)
 {
-    const float extremes[] = {1.0e5f, -1.0e5f, 1.0e-40f, std::numeric_limits<float>::denorm_min(), 0.0f};
-    for (auto rate : {8000.0, 44100.0, 384000.0})
+    const float extremes[] = { 1.0e5f, -1.0e5f, 1.0e-40f, std::numeric_limits<float>::denorm_min(), 0.0f };
+    for (auto rate : { 8000.0, 44100.0, 384000.0 })
     {
         MomentaryLoudnessMeter meter;
         preparedMeter (meter, rate);
@@ -224,7 +224,7 @@ TEST (MomentaryLoudnessMeter, TakesAResetFromAnotherThreadBetweenChunks)
     MomentaryLoudnessMeter meter;
     preparedMeter (meter, 48000.0);
     const auto tone = sine (48000.0, 1000.0, -23.0, 480 * 100);
-    std::atomic<bool> done{false};
+    std::atomic<bool> done { false };
 
     std::thread resetter (
         [&]

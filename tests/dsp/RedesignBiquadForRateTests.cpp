@@ -28,12 +28,12 @@ TEST (RedesignBiquadForRate, Gives44100HzSectionsOfTheKWeighting)
         BiquadCoefficients expected;
     };
     const Case cases[] = {
-        {"pre-filter",
-         KWeightingFilter::preFilter48k,
-         {1.53084123005035, -2.65097999515473, 1.16907907992159, 1.0, -1.66365511325602, 0.712595428073225}},
-        {"RLB high-pass",
-         KWeightingFilter::rlbHighPass48k,
-         {0.999560064542514, -1.99912012908503, 0.999560064542514, 1.0, -1.9891696736298, 0.989199035787039}},
+        { "pre-filter",
+          KWeightingFilter::preFilter48k,
+          { 1.53084123005035, -2.65097999515473, 1.16907907992159, 1.0, -1.66365511325602, 0.712595428073225 } },
+        { "RLB high-pass",
+          KWeightingFilter::rlbHighPass48k,
+          { 0.999560064542514, -1.99912012908503, 0.999560064542514, 1.0, -1.9891696736298, 0.989199035787039 } },
     };
 
     for (const auto& c : cases)
@@ -47,7 +47,7 @@ TEST (RedesignBiquadForRate, Gives44100HzSectionsOfTheKWeighting)
 
 TEST (RedesignBiquadForRate, LeavesA48kHzSectionUntouched)
 {
-    for (auto section : {KWeightingFilter::preFilter48k, KWeightingFilter::rlbHighPass48k})
+    for (auto section : { KWeightingFilter::preFilter48k, KWeightingFilter::rlbHighPass48k })
     {
         auto coefficients = section;
         redesignBiquadForRate (coefficients, 48000.0);
@@ -59,9 +59,9 @@ TEST (KWeightingFilter, GainsAt1kHzTheOffsetThatTheLoudnessScaleTakesOff)
 {
     // BS.1770 chose its -0.691 offset so that a 1 kHz tone reads its own level: the K-weighting
     // adds 0.691 dB there; the designs for other rates stay within 0.02 dB of it.
-    for (auto rate : {32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0})
+    for (auto rate : { 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0 })
     {
-        KWeightingFilter filter{};
+        KWeightingFilter filter {};
         filter.design (rate);
         EXPECT_NEAR (cascadeGainDb (filter, 1000.0, rate), 0.691, 0.02) << rate << " Hz";
     }
@@ -71,14 +71,14 @@ TEST (KWeightingFilter, FollowsTheSameCurveAtEveryRate)
 {
     // The re-derived sections keep the 48 kHz response: shelf of about +4 dB at the top, steep
     // cut at the bottom. Compared across rates at points well inside every rate's band.
-    KWeightingFilter reference{};
+    KWeightingFilter reference {};
     reference.design (48000.0);
 
-    for (auto rate : {32000.0, 44100.0, 96000.0, 192000.0})
+    for (auto rate : { 32000.0, 44100.0, 96000.0, 192000.0 })
     {
-        KWeightingFilter filter{};
+        KWeightingFilter filter {};
         filter.design (rate);
-        for (auto frequency : {20.0, 50.0, 100.0, 500.0, 2000.0, 5000.0, 10000.0})
+        for (auto frequency : { 20.0, 50.0, 100.0, 500.0, 2000.0, 5000.0, 10000.0 })
             EXPECT_NEAR (cascadeGainDb (filter, frequency, rate), cascadeGainDb (reference, frequency, 48000.0), 0.1)
                 << rate << " Hz at " << frequency << " Hz";
     }

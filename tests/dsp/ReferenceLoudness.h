@@ -10,14 +10,8 @@
 */
 namespace referenceloudness
 {
-inline double powerOfBlock (double lufs)
-{
-    return std::pow (10.0, (lufs + 0.691) / 10.0);
-}
-inline double lufsOfPower (double power)
-{
-    return 10.0 * std::log10 (power) - 0.691;
-}
+inline double powerOfBlock (double lufs) { return std::pow (10.0, (lufs + 0.691) / 10.0); }
+inline double lufsOfPower (double power) { return 10.0 * std::log10 (power) - 0.691; }
 
 /** BS.1770-4 relative gate: 10 LU below the mean of the blocks above -70 LUFS. */
 inline double relativeThreshold (const std::vector<double>& blockLufs)

@@ -42,14 +42,14 @@ TEST (TruePeak, UsesTheKaiserWindowedSincTaps)
         int index;
         double expected;
     };
-    const Case cases[] = {{2, 1, -0.000201076689085},
-                          {2, 3, 0.000774075413313},
-                          {2, 21, -0.200342004700689},
-                          {2, 23, 0.632576096651248},
-                          {2, 24, 1.0},
-                          {4, 1, -0.0000894209312710},
-                          {4, 47, 0.898883674956074},
-                          {4, 48, 1.0}};
+    const Case cases[] = { { 2, 1, -0.000201076689085 },
+                           { 2, 3, 0.000774075413313 },
+                           { 2, 21, -0.200342004700689 },
+                           { 2, 23, 0.632576096651248 },
+                           { 2, 24, 1.0 },
+                           { 4, 1, -0.0000894209312710 },
+                           { 4, 47, 0.898883674956074 },
+                           { 4, 48, 1.0 } };
 
     for (const auto& c : cases)
     {
@@ -69,9 +69,9 @@ TEST (TruePeak, OversamplesEveryRateToAtLeast192kHz)
         double rate;
         int factor;
     };
-    const Case cases[] = {{1000.0, 256}, {1500.0, 128}, {3000.0, 64},  {6000.0, 32},  {12000.0, 16},
-                          {24000.0, 8},  {44100.0, 8},  {47999.0, 8},  {48000.0, 4},  {88200.0, 4},
-                          {96000.0, 2},  {176400.0, 2}, {192000.0, 1}, {384000.0, 1}, {NAN, 1}};
+    const Case cases[] = { { 1000.0, 256 }, { 1500.0, 128 }, { 3000.0, 64 },  { 6000.0, 32 },  { 12000.0, 16 },
+                           { 24000.0, 8 },  { 44100.0, 8 },  { 47999.0, 8 },  { 48000.0, 4 },  { 88200.0, 4 },
+                           { 96000.0, 2 },  { 176400.0, 2 }, { 192000.0, 1 }, { 384000.0, 1 }, { NAN, 1 } };
     for (const auto& c : cases)
         EXPECT_EQ (truePeakOversamplingFactor (c.rate), c.factor) << c.rate << " Hz";
 }
@@ -86,9 +86,9 @@ TEST (TruePeak, FindsThePeakBetweenTheSamplesOfAQuarterRateSine)
         double amplitude;
         double expectedDb;
     };
-    const Case cases[] = {{45.0, std::sqrt (2.0), 3.0103}, {45.0, 1.0, 0.0}, {0.0, 1.0, 0.0}};
+    const Case cases[] = { { 45.0, std::sqrt (2.0), 3.0103 }, { 45.0, 1.0, 0.0 }, { 0.0, 1.0, 0.0 } };
 
-    for (auto rate : {44100.0, 48000.0, 88200.0, 96000.0})
+    for (auto rate : { 44100.0, 48000.0, 88200.0, 96000.0 })
         for (const auto& c : cases)
         {
             const auto tone = truePeakTone (rate, rate / 4.0, c.phaseDegrees, c.amplitude);
@@ -106,7 +106,7 @@ TEST (TruePeak, ShowsAnImpulseOnceTheFilterDelayHasPassed)
         int position;
         double inFirstBlock;
     };
-    for (const auto& c : {Case{0, 0.0}, Case{499, 0.0}})
+    for (const auto& c : { Case { 0, 0.0 }, Case { 499, 0.0 } })
     {
         auto histories = silentHistories();
         std::vector<double> block (512, 0.0);
@@ -154,7 +154,7 @@ TEST (TruePeak, RunsOnAcrossBlocksOfAnySize)
 {
     const auto tone = truePeakTone (44100.0, 11025.0 * 0.97, 33.0, 0.8);
     const auto whole = truePeakOver (tone, tone, 44100.0, (int) tone.size());
-    for (int blockFrames : {1, 7, 512, 1000})
+    for (int blockFrames : { 1, 7, 512, 1000 })
         EXPECT_NEAR (truePeakOver (tone, tone, 44100.0, blockFrames), whole, 1.0e-9) << blockFrames << " frames";
 }
 
@@ -165,7 +165,7 @@ TEST (TruePeak, MeasuresWithoutAllocatingOnceTheTablesExist)
     const auto tone = truePeakTone (44100.0, 1000.0, 0.0, 0.5);
 
     ScopedAllocationCounter allocations;
-    for (auto rate : {1000.0, 44100.0, 96000.0, 192000.0})
+    for (auto rate : { 1000.0, 44100.0, 96000.0, 192000.0 })
         measureTruePeak (*histories, rate, tone.data(), tone.data(), 4096);
     EXPECT_EQ (allocations.getCount(), 0);
 }

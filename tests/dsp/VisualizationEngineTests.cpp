@@ -119,7 +119,8 @@ TEST_F (EngineFixture, SizesTheMeteringWindowsForTheLatestRate)
             auto* thread = engine->getMeteringThread (index);
             ASSERT_NE (thread, nullptr);
             thread->processPass (1);
-            EXPECT_EQ (thread->getWindowLength(), c.frames) << "after " << c.rates.size() << " prepares, last " << c.rates.back();
+            EXPECT_EQ (thread->getWindowLength(), c.frames)
+                << "after " << c.rates.size() << " prepares, last " << c.rates.back();
         }
         EXPECT_EQ (engine->getSampleRate(), c.rates.back());
     }
@@ -161,14 +162,15 @@ TEST_F (EngineFixture, PrepareAndReleaseClearThePublishedFlagsAndTheFeed)
     engine->pushPolarSample (0.5f, 0.5f);
 
     const auto* results = engine->getResults();
-    ASSERT_TRUE (results->polar.isUpdated() && results->metering[1].isUpdated() && results->metering[2].isUpdated()
-                 && results->waveform[0].isUpdated() && results->waveform[1].isUpdated());
+    ASSERT_TRUE (results->polar.isUpdated() && results->metering[1].isUpdated() && results->metering[2].isUpdated() &&
+                 results->waveform[0].isUpdated() && results->waveform[1].isUpdated());
 
     engine->release();
     const auto noneUpdated = [results]
     {
-        return ! results->polar.isUpdated() && ! results->metering[1].isUpdated() && ! results->metering[2].isUpdated()
-               && ! results->waveform[0].isUpdated() && ! results->waveform[1].isUpdated();
+        return ! results->polar.isUpdated() && ! results->metering[1].isUpdated() &&
+               ! results->metering[2].isUpdated() && ! results->waveform[0].isUpdated() &&
+               ! results->waveform[1].isUpdated();
     };
     EXPECT_TRUE (noneUpdated());
     EXPECT_EQ (engine->getPolarFeed().getWriteIndex(), 0u);

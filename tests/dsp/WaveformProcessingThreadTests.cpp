@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using NEVOVisualization::WaveformProcessingThread;
 using hubtest::frame;
+using NEVOVisualization::WaveformProcessingThread;
 
 namespace
 {
@@ -54,7 +54,8 @@ struct WaveformFixture : ::testing::Test
 
     float lastPoint (const WaveformHistory::Points& points) const
     {
-        const auto index = (history.writeIndex.load() + WaveformHistory::pointCapacity - 1) % WaveformHistory::pointCapacity;
+        const auto index =
+            (history.writeIndex.load() + WaveformHistory::pointCapacity - 1) % WaveformHistory::pointCapacity;
         return points[(std::size_t) index].load();
     }
 };
@@ -67,8 +68,9 @@ TEST_F (WaveformFixture, KeepsTheLargestMeanGainOfAPassWithGainsOutsideTheUnitRa
         float left, right;
         float gainDb; // 20 log10 0.5 = -6.0206 dB
     };
-    for (const auto& c : { Case { 1.0f, 1.0f, 0.0f }, Case { 1.5f, 1.5f, 0.0f }, Case { 0.0f, 0.0f, 0.0f },
-                           Case { -1.0f, -1.0f, 0.0f }, Case { 0.5f, 0.5f, -6.0206f }, Case { 0.25f, 0.75f, -6.0206f } })
+    for (const auto& c :
+         { Case { 1.0f, 1.0f, 0.0f }, Case { 1.5f, 1.5f, 0.0f }, Case { 0.0f, 0.0f, 0.0f }, Case { -1.0f, -1.0f, 0.0f },
+           Case { 0.5f, 0.5f, -6.0206f }, Case { 0.25f, 0.75f, -6.0206f } })
     {
         const auto pass = feedAndPass ({ frame (0.5f, 0.5f, 0.5f, 0.5f, c.left, c.right) });
         ASSERT_TRUE (pass.published);
@@ -136,7 +138,8 @@ TEST_F (WaveformFixture, TheWriteIndexWrapsAfter8192Points)
 
     EXPECT_EQ (history.writeIndex.load(), 1);
     EXPECT_EQ (history.pointsWritten.load(), WaveformHistory::pointCapacity + 1);
-    EXPECT_NEAR (history.inputLevel[0].load(), meanLevelDb (0.8193, 0.0), 1.0e-4) << "the newest point overwrote the oldest";
+    EXPECT_NEAR (history.inputLevel[0].load(), meanLevelDb (0.8193, 0.0), 1.0e-4)
+        << "the newest point overwrote the oldest";
 }
 
 TEST_F (WaveformFixture, CountsValuesThatAreNotFiniteAsSilenceAndUnityGain)
@@ -144,7 +147,8 @@ TEST_F (WaveformFixture, CountsValuesThatAreNotFiniteAsSilenceAndUnityGain)
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
     constexpr auto infinity = std::numeric_limits<float>::infinity();
 
-    const auto pass = feedAndPass ({ frame (0.25f, 0.25f, 0.125f, 0.125f, 0.5f, 0.5f), frame (nan, 0.8f, infinity, 0.6f, nan, 0.5f) });
+    const auto pass = feedAndPass (
+        { frame (0.25f, 0.25f, 0.125f, 0.125f, 0.5f, 0.5f), frame (nan, 0.8f, infinity, 0.6f, nan, 0.5f) });
     EXPECT_NEAR (pass.inputDb, meanLevelDb (0.0, 0.8), 1.0e-4);
     EXPECT_NEAR (pass.outputDb, meanLevelDb (0.0, 0.6), 1.0e-4);
     EXPECT_EQ (pass.gainDb, 0.0f);

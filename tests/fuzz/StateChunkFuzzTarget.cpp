@@ -122,10 +122,7 @@ void initialise()
     std::atexit ([] { harness().reset(); });
 }
 
-void shutdown()
-{
-    harness().reset();
-}
+void shutdown() { harness().reset(); }
 } // namespace StateChunkFuzz
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

@@ -30,20 +30,21 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-    #define ORVALENT_FUZZ_HAS_ASAN 1
+#define ORVALENT_FUZZ_HAS_ASAN 1
 #elif defined(__has_feature)
-    #if __has_feature(address_sanitizer)
-        #define ORVALENT_FUZZ_HAS_ASAN 1
-    #endif
+#if __has_feature(address_sanitizer)
+#define ORVALENT_FUZZ_HAS_ASAN 1
+#endif
 #endif
 
 #if ORVALENT_FUZZ_HAS_ASAN
-extern "C" {
-void __sanitizer_set_death_callback (void (*callback)());
-int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
-                                               void (*freeHook) (const volatile void*));
-size_t __sanitizer_get_allocated_size (const volatile void* p);
-int __sanitizer_get_ownership (const volatile void* p);
+extern "C"
+{
+    void __sanitizer_set_death_callback (void (*callback)());
+    int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
+                                                   void (*freeHook) (const volatile void*));
+    size_t __sanitizer_get_allocated_size (const volatile void* p);
+    int __sanitizer_get_ownership (const volatile void* p);
 }
 #endif
 
@@ -136,7 +137,9 @@ void onMalloc (const volatile void*, size_t size)
 {
     const auto live = liveDelta.fetch_add ((long long) size) + (long long) size;
     auto peak = peakDelta.load();
-    while (live > peak && ! peakDelta.compare_exchange_weak (peak, live)) {}
+    while (live > peak && ! peakDelta.compare_exchange_weak (peak, live))
+    {
+    }
 }
 
 void onFree (const volatile void* p)
@@ -189,8 +192,8 @@ std::vector<Bytes> buildSeedCorpus (std::mt19937_64& random, const std::filesyst
 {
     std::vector<Bytes> seeds;
 
-    auto source = std::unique_ptr<NEVOLimiterAudioProcessor> (
-        static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    auto source =
+        std::unique_ptr<NEVOLimiterAudioProcessor> (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
 
     const auto save = [&]
     {
@@ -264,7 +267,11 @@ private:
     size_t below (size_t n) { return n == 0 ? 0 : (size_t) (random() % n); }
     bool oneIn (size_t n) { return below (n) == 0; }
 
-    template <typename T, size_t N> const T& pick (const T (&items)[N]) { return items[below (N)]; }
+    template <typename T, size_t N>
+    const T& pick (const T (&items)[N])
+    {
+        return items[below (N)];
+    }
 
     void mutate (Bytes& input)
     {
@@ -339,7 +346,8 @@ private:
 
             case 6: // a 4-byte field overwritten with an extreme count or size
             {
-                static constexpr uint32_t values[] = { 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x40000000, 0x10000000, 0x00FFFFFF };
+                static constexpr uint32_t values[] = { 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF,
+                                                       0x40000000, 0x10000000, 0x00FFFFFF };
                 if (input.size() >= 4)
                 {
                     const auto value = pick (values);
@@ -350,9 +358,10 @@ private:
 
             case 7: // a compressed int (a count byte, then little-endian bytes) overwritten
             {
-                static constexpr uint8_t fields[][5] = { { 4, 0xFF, 0xFF, 0xFF, 0x7F }, { 4, 0x00, 0x00, 0x00, 0x80 },
-                                                        { 0x84, 0x00, 0x00, 0x00, 0x80 }, { 4, 0xFF, 0xFF, 0xFF, 0xFF },
-                                                        { 3, 0xFF, 0xFF, 0xFF, 0 }, { 0x81, 0x01, 0, 0, 0 } };
+                static constexpr uint8_t fields[][5] = {
+                    { 4, 0xFF, 0xFF, 0xFF, 0x7F }, { 4, 0x00, 0x00, 0x00, 0x80 }, { 0x84, 0x00, 0x00, 0x00, 0x80 },
+                    { 4, 0xFF, 0xFF, 0xFF, 0xFF }, { 3, 0xFF, 0xFF, 0xFF, 0 },    { 0x81, 0x01, 0, 0, 0 }
+                };
                 const auto& field = pick (fields);
                 const size_t length = 1 + (size_t) (field[0] & 0x7F);
                 if (input.size() >= length)
@@ -364,8 +373,10 @@ private:
                 if (input.size() >= 8)
                 {
                     const uint32_t actual = (uint32_t) input.size() - 9;
-                    const uint32_t values[] = { 0, 1, actual, actual + 1, actual - 1, actual + 1000, 0x7FFFFFFF,
-                                                0x80000000, 0xFFFFFFFF, (uint32_t) random() };
+                    const uint32_t values[] = {
+                        0,          1,          actual,     actual + 1,         actual - 1, actual + 1000,
+                        0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, (uint32_t) random()
+                    };
                     const auto value = pick (values);
                     std::memcpy (input.data() + 4, &value, 4);
                     if (oneIn (3))
@@ -404,7 +415,8 @@ private:
             {
                 static constexpr size_t depths[] = { 62, 63, 64, 65, 66, 200, 3000, 10000, 20000 };
                 const auto depth = pick (depths);
-                static const char* const openers[] = { "<a>", "<PARAM>", "<a b=\"1\">", "<a><!-- c -->", "<![CDATA[x]]><a>" };
+                static const char* const openers[] = { "<a>", "<PARAM>", "<a b=\"1\">", "<a><!-- c -->",
+                                                       "<![CDATA[x]]><a>" };
                 const std::string opener = pick (openers);
                 std::string nest;
                 nest.reserve (depth * opener.size() * 2);
@@ -420,7 +432,8 @@ private:
             case 1: // a document type with entities
             {
                 static const char* const doctypes[] = {
-                    "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                    "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"><!ENTITY b "
+                    "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                     "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>",
                     "<!DOCTYPE NEVOLimiterState SYSTEM \"file:///dev/zero\">",
                     "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>",
@@ -428,16 +441,38 @@ private:
                     "<!doctype r>",
                 };
                 const auto xmlDeclarationEnd = text.rfind ("?>", 64);
-                text.insert (xmlDeclarationEnd == std::string::npos || oneIn (3) ? 0 : xmlDeclarationEnd + 2, pick (doctypes));
+                text.insert (xmlDeclarationEnd == std::string::npos || oneIn (3) ? 0 : xmlDeclarationEnd + 2,
+                             pick (doctypes));
                 if (oneIn (2))
                     replaceSomeValue (text, pick ({ "&d;", "&e;", "&a;", "&#0;", "&#x110000;", "&" }));
                 break;
             }
 
             case 2: // a value swapped for an extreme or malformed number
-                replaceSomeValue (text, pick ({ "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e309", "-1e309", "1e-320",
-                                                "2147483648", "-2147483648", "-2147483649", "4294967296", "99999999999999999999", "-0", "", " ", "0x7FFFFFFF",
-                                                "1.#QNAN", "abc", "1e38", "-1e38", "3.4028236e38", "\xff\xfe" }));
+                replaceSomeValue (text, pick ({ "nan",
+                                                "NaN",
+                                                "-nan",
+                                                "inf",
+                                                "-inf",
+                                                "Infinity",
+                                                "1e309",
+                                                "-1e309",
+                                                "1e-320",
+                                                "2147483648",
+                                                "-2147483648",
+                                                "-2147483649",
+                                                "4294967296",
+                                                "99999999999999999999",
+                                                "-0",
+                                                "",
+                                                " ",
+                                                "0x7FFFFFFF",
+                                                "1.#QNAN",
+                                                "abc",
+                                                "1e38",
+                                                "-1e38",
+                                                "3.4028236e38",
+                                                "\xff\xfe" }));
                 break;
 
             case 3: // a piece of another seed's text
@@ -453,12 +488,14 @@ private:
             }
 
             case 4: // unterminated constructs
-                text.insert (somePositionInside (text), pick ({ "<!--", "<![CDATA[", "<", "\"", "<?xml", "</", "<a b=", "&#", "]]>" }));
+                text.insert (somePositionInside (text),
+                             pick ({ "<!--", "<![CDATA[", "<", "\"", "<?xml", "</", "<a b=", "&#", "]]>" }));
                 break;
 
             case 5: // a tag or attribute name changed
             {
-                static const char* const names[] = { "PARAM", "Parameters", "CrossfeedState", "NEVOLimiterState", "id", "value", "x" };
+                static const char* const names[] = { "PARAM", "Parameters", "CrossfeedState", "NEVOLimiterState", "id",
+                                                     "value", "x" };
                 const std::string from = pick (names), to = pick (names);
                 const auto at = text.find (from, below (text.size() + 1));
                 if (at != std::string::npos)
@@ -476,7 +513,11 @@ private:
         }
     }
 
-    template <size_t N> const char* pick (const char* const (&&items)[N]) { return items[below (N)]; }
+    template <size_t N>
+    const char* pick (const char* const (&&items)[N])
+    {
+        return items[below (N)];
+    }
 
     /** Replaces a parameter value, or now and then any attribute's value (tree properties). */
     void replaceSomeValue (std::string& text, const std::string& replacement)
@@ -501,19 +542,20 @@ class HangWatch
 {
 public:
     HangWatch()
-        : thread ([this]
+        : thread (
+              [this]
+              {
+                  while (! stopping.load())
                   {
-                      while (! stopping.load())
+                      std::this_thread::sleep_for (std::chrono::milliseconds (200));
+                      const auto started = current.startedMs.load();
+                      if (started != 0 && nowMs() - started > hangLimitSeconds * 1000ll)
                       {
-                          std::this_thread::sleep_for (std::chrono::milliseconds (200));
-                          const auto started = current.startedMs.load();
-                          if (started != 0 && nowMs() - started > hangLimitSeconds * 1000ll)
-                          {
-                              writeText ("\none input ran for too long\n");
-                              std::abort();
-                          }
+                          writeText ("\none input ran for too long\n");
+                          std::abort();
                       }
-                  })
+                  }
+              })
     {
     }
 
@@ -583,7 +625,8 @@ int main (int argc, char** argv)
     Options options;
     if (! parseOptions (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: %s [--seconds N] [--seed S] [--corpus DIR] [--write-seeds DIR] | --replay FILE\n", argv[0]);
+        std::fprintf (stderr, "usage: %s [--seconds N] [--seed S] [--corpus DIR] [--write-seeds DIR] | --replay FILE\n",
+                      argv[0]);
         return 2;
     }
 
@@ -606,7 +649,8 @@ int main (int argc, char** argv)
 
     if (! options.seedGiven)
         options.seed = (uint64_t) std::chrono::system_clock::now().time_since_epoch().count();
-    std::printf ("state chunk mutation loop: --seed %llu --seconds %g\n", (unsigned long long) options.seed, options.seconds);
+    std::printf ("state chunk mutation loop: --seed %llu --seconds %g\n", (unsigned long long) options.seed,
+                 options.seconds);
     std::fflush (stdout);
 
     std::mt19937_64 random (options.seed);

@@ -61,7 +61,7 @@ TEST (DataFolders, AFileWhereAFolderBelongsStopsTheFoldersBelowIt)
 {
     const auto company = getCompanyDataFolder();
     company.deleteRecursively();
-    company.getChildFile ("product").create() ; // creates "Orvalent" and a file "product"
+    company.getChildFile ("product").create(); // creates "Orvalent" and a file "product"
 
     const auto created = ensureStateFolderExists();
     EXPECT_TRUE (created.isEmpty());

@@ -56,8 +56,8 @@ std::unique_ptr<juce::AudioPluginInstance> createWithLayout (const Layout& layou
 /** Host buffer of the instance's channel count (the larger of its input and output count). */
 juce::AudioBuffer<float> makeHostBuffer (juce::AudioProcessor& instance)
 {
-    return juce::AudioBuffer<float> (juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()),
-                                     blockSize);
+    return juce::AudioBuffer<float> (
+        juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
 }
 
 /** A 300 Hz sine on the input channels of the block, silence elsewhere. */
@@ -67,8 +67,8 @@ void fillInputs (juce::AudioBuffer<float>& block, int numInputs, int blockIndex)
     for (int channel = 0; channel < juce::jmin (numInputs, block.getNumChannels()); ++channel)
         for (int i = 0; i < block.getNumSamples(); ++i)
             block.setSample (channel, i,
-                             0.5f * std::sin (juce::MathConstants<float>::twoPi * 300.0f
-                                              * (float) (blockIndex * blockSize + i) / (float) sampleRate));
+                             0.5f * std::sin (juce::MathConstants<float>::twoPi * 300.0f *
+                                              (float) (blockIndex * blockSize + i) / (float) sampleRate));
 }
 } // namespace
 

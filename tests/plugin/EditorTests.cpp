@@ -32,8 +32,8 @@ void ignoreXErrorsAsHostsDo()
 
 bool hasDisplay()
 {
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
-           && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty() &&
+           juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
 /** Processes noise on its own thread for as long as it lives, as a host's audio callback does. */
@@ -42,20 +42,21 @@ class AudioThread
 public:
     explicit AudioThread (juce::AudioProcessor& instanceToRun) : instance (instanceToRun)
     {
-        thread = std::thread ([this]
-        {
-            juce::Random random (11);
-            juce::AudioBuffer<float> block (2, blockSize);
-            juce::MidiBuffer midi;
-            for (juce::int64 position = 0; ! stopRequested.load(); position += blockSize)
+        thread = std::thread (
+            [this]
             {
-                vst3test::fillBlock (block, vst3test::Signal::noise, position, random);
-                instance.processBlock (block, midi);
-                if (vst3test::findBadSample (block, false).isNotEmpty())
-                    badOutput = true;
-                ++blocksProcessed;
-            }
-        });
+                juce::Random random (11);
+                juce::AudioBuffer<float> block (2, blockSize);
+                juce::MidiBuffer midi;
+                for (juce::int64 position = 0; ! stopRequested.load(); position += blockSize)
+                {
+                    vst3test::fillBlock (block, vst3test::Signal::noise, position, random);
+                    instance.processBlock (block, midi);
+                    if (vst3test::findBadSample (block, false).isNotEmpty())
+                        badOutput = true;
+                    ++blocksProcessed;
+                }
+            });
     }
 
     ~AudioThread()

@@ -59,7 +59,13 @@ TEST (Vst3ManyInstances, SixteenProcessTogetherAndGoInRandomOrder)
             threads.emplace_back ([slice, t, &problems] { problems[(size_t) t] = processInTurn (slice, 100 + t); });
         }
         std::atomic<bool> done { false };
-        std::thread joiner ([&] { for (auto& thread : threads) thread.join(); done = true; });
+        std::thread joiner (
+            [&]
+            {
+                for (auto& thread : threads)
+                    thread.join();
+                done = true;
+            });
         while (! done.load())
             testsupport::pumpMessages (5);
         joiner.join();

@@ -40,25 +40,26 @@ TEST (Vst3Parameters, SetFromTheAudioThreadAndTwoOthersWhileProcessing)
     std::atomic<int> badBlock { -1 };
     juce::String badSample;
 
-    std::thread audio ([&]
-    {
-        juce::Random random (1);
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        for (int i = 0; i < numBlocks && badBlock.load() < 0; ++i)
+    std::thread audio (
+        [&]
         {
-            const auto [index, value] = sweepStep (i, parameters.size(), false, random);
-            parameters[index]->setValue (value);
-            vst3test::fillBlock (block, vst3test::Signal::noise, (juce::int64) i * blockSize, random);
-            instance->processBlock (block, midi);
-            if (auto bad = vst3test::findBadSample (block, false); bad.isNotEmpty())
+            juce::Random random (1);
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int i = 0; i < numBlocks && badBlock.load() < 0; ++i)
             {
-                badSample = bad;
-                badBlock = i;
+                const auto [index, value] = sweepStep (i, parameters.size(), false, random);
+                parameters[index]->setValue (value);
+                vst3test::fillBlock (block, vst3test::Signal::noise, (juce::int64) i * blockSize, random);
+                instance->processBlock (block, midi);
+                if (auto bad = vst3test::findBadSample (block, false); bad.isNotEmpty())
+                {
+                    badSample = bad;
+                    badBlock = i;
+                }
             }
-        }
-        audioDone = true;
-    });
+            audioDone = true;
+        });
 
     // Each setter sweeps every parameter through 0, 1 and random values, one from each end, until the
     // audio is done; at least one full sweep each.

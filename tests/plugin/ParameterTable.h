@@ -87,8 +87,8 @@ inline const std::vector<Row>& getRows()
 
             Row row;
             row.identifier = cells[0];
-            row.kind = cells[1] == "float" ? Row::Kind::floating
-                       : cells[1] == "int" ? Row::Kind::integer
+            row.kind = cells[1] == "float"  ? Row::Kind::floating
+                       : cells[1] == "int"  ? Row::Kind::integer
                        : cells[1] == "bool" ? Row::Kind::boolean
                                             : Row::Kind::choice;
             row.minimum = number (cells[2], 0.0f);

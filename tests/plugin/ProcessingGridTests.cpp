@@ -49,8 +49,8 @@ struct BlockPlan
     }
 };
 
-const BlockPlan blockPlans[] = { { 1, false },    { 32, false },   { 64, false }, { 256, false }, { 512, false },
-                                 { 1000, false }, { 4096, false }, { 1000, true } };
+const BlockPlan blockPlans[] = { { 1, false },   { 32, false },   { 64, false },   { 256, false },
+                                 { 512, false }, { 1000, false }, { 4096, false }, { 1000, true } };
 
 /** Runs one signal through the instance in the plan's blocks; returns the first bad output sample found. */
 juce::String processSignal (juce::AudioPluginInstance& instance, const BlockPlan& plan, Signal signal,
@@ -120,4 +120,5 @@ TEST_P (ProcessingGrid, DenormalInputLeavesNoSubnormalOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, ProcessingGrid, ::testing::ValuesIn (sampleRates),
-                          [] (const ::testing::TestParamInfo<double>& rate) { return std::to_string ((int) rate.param) + "Hz"; });
+                          [] (const ::testing::TestParamInfo<double>& rate)
+                          { return std::to_string ((int) rate.param) + "Hz"; });

@@ -24,7 +24,8 @@ juce::String getPluginStateText (const juce::MemoryBlock& hostChunk)
     if (auto* component = hostState->getChildByName ("IComponent"))
         componentState.fromBase64Encoding (component->getAllSubText());
 
-    const auto pluginState = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    const auto pluginState =
+        juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
     return pluginState != nullptr ? pluginState->toString() : juce::String();
 }
 
@@ -160,9 +161,9 @@ TEST_F (StateChunk, RestoresIntoAnInstanceRunningAtAnotherRate)
     EXPECT_EQ (getPluginStateText (saveState (*restored)), getPluginStateText (chunk));
 
     // The restored settings drive the latency at the new rate, and the host hears of it.
-    const auto expected = crossfeedLatency (otherRate, snappedValue ("cf_enabled") > 0.5f,
-                                            snappedValue ("cf_bypass") > 0.5f,
-                                            juce::roundToInt (snappedValue ("cf_targetSampleRate") * 2.0f));
+    const auto expected =
+        crossfeedLatency (otherRate, snappedValue ("cf_enabled") > 0.5f, snappedValue ("cf_bypass") > 0.5f,
+                          juce::roundToInt (snappedValue ("cf_targetSampleRate") * 2.0f));
     EXPECT_EQ (vst3test::waitForHostLatency (*restored, expected), expected);
 
     juce::AudioBuffer<float> block (2, blockSize);

@@ -17,10 +17,7 @@
 namespace vst3test
 {
 /** The bundle a user installs, as the build produced it. */
-inline juce::File getBundle()
-{
-    return juce::File { ORVALENT_VST3_BUNDLE };
-}
+inline juce::File getBundle() { return juce::File { ORVALENT_VST3_BUNDLE }; }
 
 /** The bundle's one plug-in description, read once per test program. */
 inline const juce::PluginDescription* getDescription()
@@ -68,7 +65,7 @@ inline int findParameter (juce::AudioProcessor& instance, const juce::String& na
 /** Latency the crossfeed reports with its default settings (engine on, target rate mode 1), per rate. */
 inline int expectedDefaultLatency (double sampleRate)
 {
-    static const std::map<int, int> latencyByRate { { 22050, 1 },  { 44100, 36 },  { 48000, 36 }, { 88200, 14 },
+    static const std::map<int, int> latencyByRate { { 22050, 1 },  { 44100, 36 }, { 48000, 36 }, { 88200, 14 },
                                                     { 96000, 14 }, { 176400, 1 }, { 192000, 1 } };
     const auto found = latencyByRate.find (juce::roundToInt (sampleRate));
     return found != latencyByRate.end() ? found->second : 1;
@@ -119,7 +116,9 @@ inline void fillBlock (juce::AudioBuffer<float>& block, Signal signal, juce::int
             {
                 case Signal::noise: samples[i] = random.nextFloat() * 2.0f - 1.0f; break;
                 case Signal::silence: samples[i] = 0.0f; break;
-                case Signal::fullScaleSquare: samples[i] = (n / (squarePeriodSamples / 2)) % 2 == 0 ? 1.0f : -1.0f; break;
+                case Signal::fullScaleSquare:
+                    samples[i] = (n / (squarePeriodSamples / 2)) % 2 == 0 ? 1.0f : -1.0f;
+                    break;
                 case Signal::denormals:
                     samples[i] = (float) ((n + channel) % 7 + 1) * denormalStep * (n % 2 == 0 ? 1.0f : -1.0f);
                     break;
@@ -138,8 +137,8 @@ inline juce::String findBadSample (const juce::AudioBuffer<float>& block, bool s
         {
             const auto kind = std::fpclassify (samples[i]);
             if (kind == FP_NAN || kind == FP_INFINITE || (subnormalsAreBad && kind == FP_SUBNORMAL))
-                return "channel " + juce::String (channel) + " sample " + juce::String (i) + " is "
-                       + juce::String (samples[i]) + (kind == FP_SUBNORMAL ? " (subnormal)" : "");
+                return "channel " + juce::String (channel) + " sample " + juce::String (i) + " is " +
+                       juce::String (samples[i]) + (kind == FP_SUBNORMAL ? " (subnormal)" : "");
         }
     }
     return {};

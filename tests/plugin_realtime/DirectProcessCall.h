@@ -28,8 +28,7 @@ class DirectProcessCall
 public:
     DirectProcessCall (juce::AudioPluginInstance& instanceToUse, int numChannelsToUse, int maximumBlockSize,
                        double sampleRate)
-        : numChannels (numChannelsToUse),
-          input (numChannelsToUse, maximumBlockSize),
+        : numChannels (numChannelsToUse), input (numChannelsToUse, maximumBlockSize),
           output (numChannelsToUse, maximumBlockSize)
     {
         struct FindProcessor : juce::ExtensionsVisitor
@@ -106,8 +105,8 @@ private:
     {
         Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID requested, void** object) override
         {
-            if (Steinberg::FUnknownPrivate::iidEqual (requested, Interface::iid)
-                || Steinberg::FUnknownPrivate::iidEqual (requested, Steinberg::FUnknown::iid))
+            if (Steinberg::FUnknownPrivate::iidEqual (requested, Interface::iid) ||
+                Steinberg::FUnknownPrivate::iidEqual (requested, Steinberg::FUnknown::iid))
             {
                 *object = this;
                 return Steinberg::kResultOk;
@@ -176,7 +175,7 @@ private:
         }
 
         Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID& id,
-                                                                     Steinberg::int32& index) override
+                                                                       Steinberg::int32& index) override
         {
             for (index = 0; index < numQueues; ++index)
                 if (queues[(size_t) index].id == id)

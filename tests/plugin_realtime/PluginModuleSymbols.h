@@ -77,8 +77,8 @@ private:
 
         const auto* bytes = static_cast<const char*> (image.getData());
         const auto& header = *reinterpret_cast<const ElfW (Ehdr)*> (bytes);
-        if (std::memcmp (header.e_ident, ELFMAG, SELFMAG) != 0
-            || header.e_shoff + (size_t) header.e_shnum * sizeof (ElfW (Shdr)) > image.getSize())
+        if (std::memcmp (header.e_ident, ELFMAG, SELFMAG) != 0 ||
+            header.e_shoff + (size_t) header.e_shnum * sizeof (ElfW (Shdr)) > image.getSize())
             return;
 
         const auto* sections = reinterpret_cast<const ElfW (Shdr)*> (bytes + header.e_shoff);
@@ -93,14 +93,15 @@ private:
             for (size_t n = 0; n < numSymbols; ++n)
             {
                 const auto& symbol = symbols[n];
-                if (ELF64_ST_TYPE (symbol.st_info) != STT_FUNC || symbol.st_value == 0 || symbol.st_size == 0
-                    || symbol.st_name >= strings.sh_size)
+                if (ELF64_ST_TYPE (symbol.st_info) != STT_FUNC || symbol.st_value == 0 || symbol.st_size == 0 ||
+                    symbol.st_name >= strings.sh_size)
                     continue;
-                functions.push_back ({ base + symbol.st_value, symbol.st_size,
-                                       demangle (bytes + strings.sh_offset + symbol.st_name) });
+                functions.push_back (
+                    { base + symbol.st_value, symbol.st_size, demangle (bytes + strings.sh_offset + symbol.st_name) });
             }
         }
-        std::sort (functions.begin(), functions.end(), [] (const Function& a, const Function& b) { return a.start < b.start; });
+        std::sort (functions.begin(), functions.end(),
+                   [] (const Function& a, const Function& b) { return a.start < b.start; });
     }
 
     static std::string demangle (const char* name)

@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define ORVALENT_PROBE_USES_SANITIZER_HOOKS 1
+#define ORVALENT_PROBE_USES_SANITIZER_HOOKS 1
 // The sanitizer runtimes' allocation hooks (GCC installs the runtime without this header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
-                                                         void (*freeHook) (const volatile void*));
+                                                          void (*freeHook) (const volatile void*));
 #else
- #define ORVALENT_PROBE_USES_SANITIZER_HOOKS 0
+#define ORVALENT_PROBE_USES_SANITIZER_HOOKS 0
 #endif
 
 namespace
@@ -134,70 +134,70 @@ const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitize
 // comes from and goes back to the one allocator.
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void __libc_free (void*);
-void* __libc_memalign (size_t, size_t);
-void* __libc_valloc (size_t);
-void* __libc_pvalloc (size_t);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void __libc_free (void*);
+    void* __libc_memalign (size_t, size_t);
+    void* __libc_valloc (size_t);
+    void* __libc_pvalloc (size_t);
 
-void* malloc (size_t size)
-{
-    noteAllocation (size);
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        noteAllocation (size);
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation (count * size);
-    return __libc_calloc (count, size);
-}
+    void* calloc (size_t count, size_t size)
+    {
+        noteAllocation (count * size);
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* pointer, size_t size)
-{
-    noteAllocation (size);
-    return __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, size_t size)
+    {
+        noteAllocation (size);
+        return __libc_realloc (pointer, size);
+    }
 
-void free (void* pointer)
-{
-    noteFree (pointer);
-    __libc_free (pointer);
-}
+    void free (void* pointer)
+    {
+        noteFree (pointer);
+        __libc_free (pointer);
+    }
 
-void* memalign (size_t alignment, size_t size)
-{
-    noteAllocation (size);
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (size_t alignment, size_t size)
+    {
+        noteAllocation (size);
+        return __libc_memalign (alignment, size);
+    }
 
-void* aligned_alloc (size_t alignment, size_t size)
-{
-    noteAllocation (size);
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        noteAllocation (size);
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** result, size_t alignment, size_t size)
-{
-    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
-    noteAllocation (size);
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr || size == 0 ? 0 : ENOMEM;
-}
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+        noteAllocation (size);
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr || size == 0 ? 0 : ENOMEM;
+    }
 
-void* valloc (size_t size)
-{
-    noteAllocation (size);
-    return __libc_valloc (size);
-}
+    void* valloc (size_t size)
+    {
+        noteAllocation (size);
+        return __libc_valloc (size);
+    }
 
-void* pvalloc (size_t size)
-{
-    noteAllocation (size);
-    return __libc_pvalloc (size);
-}
+    void* pvalloc (size_t size)
+    {
+        noteAllocation (size);
+        return __libc_pvalloc (size);
+    }
 }
 
 #endif
@@ -206,74 +206,76 @@ void* pvalloc (size_t size)
 // Mutexes and waits.
 extern "C"
 {
-int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    static std::atomic<int (*) (pthread_mutex_t*)> real { nullptr };
-    noteMutex (mutex);
-    return next (real, "pthread_mutex_lock") (mutex);
-}
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        static std::atomic<int (*) (pthread_mutex_t*)> real { nullptr };
+        noteMutex (mutex);
+        return next (real, "pthread_mutex_lock") (mutex);
+    }
 
-int pthread_mutex_trylock (pthread_mutex_t* mutex)
-{
-    static std::atomic<int (*) (pthread_mutex_t*)> real { nullptr };
-    noteMutex (mutex);
-    return next (real, "pthread_mutex_trylock") (mutex);
-}
+    int pthread_mutex_trylock (pthread_mutex_t* mutex)
+    {
+        static std::atomic<int (*) (pthread_mutex_t*)> real { nullptr };
+        noteMutex (mutex);
+        return next (real, "pthread_mutex_trylock") (mutex);
+    }
 
-int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)
-{
-    static std::atomic<int (*) (pthread_cond_t*, pthread_mutex_t*)> real { nullptr };
-    noteWait();
-    return next (real, "pthread_cond_wait") (condition, mutex);
-}
+    int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)
+    {
+        static std::atomic<int (*) (pthread_cond_t*, pthread_mutex_t*)> real { nullptr };
+        noteWait();
+        return next (real, "pthread_cond_wait") (condition, mutex);
+    }
 
-int pthread_cond_timedwait (pthread_cond_t* condition, pthread_mutex_t* mutex, const struct timespec* time)
-{
-    static std::atomic<int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*)> real { nullptr };
-    noteWait();
-    return next (real, "pthread_cond_timedwait") (condition, mutex, time);
-}
+    int pthread_cond_timedwait (pthread_cond_t* condition, pthread_mutex_t* mutex, const struct timespec* time)
+    {
+        static std::atomic<int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*)> real { nullptr };
+        noteWait();
+        return next (real, "pthread_cond_timedwait") (condition, mutex, time);
+    }
 
-int pthread_cond_clockwait (pthread_cond_t* condition, pthread_mutex_t* mutex, clockid_t clock,
-                            const struct timespec* time)
-{
-    static std::atomic<int (*) (pthread_cond_t*, pthread_mutex_t*, clockid_t, const struct timespec*)> real { nullptr };
-    noteWait();
-    return next (real, "pthread_cond_clockwait") (condition, mutex, clock, time);
-}
+    int pthread_cond_clockwait (pthread_cond_t* condition, pthread_mutex_t* mutex, clockid_t clock,
+                                const struct timespec* time)
+    {
+        static std::atomic<int (*) (pthread_cond_t*, pthread_mutex_t*, clockid_t, const struct timespec*)> real {
+            nullptr
+        };
+        noteWait();
+        return next (real, "pthread_cond_clockwait") (condition, mutex, clock, time);
+    }
 
-int sem_wait (sem_t* semaphore)
-{
-    static std::atomic<int (*) (sem_t*)> real { nullptr };
-    noteWait();
-    return next (real, "sem_wait") (semaphore);
-}
+    int sem_wait (sem_t* semaphore)
+    {
+        static std::atomic<int (*) (sem_t*)> real { nullptr };
+        noteWait();
+        return next (real, "sem_wait") (semaphore);
+    }
 
-int sem_timedwait (sem_t* semaphore, const struct timespec* time)
-{
-    static std::atomic<int (*) (sem_t*, const struct timespec*)> real { nullptr };
-    noteWait();
-    return next (real, "sem_timedwait") (semaphore, time);
-}
+    int sem_timedwait (sem_t* semaphore, const struct timespec* time)
+    {
+        static std::atomic<int (*) (sem_t*, const struct timespec*)> real { nullptr };
+        noteWait();
+        return next (real, "sem_timedwait") (semaphore, time);
+    }
 
-int nanosleep (const struct timespec* duration, struct timespec* remaining)
-{
-    static std::atomic<int (*) (const struct timespec*, struct timespec*)> real { nullptr };
-    noteWait();
-    return next (real, "nanosleep") (duration, remaining);
-}
+    int nanosleep (const struct timespec* duration, struct timespec* remaining)
+    {
+        static std::atomic<int (*) (const struct timespec*, struct timespec*)> real { nullptr };
+        noteWait();
+        return next (real, "nanosleep") (duration, remaining);
+    }
 
-int clock_nanosleep (clockid_t clock, int flags, const struct timespec* time, struct timespec* remaining)
-{
-    static std::atomic<int (*) (clockid_t, int, const struct timespec*, struct timespec*)> real { nullptr };
-    noteWait();
-    return next (real, "clock_nanosleep") (clock, flags, time, remaining);
-}
+    int clock_nanosleep (clockid_t clock, int flags, const struct timespec* time, struct timespec* remaining)
+    {
+        static std::atomic<int (*) (clockid_t, int, const struct timespec*, struct timespec*)> real { nullptr };
+        noteWait();
+        return next (real, "clock_nanosleep") (clock, flags, time, remaining);
+    }
 
-int usleep (useconds_t microseconds)
-{
-    static std::atomic<int (*) (useconds_t)> real { nullptr };
-    noteWait();
-    return next (real, "usleep") (microseconds);
-}
+    int usleep (useconds_t microseconds)
+    {
+        static std::atomic<int (*) (useconds_t)> real { nullptr };
+        noteWait();
+        return next (real, "usleep") (microseconds);
+    }
 }

@@ -196,27 +196,28 @@ protected:
         records.assign ((size_t) countedBlocks, {});
         std::atomic<bool> done { false };
 
-        std::thread audio ([&]
-        {
-            for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+        std::thread audio (
+            [&]
             {
-                changesForBlock (*call, block);
-                call->getInput().makeCopyOf (noise, true);
-
-                if (block < warmUpBlocks)
+                for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
                 {
-                    call->process (blockSize);
-                    continue;
-                }
+                    changesForBlock (*call, block);
+                    call->getInput().makeCopyOf (noise, true);
 
-                realtimeprobe::beginCounting();
-                call->process (blockSize);
-                auto& record = records[(size_t) (block - warmUpBlocks)];
-                record.counts = realtimeprobe::endCounting();
-                record.finite = vst3test::findBadSample (call->getOutput(), false).isEmpty();
-            }
-            done = true;
-        });
+                    if (block < warmUpBlocks)
+                    {
+                        call->process (blockSize);
+                        continue;
+                    }
+
+                    realtimeprobe::beginCounting();
+                    call->process (blockSize);
+                    auto& record = records[(size_t) (block - warmUpBlocks)];
+                    record.counts = realtimeprobe::endCounting();
+                    record.finite = vst3test::findBadSample (call->getOutput(), false).isEmpty();
+                }
+                done = true;
+            });
 
         while (! done.load())
             testsupport::pumpMessages (5);
@@ -244,23 +245,25 @@ protected:
             if (! records[i].finite)
                 fail (i, "output not finite");
             if (! counts.keptEveryEvent())
-                fail (i, "too many events to trace: " + juce::String (counts.allocations) + " allocations, "
-                             + juce::String (counts.mutexAcquisitions) + " mutexes");
+                fail (i, "too many events to trace: " + juce::String (counts.allocations) + " allocations, " +
+                             juce::String (counts.mutexAcquisitions) + " mutexes");
 
             std::vector<const void*> ownMutexes;
             for (size_t e = 0; e < counts.numEvents; ++e)
             {
                 const auto& event = counts.events[e];
                 const auto site = findSite (*symbols, event);
-                const auto isAllocation = event.kind == realtimeprobe::Event::Kind::allocation
-                                          || event.kind == realtimeprobe::Event::Kind::free;
+                const auto isAllocation = event.kind == realtimeprobe::Event::Kind::allocation ||
+                                          event.kind == realtimeprobe::Event::Kind::free;
 
                 if (event.kind == realtimeprobe::Event::Kind::wait)
                     fail (i, "wait in " + site.function);
                 else if (isAllocation && (site.isProduct || site.framework == FrameworkSite::parameterListener))
-                    fail (i, juce::String (describe (event.kind))
-                                 + (event.kind == realtimeprobe::Event::Kind::allocation ? " of " + juce::String (event.bytes) + " bytes" : juce::String())
-                                 + " in " + site.function);
+                    fail (i, juce::String (describe (event.kind)) +
+                                 (event.kind == realtimeprobe::Event::Kind::allocation
+                                      ? " of " + juce::String (event.bytes) + " bytes"
+                                      : juce::String()) +
+                                 " in " + site.function);
                 else if (event.kind == realtimeprobe::Event::Kind::mutex && site.isProduct)
                 {
                     if (productMutexes == nullptr)
@@ -268,9 +271,9 @@ protected:
                     else if (std::find (ownMutexes.begin(), ownMutexes.end(), event.mutex) == ownMutexes.end())
                         ownMutexes.push_back (event.mutex);
                 }
-                else if (event.kind == realtimeprobe::Event::Kind::mutex
-                         && std::find (allowedMutexSites.begin(), allowedMutexSites.end(), site.framework)
-                                == allowedMutexSites.end())
+                else if (event.kind == realtimeprobe::Event::Kind::mutex &&
+                         std::find (allowedMutexSites.begin(), allowedMutexSites.end(), site.framework) ==
+                             allowedMutexSites.end())
                     fail (i, "mutex in " + site.function);
             }
             if (productMutexes != nullptr)
@@ -297,7 +300,8 @@ TEST_F (RealtimeSafety, SteadyStateTakesOnlyTheWrapperLock)
     for (const auto& record : records)
     {
         EXPECT_LE (record.counts.mutexAcquisitions, 1);
-        mutexes.insert (record.counts.mutexes.begin(), record.counts.mutexes.begin() + (std::ptrdiff_t) record.counts.numMutexes);
+        mutexes.insert (record.counts.mutexes.begin(),
+                        record.counts.mutexes.begin() + (std::ptrdiff_t) record.counts.numMutexes);
     }
     EXPECT_LE (mutexes.size(), 1u);
 }
@@ -311,11 +315,12 @@ TEST_F (RealtimeSafety, ParameterChangesTakeOnlyTheFrameworksListenerLocks)
     for (const auto* identifier : identifiers)
         ids.push_back (parameterId (identifier));
 
-    run ([&] (DirectProcessCall& process, int block)
-    {
-        for (size_t i = 0; i < ids.size(); ++i)
-            process.changeParameter (ids[i], (block + (int) i) % 2 == 0 ? 0.25 : 0.75);
-    });
+    run (
+        [&] (DirectProcessCall& process, int block)
+        {
+            for (size_t i = 0; i < ids.size(); ++i)
+                process.changeParameter (ids[i], (block + (int) i) % 2 == 0 ? 0.25 : 0.75);
+        });
     expectRealtimeSafe ({ FrameworkSite::wrapper, FrameworkSite::parameterListener, FrameworkSite::messagePost });
 }
 
@@ -326,13 +331,14 @@ TEST_F (RealtimeSafety, SwitchingBypassAndTheHostBypassIsRealtimeSafe)
     ASSERT_NE (hostBypass, 0u) << "the wrapper adds no host bypass";
 
     // The product's bypass flips every 7 blocks (its ramp takes 70 ms, about 13 blocks), the host's every 29.
-    run ([&] (DirectProcessCall& process, int block)
-    {
-        if (block % 7 == 0)
-            process.changeParameter (bypass, (block / 7) % 2 == 0 ? 1.0 : 0.0);
-        if (block % 29 == 0)
-            process.changeParameter (hostBypass, (block / 29) % 2 == 0 ? 1.0 : 0.0);
-    });
+    run (
+        [&] (DirectProcessCall& process, int block)
+        {
+            if (block % 7 == 0)
+                process.changeParameter (bypass, (block / 7) % 2 == 0 ? 1.0 : 0.0);
+            if (block % 29 == 0)
+                process.changeParameter (hostBypass, (block / 29) % 2 == 0 ? 1.0 : 0.0);
+        });
     expectRealtimeSafe ({ FrameworkSite::wrapper, FrameworkSite::parameterListener, FrameworkSite::messagePost });
 }
 
@@ -340,11 +346,12 @@ TEST_F (RealtimeSafety, LatencyChangesOnlyPostAMessage)
 {
     // The target-rate mode moves the latency between 36 samples (mode 1) and 1 (mode 0, the host's rate).
     const auto targetRate = parameterId ("cf_targetSampleRate");
-    run ([&] (DirectProcessCall& process, int block)
-    {
-        if (block % 10 == 0)
-            process.changeParameter (targetRate, (block / 10) % 2 == 0 ? 0.0 : 0.5);
-    });
+    run (
+        [&] (DirectProcessCall& process, int block)
+        {
+            if (block % 10 == 0)
+                process.changeParameter (targetRate, (block / 10) % 2 == 0 ? 0.0 : 0.5);
+        });
     expectRealtimeSafe ({ FrameworkSite::wrapper, FrameworkSite::parameterListener, FrameworkSite::messagePost });
 
     testsupport::pumpUntil ([&] { return instance->getLatencySamples() == 36; });
@@ -354,11 +361,12 @@ TEST_F (RealtimeSafety, LatencyChangesOnlyPostAMessage)
 TEST_F (RealtimeSafety, LoadMeasurementTakesOneLockOfItsOwn)
 {
     const auto measure = parameterId ("nav4_button");
-    run ([&] (DirectProcessCall& process, int block)
-    {
-        if (block == 0)
-            process.changeParameter (measure, 1.0);
-    });
+    run (
+        [&] (DirectProcessCall& process, int block)
+        {
+            if (block == 0)
+                process.changeParameter (measure, 1.0);
+        });
 
     std::vector<std::vector<const void*>> productMutexes;
     expectRealtimeSafe ({ FrameworkSite::wrapper }, &productMutexes);

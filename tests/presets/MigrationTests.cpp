@@ -28,9 +28,30 @@ TEST (MigrationRegistry, RunsReadyItemsOnceAndRecordsThem)
     Migration::registerAllMigrations (registry, context);
 
     std::vector<std::string> order;
-    registry.registerItem ({ "late", 1, { "migration_needs_desktop" }, [&] { order.push_back ("late"); return Migration::Result { 1, 0, 0, "done" }; } });
-    registry.registerItem ({ "early", 0, {}, [&] { order.push_back ("early"); return Migration::Result {}; } });
-    registry.registerItem ({ "blocked", 0, { "unknown_precondition" }, [&] { order.push_back ("blocked"); return Migration::Result {}; } });
+    registry.registerItem ({ "late",
+                             1,
+                             { "migration_needs_desktop" },
+                             [&]
+                             {
+                                 order.push_back ("late");
+                                 return Migration::Result { 1, 0, 0, "done" };
+                             } });
+    registry.registerItem ({ "early",
+                             0,
+                             {},
+                             [&]
+                             {
+                                 order.push_back ("early");
+                                 return Migration::Result {};
+                             } });
+    registry.registerItem ({ "blocked",
+                             0,
+                             { "unknown_precondition" },
+                             [&]
+                             {
+                                 order.push_back ("blocked");
+                                 return Migration::Result {};
+                             } });
 
     registry.runPendingMigrations();
     registry.runPendingMigrations();
@@ -40,5 +61,6 @@ TEST (MigrationRegistry, RunsReadyItemsOnceAndRecordsThem)
     const auto records = juce::JSON::parse (stateFolder.getChildFile ("migrations.json"));
     EXPECT_EQ (records["late"]["product"], juce::var ("Test Product"));
     EXPECT_EQ ((int) records["late"]["migrated"], 1);
-    EXPECT_TRUE (stateFolder.getChildFile ("migrations.log").loadFileAsString().contains ("[Test Product] late: done\r\n"));
+    EXPECT_TRUE (
+        stateFolder.getChildFile ("migrations.log").loadFileAsString().contains ("[Test Product] late: done\r\n"));
 }

@@ -13,17 +13,23 @@ TEST (TaskDispatcher, CancelledTasksNeverRunAndRunningOnesFinish)
     std::promise<void> started;
     std::atomic<bool> release { false }, firstFinished { false }, secondRan { false };
 
-    dispatcher.queueTask ([&]
-    {
-        started.set_value();
-        while (! release.load())
-            std::this_thread::yield();
-        firstFinished = true;
-    });
+    dispatcher.queueTask (
+        [&]
+        {
+            started.set_value();
+            while (! release.load())
+                std::this_thread::yield();
+            firstFinished = true;
+        });
     dispatcher.queueTask ([&] { secondRan = true; });
 
     started.get_future().wait();
-    std::thread releaser ([&] { juce::Thread::sleep (50); release = true; });
+    std::thread releaser (
+        [&]
+        {
+            juce::Thread::sleep (50);
+            release = true;
+        });
     dispatcher.cancelPendingTasks();
     releaser.join();
 
@@ -45,13 +51,14 @@ TEST (EventSystem, DeliversOffThreadEventsOnTheMessageThreadInIdOrder)
     EventSystem<AuthEvent> events;
     std::vector<int> calls;
     events.addListener (3, [&] (AuthEvent, juce::var) { calls.push_back (3); });
-    events.addListener (1, [&] (AuthEvent e, juce::var payload)
-    {
-        EXPECT_EQ (e, AuthEvent::loginFailed);
-        EXPECT_EQ (payload["errorMessage"], juce::var ("x"));
-        EXPECT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
-        calls.push_back (1);
-    });
+    events.addListener (1,
+                        [&] (AuthEvent e, juce::var payload)
+                        {
+                            EXPECT_EQ (e, AuthEvent::loginFailed);
+                            EXPECT_EQ (payload["errorMessage"], juce::var ("x"));
+                            EXPECT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
+                            calls.push_back (1);
+                        });
 
     auto* payload = new juce::DynamicObject();
     payload->setProperty ("errorMessage", "x");
@@ -104,7 +111,8 @@ TEST (StoredSession, AcceptsOnlyAnUnexpiredTokenFile)
     const Case cases[] = {
         { "valid for an hour", "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now + 3600000) + "}", true },
         { "expired", "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now - 1000) + "}", false },
-        { "expiration as digits", "{\"token\":\"abc\",\"expirationTime\":\"" + juce::String (now + 3600000) + "\"}", true },
+        { "expiration as digits", "{\"token\":\"abc\",\"expirationTime\":\"" + juce::String (now + 3600000) + "\"}",
+          true },
         { "expiration zero", "{\"token\":\"abc\",\"expirationTime\":0}", false },
         { "numeric token", "{\"token\":42,\"expirationTime\":" + juce::String (now + 3600000) + "}", true },
         { "empty token", "{\"token\":\"\",\"expirationTime\":" + juce::String (now + 3600000) + "}", false },
@@ -134,15 +142,21 @@ TEST (TaskDispatcher, DestructionWaitsForTheRunningTask)
     std::thread releaser;
     {
         TaskDispatcher dispatcher ("Test", 2);
-        dispatcher.queueTask ([&]
-        {
-            started.set_value();
-            while (! release.load())
-                std::this_thread::yield();
-            finished = true;
-        });
+        dispatcher.queueTask (
+            [&]
+            {
+                started.set_value();
+                while (! release.load())
+                    std::this_thread::yield();
+                finished = true;
+            });
         started.get_future().wait();
-        releaser = std::thread ([&] { juce::Thread::sleep (300); release = true; });
+        releaser = std::thread (
+            [&]
+            {
+                juce::Thread::sleep (300);
+                release = true;
+            });
     }
     // The worker was joined, not cancelled: the task ran to its end.
     EXPECT_TRUE (finished.load());

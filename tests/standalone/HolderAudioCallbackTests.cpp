@@ -89,9 +89,27 @@ TEST_F (HolderFixture, AudioCallbackRunsEachDeviceLayoutThroughTheProcessor)
 
     const std::vector<Case> cases {
         { "stereo in, stereo out", 2, 2, 64, false, true, true, true, { 0.1f, 0.2f }, { 1.1f, 2.2f } },
-        { "one input channel feeds channels 0 and 1", 1, 2, 64, false, true, true, true, { 0.1f, 0.1f }, { 1.1f, 2.1f } },
+        { "one input channel feeds channels 0 and 1",
+          1,
+          2,
+          64,
+          false,
+          true,
+          true,
+          true,
+          { 0.1f, 0.1f },
+          { 1.1f, 2.1f } },
         { "muted input runs on zeros", 2, 2, 64, true, true, true, true, { 0.0f, 0.0f }, { 1.0f, 2.0f } },
-        { "extra device outputs stay silent", 2, 4, 64, false, true, true, true, { 0.1f, 0.2f }, { 1.1f, 2.2f, 0.0f, 0.0f } },
+        { "extra device outputs stay silent",
+          2,
+          4,
+          64,
+          false,
+          true,
+          true,
+          true,
+          { 0.1f, 0.2f },
+          { 1.1f, 2.2f, 0.0f, 0.0f } },
         { "one device output drops processor channel 1", 2, 1, 64, false, true, true, true, { 0.1f, 0.2f }, { 1.1f } },
         { "extra device inputs are not used", 4, 2, 64, false, true, true, true, { 0.1f, 0.2f }, { 1.1f, 2.2f } },
         { "no input array gives zeros", 2, 2, 64, false, false, true, true, { 0.0f, 0.0f }, { 1.0f, 2.0f } },
@@ -122,7 +140,8 @@ TEST_F (HolderFixture, AudioCallbackRunsEachDeviceLayoutThroughTheProcessor)
             EXPECT_EQ (processor->lastBlockChannels, 2);
             EXPECT_EQ (processor->lastBlockSamples, testCase.samples);
             for (size_t channel = 0; channel < testCase.expectedProcessorInput.size(); ++channel)
-                EXPECT_NEAR (processor->lastInputFirstSample[channel], testCase.expectedProcessorInput[channel], 1.0e-6f)
+                EXPECT_NEAR (processor->lastInputFirstSample[channel], testCase.expectedProcessorInput[channel],
+                             1.0e-6f)
                     << "processor channel " << channel;
         }
 
@@ -161,12 +180,9 @@ TEST_F (HolderFixture, RePreparesOnlyForABlockSizeChangeOrARateChangeAboveOneHer
     };
 
     const Case cases[] {
-        { "same rate and block", 0.0, 0, 0 },
-        { "rate 0.5 Hz higher", 0.5, 0, 0 },
-        { "rate 1.0 Hz lower", -1.0, 0, 0 },
-        { "rate 1.5 Hz higher", 1.5, 0, 1 },
-        { "block one sample larger", 0.0, 1, 1 },
-        { "block halved", 0.0, -256, 1 },
+        { "same rate and block", 0.0, 0, 0 },     { "rate 0.5 Hz higher", 0.5, 0, 0 },
+        { "rate 1.0 Hz lower", -1.0, 0, 0 },      { "rate 1.5 Hz higher", 1.5, 0, 1 },
+        { "block one sample larger", 0.0, 1, 1 }, { "block halved", 0.0, -256, 1 },
     };
 
     for (const auto& testCase : cases)
@@ -238,7 +254,8 @@ TEST_F (HolderFixture, ReplacingTheProcessorNeverLetsTheAudioThreadSeeADeletedOn
 
     struct WatchingCallback
     {
-        static void run (CustomStandalonePluginHolder& holder, std::atomic<bool>& keepRunning, std::atomic<int>& deadSeen)
+        static void run (CustomStandalonePluginHolder& holder, std::atomic<bool>& keepRunning,
+                         std::atomic<int>& deadSeen)
         {
             DeviceBlock block (2, 2, 256);
             while (keepRunning.load())

@@ -20,7 +20,8 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
 juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
 {
     for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->getParameterID() == id)
             return ranged;
     return nullptr;
 }
@@ -153,7 +154,8 @@ TEST (HolderState, TheMuteSwitchIsReadFromAnyRootAndDefaultsToMuted)
     };
 
     const Case cases[] {
-        { "device set-up, live", "<DEVICESETUP deviceType=\"Test\" audioOutputDeviceName=\"Test device\" shouldMuteInput=\"0\"/>", false },
+        { "device set-up, live",
+          "<DEVICESETUP deviceType=\"Test\" audioOutputDeviceName=\"Test device\" shouldMuteInput=\"0\"/>", false },
         { "other root, live", "<AUDIODEVICESTATE shouldMuteInput=\"0\"/>", false },
         { "other root, muted", "<AUDIODEVICESTATE shouldMuteInput=\"1\"/>", true },
         { "no attribute", "<AUDIODEVICESTATE/>", true },
@@ -238,9 +240,12 @@ TEST (HolderState, SavedAndLoadedUserFilesCarryTheProcessorState)
 
 TEST (HolderState, ChooserPatternsFollowTheSuffix)
 {
-    const std::pair<const char*, const char*> cases[] { { "", "" }, { "xml", "*.xml" }, { ".xml", "*.xml" }, { "bin", "*.bin" } };
+    const std::pair<const char*, const char*> cases[] {
+        { "", "" }, { "xml", "*.xml" }, { ".xml", "*.xml" }, { "bin", "*.bin" }
+    };
     for (const auto& [suffix, pattern] : cases)
-        EXPECT_EQ (CustomStandalonePluginHolder::getFilePatternForSuffix (suffix), pattern) << "suffix \"" << suffix << "\"";
+        EXPECT_EQ (CustomStandalonePluginHolder::getFilePatternForSuffix (suffix), pattern)
+            << "suffix \"" << suffix << "\"";
 }
 
 TEST (HolderState, TheLastStateFileComesFromTheWindowStateOrIsTheDocumentsFolder)

@@ -47,7 +47,10 @@ struct WindowFixture : ::testing::Test
                                                                  std::move (options), [this] { ++quitRequests; });
     }
 
-    CustomStandalonePluginHolder::Options options() { return makeTestOptions (scratch.folder, true, &processor, { 640, 480 }); }
+    CustomStandalonePluginHolder::Options options()
+    {
+        return makeTestOptions (scratch.folder, true, &processor, { 640, 480 });
+    }
 
     juce::File stateFile (const char* name) const { return scratch.folder.getChildFile (name); }
 
@@ -111,9 +114,10 @@ TEST_F (WindowFixture, TheOptionsMenuHasItsFourItemsInOrder)
             items.emplace_back (it.getItem().itemID, it.getItem().text);
     }
 
-    const std::vector<std::pair<int, juce::String>> expected {
-        { 1, "Audio/MIDI Settings..." }, { 2, "Save current state..." }, { 3, "Load a saved state..." }, { 4, "Reset to default state" }
-    };
+    const std::vector<std::pair<int, juce::String>> expected { { 1, "Audio/MIDI Settings..." },
+                                                               { 2, "Save current state..." },
+                                                               { 3, "Load a saved state..." },
+                                                               { 4, "Reset to default state" } };
     EXPECT_EQ (items, expected);
     EXPECT_EQ (separators, 2);
 
@@ -256,9 +260,11 @@ TEST_F (WindowFixture, AFailedSaveOnCloseShowsOneAlertAndQuitsWhenItIsDismissed)
 TEST_F (WindowFixture, TheAudioSettingsItemOpensTheHoldersDialog)
 {
     window->handleMenuResult (CustomStandaloneFilterWindow::audioSettingsItem);
-    ASSERT_TRUE (testsupport::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+    ASSERT_TRUE (testsupport::pumpUntil (
+        [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
 
-    auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    auto* dialog =
+        dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Audio/MIDI Settings");
     ASSERT_NE (dialog->getContentComponent(), nullptr);
@@ -267,7 +273,8 @@ TEST_F (WindowFixture, TheAudioSettingsItemOpensTheHoldersDialog)
     EXPECT_FALSE (dialog->isResizable());
 
     dialog->exitModalState (0);
-    ASSERT_TRUE (testsupport::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    ASSERT_TRUE (testsupport::pumpUntil (
+        [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 }
 
 //==============================================================================

@@ -6,11 +6,8 @@ namespace standalonetest
 {
 //==============================================================================
 FakeAudioDevice::FakeAudioDevice (double sampleRate, int bufferSize, int numInputs, int numOutputs)
-    : juce::AudioIODevice ("Test device", "Test"),
-      sampleRateHz (sampleRate),
-      bufferSizeSamples (bufferSize),
-      inputs (numInputs),
-      outputs (numOutputs)
+    : juce::AudioIODevice ("Test device", "Test"), sampleRateHz (sampleRate), bufferSizeSamples (bufferSize),
+      inputs (numInputs), outputs (numOutputs)
 {
 }
 
@@ -77,10 +74,7 @@ RecordingProcessor::RecordingProcessor()
     addParameter (gain = new juce::AudioParameterFloat (juce::ParameterID { "gain", 1 }, "Gain", 0.0f, 1.0f, 0.5f));
 }
 
-RecordingProcessor::~RecordingProcessor()
-{
-    *alive = false;
-}
+RecordingProcessor::~RecordingProcessor() { *alive = false; }
 
 void RecordingProcessor::prepareToPlay (double sampleRate, int blockSize)
 {
@@ -89,10 +83,7 @@ void RecordingProcessor::prepareToPlay (double sampleRate, int blockSize)
     lastPreparedBlock = blockSize;
 }
 
-void RecordingProcessor::releaseResources()
-{
-    ++releaseCalls;
-}
+void RecordingProcessor::releaseResources() { ++releaseCalls; }
 
 void RecordingProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -153,10 +144,7 @@ ScratchFolder::ScratchFolder()
     folder.createDirectory();
 }
 
-ScratchFolder::~ScratchFolder()
-{
-    folder.deleteRecursively();
-}
+ScratchFolder::~ScratchFolder() { folder.deleteRecursively(); }
 
 CustomStandalonePluginHolder::Options makeTestOptions (const juce::File& stateFolder, bool withDevice,
                                                        RecordingProcessor** lastProcessor, juce::Point<int> editorSize)
@@ -171,9 +159,7 @@ CustomStandalonePluginHolder::Options makeTestOptions (const juce::File& stateFo
         return processor;
     };
     options.prepareDeviceManager = [withDevice] (juce::AudioDeviceManager& manager)
-    {
-        manager.addAudioDeviceType (std::make_unique<FakeAudioDeviceType> (withDevice));
-    };
+    { manager.addAudioDeviceType (std::make_unique<FakeAudioDeviceType> (withDevice)); };
     options.stateFiles = std::make_shared<StandaloneStateFiles> (stateFolder);
     return options;
 }
@@ -196,19 +182,12 @@ std::unique_ptr<juce::OutputStream> FailingStateFiles::openTemporaryFileStream (
     return std::make_unique<FailingStream> (temporaryFile);
 }
 
-ScopedLogCapture::ScopedLogCapture()
-    : previous (juce::Logger::getCurrentLogger())
+ScopedLogCapture::ScopedLogCapture() : previous (juce::Logger::getCurrentLogger())
 {
     juce::Logger::setCurrentLogger (this);
 }
 
-ScopedLogCapture::~ScopedLogCapture()
-{
-    juce::Logger::setCurrentLogger (previous);
-}
+ScopedLogCapture::~ScopedLogCapture() { juce::Logger::setCurrentLogger (previous); }
 
-bool hasDisplay()
-{
-    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
+bool hasDisplay() { return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty(); }
 } // namespace standalonetest

@@ -22,7 +22,8 @@ public:
     juce::Array<double> getAvailableSampleRates() override { return { 44100.0, 48000.0 }; }
     juce::Array<int> getAvailableBufferSizes() override { return { 64, 128, 256, 512, 1024 }; }
     int getDefaultBufferSize() override { return 256; }
-    juce::String open (const juce::BigInteger& inputs, const juce::BigInteger& outputs, double sampleRate, int bufferSize) override;
+    juce::String open (const juce::BigInteger& inputs, const juce::BigInteger& outputs, double sampleRate,
+                       int bufferSize) override;
     void close() override { opened = false; }
     bool isOpen() override { return opened; }
     void start (juce::AudioIODeviceCallback* callback) override;
@@ -56,7 +57,10 @@ public:
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool) const override;
     int getDefaultDeviceIndex (bool) const override { return offersDevice ? 0 : -1; }
-    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr && offersDevice ? 0 : -1; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override
+    {
+        return device != nullptr && offersDevice ? 0 : -1;
+    }
     bool hasSeparateInputsAndOutputs() const override { return false; }
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override;
 
@@ -162,7 +166,7 @@ bool hasDisplay();
 
 } // namespace standalonetest
 
-#define SKIP_WITHOUT_DISPLAY()                                              \
-    if (! standalonetest::hasDisplay())                                     \
-        GTEST_SKIP() << "needs a display (install xvfb to run this test); DISPLAY=" \
+#define SKIP_WITHOUT_DISPLAY()                                                                                         \
+    if (! standalonetest::hasDisplay())                                                                                \
+        GTEST_SKIP() << "needs a display (install xvfb to run this test); DISPLAY="                                    \
                      << juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(unset)");

@@ -41,8 +41,11 @@ TEST (StandaloneStateFiles, PluginStateHoldsExactlyTheGivenBytesAndAnEmptyStateD
 
     ASSERT_EQ (files.writePluginState (state), StateSaveResult::saved);
     EXPECT_EQ (fileContent (files.getPluginStateFile()), state);
-    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
-    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary file was left behind";
+    EXPECT_EQ (
+        scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+        1);
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0)
+        << "a temporary file was left behind";
 
     ASSERT_EQ (files.writePluginState ({}), StateSaveResult::saved);
     EXPECT_FALSE (files.getPluginStateFile().exists());
@@ -58,12 +61,14 @@ TEST (StandaloneStateFiles, AFailedWriteKeepsThePreviousFileAndLeavesNoTemporary
 
     FailingStateFiles files (scratch.folder);
     EXPECT_EQ (files.writePluginState (bytes ({ 9, 9, 9, 9, 9, 9 })), StateSaveResult::failed);
-    EXPECT_EQ (files.updateWindowState ([] (juce::XmlElement& e) { e.setAttribute ("windowX", 1); }), StateSaveResult::failed);
+    EXPECT_EQ (files.updateWindowState ([] (juce::XmlElement& e) { e.setAttribute ("windowX", 1); }),
+               StateSaveResult::failed);
     EXPECT_EQ (files.openedStreams, 2);
 
     EXPECT_EQ (fileContent (files.getPluginStateFile()), previous);
     EXPECT_EQ (files.getWindowStateFile().loadFileAsString(), previousWindowState);
-    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0) << "a temporary file was left behind";
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0)
+        << "a temporary file was left behind";
 }
 
 TEST (StandaloneStateFiles, ATargetThatCannotBeReplacedReportsAFailure)
@@ -84,7 +89,8 @@ TEST (StandaloneStateFiles, WithoutADataRootNothingIsWrittenAndThatIsLoggedOnce)
 
     files.ensureStateFolderExists();
     EXPECT_EQ (files.writePluginState (bytes ({ 1, 2 })), StateSaveResult::skipped);
-    EXPECT_EQ (files.writeStateXml (files.getAudioDeviceStateFile(), juce::XmlElement ("AUDIODEVICESTATE")), StateSaveResult::skipped);
+    EXPECT_EQ (files.writeStateXml (files.getAudioDeviceStateFile(), juce::XmlElement ("AUDIODEVICESTATE")),
+               StateSaveResult::skipped);
     EXPECT_EQ (files.updateWindowState ([] (juce::XmlElement&) {}), StateSaveResult::skipped);
     EXPECT_EQ (files.deletePluginState(), StateSaveResult::skipped);
 
@@ -99,11 +105,12 @@ TEST (StandaloneStateFiles, WindowStateUpdatesKeepOtherAttributesAndAnUnknownRoo
     StandaloneStateFiles files (scratch.folder);
     files.getWindowStateFile().replaceWithText ("<SomethingElse lastStateFile=\"/x/y.bin\" extra=\"1\"/>");
 
-    ASSERT_EQ (files.updateWindowState ([] (juce::XmlElement& e)
-                                        {
-                                            e.setAttribute ("windowX", 10);
-                                            e.setAttribute ("windowY", -20);
-                                        }),
+    ASSERT_EQ (files.updateWindowState (
+                   [] (juce::XmlElement& e)
+                   {
+                       e.setAttribute ("windowX", 10);
+                       e.setAttribute ("windowY", -20);
+                   }),
                StateSaveResult::saved);
 
     const auto written = files.getWindowStateFile().loadFileAsString();
@@ -128,9 +135,27 @@ TEST (StandaloneStateFiles, ReadingGivesNoElementForMissingCorruptOrFolderFiles)
 
     const Case cases[] {
         { "missing", [&] { return scratch.folder.getChildFile ("missing.xml"); } },
-        { "corrupt", [&] { auto f = scratch.folder.getChildFile ("corrupt.xml"); f.replaceWithText ("windowX=\"1\" <"); return f; } },
-        { "empty", [&] { auto f = scratch.folder.getChildFile ("empty.xml"); f.create(); return f; } },
-        { "folder", [&] { auto f = scratch.folder.getChildFile ("folder.xml"); f.createDirectory(); return f; } },
+        { "corrupt",
+          [&]
+          {
+              auto f = scratch.folder.getChildFile ("corrupt.xml");
+              f.replaceWithText ("windowX=\"1\" <");
+              return f;
+          } },
+        { "empty",
+          [&]
+          {
+              auto f = scratch.folder.getChildFile ("empty.xml");
+              f.create();
+              return f;
+          } },
+        { "folder",
+          [&]
+          {
+              auto f = scratch.folder.getChildFile ("folder.xml");
+              f.createDirectory();
+              return f;
+          } },
         { "empty path", [] { return juce::File(); } },
     };
 
@@ -144,7 +169,8 @@ TEST (StandaloneStateFiles, ACorruptWindowStateIsReplacedByAFreshElementOnTheNex
     StandaloneStateFiles files (scratch.folder);
     files.getWindowStateFile().replaceWithText ("not xml at all");
 
-    ASSERT_EQ (files.updateWindowState ([] (juce::XmlElement& e) { e.setAttribute ("windowX", 3); }), StateSaveResult::saved);
+    ASSERT_EQ (files.updateWindowState ([] (juce::XmlElement& e) { e.setAttribute ("windowX", 3); }),
+               StateSaveResult::saved);
     auto element = StandaloneStateFiles::readXml (files.getWindowStateFile());
     ASSERT_NE (element, nullptr);
     EXPECT_EQ (element->getTagName(), "WindowState");

@@ -68,7 +68,8 @@ private:
                 dup2 (fileno (quiet), STDOUT_FILENO);
                 dup2 (fileno (quiet), STDERR_FILENO);
             }
-            execlp ("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*) nullptr);
+            execlp ("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                    (char*) nullptr);
             _exit (127);
         }
 

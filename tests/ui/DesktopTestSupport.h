@@ -26,17 +26,19 @@ inline bool prepareDesktopForWindows()
         using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
         auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-        auto* setHandler = x11 != nullptr ? reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")) : nullptr;
+        auto* setHandler =
+            x11 != nullptr ? reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")) : nullptr;
         if (setHandler == nullptr)
             return false;
 
-        setHandler ([] (void*, void*) -> int
-        {
-            static bool reported = false;
-            if (! std::exchange (reported, true))
-                std::fputs ("X errors are ignored from here on (no window manager)\n", stderr);
-            return 0;
-        });
+        setHandler (
+            [] (void*, void*) -> int
+            {
+                static bool reported = false;
+                if (! std::exchange (reported, true))
+                    std::fputs ("X errors are ignored from here on (no window manager)\n", stderr);
+                return 0;
+            });
         return true;
     }();
 

@@ -4,9 +4,8 @@
 
 namespace
 {
-std::unique_ptr<NEVOWindowing::AnalysisWindow> makeWindow (AnalysisWindowKind kind,
-                                                           NEVOLimiterAudioProcessor& processor,
-                                                           juce::AudioProcessorValueTreeState& state)
+std::unique_ptr<NEVOWindowing::AnalysisWindow>
+makeWindow (AnalysisWindowKind kind, NEVOLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState& state)
 {
     using namespace NEVOWindowing;
 
@@ -14,19 +13,18 @@ std::unique_ptr<NEVOWindowing::AnalysisWindow> makeWindow (AnalysisWindowKind ki
     {
         case AnalysisWindowKind::vectorscope: return std::make_unique<VectorscopeWindow> (processor, state);
         case AnalysisWindowKind::polarSample: return std::make_unique<PolarSampleWindow> (processor, state);
-        case AnalysisWindowKind::polarLevel:  return std::make_unique<PolarLevelWindow> (processor, state);
-        case AnalysisWindowKind::fft:         return std::make_unique<FFTWindow> (processor, state);
+        case AnalysisWindowKind::polarLevel: return std::make_unique<PolarLevelWindow> (processor, state);
+        case AnalysisWindowKind::fft: return std::make_unique<FFTWindow> (processor, state);
         case AnalysisWindowKind::spectrogram: return std::make_unique<SpectrogramWindow> (processor, state);
-        case AnalysisWindowKind::waveform:    return std::make_unique<WaveformWindow> (processor, state);
-        case AnalysisWindowKind::metering:    return std::make_unique<MeteringWindow> (state, processor);
-        case AnalysisWindowKind::loudness:    return std::make_unique<LoudnessMeterWindow> (processor, state);
+        case AnalysisWindowKind::waveform: return std::make_unique<WaveformWindow> (processor, state);
+        case AnalysisWindowKind::metering: return std::make_unique<MeteringWindow> (state, processor);
+        case AnalysisWindowKind::loudness: return std::make_unique<LoudnessMeterWindow> (processor, state);
     }
     return nullptr;
 }
 } // namespace
 
-std::unique_ptr<juce::Component> createAnalysisWindow (AnalysisWindowKind kind,
-                                                       NEVOLimiterAudioProcessor& processor,
+std::unique_ptr<juce::Component> createAnalysisWindow (AnalysisWindowKind kind, NEVOLimiterAudioProcessor& processor,
                                                        juce::AudioProcessorValueTreeState& state,
                                                        AnalysisWindowHooks hooks)
 {

@@ -8,8 +8,7 @@ const juce::Colour windowBackground (0xff060010);
 }
 
 AnalysisWindow::AnalysisWindow (const juce::String& title, AnalysisWindowKind windowKind, int width, int height)
-    : juce::DocumentWindow (title, windowBackground, juce::DocumentWindow::allButtons),
-      kind (windowKind)
+    : juce::DocumentWindow (title, windowBackground, juce::DocumentWindow::allButtons), kind (windowKind)
 {
     setResizable (true, false);
     centreWithSize (width, height);
@@ -27,38 +26,55 @@ void AnalysisWindow::visibilityChanged()
 
 void AnalysisWindow::closeButtonPressed()
 {
-    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<AnalysisWindow> (this)]
-    {
-        if (window == nullptr)
-            return;
+    juce::MessageManager::callAsync (
+        [window = juce::Component::SafePointer<AnalysisWindow> (this)]
+        {
+            if (window == nullptr)
+                return;
 
-        // A copy, because the callback deletes the window that holds it.
-        if (auto callback = window->onCloseRequested)
-            callback();
-    });
+            // A copy, because the callback deletes the window that holds it.
+            if (auto callback = window->onCloseRequested)
+                callback();
+        });
 }
 
 VectorscopeWindow::VectorscopeWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Vectorscope", AnalysisWindowKind::vectorscope, 800, 600) {}
+    : AnalysisWindow ("Vectorscope", AnalysisWindowKind::vectorscope, 800, 600)
+{
+}
 
 PolarSampleWindow::PolarSampleWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Polar Sample", AnalysisWindowKind::polarSample, 532, 400) {}
+    : AnalysisWindow ("Polar Sample", AnalysisWindowKind::polarSample, 532, 400)
+{
+}
 
 PolarLevelWindow::PolarLevelWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Polar Level", AnalysisWindowKind::polarLevel, 532, 400) {}
+    : AnalysisWindow ("Polar Level", AnalysisWindowKind::polarLevel, 532, 400)
+{
+}
 
 FFTWindow::FFTWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("FFTWindow", AnalysisWindowKind::fft, 390, 280) {}
+    : AnalysisWindow ("FFTWindow", AnalysisWindowKind::fft, 390, 280)
+{
+}
 
 SpectrogramWindow::SpectrogramWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Spectrogram", AnalysisWindowKind::spectrogram, 800, 500) {}
+    : AnalysisWindow ("Spectrogram", AnalysisWindowKind::spectrogram, 800, 500)
+{
+}
 
 WaveformWindow::WaveformWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Waveform", AnalysisWindowKind::waveform, 600, 400) {}
+    : AnalysisWindow ("Waveform", AnalysisWindowKind::waveform, 600, 400)
+{
+}
 
 MeteringWindow::MeteringWindow (juce::AudioProcessorValueTreeState&, NEVOLimiterAudioProcessor&)
-    : AnalysisWindow ("Metering", AnalysisWindowKind::metering, 400, 350) {}
+    : AnalysisWindow ("Metering", AnalysisWindowKind::metering, 400, 350)
+{
+}
 
 LoudnessMeterWindow::LoudnessMeterWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Loudness Meter", AnalysisWindowKind::loudness, 555, 300) {}
+    : AnalysisWindow ("Loudness Meter", AnalysisWindowKind::loudness, 555, 300)
+{
+}
 } // namespace NEVOWindowing

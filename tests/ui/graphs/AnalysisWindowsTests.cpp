@@ -14,7 +14,10 @@ std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
 }
 
 template <typename Window>
-bool isA (juce::Component* component) { return dynamic_cast<Window*> (component) != nullptr; }
+bool isA (juce::Component* component)
+{
+    return dynamic_cast<Window*> (component) != nullptr;
+}
 
 struct WindowCase
 {
@@ -45,7 +48,10 @@ protected:
         processor = makeProcessor();
     }
 
-    float buttonValue (const WindowCase& c) { return processor->parameters.getParameter (c.buttonParameter)->getValue(); }
+    float buttonValue (const WindowCase& c)
+    {
+        return processor->parameters.getParameter (c.buttonParameter)->getValue();
+    }
     juce::Component* slot (const WindowCase& c) { return processor->analysisWindows[(size_t) c.kind].get(); }
 
     std::unique_ptr<NEVOLimiterAudioProcessor> processor;
