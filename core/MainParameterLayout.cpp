@@ -1,6 +1,6 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 
-#include "ui/foundation/LanguageParameter.h"
+#include "core/LanguageParameter.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "core/MeterStateResettable.h"
 #include "services/StoredSession.h"
 #include "services/TaskDispatcherServices.h"
-#include "ui/editor/MasterEditor.h"
+#include "core/EditorFactory.h"
 
 namespace
 {
@@ -417,7 +417,7 @@ bool NEVOLimiterAudioProcessor::acceptsMidi() const { return false; }
 bool NEVOLimiterAudioProcessor::producesMidi() const { return false; }
 bool NEVOLimiterAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* NEVOLimiterAudioProcessor::createEditor() { return new MasterEditor (*this); }
+juce::AudioProcessorEditor* NEVOLimiterAudioProcessor::createEditor() { return createProcessorEditor (*this); }
 bool NEVOLimiterAudioProcessor::hasEditor() const { return true; }
 
 int NEVOLimiterAudioProcessor::getNumPrograms() { return 1; }

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+/** Number of interface languages; "current_language" indexes them 0 .. numInterfaceLanguages - 1. */
+constexpr int numInterfaceLanguages = 7;
+
 /** The interface-language parameter "current_language" with the given range and default. */
 std::unique_ptr<juce::AudioParameterInt> makeCurrentLanguageParameter (int minimum, int maximum, int defaultValue);
 

@@ -1,6 +1,4 @@
-#include "ui/foundation/LanguageParameter.h"
-
-#include "ui/foundation/LocaleManager.h"
+#include "core/LanguageParameter.h"
 
 std::unique_ptr<juce::AudioParameterInt> makeCurrentLanguageParameter (int minimum, int maximum, int defaultValue)
 {
@@ -10,6 +8,5 @@ std::unique_ptr<juce::AudioParameterInt> makeCurrentLanguageParameter (int minim
 
 void addCurrentLanguageParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& parameters)
 {
-    const auto lastLanguage = (int) LocaleManager::getAvailableLanguages().size() - 1;
-    parameters.push_back (makeCurrentLanguageParameter (0, lastLanguage, 0));
+    parameters.push_back (makeCurrentLanguageParameter (0, numInterfaceLanguages - 1, 0));
 }
