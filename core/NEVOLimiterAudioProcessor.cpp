@@ -537,8 +537,12 @@ void NEVOLimiterAudioProcessor::handleAsyncUpdate()
 //==============================================================================
 void NEVOLimiterAudioProcessor::resetUIMeteringState()
 {
-    juce::Component::SafePointer<juce::Component> container (registeredMeterContainer);
-    juce::Component::SafePointer<juce::Component> row (registeredMeterRow);
+    juce::Component::SafePointer<juce::Component> container, row;
+    {
+        const juce::SpinLock::ScopedLockType lock (meterViewsLock);
+        container = registeredMeterContainer;
+        row = registeredMeterRow;
+    }
 
     juce::MessageManager::callAsync (
         [container, row]
@@ -547,6 +551,20 @@ void NEVOLimiterAudioProcessor::resetUIMeteringState()
                 if (auto* resettable = dynamic_cast<MeterStateResettable*> (view))
                     resettable->resetMeterState();
         });
+}
+
+void NEVOLimiterAudioProcessor::setRegisteredMeterContainer (juce::Component* view)
+{
+    const juce::Component::SafePointer<juce::Component> pointer (view);
+    const juce::SpinLock::ScopedLockType lock (meterViewsLock);
+    registeredMeterContainer = pointer;
+}
+
+void NEVOLimiterAudioProcessor::setRegisteredMeterRow (juce::Component* view)
+{
+    const juce::Component::SafePointer<juce::Component> pointer (view);
+    const juce::SpinLock::ScopedLockType lock (meterViewsLock);
+    registeredMeterRow = pointer;
 }
 
 void NEVOLimiterAudioProcessor::copyParameterSnapshot (ParameterSnapshot& destination) const noexcept

@@ -228,12 +228,12 @@ public:
     static constexpr int loadHistorySize = 100;
     static constexpr int settlingReasonLimiterTransition = 4;
 
-    // Load statistics, written while load measurement (nav4_button) is on. loadHistory and
-    // loadHistoryIndex are guarded by loadHistoryLock; the audio thread only ever tries the lock.
+    /** The last loadHistorySize load figures and the slot the next one goes to; any thread but the audio thread. */
+    std::array<double, loadHistorySize> getLoadHistory() const;
+    int getLoadHistoryIndex() const noexcept { return loadHistoryIndex.load(); }
+
+    // Load statistics, written while load measurement (nav4_button) is on.
     std::atomic<double> lastLoadPercent { 0.0 }, peakLoadPercent { 0.0 }, averageLoadPercent { 0.0 };
-    std::array<double, loadHistorySize> loadHistory {};
-    std::atomic<int> loadHistoryIndex { 0 };
-    std::mutex loadHistoryLock;
     std::atomic<double> lastPipelineMs { 0.0 }, currentLoadPercent { 0.0 };
     std::atomic<bool> highLoad { false };
 
@@ -281,10 +281,8 @@ public:
     ParameterUpdateManager parameterUpdateManager;
     std::array<ParameterSnapshotQueue*, 3> snapshotQueues {};
     std::array<std::function<void (const juce::var&, const juce::var&)>, 7> observerHooks;
-    bool hooksSuppressed = false;
 
     ProductState::History productStateHistory;
-    juce::String statusMessage;
     std::array<ProductState::Snapshot, 4> compareSlots;
     ProductState::Snapshot copyBuffer;
     int activeCompareSlot = -1;
@@ -303,8 +301,10 @@ public:
 
     std::unique_ptr<VisualizationEngine> visualizationEngine;
 
-    juce::Component* registeredMeterContainer = nullptr;
-    juce::Component* registeredMeterRow = nullptr;
+    /** The meter views that resetUIMeteringState clears: each registers itself on construction and passes
+        nullptr on destruction. Message thread. */
+    void setRegisteredMeterContainer (juce::Component* view);
+    void setRegisteredMeterRow (juce::Component* view);
 
     LoudnessAnalyzer inputLoudnessAnalyzer, outputLoudnessAnalyzer;
     MomentaryLoudnessMeter inputMomentaryMeter, outputMomentaryMeter;
@@ -377,6 +377,18 @@ private:
     int settleCount = 0, settleLength = 0;
 
     mutable juce::SpinLock statusMessageLock;
+    juce::String statusMessage;
+
+    // loadHistory and loadHistoryIndex are guarded by loadHistoryLock; the audio thread only ever tries the lock.
+    std::array<double, loadHistorySize> loadHistory {};
+    std::atomic<int> loadHistoryIndex { 0 };
+    mutable std::mutex loadHistoryLock;
+
+    // Observer hooks are skipped while a restore or reset runs; read by the audio thread's reset path.
+    std::atomic<bool> hooksSuppressed { false };
+
+    mutable juce::SpinLock meterViewsLock;
+    juce::Component::SafePointer<juce::Component> registeredMeterContainer, registeredMeterRow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NEVOLimiterAudioProcessor)
 };

@@ -362,6 +362,12 @@ void NEVOLimiterAudioProcessor::resetLoadStatistics()
     loadHistoryIndex.store (0);
 }
 
+std::array<double, NEVOLimiterAudioProcessor::loadHistorySize> NEVOLimiterAudioProcessor::getLoadHistory() const
+{
+    const std::lock_guard lock (loadHistoryLock);
+    return loadHistory;
+}
+
 void NEVOLimiterAudioProcessor::watchSilence (float inputPeak, float outputPeak) noexcept
 {
     if (! (outputPeak < silentOutputPeak))
@@ -492,8 +498,7 @@ void NEVOLimiterAudioProcessor::applyPendingResetRequest()
     if (level <= 0)
         return;
 
-    const auto hooksWereSuppressed = hooksSuppressed;
-    hooksSuppressed = true;
+    const auto hooksWereSuppressed = hooksSuppressed.exchange (true);
 
     dryBuffer.clear();
     clearBypassRamp (parameterUpdateManager.getCurrentSnapshot().bypass.load());
@@ -513,7 +518,7 @@ void NEVOLimiterAudioProcessor::applyPendingResetRequest()
 
     clearSnapshotQueues();
 
-    hooksSuppressed = hooksWereSuppressed;
+    hooksSuppressed.store (hooksWereSuppressed);
     if (! hooksWereSuppressed && observerHooks[2])
         observerHooks[2](flag, level);
 }
@@ -529,10 +534,9 @@ void NEVOLimiterAudioProcessor::completeFullReset()
         return;
 
     suspendProcessing (true);
-    const auto hooksWereSuppressed = hooksSuppressed;
-    hooksSuppressed = true;
+    const auto hooksWereSuppressed = hooksSuppressed.exchange (true);
     prepareToPlay (sampleRate, samplesPerBlock);
-    hooksSuppressed = hooksWereSuppressed;
+    hooksSuppressed.store (hooksWereSuppressed);
     suspendProcessing (false);
 }
 

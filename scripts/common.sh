@@ -1,11 +1,10 @@
 # Shared by scripts/run.sh and scripts/test.sh: package installation and timed stages.
 
 ORVALENT_PACKAGES=(
-    cmake ninja-build g++ pkg-config ccache git
+    cmake ninja-build g++ pkg-config ccache git python3 clang-format
     juce-modules-source juce-modules-source-data
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
-    libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     xvfb xauth
 )
@@ -48,4 +47,12 @@ configure() {
     local dir="$1"
     shift
     cmake -S . -B "$dir" -G Ninja "$@"
+}
+
+# Every C++ source of the repository must match .clang-format.
+check_format() {
+    local files
+    files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+    # shellcheck disable=SC2086
+    clang-format --dry-run -Werror $files
 }

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest:
-# first the release build, then the same suite with AddressSanitizer and UndefinedBehaviorSanitizer.
+# first the release build, then the same suite with AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# threaded layers' programs with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 jobs=$(nproc)
 stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}" "${ORVALENT_E2E_PACKAGES[@]}"
+
+stage "layers" python3 scripts/check-layers.py
+stage "format" check_format
 
 stage "configure" configure build -DCMAKE_BUILD_TYPE=Release
 stage "build" cmake --build build -j "$jobs"
@@ -21,3 +25,13 @@ stage "build (sanitizers)" cmake --build build-sanitize -j "$jobs" --target Orva
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 stage "test (sanitizers)" xvfb-run -a ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The layers whose tests start threads, with ThreadSanitizer: light optimisation, line tables for the reports.
+# Cases that start no thread (reference tables, the libebur128 cross-check, long programme runs) are left out.
+stage "configure (thread sanitizer)" configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
+    -DORVALENT_TSAN=ON -DORVALENT_BUILD_BENCH=OFF
+stage "build (thread sanitizer)" cmake --build build-tsan -j "$jobs" --target OrvalentThreadSanitizerTests
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+stage "test (thread sanitizer)" xvfb-run -a ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+    -L '^(core|dsp|standalone|services|presets)$' -E "$(tr '\n' '|' < tests/tsan-skip.txt | sed 's/|$//')"

@@ -26,4 +26,10 @@ inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 500
     }
     return true;
 }
+
+/** Threads of this process now (Linux: the entries of /proc/self/task). */
+inline int countProcessThreads()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
 } // namespace testsupport

@@ -1,9 +1,11 @@
+#include "core/MeterStateResettable.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "services/TaskDispatcherServices.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 namespace
@@ -154,20 +156,32 @@ TEST (ProcessorLifecycle, CrossfeedSwitchesChangeTheReportedLatency)
 
 TEST (ProcessorLifecycle, PrepareAndReleaseInAnyOrderAndDestroyCleanly)
 {
+    const auto threadsBefore = testsupport::countProcessThreads();
     auto processor = makeProcessor();
     processor->releaseResources();
     prepare (*processor, 44100.0, 512);
     prepare (*processor, 96000.0, 64);
     processor->releaseResources();
     processor->releaseResources();
-    prepare (*processor, 44100.0, 512);
+    prepare (*processor, 48000.0, 512);
+
+    // The last prepare decides the latency: the default crossfeed at 48 kHz.
+    EXPECT_EQ (processor->getLatencySamples(), 36);
+    EXPECT_EQ (processor->getReportedLatency(), 36);
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    buffer.clear();
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (channel, i, 0.5f * (float) std::sin (0.05 * i + channel));
     processor->processBlock (buffer, midi);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "channel " << channel << ", sample " << i;
+
     processor.reset();
     testsupport::pumpMessages (10);
+    EXPECT_EQ (testsupport::countProcessThreads(), threadsBefore) << "threads left behind by the processor";
 }
 
 TEST (ProcessorLifecycle, InstancesShareTheTaskDispatchers)
@@ -204,4 +218,33 @@ TEST (ProcessorLifecycle, ResetParameterToDefaultIgnoresUnknownIdentifiers)
     juce::StringArray ids { "input" };
     NEVOLimiterAudioProcessor::appendUniqueParameterIds (ids, { "input", "output", "output" });
     EXPECT_EQ (ids, juce::StringArray ({ "input", "output" }));
+}
+
+namespace
+{
+struct CountingMeterView : juce::Component, MeterStateResettable
+{
+    void resetMeterState() override { ++resets; }
+    int resets = 0;
+};
+} // namespace
+
+TEST (ProcessorLifecycle, MeterViewsRegisteredWithItAreClearedFromAnyThreadUntilTheyGo)
+{
+    auto processor = makeProcessor();
+    auto container = std::make_unique<CountingMeterView>();
+    CountingMeterView row;
+    processor->setRegisteredMeterContainer (container.get());
+    processor->setRegisteredMeterRow (&row);
+
+    std::thread ([&] { processor->resetUIMeteringState(); }).join();
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return container->resets == 1 && row.resets == 1; }));
+
+    // A request already posted when a view goes must not reach it; one that unregistered is not asked again.
+    processor->resetUIMeteringState();
+    container.reset();
+    processor->setRegisteredMeterRow (nullptr);
+    processor->resetUIMeteringState();
+    testsupport::pumpMessages (50);
+    EXPECT_EQ (row.resets, 2);
 }

@@ -270,13 +270,13 @@ TEST (ProcessorPipeline, ResetRequestsClearWhatTheirLevelCovers)
         processor.setParameter ("bypass", 0.0f);
         processSignal (processor, 512, 512, position);
         ASSERT_TRUE (processor->getBypassRamp().isRunning());
-        ASSERT_EQ (processor->loadHistoryIndex.load(), 2);
+        ASSERT_EQ (processor->getLoadHistoryIndex(), 2);
 
         processor->requestReset (c.level, false);
         processSignal (processor, 512, 512, position);
 
         EXPECT_EQ (! processor->getBypassRamp().isRunning(), c.rampCleared) << "level " << c.level;
-        EXPECT_EQ (processor->loadHistoryIndex.load(), c.loadHistoryCleared ? 1 : 3) << "level " << c.level;
+        EXPECT_EQ (processor->getLoadHistoryIndex(), c.loadHistoryCleared ? 1 : 3) << "level " << c.level;
         EXPECT_EQ (hooks.count (1), 0) << "level " << c.level << ": hooks are quiet while a request is applied";
         EXPECT_EQ (hooks.count (2), c.level > 0 ? 1 : 0) << "level " << c.level;
         if (c.level > 0)
@@ -555,12 +555,12 @@ TEST (ProcessorPipeline, LoadIsMeasuredOnlyWhileAskedFor)
     PreparedProcessor processor (48000.0, 512);
     auto block = makeBlock (2, 512, 0, rampSignal);
     processor.process (block);
-    EXPECT_EQ (processor->loadHistoryIndex.load(), 0);
+    EXPECT_EQ (processor->getLoadHistoryIndex(), 0);
     EXPECT_EQ (processor->lastLoadPercent.load(), 0.0);
 
     processor.setParameter ("nav4_button", 1.0f);
     processor.process (block);
-    EXPECT_EQ (processor->loadHistoryIndex.load(), 1);
+    EXPECT_EQ (processor->getLoadHistoryIndex(), 1);
     EXPECT_GT (processor->lastLoadPercent.load(), 0.0);
     EXPECT_EQ (processor->currentLoadPercent.load(), processor->lastLoadPercent.load());
     EXPECT_DOUBLE_EQ (processor->averageLoadPercent.load(), processor->lastLoadPercent.load() / 100.0)
@@ -569,7 +569,7 @@ TEST (ProcessorPipeline, LoadIsMeasuredOnlyWhileAskedFor)
     EXPECT_GT (processor->processingHealth.lastBlockMs.load(), 0.0);
 
     processor->resetLoadStatistics();
-    EXPECT_EQ (processor->loadHistoryIndex.load(), 0);
+    EXPECT_EQ (processor->getLoadHistoryIndex(), 0);
     EXPECT_EQ (processor->peakLoadPercent.load(), 0.0);
     EXPECT_EQ (processor->averageLoadPercent.load(), 0.0);
 }
