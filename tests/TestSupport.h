@@ -27,9 +27,13 @@ inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 500
     return true;
 }
 
-/** Threads of this process now (Linux: the entries of /proc/self/task). */
-inline int countProcessThreads()
+/** Names of the threads of this process now (Linux: /proc/self/task), sorted. */
+inline juce::StringArray listProcessThreads()
 {
-    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    juce::StringArray names;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        names.add (task.getChildFile ("comm").loadFileAsString().trim());
+    names.sort (false);
+    return names;
 }
 } // namespace testsupport

@@ -156,7 +156,11 @@ TEST (ProcessorLifecycle, CrossfeedSwitchesChangeTheReportedLatency)
 
 TEST (ProcessorLifecycle, PrepareAndReleaseInAnyOrderAndDestroyCleanly)
 {
-    const auto threadsBefore = testsupport::countProcessThreads();
+    // A first instance starts what lives for the whole process (the framework's timer thread).
+    makeProcessor().reset();
+    testsupport::pumpMessages (10);
+    const auto threadsBefore = testsupport::listProcessThreads();
+
     auto processor = makeProcessor();
     processor->releaseResources();
     prepare (*processor, 44100.0, 512);
@@ -181,7 +185,8 @@ TEST (ProcessorLifecycle, PrepareAndReleaseInAnyOrderAndDestroyCleanly)
 
     processor.reset();
     testsupport::pumpMessages (10);
-    EXPECT_EQ (testsupport::countProcessThreads(), threadsBefore) << "threads left behind by the processor";
+    EXPECT_EQ (testsupport::listProcessThreads().joinIntoString (", "), threadsBefore.joinIntoString (", "))
+        << "threads left behind by the processor";
 }
 
 TEST (ProcessorLifecycle, InstancesShareTheTaskDispatchers)
