@@ -75,9 +75,9 @@ std::optional<double> readNumber (std::string_view text)
     return negative ? -value : value;
 }
 
-float readWeight (const std::string* text)
+float readWeight (std::optional<std::string_view> text)
 {
-    if (text == nullptr || text->empty())
+    if (! text || text->empty())
         return 1.0f;
 
     const auto number = readNumber (*text);
@@ -87,12 +87,12 @@ float readWeight (const std::string* text)
     return getUsableGraphWeight ((float) *number);
 }
 
-bool isTrue (const std::string* text) { return text != nullptr && (*text == "1" || *text == "true"); }
+bool isTrue (std::optional<std::string_view> text) { return text && (*text == "1" || *text == "true"); }
 
 template <typename Enum>
-std::optional<Enum> findByName (const std::string* text, int count, const char* (*nameOf) (Enum))
+std::optional<Enum> findByName (std::optional<std::string_view> text, int count, const char* (*nameOf) (Enum))
 {
-    if (text != nullptr)
+    if (text)
         for (int value = 0; value < count; ++value)
             if (*text == nameOf ((Enum) value))
                 return (Enum) value;
@@ -118,7 +118,7 @@ void readGraph (const GraphLayoutXmlTag& tag, GraphLayout& layout)
     entry.userPlaced = isTrue (tag.find ("userPlaced"));
     entry.locked = isTrue (tag.find ("locked"));
 
-    if (const auto* px = tag.find ("lockedPx"); entry.locked && px != nullptr && ! px->empty())
+    if (const auto px = tag.find ("lockedPx"); entry.locked && px && ! px->empty())
     {
         const auto value = readInteger (*px);
         entry.lockedPx = value < 1 ? 0 : (int32_t) std::min<int64_t> (value, maxGraphLayoutPx);
@@ -132,8 +132,8 @@ void readDivider (const GraphLayoutXmlTag& tag, GraphLayout& layout)
 {
     const auto arrangement = findByName (tag.find ("macro"), numGraphArrangements, arrangementName);
     const auto id = findByName (tag.find ("id"), numGraphDividerIds, dividerIdName);
-    const auto* pxText = tag.find ("px");
-    if (! arrangement || ! id || pxText == nullptr || pxText->empty())
+    const auto pxText = tag.find ("px");
+    if (! arrangement || ! id || ! pxText || pxText->empty())
         return;
 
     const auto px = readInteger (*pxText);
@@ -192,17 +192,19 @@ juce::String graphLayoutToXml (const GraphLayout& layout)
     return juce::String::fromUTF8 (out.data(), (int) out.size());
 }
 
-const std::string* GraphLayoutXmlTag::find (std::string_view attributeName) const
+std::optional<std::string_view> GraphLayoutXmlTag::find (std::string_view attributeName) const
 {
     for (const auto& [attributeNameRead, value] : attributes)
         if (attributeNameRead == attributeName)
-            return &value;
-    return nullptr;
+            return value;
+    return std::nullopt;
 }
 
 bool parseGraphLayoutXmlTag (std::string_view inner, GraphLayoutXmlTag& tag)
 {
-    tag = {};
+    tag.name = {};
+    tag.attributes.clear();
+    tag.selfClosing = tag.closing = false;
     const auto size = inner.size();
     size_t i = 0;
 
@@ -224,7 +226,7 @@ bool parseGraphLayoutXmlTag (std::string_view inner, GraphLayoutXmlTag& tag)
         ++i;
     if (i == nameStart)
         return false;
-    tag.name.assign (inner.substr (nameStart, i - nameStart));
+    tag.name = inner.substr (nameStart, i - nameStart);
 
     while (i < size)
     {
@@ -257,8 +259,7 @@ bool parseGraphLayoutXmlTag (std::string_view inner, GraphLayoutXmlTag& tag)
         const auto valueStart = i;
         while (i < size && inner[i] != quote)
             ++i;
-        tag.attributes.emplace_back (std::string (attributeName),
-                                     std::string (inner.substr (valueStart, i - valueStart)));
+        tag.attributes.emplace_back (attributeName, inner.substr (valueStart, i - valueStart));
         if (i < size)
             ++i;
     }
@@ -311,8 +312,8 @@ bool parseGraphLayoutXml (std::string_view text, GraphLayout& layout)
         return false;
 
     GraphLayout read;
-    const auto* mode = tag.find ("mode");
-    read.mode = mode != nullptr && *mode == "split" ? GraphLayout::PanelMode::split : GraphLayout::PanelMode::full;
+    const auto mode = tag.find ("mode");
+    read.mode = mode && *mode == "split" ? GraphLayout::PanelMode::split : GraphLayout::PanelMode::full;
     read.pinned = isTrue (tag.find ("pinned"));
     read.arrangement = findByName (tag.find ("macro"), numGraphArrangements, arrangementName)
                            .value_or (GraphArrangement::heroColumnBands);

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,16 +14,17 @@
 /** The "GraphLayout" text: one line per element, plain ASCII, the same in every locale. */
 juce::String graphLayoutToXml (const GraphLayout&);
 
-/** One tag of the lenient reader. */
+/** One tag of the lenient reader. Its name and attributes are views into the scanned text, which
+    must outlive the tag. */
 struct GraphLayoutXmlTag
 {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string_view name;
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
     bool selfClosing = false;
     bool closing = false;
 
-    /** The first attribute of that name, or null. */
-    const std::string* find (std::string_view attributeName) const;
+    /** The value of the first attribute of that name, or nothing. */
+    std::optional<std::string_view> find (std::string_view attributeName) const;
 };
 
 /** Parses the text between "<" and ">"; false when it has no name. */

@@ -364,7 +364,7 @@ TEST (GraphLayoutText, TagScanner)
         bool parses;
         const char* name;
         bool closing, selfClosing;
-        std::vector<std::pair<std::string, std::string>> attributes;
+        std::vector<std::pair<std::string_view, std::string_view>> attributes;
     };
     const Case cases[] = {
         { "GraphLayout", true, "GraphLayout", false, false, {} },
