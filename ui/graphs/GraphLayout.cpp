@@ -13,15 +13,12 @@ const char* nameAt (const char* const (&names)[size], int value)
     return value >= 0 && value < (int) size ? names[value] : "";
 }
 
-const char* const kindNames[] = { "vectorscope", "polar_sample", "polar_level", "spectrum", "spectrogram",
-                                  "waveform",    "metering",     "loudness",    "mobile" };
 const char* const arrangementNames[] = { "hero-column-bands", "hero-over-bands-full-column", "stack" };
 const char* const regionNames[] = { "hero", "column", "bands", "stack" };
 const char* const dividerIdNames[] = { "columnWidth", "bandHeight" };
 const char* const modeNames[] = { "full", "split" };
 } // namespace
 
-const char* getGraphKindName (GraphKind kind) { return nameAt (kindNames, (int) kind); }
 const char* getGraphArrangementName (int arrangement) { return nameAt (arrangementNames, arrangement); }
 const char* getGraphRegionName (GraphRegion region) { return nameAt (regionNames, (int) region); }
 const char* getGraphDividerIdName (int dividerId) { return nameAt (dividerIdNames, dividerId); }

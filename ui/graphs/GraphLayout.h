@@ -1,22 +1,9 @@
 #pragma once
 
+#include "ui/graphs/GraphKind.h"
+
 #include <cstdint>
 #include <vector>
-
-/** The analysis graphs a graph panel or a window can show. "mobile" is a kind without a tile:
-    never placed, never written, skipped when read. */
-enum class GraphKind : int32_t
-{
-    vectorscope = 0,
-    polarSample = 1,
-    polarLevel = 2,
-    spectrum = 3,
-    spectrogram = 4,
-    waveform = 5,
-    metering = 6,
-    loudness = 7,
-    mobile = 8
-};
 
 enum class GraphArrangement : int32_t
 {
@@ -39,13 +26,11 @@ enum class GraphDividerId : int32_t
     bandHeight = 1
 };
 
-inline constexpr int numGraphKinds = 9;
 inline constexpr int numGraphArrangements = 3;
 inline constexpr int numGraphRegions = 4;
 inline constexpr int numGraphDividerIds = 2;
 
 /** The words of the text form; an empty text for a value outside the table. */
-const char* getGraphKindName (GraphKind);
 const char* getGraphArrangementName (int arrangement);
 const char* getGraphRegionName (GraphRegion);
 const char* getGraphDividerIdName (int dividerId);

@@ -104,7 +104,8 @@ const char* dividerIdName (GraphDividerId id) { return getGraphDividerIdName ((i
 
 void readGraph (const GraphLayoutXmlTag& tag, GraphLayout& layout)
 {
-    const auto kind = findByName (tag.find ("kind"), numGraphKinds, getGraphKindName);
+    const auto kindText = tag.find ("kind");
+    const auto kind = kindText ? findGraphKindByName (*kindText) : std::nullopt;
     if (! kind || *kind == GraphKind::mobile)
         return;
 
@@ -343,6 +344,16 @@ bool parseGraphLayoutXml (std::string_view text, GraphLayout& layout)
 bool parseGraphLayoutXml (const juce::String& text, GraphLayout& layout)
 {
     return parseGraphLayoutXml (viewOf (text), layout);
+}
+
+bool parseGraphLayoutXml (const char* text, GraphLayout& layout)
+{
+    return parseGraphLayoutXml (std::string_view (text != nullptr ? text : ""), layout);
+}
+
+bool parseGraphLayoutXml (const std::string& text, GraphLayout& layout)
+{
+    return parseGraphLayoutXml (std::string_view (text), layout);
 }
 
 void saveGraphLayoutToState (juce::AudioProcessorValueTreeState& state, GraphLayout::PanelMode mode,

@@ -48,6 +48,8 @@ struct GraphLayoutXmlScanner
     finite and in (0, 1e6], pixel sizes are limited to 0...maxGraphLayoutPx. */
 bool parseGraphLayoutXml (std::string_view text, GraphLayout& layout);
 bool parseGraphLayoutXml (const juce::String& text, GraphLayout& layout);
+bool parseGraphLayoutXml (const char* text, GraphLayout& layout);
+bool parseGraphLayoutXml (const std::string& text, GraphLayout& layout);
 
 inline constexpr int maxGraphLayoutPx = 100000;
 inline constexpr float maxGraphLayoutWeight = 1.0e6f;

@@ -37,7 +37,12 @@ TEST (GraphLayoutModel, TextNamesOfTheEnumerations)
     const char* kinds[] = { "vectorscope", "polar_sample", "polar_level", "spectrum", "spectrogram",
                             "waveform",    "metering",     "loudness",    "mobile" };
     for (int i = 0; i < 9; ++i)
+    {
         EXPECT_STREQ (getGraphKindName ((Kind) i), kinds[i]);
+        EXPECT_EQ (findGraphKindByName (kinds[i]), (Kind) i);
+    }
+    for (const char* notAName : { "", "Spectrum", "spectrum ", "polar sample" })
+        EXPECT_FALSE (findGraphKindByName (notAName).has_value()) << notAName;
     EXPECT_STREQ (getGraphKindName ((Kind) 9), "");
     EXPECT_STREQ (getGraphKindName ((Kind) -1), "");
 
