@@ -7,7 +7,7 @@ ORVALENT_PACKAGES=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
-    xvfb xauth
+    xvfb xauth locales
 )
 
 # What the end-to-end checks drive: a JACK server, a desktop and screenshots for the standalone program,

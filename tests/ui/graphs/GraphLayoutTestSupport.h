@@ -15,6 +15,10 @@
 #include <set>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace graphlayouttest
 {
 /** A layout within the model's rules: one entry per kind ("mobile" included), one divider per pair. */
@@ -195,6 +199,10 @@ public:
         changed = true;
         try
         {
+            // glibc's newlocale keeps the copy of LOCPATH it makes; that is not our leak.
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan::ScopedDisabler glibcKeepsTheLocalePath;
+#endif
             std::locale::global (std::locale (localeName));
         }
         catch (const std::exception& e)
