@@ -4,6 +4,7 @@
 #include "ui/graphs/GraphLayoutSolver.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -23,6 +24,11 @@ const char* getGraphArrangementName (int arrangement) { return nameAt (arrangeme
 const char* getGraphRegionName (GraphRegion region) { return nameAt (regionNames, (int) region); }
 const char* getGraphDividerIdName (int dividerId) { return nameAt (dividerIdNames, dividerId); }
 const char* getPanelModeName (GraphLayout::PanelMode mode) { return nameAt (modeNames, (int) mode); }
+
+float getUsableGraphWeight (float weight)
+{
+    return std::isfinite (weight) && weight > 0.0f && weight <= maxGraphLayoutWeight ? weight : 1.0f;
+}
 
 const char* getGraphLayoutKey (GraphLayout::PanelMode mode)
 {

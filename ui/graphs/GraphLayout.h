@@ -30,6 +30,13 @@ inline constexpr int numGraphArrangements = 3;
 inline constexpr int numGraphRegions = 4;
 inline constexpr int numGraphDividerIds = 2;
 
+/** Limits of the numbers a stored layout may bring: pixel sizes are read as 0...maxGraphLayoutPx. */
+inline constexpr int maxGraphLayoutPx = 100000;
+inline constexpr float maxGraphLayoutWeight = 1.0e6f;
+
+/** The weight the layout arithmetic uses: the given one when finite and in (0, 1e6], else 1. */
+float getUsableGraphWeight (float weight);
+
 /** The words of the text form; an empty text for a value outside the table. */
 const char* getGraphArrangementName (int arrangement);
 const char* getGraphRegionName (GraphRegion);

@@ -1,7 +1,5 @@
 #include "ui/graphs/GraphLayoutSolver.h"
 
-#include "ui/graphs/GraphLayoutText.h"
-
 #include <algorithm>
 #include <cmath>
 

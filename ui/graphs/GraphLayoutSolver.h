@@ -102,7 +102,8 @@ std::vector<GraphRegion> getCandidateRegions (const GraphArrangementTemplate&, G
                                               bool allowFallbackRegions);
 
 /** Shares the extent among tiles by weight, each at least the smallest share, locked tiles at
-    their fixed size when it fits; the shares add up to the extent for any extent >= 0. */
+    their fixed size when it fits; the shares add up to the extent for any extent >= 0. Weights
+    count as getUsableGraphWeight gives them; sums are 64-bit. */
 std::vector<int> distributeExtent (int extent, int smallestShare, const std::vector<float>& weights,
                                    const std::vector<int>& fixedHeights);
 

@@ -147,11 +147,6 @@ void readDivider (const GraphLayoutXmlTag& tag, GraphLayout& layout)
 std::string_view viewOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
 } // namespace
 
-float getUsableGraphWeight (float weight)
-{
-    return std::isfinite (weight) && weight > 0.0f && weight <= maxGraphLayoutWeight ? weight : 1.0f;
-}
-
 juce::String graphLayoutToXml (const GraphLayout& layout)
 {
     std::string out;

@@ -51,12 +51,6 @@ bool parseGraphLayoutXml (const juce::String& text, GraphLayout& layout);
 bool parseGraphLayoutXml (const char* text, GraphLayout& layout);
 bool parseGraphLayoutXml (const std::string& text, GraphLayout& layout);
 
-inline constexpr int maxGraphLayoutPx = 100000;
-inline constexpr float maxGraphLayoutWeight = 1.0e6f;
-
-/** The weight the layout arithmetic uses: the given one when finite and in (0, 1e6], else 1. */
-float getUsableGraphWeight (float weight);
-
 // Storage: the main parameter tree's state ("graph_layout_full", "graph_layout_split") and the
 // machine-wide graph-layout settings file. Message thread.
 

@@ -627,3 +627,33 @@ TEST (GraphLayoutSolver, RandomLayoutsKeepTheGeometryRules)
         ASSERT_EQ (covered, expected) << text;
     }
 }
+
+TEST (GraphLayoutSolver, UnusableNumbersInALayoutAreHarmless)
+{
+    auto layout = layoutOf (GraphLayout::PanelMode::split, { { Kind::spectrum, false, 0, INFINITY },
+                                                             { Kind::waveform, false, 0, NAN },
+                                                             { Kind::metering, true, 2147483647, 1.0e30f } });
+    const auto solved = solveGraphLayout (layout, { 0, 0, 400, 700 }, {});
+    ASSERT_EQ (solved.tiles.size(), 3u);
+    int total = 0;
+    for (const auto& tile : solved.tiles)
+    {
+        EXPECT_GE (tile.bounds.getHeight(), 0);
+        total += tile.bounds.getHeight();
+    }
+    EXPECT_EQ (total, 700 - 2 * 8);
+    // Shared by need: 48 : 48 : 2147483647 of 684.
+    EXPECT_EQ (solved.tiles[0].bounds.getHeight(), 0);
+    EXPECT_EQ (solved.tiles[2].bounds.getHeight(), 684);
+
+    layout.graphs[2].lockedPx = 0;
+    layout.graphs[2].locked = false;
+    const auto shared = solveGraphLayout (layout, { 0, 0, 400, 700 }, {});
+    for (const auto& tile : shared.tiles)
+        EXPECT_EQ (tile.bounds.getHeight(), 228) << "every unusable weight counts as 1";
+
+    auto wide = layoutOf (GraphLayout::PanelMode::full, { { Kind::spectrogram }, { Kind::vectorscope } });
+    wide.setDividerPx (0, 0, 2147483647);
+    const auto clamped = solveGraphLayout (wide, panel, {});
+    EXPECT_EQ (clamped.dividers.front().currentPx, 1076);
+}
