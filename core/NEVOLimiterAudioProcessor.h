@@ -71,6 +71,9 @@ public:
         on the message thread, which a caller on another thread waits for (bounded). Data that yields
         no usable tree replaces nothing. */
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** True when every part the chunk holds is usable, so that restoring it loses nothing of it; false
+        for data that would replace nothing or only part of what it holds. Any thread. */
+    static bool isReadableStateChunk (const void* data, int sizeInBytes);
 
     /** Runs the one-shot upgrades whose revision markers differ from their targets. */
     void applyStateRevisionMigrations();

@@ -115,6 +115,29 @@ NEVOLimiterAudioProcessor::RestoredTrees NEVOLimiterAudioProcessor::readStateChu
     return trees;
 }
 
+bool NEVOLimiterAudioProcessor::isReadableStateChunk (const void* data, int sizeInBytes)
+{
+    if (auto xml = StateChunk::readXml (data, sizeInBytes))
+    {
+        if (! xml->hasTagName (rootTag))
+            return treeFromElement (xml.get()).isValid();
+
+        auto partsFound = 0;
+        for (const auto* tag : { &mainTreeType, &crossfeedTag })
+        {
+            if (const auto* part = xml->getChildByName (*tag))
+            {
+                if (! treeFromElement (part).isValid())
+                    return false;
+                ++partsFound;
+            }
+        }
+        return partsFound > 0;
+    }
+
+    return readStateChunk (data, sizeInBytes).main.isValid();
+}
+
 void NEVOLimiterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Parsing touches nothing shared; applying does, so it happens on the message thread.

@@ -63,11 +63,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
     setBoundsConstrained (restoreWindowPosition());
 
     if (auto* processor = pluginHolder->processor.get())
-    {
-        const juce::ScopedLock lock (processor->getCallbackLock());
         if (auto* editor = processor->getActiveEditor())
             setResizable (editor->isResizable(), false);
-    }
 
     setVisible (true);
 }
@@ -172,15 +169,8 @@ void CustomStandaloneFilterWindow::resetToDefaultState()
     pluginHolder->releaseProcessor();
 
     if (auto* processor = pluginHolder->processor.get())
-    {
-        juce::AudioProcessorEditor* editor = nullptr;
-        {
-            const juce::ScopedLock lock (processor->getCallbackLock());
-            editor = processor->getActiveEditor();
-        }
-        if (editor != nullptr)
+        if (auto* editor = processor->getActiveEditor())
             processor->editorBeingDeleted (editor);
-    }
     clearContentComponent();
 
     pluginHolder->deleteProcessor();
@@ -222,9 +212,10 @@ void CustomStandaloneFilterWindow::createEditorComp()
 
     juce::AudioProcessorEditor* editor = nullptr;
 
+    // The processor guards its active editor with its own lock. Its callback lock stays free: the
+    // device thread takes it for every block, and the editor may wait for one while it is built.
     if (processor->hasEditor())
     {
-        const juce::ScopedLock lock (processor->getCallbackLock());
         if (processor->getActiveEditor() == nullptr)
             editor = processor->createEditorIfNeeded();
     }

@@ -2,6 +2,8 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 
+#include <limits>
+
 namespace
 {
 constexpr double firstSampleRateHz = 44100.0;
@@ -75,6 +77,15 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder (Options options)
 
     createProcessor();
 
+    // The product's state file passes the processor's own chunk checks before it is restored.
+    if (dynamic_cast<NEVOLimiterAudioProcessor*> (processor.get()) != nullptr)
+        stateFiles->setPluginStateCheck (
+            [] (const void* data, size_t numBytes)
+            {
+                return numBytes <= (size_t) std::numeric_limits<int>::max() &&
+                       NEVOLimiterAudioProcessor::isReadableStateChunk (data, (int) numBytes);
+            });
+
     if (options.preferredSetupOptions != nullptr)
         preferredSetupOptions =
             std::make_unique<juce::AudioDeviceManager::AudioDeviceSetup> (*options.preferredSetupOptions);
@@ -144,16 +155,22 @@ void CustomStandalonePluginHolder::deleteProcessor()
 
 void CustomStandalonePluginHolder::reloadPluginState()
 {
-    const auto file = stateFiles->getPluginStateFile();
-    if (processor == nullptr || file == juce::File() || ! file.existsAsFile())
+    if (processor == nullptr)
         return;
 
     juce::MemoryBlock data;
-    if (file.loadFileAsData (data) && data.getSize() > 0)
+    switch (stateFiles->readPluginState (data))
     {
-        processor->setStateInformation (data.getData(), (int) data.getSize());
-        juce::Logger::writeToLog ("Orvalent Crossfeed 2: restored the processor state (" +
-                                  juce::String ((juce::int64) data.getSize()) + " bytes)");
+        case StateReadResult::missing: return;
+        case StateReadResult::refused:
+            juce::Logger::writeToLog ("Orvalent Crossfeed 2: ignoring unreadable " +
+                                      stateFiles->getPluginStateFile().getFullPathName());
+            return;
+        case StateReadResult::read:
+            processor->setStateInformation (data.getData(), (int) data.getSize());
+            juce::Logger::writeToLog ("Orvalent Crossfeed 2: restored the processor state (" +
+                                      juce::String ((juce::int64) data.getSize()) + " bytes)");
+            return;
     }
 }
 
@@ -287,6 +304,12 @@ void CustomStandalonePluginHolder::audioDeviceIOCallbackWithContext (const float
 
     processingBuffer.setSize (channels, numSamples, false, false, true);
     processingBuffer.clear();
+
+    // The processor suspends itself while it re-prepares (a full reset) under its own lock; a block
+    // that arrives then stays silent.
+    const juce::ScopedLock processorLock (processor->getCallbackLock());
+    if (processor->isSuspended())
+        return;
 
     if (! muteInput.load() && numInputChannels > 0 && inputChannelData != nullptr)
     {

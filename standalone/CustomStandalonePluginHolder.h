@@ -18,8 +18,10 @@
     device set-up and the processor state through the state files.
 
     Threads: the audio callbacks come from the device's thread and take callbackLock for the
-    whole block; everything else runs on the message thread. The processor is only replaced or
-    deleted under callbackLock and only while nothing is prepared.
+    whole block, and the processor's own callback lock around its processing, which stays silent
+    while the processor is suspended (lock order: device manager, holder, processor); everything
+    else runs on the message thread. The processor is only replaced or deleted under callbackLock
+    and only while nothing is prepared.
 */
 class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
                                      private juce::Timer,

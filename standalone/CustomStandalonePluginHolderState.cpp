@@ -15,17 +15,11 @@ StateSaveResult CustomStandalonePluginHolder::saveAudioDeviceState()
     const auto file = stateFiles->getAudioDeviceStateFile();
     auto element = deviceManager.createStateXml();
 
+    // Without an explicit device set-up only the mute switch is kept, under a root that the device
+    // manager does not take for a set-up (an empty "DEVICESETUP" would close the device at the next
+    // start instead of opening the default one). A file that cannot be read is kept as "<name>.bad".
     if (element == nullptr)
-    {
-        // Without an explicit device set-up only the mute switch is kept, under a root that the
-        // device manager does not take for a set-up (an empty "DEVICESETUP" would close the device
-        // at the next start instead of opening the default one). A file that exists but cannot be
-        // read is left alone rather than overwritten.
-        if (file != juce::File() && file.existsAsFile() && StandaloneStateFiles::readXml (file) == nullptr)
-            return StateSaveResult::skipped;
-
         element = std::make_unique<juce::XmlElement> ("AUDIODEVICESTATE");
-    }
 
     element->setAttribute ("shouldMuteInput", (bool) shouldMuteInput.getValue() ? 1 : 0);
     return stateFiles->writeStateXml (file, *element);

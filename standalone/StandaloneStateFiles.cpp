@@ -1,6 +1,26 @@
 #include "standalone/StandaloneStateFiles.h"
 
+#include "core/StateChunkReader.h"
 #include "platform/DataFolders.h"
+
+namespace
+{
+// The program's own XML state files are a few hundred bytes.
+constexpr juce::int64 maxXmlStateFileBytes = 1 << 20;
+
+bool holdsSafeNumberTexts (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (! StateChunk::isNumberTextSafe (element.getAttributeValue (i)))
+            return false;
+
+    for (const auto* child : element.getChildIterator())
+        if (! holdsSafeNumberTexts (*child))
+            return false;
+
+    return true;
+}
+} // namespace
 
 StandaloneStateFiles::StandaloneStateFiles (juce::File folder)
     : stateFolder (std::move (folder)),
@@ -43,10 +63,86 @@ juce::File StandaloneStateFiles::getWindowStateFile() const
 
 std::unique_ptr<juce::XmlElement> StandaloneStateFiles::readXml (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > maxXmlStateFileBytes)
         return {};
 
-    return juce::XmlDocument::parse (file);
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data) || ! StateChunk::isValidUtf8 (data.getData(), data.getSize()))
+        return {};
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+    if (! StateChunk::isXmlTextSafeToParse (text))
+        return {};
+
+    auto element = juce::parseXML (text);
+    if (element == nullptr || ! holdsSafeNumberTexts (*element))
+        return {};
+
+    return element;
+}
+
+void StandaloneStateFiles::setPluginStateCheck (PluginStateCheck check) { pluginStateCheck = std::move (check); }
+
+StateReadResult StandaloneStateFiles::readPluginState (juce::MemoryBlock& destination) const
+{
+    destination.reset();
+    const auto file = getPluginStateFile();
+    if (file == juce::File() || ! file.existsAsFile())
+        return StateReadResult::missing;
+
+    if (! file.loadFileAsData (destination))
+    {
+        destination.reset();
+        return StateReadResult::refused;
+    }
+
+    if (destination.getSize() == 0)
+        return StateReadResult::missing;
+
+    if (pluginStateCheck && ! pluginStateCheck (destination.getData(), destination.getSize()))
+    {
+        destination.reset();
+        return StateReadResult::refused;
+    }
+
+    return StateReadResult::read;
+}
+
+juce::File StandaloneStateFiles::getRefusedCopyFile (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileName() + ".bad");
+}
+
+bool StandaloneStateFiles::isRefused (const juce::File& file) const
+{
+    if (file == juce::File() || ! file.existsAsFile() || file.getSize() == 0)
+        return false;
+
+    if (file == getPluginStateFile())
+    {
+        juce::MemoryBlock ignored;
+        return readPluginState (ignored) == StateReadResult::refused;
+    }
+
+    return readXml (file) == nullptr;
+}
+
+bool StandaloneStateFiles::keepRefusedFile (const juce::File& file)
+{
+    if (! isRefused (file))
+        return true;
+
+    // An older copy is kept too.
+    auto copy = getRefusedCopyFile (file);
+    if (copy.exists())
+        copy = copy.getNonexistentSibling (true);
+
+    if (! file.moveFileTo (copy))
+        return false;
+
+    juce::Logger::writeToLog ("Orvalent Crossfeed 2: kept the unreadable " + file.getFullPathName() + " as " +
+                              copy.getFileName());
+    return true;
 }
 
 StateSaveResult StandaloneStateFiles::writePluginState (const juce::MemoryBlock& state)
@@ -54,8 +150,10 @@ StateSaveResult StandaloneStateFiles::writePluginState (const juce::MemoryBlock&
     if (! checkAvailable())
         return StateSaveResult::skipped;
 
-    return replaceFileContent (getPluginStateFile(), state.getData(), state.getSize()) ? StateSaveResult::saved
-                                                                                       : StateSaveResult::failed;
+    const auto file = getPluginStateFile();
+    return keepRefusedFile (file) && replaceFileContent (file, state.getData(), state.getSize())
+               ? StateSaveResult::saved
+               : StateSaveResult::failed;
 }
 
 StateSaveResult StandaloneStateFiles::writeStateXml (const juce::File& target, const juce::XmlElement& element)
@@ -64,8 +162,9 @@ StateSaveResult StandaloneStateFiles::writeStateXml (const juce::File& target, c
         return StateSaveResult::skipped;
 
     const auto text = element.toString();
-    return replaceFileContent (target, text.toRawUTF8(), text.getNumBytesAsUTF8()) ? StateSaveResult::saved
-                                                                                   : StateSaveResult::failed;
+    return keepRefusedFile (target) && replaceFileContent (target, text.toRawUTF8(), text.getNumBytesAsUTF8())
+               ? StateSaveResult::saved
+               : StateSaveResult::failed;
 }
 
 StateSaveResult StandaloneStateFiles::updateWindowState (const std::function<void (juce::XmlElement&)>& change)
@@ -87,7 +186,8 @@ StateSaveResult StandaloneStateFiles::deletePluginState()
     if (! checkAvailable())
         return StateSaveResult::skipped;
 
-    return getPluginStateFile().deleteFile() ? StateSaveResult::saved : StateSaveResult::failed;
+    const auto file = getPluginStateFile();
+    return keepRefusedFile (file) && file.deleteFile() ? StateSaveResult::saved : StateSaveResult::failed;
 }
 
 bool StandaloneStateFiles::replaceFileContent (const juce::File& target, const void* data, size_t numBytes)

@@ -326,6 +326,8 @@ TEST (StateChunk, ReadsTheOlderForms)
         auto* crossfeedInput = target->getCrossfeedParameters().getParameter ("cf_input");
         const auto crossfeedBefore = crossfeedInput->getValue();
 
+        EXPECT_TRUE (NEVOLimiterAudioProcessor::isReadableStateChunk (c.chunk.getData(), (int) c.chunk.getSize()))
+            << c.name;
         restore (*target, c.chunk);
         EXPECT_EQ (mainParameter (*target, "input").getValue(), sourceInput) << c.name;
         EXPECT_EQ (crossfeedInput->getValue(), crossfeedBefore) << c.name << ": the crossfeed tree is not touched";
@@ -543,6 +545,9 @@ TEST (StateChunk, HostileDataChangesNothingAndStillResetsTheHistory)
 
     for (const auto& c : cases)
     {
+        EXPECT_FALSE (NEVOLimiterAudioProcessor::isReadableStateChunk (c.data.getData(), (int) c.data.getSize()))
+            << c.name;
+
         if (allocationwatch::isAvailable())
             allocationwatch::start();
         processor->setStateInformation (c.data.getData(), (int) c.data.getSize());
@@ -552,6 +557,44 @@ TEST (StateChunk, HostileDataChangesNothingAndStillResetsTheHistory)
         testsupport::pumpMessages (2);
         EXPECT_EQ (chunkOf (*processor), before) << c.name;
         EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Loaded state")) << c.name;
+    }
+}
+
+TEST (StateChunk, AChunkIsReadableOnlyWhenEveryPartItHoldsIsUsable)
+{
+    auto processor = makeRestoredProcessor();
+    const auto own = chunkOf (*processor);
+    EXPECT_TRUE (NEVOLimiterAudioProcessor::isReadableStateChunk (own.getData(), (int) own.getSize()));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::XmlElement&)> change;
+        bool readable;
+    };
+    const Case cases[] {
+        { "without the crossfeed tree",
+          [] (juce::XmlElement& root) { root.removeChildElement (root.getChildByName ("CrossfeedState"), true); },
+          true },
+        { "without the main tree",
+          [] (juce::XmlElement& root) { root.removeChildElement (root.getChildByName ("Parameters"), true); }, true },
+        { "without either tree", [] (juce::XmlElement& root) { root.deleteAllChildElements(); }, false },
+        { "a crossfeed property the framework cannot convert",
+          [] (juce::XmlElement& root) { root.getChildByName ("CrossfeedState")->setAttribute ("x", "1e9999999999"); },
+          false },
+        { "a main parameter value that is not a number",
+          [] (juce::XmlElement& root) { setParamValue (*root.getChildByName ("Parameters"), "input", "1e999"); },
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto xml = xmlOf (own);
+        ASSERT_NE (xml, nullptr);
+        c.change (*xml);
+        const auto chunk = chunkFromXml (*xml);
+        EXPECT_EQ (NEVOLimiterAudioProcessor::isReadableStateChunk (chunk.getData(), (int) chunk.getSize()), c.readable)
+            << c.name;
     }
 }
 

@@ -11,38 +11,6 @@ using namespace standalonetest;
 
 namespace
 {
-constexpr float garbage = 7.0f;
-
-/** Device-side buffers for one direct call of the audio callback. */
-struct DeviceBlock
-{
-    DeviceBlock (int numInputs, int numOutputs, int numSamples)
-        : inputs ((size_t) numInputs, std::vector<float> ((size_t) numSamples)),
-          outputs ((size_t) numOutputs, std::vector<float> ((size_t) numSamples, garbage))
-    {
-        for (size_t channel = 0; channel < inputs.size(); ++channel)
-        {
-            // Input channel c carries 0.1 * (c + 1), with a ramp so first and last samples differ.
-            for (size_t i = 0; i < inputs[channel].size(); ++i)
-                inputs[channel][i] = 0.1f * (float) (channel + 1) + 0.001f * (float) i;
-            inputPointers.push_back (inputs[channel].data());
-        }
-        for (auto& output : outputs)
-            outputPointers.push_back (output.data());
-    }
-
-    void run (CustomStandalonePluginHolder& holder, int numSamples, bool passInputs = true)
-    {
-        const juce::AudioIODeviceCallbackContext context {};
-        holder.audioDeviceIOCallbackWithContext (passInputs ? inputPointers.data() : nullptr, (int) inputs.size(),
-                                                 outputPointers.data(), (int) outputs.size(), numSamples, context);
-    }
-
-    std::vector<std::vector<float>> inputs, outputs;
-    std::vector<const float*> inputPointers;
-    std::vector<float*> outputPointers;
-};
-
 struct HolderFixture : ::testing::Test
 {
     void SetUp() override

@@ -176,16 +176,21 @@ TEST (HolderState, TheMuteSwitchIsReadFromAnyRootAndDefaultsToMuted)
     }
 }
 
-TEST (HolderState, ACorruptDeviceStateFileIsNotOverwrittenWithoutAnExplicitDevice)
+TEST (HolderState, ACorruptDeviceStateFileIsKeptAsBadWhenTheMuteSwitchIsSavedWithoutAnExplicitDevice)
 {
     ScratchFolder scratch;
     const auto file = scratch.folder.getChildFile ("audio_device_state.xml");
     file.replaceWithText ("<DEVICESETUP broken");
     {
         CustomStandalonePluginHolder holder (makeTestOptions (scratch.folder));
+        EXPECT_TRUE ((bool) holder.shouldMuteInput.getValue());
+        EXPECT_EQ (file.loadFileAsString(), "<DEVICESETUP broken") << "reading changes nothing";
         holder.shouldMuteInput = false;
     }
-    EXPECT_EQ (file.loadFileAsString(), "<DEVICESETUP broken");
+    EXPECT_EQ (StandaloneStateFiles::getRefusedCopyFile (file).loadFileAsString(), "<DEVICESETUP broken");
+    auto element = StandaloneStateFiles::readXml (file);
+    ASSERT_NE (element, nullptr);
+    EXPECT_FALSE (element->getBoolAttribute ("shouldMuteInput", true));
 }
 
 TEST (HolderState, WithoutAnyAudioDeviceTheHolderStillStartsUnprepared)

@@ -114,7 +114,12 @@ juce::AudioProcessorEditor* RecordingProcessor::createEditor()
         }
     };
 
-    return hasEditor() ? new FixedSizeEditor (*this, editorSize) : nullptr;
+    if (! hasEditor())
+        return nullptr;
+
+    if (whileBuildingEditor)
+        whileBuildingEditor();
+    return new FixedSizeEditor (*this, editorSize);
 }
 
 void RecordingProcessor::getStateInformation (juce::MemoryBlock& destination)
@@ -137,8 +142,74 @@ void RecordingProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 //==============================================================================
+void WatchedProductProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    if (isSuspended())
+    {
+        ++suspendedPrepares;
+        if (waitForOneBlockWhileSuspended)
+        {
+            blockPassed.reset();
+            blockWanted.store (true);
+            if (blockPassed.wait (5000))
+                ++suspendedPreparesServed;
+            blockWanted.store (false);
+        }
+    }
+
+    NEVOLimiterAudioProcessor::prepareToPlay (sampleRate, samplesPerBlock);
+}
+
+void WatchedProductProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (isSuspended())
+        blocksProcessedWhileSuspended.fetch_add (1);
+
+    NEVOLimiterAudioProcessor::processBlock (buffer, midi);
+}
+
+juce::AudioProcessorEditor* WatchedProductProcessor::createEditor()
+{
+    struct PlainEditor : juce::AudioProcessorEditor
+    {
+        explicit PlainEditor (juce::AudioProcessor& owner) : juce::AudioProcessorEditor (owner) { setSize (480, 320); }
+    };
+    return new PlainEditor (*this);
+}
+
+void WatchedProductProcessor::reportWantedBlock()
+{
+    blockWanted.store (false);
+    blockPassed.signal();
+}
+
+//==============================================================================
+DeviceBlock::DeviceBlock (int numInputs, int numOutputs, int numSamples)
+    : inputs ((size_t) numInputs, std::vector<float> ((size_t) numSamples)),
+      outputs ((size_t) numOutputs, std::vector<float> ((size_t) numSamples, garbage))
+{
+    for (size_t channel = 0; channel < inputs.size(); ++channel)
+    {
+        // Input channel c carries 0.1 * (c + 1), with a ramp so first and last samples differ.
+        for (size_t i = 0; i < inputs[channel].size(); ++i)
+            inputs[channel][i] = 0.1f * (float) (channel + 1) + 0.001f * (float) i;
+        inputPointers.push_back (inputs[channel].data());
+    }
+    for (auto& output : outputs)
+        outputPointers.push_back (output.data());
+}
+
+void DeviceBlock::run (CustomStandalonePluginHolder& holder, int numSamples, bool passInputs)
+{
+    const juce::AudioIODeviceCallbackContext context {};
+    holder.audioDeviceIOCallbackWithContext (passInputs ? inputPointers.data() : nullptr, (int) inputs.size(),
+                                             outputPointers.data(), (int) outputs.size(), numSamples, context);
+}
+
+//==============================================================================
 ScratchFolder::ScratchFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // HOME is a fresh folder per test program (TestMain), so parallel programs never share one.
+    : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                   .getNonexistentChildFile ("orvalent-standalone-test", {}, false))
 {
     folder.createDirectory();

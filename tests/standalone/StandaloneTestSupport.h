@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/NEVOLimiterAudioProcessor.h"
 #include "standalone/CustomStandalonePluginHolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace standalonetest
 {
@@ -119,8 +122,57 @@ public:
     int setStateCalls = 0;
     int lastSetStateSize = -1;
 
+    /** Called on the message thread while the editor is built, before it exists. */
+    std::function<void()> whileBuildingEditor;
+
     /** Set false by the destructor of every RecordingProcessor; shared with the test. */
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+};
+
+//==============================================================================
+/**
+    The product's processor with a small plain editor in place of the product's own. It counts the
+    blocks that reach its processing while it is suspended and, when asked, makes its suspended
+    re-prepare (a full reset) wait until the device thread has passed one block.
+*/
+class WatchedProductProcessor : public NEVOLimiterAudioProcessor
+{
+public:
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using NEVOLimiterAudioProcessor::processBlock;
+    juce::AudioProcessorEditor* createEditor() override;
+
+    /** The device thread's side: call before running a block; true when the block must come out
+        silent because a suspended re-prepare waits for it. */
+    bool isBlockWanted() const noexcept { return blockWanted.load(); }
+    /** The device thread's side: the wanted block has passed. */
+    void reportWantedBlock();
+
+    bool waitForOneBlockWhileSuspended = false;
+    int suspendedPrepares = 0;       ///< message thread
+    int suspendedPreparesServed = 0; ///< ... whose block arrived in time
+    std::atomic<int> blocksProcessedWhileSuspended { 0 };
+
+private:
+    std::atomic<bool> blockWanted { false };
+    juce::WaitableEvent blockPassed;
+};
+
+//==============================================================================
+/** Device-side buffers for one direct call of the holder's audio callback. The outputs start as
+    garbage (7.0), so a block that writes nothing shows. */
+struct DeviceBlock
+{
+    static constexpr float garbage = 7.0f;
+
+    DeviceBlock (int numInputs, int numOutputs, int numSamples);
+
+    void run (CustomStandalonePluginHolder& holder, int numSamples, bool passInputs = true);
+
+    std::vector<std::vector<float>> inputs, outputs;
+    std::vector<const float*> inputPointers;
+    std::vector<float*> outputPointers;
 };
 
 //==============================================================================
