@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/AnalysisRings.h"
+#include "dsp/FiniteSamples.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -57,9 +58,6 @@ protected:
 
     std::atomic<bool> running { false };
 };
-
-/** The hub's threads count a sample that is not finite as silence. */
-inline float finiteOrSilence (float sample) noexcept { return std::isfinite (sample) ? sample : 0.0f; }
 
 /**
     Takes up to maxEntries frames waiting for the reader slot, in chunks, and hands each to consume

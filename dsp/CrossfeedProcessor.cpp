@@ -1,5 +1,7 @@
 #include "dsp/CrossfeedProcessor.h"
 
+#include "dsp/FiniteSamples.h"
+
 #include <cmath>
 
 CrossfeedProcessor::CrossfeedProcessor (juce::AudioProcessorValueTreeState& treeToUse,
@@ -115,8 +117,9 @@ void CrossfeedProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
         const int count = juce::jmin (frames - start, chunkFrames);
         for (int i = 0; i < count; ++i)
         {
-            coreInput[i] = (double) left[start + i];
-            coreInput[count + i] = (double) right[start + i];
+            // A sample that is not finite would stay in the filters' state: it enters as silence.
+            coreInput[i] = (double) finiteOrSilence (left[start + i]);
+            coreInput[count + i] = (double) finiteOrSilence (right[start + i]);
         }
 
         int rows = 0;

@@ -1,5 +1,6 @@
 #include "dsp/LoudnessAnalyzer.h"
 
+#include "dsp/FiniteSamples.h"
 #include "dsp/LoudnessUnits.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -146,8 +147,8 @@ void LoudnessAnalyzer::processPending() noexcept
         {
             for (int i = start; i < start + size; i += 2, ++frame)
             {
-                chunkLeft[(size_t) frame] = fifoBuffer[(size_t) i];
-                chunkRight[(size_t) frame] = fifoBuffer[(size_t) (i + 1)];
+                chunkLeft[(size_t) frame] = finiteOrSilence (fifoBuffer[(size_t) i]);
+                chunkRight[(size_t) frame] = finiteOrSilence (fifoBuffer[(size_t) (i + 1)]);
             }
         };
         read (start1, size1);

@@ -1,5 +1,6 @@
 #include "dsp/MomentaryLoudnessMeter.h"
 
+#include "dsp/FiniteSamples.h"
 #include "dsp/LoudnessUnits.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -190,8 +191,8 @@ float MomentaryLoudnessMeter::process (const float* left, const float* right, in
         const auto* channelRight = right != nullptr ? right : left;
         for (int i = 0; i < n; ++i)
         {
-            scratch[(size_t) i] = left[offset + i];
-            scratch[(size_t) (n + i)] = channelRight[offset + i];
+            scratch[(size_t) i] = finiteOrSilence (left[offset + i]);
+            scratch[(size_t) (n + i)] = finiteOrSilence (channelRight[offset + i]);
         }
         loudness = momentaryLoudnessStep (state, scratch.data(), n, rate, 0.0);
     }

@@ -118,3 +118,69 @@ TEST (CrossfeedRobustness, OutputStaysFiniteForExtremeInputsAndSettingsAtEveryRa
         }
     }
 }
+
+// A sample that is not finite enters the engine as silence: the output is exactly that of the same
+// input with a zero in its place, so nothing of it stays in the filters or the regulation.
+TEST (CrossfeedRobustness, ANonFiniteInputSampleIsProcessedAsSilence)
+{
+    struct RateCase
+    {
+        double rate;
+        int target;
+    };
+    const RateCase rates[] = { { 44100.0, 1 }, { 96000.0, 1 }, { 48000.0, 0 } };
+    const std::vector<std::pair<const char*, std::pair<const char*, float>>> settings = {
+        { "defaults", { "cf_wetdry", 60.0f } },
+        { "no regulation", { "cf_Regulate", 0.0f } },
+        { "Direct", { "cf_approach", 0.0f } },
+        { "core bypass", { "cf_bypass", 1.0f } },
+    };
+    const float badValues[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity() };
+    constexpr int frames = 20000, badFrame = 7777;
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    juce::AudioBuffer<float> input (2, frames);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < frames; ++i)
+            input.setSample (ch, i, uniform (random));
+
+    const auto run = [] (EngineRig& rig, juce::AudioBuffer<float> buffer)
+    {
+        for (int start = 0; start < frames; start += 480)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start,
+                                            juce::jmin (480, frames - start));
+            rig.engine->process (block);
+        }
+        return buffer;
+    };
+
+    for (const auto& r : rates)
+        for (const auto& [settingName, setting] : settings)
+            for (const auto bad : badValues)
+                for (const int channel : { 0, 1 })
+                {
+                    SCOPED_TRACE (std::to_string ((int) r.rate) + " Hz, " + settingName + ", " + std::to_string (bad) +
+                                  " in channel " + std::to_string (channel));
+                    EngineRig withBad, withZero;
+                    for (auto* rig : { &withBad, &withZero })
+                    {
+                        rig->set ("cf_targetSampleRate", (float) r.target);
+                        rig->set (setting.first, setting.second);
+                        rig->engine->prepare (r.rate, 480);
+                    }
+
+                    auto badInput = input, zeroInput = input;
+                    badInput.setSample (channel, badFrame, bad);
+                    zeroInput.setSample (channel, badFrame, 0.0f);
+                    const auto out = run (withBad, badInput);
+                    const auto expected = run (withZero, zeroInput);
+
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < frames; ++i)
+                            ASSERT_EQ (out.getSample (ch, i), expected.getSample (ch, i))
+                                << "channel " << ch << ", frame " << i;
+                }
+}

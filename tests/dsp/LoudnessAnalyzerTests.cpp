@@ -2,10 +2,14 @@
 #include "LoudnessTestSignals.h"
 
 #include "dsp/LoudnessAnalyzer.h"
+#include "dsp/MomentaryLoudnessMeter.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <thread>
 
 using namespace loudnesstest;
@@ -39,8 +43,12 @@ bool waitUntilResetApplied (const LoudnessAnalyzer& analyzer)
     return true;
 }
 
+/** Sees each block before it is pushed: its first frame, its samples (which it may change) and its length. */
+using BlockHook = std::function<void (std::int64_t firstFrame, float* left, float* right, int numFrames)>;
+
 /** Pushes a programme in blocks as an audio thread would, never more than the FIFO takes. */
-void pushProgramme (LoudnessAnalyzer& analyzer, SegmentedSine& source, int blockFrames = 4096)
+void pushProgramme (LoudnessAnalyzer& analyzer, SegmentedSine& source, int blockFrames = 4096,
+                    const BlockHook& beforePush = {})
 {
     std::vector<double> left ((size_t) blockFrames), right ((size_t) blockFrames);
     std::vector<float> leftF ((size_t) blockFrames), rightF ((size_t) blockFrames);
@@ -49,6 +57,8 @@ void pushProgramme (LoudnessAnalyzer& analyzer, SegmentedSine& source, int block
     {
         std::copy (left.begin(), left.begin() + n, leftF.begin());
         std::copy (right.begin(), right.begin() + n, rightF.begin());
+        if (beforePush)
+            beforePush (pushed, leftF.data(), rightF.data(), n);
         const auto end = std::chrono::steady_clock::now() + workerLimit;
         while (analyzer.getNumPendingFrames() > 40000 && std::chrono::steady_clock::now() < end)
             std::this_thread::yield();
@@ -200,6 +210,72 @@ TEST (LoudnessAnalyzer, MeasuresMonoPushedAsTwoIdenticalChannels)
     analyzer.pushSamples (mono.data(), mono.data(), 44100);
     ASSERT_TRUE (waitForMeasured (analyzer, 44100 / 512 * 512));
     EXPECT_NEAR (analyzer.getMomentaryLoudness(), -20.0, 0.05);
+}
+
+// One sample that is not finite counts as silence: it must not stay in the K-weighting filters and
+// stall the meters until a reset.
+TEST (LoudnessAnalyzer, OneNonFiniteSampleLeavesTheAnalyzerAndTheMomentaryMeterMeasuring)
+{
+    constexpr double rate = 48000.0, toneSeconds = 20.0, badSampleSeconds = 10.7;
+    constexpr int hostBlockFrames = 512;
+    const auto badFrame = (std::int64_t) std::llround (badSampleSeconds * rate);
+
+    struct Figures
+    {
+        float momentary, shortTerm, integrated, meterMomentary;
+    };
+
+    // A stereo 1 kHz tone at -23 LUFS, pushed in host blocks as the pipeline does, with the bad
+    // sample in the left channel; the same blocks go through the momentary meter.
+    const auto measure = [&] (std::optional<float> badSample)
+    {
+        LoudnessAnalyzer analyzer;
+        analyzer.prepare (rate, hostBlockFrames);
+        MomentaryLoudnessMeter meter;
+        meter.setSampleRate (rate);
+        meter.reset();
+
+        SegmentedSine tone (rate, 1000.0, { { toneSeconds, -23.0 } });
+        pushProgramme (analyzer, tone, hostBlockFrames,
+                       [&] (std::int64_t first, float* left, float* right, int n)
+                       {
+                           if (badSample && badFrame >= first && badFrame < first + n)
+                               left[badFrame - first] = *badSample;
+                           meter.process (left, right, n);
+                       });
+        return Figures { analyzer.getMomentaryLoudness(), analyzer.getShortTermLoudness(),
+                         analyzer.getIntegratedLoudness(), meter.getLastValue() };
+    };
+
+    const auto clean = measure (std::nullopt);
+    for (const auto value : { clean.momentary, clean.shortTerm, clean.integrated, clean.meterMomentary })
+        EXPECT_NEAR (value, -23.0, 0.1) << "clean tone";
+
+    struct Case
+    {
+        const char* name;
+        float value;
+    };
+    const Case cases[] = { { "NaN", std::numeric_limits<float>::quiet_NaN() },
+                           { "+Inf", std::numeric_limits<float>::infinity() },
+                           { "-Inf", -std::numeric_limits<float>::infinity() } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto figures = measure (c.value);
+        const std::pair<const char*, std::pair<float, float>> pairs[] = {
+            { "momentary", { figures.momentary, clean.momentary } },
+            { "short-term", { figures.shortTerm, clean.shortTerm } },
+            { "integrated", { figures.integrated, clean.integrated } },
+            { "momentary meter", { figures.meterMomentary, clean.meterMomentary } },
+        };
+        for (const auto& [name, values] : pairs)
+        {
+            EXPECT_NEAR (values.first, -23.0, 0.1) << name << " at 20 s";
+            EXPECT_NEAR (values.first, values.second, 0.01) << name << " against the clean tone";
+        }
+    }
 }
 
 TEST (LoudnessAnalyzer, StartsAndStopsItsWorkerCleanly)

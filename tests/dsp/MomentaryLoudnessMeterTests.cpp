@@ -156,7 +156,7 @@ TEST (MomentaryLoudnessMeter, RestartsWhenTheRateChangesWithoutAReset)
     EXPECT_NEAR (meter.process (tone48.data() + 19199, tone48.data() + 19199, 1), -20.0, 0.01);
 }
 
-TEST (MomentaryLoudnessMeter, ReadsMinus100ForSilenceNullInputAndPoisonedInput)
+TEST (MomentaryLoudnessMeter, ReadsMinus100ForSilenceKeepsItsValueForNullInputAndIgnoresNaN)
 {
     MomentaryLoudnessMeter meter;
     EXPECT_EQ (meter.process (nullptr, nullptr, 0), -100.0f) << "first call resets";
@@ -170,13 +170,13 @@ TEST (MomentaryLoudnessMeter, ReadsMinus100ForSilenceNullInputAndPoisonedInput)
     EXPECT_EQ (meter.process (nullptr, tone.data(), 512), value) << "null left keeps the value";
     EXPECT_EQ (meter.process (tone.data(), tone.data(), -5), value) << "negative count keeps the value";
 
-    auto poisoned = tone;
-    poisoned[100] = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ (meter.process (poisoned.data(), poisoned.data(), 48000), -100.0f) << "NaN";
+    auto withNaN = tone;
+    withNaN[100] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_NEAR (meter.process (withNaN.data(), withNaN.data(), 48000), -20.0, 0.01) << "NaN counts as silence";
 
     meter.reset();
     EXPECT_EQ (meter.getLastValue(), -100.0f) << "reset shows at once";
-    EXPECT_NEAR (meter.process (tone.data(), tone.data(), 48000), -20.0, 0.01) << "reset clears the poison";
+    EXPECT_NEAR (meter.process (tone.data(), tone.data(), 48000), -20.0, 0.01) << "after the reset";
 }
 
 TEST (MomentaryLoudnessMeter, StaysFiniteOnExtremeInput)
