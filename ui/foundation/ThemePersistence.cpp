@@ -76,19 +76,24 @@ juce::String withCrLf (const juce::String& text)
     return result;
 }
 
+/** The "userSlots" array of the root, made to hold exactly four entries (changed in place, since the
+    object would not replace an equal array). */
 juce::var slotsArray (juce::var& root)
 {
     auto* object = root.getDynamicObject();
     auto slots = object->getProperty (JsonKeys::userSlots);
-    juce::Array<juce::var> normalised;
-    if (const auto* existing = slots.getArray())
-        for (int i = 0; i < juce::jmin (numUserSlots, existing->size()); ++i)
-            normalised.add (existing->getReference (i));
-    while (normalised.size() < numUserSlots)
-        normalised.add (juce::var());
-    juce::var result (normalised);
-    object->setProperty (JsonKeys::userSlots, result);
-    return result;
+    if (slots.getArray() == nullptr)
+    {
+        slots = juce::Array<juce::var>();
+        object->setProperty (JsonKeys::userSlots, slots);
+    }
+
+    auto& entries = *slots.getArray();
+    if (entries.size() > numUserSlots)
+        entries.removeRange (numUserSlots, entries.size() - numUserSlots);
+    while (entries.size() < numUserSlots)
+        entries.add (juce::var());
+    return slots;
 }
 } // namespace
 
@@ -197,29 +202,30 @@ bool saveColorThemeJson (const juce::var& root)
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-bool updateColorThemeJson (std::function<void (juce::var&)> edit)
+bool updateColorThemeJson (std::function<void (juce::var&)> edit, const std::function<void()>& onWaiting)
 {
     if (! isDataRootAvailable())
         return false;
 
     bool written = false;
-    const auto locked =
-        platform::runWithInterProcessLock (colorThemeLockName,
-                                           [&]
-                                           {
-                                               auto root = loadColorThemeJson();
-                                               if (edit)
-                                                   edit (root);
-                                               if (root.getDynamicObject() == nullptr)
-                                                   return;
+    const auto locked = platform::runWithInterProcessLock (
+        colorThemeLockName,
+        [&]
+        {
+            auto root = loadColorThemeJson();
+            if (edit)
+                edit (root);
+            if (root.getDynamicObject() == nullptr)
+                return;
 
-                                               auto* object = root.getDynamicObject();
-                                               object->setProperty (JsonKeys::version, 2);
-                                               if (! object->hasProperty (JsonKeys::current))
-                                                   setCurrentSeeds (root, ThemeManager::getInstance().getSeeds());
-                                               slotsArray (root);
-                                               written = saveColorThemeJson (root);
-                                           });
+            auto* object = root.getDynamicObject();
+            object->setProperty (JsonKeys::version, 2);
+            if (! object->hasProperty (JsonKeys::current))
+                setCurrentSeeds (root, ThemeManager::getInstance().getSeeds());
+            slotsArray (root);
+            written = saveColorThemeJson (root);
+        },
+        onWaiting);
     return locked && written;
 }
 

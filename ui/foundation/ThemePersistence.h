@@ -58,8 +58,9 @@ bool saveColorThemeJson (const juce::var& root);
 /** Re-reads the file, applies the caller's change and writes it back, all under the lock every process
     shares, so changes of other instances made in between are kept. The written file always holds
     "version" 2, "current" (the manager's seeds unless the change set it) and four "userSlots". Returns
-    false when nothing was written (no data root, or the lock could not be taken). Message thread. */
-bool updateColorThemeJson (std::function<void (juce::var&)> edit);
+    false when nothing was written (no data root, or the lock could not be taken). When another process
+    holds the lock, onWaiting is called once before this one waits for it. Message thread. */
+bool updateColorThemeJson (std::function<void (juce::var&)> edit, const std::function<void()>& onWaiting = {});
 
 /** Changes for updateColorThemeJson: one user slot (0 to 3) set, or cleared with nullptr; the "current" entry. */
 void setUserSlot (juce::var& root, int slot, const ThemeSeeds* seeds);
