@@ -1,48 +1,28 @@
 #include "core/GraphLayoutSettings.h"
 
 #include "platform/DataFolders.h"
-
-#include <mutex>
+#include "platform/InterProcessLock.h"
 
 namespace
 {
 // Names the lock file (below /var/tmp on Linux) that every process of the family shares.
 constexpr const char* settingsLockName = "Orvalent.graph_layout.settings.lock";
-
-// A POSIX file lock is held by the process, not the object: two instances in one process would
-// both "own" it, and closing either descriptor would release both. This mutex keeps the
-// in-process accesses one at a time.
-std::mutex& inProcessSettingsMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 } // namespace
 
 namespace GraphLayoutSettings
 {
 bool access (const std::function<void (juce::PropertiesFile&)>& readOrChange, const std::function<void()>& onWaiting)
 {
-    const std::scoped_lock inProcess (inProcessSettingsMutex());
-
-    juce::InterProcessLock lock (settingsLockName);
-    if (! lock.enter (0))
-    {
-        if (onWaiting)
-            onWaiting();
-        if (! lock.enter())
-            return false;
-    }
-
-    {
-        // Held from before the file is read until after it is saved.
-        juce::PropertiesFile file (getGraphLayoutSettingsFile(), getGraphLayoutSettingsOptions());
-        readOrChange (file);
-        file.saveIfNeeded();
-    }
-
-    lock.exit();
-    return true;
+    return platform::runWithInterProcessLock (
+        settingsLockName,
+        [&]
+        {
+            // Held from before the file is read until after it is saved.
+            juce::PropertiesFile file (getGraphLayoutSettingsFile(), getGraphLayoutSettingsOptions());
+            readOrChange (file);
+            file.saveIfNeeded();
+        },
+        onWaiting);
 }
 
 juce::var getValue (const juce::String& key)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace testsupport
@@ -17,4 +18,31 @@ inline std::filesystem::path makeIsolatedHome (const std::string& prefix)
     setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
     return pattern;
 }
+
+/** Sets HOME (or unsets it) for one test and puts the old value back. */
+class ScopedHome
+{
+public:
+    explicit ScopedHome (std::optional<std::string> value)
+    {
+        if (const auto* current = std::getenv ("HOME"))
+            previous = current;
+
+        if (value.has_value())
+            setenv ("HOME", value->c_str(), 1);
+        else
+            unsetenv ("HOME");
+    }
+
+    ~ScopedHome()
+    {
+        if (previous.has_value())
+            setenv ("HOME", previous->c_str(), 1);
+        else
+            unsetenv ("HOME");
+    }
+
+private:
+    std::optional<std::string> previous;
+};
 } // namespace testsupport

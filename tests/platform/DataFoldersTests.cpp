@@ -1,40 +1,11 @@
+#include "IsolatedHome.h"
 #include "platform/DataFolders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
-namespace
-{
-/** Sets HOME (or unsets it) for one test and puts the old value back. */
-class ScopedHome
-{
-public:
-    explicit ScopedHome (std::optional<std::string> value)
-    {
-        if (const auto* current = std::getenv ("HOME"))
-            previous = current;
-
-        if (value.has_value())
-            setenv ("HOME", value->c_str(), 1);
-        else
-            unsetenv ("HOME");
-    }
-
-    ~ScopedHome()
-    {
-        if (previous.has_value())
-            setenv ("HOME", previous->c_str(), 1);
-        else
-            unsetenv ("HOME");
-    }
-
-private:
-    std::optional<std::string> previous;
-};
-} // namespace
+using testsupport::ScopedHome;
 
 TEST (DataFolders, AFirstStartCreatesTheFoldersInOrder)
 {
