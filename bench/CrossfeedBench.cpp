@@ -2,6 +2,9 @@
 // float conversion, at 44.1 kHz (x4 stages), 96 kHz (x2 stages) and 48 kHz (host rate), Direct and
 // Assist, next to a plain stereo copy (the crossfeed switched off) of the same input in the same run.
 
+#include "BenchmarkReporting.h"
+#include "IsolatedHome.h"
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "dsp/CrossfeedCore.h"
 #include "dsp/CrossfeedProcessor.h"
@@ -79,7 +82,7 @@ void benchmarkCore (benchmark::State& state, RateCase c, int approach)
 
 void benchmarkEngine (benchmark::State& state, RateCase c, int approach)
 {
-    std::unique_ptr<NEVOLimiterAudioProcessor> host (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    auto host = testsupport::makeProcessor();
     auto& tree = host->getCrossfeedParameters();
     for (const auto& [id, plain] :
          { std::pair { "cf_targetSampleRate", (float) c.target }, std::pair { "cf_approach", (float) approach } })
@@ -120,54 +123,37 @@ void benchmarkPassThrough (benchmark::State& state, RateCase)
     countFrames (state);
 }
 
-/** Prints the usual table and keeps each run's time per frame for the ratio table. */
-class RatioReporter : public benchmark::ConsoleReporter
+/** The ratio table: each run's CPU time per frame, and ours over the pass-through copy. */
+void printRatios (const testsupport::RatioReporter& nsPerFrame)
 {
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
-                nsPerFrame[run.benchmark_name()] = run.GetAdjustedCPUTime() / blockFrames;
-    }
+    const auto find = [&nsPerFrame] (const std::string& name) { return nsPerFrame.find (name).value_or (0.0); };
 
-    void printRatios() const
+    std::printf ("\nCPU ns per stereo frame, and ours / pass-through copy\n");
+    std::printf ("%-16s %-8s %-7s %10s %10s %12s\n", "case", "part", "design", "ours", "copy", "ours/copy");
+    for (const auto& c : rateCases)
     {
-        std::printf ("\nCPU ns per stereo frame, and ours / pass-through copy\n");
-        std::printf ("%-16s %-8s %-7s %10s %10s %12s\n", "case", "part", "design", "ours", "copy", "ours/copy");
-        for (const auto& c : rateCases)
-        {
-            const auto reference = find (std::string ("passthrough/") + c.name);
-            for (const char* part : { "core", "engine" })
-                for (const char* approach : approaches)
-                {
-                    const auto ours = find (std::string (part) + "/" + c.name + "/" + approach);
-                    if (ours <= 0.0)
-                        continue;
-                    if (reference > 0.0)
-                        std::printf ("%-16s %-8s %-7s %10.1f %10.2f %12.1f\n", c.name, part, approach, ours, reference,
-                                     ours / reference);
-                    else
-                        std::printf ("%-16s %-8s %-7s %10.1f %10s %12s\n", c.name, part, approach, ours, "n/a", "n/a");
-                }
-        }
+        const auto reference = find (std::string ("passthrough/") + c.name);
+        for (const char* part : { "core", "engine" })
+            for (const char* approach : approaches)
+            {
+                const auto ours = find (std::string (part) + "/" + c.name + "/" + approach);
+                if (ours <= 0.0)
+                    continue;
+                if (reference > 0.0)
+                    std::printf ("%-16s %-8s %-7s %10.1f %10.2f %12.1f\n", c.name, part, approach, ours, reference,
+                                 ours / reference);
+                else
+                    std::printf ("%-16s %-8s %-7s %10.1f %10s %12s\n", c.name, part, approach, ours, "n/a", "n/a");
+            }
     }
-
-private:
-    double find (const std::string& name) const
-    {
-        const auto found = nsPerFrame.find (name);
-        return found != nsPerFrame.end() ? found->second : 0.0;
-    }
-
-    std::map<std::string, double> nsPerFrame;
-};
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
+    // The processor keeps files below the user's data folder: keep them out of the real home.
+    const testsupport::ScopedIsolatedHome home ("orvalent-bench-home");
+    const juce::ScopedJuceInitialiser_GUI juce;
 
     for (const auto& c : rateCases)
     {
@@ -183,13 +169,6 @@ int main (int argc, char** argv)
             ->Unit (benchmark::kNanosecond);
     }
 
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    auto reporter = testsupport::RatioReporter::ofCpuTimePerFrame (blockFrames);
+    return testsupport::runBenchmarks (argc, argv, &reporter, [&reporter] { printRatios (reporter); });
 }

@@ -17,4 +17,25 @@ inline std::filesystem::path makeIsolatedHome (const std::string& prefix)
     setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
     return pattern;
 }
+
+/** An isolated HOME for the life of a program's main: made first, removed with everything in it at the end. */
+class ScopedIsolatedHome
+{
+public:
+    explicit ScopedIsolatedHome (const std::string& prefix) : home (makeIsolatedHome (prefix)) {}
+
+    ~ScopedIsolatedHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (home, ignored);
+    }
+
+    const std::filesystem::path& path() const noexcept { return home; }
+
+    ScopedIsolatedHome (const ScopedIsolatedHome&) = delete;
+    ScopedIsolatedHome& operator= (const ScopedIsolatedHome&) = delete;
+
+private:
+    std::filesystem::path home;
+};
 } // namespace testsupport
