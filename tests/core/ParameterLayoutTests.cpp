@@ -122,6 +122,51 @@ TEST_F (ParameterLayout, CountsAndOrderSeenByHosts)
     EXPECT_EQ (processor->parameters.getParameter ("nav6_button")->getName (100), "TEST");
 }
 
+TEST_F (ParameterLayout, CrossfeedTreeMatchesTheReferenceTableRowByRow)
+{
+    std::vector<parametertable::Row> table;
+    for (const auto& row : parametertable::getAllRows())
+        if (row.isCrossfeed())
+            table.push_back (row);
+    ASSERT_EQ (table.size(), (size_t) parametertable::numCrossfeedParameters);
+
+    const auto& all = processor->getParameters();
+    auto& crossfeed = processor->getCrossfeedParameters();
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE ("position " + std::to_string (row.position) + " " + row.identifier);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (all[row.position - 1]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID().toStdString(), row.identifier);
+        EXPECT_EQ (crossfeed.getParameter (row.identifier), ranged);
+        EXPECT_EQ (ranged->getName (1000).toStdString(), row.name);
+        EXPECT_EQ (ranged->getVersionHint(), 1);
+        EXPECT_EQ (ranged->isAutomatable(), row.isAutomatable());
+        EXPECT_EQ (ranged->isMetaParameter(), row.isMeta());
+
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, row.minimum);
+        EXPECT_FLOAT_EQ (range.end, row.maximum);
+        if (row.kind == parametertable::Row::Kind::floating)
+        {
+            auto* p = dynamic_cast<juce::AudioParameterFloat*> (ranged);
+            ASSERT_NE (p, nullptr);
+            EXPECT_FLOAT_EQ (range.interval, row.interval);
+            EXPECT_FLOAT_EQ (range.skew, row.skew);
+            EXPECT_EQ (p->get(), row.defaultValue);
+        }
+        else
+        {
+            auto* p = dynamic_cast<juce::AudioParameterChoice*> (ranged);
+            ASSERT_NE (p, nullptr);
+            EXPECT_EQ (p->getIndex(), (int) row.defaultValue);
+            ASSERT_EQ (p->choices.size(), row.numChoices);
+            for (int c = 0; c < p->choices.size(); ++c)
+                EXPECT_EQ (p->choices[c].toStdString(), row.choices[(size_t) c]);
+        }
+    }
+}
+
 TEST_F (ParameterLayout, SkewedAndOffGridValuesConvertAsDesigned)
 {
     auto* release = processor->parameters.getParameter ("outputLimiterRelease");
