@@ -2,6 +2,7 @@
 // beside the highest frame rate they must keep up with: frameRate = 192000, x192k = how many times
 // that rate one thread drains, nsPerFrame = time per entry.
 
+#include "BenchmarkReporting.h"
 #include "dsp/VisualizationEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -41,8 +42,8 @@ struct PassClock
         state.counters["frameRate"] = highestFrameRate;
         if (entries > 0 && totalSeconds > 0.0)
         {
-            state.counters["x192k"] = (double) entries / totalSeconds / highestFrameRate;
-            state.counters["nsPerFrame"] = totalSeconds * 1.0e9 / (double) entries;
+            testsupport::reportTimesRealTime (state, (double) entries, totalSeconds, highestFrameRate, "x192k");
+            testsupport::reportNanosecondsPerFrame (state, totalSeconds, (double) entries, "nsPerFrame");
         }
     }
 };

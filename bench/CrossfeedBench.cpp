@@ -3,6 +3,9 @@
 // Assist, next to Debian's libbs2b (the classic Bauer crossfeed at the same corner and feed level)
 // and a plain stereo copy (the crossfeed switched off) of the same input in the same run.
 
+#include "BenchmarkReporting.h"
+#include "IsolatedHome.h"
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "dsp/CrossfeedCore.h"
 #include "dsp/CrossfeedProcessor.h"
@@ -86,7 +89,7 @@ void benchmarkCore (benchmark::State& state, RateCase c, int approach)
 
 void benchmarkEngine (benchmark::State& state, RateCase c, int approach)
 {
-    std::unique_ptr<NEVOLimiterAudioProcessor> host (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    auto host = testsupport::makeProcessor();
     auto& tree = host->getCrossfeedParameters();
     for (const auto& [id, plain] :
          { std::pair { "cf_targetSampleRate", (float) c.target }, std::pair { "cf_approach", (float) approach } })
@@ -162,57 +165,39 @@ void benchmarkBs2b (benchmark::State& state, RateCase c)
 }
 #endif
 
-/** Prints the usual table and keeps each run's time per frame for the ratio table. */
-class RatioReporter : public benchmark::ConsoleReporter
+/** The ratio table: each run's CPU time per frame, and ours over libbs2b. */
+void printRatios (const testsupport::RatioReporter& nsPerFrame)
 {
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns (runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && ! run.error_occurred)
-                nsPerFrame[run.benchmark_name()] = run.GetAdjustedCPUTime() / blockFrames;
-    }
+    const auto find = [&nsPerFrame] (const std::string& name) { return nsPerFrame.find (name).value_or (0.0); };
 
-    void printRatios() const
-    {
-        std::printf (
-            "\nCPU ns per stereo frame: ours (core, CrossfeedProcessor), libbs2b and a plain copy; ours / bs2b\n");
-        std::printf ("%-16s %-7s %9s %9s %9s %9s %10s %12s\n", "case", "design", "core", "engine", "bs2b", "copy",
-                     "core/bs2b", "engine/bs2b");
-        const auto figure = [] (double ns) { return ns > 0.0 ? juce::String (ns, 2) : juce::String ("n/a"); };
-        const auto ratio = [] (double ours, double reference)
-        { return ours > 0.0 && reference > 0.0 ? juce::String (ours / reference, 2) : juce::String ("n/a"); };
+    std::printf ("\nCPU ns per stereo frame: ours (core, CrossfeedProcessor), libbs2b and a plain copy; ours / bs2b\n");
+    std::printf ("%-16s %-7s %9s %9s %9s %9s %10s %12s\n", "case", "design", "core", "engine", "bs2b", "copy",
+                 "core/bs2b", "engine/bs2b");
+    const auto figure = [] (double ns) { return ns > 0.0 ? juce::String (ns, 2) : juce::String ("n/a"); };
+    const auto ratio = [] (double ours, double reference)
+    { return ours > 0.0 && reference > 0.0 ? juce::String (ours / reference, 2) : juce::String ("n/a"); };
 
-        for (const auto& c : rateCases)
+    for (const auto& c : rateCases)
+    {
+        const auto bs2b = find (std::string ("bs2b/") + c.name);
+        const auto copy = find (std::string ("passthrough/") + c.name);
+        for (const char* approach : approaches)
         {
-            const auto bs2b = find (std::string ("bs2b/") + c.name);
-            const auto copy = find (std::string ("passthrough/") + c.name);
-            for (const char* approach : approaches)
-            {
-                const auto core = find (std::string ("core/") + c.name + "/" + approach);
-                const auto engine = find (std::string ("engine/") + c.name + "/" + approach);
-                std::printf ("%-16s %-7s %9s %9s %9s %9s %10s %12s\n", c.name, approach, figure (core).toRawUTF8(),
-                             figure (engine).toRawUTF8(), figure (bs2b).toRawUTF8(), figure (copy).toRawUTF8(),
-                             ratio (core, bs2b).toRawUTF8(), ratio (engine, bs2b).toRawUTF8());
-            }
+            const auto core = find (std::string ("core/") + c.name + "/" + approach);
+            const auto engine = find (std::string ("engine/") + c.name + "/" + approach);
+            std::printf ("%-16s %-7s %9s %9s %9s %9s %10s %12s\n", c.name, approach, figure (core).toRawUTF8(),
+                         figure (engine).toRawUTF8(), figure (bs2b).toRawUTF8(), figure (copy).toRawUTF8(),
+                         ratio (core, bs2b).toRawUTF8(), ratio (engine, bs2b).toRawUTF8());
         }
     }
-
-private:
-    double find (const std::string& name) const
-    {
-        const auto found = nsPerFrame.find (name);
-        return found != nsPerFrame.end() ? found->second : 0.0;
-    }
-
-    std::map<std::string, double> nsPerFrame;
-};
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
+    // The processor keeps files below the user's data folder: keep them out of the real home.
+    const testsupport::ScopedIsolatedHome home ("orvalent-bench-home");
+    const juce::ScopedJuceInitialiser_GUI juce;
 
     for (const auto& c : rateCases)
     {
@@ -232,13 +217,6 @@ int main (int argc, char** argv)
             ->Unit (benchmark::kNanosecond);
     }
 
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    auto reporter = testsupport::RatioReporter::ofCpuTimePerFrame (blockFrames);
+    return testsupport::runBenchmarks (argc, argv, &reporter, [&reporter] { printRatios (reporter); });
 }

@@ -2,6 +2,7 @@
 // audio thread, then the analyzer worker's full pass) against libebur128 measuring the same
 // streams, and the cost of one 100 ms hop after an hour and after a day of history.
 
+#include "BenchmarkReporting.h"
 #include "dsp/LoudnessAnalyzer.h"
 #include "dsp/MomentaryLoudnessMeter.h"
 
@@ -76,8 +77,8 @@ public:
 
     void report (benchmark::State& state, size_t framesPerIteration) const
     {
-        const auto ns = std::chrono::duration<double, std::nano> (elapsed).count();
-        state.counters["ns_per_frame"] = ns / ((double) framesPerIteration * (double) state.iterations());
+        testsupport::reportNanosecondsPerFrame (state, std::chrono::duration<double> (elapsed).count(),
+                                                (double) framesPerIteration * (double) state.iterations());
     }
 
 private:
@@ -214,47 +215,23 @@ void BM_HopAfterHistory (benchmark::State& state)
 }
 BENCHMARK (BM_HopAfterHistory)->Arg (0)->Arg (1)->Arg (24)->Unit (benchmark::kMicrosecond);
 
-/** Console output as usual, and the meter's cost over libebur128's for each rate at the end. */
-class RatioReporter : public benchmark::ConsoleReporter
+/** The meter's cost over libebur128's for each rate. */
+void printRatios (const testsupport::RatioReporter& nsPerFrame)
 {
-public:
-    void ReportRuns (const std::vector<Run>& runs) override
+    for (const auto* rate : { "48000", "192000" })
     {
-        ConsoleReporter::ReportRuns (runs);
-        for (const auto& run : runs)
-        {
-            const auto found = run.counters.find ("ns_per_frame");
-            if (found != run.counters.end() && run.run_type == Run::RT_Iteration)
-                nsPerFrame[run.benchmark_name()] = found->second.value;
-        }
+        const auto meter = nsPerFrame.find (std::string ("BM_MeterInputAndOutput/") + rate);
+        const auto reference = nsPerFrame.find (std::string ("BM_Libebur128InputAndOutput/") + rate);
+        if (! meter || ! reference)
+            continue;
+        std::printf ("%s Hz: meter %.1f ns per stereo frame (input + output), libebur128 %.1f, ratio %.2f\n", rate,
+                     *meter, *reference, *meter / *reference);
     }
-
-    void printRatios() const
-    {
-        for (const auto* rate : { "48000", "192000" })
-        {
-            const auto meter = nsPerFrame.find (std::string ("BM_MeterInputAndOutput/") + rate);
-            const auto reference = nsPerFrame.find (std::string ("BM_Libebur128InputAndOutput/") + rate);
-            if (meter == nsPerFrame.end() || reference == nsPerFrame.end())
-                continue;
-            std::printf ("%s Hz: meter %.1f ns per stereo frame (input + output), libebur128 %.1f, ratio %.2f\n", rate,
-                         meter->second, reference->second, meter->second / reference->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> nsPerFrame;
-};
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    auto reporter = testsupport::RatioReporter::ofCounter ("ns_per_frame");
+    return testsupport::runBenchmarks (argc, argv, &reporter, [&reporter] { printRatios (reporter); });
 }

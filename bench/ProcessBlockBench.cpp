@@ -2,13 +2,14 @@
 // plug-in that passes audio through (the same buffer copies, nothing else); and the per-block copy
 // of the parameter snapshot.
 
+#include "BenchmarkReporting.h"
+#include "IsolatedHome.h"
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 
 namespace
 {
@@ -16,10 +17,7 @@ constexpr double sampleRate = 48000.0;
 
 std::unique_ptr<NEVOLimiterAudioProcessor> makePreparedProcessor (int blockSize, bool measureLoad)
 {
-    std::unique_ptr<NEVOLimiterAudioProcessor> processor (
-        static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
-    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
+    auto processor = testsupport::makePreparedProcessor (sampleRate, blockSize);
     processor->parameterUpdateManager.updateParameter ("nav4_button", measureLoad ? 1.0f : 0.0f);
     return processor;
 }
@@ -70,10 +68,10 @@ double runBlocks (benchmark::State& state, int blockSize, Block&& block)
         spent += std::chrono::steady_clock::now() - start;
     }
 
-    const auto perBlock = std::chrono::duration<double> (spent).count() / (double) state.iterations();
+    const auto seconds = std::chrono::duration<double> (spent).count();
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns_per_frame"] = perBlock * 1.0e9 / blockSize;
-    return perBlock;
+    testsupport::reportNanosecondsPerFrame (state, seconds, (double) state.iterations() * blockSize);
+    return seconds / (double) state.iterations();
 }
 
 void BM_ProcessBlock (benchmark::State& state)
@@ -132,23 +130,7 @@ BENCHMARK (BM_SnapshotCopy);
 int main (int argc, char** argv)
 {
     // The processor keeps files below the user's data folder: keep them out of the real home.
-    auto home = (std::filesystem::temp_directory_path() / "orvalent-bench-home-XXXXXX").string();
-    if (mkdtemp (home.data()) == nullptr)
-        return 1;
-    setenv ("HOME", home.c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-
-    int result = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::Initialize (&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments (argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
-    return result;
+    const testsupport::ScopedIsolatedHome home ("orvalent-bench-home");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    return testsupport::runBenchmarks (argc, argv);
 }

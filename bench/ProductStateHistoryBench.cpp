@@ -2,28 +2,24 @@
 // frame (the budget a user notices): History::push of full processor snapshots, and the whole
 // gesture-end path (queue, then in the update: mark the preset changed, capture, push, refresh
 // the active slot, notify).
+#include "BenchmarkReporting.h"
+#include "IsolatedHome.h"
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 namespace
 {
 constexpr double displayFrameSeconds = 0.016;
 
-std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
-{
-    return std::unique_ptr<NEVOLimiterAudioProcessor> (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
-}
+using testsupport::makeProcessor;
 
 void reportShareOfFrame (benchmark::State& state)
 {
     // Seconds per call divided by one frame: 0.01 means a hundredth of a frame.
-    state.counters["share_of_16ms_frame"] = benchmark::Counter (
-        displayFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    testsupport::reportShareOfBudget (state, displayFrameSeconds, "share_of_16ms_frame");
 }
 
 /** Two full snapshots that differ in one parameter, so every push is a new step. */
@@ -90,22 +86,7 @@ BENCHMARK (GestureEndRecordsAHistoryStep)->Unit (benchmark::kMicrosecond);
 int main (int argc, char** argv)
 {
     // The processor keeps small files under the user's data folder: keep them out of the real home.
-    const auto home = std::filesystem::temp_directory_path() / ("orvalent-bench-home-" + std::to_string (getpid()));
-    std::filesystem::create_directories (home);
-    setenv ("HOME", home.c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-
-    int result = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI juce; // gesture ends are tracked on the message thread
-        benchmark::Initialize (&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments (argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
-    return result;
+    const testsupport::ScopedIsolatedHome home ("orvalent-bench-home");
+    const juce::ScopedJuceInitialiser_GUI juce; // gesture ends are tracked on the message thread
+    return testsupport::runBenchmarks (argc, argv);
 }

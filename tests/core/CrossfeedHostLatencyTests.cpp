@@ -1,4 +1,5 @@
 #include "CrossfeedLatencyCases.h"
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,7 @@ TEST (CrossfeedHostLatency, HostSeesTheEngineLatencyForEveryRateAndMode)
     for (const auto& c : crossfeedLatencyCases)
     {
         SCOPED_TRACE (c.describe());
-        std::unique_ptr<NEVOLimiterAudioProcessor> processor (
-            dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+        auto processor = testsupport::makeProcessor();
         auto& crossfeed = processor->getCrossfeedParameters();
         const auto set = [&crossfeed] (const char* id, float plain)
         {
@@ -21,8 +21,7 @@ TEST (CrossfeedHostLatency, HostSeesTheEngineLatencyForEveryRateAndMode)
         set ("cf_bypass", c.bypass ? 1.0f : 0.0f);
         set ("cf_enabled", c.enabled ? 1.0f : 0.0f);
 
-        processor->setRateAndBufferSizeDetails (c.rate, 512);
-        processor->prepareToPlay (c.rate, 512);
+        testsupport::prepare (*processor, c.rate, 512);
         EXPECT_EQ (processor->getLatencySamples(), c.latency);
     }
 }

@@ -1,59 +1,11 @@
+#include "ParameterTable.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "presets/PresetGroupTable.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace
 {
-// One row of the reference table in data/main_parameter_table.tsv.
-struct ExpectedParameter
-{
-    int position = 0;
-    std::string id, name, kind;
-    float minimum = 0, maximum = 0, defaultValue = 0;
-    std::vector<std::string> choices;
-};
-
-std::vector<ExpectedParameter> loadReferenceTable()
-{
-    std::ifstream file (ORVALENT_TEST_DATA_DIR "/main_parameter_table.tsv");
-    std::vector<ExpectedParameter> rows;
-    std::string line;
-    while (std::getline (file, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-
-        std::vector<std::string> cells;
-        std::stringstream stream (line);
-        std::string cell;
-        while (std::getline (stream, cell, '\t'))
-            cells.push_back (cell);
-        cells.resize (8);
-
-        ExpectedParameter row;
-        row.position = std::stoi (cells[0]);
-        row.id = cells[1];
-        row.name = cells[2];
-        row.kind = cells[3];
-        row.minimum = std::stof (cells[4]);
-        row.maximum = std::stof (cells[5]);
-        row.defaultValue = std::stof (cells[6]);
-        std::stringstream choices (cells[7]);
-        while (std::getline (choices, cell, '|'))
-            row.choices.push_back (cell);
-        rows.push_back (row);
-    }
-    return rows;
-}
-
-bool kindIsMeta (const std::string& kind) { return kind.rfind ("M", 0) == 0 || kind.rfind ("NM", 0) == 0; }
-bool kindIsAutomatable (const std::string& kind) { return kind.rfind ("N", 0) != 0; }
-char baseKind (const std::string& kind) { return kind.back(); }
-
 class ParameterLayout : public ::testing::Test
 {
 protected:
@@ -72,31 +24,31 @@ NEVOLimiterAudioProcessor* ParameterLayout::processor = nullptr;
 
 TEST_F (ParameterLayout, MainTreeMatchesTheReferenceTableRowByRow)
 {
-    const auto table = loadReferenceTable();
+    const auto table = parametertable::getMainRows();
     ASSERT_EQ (table.size(), 261u);
 
     const auto& all = processor->getParameters();
     for (size_t i = 0; i < table.size(); ++i)
     {
         const auto& row = table[i];
-        SCOPED_TRACE ("position " + std::to_string (row.position) + " " + row.id);
+        SCOPED_TRACE ("position " + std::to_string (row.position) + " " + row.identifier);
         ASSERT_EQ (row.position, (int) i + 1);
 
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (all[(int) i]);
         ASSERT_NE (ranged, nullptr);
-        EXPECT_EQ (ranged->getParameterID().toStdString(), row.id);
+        EXPECT_EQ (ranged->getParameterID().toStdString(), row.identifier);
         EXPECT_EQ (ranged->getName (1000).toStdString(), row.name);
         EXPECT_EQ (ranged->getVersionHint(), 0);
-        EXPECT_EQ (ranged->isAutomatable(), kindIsAutomatable (row.kind));
-        EXPECT_EQ (ranged->isMetaParameter(), kindIsMeta (row.kind));
-        EXPECT_EQ (processor->parameters.getParameter (row.id), ranged);
+        EXPECT_EQ (ranged->isAutomatable(), row.isAutomatable());
+        EXPECT_EQ (ranged->isMetaParameter(), row.isMeta());
+        EXPECT_EQ (processor->parameters.getParameter (row.identifier), ranged);
         EXPECT_TRUE (ranged->getLabel().isEmpty());
 
         const auto& range = ranged->getNormalisableRange();
         EXPECT_FLOAT_EQ (range.start, row.minimum);
         EXPECT_FLOAT_EQ (range.end, row.maximum);
 
-        switch (baseKind (row.kind))
+        switch (row.baseClass())
         {
             case 'F':
             {
@@ -105,7 +57,8 @@ TEST_F (ParameterLayout, MainTreeMatchesTheReferenceTableRowByRow)
                 // On-grid defaults may come back with the grid's float rounding; the off-grid ones are
                 // checked exactly in SkewedAndOffGridValuesConvertAsDesigned.
                 EXPECT_NEAR (p->get(), row.defaultValue, 1e-6f * std::max (1.0f, std::abs (row.defaultValue)));
-                const auto skewed = row.id == "outputLimiterRelease" || row.id == "softSafetyLimiterReleaseMVP2";
+                const auto skewed =
+                    row.identifier == "outputLimiterRelease" || row.identifier == "softSafetyLimiterReleaseMVP2";
                 EXPECT_FLOAT_EQ (range.interval, skewed ? 0.0001f : 0.01f);
                 if (! skewed)
                     EXPECT_FLOAT_EQ (range.skew, 1.0f);
@@ -136,7 +89,7 @@ TEST_F (ParameterLayout, MainTreeMatchesTheReferenceTableRowByRow)
                     EXPECT_EQ (p->choices[c].toStdString(), row.choices[(size_t) c]);
                 break;
             }
-            default: FAIL() << "unknown kind " << row.kind;
+            default: FAIL() << "unknown kind " << row.parameterClass;
         }
     }
 }
@@ -167,6 +120,51 @@ TEST_F (ParameterLayout, CountsAndOrderSeenByHosts)
 
     EXPECT_EQ (processor->parameters.getParameter ("bypass")->getName (100), "");
     EXPECT_EQ (processor->parameters.getParameter ("nav6_button")->getName (100), "TEST");
+}
+
+TEST_F (ParameterLayout, CrossfeedTreeMatchesTheReferenceTableRowByRow)
+{
+    std::vector<parametertable::Row> table;
+    for (const auto& row : parametertable::getAllRows())
+        if (row.isCrossfeed())
+            table.push_back (row);
+    ASSERT_EQ (table.size(), (size_t) parametertable::numCrossfeedParameters);
+
+    const auto& all = processor->getParameters();
+    auto& crossfeed = processor->getCrossfeedParameters();
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE ("position " + std::to_string (row.position) + " " + row.identifier);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (all[row.position - 1]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID().toStdString(), row.identifier);
+        EXPECT_EQ (crossfeed.getParameter (row.identifier), ranged);
+        EXPECT_EQ (ranged->getName (1000).toStdString(), row.name);
+        EXPECT_EQ (ranged->getVersionHint(), 1);
+        EXPECT_EQ (ranged->isAutomatable(), row.isAutomatable());
+        EXPECT_EQ (ranged->isMetaParameter(), row.isMeta());
+
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, row.minimum);
+        EXPECT_FLOAT_EQ (range.end, row.maximum);
+        if (row.kind == parametertable::Row::Kind::floating)
+        {
+            auto* p = dynamic_cast<juce::AudioParameterFloat*> (ranged);
+            ASSERT_NE (p, nullptr);
+            EXPECT_FLOAT_EQ (range.interval, row.interval);
+            EXPECT_FLOAT_EQ (range.skew, row.skew);
+            EXPECT_EQ (p->get(), row.defaultValue);
+        }
+        else
+        {
+            auto* p = dynamic_cast<juce::AudioParameterChoice*> (ranged);
+            ASSERT_NE (p, nullptr);
+            EXPECT_EQ (p->getIndex(), (int) row.defaultValue);
+            ASSERT_EQ (p->choices.size(), row.numChoices);
+            for (int c = 0; c < p->choices.size(); ++c)
+                EXPECT_EQ (p->choices[c].toStdString(), row.choices[(size_t) c]);
+        }
+    }
 }
 
 TEST_F (ParameterLayout, SkewedAndOffGridValuesConvertAsDesigned)

@@ -1,3 +1,4 @@
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "TestSupport.h"
 
@@ -7,15 +8,6 @@
 
 namespace
 {
-std::unique_ptr<NEVOLimiterAudioProcessor> makePreparedProcessor (double sampleRate)
-{
-    std::unique_ptr<NEVOLimiterAudioProcessor> processor (
-        dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
-    processor->setRateAndBufferSizeDetails (sampleRate, 512);
-    processor->prepareToPlay (sampleRate, 512);
-    return processor;
-}
-
 /** A block of +-0.5 on every channel, alternating per sample: peak and RMS both 0.5. */
 void processSquareBlock (NEVOLimiterAudioProcessor& processor)
 {
@@ -31,13 +23,12 @@ void processSquareBlock (NEVOLimiterAudioProcessor& processor)
 
 TEST (ProcessorAnalysisHub, MetersOverTheWindowOfTheLatestPreparedRate)
 {
-    auto processor = makePreparedProcessor (44100.0);
+    auto processor = testsupport::makePreparedProcessor (44100.0, 512);
     auto* engine = processor->visualizationEngine.get();
     ASSERT_NE (engine, nullptr);
     ASSERT_TRUE (engine->isPrepared());
 
-    processor->setRateAndBufferSizeDetails (96000.0, 512);
-    processor->prepareToPlay (96000.0, 512);
+    testsupport::prepare (*processor, 96000.0, 512);
     ASSERT_EQ (processor->visualizationEngine.get(), engine) << "the hub lives as long as the processor";
 
     EXPECT_TRUE (testsupport::pumpUntil (
@@ -50,7 +41,7 @@ TEST (ProcessorAnalysisHub, MetersOverTheWindowOfTheLatestPreparedRate)
 
 TEST (ProcessorAnalysisHub, BlocksReachThePublishedMeterValues)
 {
-    auto processor = makePreparedProcessor (48000.0);
+    auto processor = testsupport::makePreparedProcessor (48000.0, 512);
     const auto* results = processor->visualizationEngine->getResults();
     const auto inputPeakDb = (float) (20.0 * std::log10 (0.5));
 

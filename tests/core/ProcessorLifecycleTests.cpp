@@ -1,3 +1,4 @@
+#include "PreparedProcessor.h"
 #include "core/MeterStateResettable.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "services/TaskDispatcherServices.h"
@@ -10,17 +11,8 @@
 
 namespace
 {
-std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
-{
-    return std::unique_ptr<NEVOLimiterAudioProcessor> (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
-}
-
-// Hosts call both; prepareToPlay alone leaves getSampleRate() at 0.
-void prepare (NEVOLimiterAudioProcessor& processor, double rate, int block)
-{
-    processor.setRateAndBufferSizeDetails (rate, block);
-    processor.prepareToPlay (rate, block);
-}
+using testsupport::makeProcessor;
+using testsupport::prepare;
 } // namespace
 
 TEST (ProcessorLifecycle, AnswersTheHostWithItsFixedIdentity)

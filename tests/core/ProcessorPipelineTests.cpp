@@ -6,6 +6,7 @@
 #include <vector>
 
 using testsupport::makeBlock;
+using testsupport::makeProcessor;
 using testsupport::PreparedProcessor;
 using testsupport::rampSignal;
 
@@ -76,8 +77,7 @@ struct HookLog
 //==============================================================================
 TEST (ProcessorPipeline, BlocksBeforeTheFirstPrepareAreLeftAlone)
 {
-    std::unique_ptr<NEVOLimiterAudioProcessor> processor (
-        static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    auto processor = makeProcessor();
     auto block = makeBlock (2, 64, 0, rampSignal);
     const auto original = block;
     juce::MidiBuffer midi;

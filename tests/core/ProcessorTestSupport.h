@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <map>
@@ -18,10 +19,7 @@ inline void PrintTo (const StringArray& texts, std::ostream* os)
 
 namespace coretest
 {
-inline std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
-{
-    return std::unique_ptr<NEVOLimiterAudioProcessor> (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
-}
+using testsupport::makeProcessor;
 
 /** A user turning a control: a whole gesture around the value change. */
 inline void turnParameter (juce::RangedAudioParameter& parameter, float normalisedValue)

@@ -1,4 +1,4 @@
-#include "AllocationWatch.h"
+#include "AllocationCounter.h"
 #include "PreparedProcessor.h"
 #include "ProcessorTestSupport.h"
 #include "TestSupport.h"
@@ -548,11 +548,11 @@ TEST (StateChunk, HostileDataChangesNothingAndStillResetsTheHistory)
         EXPECT_FALSE (NEVOLimiterAudioProcessor::isReadableStateChunk (c.data.getData(), (int) c.data.getSize()))
             << c.name;
 
-        if (allocationwatch::isAvailable())
-            allocationwatch::start();
+        if (testsupport::allocationwatch::isAvailable())
+            testsupport::allocationwatch::start();
         processor->setStateInformation (c.data.getData(), (int) c.data.getSize());
-        if (allocationwatch::isAvailable())
-            EXPECT_LT (allocationwatch::stop(), (size_t) 4 << 20) << c.name;
+        if (testsupport::allocationwatch::isAvailable())
+            EXPECT_LT (testsupport::allocationwatch::stop(), (size_t) 4 << 20) << c.name;
 
         testsupport::pumpMessages (2);
         EXPECT_EQ (chunkOf (*processor), before) << c.name;

@@ -18,28 +18,31 @@ void* volatile escaped = nullptr;
 // The counter must see every way our audio code could reach the heap, or its zeros prove nothing.
 TEST (AllocationCounter, SeesNewMallocAndJuceBuffers)
 {
+    if (! testsupport::ScopedAllocationCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer builds keep their own allocator";
+
     {
-        ScopedAllocationCounter counter;
+        testsupport::ScopedAllocationCounter counter;
         auto object = std::make_unique<int> (1);
         escaped = object.get();
         EXPECT_EQ (counter.getCount(), 1);
     }
     {
-        ScopedAllocationCounter counter;
+        testsupport::ScopedAllocationCounter counter;
         std::vector<double> v;
         v.resize (100);
         escaped = v.data();
         EXPECT_EQ (counter.getCount(), 1);
     }
     {
-        ScopedAllocationCounter counter;
+        testsupport::ScopedAllocationCounter counter;
         juce::AudioBuffer<float> buffer (2, 64);
         buffer.setSize (2, 4096, true);
         escaped = buffer.getWritePointer (0);
         EXPECT_EQ (counter.getCount(), 2);
     }
     {
-        ScopedAllocationCounter counter;
+        testsupport::ScopedAllocationCounter counter;
         juce::HeapBlock<char> block (16, true);
         escaped = block.get();
         EXPECT_EQ (counter.getCount(), 1);
@@ -48,6 +51,9 @@ TEST (AllocationCounter, SeesNewMallocAndJuceBuffers)
 
 TEST (AllocationCounter, CountsOnlyItsOwnThread)
 {
+    if (! testsupport::ScopedAllocationCounter::isAvailable())
+        GTEST_SKIP() << "sanitizer builds keep their own allocator";
+
     std::promise<void> go;
     auto started = go.get_future();
     std::thread other (
@@ -58,9 +64,9 @@ TEST (AllocationCounter, CountsOnlyItsOwnThread)
             escaped = elsewhere.get();
         });
 
-    ScopedAllocationCounter outer;
+    testsupport::ScopedAllocationCounter outer;
     {
-        ScopedAllocationCounter inner;
+        testsupport::ScopedAllocationCounter inner;
         go.set_value();
         other.join();
         EXPECT_EQ (inner.getCount(), 0);

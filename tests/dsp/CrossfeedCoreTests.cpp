@@ -354,7 +354,7 @@ TEST (CrossfeedCore, AllocatesNothingAtAnyRateOrMode)
     p.regulate = 1.0;
     p.wetDry = 60.0;
 
-    ScopedAllocationCounter counter;
+    testsupport::ScopedAllocationCounter counter;
     for (const double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
         for (const double target : { 0.0, 1.0, 2.0 })
             for (const int frames : { 1, 100, 512 })

@@ -161,7 +161,7 @@ TEST (CrossfeedProcessor, AllocatesNothingWhileProcessingAnyBlockSize)
     auto buffer = noiseBuffer (2, 4096, 3);
     rig.set ("cf_targetSampleRate", 2.0f); // a reset waits for the next block
 
-    ScopedAllocationCounter counter;
+    testsupport::ScopedAllocationCounter counter;
     for (const int n : { 1, 2, 17, 255, 256, 257, 512, 513, 1024, 1300, 2048, 4096 })
     {
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, 0, n);

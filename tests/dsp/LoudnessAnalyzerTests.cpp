@@ -311,7 +311,7 @@ TEST (LoudnessAnalyzer, PushesAndMeasuresWithoutAllocating)
     auto state = std::make_unique<LoudnessMeterState>();
     const std::vector<double> chunk (512, 0.1);
 
-    ScopedAllocationCounter allocations;
+    testsupport::ScopedAllocationCounter allocations;
     for (int i = 0; i < 1000; ++i)
         analyzer.pushSamples (block.data(), block.data(), 512);
     analyzer.reset();

@@ -35,7 +35,7 @@ TEST (LoudnessLongRun, HoldsItsFiguresOverAnHourOfSteadyToneWithoutAllocating)
     const auto shortTerm = state->shortTerm.loudness;
     const auto integrated = state->gating.integrated;
 
-    ScopedAllocationCounter allocations;
+    testsupport::ScopedAllocationCounter allocations;
     measureHops (36000 - 600);
     EXPECT_EQ (allocations.getCount(), 0);
 
@@ -79,7 +79,7 @@ TEST (LoudnessLongRun, KeepsExactSumsOverADayOfGatingBlocks)
     const auto powerOf = [] (double lufs) { return std::pow (10.0, (lufs + 0.691) / 10.0); };
     const auto blocksPerDay = 24 * 3600 * 10;
 
-    ScopedAllocationCounter allocations;
+    testsupport::ScopedAllocationCounter allocations;
     double afterOneHour = 0.0, rangeAfterOneHour = 0.0;
     for (int i = 0; i < blocksPerDay; ++i)
     {

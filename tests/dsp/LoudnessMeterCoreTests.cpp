@@ -197,7 +197,7 @@ TEST (LoudnessMeterCore, StepsWithoutAllocatingAndIgnoresEmptyBlocks)
     SegmentedSine source (48000.0, 1000.0, { { 30.0, -23.0 } });
     std::vector<double> left (512), right (512);
 
-    ScopedAllocationCounter allocations;
+    testsupport::ScopedAllocationCounter allocations;
     while (const auto n = source.fill (left.data(), right.data(), 512))
         loudnessMeterStep (*state, left.data(), right.data(), n);
     const auto momentary = state->momentary;

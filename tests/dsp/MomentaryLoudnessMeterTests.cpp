@@ -204,7 +204,7 @@ TEST (MomentaryLoudnessMeter, ProcessesWithoutAllocating)
     preparedMeter (meter, 44100.0);
     const auto tone = sine (44100.0, 997.0, -20.0, 4096);
 
-    ScopedAllocationCounter allocations;
+    testsupport::ScopedAllocationCounter allocations;
     for (int i = 0; i < 200; ++i)
     {
         meter.process (tone.data(), tone.data(), 4096);

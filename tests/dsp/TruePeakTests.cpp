@@ -164,7 +164,7 @@ TEST (TruePeak, MeasuresWithoutAllocatingOnceTheTablesExist)
     auto histories = silentHistories();
     const auto tone = truePeakTone (44100.0, 1000.0, 0.0, 0.5);
 
-    ScopedAllocationCounter allocations;
+    testsupport::ScopedAllocationCounter allocations;
     for (auto rate : { 1000.0, 44100.0, 96000.0, 192000.0 })
         measureTruePeak (*histories, rate, tone.data(), tone.data(), 4096);
     EXPECT_EQ (allocations.getCount(), 0);

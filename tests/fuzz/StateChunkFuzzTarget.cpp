@@ -1,6 +1,7 @@
 #include "StateChunkFuzzTarget.h"
 
 #include "IsolatedHome.h"
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -27,13 +28,11 @@ constexpr int pumpLimitMs = 1000;
 struct Harness
 {
     Harness()
-        : home (testsupport::makeIsolatedHome ("orvalent-fuzz-home")), // never the real home
+        : home ("orvalent-fuzz-home"), // never the real home
           juceInitialiser (std::make_unique<juce::ScopedJuceInitialiser_GUI>()),
-          processor (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter())),
+          processor (testsupport::makePreparedProcessor (sampleRate, blockSize)),
           block (processor->getTotalNumOutputChannels(), blockSize)
     {
-        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor->prepareToPlay (sampleRate, blockSize);
     }
 
     ~Harness()
@@ -41,8 +40,6 @@ struct Harness
         processor->releaseResources();
         processor.reset();
         juceInitialiser.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all (home, ignored);
     }
 
     /** Delivers every call posted so far, and what those calls post in turn. */
@@ -95,7 +92,7 @@ struct Harness
             fail ("history is not one \"Loaded state\" entry; entries:", juce::String ((int) history.size()));
     }
 
-    std::filesystem::path home;
+    testsupport::ScopedIsolatedHome home;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
     std::unique_ptr<NEVOLimiterAudioProcessor> processor;
     juce::AudioBuffer<float> block;

@@ -8,6 +8,7 @@
 
 #include "StateChunkFuzzTarget.h"
 
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -192,8 +193,7 @@ std::vector<Bytes> buildSeedCorpus (std::mt19937_64& random, const std::filesyst
 {
     std::vector<Bytes> seeds;
 
-    auto source =
-        std::unique_ptr<NEVOLimiterAudioProcessor> (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    auto source = testsupport::makeProcessor();
 
     const auto save = [&]
     {

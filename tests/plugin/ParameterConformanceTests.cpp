@@ -1,4 +1,4 @@
-#include "plugin/ParameterTable.h"
+#include "ParameterTable.h"
 #include "plugin/Vst3TestHost.h"
 
 #include <gtest/gtest.h>

@@ -179,7 +179,7 @@ TEST_F (HolderFixture, RePreparesOnlyForABlockSizeChangeOrARateChangeAboveOneHer
 
 TEST_F (HolderFixture, TheCallbackAllocatesNothingInSteadyState)
 {
-    if (! allocationcounter::isAvailable())
+    if (! testsupport::ScopedAllocationCounter::isAvailable())
         GTEST_SKIP() << "allocation counting is not available in this build";
 
     holder->muteInput = false;
@@ -187,13 +187,13 @@ TEST_F (HolderFixture, TheCallbackAllocatesNothingInSteadyState)
     DeviceBlock monoBlock (1, 4, holder->getPreparedBlockSize() / 2);
     block.run (*holder, holder->getPreparedBlockSize()); // warm-up
 
-    allocationcounter::ScopedAllocationCount allocations;
+    testsupport::ScopedAllocationCounter allocations;
     for (int i = 0; i < 100; ++i)
     {
         block.run (*holder, holder->getPreparedBlockSize());
         monoBlock.run (*holder, holder->getPreparedBlockSize() / 2);
     }
-    EXPECT_EQ (allocations.count(), 0);
+    EXPECT_EQ (allocations.getCount(), 0);
     EXPECT_GE (processor->processCalls.load(), 200);
 }
 

@@ -1,3 +1,4 @@
+#include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "TestSupport.h"
 #include "ui/DesktopTestSupport.h"
@@ -8,10 +9,7 @@
 // These windows are real desktop windows: the tests need an X display (CI runs them under Xvfb).
 namespace
 {
-std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
-{
-    return std::unique_ptr<NEVOLimiterAudioProcessor> (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
-}
+using testsupport::makeProcessor;
 
 template <typename Window>
 bool isA (juce::Component* component)

@@ -45,4 +45,25 @@ public:
 private:
     std::optional<std::string> previous;
 };
+
+/** An isolated HOME for the life of a program's main: made first, removed with everything in it at the end. */
+class ScopedIsolatedHome
+{
+public:
+    explicit ScopedIsolatedHome (const std::string& prefix) : home (makeIsolatedHome (prefix)) {}
+
+    ~ScopedIsolatedHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (home, ignored);
+    }
+
+    const std::filesystem::path& path() const noexcept { return home; }
+
+    ScopedIsolatedHome (const ScopedIsolatedHome&) = delete;
+    ScopedIsolatedHome& operator= (const ScopedIsolatedHome&) = delete;
+
+private:
+    std::filesystem::path home;
+};
 } // namespace testsupport

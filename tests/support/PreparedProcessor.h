@@ -6,12 +6,36 @@
 
 namespace testsupport
 {
-/** A processor prepared the way the plug-in wrappers do it: rate and block size first, then prepareToPlay. */
+/** A fresh processor, as the plug-in wrappers make it. */
+inline std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
+{
+    return std::unique_ptr<NEVOLimiterAudioProcessor> (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+}
+
+/** Prepares the way hosts do: rate and block size first, then prepareToPlay (which alone leaves
+    getSampleRate() at 0). */
+inline void prepare (juce::AudioProcessor& processor, double sampleRate, int blockSize)
+{
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+/** A fresh processor, prepared. */
+inline std::unique_ptr<NEVOLimiterAudioProcessor> makePreparedProcessor (double sampleRate = 48000.0,
+                                                                         int blockSize = 512)
+{
+    auto processor = makeProcessor();
+    prepare (*processor, sampleRate, blockSize);
+    return processor;
+}
+
+/** A prepared processor with the helpers tests use on it: a bus layout other than stereo, plain-value
+    parameter edits and one-call processing. */
 struct PreparedProcessor
 {
     explicit PreparedProcessor (double sampleRate = 48000.0, int blockSize = 512,
                                 const juce::AudioChannelSet& layout = juce::AudioChannelSet::stereo())
-        : processor (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()))
+        : processor (makeProcessor())
     {
         if (layout != juce::AudioChannelSet::stereo())
         {
@@ -24,11 +48,7 @@ struct PreparedProcessor
         prepare (sampleRate, blockSize);
     }
 
-    void prepare (double sampleRate, int blockSize)
-    {
-        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor->prepareToPlay (sampleRate, blockSize);
-    }
+    void prepare (double sampleRate, int blockSize) { testsupport::prepare (*processor, sampleRate, blockSize); }
 
     /** Sets a main-tree parameter to a plain value, notifying its listeners as an edit would. */
     void setParameter (const juce::String& id, float plainValue)
