@@ -8,6 +8,9 @@ source scripts/common.sh
 jobs=$(nproc)
 stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}" "${ORVALENT_E2E_PACKAGES[@]}"
 
+# The committed text resources must be exactly what their sources in resources/locales-src/ give.
+stage "generated resources" python3 scripts/generate_resources.py --check
+
 stage "configure" configure build -DCMAKE_BUILD_TYPE=Release
 stage "build" cmake --build build -j "$jobs"
 stage "test" xvfb-run -a ctest --test-dir build --output-on-failure -j "$jobs"
