@@ -8,6 +8,7 @@ ORVALENT_PACKAGES=(
     libcurl4-openssl-dev libgtk-3-dev libwebkit2gtk-4.0-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     xvfb xauth
+    python3
 )
 
 # What the end-to-end checks drive: a JACK server, a desktop and screenshots for the standalone program,
