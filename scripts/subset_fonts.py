@@ -84,6 +84,7 @@ def main():
         subsetter.subset(font)
 
         path = OUT / f"NotoSansCJKjp-{style}-Subset.otf"
+        font.recalcTimestamp = False  # the same characters give the same bytes
         font.save(str(path))
         print(f"wrote {path.relative_to(ROOT)}: {path.stat().st_size} bytes, "
               f"{len(font.getBestCmap())} characters")
