@@ -74,14 +74,19 @@ def read_blocks(path):
     return blocks
 
 
-def words_of(key):
-    parts = key.split("_")
-    return " ".join(parts[1:] if len(parts) > 1 else parts)
+# Trailing words of a key that name the kind of text rather than its meaning.
+KIND_WORDS = {"title", "label", "tooltip", "button", "btn", "desc", "description", "message", "msg",
+              "text", "placeholder", "caption"}
 
 
 def text_from_key(key):
-    words = words_of(key)
-    return words[:1].upper() + words[1:]
+    """A plain English stand-in for a key that has no written text: its words after the family,
+    without trailing words such as "title" or "tooltip"."""
+    words = key.split("_")[1:] or [key]
+    while len(words) > 1 and words[-1] in KIND_WORDS:
+        words.pop()
+    text = " ".join(words)
+    return text[:1].upper() + text[1:]
 
 
 def tooltip_text(key, suffix=""):
