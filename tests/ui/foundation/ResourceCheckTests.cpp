@@ -507,7 +507,10 @@ TEST (WalkthroughScripts, StructureStepsAndTargets)
                 EXPECT_EQ (step.find ("waitTimeoutMs")->text, "4000");
             }
             for (const auto& target : targets)
+            {
                 EXPECT_EQ (knownTargets.count (target), 1u) << id << ": unknown target " << target;
+                named.insert (target);
+            }
         }
         EXPECT_EQ (withText.size(), e.withText);
 
@@ -526,4 +529,9 @@ TEST (WalkthroughScripts, StructureStepsAndTargets)
             EXPECT_EQ (stepTexts, withText) << codes[c];
         }
     }
+
+    // 92 distinct targets: 89 identifiers of TargetIds and three that only the scripts name.
+    EXPECT_EQ (named.size(), 92u);
+    for (const auto& target : outsideTargetIds)
+        EXPECT_EQ (named.count (target), 1u) << target;
 }
