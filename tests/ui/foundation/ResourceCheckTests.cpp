@@ -446,8 +446,10 @@ TEST (WalkthroughScripts, StructureStepsAndTargets)
           "demo_playlist_simple_walkthrough_desc", "simple", 20, 17 },
     };
 
-    std::set<std::string> knownTargets { "button.bottomMenuClose", "button.bottomMenuToggle",
-                                         "control.limiterSlot.width" };
+    const std::set<std::string> outsideTargetIds { "button.bottomMenuClose", "button.bottomMenuToggle",
+                                                   "control.limiterSlot.width" };
+    auto knownTargets = outsideTargetIds;
+    std::set<std::string> named;
     for (const auto& id : TargetIds::all())
         knownTargets.insert (id.toStdString());
 
