@@ -211,7 +211,7 @@ def parse_action(text):
     sys.exit(f"walkthrough: unknown action '{text}'")
 
 
-def read_script(path, locale):
+def read_script(path, locale, labels):
     header, steps = {}, []
     for line in read_lines(path):
         if ":" in line and "|" not in line:
@@ -247,10 +247,23 @@ def read_script(path, locale):
     if len(set(ids)) != len(ids):
         sys.exit(f"{path.name}: step identifiers repeat")
 
+    short_id = header["scriptId"][len("walkthrough_"):]
+    for step in steps:
+        translations = labels.pop(f"{short_id}/{step['stepId']}", {})
+        if step["label"] and sorted(translations) != sorted(LANGUAGES[1:]):
+            sys.exit(f"labels.txt: [{short_id}/{step['stepId']}] needs exactly {', '.join(LANGUAGES[1:])}")
+        if translations and not step["label"]:
+            sys.exit(f"labels.txt: [{short_id}/{step['stepId']}] belongs to a step without text")
+        step["translations"] = translations
+
     def localized(code):
         return {"title": locale[code][header["titleKey"]],
                 "description": locale[code][header["descriptionKey"]],
-                "steps": {s["stepId"]: s["label"] for s in steps if s["label"]}}
+                "steps": {s["stepId"]: s["translations"].get(code, s["label"]) for s in steps if s["label"]}}
+
+    i18n = {code: localized(code) for code in LANGUAGES}
+    for step in steps:
+        del step["translations"]
 
     return {"scriptId": header["scriptId"],
             "title": header["title"],
@@ -261,7 +274,7 @@ def read_script(path, locale):
             "autoRestore": True,
             "requiredViews": [header["view"]],
             "settings": {"overlayMode": "spotlight", "overlayAlpha": 0.5},
-            "i18n": {code: localized(code) for code in LANGUAGES},
+            "i18n": i18n,
             "steps": steps}
 
 
@@ -286,10 +299,13 @@ def describe(step):
 
 def scripts(tables):
     locale = {code: dict(members) for code, members in tables.items()}
+    labels = read_blocks(SRC / "walkthroughs" / "labels.txt")
     result = {}
-    for path in sorted((SRC / "walkthroughs").glob("*.txt")):
-        script = read_script(path, locale)
+    for path in sorted((SRC / "walkthroughs").glob("walkthrough_*.txt")):
+        script = read_script(path, locale, labels)
         result[script["scriptId"]] = script
+    if labels:
+        sys.exit(f"labels.txt: blocks for no step: {sorted(labels)[:3]}")
     return result
 
 

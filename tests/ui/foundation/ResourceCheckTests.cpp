@@ -483,6 +483,7 @@ TEST (WalkthroughScripts, StructureStepsAndTargets)
         EXPECT_EQ (steps.size(), e.steps);
         std::set<std::string> ids;
         std::set<std::string> withText;
+        std::map<std::string, std::string> englishLabels;
         for (const auto& step : steps)
         {
             const auto id = step.find ("stepId")->text;
@@ -490,7 +491,10 @@ TEST (WalkthroughScripts, StructureStepsAndTargets)
             EXPECT_NE (step.find ("description"), nullptr);
             ASSERT_NE (step.find ("label"), nullptr);
             if (! step.find ("label")->text.empty())
+            {
                 withText.insert (id);
+                englishLabels[id] = step.find ("label")->text;
+            }
             const auto duration = std::stoi (step.find ("durationMs")->text);
             EXPECT_GE (duration, 300);
             EXPECT_LE (duration, 5000);
@@ -527,7 +531,12 @@ TEST (WalkthroughScripts, StructureStepsAndTargets)
             EXPECT_FALSE (language.find ("description")->text.empty());
             std::set<std::string> stepTexts;
             for (const auto& [id, text] : language.find ("steps")->members)
+            {
                 stepTexts.insert (id);
+                EXPECT_FALSE (text.text.empty()) << codes[c] << " " << id;
+                if (c > 0)
+                    EXPECT_NE (text.text, englishLabels[id]) << codes[c] << " " << id << " is not translated";
+            }
             EXPECT_EQ (stepTexts, withText) << codes[c];
         }
     }
