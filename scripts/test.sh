@@ -11,6 +11,8 @@ stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}" "${ORVALENT_
 
 stage "layers" python3 scripts/check-layers.py
 stage "format" check_format
+# The committed text resources must be exactly what their sources in resources/locales-src/ give.
+stage "generated resources" python3 scripts/generate_resources.py --check
 
 stage "configure" configure build -DCMAKE_BUILD_TYPE=Release
 stage "build" cmake --build build -j "$jobs"

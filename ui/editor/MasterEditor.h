@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/InterfaceFonts.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class NEVOLimiterAudioProcessor;
@@ -15,6 +17,7 @@ public:
     void resized() override;
 
 private:
+    ScopedInterfaceFonts interfaceFonts; // first: every text below is measured in the bundled face
     NEVOLimiterAudioProcessor& processorRef;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterEditor)

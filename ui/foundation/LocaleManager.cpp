@@ -1,7 +1,173 @@
 #include "ui/foundation/LocaleManager.h"
 
-const std::vector<juce::String>& LocaleManager::getAvailableLanguages()
+#include "ui/foundation/BuiltInResources.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+
+LocaleManager::LocaleManager()
 {
-    static const std::vector<juce::String> codes { "en", "ru", "jp", "pt", "de", "es", "fr" };
-    return codes;
+    // Made here, on the constructing thread, so that posting later only copies a counted pointer.
+    selfReference = this;
+}
+
+LocaleManager::~LocaleManager() { masterReference.clear(); }
+
+LocaleManager& LocaleManager::getInstance()
+{
+    static LocaleManager instance;
+    return instance;
+}
+
+juce::String LocaleManager::translate (const juce::String& key) const
+{
+    const juce::ScopedLock lock (tableLock);
+
+    if (const auto found = currentTable.find (key); found != currentTable.end())
+        return found->second;
+
+    if (currentLanguage != fallbackLanguage)
+        if (const auto found = fallbackTable.find (key); found != fallbackTable.end())
+            return found->second;
+
+    return "[" + key + "]";
+}
+
+bool LocaleManager::setLanguage (const juce::String& code)
+{
+    if (code != fallbackLanguage)
+    {
+        const auto file = getLocalesFolder().getChildFile (fallbackLanguage + ".json");
+        if (file.existsAsFile())
+        {
+            Table table;
+            if (loadTableFromFile (file, table))
+            {
+                const juce::ScopedLock lock (tableLock);
+                fallbackTable = std::move (table);
+            }
+        }
+    }
+
+    return loadEmbeddedLanguage (code);
+}
+
+bool LocaleManager::loadEmbeddedLanguage (const juce::String& code)
+{
+    const auto bytes = getBuiltInLocaleTable (code);
+    if (bytes.isEmpty())
+        return false;
+
+    Table table;
+    if (! parseTable (bytes.toString(), table))
+        return false;
+
+    {
+        const juce::ScopedLock lock (tableLock);
+        std::swap (currentTable, table);
+        currentLanguage = code;
+    }
+
+    // Posted with no lock held: no path holds the table lock and the listener lock together.
+    notifyLocaleChanged();
+    return true;
+}
+
+juce::String LocaleManager::getCurrentLanguage() const
+{
+    const juce::ScopedLock lock (tableLock);
+    return currentLanguage;
+}
+
+juce::StringArray LocaleManager::getAvailableLanguages() { return { "en", "ru", "jp", "pt", "de", "es", "fr" }; }
+
+juce::String LocaleManager::getCopyrightNotice() const { return translate ("copyright_notice"); }
+
+juce::File LocaleManager::getLocalesFolder()
+{
+    // JUCE resolves this through the address of its own code, so in a plug-in it names the plug-in's
+    // shared object rather than the host program.
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory()
+        .getChildFile ("locales");
+}
+
+bool LocaleManager::loadTableFromFile (const juce::File& file, Table& table)
+{
+    return parseTable (file.loadFileAsString(), table);
+}
+
+bool LocaleManager::parseTable (const juce::String& jsonText, Table& table)
+{
+    if (jsonText.isEmpty())
+        return false;
+
+    const auto parsed = juce::JSON::parse (jsonText);
+    auto* object = parsed.getDynamicObject();
+    if (object == nullptr)
+        return false;
+
+    table.clear();
+    for (const auto& property : object->getProperties())
+        if (property.value.isString())
+            table[property.name.toString()] = property.value.toString();
+
+    return true;
+}
+
+void LocaleManager::addListener (LocaleListener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    const juce::ScopedLock lock (listenerLock);
+    const auto present = std::any_of (listeners.begin(), listeners.end(),
+                                      [listener] (const auto& entry) { return entry.second == listener; });
+    if (! present)
+        listeners.emplace_back (nextRegistration++, listener);
+}
+
+void LocaleManager::removeListener (LocaleListener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    const juce::ScopedLock lock (listenerLock);
+    listeners.erase (std::remove_if (listeners.begin(), listeners.end(),
+                                     [listener] (const auto& entry) { return entry.second == listener; }),
+                     listeners.end());
+}
+
+void LocaleManager::notifyLocaleChanged()
+{
+    juce::MessageManager::callAsync (
+        [manager = selfReference]
+        {
+            if (auto* target = manager.get())
+                target->deliverLocaleChanged();
+        });
+}
+
+void LocaleManager::deliverLocaleChanged()
+{
+    std::vector<std::pair<std::uint64_t, LocaleListener*>> snapshot;
+    {
+        const juce::ScopedLock lock (listenerLock);
+        snapshot = listeners;
+    }
+
+    // A listener may add or remove listeners while it runs: one removed before its turn is skipped
+    // (also when the same object registered again, under a new number); one added waits for the
+    // next change.
+    for (const auto& [registration, listener] : snapshot)
+        if (isRegistered (registration))
+            listener->localeChanged();
+}
+
+bool LocaleManager::isRegistered (std::uint64_t registration) const
+{
+    const juce::ScopedLock lock (listenerLock);
+    return std::any_of (listeners.begin(), listeners.end(),
+                        [registration] (const auto& entry) { return entry.first == registration; });
 }
