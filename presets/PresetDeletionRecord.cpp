@@ -38,7 +38,8 @@ bool readRecord (const juce::File& record, juce::var& content)
 
     juce::MemoryBlock data;
     juce::var parsed;
-    if (record.getSize() > maxRecordBytes || ! record.loadFileAsData (data) || ! JsonText::parse (data, parsed) || parsed.getDynamicObject() == nullptr)
+    if (record.getSize() > maxRecordBytes || ! record.loadFileAsData (data) || ! JsonText::parse (data, parsed) ||
+        parsed.getDynamicObject() == nullptr)
         return false;
 
     content = parsed;

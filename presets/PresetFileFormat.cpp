@@ -236,7 +236,8 @@ int readNextPresetVersion (const juce::File& file)
 
 juce::String getPresetDisplayName (const juce::XmlElement& root, const juce::File& file)
 {
-    const auto name = root.hasAttribute ("name") ? root.getStringAttribute ("name") : file.getFileNameWithoutExtension();
+    const auto name =
+        root.hasAttribute ("name") ? root.getStringAttribute ("name") : file.getFileNameWithoutExtension();
     return presetNameFromFileName (name);
 }
 
@@ -299,9 +300,8 @@ bool writePresetXmlFile (const juce::XmlElement& xml, const juce::File& target)
     // visible one would be listed as a preset after a crash.
     const auto folder = target.getParentDirectory();
     const juce::TemporaryFile temporary (
-        target,
-        folder.getNonexistentChildFile (".preset_write_" + juce::String::toHexString (threadRandom().nextInt()), ".xml",
-                                        false));
+        target, folder.getNonexistentChildFile (".preset_write_" + juce::String::toHexString (threadRandom().nextInt()),
+                                                ".xml", false));
     {
         juce::FileOutputStream out (temporary.getFile());
         if (! out.openedOk())
@@ -387,8 +387,8 @@ bool applyParameterValueText (juce::RangedAudioParameter& parameter, const juce:
 
     if (auto* integer = dynamic_cast<juce::AudioParameterInt*> (&parameter))
     {
-        const auto value = juce::jlimit (integer->getRange().getStart(), integer->getRange().getEnd(),
-                                         readLeadingInteger (text));
+        const auto value =
+            juce::jlimit (integer->getRange().getStart(), integer->getRange().getEnd(), readLeadingInteger (text));
         integer->setValueNotifyingHost (integer->convertTo0to1 ((float) value));
         return true;
     }

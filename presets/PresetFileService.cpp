@@ -124,7 +124,8 @@ PresetFileResult writeFullStatePreset (const juce::String& name, const juce::Str
             continue;
 
         const auto& range = parameter->getNormalisableRange();
-        const auto value = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
+        const auto value =
+            range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
         juce::ValueTree child ("PARAM");
         child.setProperty ("id", juce::String (id), nullptr);
         child.setProperty ("value", (double) value, nullptr);
@@ -296,8 +297,8 @@ PresetFileResult readParameterGroupPreset (const juce::File& file, const juce::S
     if (isCrossfeedLoad && crossfeedParameters == nullptr)
         return failure ("Crossfeed VTS unavailable for category: " + category);
 
-    auto& target = (isCrossfeedCategory (groupId) && crossfeedParameters != nullptr) ? *crossfeedParameters
-                                                                                     : parameters;
+    auto& target =
+        (isCrossfeedCategory (groupId) && crossfeedParameters != nullptr) ? *crossfeedParameters : parameters;
     const auto targetIsMain = &target == &parameters;
 
     const auto group = getPresetGroup (groupId);

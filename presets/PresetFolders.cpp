@@ -81,9 +81,9 @@ void ensureColorPresetDirectories()
 const std::array<const char*, PresetGroupDirectories::numGroups>& PresetGroupDirectories::getGroupIds()
 {
     static const std::array<const char*, numGroups> ids {
-        "FULL_STATE",    "NEVO_PASS1_L1",    "NEVO_PASS1_L2", "SIMPLE_L1",     "SIMPLE_L2",       "STANDARD_L1",
-        "STANDARD_L2",   "ENHANCED_L1",      "ENHANCED_L2",   "GLOBAL_COLUMN", "MULTIBAND_COLUMN", "SOFT_COLUMN",
-        "SOFT_LEGACY",   "SOFT_MVP2",        "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION", "ADAPT_IN"
+        "FULL_STATE",  "NEVO_PASS1_L1", "NEVO_PASS1_L2", "SIMPLE_L1",       "SIMPLE_L2",        "STANDARD_L1",
+        "STANDARD_L2", "ENHANCED_L1",   "ENHANCED_L2",   "GLOBAL_COLUMN",   "MULTIBAND_COLUMN", "SOFT_COLUMN",
+        "SOFT_LEGACY", "SOFT_MVP2",     "SAFETY_COLUMN", "METER_CONTAINER", "DRIVE_REDUCTION",  "ADAPT_IN"
     };
     return ids;
 }
