@@ -55,10 +55,9 @@ TEST (PresetDeletionRecord, RecordsEachUuidOnceWithDigitStringTimesAndCrLfLines)
     EXPECT_EQ (presettest::readBytes (record), bytes) << "a UUID already held leaves the file as it was";
 
     EXPECT_TRUE (presettest::hasOnlyCrLfLineEnds (bytes));
-    EXPECT_GT (
-        juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()).indexOf ("\r\n"), 0);
-    ASSERT_GE (bytes.getSize(), 3u);
-    EXPECT_NE ((juce::uint8) static_cast<const char*> (bytes.getData())[0], 0xef) << "no byte-order mark";
+    EXPECT_NE (bytes.find ("\r\n"), std::string::npos);
+    ASSERT_GE (bytes.size(), 3u);
+    EXPECT_EQ (bytes[0], '{') << "no byte-order mark";
 
     EXPECT_EQ (describeRecord(), "deleted_uuids,deleted_at\n" + uuidA + "," + uuidA.toUpperCase() + "\n" + uuidA +
                                      " str True\n" + uuidA.toUpperCase() + " str True\n");

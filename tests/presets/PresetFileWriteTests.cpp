@@ -65,8 +65,7 @@ TEST (PresetFileWrite, FullStateFileHasTheDeclarationCrLfTheHeaderInOrderAndSort
     ASSERT_GT (expectedIds.size(), 10);
 
     const auto bytes = presettest::readBytes (result.file);
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-    EXPECT_TRUE (text.startsWith (headerStart)) << "no BOM, the declaration first";
+    EXPECT_EQ (bytes.rfind (headerStart, 0), 0u) << "no BOM, the declaration first";
     EXPECT_TRUE (presettest::hasOnlyCrLfLineEnds (bytes));
 
     juce::String expectedDescription = "Parameters\n"
@@ -426,4 +425,44 @@ TEST (PresetFileWrite, ParameterValuesAreWrittenByKind)
 
     EXPECT_FALSE (writeParameterValueAttribute (nullptr, "x", &element));
     EXPECT_FALSE (writeParameterValueAttribute (parameters.getParameter ("drive"), "drive", nullptr));
+}
+
+TEST (PresetFileWrite, AwkwardNamesAreSavedUnderSafeFileNamesAndKeptInTheFile)
+{
+    presettest::TestProcessor processor;
+
+    juce::String japanese;
+    for (int i = 0; i < 120; ++i)
+        japanese << juce::String::charToString ((juce::juce_wchar) (0x3042 + (i % 80)));
+
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "  \t ", "Preset" },
+        { "a  b?", "a b_" },
+        { "..x", "x" },
+        { japanese, japanese.substring (0, 66) },
+        { "quote \" and <tag> & 'apostrophe'", "quote _ and _tag_ & 'apostrophe'" },
+    };
+
+    for (const auto& [name, fileStem] : cases)
+    {
+        SCOPED_TRACE (name.toStdString());
+        const auto saved = writeFullStatePreset (name, {}, processor.parameters);
+        ASSERT_TRUE (saved.success) << saved.errorMessage;
+
+        const auto uuid = parse (saved.file)->getStringAttribute ("preset_uuid");
+        EXPECT_EQ (saved.file.getFileName(), fileStem + " [id=" + uuid + "].xml");
+        EXPECT_LE (saved.file.getFileName().getNumBytesAsUTF8(), 255u);
+        EXPECT_FALSE (saved.file.getFileName().startsWithChar ('.'));
+        EXPECT_EQ (parse (saved.file)->getStringAttribute ("name"), name);
+
+        const auto pythonName =
+            presettest::runPython ("import sys, xml.etree.ElementTree as ET\n"
+                                   "print(ET.parse(sys.argv[1]).getroot().get('name').encode('utf-8').hex())\n",
+                                   { saved.file.getFullPathName() });
+        EXPECT_EQ (pythonName.trim(), juce::String::toHexString (name.toRawUTF8(), (int) name.getNumBytesAsUTF8(), 0));
+
+        // Saved again under the same name: the same file.
+        const auto again = writeFullStatePreset (name, {}, processor.parameters);
+        EXPECT_EQ (again.file, saved.file);
+    }
 }

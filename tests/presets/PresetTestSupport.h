@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <string>
 
 namespace juce
 {
@@ -168,23 +169,23 @@ inline juce::String describeWithPython (const juce::File& file)
 }
 
 /** True when every line feed of the bytes follows a carriage return and no carriage return stands alone. */
-inline bool hasOnlyCrLfLineEnds (const juce::MemoryBlock& bytes)
+inline bool hasOnlyCrLfLineEnds (const std::string& bytes)
 {
-    const auto* data = static_cast<const char*> (bytes.getData());
-    for (size_t i = 0; i < bytes.getSize(); ++i)
+    for (size_t i = 0; i < bytes.size(); ++i)
     {
-        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r'))
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
             return false;
-        if (data[i] == '\r' && (i + 1 >= bytes.getSize() || data[i + 1] != '\n'))
+        if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))
             return false;
     }
     return true;
 }
 
-inline juce::MemoryBlock readBytes (const juce::File& file)
+/** The file's bytes; empty for a folder or a missing file. */
+inline std::string readBytes (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
-    return bytes;
+    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
 }
 } // namespace presettest
