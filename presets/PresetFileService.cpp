@@ -62,7 +62,8 @@ bool ensureFolderExists (const juce::File& folder)
     return folder != juce::File() && (folder.isDirectory() || folder.createDirectory().wasOk());
 }
 
-/** Applies the drive of a preset through the drive rule; returns whether it was applied, and counts. */
+/** Applies a preset's drive through the drive rule, counting it as loaded or skipped; a drive that is
+    not a finite number is neither. */
 void loadDrive (juce::AudioProcessorValueTreeState& parameters, double presetDrive, bool isFactory, int& loaded,
                 int& skipped)
 {
