@@ -407,3 +407,22 @@ TEST (PresetFileLoad, HostileFilesFailWithoutChangingAnythingOrTheFile)
         EXPECT_EQ (readNextPresetVersion (file), 1);
     }
 }
+
+TEST (PresetFileLoad, ByteOrderMarkAndNumberLikeFreeTextsAreAccepted)
+{
+    presettest::TemporaryFolder temporary;
+    const std::string withMark = "\xef\xbb\xbf<PARAMETERS name=\"-2147483648\" description=\"1e99999999999\" "
+                                 "parameterGroupId=\"SAFETY_COLUMN\" safety_attack=\"2\"/>";
+    const auto file = temporary.folder.getChildFile ("mark.xml");
+    ASSERT_TRUE (file.replaceWithData (withMark.data(), withMark.size()));
+
+    const auto xml = readPresetXml (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("name"), "-2147483648");
+
+    TestProcessor processor;
+    const auto result = readParameterGroupPreset (file, "SAFETY_COLUMN", processor.parameters, nullptr);
+    EXPECT_TRUE (result.success) << result.errorMessage;
+    EXPECT_FLOAT_EQ (processor.plain ("safety_attack"), 2.0f);
+    EXPECT_EQ (processor.parameters.state.getProperty (PresetStateKeys::name).toString(), "-2147483648");
+}
