@@ -23,7 +23,7 @@ std::mutex& inProcessMutexFor (const juce::String& lockName)
 } // namespace
 
 bool runWithInterProcessLock (const juce::String& lockName, const std::function<void()>& action,
-                              const std::function<void()>& onWaiting)
+                              const std::function<void()>& onWaiting, int timeoutMs)
 {
     const std::scoped_lock inProcess (inProcessMutexFor (lockName));
 
@@ -32,7 +32,7 @@ bool runWithInterProcessLock (const juce::String& lockName, const std::function<
     {
         if (onWaiting)
             onWaiting();
-        if (! lock.enter())
+        if (! lock.enter (timeoutMs))
             return false;
     }
 

@@ -11,9 +11,9 @@ namespace platform
     lock belongs to the process, so two holders in one process would both "own" it, and closing either
     would release both). Use it around read-change-write of a file that several instances write.
 
-    When another process holds the lock, onWaiting is called once before this one waits for it.
-    Returns false (the action did not run) when the lock could not be taken. Any thread; the action
-    must not take the same lock again. */
+    When another process holds the lock, onWaiting is called once before this one waits for it, at most
+    timeoutMs (negative: as long as it takes). Returns false (the action did not run) when the lock could
+    not be taken. Any thread; the action must not take the same lock again. */
 bool runWithInterProcessLock (const juce::String& lockName, const std::function<void()>& action,
-                              const std::function<void()>& onWaiting = {});
+                              const std::function<void()>& onWaiting = {}, int timeoutMs = -1);
 } // namespace platform

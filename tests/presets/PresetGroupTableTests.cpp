@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 TEST (PresetGroupTable, LooksUpGroupsCaseInsensitivelyAndFallsBackToFullState)
 {
     struct Case
@@ -59,4 +62,21 @@ TEST (PresetGroupTable, LimiterSlotMapsTranslateBetweenSlots)
     EXPECT_EQ (twoToOne.count ("typeLimiter1Slot1"), 0u);
     for (const auto& entry : oneToTwo)
         EXPECT_EQ (oneToTwo.count (entry.second), 0u) << entry.second;
+}
+
+TEST (PresetGroupTable, FullStateListIsSortedByBytesAndHoldsEachIdOnce)
+{
+    const auto& ids = buildFullStateParameterIds();
+    ASSERT_EQ (ids.size(), 153u);
+    for (size_t i = 1; i < ids.size(); ++i)
+        EXPECT_LT (std::memcmp (ids[i - 1].c_str(), ids[i].c_str(), std::min (ids[i - 1].size(), ids[i].size()) + 1), 0)
+            << ids[i - 1] << " / " << ids[i];
+
+    // Ids that stand in several source lists, once each; the lists outside the union are left out.
+    for (const auto* shared : { "safety_enabled", "outputLevelingEnabled", "enabledSimpleLimiter2Slot1",
+                                "useMathFunctions", "typeLimiter1Slot1", "typeLimiter2Slot1", "mobile_mood_smooth" })
+        EXPECT_EQ (std::count (ids.begin(), ids.end(), shared), 1) << shared;
+    for (const auto* outside :
+         { "cf_cutoff", "inputBlockSize", "macro_knob_0", "postdsp_enabled", "adaptTargetPercent" })
+        EXPECT_EQ (std::count (ids.begin(), ids.end(), outside), 0) << outside;
 }

@@ -1,0 +1,125 @@
+#include "presets/PresetDeletionRecord.h"
+
+#include "presets/JsonTextScan.h"
+#include "presets/PresetFileFormat.h"
+#include "presets/PresetFolders.h"
+
+#include "platform/InterProcessLock.h"
+
+namespace
+{
+// The lock file (below /var/tmp on Linux) that every program of the family shares for the record.
+constexpr const char* recordLockName = "Orvalent.preset_deletions.lock";
+constexpr int writeBufferBytes = 16384;
+// The record grows by some eighty bytes per deletion; anything near this size is not a record.
+constexpr juce::int64 maxRecordBytes = 64 * 1024 * 1024;
+
+/** Reads the record: true with the object, or true with void when there is no record; false when
+    something unreadable is there. */
+bool readRecord (const juce::File& record, juce::var& content)
+{
+    content = juce::var();
+    if (! record.existsAsFile())
+        return true;
+
+    juce::MemoryBlock data;
+    juce::var parsed;
+    if (record.getSize() > maxRecordBytes || ! record.loadFileAsData (data) || ! JsonText::parse (data, parsed) ||
+        parsed.getDynamicObject() == nullptr)
+        return false;
+
+    content = parsed;
+    return true;
+}
+
+bool moveAside (const juce::File& record)
+{
+    const auto aside = record.getParentDirectory().getNonexistentChildFile (
+        record.getFileName() + ".corrupt-" + juce::String (juce::Time::currentTimeMillis()), {}, false);
+    return record.moveFileTo (aside);
+}
+
+bool writeRecord (const juce::File& record, const juce::var& content)
+{
+    auto text = juce::JSON::toString (content);
+    text = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+
+    const juce::TemporaryFile temporary (record, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temporary.getFile(), writeBufferBytes);
+        if (! out.openedOk() || ! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+/** The record's read-change-write; the caller holds the record's lock. */
+bool appendWhileLocked (const juce::File& record, const juce::String& uuid, const PresetDeletionRecord::Hooks& hooks)
+{
+    if (record.exists() && ! record.existsAsFile())
+        return false; // a folder in the record's place: nothing can be written there
+
+    juce::var content;
+    if (! readRecord (record, content) && ! moveAside (record))
+        return false;
+
+    if (hooks.whileLocked)
+        hooks.whileLocked();
+
+    auto object = content.getDynamicObject() != nullptr ? content : juce::var (new juce::DynamicObject());
+    auto* properties = object.getDynamicObject();
+
+    auto uuids = properties->getProperty ("deleted_uuids");
+    if (! uuids.isArray())
+        uuids = juce::Array<juce::var>();
+
+    for (const auto& element : *uuids.getArray())
+        if (element.toString() == uuid)
+            return true;
+
+    uuids.append (uuid);
+    properties->setProperty ("deleted_uuids", uuids);
+
+    auto deletedAt = properties->getProperty ("deleted_at");
+    if (deletedAt.getDynamicObject() == nullptr)
+        deletedAt = juce::var (new juce::DynamicObject());
+    deletedAt.getDynamicObject()->setProperty (uuid, juce::String (juce::Time::currentTimeMillis()));
+    properties->setProperty ("deleted_at", deletedAt);
+
+    record.getParentDirectory().createDirectory();
+    return writeRecord (record, object);
+}
+} // namespace
+
+juce::File getPresetDeletionRecordFile()
+{
+    const auto shared = getSharedDataDirectory();
+    return shared == juce::File() ? juce::File() : shared.getChildFile ("preset_deletions.json");
+}
+
+bool recordPresetDeletion (const juce::File& presetFile)
+{
+    const auto xml = readPresetXml (presetFile);
+    const auto uuid = xml != nullptr ? xml->getStringAttribute ("preset_uuid") : juce::String();
+    return uuid.isEmpty() || appendPresetDeletion (uuid);
+}
+
+bool appendPresetDeletion (const juce::String& uuid) { return PresetDeletionRecord::append (uuid, {}); }
+
+namespace PresetDeletionRecord
+{
+bool append (const juce::String& uuid, const Hooks& hooks)
+{
+    const auto record = getPresetDeletionRecordFile();
+    if (uuid.isEmpty() || record == juce::File())
+        return false;
+
+    bool appended = false;
+    const auto locked = platform::runWithInterProcessLock (
+        recordLockName, [&] { appended = appendWhileLocked (record, uuid, hooks); }, hooks.onWaiting, lockTimeoutMs);
+    return locked && appended;
+}
+} // namespace PresetDeletionRecord
