@@ -177,3 +177,19 @@ TEST (RoundedPanelBase, CustomGradientIsDrawnOverTheBackingAndAlphasAreClamped)
     saveScreenshot (image, "rounded_panel_backing_and_custom_gradient");
     EXPECT_TRUE (near (image.getPixelAt (100, 50), over (over (black, backing), litCustom), 3));
 }
+
+TEST (RoundedPanelBase, OutlineOfZeroOrLessIsNotDrawn)
+{
+    // Pixel (100, 0) of a 200 x 100 card lies 0.403 of the way along the surface gradient's diagonal.
+    const auto t = (100.5f * 200.0f + 0.5f * 100.0f) / (200.0f * 200.0f + 100.0f * 100.0f);
+    const auto surfaceOnly = over (black, juce::Colour (0x574e198eu).interpolatedWith (juce::Colour (0x7a3f1e4fu), t));
+    for (const auto thickness : { 0.0f, -1.0f, 1.0f, 1.4f })
+    {
+        ProbePanel panel (15.0f);
+        panel.setOutlineThickness (thickness);
+        panel.setSize (200, 100);
+        const auto image = paintOver (panel);
+        EXPECT_EQ (near (image.getPixelAt (100, 0), surfaceOnly), thickness <= 0.0f) << thickness;
+        EXPECT_EQ (panel.contentPaints, 1);
+    }
+}
