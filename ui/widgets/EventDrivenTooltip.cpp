@@ -54,8 +54,9 @@ void EventDrivenTooltip::hideTooltip()
         setVisible (false);
         removeFromDesktop();
         shown = false;
-        stopTimer();
     }
+    // Also when nothing is shown yet: a pending rest ends here.
+    stopTimer();
     pendingText.clear();
     target = nullptr;
     lastEntered = nullptr;
