@@ -4,7 +4,6 @@ DynamicBackgroundContainer::DynamicBackgroundContainer (juce::AudioProcessorValu
                                                         bool pausedByOwnerFlag)
     : valueTreeState (state), pausedByOwner (pausedByOwnerFlag)
 {
-    setInterceptsMouseClicks (false, false);
 }
 
 DynamicBackgroundContainer::~DynamicBackgroundContainer() = default;
