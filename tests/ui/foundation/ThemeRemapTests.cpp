@@ -459,10 +459,16 @@ TEST_F (ThemeRemapTest, ATreeOfTwoThousandComponentsRefreshesEachRefreshableOnce
 
     EXPECT_EQ (countRefreshes (root), refreshables);
     for (auto& c : owned)
+    {
         if (auto* r = dynamic_cast<Refreshable*> (c.get()))
+        {
             ASSERT_EQ (r->refreshes, 1);
+        }
         else if (auto* l = dynamic_cast<juce::Label*> (c.get()))
+        {
             ASSERT_EQ (hex (l->findColour (juce::Label::backgroundColourId)), hex (ThemeColours::backgroundElevated));
+        }
+    }
 }
 
 TEST_F (ThemeRemapTest, TheExtraComponentIsWalkedOnlyWhenOutsideEveryRoot)
