@@ -1,4 +1,4 @@
-#include "PixelProbe.h"
+#include "WidgetTestSupport.h"
 #include "TestSupport.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/InterfaceFonts.h"
@@ -127,19 +127,19 @@ TEST_F (EventDrivenTooltipTest, OneWordIs100WideAndOneLineHigh)
     EXPECT_EQ (tooltip->getHeight(), juce::jmax ((int) makeFont (14.0f).getHeight() + 24, 30));
     EXPECT_GE (tooltip->getHeight(), 30);
 
-    auto image = pixelprobe::backdrop (tooltip->getWidth(), tooltip->getHeight(), juce::Colour (0xff808080));
+    auto image = widgettest::backdropImage (tooltip->getWidth(), tooltip->getHeight(), juce::Colour (0xff808080));
     {
         juce::Graphics g (image);
         tooltip->paintEntireComponent (g, false);
     }
-    pixelprobe::savePng (image, "tooltip-one-word");
+    widgettest::saveScreenshot (image, "tooltip-one-word");
     const auto backdrop = juce::Colour (0xff808080);
     // Right of the short text: the body over the shadow over the backdrop.
-    const auto shadowed = pixelprobe::over (backdrop, ThemeColours::bg000000V2.withAlpha ((juce::uint8) 0x4c));
-    EXPECT_TRUE (pixelprobe::pixelNear (image, tooltip->getWidth() - 6, tooltip->getHeight() / 2,
-                                        pixelprobe::over (shadowed, juce::Colour (0xd0000000))));
+    const auto shadowed = widgettest::over (backdrop, ThemeColours::bg000000V2.withAlpha ((juce::uint8) 0x4c));
+    EXPECT_TRUE (widgettest::pixelNear (image, tooltip->getWidth() - 6, tooltip->getHeight() / 2,
+                                        widgettest::over (shadowed, juce::Colour (0xd0000000))));
     // The top edge is the accent border.
-    EXPECT_TRUE (pixelprobe::pixelNear (image, tooltip->getWidth() / 2, 0, ThemeColours::accentPrimaryV11, 4));
+    EXPECT_TRUE (widgettest::pixelNear (image, tooltip->getWidth() / 2, 0, ThemeColours::accentPrimaryV11, 4));
     // The text is drawn in white on the dark body: some pixel of the left half is bright.
     bool bright = false;
     for (int x = 8; x < 60 && ! bright; ++x)
@@ -163,12 +163,12 @@ TEST_F (EventDrivenTooltipTest, LongTextWrapsAt376AndStaysAtMost400Wide)
     EXPECT_GT (tooltip->getWidth(), 300);
     EXPECT_GE (tooltip->getHeight(), (int) (3 * makeFont (14.0f).getHeight()) + 24);
 
-    auto image = pixelprobe::backdrop (tooltip->getWidth(), tooltip->getHeight(), juce::Colour (0xff808080));
+    auto image = widgettest::backdropImage (tooltip->getWidth(), tooltip->getHeight(), juce::Colour (0xff808080));
     {
         juce::Graphics g (image);
         tooltip->paintEntireComponent (g, false);
     }
-    pixelprobe::savePng (image, "tooltip-long-text");
+    widgettest::saveScreenshot (image, "tooltip-long-text");
 }
 
 TEST_F (EventDrivenTooltipTest, NearTheWindowsEdgesItGoesAboveOrShiftsLeft)

@@ -1,4 +1,4 @@
-#include "PixelProbe.h"
+#include "WidgetTestSupport.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using pixelprobe::over;
-using pixelprobe::pixelNear;
+using widgettest::over;
+using widgettest::pixelNear;
 
 namespace
 {
@@ -35,7 +35,7 @@ struct CountedTable : juce::TableListBox
 
 juce::Image paintComponent (juce::Component& c, juce::Colour backdropColour = black)
 {
-    auto image = pixelprobe::backdrop (c.getWidth(), c.getHeight(), backdropColour);
+    auto image = widgettest::backdropImage (c.getWidth(), c.getHeight(), backdropColour);
     juce::Graphics g (image);
     c.paintEntireComponent (g, false);
     return image;
@@ -65,7 +65,7 @@ TEST_F (StylizedTableContainerTest, WithoutATableItShowsTheCardAndTheOutline)
     EXPECT_EQ (frame.getTableComponent(), nullptr);
 
     const auto image = paintComponent (frame);
-    pixelprobe::savePng (image, "table-frame-empty");
+    widgettest::saveScreenshot (image, "table-frame-empty");
 
     const auto card = over (black, ThemeColours::backgroundElevatedA35);
     EXPECT_TRUE (pixelNear (image, 200, 150, card));
@@ -115,7 +115,7 @@ TEST_F (StylizedTableContainerTest, ASortedColumnsHeaderIsCentredAndOthersStartA
 
     const auto draw = [&] (int flags)
     {
-        auto image = pixelprobe::backdrop (width, height, black);
+        auto image = widgettest::backdropImage (width, height, black);
         juce::Graphics g (image);
         laf.drawTableHeaderColumn (g, header, name, 1, width, height, false, false, flags);
         return image;
@@ -134,7 +134,7 @@ TEST_F (StylizedTableContainerTest, ASortedColumnsHeaderIsCentredAndOthersStartA
     }
 
     // Hover and press change nothing.
-    auto a = pixelprobe::backdrop (width, height, black), b = a;
+    auto a = widgettest::backdropImage (width, height, black), b = a;
     {
         juce::Graphics ga (a), gb (b);
         laf.drawTableHeaderColumn (ga, header, name, 1, width, height, false, false, 0);
@@ -151,7 +151,7 @@ TEST_F (StylizedTableContainerTest, TheHeaderBackgroundCurvesOnlyItsTopCorners)
     juce::TableHeaderComponent header;
     header.setSize (120, 20); // lower than 28: the corners curve by half the height (10)
 
-    auto image = pixelprobe::backdrop (120, 20, black);
+    auto image = widgettest::backdropImage (120, 20, black);
     {
         juce::Graphics g (image);
         frame.getTableLookAndFeel().drawTableHeaderBackground (g, header);
@@ -178,7 +178,7 @@ TEST_F (StylizedTableContainerTest, ScrollThumbIsAtLeast32AndBrightensOnHoverAnd
     EXPECT_EQ (laf.getMinimumScrollbarThumbSize (bar), 32);
 
     const auto image = paintComponent (bar);
-    pixelprobe::savePng (image, "table-scrollbar");
+    widgettest::saveScreenshot (image, "table-scrollbar");
     const auto accent = ThemeColours::accentPrimaryV8;
     const auto track = over (black, accent.withAlpha ((juce::uint8) 0x1f));
     // The thumb spans the rows that differ from the track (its rounded ends included).
@@ -203,7 +203,7 @@ TEST_F (StylizedTableContainerTest, ScrollThumbIsAtLeast32AndBrightensOnHoverAnd
     for (const auto& c : { Case { false, false, accent }, Case { true, false, accent.brighter (0.15f) },
                            Case { true, true, accent.brighter (0.3f) }, Case { false, true, accent.brighter (0.3f) } })
     {
-        auto drawn = pixelprobe::backdrop (100, 10, black);
+        auto drawn = widgettest::backdropImage (100, 10, black);
         {
             juce::Graphics g (drawn);
             laf.drawScrollbar (g, bar, 0, 0, 100, 10, false, 20, 40, c.over, c.down);
@@ -278,19 +278,19 @@ TEST_F (StylizedTableContainerTest, ALabelCellBeingEditedShowsAFlatBackground)
     label.setFont (makeFont (14.0f));
     label.setBounds (0, 0, 120, 24);
 
-    auto shown = pixelprobe::backdrop (120, 24, black);
+    auto shown = widgettest::backdropImage (120, 24, black);
     {
         juce::Graphics g (shown);
         laf.drawLabel (g, label);
     }
-    pixelprobe::savePng (shown, "table-label");
+    widgettest::saveScreenshot (shown, "table-label");
     EXPECT_GE (leftmostInk (shown), 0) << "the text is drawn";
 
     label.showEditor();
     ASSERT_TRUE (label.isBeingEdited());
     const auto drawEditing = [&]
     {
-        auto editing = pixelprobe::backdrop (120, 24, black);
+        auto editing = widgettest::backdropImage (120, 24, black);
         juce::Graphics g (editing);
         laf.drawLabel (g, label);
         return editing;
@@ -327,7 +327,7 @@ TEST_F (StylizedTableContainerTest, AFramedTableWithASortedHeader)
     frame.setTableComponent (std::move (table));
 
     const auto image = paintComponent (frame);
-    pixelprobe::savePng (image, "table-frame-with-table");
+    widgettest::saveScreenshot (image, "table-frame-with-table");
 
     // Below the ten rows: the list background over the card.
     const auto card = over (black, ThemeColours::backgroundElevatedA35);
