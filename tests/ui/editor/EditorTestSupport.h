@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "ui/editor/MasterEditor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +106,4 @@ inline void savePng (const juce::Image& image, const std::string& name)
     juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
-inline bool near (juce::Colour actual, juce::uint32 expected, int tolerance = 2)
-{
-    const juce::Colour e (expected);
-    return std::abs ((int) actual.getRed() - (int) e.getRed()) <= tolerance &&
-           std::abs ((int) actual.getGreen() - (int) e.getGreen()) <= tolerance &&
-           std::abs ((int) actual.getBlue() - (int) e.getBlue()) <= tolerance &&
-           std::abs ((int) actual.getAlpha() - (int) e.getAlpha()) <= tolerance;
-}
 } // namespace editortest

@@ -274,28 +274,27 @@ TEST (MasterEditorSizeSave, ABurstOfResizesWritesTheFinalSizeOnceAndAnUnchangedS
 //==============================================================================
 TEST (MasterEditorGoldens, MainAndBlackoutViewsPaintedHeadless)
 {
+    using widgettest::pixelNear;
     auto processor = makeProcessorWith();
     MasterEditor editor (*processor);
     ASSERT_EQ (editor.getLocalBounds(), juce::Rectangle<int> (0, 0, 960, 780));
 
     const auto main = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     editortest::savePng (main, "main-view-960x780");
-    EXPECT_TRUE (editortest::near (main.getPixelAt (480, 390), 0xff1a1a1a, 0))
-        << main.getPixelAt (480, 390).toDisplayString (true);
+    EXPECT_TRUE (pixelNear (main, 480, 390, juce::Colour (0xff1a1a1a), 0));
     // The 1-pixel outline: 0x99ffffff over 0xff1a1a1a.
-    const auto expectedOutline = juce::Colour (0xff1a1a1a).overlaidWith (juce::Colour (0x99ffffff));
-    EXPECT_TRUE (editortest::near (expectedOutline, 0xffa3a3a3));
+    const auto outline = widgettest::over (juce::Colour (0xff1a1a1a), juce::Colour (0x99ffffff));
+    EXPECT_TRUE (widgettest::near (outline, juce::Colour (0xffa3a3a3)));
     for (const auto& p : { juce::Point<int> (480, 0), juce::Point<int> (0, 390), juce::Point<int> (959, 390),
                            juce::Point<int> (480, 779) })
-        EXPECT_TRUE (editortest::near (main.getPixelAt (p.x, p.y), 0xffa3a3a3))
-            << p.toString() << ": " << main.getPixelAt (p.x, p.y).toDisplayString (true);
-    EXPECT_TRUE (editortest::near (main.getPixelAt (1, 390), 0xff1a1a1a, 0)) << "the outline is 1 pixel wide";
+        EXPECT_TRUE (pixelNear (main, p.x, p.y, juce::Colour (0xffa3a3a3)));
+    EXPECT_TRUE (pixelNear (main, 1, 390, juce::Colour (0xff1a1a1a), 0)) << "the outline is 1 pixel wide";
 
     editor.switchToBlackout();
     const auto blackout = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     editortest::savePng (blackout, "blackout-view-960x780");
-    EXPECT_TRUE (editortest::near (blackout.getPixelAt (480, 390), 0xff0a0a0a, 0));
-    EXPECT_TRUE (editortest::near (blackout.getPixelAt (5, 5), 0xff0a0a0a, 0));
+    EXPECT_TRUE (pixelNear (blackout, 480, 390, juce::Colour (0xff0a0a0a), 0));
+    EXPECT_TRUE (pixelNear (blackout, 5, 5, juce::Colour (0xff0a0a0a), 0));
     // The button surface sits where WAKE is.
-    EXPECT_FALSE (editortest::near (blackout.getPixelAt (960 - 144 + 3, 780 - 108 + 14), 0xff0a0a0a, 4));
+    EXPECT_FALSE (pixelNear (blackout, 960 - 144 + 3, 780 - 108 + 14, juce::Colour (0xff0a0a0a), 4));
 }
