@@ -290,13 +290,7 @@ void NEVOLimiterAudioProcessorEditorV2::schedulePersistEditorSize()
     if (sizePersistPending.exchange (true))
         return;
 
-    juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
-    juce::Timer::callAfterDelay (250,
-                                 [safe]
-                                 {
-                                     if (safe != nullptr)
-                                         safe->persistEditorSize();
-                                 });
+    sizeSaveTimer.start (250);
 }
 
 void NEVOLimiterAudioProcessorEditorV2::persistEditorSize()

@@ -262,13 +262,7 @@ void MasterEditor::schedulePersistCurrentViewSize()
     if (sizePersistPending.exchange (true))
         return;
 
-    juce::Component::SafePointer<MasterEditor> safe (this);
-    juce::Timer::callAfterDelay (250,
-                                 [safe]
-                                 {
-                                     if (safe != nullptr)
-                                         safe->persistCurrentViewSize();
-                                 });
+    sizeSaveTimer.start (250);
 }
 
 void MasterEditor::persistCurrentViewSize()

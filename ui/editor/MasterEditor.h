@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/OneShotTimer.h"
 #include "ui/foundation/InterfaceFonts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -114,6 +115,8 @@ private:
     std::unique_ptr<ExtractedProductBlackoutOverlay> blackoutOverlay;
     std::atomic<bool> sizePersistPending { false };
     int lastSavedWidth[2] {}, lastSavedHeight[2] {};
+    // The debounced save; owned, so nothing is left pending when the editor goes.
+    OneShotTimer sizeSaveTimer { [this] { persistCurrentViewSize(); } };
     bool initialLayoutSyncPending = false;
     bool initialLayoutSyncDone = false;
     int initialLayoutSyncCount = 0;

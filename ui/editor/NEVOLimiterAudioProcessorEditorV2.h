@@ -2,6 +2,7 @@
 
 #include "ui/editor/ColumnResizeDividerComponent.h"
 #include "ui/editor/NavigationMasterPanel.h"
+#include "ui/editor/OneShotTimer.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
 
@@ -163,6 +164,8 @@ private:
 
     std::atomic<bool> sizePersistPending { false };
     int lastSavedWidth = 0, lastSavedHeight = 0;
+    // The debounced save; owned, so nothing is left pending when the editor goes.
+    OneShotTimer sizeSaveTimer { [this] { persistEditorSize(); } };
 
     AppDesLookAndFeel lookAndFeel;
 
