@@ -42,9 +42,10 @@ juce::Point<int> constrainerMaximum (juce::AudioProcessorEditor& editor)
 TEST (MasterEditorSavedSizeWithoutDisplay, OutOfLimitSizesGiveTheDefaultAndAValidOneIsKept)
 {
     if (hasDisplays())
+    {
         ASSERT_FALSE (environmentIsPromised ("ORVALENT_EXPECT_NO_DISPLAY")) << "a display exists";
-    if (hasDisplays())
         GTEST_SKIP() << "needs a process without any display (ctest runs it with DISPLAY unset)";
+    }
 
     struct Case
     {
@@ -79,9 +80,10 @@ TEST (MasterEditorSavedSizeOnSmallScreen, ASavedSizeIsClampedToTheUserAreaLess40
     }
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     if (area.getWidth() != 1280 || area.getHeight() != 1000)
+    {
         ASSERT_FALSE (promised) << "the screen is " << area.toString();
-    if (area.getWidth() != 1280 || area.getHeight() != 1000)
         GTEST_SKIP() << "needs a 1280 x 1000 screen (ctest runs it on its own Xvfb)";
+    }
 
     auto processor = makeProcessorWith ({ { "ui_editor_main_w", 1600 }, { "ui_editor_main_h", 1000 } });
     MasterEditor editor (*processor);
