@@ -80,7 +80,27 @@ void RoundedDropDownContainer::DropDownLookAndFeel::positionComboBoxText (juce::
     label.setFont (getComboBoxFont (box));
     label.setColour (juce::Label::textColourId, box.findColour (juce::ComboBox::textColourId));
     label.setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
-    label.setText (toUpperCaseCaption (label.getText()), juce::dontSendNotification);
+}
+
+void RoundedDropDownContainer::DropDownLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    if (dynamic_cast<juce::ComboBox*> (label.getParentComponent()) == nullptr || label.isBeingEdited())
+    {
+        juce::LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto font = getLabelFont (label);
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+    g.drawFittedText (toUpperCaseCaption (label.getText()), area, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                      label.getMinimumHorizontalScale());
+    g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (label.getLocalBounds());
 }
 
 juce::PopupMenu::Options
@@ -228,14 +248,6 @@ void RoundedDropDownContainer::syncComboTheme()
             label->setColour (juce::Label::outlineWhenEditingColourId, ThemeColours::transparentV7);
             if (auto* editor = label->getCurrentTextEditor())
                 setEditorColours (*editor);
-
-            // A new selection puts the item's own text into the label; the closed box shows capitals.
-            if (! label->isBeingEdited())
-            {
-                const auto shown = toUpperCaseCaption (label->getText());
-                if (shown != label->getText())
-                    label->setText (shown, juce::dontSendNotification);
-            }
         }
         else if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
         {

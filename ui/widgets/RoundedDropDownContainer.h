@@ -10,7 +10,8 @@
 /**
     The editor's drop-down list: a combo box on a themed rounded surface (card or pill), with its own
     look-and-feel for the closed box and the popup, an optional choice-parameter attachment and
-    listeners for selection changes. Captions are shown in capitals; stored texts keep their case.
+    listeners for selection changes. Captions are shown in capitals; stored texts keep their case (the
+    box's label keeps the item's own text, which the combo box compares to tell its selection).
     Message thread only.
 */
 class RoundedDropDownContainer : public juce::Component,
@@ -47,6 +48,8 @@ public:
                                 const juce::String& shortcutKeyText, const juce::Drawable* icon,
                                 const juce::Colour* textColour) override;
         juce::Font getPopupMenuFont() override;
+        /** The combo box's label shows its text in capitals; its own text keeps the item's case. */
+        void drawLabel (juce::Graphics&, juce::Label&) override;
 
     private:
         float fontHeight() const;
