@@ -30,6 +30,16 @@ inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expect
     return ::testing::AssertionFailure() << hex (actual) << " is not within " << tolerance << " of " << hex (expected);
 }
 
+/** The pixel of an image within the tolerance of the expected colour, naming the position when not. */
+inline ::testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected,
+                                             int tolerance = 2)
+{
+    auto result = near (image.getPixelAt (x, y), expected, tolerance);
+    if (! result)
+        result << " at (" << x << ", " << y << ")";
+    return result;
+}
+
 /** An image of that size filled with an opaque backdrop. */
 inline juce::Image backdropImage (int width, int height, juce::Colour backdrop = juce::Colours::black)
 {
