@@ -271,6 +271,8 @@ void RoundedDropDownContainer::scheduleAsyncComboThemeSync()
         });
 }
 
+// GCC 12 takes the list's guard for its own iterator as a dangling pointer; it is removed on the way out.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
 void RoundedDropDownContainer::handleSelectionChange()
 {
     syncComboTheme();
@@ -280,6 +282,7 @@ void RoundedDropDownContainer::handleSelectionChange()
     const auto index = comboBox.getSelectedItemIndex();
     listeners.call ([this, index] (Listener& l) { l.dropDownSelectionChanged (this, index); });
 }
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 void RoundedDropDownContainer::setItems (const juce::StringArray& newItems)
 {

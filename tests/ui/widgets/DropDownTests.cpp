@@ -1,6 +1,5 @@
 #include "ButtonTestSupport.h"
 
-#include "dsp/CrossfeedEngineRig.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
@@ -9,6 +8,28 @@ using namespace widgettest;
 
 namespace
 {
+/** The least processor that can own a parameter tree. */
+struct TreeOwner : juce::AudioProcessor
+{
+    const juce::String getName() const override { return "tree owner"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
 struct RecordingListener : RoundedDropDownContainer::Listener
 {
     void dropDownSelectionChanged (RoundedDropDownContainer* container, int index) override
@@ -266,7 +287,7 @@ TEST (RoundedDropDown, SurfacesAndColourIds)
 
 TEST (RoundedDropDown, AttachesToAChoiceParameter)
 {
-    TreeOwnerStub owner;
+    TreeOwner owner;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "backgroundStyle", 1 }, "Background",
                                                               juce::StringArray { "Plain", "Waves", "Stars" }, 0));

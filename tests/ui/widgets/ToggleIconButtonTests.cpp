@@ -225,3 +225,21 @@ TEST (ToggleIconButton, RecolouringFunctions)
         EXPECT_TRUE (near (copyImage.getPixelAt (12, 12), juce::Colour (0xff123456), 0));
     }
 }
+
+TEST (ToggleIconButton, ThemeChangeRebuildsTheIconInTheNewIconColour)
+{
+    const DefaultThemeAfterTest restore;
+    IconButton button (0);
+    EXPECT_TRUE (near (button.paint (true).getPixelAt (iconBarX, iconBarY), ThemeColours::textOnThemeCopyV12));
+
+    // A light theme: dark icon text.
+    auto seeds = Theme::ThemeManager::getInstance().getSeeds();
+    seeds.backgroundBase = juce::Colour (0xfff4f4f6);
+    Theme::ThemeManager::getInstance().setSeeds (seeds);
+    const auto iconColour = ThemeColours::textOnThemeCopyV12;
+    ASSERT_NE (iconColour, juce::Colours::white);
+
+    button.button.refreshTheme();
+    EXPECT_TRUE (near (button.paint (true).getPixelAt (iconBarX, iconBarY), iconColour));
+    saveScreenshot (enlarged (button.paint (false), 2), "toggle_icon_style0_light_theme");
+}
