@@ -309,3 +309,25 @@ TEST (RoundedDropDown, AttachesToAChoiceParameter)
     dropDown.getComboBox().setSelectedItemIndex (0, juce::sendNotificationSync);
     EXPECT_EQ (juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())), 1);
 }
+
+TEST (RoundedDropDown, RefreshThemeCopiesTheNewColours)
+{
+    const DefaultThemeAfterTest restore;
+    RoundedDropDownContainer dropDown;
+    dropDown.setItems ({ "One" });
+    auto seeds = Theme::ThemeManager::getInstance().getSeeds();
+    seeds.backgroundBase = juce::Colour (0xfff4f4f6);
+    Theme::ThemeManager::getInstance().setSeeds (seeds);
+    ASSERT_NE (ThemeColours::textOnThemeCopyV18, juce::Colours::white);
+
+    // Copied colour ids keep their values until the refresh.
+    auto& box = dropDown.getComboBox();
+    EXPECT_EQ (box.findColour (juce::ComboBox::textColourId), juce::Colours::white);
+    dropDown.refreshTheme();
+    EXPECT_EQ (box.findColour (juce::ComboBox::textColourId), ThemeColours::textOnThemeCopyV18);
+    EXPECT_EQ (dropDown.getDropDownLookAndFeel().findColour (juce::PopupMenu::textColourId),
+               ThemeColours::textOnThemeCopyV18);
+    auto* label = boxLabel (box);
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), ThemeColours::textOnThemeCopyV18);
+}
