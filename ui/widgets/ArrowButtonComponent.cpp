@@ -33,8 +33,7 @@ void ArrowButtonComponent::ArrowButtonLookAndFeel::drawArrow (juce::Graphics& g,
 {
     if (arrow == nullptr)
     {
-        const auto bytes = juce::String (arrowSvg).toRawUTF8();
-        arrow = juce::Drawable::createFromImageData (bytes, std::strlen (bytes));
+        arrow = juce::Drawable::createFromImageData (arrowSvg, std::strlen (arrowSvg));
     }
     if (arrow == nullptr)
         return;
