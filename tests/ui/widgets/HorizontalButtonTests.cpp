@@ -386,3 +386,21 @@ TEST (HorizontalButtonWToggle, PaintsPillSwitchAndCaptionIcon)
     s.button.switchMode = HorizontalButtonWToggle::SwitchMode::power;
     EXPECT_TRUE (sameImage (s.paint(), off));
 }
+
+TEST (HorizontalButtonWToggle, APressOnTheSwitchDoesNotDimTheButton)
+{
+    ScopedInterfaceFonts fonts;
+    SwitchButton s;
+    s.paint();
+
+    s.button.mouseMove (mouseAt (s.button, 184.0f, 20.0f)); // over the switch
+    EXPECT_TRUE (sameImage (s.paint (true, true), s.paint (true, false)));
+    saveScreenshot (enlarged (s.paint (true, false), 2), "switch_button_switch_hovered");
+
+    s.button.mouseMove (mouseAt (s.button, 100.0f, 20.0f)); // over the pill
+    const auto pressed = s.paint (true, true);
+    EXPECT_FALSE (sameImage (pressed, s.paint (true, false)));
+    EXPECT_TRUE (
+        near (pressed.getPixelAt (20, 20),
+              over (juce::Colours::black, s.paint (true, false).getPixelAt (20, 20).withMultipliedAlpha (0.8f))));
+}
