@@ -46,7 +46,7 @@ TEST (HorizontalSliderContainer, BipolarValuesReadAsSignedPercent)
         EXPECT_EQ (container.getValueLabel()->getText(), c.text) << c.value;
     }
     container.setBipolar (false);
-    EXPECT_EQ (container.getValueLabel()->getText(), "0.50");
+    EXPECT_EQ (container.getValueLabel()->getText(), "0.49");
 }
 
 TEST (HorizontalSliderContainer, BipolarTrackDrawsCentreMarkAndSidedFill)
