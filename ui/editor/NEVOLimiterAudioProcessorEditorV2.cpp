@@ -355,7 +355,7 @@ void NEVOLimiterAudioProcessorEditorV2::applyTooltipEnabled (bool enabled)
 
     if (enabled)
     {
-        // Adding the listener twice would deliver every event twice.
+        // Already watching: the tree has the listener.
         if (! tooltipWatching)
             tooltip->startWatching (this);
         tooltipWatching = true;
