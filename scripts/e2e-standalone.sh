@@ -163,6 +163,11 @@ grep -q 'JACK device "system" at 48000 Hz, 512 samples' "$work/run1.log" || fail
 
 sleep 3 # let audio run through the processor
 
+# A new user gets the editor at its default 960 x 780 (the screen is larger than that plus 40 pixels).
+geometry="$(wmctrl -lG | awk -v id="$app_window" '$1 == id { print $5 "x" $6; exit }')"
+echo "e2e-standalone: window client geometry $geometry"
+[[ "$geometry" == "960x780" ]] || fail "the window's client area is $geometry, not 960x780"
+
 if command -v import > /dev/null; then
     # import falls back to asking for a click when the window is gone: never wait for one.
     timeout 30 import -window "$app_window" "$artefacts/standalone-window.png" || fail "the screenshot failed"
@@ -183,6 +188,8 @@ grep -q 'deviceType="JACK"' "$state/audio_device_state.xml" || fail "the device 
 grep -q 'shouldMuteInput="0"' "$state/audio_device_state.xml" || fail "the input-mute switch was not saved"
 grep -q 'windowX="' "$state/window_state.xml" || fail "the window position was not saved"
 cp "$state/plugin_state.bin" "$work/plugin_state.first"
+grep -aq 'ui_editor_main_w="960"' "$state/plugin_state.bin" && grep -aq 'ui_editor_main_h="780"' "$state/plugin_state.bin" \
+    || fail "the editor did not open at 960 x 780 (saved: $(grep -ao 'ui_editor_main_[wh]="[0-9]*"' "$state/plugin_state.bin" | tr '\n' ' '))"
 
 #---------------------------------------------------------------------------------------------------
 echo "e2e-standalone: second start restores the saved state"

@@ -14,7 +14,7 @@ namespace pending
 inline constexpr bool crossfeedEngine = false;
 
 /** The editor shell (MasterEditor with its per-view size limits); the plain editor stands in. */
-inline constexpr bool editorShell = true;
+inline constexpr bool editorShell = false;
 } // namespace pending
 
 #define SKIP_UNTIL_LANDED(piece, description)                                                                          \

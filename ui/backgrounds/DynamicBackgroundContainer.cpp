@@ -33,6 +33,11 @@ void DynamicBackgroundContainer::captureSnapshot()
     repaint();
 }
 
+void DynamicBackgroundContainer::attachAudioFeed()
+{
+    // Only the audio-reactive styles take the feed, and no style is built yet.
+}
+
 void DynamicBackgroundContainer::paint (juce::Graphics& g)
 {
     if (! snapshotMode || ! snapshot.isValid())

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+struct VisualizationResults;
+struct StereoSampleRing;
+
 /**
     The component an owner places behind its content to show the chosen animated background. This is
     its outline: the settings owners write and the operations they call. It paints only a captured
@@ -30,6 +33,20 @@ public:
     bool isShowingSnapshot() const noexcept { return snapshotMode; }
     const juce::Image& getSnapshot() const noexcept { return snapshot; }
 
+    /** Hands the analysis feed to an audio-reactive style; no style exists yet, so nothing happens. */
+    void attachAudioFeed();
+
+    /** The analysis hub's results (not owned); kept for the styles. */
+    void setAnalysisResults (const VisualizationResults* results) noexcept { analysisResults = results; }
+    const VisualizationResults* getAnalysisResults() const noexcept { return analysisResults; }
+
+    /** The processor's sample ring (not owned); kept for the styles. */
+    void setSampleRing (StereoSampleRing* ring) noexcept { sampleRing = ring; }
+    StereoSampleRing* getSampleRing() const noexcept { return sampleRing; }
+
+    /** The current style; none exists yet. */
+    juce::Component* getBackground() const noexcept { return nullptr; }
+
     void paint (juce::Graphics& g) override;
 
 private:
@@ -37,6 +54,8 @@ private:
     bool pausedByOwner;
     bool snapshotMode = false;
     juce::Image snapshot;
+    const VisualizationResults* analysisResults = nullptr;
+    StereoSampleRing* sampleRing = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicBackgroundContainer)
 };

@@ -128,6 +128,12 @@ void LocaleManager::addListener (LocaleListener* listener)
         listeners.emplace_back (nextRegistration++, listener);
 }
 
+int LocaleManager::getNumListeners() const
+{
+    const juce::ScopedLock lock (listenerLock);
+    return (int) listeners.size();
+}
+
 void LocaleManager::removeListener (LocaleListener* listener)
 {
     if (listener == nullptr)

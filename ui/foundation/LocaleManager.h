@@ -75,6 +75,9 @@ public:
     void addListener (LocaleListener* listener);
     void removeListener (LocaleListener* listener);
 
+    /** How many listeners are registered now. */
+    int getNumListeners() const;
+
 private:
     void notifyLocaleChanged();
     void deliverLocaleChanged();

@@ -1,0 +1,437 @@
+#include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
+
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "services/ui/VersionManager.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/editor/BottomBarPanel.h"
+#include "ui/editor/NavigationPanel.h"
+#include "ui/editor/TopBarPanel.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/graphs/GraphInspectorPanel.h"
+#include "ui/graphs/WindowButtonPanel.h"
+#include "ui/panels/CrossfeedPanel.h"
+#include "ui/panels/HelpPanel.h"
+#include "ui/panels/LibraryPanel.h"
+#include "ui/panels/OptimizationPanel.h"
+#include "ui/views/MeterRowWithSliders.h"
+#include "ui/widgets/EventDrivenTooltip.h"
+
+namespace
+{
+const juce::Identifier mainWidthKey ("ui_editor_main_w");
+const juce::Identifier mainHeightKey ("ui_editor_main_h");
+
+bool onMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
+
+void setVisibleIfPresent (juce::Component* component, bool visible)
+{
+    if (component != nullptr)
+        component->setVisible (visible);
+}
+} // namespace
+
+//==============================================================================
+class NEVOLimiterAudioProcessorEditorV2::TooltipRelay : public juce::Timer
+{
+public:
+    explicit TooltipRelay (NEVOLimiterAudioProcessorEditorV2& owner) : editor (&owner) {}
+
+    void timerCallback() override
+    {
+        if (helpPanel == nullptr || editor == nullptr || ! editor->isVisible())
+            return;
+
+        juce::String text;
+        for (auto* c = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(); c != nullptr;
+             c = c->getParentComponent())
+            if (auto* client = dynamic_cast<juce::TooltipClient*> (c))
+                if (auto tip = client->getTooltip(); tip.isNotEmpty())
+                {
+                    text = tip;
+                    break;
+                }
+
+        if (text == lastText)
+            return;
+
+        lastText = text;
+        if (text.isNotEmpty())
+        {
+            helpPanel->currentHelpText = text;
+            helpPanel->textDisplay.setText (text, juce::dontSendNotification);
+            helpPanel->textDisplay.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+            helpPanel->repaint();
+        }
+        else
+        {
+            helpPanel->showDefaultText();
+        }
+    }
+
+    NEVOLimiterAudioProcessorEditorV2* editor;
+    HelpPanel* helpPanel = nullptr;
+    juce::String lastText;
+};
+
+//==============================================================================
+juce::String NEVOLimiterAudioProcessorEditorV2::mainRouteToString (MainRoute route)
+{
+    switch (route)
+    {
+        case MainRoute::input: return "input";
+        case MainRoute::hearingCorrection: return "hearing_correction";
+        case MainRoute::limiter: return "limiter";
+        case MainRoute::crossfeed: return "crossfeed";
+        case MainRoute::correctiveEq: return "corrective_eq";
+        case MainRoute::macro: return "macro";
+        case MainRoute::graphs: return "graphs";
+        case MainRoute::essentials: return "essentials";
+    }
+    return "graphs";
+}
+
+std::optional<NEVOLimiterAudioProcessorEditorV2::MainRoute>
+NEVOLimiterAudioProcessorEditorV2::mainRouteFromString (const juce::String& text)
+{
+    for (int i = 0; i <= (int) MainRoute::essentials; ++i)
+        if (text == mainRouteToString ((MainRoute) i))
+            return (MainRoute) i;
+    return std::nullopt;
+}
+
+//==============================================================================
+NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimiterAudioProcessor& p,
+                                                                      juce::AudioProcessorValueTreeState& state)
+    : juce::AudioProcessorEditor (p), processor (p), parameterTree (state)
+{
+    auto& locale = LocaleManager::getInstance();
+    locale.setLanguage ("en");
+    locale.addListener (this);
+
+    {
+        const int w = parameterTree.state.getProperty (mainWidthKey, 0);
+        const int h = parameterTree.state.getProperty (mainHeightKey, 0);
+        const auto aspect = h > 0 ? (double) w / (double) h : 0.0;
+        const bool valid = w >= minimumSavedWidth && h >= minimumSavedHeight && w <= maximumWidth &&
+                           h <= maximumHeight && aspect >= 1.0 && aspect <= 2.4;
+        setSize (valid ? w : defaultWidth, valid ? h : defaultHeight);
+    }
+
+    restoreLayoutState();
+    startTimer (16);
+
+    background = std::make_unique<DynamicBackgroundContainer> (parameterTree, false);
+    addAndMakeVisible (*background);
+    if (auto* engine = processor.visualizationEngine.get())
+    {
+        background->setAnalysisResults (engine->getResults());
+        background->attachAudioFeed();
+        background->captureSnapshot();
+    }
+    background->setSampleRing (&processor.spectrumRing);
+    background->captureSnapshot();
+
+    // The bars, meters, navigation rail, window buttons, optimisation, help, graph and crossfeed panels
+    // and the library panel come with their own pieces; until then their slots stay empty.
+    navigationMaster = std::make_unique<NavigationMasterPanel>();
+    navigationMaster->setPanels (navigationPanel.get(), windowButtons.get());
+
+    divider = std::make_unique<ColumnResizeDividerComponent>();
+    {
+        juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
+        divider->onDragStart = [safe]
+        {
+            if (safe != nullptr)
+                safe->dragStartWidth = safe->rightColumnWidth;
+        };
+        divider->onDrag = [safe] (int offset)
+        {
+            if (safe == nullptr)
+                return;
+            safe->rightColumnWidth = safe->dragStartWidth - offset;
+            if (safe->rightColumnAvailableWidth > 0)
+                safe->rightColumnWidth = safe->clampRightColumnWidth (safe->rightColumnAvailableWidth);
+            safe->relayout();
+            safe->repaint();
+        };
+        divider->onDragEnd = [safe]
+        {
+            if (safe != nullptr)
+                safe->persistRightColumnWidth();
+        };
+    }
+
+    tooltip = std::make_unique<EventDrivenTooltip>();
+    tooltip->setDelay (tooltipDelayMs);
+
+    tooltipRelay = std::make_unique<TooltipRelay> (*this);
+    tooltipRelay->startTimer (50);
+    tooltipRelay->helpPanel = helpPanel.get();
+
+    if (processor.crossfeedParameters != nullptr && crossfeedPanel != nullptr)
+        crossfeedPanelVisible = true;
+
+    for (auto* child :
+         std::initializer_list<juce::Component*> { topBar.get(), bottomBar.get(), meterContainer.get(),
+                                                   navigationMaster.get(), optimisationPanel.get(), helpPanel.get() })
+        if (child != nullptr)
+            addAndMakeVisible (child);
+    if (graphPanel != nullptr)
+        addChildComponent (*graphPanel);
+    if (graphInspector != nullptr)
+        addAndMakeVisible (*graphInspector);
+    addChildComponent (*divider);
+    if (meterRow != nullptr)
+        addAndMakeVisible (*meterRow);
+    if (crossfeedPanel != nullptr)
+        addAndMakeVisible (*crossfeedPanel);
+    if (libraryPanel != nullptr)
+        addChildComponent (*libraryPanel);
+
+    navigationMaster->hideWindowButtons();
+    relayout();
+
+    setGraphInspectorPanelVisible (false);
+    optimisationRowVisible = false;
+    setVisibleIfPresent (optimisationPanel.get(), false);
+    relayout();
+    setOptimizationDataNavState (false);
+    helpRowVisible = false;
+    setVisibleIfPresent (helpPanel.get(), false);
+    setCardToggle ((int) NavigationPanel::Card::help, false);
+    relayout();
+
+    metersVisible = true;
+    setVisibleIfPresent (meterContainer.get(), ! meterRowMode);
+    setVisibleIfPresent (meterRow.get(), meterRowMode);
+    updateMeterDisplayFlags();
+    setCardToggle ((int) NavigationPanel::Card::meters, true);
+    relayout();
+
+    setCrossfeedPanelVisible (true);
+    if (auto* open = parameterTree.getRawParameterValue ("right_column_open"))
+        setRightColumnOpen (open->load() > 0.5f);
+
+    setLookAndFeel (&lookAndFeel);
+
+    {
+        juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
+        auto toggle = [safe]
+        {
+            if (safe != nullptr)
+                safe->toggleMeterLayout();
+        };
+        if (meterRow != nullptr)
+        {
+            meterRow->setVisible (metersVisible && meterRowMode);
+            meterRow->onLayoutToggle = toggle;
+            if (auto& third = meterRow->sections[2])
+                third->setRowDismissCallback (toggle);
+        }
+        if (meterContainer != nullptr)
+        {
+            meterContainer->setVisible (metersVisible && ! meterRowMode);
+            meterContainer->onLayoutToggle = toggle;
+            if (auto& third = meterContainer->sections[2])
+                third->setRowToggleCallback (toggle);
+        }
+    }
+
+    tooltip->startWatching (this);
+    tooltipWatching = true;
+
+    parameterTree.addParameterListener ("tooltip_enabled", this);
+    listeningToTooltipParameter = true;
+    if (auto* enabled = parameterTree.getRawParameterValue ("tooltip_enabled"))
+        parameterChanged ("tooltip_enabled", enabled->load());
+
+    setResizeLimits (computeMinimumWidth(), computeMinimumHeight(), maximumWidth, maximumHeight);
+    setResizable (true, false);
+
+    // The version manager comes with the online services; nothing reaches the network until then.
+    {
+        juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
+        juce::MessageManager::callAsync (
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->startVersionCheck();
+            });
+    }
+
+    applyRestoredRoute();
+    constructionComplete = true;
+}
+
+NEVOLimiterAudioProcessorEditorV2::~NEVOLimiterAudioProcessorEditorV2()
+{
+    cancelPendingUpdate();
+
+    if (auto* nav4 = parameterTree.getParameter ("nav4_button"); nav4 != nullptr && nav4->getValue() > 0.5f)
+        nav4->setValueNotifyingHost (0.0f);
+
+    if (listeningToTooltipParameter)
+        parameterTree.removeParameterListener ("tooltip_enabled", this);
+    LocaleManager::getInstance().removeListener (this);
+    if (tooltip != nullptr)
+        tooltip->stopWatching (this);
+    tooltipWatching = false;
+
+    registry = nullptr;
+    setLookAndFeel (nullptr);
+
+    versionManager.reset();
+    tooltipRelay.reset();
+    tooltip.reset();
+    crossfeedPanel.reset();
+    meterRow.reset();
+    libraryPanel.reset();
+    divider.reset();
+    graphInspector.reset();
+    graphPanel.reset();
+    helpPanel.reset();
+    optimisationPanel.reset();
+    windowButtons.reset();
+    navigationPanel.reset();
+    meterContainer.reset();
+    navigationMaster.reset();
+    bottomBar.reset();
+    topBar.reset();
+    background.reset();
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessorEditorV2::timerCallback()
+{
+    updateMeterDisplayFlags();
+
+    if (meterContainer != nullptr && meterContainer->displayEnabled)
+    {
+        meterContainer->updateMeterValues();
+        for (auto& section : meterContainer->sections)
+            if (section != nullptr)
+                section->refreshDisplay();
+    }
+
+    if (meterRow != nullptr && meterRow->isVisible())
+        meterRow->refreshIfEnabled();
+
+    if (++tickCounter < crossfeedCheckTicks)
+        return;
+
+    tickCounter = 0;
+    if (crossfeedPanel != nullptr && crossfeedPanel->isVisible() != crossfeedPanelVisible)
+    {
+        crossfeedPanel->setVisible (crossfeedPanelVisible);
+        relayout();
+    }
+}
+
+void NEVOLimiterAudioProcessorEditorV2::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID != "tooltip_enabled")
+        return;
+
+    const bool enabled = newValue > 0.5f;
+    if (onMessageThread())
+    {
+        applyTooltipEnabled (enabled);
+        return;
+    }
+
+    juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
+    juce::MessageManager::callAsync (
+        [safe, enabled]
+        {
+            if (safe != nullptr)
+                safe->applyTooltipEnabled (enabled);
+        });
+}
+
+void NEVOLimiterAudioProcessorEditorV2::applyTooltipEnabled (bool enabled)
+{
+    if (tooltip == nullptr)
+        return;
+
+    if (enabled)
+    {
+        // Already watching: the tree has the listener.
+        if (! tooltipWatching)
+            tooltip->startWatching (this);
+        tooltipWatching = true;
+    }
+    else
+    {
+        tooltip->hideTooltip();
+        tooltip->stopWatching (this);
+        tooltipWatching = false;
+    }
+}
+
+void NEVOLimiterAudioProcessorEditorV2::localeChanged()
+{
+    juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
+    juce::MessageManager::callAsync (
+        [safe]
+        {
+            if (safe != nullptr && (safe->getParentComponent() != nullptr || safe->getPeer() != nullptr))
+                safe->repaint();
+        });
+}
+
+void NEVOLimiterAudioProcessorEditorV2::handleAsyncUpdate()
+{
+    if (getWidth() >= 1 && getHeight() >= 1)
+        relayout();
+}
+
+void NEVOLimiterAudioProcessorEditorV2::paint (juce::Graphics& g)
+{
+    g.setColour (ThemeColours::textMuted);
+    g.drawRect (getLocalBounds(), 1);
+}
+
+void NEVOLimiterAudioProcessorEditorV2::startVersionCheck()
+{
+    if (getParentComponent() == nullptr || versionManager == nullptr)
+        return;
+
+    versionManager->targetComponent = this;
+    versionManager->manualCheck = false;
+    versionManager->performVersionCheck();
+    versionManager->startTimer (86400000);
+}
+
+void NEVOLimiterAudioProcessorEditorV2::registerDemoTargets (TargetRegistry&)
+{
+    // The drawers these targets drive come later, and this product never makes a registry.
+}
+
+//==============================================================================
+void NEVOLimiterAudioProcessorEditorV2::openAudioSettingsDrawer() {}
+
+void NEVOLimiterAudioProcessorEditorV2::hideAudioSettingsDrawer() {}
+
+void NEVOLimiterAudioProcessorEditorV2::setOptimizationDataNavState (bool open)
+{
+    auto* parameter = parameterTree.getParameter ("nav4_button");
+    if (parameter == nullptr)
+        return;
+
+    const auto* raw = parameterTree.getRawParameterValue ("nav4_button");
+    if (raw == nullptr || (raw->load() > 0.5f) != open)
+        parameter->setValueNotifyingHost (open ? 1.0f : 0.0f);
+}
+
+void NEVOLimiterAudioProcessorEditorV2::setParameter (const juce::String& id, float value)
+{
+    if (auto* parameter = parameterTree.getParameter (id))
+        parameter->setValueNotifyingHost (value);
+}
+
+void NEVOLimiterAudioProcessorEditorV2::setCardToggle (int card, bool on)
+{
+    if (navigationPanel != nullptr)
+        if (auto* button = navigationPanel->getCard ((NavigationPanel::Card) card))
+            button->setToggleState (on, juce::dontSendNotification);
+}

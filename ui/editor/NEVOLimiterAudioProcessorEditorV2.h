@@ -1,0 +1,221 @@
+#pragma once
+
+#include "ui/editor/ColumnResizeDividerComponent.h"
+#include "ui/editor/NavigationMasterPanel.h"
+#include "ui/editor/OneShotTimer.h"
+#include "ui/foundation/LocaleManager.h"
+#include "ui/widgets/AppDesLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class NEVOLimiterAudioProcessor;
+class DynamicBackgroundContainer;
+class TopBarPanel;
+class BottomBarPanel;
+class MeterContainerWithSliders;
+class MeterRowWithSliders;
+class NavigationPanel;
+class WindowButtonPanel;
+class OptimizationPanel;
+class HelpPanel;
+class GraphPanel;
+class GraphInspectorPanel;
+class CrossfeedPanel;
+class LibraryPanel;
+class EventDrivenTooltip;
+class VersionManager;
+class TargetRegistry;
+
+/**
+    The full editor of the Main view: the background, the bars, the navigation column, the main area
+    (graph panel or crossfeed panel) and the optional right column with its divider, the tooltip and
+    the meters. It restores its size, right-column width and last route from the processor's state and
+    saves them back. Message thread; the setters marked "any thread" re-post themselves.
+*/
+class NEVOLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor,
+                                          private juce::Timer,
+                                          private juce::AudioProcessorValueTreeState::Listener,
+                                          private juce::ValueTree::Listener,
+                                          private LocaleListener,
+                                          private juce::AsyncUpdater
+{
+public:
+    enum class MainRoute : int32_t
+    {
+        input = 0,
+        hearingCorrection = 1,
+        limiter = 2,
+        crossfeed = 3,
+        correctiveEq = 4,
+        macro = 5,
+        graphs = 6,
+        essentials = 7
+    };
+
+    NEVOLimiterAudioProcessorEditorV2 (NEVOLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState& state);
+    ~NEVOLimiterAudioProcessorEditorV2() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    //==============================================================================
+    // Routes and panel visibility. The first six may be called on any thread.
+    void setActiveMainRoute (MainRoute route);
+    void setGraphPanelVisible (bool visible);
+    void setGraphInspectorPanelVisible (bool visible);
+    void setRightColumnOpen (bool open);
+    void setCrossfeedVisualsVisible (bool visible);
+    void setCrossfeedPanelVisible (bool visible);
+    void setMetersVisible (bool visible);
+    void setHelpPanelVisible (bool visible);
+    /** Switches the meters between row and container form. */
+    void toggleMeterLayout();
+
+    MainRoute getActiveMainRoute() const noexcept { return activeRoute; }
+    bool isGraphPanelVisible() const noexcept { return graphPanelVisible; }
+    bool isGraphInspectorVisible() const noexcept { return graphInspectorVisible; }
+    bool isRightColumnOpen() const noexcept { return rightColumnOpen; }
+    bool areMetersVisible() const noexcept { return metersVisible; }
+    bool isHelpRowVisible() const noexcept { return helpRowVisible; }
+    bool isCrossfeedPanelVisible() const noexcept { return crossfeedPanelVisible; }
+    bool isMeterRowMode() const noexcept { return meterRowMode; }
+    bool isConstructionComplete() const noexcept { return constructionComplete; }
+
+    //==============================================================================
+    // Layout
+    /** The right-column width for that available content width: 0 when it cannot fit. */
+    int clampRightColumnWidth (int availableWidth) const noexcept;
+    int computeMinimumWidth() const noexcept;
+    int computeMinimumHeight() const noexcept;
+    int getRightColumnWidth() const noexcept { return rightColumnWidth; }
+    int getRightColumnAvailableWidth() const noexcept { return rightColumnAvailableWidth; }
+    /** The component shown in the main area for the active route; null when neither exists. */
+    juce::Component* getPrimaryMainComponent() const noexcept;
+
+    //==============================================================================
+    // Drawers (the drawer hosts come later; these do nothing yet).
+    void openAudioSettingsDrawer();
+    void hideAudioSettingsDrawer();
+    void setOptimizationDataNavState (bool open);
+
+    void registerDemoTargets (TargetRegistry& registry);
+
+    //==============================================================================
+    // Children, for the layout and its tests (null until built).
+    DynamicBackgroundContainer* getBackground() const noexcept { return background.get(); }
+    NavigationMasterPanel* getNavigationMaster() const noexcept { return navigationMaster.get(); }
+    ColumnResizeDividerComponent* getDivider() const noexcept { return divider.get(); }
+    EventDrivenTooltip* getTooltip() const noexcept { return tooltip.get(); }
+    GraphInspectorPanel* getGraphInspector() const noexcept { return graphInspector.get(); }
+    HelpPanel* getHelpPanel() const noexcept { return helpPanel.get(); }
+
+    /** The content area and the right column of the last layout (the right column empty when closed). */
+    juce::Rectangle<int> getMainAreaBounds() const noexcept { return mainAreaBounds; }
+    juce::Rectangle<int> getRightColumnBounds() const noexcept { return rightColumnBounds; }
+
+    /** Whether the tooltip follows the mouse ("tooltip_enabled"). */
+    bool isTooltipWatching() const noexcept { return tooltipWatching; }
+
+    /** The crossfeed visibility check runs on every sixth tick of this editor. */
+    static constexpr int crossfeedCheckTicks = 6;
+    int getTickCounter() const noexcept { return tickCounter; }
+
+    static juce::String mainRouteToString (MainRoute route);
+    static std::optional<MainRoute> mainRouteFromString (const juce::String& text);
+
+    static constexpr int defaultWidth = 960, defaultHeight = 780;
+    static constexpr int minimumSavedWidth = 900, minimumSavedHeight = 560;
+    static constexpr int maximumWidth = 2550, maximumHeight = 2040;
+    static constexpr int tooltipDelayMs = 900;
+
+private:
+    class TooltipRelay;
+
+    void timerCallback() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+    void localeChanged() override;
+    void handleAsyncUpdate() override;
+
+    void applyTooltipEnabled (bool enabled);
+    void layoutColumns();
+    void layoutBottomRowsInMainArea (juce::Rectangle<int>& content, bool meterRowShown);
+    void raiseOverlays();
+    void mirrorGraphInspectorParameter();
+    void schedulePersistEditorSize();
+    void persistEditorSize();
+    void persistRightColumnWidth();
+    void updateMeterVisibilityForGraphs();
+    void updateMeterDisplayFlags();
+    void persistMainRoute();
+    void restoreLayoutState();
+    void applyRestoredRoute();
+    void startVersionCheck();
+    void setCardToggle (int card, bool on);
+    void setParameter (const juce::String& id, float value);
+    void relayout() { resized(); }
+
+    NEVOLimiterAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameterTree;
+
+    std::atomic<bool> sizePersistPending { false };
+    int lastSavedWidth = 0, lastSavedHeight = 0;
+    // The debounced save; owned, so nothing is left pending when the editor goes.
+    OneShotTimer sizeSaveTimer { [this] { persistEditorSize(); } };
+
+    AppDesLookAndFeel lookAndFeel;
+
+    std::unique_ptr<DynamicBackgroundContainer> background;
+    std::unique_ptr<TopBarPanel> topBar;
+    std::unique_ptr<BottomBarPanel> bottomBar;
+    std::unique_ptr<NavigationMasterPanel> navigationMaster;
+    std::unique_ptr<MeterContainerWithSliders> meterContainer;
+    std::unique_ptr<NavigationPanel> navigationPanel;
+    std::unique_ptr<WindowButtonPanel> windowButtons;
+    std::unique_ptr<OptimizationPanel> optimisationPanel;
+    std::unique_ptr<HelpPanel> helpPanel;
+    std::unique_ptr<GraphPanel> graphPanel;
+    std::unique_ptr<GraphInspectorPanel> graphInspector;
+    std::unique_ptr<ColumnResizeDividerComponent> divider;
+
+    int rightColumnWidth = 600;
+    int dragStartWidth = 600;
+    int rightColumnAvailableWidth = 0;
+
+    std::unique_ptr<LibraryPanel> libraryPanel;
+
+    std::unique_ptr<MeterRowWithSliders> meterRow;
+    std::unique_ptr<CrossfeedPanel> crossfeedPanel;
+    std::unique_ptr<EventDrivenTooltip> tooltip;
+    std::unique_ptr<TooltipRelay> tooltipRelay;
+
+    bool graphPanelVisible = false;
+    bool graphInspectorVisible = false;
+    bool rightColumnOpen = false;
+    MainRoute activeRoute = MainRoute::graphs;
+    MainRoute restoredRoute = MainRoute::graphs;
+    bool restoredRouteValid = false;
+    bool constructionComplete = false;
+    bool optimisationRowVisible = false;
+    bool helpRowVisible = false;
+    bool metersVisible = true;
+    bool crossfeedPanelVisible = false;
+    bool meterRowMode = true;
+    bool metersHiddenForGraphs = false;
+    bool metersVisibleBeforeGraphs = false;
+
+    TargetRegistry* registry = nullptr;
+    std::unique_ptr<VersionManager> versionManager;
+
+    // One per editor: a counter shared by every editor of the process lets one editor starve another's check.
+    int tickCounter = 0;
+    juce::Rectangle<int> mainAreaBounds, rightColumnBounds;
+    bool tooltipWatching = false;
+    bool listeningToTooltipParameter = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NEVOLimiterAudioProcessorEditorV2)
+};
