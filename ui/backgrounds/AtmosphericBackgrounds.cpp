@@ -1,15 +1,25 @@
 #include "ui/backgrounds/AtmosphericBackgrounds.h"
 
 #include "ui/backgrounds/BackgroundClock.h"
+#include "ui/backgrounds/BackgroundPainters.h"
 #include "ui/foundation/ThemeColours.h"
 
 namespace
 {
 constexpr int animationTickMs = 100;
 
-void postGuardedRepaint (juce::Component& component, bool setPhase, float phase, float* phaseTarget)
+void clipToRoundedBounds (juce::Graphics& g, const juce::Component& c, bool roundedClip, float cornerRadius)
 {
-    juce::ignoreUnused (setPhase, phase, phaseTarget);
+    if (! roundedClip || cornerRadius <= 0.0f)
+        return;
+
+    juce::Path clip;
+    clip.addRoundedRectangle (0.0f, 0.0f, (float) c.getWidth(), (float) c.getHeight(), cornerRadius);
+    g.reduceClipRegion (clip);
+}
+
+void postGuardedRepaint (juce::Component& component)
+{
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<juce::Component> (&component)]
         {
@@ -44,7 +54,7 @@ void postGuardedRepaint (juce::Component& component, bool setPhase, float phase,
             return;                                                                                                    \
         paused.exchange (true);                                                                                        \
         ++postedRepaints;                                                                                              \
-        postGuardedRepaint (*this, false, 0.0f, nullptr);                                                              \
+        postGuardedRepaint (*this);                                                                                    \
     }                                                                                                                  \
     void ClassName::resumeAnimation()                                                                                  \
     {                                                                                                                  \
@@ -69,5 +79,30 @@ void postGuardedRepaint (juce::Component& component, bool setPhase, float phase,
 ORVALENT_DEFINE_ATMOSPHERIC_CLOCK (AtmosphericBackground)
 ORVALENT_DEFINE_ATMOSPHERIC_CLOCK (AtmosphericBackgroundLabs)
 
-void AtmosphericBackground::paint (juce::Graphics& g) { g.fillAll (ThemeColours::backgroundDeep); }
-void AtmosphericBackgroundLabs::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black); }
+void AtmosphericBackground::paint (juce::Graphics& g)
+{
+    namespace TC = ThemeColours;
+    clipToRoundedBounds (g, *this, roundedClip, cornerRadius);
+    BackgroundPainters::paintAtmospheric (
+        g, getWidth(), getHeight(), animationPhase,
+        { TC::backgroundDeep,
+          { TC::plum, TC::plumDark, TC::berry, TC::violet, TC::wine, TC::amethyst, TC::lavender },
+          { TC::neonMagenta, TC::accentGlow },
+          TC::electricPurple,
+          TC::sheenMagenta,
+          { TC::orbPurple, TC::orbMagenta, TC::indigo } });
+}
+
+void AtmosphericBackgroundLabs::paint (juce::Graphics& g)
+{
+    clipToRoundedBounds (g, *this, roundedClip, cornerRadius);
+    BackgroundPainters::paintAtmospheric (
+        g, getWidth(), getHeight(), animationPhase,
+        { juce::Colour (0xff000000),
+          { juce::Colour (0xff111827), juce::Colour (0xff020617), juce::Colour (0xff1f2937), juce::Colour (0xff4c1d95),
+            juce::Colour (0xff1e293b), juce::Colour (0xff374151), juce::Colour (0xff4b5563) },
+          { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280) },
+          juce::Colour (0xff020617),
+          juce::Colour (0xff1f2937),
+          { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280), juce::Colour (0xff9ca3af) } });
+}

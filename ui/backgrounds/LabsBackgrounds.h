@@ -3,12 +3,13 @@
 #include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/ClassicBackgrounds.h"
 
+#include "dsp/AnalysisRings.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 
 struct VisualizationResults;
-struct StereoSampleRing;
 
 /*
     The Labs ("B") styles of indices 12-21: the classic pictures in fixed greys and violet on black.
@@ -61,6 +62,7 @@ public:
     static constexpr int numBins = fftSize / 2;
     static constexpr int maxBands = 64;
     static constexpr int readerSlot = 1;
+    static constexpr int maxPairsPerTick = 512;
 
     explicit NoiseGrainBackgroundLabs (bool startPaused);
     void paint (juce::Graphics& g) override;
@@ -96,6 +98,7 @@ private:
     std::array<float, 2 * fftSize> fftData {};
     std::array<float, numBins> smoothedDb {};
     std::array<float, fftSize> fifo {};
+    std::array<StereoSample, maxPairsPerTick> pairs {};
     int fifoIndex = 0;
     bool hasSpectrum = false;
     int timerIntervalMs = 100;
