@@ -111,7 +111,8 @@ def crossfeed_layers():
             a = (r - 0.42) / 0.58
             j = (y * CW + x) * 4
             if a > 0.0:
-                gr, gg2, gb = colorsys.hsv_to_rgb(0.80 - 0.02 * a, 0.85, 1.0)
+                # Dim at the edges, bright in the core: a dark and a light tone of one hue family.
+                gr, gg2, gb = colorsys.hsv_to_rgb(0.80 - 0.02 * a, 0.85, 0.2 + 0.8 * a)
                 glow[j] = to_byte(gr)
                 glow[j + 1] = to_byte(gg2)
                 glow[j + 2] = to_byte(gb)
