@@ -164,7 +164,8 @@ grep -q 'JACK device "system" at 48000 Hz, 512 samples' "$work/run1.log" || fail
 sleep 3 # let audio run through the processor
 
 if command -v import > /dev/null; then
-    import -window "$app_window" "$artefacts/standalone-window.png"
+    # import falls back to asking for a click when the window is gone: never wait for one.
+    timeout 30 import -window "$app_window" "$artefacts/standalone-window.png" || fail "the screenshot failed"
 else
     xwd -silent -id "$app_window" | convert xwd:- "$artefacts/standalone-window.png"
 fi

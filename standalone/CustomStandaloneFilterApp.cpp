@@ -11,6 +11,9 @@ bool CustomStandaloneFilterApp::moreThanOneInstanceAllowed() { return true; }
 
 void CustomStandaloneFilterApp::initialise (const juce::String&)
 {
+    if (interfaceFonts == nullptr)
+        interfaceFonts = std::make_unique<ScopedInterfaceFonts>();
+
     auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
     const auto background = lookAndFeel.isColourSpecified (juce::ResizableWindow::backgroundColourId)
                                 ? lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId)
@@ -20,6 +23,10 @@ void CustomStandaloneFilterApp::initialise (const juce::String&)
     mainWindow = std::make_unique<CustomStandaloneFilterWindow> (getApplicationName(), background, juce::String());
 }
 
-void CustomStandaloneFilterApp::shutdown() { mainWindow.reset(); }
+void CustomStandaloneFilterApp::shutdown()
+{
+    mainWindow.reset();
+    interfaceFonts.reset();
+}
 
 void CustomStandaloneFilterApp::systemRequestedQuit() { quit(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standalone/CustomStandaloneFilterWindow.h"
+#include "ui/foundation/InterfaceFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,6 +28,9 @@ public:
     CustomStandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow.get(); }
 
 private:
+    // The bundled faces go onto the default look-and-feel before the window reaches the desktop: installed
+    // later (by the editor), the look-and-feel change would make the window recreate its native peer.
+    std::unique_ptr<ScopedInterfaceFonts> interfaceFonts;
     std::unique_ptr<CustomStandaloneFilterWindow> mainWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomStandaloneFilterApp)

@@ -41,7 +41,10 @@ public:
     /** Paused by the owner, or "bgAnimationPaused" missing or above 0.5. */
     bool isAnimationPaused() const;
 
-    bool isShowingSnapshot() const noexcept { return snapshotMode; }
+    /** In snapshot mode: the style is paused and hidden (an image is shown once one could be captured). */
+    bool isInSnapshotMode() const noexcept { return snapshotMode; }
+    /** In snapshot mode with a captured image to draw. */
+    bool isShowingSnapshot() const noexcept { return snapshotMode && snapshot.isValid(); }
     const juce::Image& getSnapshot() const noexcept { return snapshot; }
 
     /** Enters or leaves snapshot mode as the pause condition says, and pauses or resumes the style. */

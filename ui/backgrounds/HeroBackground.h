@@ -187,8 +187,8 @@ private:
     change finds it ready; the theme's warm-up hook calls it. Message thread. */
 void warmUpThemedWave (const ThemeSeeds& seeds, bool mirrored, float intensity);
 
-/** Installs warmUpThemedWave as the theme's live-change warm-up hook (once; later calls do nothing).
-    Every background container calls it. Message thread. */
+/** Installs warmUpThemedWave as the theme's live-change warm-up hook (Theme::setThemeWarmUpHook), so
+    applySeedsLive prepares the themed layer. Every background container calls it. Message thread. */
 void installThemeWarmUp();
 } // namespace HeroBackground
 

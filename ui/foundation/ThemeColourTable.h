@@ -66,6 +66,7 @@
     THEME   (background,                 0xff0a0a0a, P.background, opaque (seedBackground), true) /* editor: background base */ \
     THEME   (backgroundV2,               0xff0a0a0a, P.background, opaque (seedBackground), true) \
     THEME   (backgroundElevated,         0xff1a1a1a, P.backgroundElevated, lightSurface (0.045f, 0.18f), true) /* editor: panel background */ \
+    THEME   (backgroundElevatedV2,       0xff1a1a1a, P.backgroundElevated, lightSurface (0.045f, 0.18f), true) \
     THEME   (backgroundElevatedA35,      0x591a1a1a, alphaF (P.backgroundElevated, 0.35f), bgHSB (0.18f, 1.0f, 0.1f, 0.0f), true) \
     THEME   (backgroundTinted,           0xff0c0213, P.backgroundTinted, lightSurface (0.02f, 0.24f), true) /* editor: dark background */ \
     THEME   (backgroundTintedV4,         0xff0c0213, P.backgroundTinted, lightSurface (0.02f, 0.24f), true) \
@@ -79,7 +80,7 @@
     THEME   (bg060010A25,                0x40060010, alphaF (derive (0xff060010, bg), 0.25f), alphaF (textOnTheme, 0.06f), true) \
     THEME   (bg060010A55V2,              0x8c060010, alpha (derive (0xff060010, bg), 0x8c), alpha (textOnTheme, 0x0e), true) \
     THEME   (bg040008V3,                 0xff040008, derive (0xff040008, bg), lightSurface (-0.02f, 0.12f), true) \
-    THEME   (backgroundDeep,             0xff060010, derive (0xff060010, bg), lightSurface (0.04f, 0.14f), false) \
+    THEME   (backgroundDeep,             0xff060010, derive (0xff060010, bg), lightSurface (0.04f, 0.14f), true) \
     THEME   (analysisShade,              0xff040008, derive (0xff040008, bg), lightSurface (-0.02f, 0.12f), true) \
     THEME   (analysisGrid,               0xff555555, derive (0xff555555, bg), bgHSB (0.06f, 0.18f, 0.3f, 0.18f), true) \
     THEME   (greyMid,                    0xff999999, argb (0xff999999), bgHSB (0.05f, 0.18f, 0.34f, 0.18f), false) \
@@ -103,6 +104,7 @@
     THEME   (glassTint,                  0x45000000, alpha (black, 0x45), alpha (white, 0x45), true) \
     \
     /* Panels: tint, shade, overlays and toned surfaces. */ \
+    THEME   (panelSurfaceV2,             0xff1a1a2e, P.panelSurface, P.panelSurface, true) \
     THEME   (panelTintA34,               0x574e198e, alpha (P.panelTint, 0x57), alpha (lightSurface (0.055f, 0.3f), 0x8f), true) \
     THEME   (panelTintA34V2,             0x574e198e, alpha (P.panelTint, 0x57), lightSurface (-0.07f, 0.4f), false) \
     THEME   (panel3f1e4fA48,             0x7a3f1e4f, alpha (derive (fixed3f1e4f, panel), 0x7a), alpha (lightSurface (0.01f, 0.24f), 0x75), true) \
@@ -140,10 +142,10 @@
     THEME   (primaryC916eaV3,            0xffc916ea, derive (0xffc916ea, primary), lightAccent (primary, 0.84f), true) \
     THEME   (primaryD835ffV2,            0xffd835ff, derive (0xffd835ff, primary), lightAccent (primary, 0.84f), true) \
     THEME   (accentFuchsia,              0xffc916ea, derive (0xffc916ea, primary), lightAccent (primary, 0.84f), true) \
-    THEME   (accentGlow,                 0xffc315ff, derive (0xffc315ff, primary), overAccent (primary, 0.74f, 0.42f), false) \
-    THEME   (orbMagenta,                 0xffc315ff, derive (0xffc315ff, primary), overAccent (primary, 0.70f, 0.36f), false) \
-    THEME   (sheenMagenta,               0xffc315ff, derive (0xffc315ff, primary), overAccent (primary, 0.66f, 0.30f), false) \
-    THEME   (neonMagenta,                0xfff702f6, derive (0xfff702f6, primary), overAccent (primary, 0.76f, 0.44f), false) \
+    THEME   (accentGlow,                 0xffc315ff, derive (0xffc315ff, primary), overAccent (primary, 0.74f, 0.42f), true) \
+    THEME   (orbMagenta,                 0xffc315ff, derive (0xffc315ff, primary), overAccent (primary, 0.70f, 0.36f), true) \
+    THEME   (sheenMagenta,               0xffc315ff, derive (0xffc315ff, primary), overAccent (primary, 0.66f, 0.30f), true) \
+    THEME   (neonMagenta,                0xfff702f6, derive (0xfff702f6, primary), overAccent (primary, 0.76f, 0.44f), true) \
     \
     /* Violet, indigo and fuchsia roles. */ \
     THEME   (accentBlueViolet,           0xff5518ff, P.accentViolet, P.accentViolet, true) \
@@ -172,16 +174,16 @@
     THEME   (secondary6b1ae5A96,         0xf56b1ae5, alpha (derive (fixed6b1ae5, secondary), 0xf5), alpha (lightAccent (primary, 0.78f), 0x94), true) \
     THEME   (secondary6b1ae5V3,          0xf56b1ae5, alpha (derive (fixed6b1ae5, secondary), secondary6b1ae5A96.getAlpha()), alpha (lightAccent (primary, 0.78f), secondary6b1ae5A96.getAlpha()), true) \
     /* Deep accent shades of the backgrounds: accent-tinted surfaces on a light background. */ \
-    THEME   (violet,                     0xff8b00ff, derive (0xff8b00ff, secondary), overAccent (secondary, 0.70f, 0.40f), false) \
-    THEME   (plum,                       0xff650074, derive (0xff650074, secondary), overAccent (secondary, 0.64f, 0.34f), false) \
-    THEME   (plumDark,                   0xff3d0246, derive (0xff3d0246, secondary), overAccent (secondary, 0.60f, 0.26f), false) \
-    THEME   (berry,                      0xff5d0366, derive (0xff5d0366, secondary), overAccent (secondary, 0.62f, 0.30f), false) \
-    THEME   (wine,                       0xff4a0e5c, derive (0xff4a0e5c, secondary), overAccent (secondary, 0.60f, 0.28f), false) \
-    THEME   (amethyst,                   0xff7b2cbf, derive (0xff7b2cbf, secondary), overAccent (secondary, 0.68f, 0.38f), false) \
-    THEME   (lavender,                   0xff9d4edd, derive (0xff9d4edd, secondary), overAccent (secondary, 0.76f, 0.46f), false) \
-    THEME   (electricPurple,             0xff9611ff, derive (0xff9611ff, secondary), overAccent (secondary, 0.72f, 0.42f), false) \
-    THEME   (orbPurple,                  0xff9611ff, derive (0xff9611ff, secondary), overAccent (secondary, 0.72f, 0.36f), false) \
-    THEME   (indigo,                     0xff6b1ae5, derive (0xff6b1ae5, secondary), overAccent (secondary, 0.70f, 0.40f), false) \
+    THEME   (violet,                     0xff8b00ff, derive (0xff8b00ff, secondary), overAccent (secondary, 0.70f, 0.40f), true) \
+    THEME   (plum,                       0xff650074, derive (0xff650074, secondary), overAccent (secondary, 0.64f, 0.34f), true) \
+    THEME   (plumDark,                   0xff3d0246, derive (0xff3d0246, secondary), overAccent (secondary, 0.60f, 0.26f), true) \
+    THEME   (berry,                      0xff5d0366, derive (0xff5d0366, secondary), overAccent (secondary, 0.62f, 0.30f), true) \
+    THEME   (wine,                       0xff4a0e5c, derive (0xff4a0e5c, secondary), overAccent (secondary, 0.60f, 0.28f), true) \
+    THEME   (amethyst,                   0xff7b2cbf, derive (0xff7b2cbf, secondary), overAccent (secondary, 0.68f, 0.38f), true) \
+    THEME   (lavender,                   0xff9d4edd, derive (0xff9d4edd, secondary), overAccent (secondary, 0.76f, 0.46f), true) \
+    THEME   (electricPurple,             0xff9611ff, derive (0xff9611ff, secondary), overAccent (secondary, 0.72f, 0.42f), true) \
+    THEME   (orbPurple,                  0xff9611ff, derive (0xff9611ff, secondary), overAccent (secondary, 0.72f, 0.36f), true) \
+    THEME   (indigo,                     0xff6b1ae5, derive (0xff6b1ae5, secondary), overAccent (secondary, 0.70f, 0.40f), true) \
     \
     /* Alpha variants and copies, rewritten after each pass. */ \
     DERIVED (textOnThemeCopy,            0xffffffff, textOnTheme, textOnTheme, true) \

@@ -60,6 +60,12 @@ public:
         "color_theme.json" win (applied and saved back into the tree); later calls only save. */
     void syncWithSettings (juce::ValueTree& state);
 
+    /** The colour panel's live change: applies the seeds, saves them into the tree when it is valid,
+        warms the themed background (see setThemeWarmUpHook), then walks every root (and the extra
+        component when it lies outside them) replacing colour ids that held an old theme colour and
+        refreshing every ThemeRefreshable. Runs the walk even when nothing changed. Message thread. */
+    void applySeedsLive (juce::ValueTree state, const ThemeSeeds& newSeeds, juce::Component* extra = nullptr);
+
 private:
     ThemeManager();
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "ui/backgrounds/HeroBackground.h"
+#include "ui/foundation/ThemeRemap.h"
 #include "ui/foundation/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -376,4 +377,20 @@ TEST (HeroBackground, ScreenshotsOfTheFourScenesInTheDefaultAndAThemedLook)
         }
     }
     EXPECT_TRUE (picturetest::waitForImageWorkers());
+}
+
+TEST (HeroBackground, LiveThemeChangePreparesTheThemedLayerThroughTheWarmUpHook)
+{
+    const themetest::DefaultThemeAfterTest restoreTheme;
+    HeroBackground::installThemeWarmUp(); // as every background container does
+
+    auto seeds = tealSeeds();
+    seeds.accentSecondary = juce::Colour (0xff1050c0);
+    Theme::ThemeManager::getInstance().applySeedsLive (juce::ValueTree(), seeds);
+
+    const auto expected = HeroBackground::styleFromSeeds (seeds, true, 1.15f);
+    auto& cache = HeroBackground::WaveLayerCache::getInstance();
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return cache.findCached (expected).isValid(); }, 60000));
+    EXPECT_TRUE (picturetest::waitForImageWorkers());
+    Theme::setThemeWarmUpHook ({});
 }

@@ -1,0 +1,279 @@
+#include "WidgetTestSupport.h"
+#include "TestSupport.h"
+#include "ui/DesktopTestSupport.h"
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/widgets/EventDrivenTooltip.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Tipped : juce::Component, juce::SettableTooltipClient
+{
+    explicit Tipped (const juce::String& text = {}) { setTooltip (text); }
+};
+
+juce::MouseEvent eventFor (juce::Component& c)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 1.0f, 1.0f }, {},
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, { 1.0f, 1.0f }, now, 1, false);
+}
+
+// A top-level window at (100, 100), 500 by 400, watched by one tooltip.
+class EventDrivenTooltipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! uitest::prepareDesktopForWindows())
+            GTEST_SKIP() << "needs an X display";
+
+        window.setBounds (100, 100, 500, 400);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        for (auto* c : { &middle, &nearBottom, &nearRight, &plain })
+            window.addAndMakeVisible (c);
+        middle.setBounds (50, 50, 100, 30);
+        nearBottom.setBounds (50, 370, 100, 25);
+        nearRight.setBounds (450, 50, 50, 20);
+        plain.setBounds (200, 200, 40, 40);
+        middle.addAndMakeVisible (middleChild);
+        middleChild.setBounds (5, 5, 20, 20);
+
+        tooltip = makeEventDrivenTooltip();
+        tooltip->startWatching (&window);
+    }
+
+    void TearDown() override
+    {
+        if (tooltip != nullptr)
+            tooltip->stopWatching (&window);
+        tooltip.reset();
+        window.removeFromDesktop();
+    }
+
+    void enter (juce::Component& c) { tooltip->getMouseListener().mouseEnter (eventFor (c)); }
+    void move (juce::Component& c) { tooltip->getMouseListener().mouseMove (eventFor (c)); }
+
+    void showAfterRest (juce::Component& c)
+    {
+        enter (c);
+        ASSERT_TRUE (tooltip->isWaiting());
+        tooltip->timerCallback();
+        ASSERT_TRUE (tooltip->isTooltipShown());
+    }
+
+    ScopedInterfaceFonts fonts;
+    juce::Component window;
+    Tipped middle { "Volume" };
+    Tipped middleChild;
+    Tipped nearBottom { "Bottom" };
+    Tipped nearRight { "Right" };
+    Tipped plain;
+    std::unique_ptr<EventDrivenTooltip> tooltip;
+};
+} // namespace
+
+TEST_F (EventDrivenTooltipTest, EnteringStartsTheDelayAndTheTimerShowsItCentredBelow)
+{
+    EXPECT_EQ (tooltip->getDelay(), 800);
+    enter (middle);
+    EXPECT_TRUE (tooltip->isWaiting());
+    EXPECT_EQ (tooltip->getWaitInterval(), 800);
+    EXPECT_FALSE (tooltip->isTooltipShown());
+    EXPECT_FALSE (tooltip->isOnDesktop());
+
+    tooltip->timerCallback();
+    EXPECT_FALSE (tooltip->isWaiting());
+    ASSERT_TRUE (tooltip->isTooltipShown());
+    EXPECT_TRUE (tooltip->isOnDesktop());
+    EXPECT_TRUE (tooltip->isVisible());
+
+    const auto s = middle.getScreenBounds(); // (150, 150, 100, 30)
+    ASSERT_EQ (s, juce::Rectangle<int> (150, 150, 100, 30));
+    const auto b = tooltip->getBounds();
+    EXPECT_EQ (b.getX(), s.getX() + (s.getWidth() - b.getWidth()) / 2);
+    EXPECT_EQ (b.getY(), s.getBottom() + 5);
+}
+
+TEST_F (EventDrivenTooltipTest, TheEditorsDelayOf900IsUsed)
+{
+    tooltip->setDelay (900);
+    enter (middle);
+    EXPECT_EQ (tooltip->getWaitInterval(), 900);
+    EXPECT_FALSE (tooltip->isTooltipShown());
+}
+
+TEST_F (EventDrivenTooltipTest, AChildWithoutTextShowsItsParentsText)
+{
+    EXPECT_EQ (EventDrivenTooltip::getTooltipTextFor (&middleChild), "Volume");
+    EXPECT_EQ (EventDrivenTooltip::getTooltipTextFor (&plain), "");
+    EXPECT_EQ (EventDrivenTooltip::getTooltipTextFor (nullptr), "");
+
+    showAfterRest (middleChild);
+    EXPECT_EQ (tooltip->getPendingText(), "Volume");
+    EXPECT_EQ (tooltip->getTarget(), &middleChild);
+}
+
+TEST_F (EventDrivenTooltipTest, OneWordIs100WideAndOneLineHigh)
+{
+    showAfterRest (middle);
+    EXPECT_EQ (tooltip->getWidth(), 100);
+    // One line is the font's height (ascent plus descent) plus 12 above and below.
+    EXPECT_EQ (tooltip->getHeight(), juce::jmax ((int) makeFont (14.0f).getHeight() + 24, 30));
+    EXPECT_GE (tooltip->getHeight(), 30);
+
+    auto image = widgettest::backdropImage (tooltip->getWidth(), tooltip->getHeight(), juce::Colour (0xff808080));
+    {
+        juce::Graphics g (image);
+        tooltip->paintEntireComponent (g, false);
+    }
+    widgettest::saveScreenshot (image, "tooltip-one-word");
+    const auto backdrop = juce::Colour (0xff808080);
+    // Right of the short text: the body over the shadow over the backdrop.
+    const auto shadowed = widgettest::over (backdrop, ThemeColours::bg000000V2.withAlpha ((juce::uint8) 0x4c));
+    EXPECT_TRUE (widgettest::pixelNear (image, tooltip->getWidth() - 6, tooltip->getHeight() / 2,
+                                        widgettest::over (shadowed, juce::Colour (0xd0000000))));
+    // The top edge is the accent border.
+    EXPECT_TRUE (widgettest::pixelNear (image, tooltip->getWidth() / 2, 0, ThemeColours::accentPrimaryV11, 4));
+    // The text is drawn in white on the dark body: some pixel of the left half is bright.
+    bool bright = false;
+    for (int x = 8; x < 60 && ! bright; ++x)
+        for (int y = 8; y < tooltip->getHeight() - 8 && ! bright; ++y)
+            bright = image.getPixelAt (x, y).getBrightness() > 0.8f;
+    EXPECT_TRUE (bright);
+}
+
+TEST_F (EventDrivenTooltipTest, LongTextWrapsAt376AndStaysAtMost400Wide)
+{
+    const juce::String text =
+        "Blends a little of each channel into the other with a short delay and a gentle "
+        "low-pass, so that speakers in a room are imitated on headphones, and the stereo image moves from "
+        "inside the head to a place in front of the listener.";
+    const auto oneLine = makeFont (14.0f).getStringWidthFloat (text);
+    ASSERT_GT (oneLine, 2.0f * 376.0f) << "the text must need three lines";
+
+    tooltip->showTooltip (text, &middle);
+    ASSERT_TRUE (tooltip->isTooltipShown());
+    EXPECT_LE (tooltip->getWidth(), 400);
+    EXPECT_GT (tooltip->getWidth(), 300);
+    EXPECT_GE (tooltip->getHeight(), (int) (3 * makeFont (14.0f).getHeight()) + 24);
+
+    auto image = widgettest::backdropImage (tooltip->getWidth(), tooltip->getHeight(), juce::Colour (0xff808080));
+    {
+        juce::Graphics g (image);
+        tooltip->paintEntireComponent (g, false);
+    }
+    widgettest::saveScreenshot (image, "tooltip-long-text");
+}
+
+TEST_F (EventDrivenTooltipTest, NearTheWindowsEdgesItGoesAboveOrShiftsLeft)
+{
+    showAfterRest (nearBottom);
+    const auto s = nearBottom.getScreenBounds();
+    EXPECT_EQ (tooltip->getY(), s.getY() - tooltip->getHeight() - 5);
+
+    tooltip->hideTooltip();
+    showAfterRest (nearRight);
+    EXPECT_EQ (tooltip->getRight(), window.getScreenBounds().getRight() - 5);
+    EXPECT_EQ (tooltip->getY(), nearRight.getScreenBounds().getBottom() + 5);
+}
+
+TEST_F (EventDrivenTooltipTest, MovingWhileShownFollowsAtOnceAndATextlessComponentHides)
+{
+    showAfterRest (middle);
+    move (nearRight);
+    EXPECT_TRUE (tooltip->isTooltipShown());
+    EXPECT_FALSE (tooltip->isWaiting());
+    EXPECT_EQ (tooltip->getPendingText(), "Right");
+    EXPECT_EQ (tooltip->getRight(), window.getScreenBounds().getRight() - 5);
+
+    // A move that changes nothing keeps it as it is.
+    const auto bounds = tooltip->getBounds();
+    move (nearRight);
+    EXPECT_EQ (tooltip->getBounds(), bounds);
+
+    enter (plain);
+    EXPECT_FALSE (tooltip->isTooltipShown());
+    EXPECT_FALSE (tooltip->isOnDesktop());
+    EXPECT_EQ (tooltip->getPendingText(), "");
+}
+
+TEST_F (EventDrivenTooltipTest, AMouseDownOrExitHides)
+{
+    showAfterRest (middle);
+    tooltip->getMouseListener().mouseDown (eventFor (middle));
+    EXPECT_FALSE (tooltip->isTooltipShown());
+    EXPECT_FALSE (tooltip->isOnDesktop());
+    EXPECT_FALSE (tooltip->isWaiting());
+
+    enter (middle);
+    EXPECT_TRUE (tooltip->isWaiting());
+    tooltip->getMouseListener().mouseExit (eventFor (middle));
+    EXPECT_FALSE (tooltip->isWaiting());
+    EXPECT_EQ (tooltip->getTarget(), nullptr);
+    tooltip->timerCallback(); // nothing pending: nothing shown
+    EXPECT_FALSE (tooltip->isTooltipShown());
+}
+
+TEST_F (EventDrivenTooltipTest, TheWatchedTreeDeliversItsMouseEventsUntilStopWatching)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto sendMove = [peer] (juce::Point<float> position)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+
+    sendMove ({ 130.0f, 70.0f }); // over middle, outside its child
+    EXPECT_TRUE (tooltip->isWaiting());
+    EXPECT_EQ (tooltip->getTarget(), &middle);
+
+    sendMove ({ 210.0f, 210.0f }); // over the component without a text
+    EXPECT_FALSE (tooltip->isWaiting());
+
+    tooltip->stopWatching (&window);
+    sendMove ({ 130.0f, 70.0f });
+    sendMove ({ 460.0f, 55.0f });
+    EXPECT_FALSE (tooltip->isWaiting());
+    EXPECT_EQ (tooltip->getTarget(), nullptr);
+}
+
+TEST_F (EventDrivenTooltipTest, DeletingTheTooltipLeavesNoListenerBehind)
+{
+    showAfterRest (middle);
+    tooltip.reset();
+    // Events in the tree after the tooltip is gone reach no dangling listener.
+    if (auto* peer = window.getPeer())
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { 60.0f, 60.0f }, {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    SUCCEED();
+}
+
+TEST (EventDrivenTooltipColour, TheThemeTextWhenItStandsOutElsePlainWithItsAlpha)
+{
+    struct Case
+    {
+        juce::uint32 body, theme, expected;
+    };
+    const Case cases[] {
+        { 0xd0000000, 0xffffffff, 0xffffffff }, // dark theme: white text kept
+        { 0xd0000000, 0xff111827, 0xffffffff }, // light theme text on the dark body: white
+        { 0xd0000000, 0x80ff0000, 0x80ff0000 }, // one full channel is as bright as white
+        { 0xd0000000, 0x80111827, 0x80ffffff }, // white with the theme text's alpha
+        { 0xffeeeeee, 0xffffffff, 0xff000000 }, // light body: black
+        { 0xffeeeeee, 0xff111827, 0xff000000 }, // dark text on a light body stands out less than black
+        { 0xffeeeeee, 0x80000000, 0x80000000 }, // black text kept
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (EventDrivenTooltip::chooseTextColour (juce::Colour (c.body), juce::Colour (c.theme)).getARGB(),
+                   c.expected)
+            << std::hex << c.body << " " << c.theme;
+}

@@ -1,0 +1,229 @@
+#include "ui/widgets/EventDrivenTooltip.h"
+
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/ThemeColours.h"
+
+namespace
+{
+constexpr int padding = 24;
+constexpr int minWidth = 100;
+constexpr int maxWidth = 400;
+constexpr int minHeight = 30;
+constexpr int gap = 5;
+constexpr float cornerRadius = 6.0f;
+
+juce::Colour bodyColour() { return ThemeColours::fixedBlackA82; }
+} // namespace
+
+std::unique_ptr<EventDrivenTooltip> makeEventDrivenTooltip() { return std::make_unique<EventDrivenTooltip>(); }
+
+EventDrivenTooltip::EventDrivenTooltip()
+{
+    setInterceptsMouseClicks (false, false);
+    setVisible (false);
+    setAlwaysOnTop (true);
+}
+
+EventDrivenTooltip::~EventDrivenTooltip()
+{
+    if (watched != nullptr)
+        stopWatching (watched.get());
+    hideTooltip();
+}
+
+void EventDrivenTooltip::startWatching (juce::Component* component)
+{
+    if (component == nullptr)
+        return;
+    watched = component;
+    component->addMouseListener (&listener, true);
+}
+
+void EventDrivenTooltip::stopWatching (juce::Component* component)
+{
+    if (component != nullptr)
+        component->removeMouseListener (&listener);
+    watched = nullptr;
+    hideTooltip();
+}
+
+void EventDrivenTooltip::hideTooltip()
+{
+    if (shown)
+    {
+        setVisible (false);
+        removeFromDesktop();
+        shown = false;
+    }
+    // Also when nothing is shown yet: a pending rest ends here.
+    stopTimer();
+    pendingText.clear();
+    target = nullptr;
+    lastEntered = nullptr;
+}
+
+juce::String EventDrivenTooltip::getTooltipTextFor (juce::Component* component)
+{
+    for (auto* c = component; c != nullptr; c = c->getParentComponent())
+        if (auto* client = dynamic_cast<juce::TooltipClient*> (c))
+            if (auto text = client->getTooltip(); text.isNotEmpty())
+                return text;
+    return {};
+}
+
+juce::Colour EventDrivenTooltip::chooseTextColour (juce::Colour body, juce::Colour themeText)
+{
+    const auto bodyBrightness = body.getBrightness();
+    const auto plain = bodyBrightness < 0.5f ? juce::Colour (0xffffffffu) : juce::Colour (0xff000000u);
+    if (std::abs (themeText.getBrightness() - bodyBrightness) >= std::abs (plain.getBrightness() - bodyBrightness))
+        return themeText;
+    return plain.withAlpha (themeText.getAlpha());
+}
+
+void EventDrivenTooltip::showTooltip (const juce::String& text, juce::Component* component)
+{
+    if (text.isEmpty() || component == nullptr)
+        return;
+
+    pendingText = text;
+    target = component;
+
+    juce::AttributedString attributed;
+    attributed.append (text, makeFont (fontHeight), chooseTextColour (bodyColour(), ThemeColours::textOnTheme));
+    attributed.setJustification (juce::Justification::centredLeft);
+    attributed.setWordWrap (juce::AttributedString::byWord);
+
+    juce::TextLayout layout;
+    layout.createLayout (attributed, (float) wrapWidth, 1.0e7f);
+
+    juce::Range<float> xs, ys;
+    for (int i = 0; i < layout.getNumLines(); ++i)
+    {
+        const auto& line = layout.getLine (i);
+        const auto lineXs = line.getLineBoundsX();
+        const auto lineYs = line.getLineBoundsY();
+        xs = i == 0 ? lineXs : xs.getUnionWith (lineXs);
+        ys = i == 0 ? lineYs : ys.getUnionWith (lineYs);
+    }
+
+    const auto width = juce::jlimit (minWidth, maxWidth, (int) xs.getLength() + padding);
+    const auto height = juce::jmax ((int) ys.getLength() + padding, minHeight);
+    setSize (width, height);
+
+    const auto s = component->getScreenBounds();
+    auto x = s.getX() + (s.getWidth() - width) / 2;
+    auto y = s.getBottom() + gap;
+
+    if (watched != nullptr)
+    {
+        const auto r = watched->getTopLevelComponent()->getScreenBounds();
+        if (r.getWidth() > 0 && r.getHeight() > 0)
+        {
+            if (x < r.getX())
+                x = r.getX() + gap;
+            else if (x + width > r.getRight())
+                x = r.getRight() - width - gap;
+
+            if (y + height > r.getBottom())
+            {
+                y = s.getY() - height - gap;
+                if (y < r.getY())
+                    y = r.getY() + gap;
+            }
+            else if (y < r.getY())
+            {
+                y = r.getY() + gap;
+            }
+        }
+    }
+
+    addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresMouseClicks);
+    setBounds (x, y, width, height);
+    setVisible (true);
+    shown = true;
+}
+
+void EventDrivenTooltip::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    g.setColour (ThemeColours::bg000000V2.withAlpha ((juce::uint8) 0x4c));
+    g.fillRoundedRectangle (2.0f, 2.0f, w, h, cornerRadius);
+    g.setColour (bodyColour());
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerRadius);
+    g.setColour (ThemeColours::accentPrimaryV11);
+    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), cornerRadius, 1.0f);
+
+    g.setColour (chooseTextColour (bodyColour(), ThemeColours::textOnTheme));
+    g.setFont (makeFont (fontHeight));
+    g.drawFittedText (pendingText,
+                      juce::Rectangle<int> (8, 8, juce::jmax (getWidth() - 16, 0), juce::jmax (getHeight() - 16, 0)),
+                      juce::Justification::centredLeft, (getHeight() - 16) / (int) fontHeight, 1.0f);
+}
+
+void EventDrivenTooltip::mouseDown (const juce::MouseEvent&) { hideTooltip(); }
+
+void EventDrivenTooltip::timerCallback()
+{
+    stopTimer();
+    if (pendingText.isEmpty() || target == nullptr)
+        return;
+    showTooltip (pendingText, target.get());
+}
+
+void EventDrivenTooltip::handleEnter (juce::Component* component)
+{
+    if (component == nullptr || component == lastEntered.get())
+        return;
+
+    lastEntered = component;
+    const auto text = getTooltipTextFor (component);
+    if (text.isEmpty())
+    {
+        hideTooltip();
+        return;
+    }
+
+    // A tooltip already shown keeps its text and place until the timer fires.
+    pendingText = text;
+    target = component;
+    startTimer (delay);
+}
+
+void EventDrivenTooltip::handleMove (juce::Component* component)
+{
+    if (component == nullptr)
+        return;
+
+    const auto text = getTooltipTextFor (component);
+    if (text.isEmpty())
+    {
+        hideTooltip();
+        return;
+    }
+    if (text == pendingText && component == target.get())
+        return;
+
+    pendingText = text;
+    target = component;
+    lastEntered = component;
+    if (shown)
+        showTooltip (text, component);
+    else
+        startTimer (delay);
+}
+
+void EventDrivenTooltip::TooltipMouseListener::mouseMove (const juce::MouseEvent& event)
+{
+    tooltip.handleMove (event.eventComponent);
+}
+
+void EventDrivenTooltip::TooltipMouseListener::mouseEnter (const juce::MouseEvent& event)
+{
+    tooltip.handleEnter (event.eventComponent);
+}
+
+void EventDrivenTooltip::TooltipMouseListener::mouseExit (const juce::MouseEvent&) { tooltip.hideTooltip(); }
+
+void EventDrivenTooltip::TooltipMouseListener::mouseDown (const juce::MouseEvent&) { tooltip.hideTooltip(); }

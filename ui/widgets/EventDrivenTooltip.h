@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/**
+    A tooltip driven by the mouse events of one watched component tree (instead of the framework's
+    polling tooltip window): after the mouse rests on a component with a tooltip text for the delay,
+    the text appears in a small always-on-top desktop window below that component, kept inside the
+    watched component's top-level window. Message thread only.
+*/
+class EventDrivenTooltip : public juce::Component, private juce::Timer
+{
+public:
+    EventDrivenTooltip();
+    ~EventDrivenTooltip() override;
+
+    /** Adds the mouse listener to the component and all its nested children; null does nothing. */
+    void startWatching (juce::Component* component);
+
+    /** Removes the listener from the component (when not null), forgets the watched tree and hides. */
+    void stopWatching (juce::Component* component);
+
+    /** Hides the window when shown and stops the timer; always clears the pending text and targets. */
+    void hideTooltip();
+
+    /** Sizes the tooltip for the text, places it by the component and shows it; an empty text or a
+        null component does nothing. */
+    void showTooltip (const juce::String& text, juce::Component* component);
+
+    /** The tooltip text of the component or its nearest ancestor that has one; "" when none has. */
+    static juce::String getTooltipTextFor (juce::Component* component);
+
+    /** The rest time before showing, in milliseconds (800 by default). */
+    void setDelay (int milliseconds) noexcept { delay = juce::jmax (0, milliseconds); }
+    int getDelay() const noexcept { return delay; }
+
+    bool isTooltipShown() const noexcept { return shown; }
+    const juce::String& getPendingText() const noexcept { return pendingText; }
+    juce::Component* getTarget() const noexcept { return target.get(); }
+    bool isWaiting() const { return isTimerRunning(); }
+    int getWaitInterval() const { return getTimerInterval(); }
+
+    /** The text colour on the given body colour: the theme text when it stands out at least as much as
+        plain white (or black on a light body), else that plain colour with the theme text's alpha. */
+    static juce::Colour chooseTextColour (juce::Colour body, juce::Colour themeText);
+
+    /** The mouse listener added to the watched tree. */
+    juce::MouseListener& getMouseListener() noexcept { return listener; }
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void timerCallback() override;
+
+    static constexpr int defaultDelayMs = 800;
+    static constexpr float fontHeight = 14.0f;
+    static constexpr int wrapWidth = 376;
+
+private:
+    class TooltipMouseListener : public juce::MouseListener
+    {
+    public:
+        explicit TooltipMouseListener (EventDrivenTooltip& owner) : tooltip (owner) {}
+        void mouseMove (const juce::MouseEvent& event) override;
+        void mouseEnter (const juce::MouseEvent& event) override;
+        void mouseExit (const juce::MouseEvent& event) override;
+        void mouseDown (const juce::MouseEvent& event) override;
+
+    private:
+        EventDrivenTooltip& tooltip;
+    };
+
+    void handleEnter (juce::Component* component);
+    void handleMove (juce::Component* component);
+
+    juce::String pendingText;
+    juce::WeakReference<juce::Component> target;
+    juce::WeakReference<juce::Component> lastEntered;
+    int delay = defaultDelayMs;
+    bool shown = false;
+    TooltipMouseListener listener { *this };
+    juce::WeakReference<juce::Component> watched;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EventDrivenTooltip)
+};
+
+std::unique_ptr<EventDrivenTooltip> makeEventDrivenTooltip();
