@@ -292,11 +292,6 @@ TEST (DynamicBackgroundContainer, LastProcessorDestroyedDuringARecolourLeavesNoT
                 juce::Thread::sleep (1);
         });
 
-    ThemeSeeds seeds;
-    seeds.accentPrimary = juce::Colour (0xff30f0a0);
-    seeds.accentSecondary = juce::Colour (0xff3050f0);
-    Theme::ThemeManager::getInstance().setSeeds (seeds);
-    pump();
     {
         juce::Component parent;
         parent.setSize (200, 140);
@@ -309,7 +304,14 @@ TEST (DynamicBackgroundContainer, LastProcessorDestroyedDuringARecolourLeavesNoT
             parent.addAndMakeVisible (container);
             container->setBounds (parent.getLocalBounds());
         }
+
+        // A theme change: the crossfeed image recolours when captured, the hero asks for a new layer.
+        ThemeSeeds seeds;
+        seeds.accentPrimary = juce::Colour (0xff30f0a0);
+        seeds.accentSecondary = juce::Colour (0xff3050f0);
+        Theme::ThemeManager::getInstance().setSeeds (seeds);
         pump();
+        crossfeedContainer.refreshTheme();
         ASSERT_TRUE (testsupport::pumpUntil ([&] { return holding.load(); }));
         EXPECT_GE (owner.getNumRunning(), 1);
     }
