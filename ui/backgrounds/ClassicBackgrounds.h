@@ -4,7 +4,8 @@
 
 /*
     The ten procedural styles of indices 1-10. Each redraws its whole picture from the animation clock
-    and the theme colours (read at paint time); only the grain style caches anything.
+    and the theme colours (read at paint time); the base keeps the last frame between ticks, and the grain
+    style also keeps two grain tiles.
 */
 
 #define ORVALENT_DECLARE_PLAIN_BACKGROUND(ClassName)                                                                   \
@@ -12,7 +13,7 @@
     {                                                                                                                  \
     public:                                                                                                            \
         explicit ClassName (bool startPaused) : BackgroundStyleBase (startPaused) {}                                   \
-        void paint (juce::Graphics& g) override;                                                                       \
+        void paintFrame (juce::Graphics& g) override;                                                                  \
         void resized() override { repaint(); }                                                                         \
     };
 
@@ -31,7 +32,7 @@ class NoiseGrainBackground : public BackgroundStyleBase
 {
 public:
     explicit NoiseGrainBackground (bool startPaused) : BackgroundStyleBase (startPaused) {}
-    void paint (juce::Graphics& g) override;
+    void paintFrame (juce::Graphics& g) override;
     void resized() override;
 
     /** Draws the grain of a frame into tile (reused when its size matches): the cells, then the specks. */

@@ -30,7 +30,7 @@ float approach (float value, float target) noexcept
 }
 } // namespace
 
-void DiamondFieldBackgroundLabs::paint (juce::Graphics& g)
+void DiamondFieldBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -39,7 +39,7 @@ void DiamondFieldBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void ScanlinesBackgroundLabs::paint (juce::Graphics& g)
+void ScanlinesBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -48,7 +48,7 @@ void ScanlinesBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void StarburstRaysBackgroundLabs::paint (juce::Graphics& g)
+void StarburstRaysBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -57,7 +57,7 @@ void StarburstRaysBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void AuroraBandsBackgroundLabs::paint (juce::Graphics& g)
+void AuroraBandsBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     paintAurora (g, getWidth(), getHeight(), angleOf (animationPhase),
@@ -69,7 +69,7 @@ void AuroraBandsBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void DotMatrixBackgroundLabs::paint (juce::Graphics& g)
+void DotMatrixBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -78,7 +78,7 @@ void DotMatrixBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void ConcentricRingsBackgroundLabs::paint (juce::Graphics& g)
+void ConcentricRingsBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -87,7 +87,7 @@ void ConcentricRingsBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void DiagonalStripesBackgroundLabs::paint (juce::Graphics& g)
+void DiagonalStripesBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -96,7 +96,7 @@ void DiagonalStripesBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void BokehBlurBackgroundLabs::paint (juce::Graphics& g)
+void BokehBlurBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     paintBokeh (g, getWidth(), getHeight(), angleOf (animationPhase),
@@ -132,7 +132,7 @@ void HexagonalGridBackgroundLabs::updateFromMetering()
     reductionNorm = clampedReduction / 12.0f;
 }
 
-void HexagonalGridBackgroundLabs::paint (juce::Graphics& g)
+void HexagonalGridBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -243,7 +243,7 @@ void NoiseGrainBackgroundLabs::computeBandLevels (int count)
             maximum <= -35.0f ? 0.0f : (values[(size_t) b] - minimum) / juce::jmax (1.0f, maximum - minimum) * 0.8f;
 }
 
-void NoiseGrainBackgroundLabs::paint (juce::Graphics& g)
+void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
     const auto W = (float) width, H = (float) height;

@@ -30,7 +30,7 @@ class HexagonalGridBackgroundLabs : public BackgroundStyleBase
 {
 public:
     explicit HexagonalGridBackgroundLabs (bool startPaused) : BackgroundStyleBase (startPaused) {}
-    void paint (juce::Graphics& g) override;
+    void paintFrame (juce::Graphics& g) override;
     void resized() override { repaint(); }
 
     /** Takes one step of the metering smoothing from the first metering record, when it is published. */
@@ -65,7 +65,7 @@ public:
     static constexpr int maxPairsPerTick = 512;
 
     explicit NoiseGrainBackgroundLabs (bool startPaused);
-    void paint (juce::Graphics& g) override;
+    void paintFrame (juce::Graphics& g) override;
     void resized() override { repaint(); }
     void timerCallback() override;
 

@@ -1,0 +1,35 @@
+#include "ui/backgrounds/BackgroundFrameCache.h"
+
+#include "ui/foundation/ThemeManager.h"
+
+bool BackgroundFrameCache::matches (int width, int height, float scale, float phase) const
+{
+    return valid && width == frameWidth && height == frameHeight && scale == frameScale && phase == framePhase &&
+           Theme::ThemeManager::getInstance().getSeeds() == frameSeeds;
+}
+
+void BackgroundFrameCache::prepare (int width, int height, float scale, float phase)
+{
+    const int pixelWidth = juce::jmax (1, juce::roundToInt ((float) width * scale));
+    const int pixelHeight = juce::jmax (1, juce::roundToInt ((float) height * scale));
+
+    if (frame.isValid() && frame.getWidth() == pixelWidth && frame.getHeight() == pixelHeight)
+        frame.clear (frame.getBounds());
+    else
+        frame = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+
+    frameWidth = width;
+    frameHeight = height;
+    frameScale = scale;
+    framePhase = phase;
+    frameSeeds = Theme::ThemeManager::getInstance().getSeeds();
+    valid = true;
+}
+
+void BackgroundFrameCache::draw (juce::Graphics& g, int width, int height) const
+{
+    if (frameScale == 1.0f)
+        g.drawImageAt (frame, 0, 0);
+    else
+        g.drawImage (frame, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height));
+}
