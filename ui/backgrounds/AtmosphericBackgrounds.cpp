@@ -83,7 +83,7 @@ void AtmosphericBackground::paint (juce::Graphics& g)
 {
     namespace TC = ThemeColours;
     clipToRoundedBounds (g, *this, roundedClip, cornerRadius);
-    frameCache.paint (g, getWidth(), getHeight(), animationPhase,
+    frameCache.paint (g, getWidth(), getHeight(), animationPhase, true,
                       [this] (juce::Graphics& frame)
                       {
                           BackgroundPainters::paintAtmospheric (
@@ -100,7 +100,7 @@ void AtmosphericBackground::paint (juce::Graphics& g)
 void AtmosphericBackgroundLabs::paint (juce::Graphics& g)
 {
     clipToRoundedBounds (g, *this, roundedClip, cornerRadius);
-    frameCache.paint (g, getWidth(), getHeight(), animationPhase,
+    frameCache.paint (g, getWidth(), getHeight(), animationPhase, true,
                       [this] (juce::Graphics& frame)
                       {
                           BackgroundPainters::paintAtmospheric (

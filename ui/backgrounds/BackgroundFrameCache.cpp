@@ -2,21 +2,23 @@
 
 #include "ui/foundation/ThemeManager.h"
 
-bool BackgroundFrameCache::matches (int width, int height, float scale, float phase) const
+bool BackgroundFrameCache::matches (int width, int height, float scale, float phase, bool opaque) const
 {
-    return valid && width == frameWidth && height == frameHeight && scale == frameScale && phase == framePhase &&
-           Theme::ThemeManager::getInstance().getSeeds() == frameSeeds;
+    return valid && opaque == (frame.getFormat() == juce::Image::RGB) && width == frameWidth && height == frameHeight &&
+           scale == frameScale && phase == framePhase && Theme::ThemeManager::getInstance().getSeeds() == frameSeeds;
 }
 
-void BackgroundFrameCache::prepare (int width, int height, float scale, float phase)
+void BackgroundFrameCache::prepare (int width, int height, float scale, float phase, bool opaque)
 {
+    const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
     const int pixelWidth = juce::jmax (1, juce::roundToInt ((float) width * scale));
     const int pixelHeight = juce::jmax (1, juce::roundToInt ((float) height * scale));
 
-    if (frame.isValid() && frame.getWidth() == pixelWidth && frame.getHeight() == pixelHeight)
+    if (frame.isValid() && frame.getFormat() == format && frame.getWidth() == pixelWidth &&
+        frame.getHeight() == pixelHeight)
         frame.clear (frame.getBounds());
     else
-        frame = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+        frame = juce::Image (format, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
 
     frameWidth = width;
     frameHeight = height;

@@ -15,9 +15,10 @@
 class BackgroundFrameCache
 {
 public:
-    /** Draws the frame of the given phase at (0, 0, width, height), rendering it with render when needed. */
+    /** Draws the frame of the given phase at (0, 0, width, height), rendering it with render when needed.
+        An opaque frame (one whose picture covers every pixel) is kept without alpha, which draws faster. */
     template <typename Renderer>
-    void paint (juce::Graphics& g, int width, int height, float phase, Renderer&& render)
+    void paint (juce::Graphics& g, int width, int height, float phase, bool opaque, Renderer&& render)
     {
         if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
         {
@@ -26,9 +27,9 @@ public:
         }
 
         const float scale = juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-        if (! matches (width, height, scale, phase))
+        if (! matches (width, height, scale, phase, opaque))
         {
-            prepare (width, height, scale, phase);
+            prepare (width, height, scale, phase, opaque);
             juce::Graphics frameGraphics (frame);
             if (scale != 1.0f)
                 frameGraphics.addTransform (juce::AffineTransform::scale (scale));
@@ -51,8 +52,8 @@ public:
     bool hasFrame() const noexcept { return valid; }
 
 private:
-    bool matches (int width, int height, float scale, float phase) const;
-    void prepare (int width, int height, float scale, float phase);
+    bool matches (int width, int height, float scale, float phase, bool opaque) const;
+    void prepare (int width, int height, float scale, float phase, bool opaque);
     void draw (juce::Graphics& g, int width, int height) const;
 
     juce::Image frame;

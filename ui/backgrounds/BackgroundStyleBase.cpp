@@ -67,7 +67,7 @@ void BackgroundStyleBase::resumeAnimation()
 void BackgroundStyleBase::paint (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    frameCache.paint (g, getWidth(), getHeight(), animationPhase,
+    frameCache.paint (g, getWidth(), getHeight(), animationPhase, hasOpaqueFrame(),
                       [this] (juce::Graphics& frame) { paintFrame (frame); });
 }
 

@@ -59,6 +59,9 @@ protected:
     /** Draws the whole picture at animationPhase; called by paint when the cached frame is stale. */
     virtual void paintFrame (juce::Graphics&) {}
 
+    /** True when paintFrame covers every pixel with opaque colour (the cached frame then needs no alpha). */
+    virtual bool hasOpaqueFrame() const { return true; }
+
     float animationPhase = 0.0f;
     std::atomic<bool> paused;
     std::atomic<bool> forcePaused;

@@ -207,9 +207,7 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         const float u = glow.k * t + glow.p;
         const float cx = (std::sin (u) * glow.ax + glow.bx) * W, cy = (std::cos (0.8f * u) * glow.ay + glow.by) * H;
         const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
-        g.setGradientFill (juce::ColourGradient (at (glowColours[n], a), cx, cy, at (glowColours[n], 0.0f),
-                                                 cx + W * glow.radius, cy, true));
-        fillBounds (g, width, height);
+        fillRadialFade (g, width, height, at (glowColours[n], a), at (glowColours[n], 0.0f), cx, cy, W * glow.radius);
     }
 
     if (width >= 1 && height >= 1)

@@ -20,12 +20,23 @@
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DiamondFieldBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (ScanlinesBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (StarburstRaysBackground)
-ORVALENT_DECLARE_PLAIN_BACKGROUND (AuroraBandsBackground)
+/** Its base gradient fades to a translucent colour, so its frame keeps alpha. */
+#define ORVALENT_DECLARE_TRANSLUCENT_BACKGROUND(ClassName)                                                             \
+    class ClassName : public BackgroundStyleBase                                                                       \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        explicit ClassName (bool startPaused) : BackgroundStyleBase (startPaused) {}                                   \
+        void paintFrame (juce::Graphics& g) override;                                                                  \
+        bool hasOpaqueFrame() const override { return false; }                                                         \
+        void resized() override { repaint(); }                                                                         \
+    };
+
+ORVALENT_DECLARE_TRANSLUCENT_BACKGROUND (AuroraBandsBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DotMatrixBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (ConcentricRingsBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (HexagonalGridBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DiagonalStripesBackground)
-ORVALENT_DECLARE_PLAIN_BACKGROUND (BokehBlurBackground)
+ORVALENT_DECLARE_TRANSLUCENT_BACKGROUND (BokehBlurBackground)
 
 /** Index 10: glows plus two cached grain tiles of consecutive grain frames that cross-fade. */
 class NoiseGrainBackground : public BackgroundStyleBase

@@ -254,12 +254,9 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
 
     const float o = clamp01 (0.12f + 0.08f * std::sin (0.5f * t));
     const float g1x = (0.5f + 0.35f * std::sin (0.25f * t)) * W, g1y = (0.5f + 0.3f * std::cos (0.2f * t)) * H;
-    g.setGradientFill (juce::ColourGradient (at (grey900, o), g1x, g1y, at (grey900, 0.0f), g1x + 0.4f * W, g1y, true));
-    fillBounds (g, width, height);
+    fillRadialFade (g, width, height, at (grey900, o), at (grey900, 0.0f), g1x, g1y, 0.4f * W);
     const float g2x = (0.7f + 0.2f * std::cos (0.18f * t)) * W, g2y = (0.3f + 0.25f * std::sin (0.22f * t)) * H;
-    g.setGradientFill (
-        juce::ColourGradient (at (grey800, 0.6f * o), g2x, g2y, at (grey800, 0.0f), g2x + 0.28f * W, g2y, true));
-    fillBounds (g, width, height);
+    fillRadialFade (g, width, height, at (grey800, 0.6f * o), at (grey800, 0.0f), g2x, g2y, 0.28f * W);
 
     const int n = columnsForWidth (W);
     const int bands = juce::jmin (n, maxBands);

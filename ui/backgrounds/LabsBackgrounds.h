@@ -19,11 +19,11 @@ struct VisualizationResults;
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DiamondFieldBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (ScanlinesBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (StarburstRaysBackgroundLabs)
-ORVALENT_DECLARE_PLAIN_BACKGROUND (AuroraBandsBackgroundLabs)
+ORVALENT_DECLARE_TRANSLUCENT_BACKGROUND (AuroraBandsBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DotMatrixBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (ConcentricRingsBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DiagonalStripesBackgroundLabs)
-ORVALENT_DECLARE_PLAIN_BACKGROUND (BokehBlurBackgroundLabs)
+ORVALENT_DECLARE_TRANSLUCENT_BACKGROUND (BokehBlurBackgroundLabs)
 
 /** Index 18: hexagons with a third focus and a cell glow that follows the processor's metering. */
 class HexagonalGridBackgroundLabs : public BackgroundStyleBase
