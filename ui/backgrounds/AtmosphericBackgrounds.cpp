@@ -83,26 +83,35 @@ void AtmosphericBackground::paint (juce::Graphics& g)
 {
     namespace TC = ThemeColours;
     clipToRoundedBounds (g, *this, roundedClip, cornerRadius);
-    BackgroundPainters::paintAtmospheric (
-        g, getWidth(), getHeight(), animationPhase,
-        { TC::backgroundDeep,
-          { TC::plum, TC::plumDark, TC::berry, TC::violet, TC::wine, TC::amethyst, TC::lavender },
-          { TC::neonMagenta, TC::accentGlow },
-          TC::electricPurple,
-          TC::sheenMagenta,
-          { TC::orbPurple, TC::orbMagenta, TC::indigo } });
+    frameCache.paint (g, getWidth(), getHeight(), animationPhase, true,
+                      [this] (juce::Graphics& frame)
+                      {
+                          BackgroundPainters::paintAtmospheric (
+                              frame, getWidth(), getHeight(), animationPhase,
+                              { TC::backgroundDeep,
+                                { TC::plum, TC::plumDark, TC::berry, TC::violet, TC::wine, TC::amethyst, TC::lavender },
+                                { TC::neonMagenta, TC::accentGlow },
+                                TC::electricPurple,
+                                TC::sheenMagenta,
+                                { TC::orbPurple, TC::orbMagenta, TC::indigo } });
+                      });
 }
 
 void AtmosphericBackgroundLabs::paint (juce::Graphics& g)
 {
     clipToRoundedBounds (g, *this, roundedClip, cornerRadius);
-    BackgroundPainters::paintAtmospheric (
-        g, getWidth(), getHeight(), animationPhase,
-        { juce::Colour (0xff000000),
-          { juce::Colour (0xff111827), juce::Colour (0xff020617), juce::Colour (0xff1f2937), juce::Colour (0xff4c1d95),
-            juce::Colour (0xff1e293b), juce::Colour (0xff374151), juce::Colour (0xff4b5563) },
-          { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280) },
-          juce::Colour (0xff020617),
-          juce::Colour (0xff1f2937),
-          { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280), juce::Colour (0xff9ca3af) } });
+    frameCache.paint (g, getWidth(), getHeight(), animationPhase, true,
+                      [this] (juce::Graphics& frame)
+                      {
+                          BackgroundPainters::paintAtmospheric (
+                              frame, getWidth(), getHeight(), animationPhase,
+                              { juce::Colour (0xff000000),
+                                { juce::Colour (0xff111827), juce::Colour (0xff020617), juce::Colour (0xff1f2937),
+                                  juce::Colour (0xff4c1d95), juce::Colour (0xff1e293b), juce::Colour (0xff374151),
+                                  juce::Colour (0xff4b5563) },
+                                { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280) },
+                                juce::Colour (0xff020617),
+                                juce::Colour (0xff1f2937),
+                                { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280), juce::Colour (0xff9ca3af) } });
+                      });
 }

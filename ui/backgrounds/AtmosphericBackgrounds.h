@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/backgrounds/BackgroundFrameCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -38,6 +40,7 @@
         std::atomic<bool> forcePaused;                                                                                 \
         juce::int64 startTimeMs;                                                                                       \
         int postedRepaints = 0;                                                                                        \
+        BackgroundFrameCache frameCache;                                                                               \
                                                                                                                        \
         JUCE_DECLARE_NON_COPYABLE (ClassName)                                                                          \
     };

@@ -10,12 +10,28 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 float distance (float x1, float y1, float x2, float y2) noexcept { return std::hypot (x1 - x2, y1 - y2); }
 
-/** A radial gradient from c at alpha a at the centre to c at alpha 0 at the given radius, filling the bounds. */
+void fillRadialFadeImpl (juce::Graphics& g, int width, int height, juce::Colour inner, juce::Colour outer, float cx,
+                         float cy, float radius)
+{
+    g.setGradientFill (juce::ColourGradient (inner, cx, cy, outer, cx + radius, cy, true));
+    if (outer.getAlpha() != 0 || ! std::isfinite (radius) || ! std::isfinite (cx) || ! std::isfinite (cy))
+    {
+        fillBounds (g, width, height);
+        return;
+    }
+
+    const auto r = std::abs (radius) + 1.0f;
+    const auto square = juce::Rectangle<float> (cx - r, cy - r, 2.0f * r, 2.0f * r).getSmallestIntegerContainer();
+    const auto area = square.getIntersection ({ 0, 0, width, height });
+    if (! area.isEmpty())
+        g.fillRect (area);
+}
+
+/** A radial gradient from c at alpha a at the centre to c at alpha 0 at the given radius, over the bounds. */
 void fillRadialGlow (juce::Graphics& g, int width, int height, juce::Colour c, float a, float cx, float cy,
                      float radius)
 {
-    g.setGradientFill (juce::ColourGradient (at (c, a), cx, cy, at (c, 0.0f), cx + radius, cy, true));
-    fillBounds (g, width, height);
+    fillRadialFadeImpl (g, width, height, at (c, a), at (c, 0.0f), cx, cy, radius);
 }
 
 void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from, juce::uint8 fromAlpha, float x1,
@@ -27,6 +43,12 @@ void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from
 } // namespace
 
 void fillBounds (juce::Graphics& g, int width, int height) { g.fillRect (0, 0, width, height); }
+
+void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inner, juce::Colour outer, float cx,
+                     float cy, float radius)
+{
+    fillRadialFadeImpl (g, width, height, inner, outer, cx, cy, radius);
+}
 
 void paintDim (juce::Graphics& g, int width, int height)
 {
@@ -212,15 +234,11 @@ void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const Do
     const auto W = (float) width, H = (float) height;
     const float g1x = ((std::sin (0.2f * t) * 0.5f + 0.5f) * 0.4f + 0.3f) * W;
     const float g1y = ((std::cos (0.15f * t) * 0.5f + 0.5f) * 0.2f + 0.4f) * H;
-    g.setGradientFill (juce::ColourGradient (atByte (colours.glow1, 64), g1x, g1y, atByte (colours.glow1, 0),
-                                             g1x + 0.35f * W, g1y, true));
-    fillBounds (g, width, height);
+    fillRadialFade (g, width, height, atByte (colours.glow1, 64), atByte (colours.glow1, 0), g1x, g1y, 0.35f * W);
 
     const float g2x = ((std::cos (0.25f * t) * 0.5f + 0.5f) * 0.2f + 0.7f) * W;
     const float g2y = ((std::sin (0.18f * t) * 0.5f + 0.5f) * 0.3f + 0.6f) * H;
-    g.setGradientFill (juce::ColourGradient (atByte (colours.glow2, 51), g2x, g2y, atByte (colours.glow2, 0),
-                                             g2x + 0.25f * W, g2y, true));
-    fillBounds (g, width, height);
+    fillRadialFade (g, width, height, atByte (colours.glow2, 51), atByte (colours.glow2, 0), g2x, g2y, 0.25f * W);
 
     const int rows = 1 + (int) (H / 24.0f), columns = 1 + (int) (W / 24.0f);
     const float diagonal = std::sqrt (W * W + H * H);
@@ -389,13 +407,9 @@ void paintStripes (juce::Graphics& g, int width, int height, float t, const Stri
 {
     const auto W = (float) width, H = (float) height;
     const float s1x = (std::sin (0.2f * t) * 0.2f + 0.3f) * W, s1y = (std::cos (0.15f * t) * 0.2f + 0.4f) * H;
-    g.setGradientFill (juce::ColourGradient (atByte (colours.glow1, 38), s1x, s1y, atByte (colours.glow1, 0),
-                                             s1x + 0.5f * W, s1y, true));
-    fillBounds (g, width, height);
+    fillRadialFade (g, width, height, atByte (colours.glow1, 38), atByte (colours.glow1, 0), s1x, s1y, 0.5f * W);
     const float s2x = (std::cos (0.18f * t) * 0.15f + 0.7f) * W, s2y = (std::sin (0.22f * t) * 0.25f + 0.5f) * H;
-    g.setGradientFill (juce::ColourGradient (atByte (colours.glow2, 31), s2x, s2y, atByte (colours.glow2, 0),
-                                             s2x + 0.45f * W, s2y, true));
-    fillBounds (g, width, height);
+    fillRadialFade (g, width, height, atByte (colours.glow2, 31), atByte (colours.glow2, 0), s2x, s2y, 0.45f * W);
 
     const float angle = juce::MathConstants<float>::pi / 4.0f + 0.08726647f * std::sin (0.1f * t);
     const float s = std::fmod (30.0f * t, 40.0f);

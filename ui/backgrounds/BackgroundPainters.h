@@ -23,6 +23,11 @@ inline juce::Colour atByte (juce::Colour c, juce::uint8 n) noexcept { return c.w
 /** Fills the integer rectangle (0, 0, width, height) with the current fill. */
 void fillBounds (juce::Graphics& g, int width, int height);
 
+/** Fills the bounds with a radial gradient from inner at the centre to outer at (cx + radius, cy). When outer
+    is fully transparent the pixels beyond the radius would not change, so only the glow's square is filled. */
+void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inner, juce::Colour outer, float cx,
+                     float cy, float radius);
+
 /** The final dim of every procedural picture: black at alpha 64/255 over the bounds. */
 void paintDim (juce::Graphics& g, int width, int height);
 

@@ -64,6 +64,13 @@ void BackgroundStyleBase::resumeAnimation()
     postRepaint();
 }
 
+void BackgroundStyleBase::paint (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    frameCache.paint (g, getWidth(), getHeight(), animationPhase, hasOpaqueFrame(),
+                      [this] (juce::Graphics& frame) { paintFrame (frame); });
+}
+
 void BackgroundStyleBase::postRepaint()
 {
     ++postedRepaints;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/backgrounds/BackgroundFrameCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -35,6 +37,13 @@ public:
 
     void timerCallback() override;
 
+    /** Draws the frame of the current phase, from the frame cache between ticks. Styles draw their
+        picture in paintFrame; a style that keeps its own images may override paint instead. */
+    void paint (juce::Graphics& g) override;
+
+    /** Makes the next paint render the frame again (for changes the cache cannot see). */
+    void invalidateFrame() noexcept { frameCache.invalidate(); }
+
     /** Stops the clock (the timer keeps ticking idly) and posts a guarded repaint. */
     void pauseAnimation();
     /** Restarts the clock unless made paused, and posts a guarded repaint. */
@@ -47,6 +56,12 @@ public:
     int getNumPostedRepaints() const noexcept { return postedRepaints; }
 
 protected:
+    /** Draws the whole picture at animationPhase; called by paint when the cached frame is stale. */
+    virtual void paintFrame (juce::Graphics&) {}
+
+    /** True when paintFrame covers every pixel with opaque colour (the cached frame then needs no alpha). */
+    virtual bool hasOpaqueFrame() const { return true; }
+
     float animationPhase = 0.0f;
     std::atomic<bool> paused;
     std::atomic<bool> forcePaused;
@@ -56,6 +71,7 @@ private:
     void postRepaint();
 
     int postedRepaints = 0;
+    BackgroundFrameCache frameCache;
 
     JUCE_DECLARE_NON_COPYABLE (BackgroundStyleBase)
 };

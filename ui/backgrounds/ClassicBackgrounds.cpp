@@ -19,7 +19,7 @@ void fillSolidBase (juce::Graphics& g, int width, int height)
 }
 } // namespace
 
-void DiamondFieldBackground::paint (juce::Graphics& g)
+void DiamondFieldBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
@@ -32,7 +32,7 @@ void DiamondFieldBackground::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void ScanlinesBackground::paint (juce::Graphics& g)
+void ScanlinesBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
@@ -41,7 +41,7 @@ void ScanlinesBackground::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void StarburstRaysBackground::paint (juce::Graphics& g)
+void StarburstRaysBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
@@ -54,7 +54,7 @@ void StarburstRaysBackground::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void AuroraBandsBackground::paint (juce::Graphics& g)
+void AuroraBandsBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     paintAurora (g, getWidth(), getHeight(), angleOf (animationPhase),
@@ -66,7 +66,7 @@ void AuroraBandsBackground::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void DotMatrixBackground::paint (juce::Graphics& g)
+void DotMatrixBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
@@ -75,7 +75,7 @@ void DotMatrixBackground::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void ConcentricRingsBackground::paint (juce::Graphics& g)
+void ConcentricRingsBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
@@ -84,7 +84,7 @@ void ConcentricRingsBackground::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void HexagonalGridBackground::paint (juce::Graphics& g)
+void HexagonalGridBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
@@ -95,7 +95,7 @@ void HexagonalGridBackground::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void DiagonalStripesBackground::paint (juce::Graphics& g)
+void DiagonalStripesBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
@@ -109,7 +109,7 @@ void DiagonalStripesBackground::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void BokehBlurBackground::paint (juce::Graphics& g)
+void BokehBlurBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     paintBokeh (g, getWidth(), getHeight(), angleOf (animationPhase),
@@ -179,7 +179,7 @@ void NoiseGrainBackground::generateGrainTile (juce::Image& tile, int width, int 
     }
 }
 
-void NoiseGrainBackground::paint (juce::Graphics& g)
+void NoiseGrainBackground::paintFrame (juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
     const auto W = (float) width, H = (float) height;
@@ -207,9 +207,7 @@ void NoiseGrainBackground::paint (juce::Graphics& g)
         const float u = glow.k * t + glow.p;
         const float cx = (std::sin (u) * glow.ax + glow.bx) * W, cy = (std::cos (0.8f * u) * glow.ay + glow.by) * H;
         const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
-        g.setGradientFill (juce::ColourGradient (at (glowColours[n], a), cx, cy, at (glowColours[n], 0.0f),
-                                                 cx + W * glow.radius, cy, true));
-        fillBounds (g, width, height);
+        fillRadialFade (g, width, height, at (glowColours[n], a), at (glowColours[n], 0.0f), cx, cy, W * glow.radius);
     }
 
     if (width >= 1 && height >= 1)

@@ -30,7 +30,7 @@ float approach (float value, float target) noexcept
 }
 } // namespace
 
-void DiamondFieldBackgroundLabs::paint (juce::Graphics& g)
+void DiamondFieldBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -39,7 +39,7 @@ void DiamondFieldBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void ScanlinesBackgroundLabs::paint (juce::Graphics& g)
+void ScanlinesBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -48,7 +48,7 @@ void ScanlinesBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void StarburstRaysBackgroundLabs::paint (juce::Graphics& g)
+void StarburstRaysBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -57,7 +57,7 @@ void StarburstRaysBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void AuroraBandsBackgroundLabs::paint (juce::Graphics& g)
+void AuroraBandsBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     paintAurora (g, getWidth(), getHeight(), angleOf (animationPhase),
@@ -69,7 +69,7 @@ void AuroraBandsBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void DotMatrixBackgroundLabs::paint (juce::Graphics& g)
+void DotMatrixBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -78,7 +78,7 @@ void DotMatrixBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void ConcentricRingsBackgroundLabs::paint (juce::Graphics& g)
+void ConcentricRingsBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -87,7 +87,7 @@ void ConcentricRingsBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void DiagonalStripesBackgroundLabs::paint (juce::Graphics& g)
+void DiagonalStripesBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -96,7 +96,7 @@ void DiagonalStripesBackgroundLabs::paint (juce::Graphics& g)
     paintDim (g, getWidth(), getHeight());
 }
 
-void BokehBlurBackgroundLabs::paint (juce::Graphics& g)
+void BokehBlurBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     paintBokeh (g, getWidth(), getHeight(), angleOf (animationPhase),
@@ -132,7 +132,7 @@ void HexagonalGridBackgroundLabs::updateFromMetering()
     reductionNorm = clampedReduction / 12.0f;
 }
 
-void HexagonalGridBackgroundLabs::paint (juce::Graphics& g)
+void HexagonalGridBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
@@ -243,7 +243,7 @@ void NoiseGrainBackgroundLabs::computeBandLevels (int count)
             maximum <= -35.0f ? 0.0f : (values[(size_t) b] - minimum) / juce::jmax (1.0f, maximum - minimum) * 0.8f;
 }
 
-void NoiseGrainBackgroundLabs::paint (juce::Graphics& g)
+void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
     const auto W = (float) width, H = (float) height;
@@ -254,12 +254,9 @@ void NoiseGrainBackgroundLabs::paint (juce::Graphics& g)
 
     const float o = clamp01 (0.12f + 0.08f * std::sin (0.5f * t));
     const float g1x = (0.5f + 0.35f * std::sin (0.25f * t)) * W, g1y = (0.5f + 0.3f * std::cos (0.2f * t)) * H;
-    g.setGradientFill (juce::ColourGradient (at (grey900, o), g1x, g1y, at (grey900, 0.0f), g1x + 0.4f * W, g1y, true));
-    fillBounds (g, width, height);
+    fillRadialFade (g, width, height, at (grey900, o), at (grey900, 0.0f), g1x, g1y, 0.4f * W);
     const float g2x = (0.7f + 0.2f * std::cos (0.18f * t)) * W, g2y = (0.3f + 0.25f * std::sin (0.22f * t)) * H;
-    g.setGradientFill (
-        juce::ColourGradient (at (grey800, 0.6f * o), g2x, g2y, at (grey800, 0.0f), g2x + 0.28f * W, g2y, true));
-    fillBounds (g, width, height);
+    fillRadialFade (g, width, height, at (grey800, 0.6f * o), at (grey800, 0.0f), g2x, g2y, 0.28f * W);
 
     const int n = columnsForWidth (W);
     const int bands = juce::jmin (n, maxBands);

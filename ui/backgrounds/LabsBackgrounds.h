@@ -19,18 +19,18 @@ struct VisualizationResults;
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DiamondFieldBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (ScanlinesBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (StarburstRaysBackgroundLabs)
-ORVALENT_DECLARE_PLAIN_BACKGROUND (AuroraBandsBackgroundLabs)
+ORVALENT_DECLARE_TRANSLUCENT_BACKGROUND (AuroraBandsBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DotMatrixBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (ConcentricRingsBackgroundLabs)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DiagonalStripesBackgroundLabs)
-ORVALENT_DECLARE_PLAIN_BACKGROUND (BokehBlurBackgroundLabs)
+ORVALENT_DECLARE_TRANSLUCENT_BACKGROUND (BokehBlurBackgroundLabs)
 
 /** Index 18: hexagons with a third focus and a cell glow that follows the processor's metering. */
 class HexagonalGridBackgroundLabs : public BackgroundStyleBase
 {
 public:
     explicit HexagonalGridBackgroundLabs (bool startPaused) : BackgroundStyleBase (startPaused) {}
-    void paint (juce::Graphics& g) override;
+    void paintFrame (juce::Graphics& g) override;
     void resized() override { repaint(); }
 
     /** Takes one step of the metering smoothing from the first metering record, when it is published. */
@@ -65,7 +65,7 @@ public:
     static constexpr int maxPairsPerTick = 512;
 
     explicit NoiseGrainBackgroundLabs (bool startPaused);
-    void paint (juce::Graphics& g) override;
+    void paintFrame (juce::Graphics& g) override;
     void resized() override { repaint(); }
     void timerCallback() override;
 

@@ -79,7 +79,8 @@ public:
 
     std::vector<RecordedFill> fills;
 
-    bool isVectorDevice() const override { return false; }
+    // A vector device, so the styles hand it their drawing calls rather than a cached frame.
+    bool isVectorDevice() const override { return true; }
     void setOrigin (juce::Point<int> o) override { addTransform (juce::AffineTransform::translation (o)); }
     void addTransform (const juce::AffineTransform& t) override
     {

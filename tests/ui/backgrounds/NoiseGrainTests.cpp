@@ -230,10 +230,14 @@ TEST (NoiseGrainBackground, NoAreaDrawsGlowsAndDimOnly)
     {
         NoiseGrainBackground style (true);
         const auto fills = bgtest::record (style, width, height);
-        // Base, five glows, dim.
-        ASSERT_EQ (fills.size(), 7u) << width << "x" << height;
-        for (const auto& fill : fills)
-            EXPECT_NE (fill.kind, bgtest::RecordedFill::image);
+        // Base, the glows (those that can touch a pixel), dim: no grain image, no sweep.
+        ASSERT_GE (fills.size(), 2u) << width << "x" << height;
+        ASSERT_LE (fills.size(), 7u) << width << "x" << height;
+        for (size_t k = 1; k + 1 < fills.size(); ++k)
+        {
+            EXPECT_EQ (fills[k].kind, bgtest::RecordedFill::rectangle);
+            EXPECT_TRUE (fills[k].fill.isGradient() && fills[k].fill.gradient->isRadial);
+        }
         EXPECT_EQ (fills.back().colour().getARGB(), 0x40000000u);
         EXPECT_EQ (style.getGrainFrameA(), -1);
         EXPECT_FALSE (style.getGrainTileA().isValid());
