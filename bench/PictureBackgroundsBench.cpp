@@ -1,6 +1,6 @@
 // Cost of the picture backgrounds' image work, in milliseconds per call (median and p99 of repetitions):
 // - the crossfeed image's recolouring per picture (hue analysis and remap, as its worker runs them), and
-//   the three level-adjusted copies its constructor prepares;
+//   the three level-adjusted copies the first instance's constructor prepares (later instances share them);
 // - the hero's wave layer at construction (the default look, gain 1.15, rendered on the message thread
 //   once per art and process) and a themed layer on the worker, per wave art preset;
 // - one hero scene at 960 x 780 (rendered once per size and style, then cached).
@@ -32,7 +32,6 @@ void registerRun (const std::string& name, Function function)
     benchmark::RegisterBenchmark (name.c_str(),
                                   [function] (benchmark::State& state)
                                   {
-                                      const juce::ScopedJuceInitialiser_GUI juce;
                                       for (auto _ : state)
                                           function();
                                   })
@@ -73,8 +72,16 @@ struct Registration
                          const auto remapped = remapImageColours (glow, analyseImageHues (glow), dark, light, 1.35f);
                          benchmark::DoNotOptimize (adjustImageLevels (remapped, 1.0f, 1.2f));
                      });
-        registerRun ("CrossfeedConstruction/three adjusted copies",
+        registerRun ("CrossfeedConstruction/first instance (three adjusted copies)",
                      [] { benchmark::DoNotOptimize (std::make_unique<CrossfeedImageBackground>()); });
+        registerRun ("CrossfeedConstruction/further instance (copies shared)",
+                     []
+                     {
+                         static std::unique_ptr<CrossfeedImageBackground> first;
+                         if (first == nullptr)
+                             first = std::make_unique<CrossfeedImageBackground>();
+                         benchmark::DoNotOptimize (std::make_unique<CrossfeedImageBackground>());
+                     });
 
         for (int preset = 1; preset <= 4; ++preset)
         {
@@ -110,4 +117,12 @@ struct Registration
 } registration;
 } // namespace
 
-BENCHMARK_MAIN();
+// One JUCE session for the whole run, so the image cache keeps its decoded pictures as in the product.
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -15,6 +15,28 @@ constexpr float shadeAlphaGain = 1.62f;
 
 juce::Image loadEmbedded (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
+/** The level-adjusted copies, made once and shared by every instance alive (the pictures are never
+    written after they are made). Message thread. */
+struct AdjustedCopies
+{
+    juce::Image brightBase, brightGlow, adjustedShade;
+};
+
+std::shared_ptr<const AdjustedCopies> sharedAdjustedCopies (const juce::Image& base, const juce::Image& glow,
+                                                            const juce::Image& shade)
+{
+    static std::weak_ptr<const AdjustedCopies> shared;
+    if (auto existing = shared.lock())
+        return existing;
+
+    auto copies = std::make_shared<AdjustedCopies>();
+    copies->brightBase = adjustImageLevels (base, baseBrightness, 1.0f);
+    copies->brightGlow = adjustImageLevels (glow, glowBrightness, glowAlphaGain);
+    copies->adjustedShade = adjustImageLevels (shade, 1.0f, shadeAlphaGain);
+    shared = copies;
+    return copies;
+}
+
 /** Every alpha times the gain (clamped, rounded), on a copy; RGB images are returned as they are. */
 juce::Image scaleAlpha (const juce::Image& image, float gain)
 {
@@ -38,9 +60,11 @@ CrossfeedImageBackground::CrossfeedImageBackground() : BackgroundStyleBase (true
     glowImage = loadEmbedded (BinaryData::crossfeed_glow_png, BinaryData::crossfeed_glow_pngSize);
     shadeImage = loadEmbedded (BinaryData::crossfeed_shade_png, BinaryData::crossfeed_shade_pngSize);
 
-    brightBaseImage = adjustImageLevels (baseImage, baseBrightness, 1.0f);
-    brightGlowImage = adjustImageLevels (glowImage, glowBrightness, glowAlphaGain);
-    adjustedShadeImage = adjustImageLevels (shadeImage, 1.0f, shadeAlphaGain);
+    const auto copies = sharedAdjustedCopies (baseImage, glowImage, shadeImage);
+    adjustedCopies = copies;
+    brightBaseImage = copies->brightBase;
+    brightGlowImage = copies->brightGlow;
+    adjustedShadeImage = copies->adjustedShade;
 
     Theme::ThemeManager::getInstance().addChangeListener (this);
 }
@@ -51,6 +75,7 @@ CrossfeedImageBackground::~CrossfeedImageBackground()
     composite = {};
     recolouredBaseImage = recolouredGlowImage = {};
     brightBaseImage = brightGlowImage = adjustedShadeImage = {};
+    adjustedCopies.reset();
     baseImage = glowImage = shadeImage = {};
 }
 

@@ -3,12 +3,15 @@
 #include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/ImageRecolouring.h"
 
+#include <memory>
+
 /**
     Style 22, "Crossfeed": three embedded pictures (base, glow, shade) stacked and stretched over the
     component. Until the theme manager's first change message the base and glow show their own,
     brightened colours; from then on both are recoloured toward the secondary (dark tones) and primary
     (light tones) accents on a worker thread. A result made with accents that have changed meanwhile is
-    dropped and redone. The stacked picture is cached per size, so a repaint is one image draw.
+    dropped and redone. The stacked picture is cached per size, so a repaint is one image draw. The
+    decoded pictures and their level-adjusted copies are shared by all instances alive at once.
 
     Message thread, apart from the worker, which reads only the shared decoded pictures.
 */
@@ -60,6 +63,7 @@ private:
 
     juce::Image baseImage, glowImage, shadeImage;
     juce::Image brightBaseImage, brightGlowImage, adjustedShadeImage;
+    std::shared_ptr<const void> adjustedCopies; // keeps the shared copies alive while this instance is
     juce::Image recolouredBaseImage, recolouredGlowImage;
     juce::Image composite;
     juce::Rectangle<int> compositeBounds;
