@@ -521,9 +521,13 @@ TEST (ProcessorPipeline, LoudnessReadingsFollowTheMeteringMode)
     EXPECT_EQ (momentary[0], processor->inputMomentaryMeter.getLastValue());
     EXPECT_EQ (momentary[6], processor->outputMomentaryMeter.getLastValue());
 
-    // Loudness metering: the larger of each published pair, the two peaks as they are. 256 frames
-    // are fewer than an analyzer measures at once, so the figures set here stay put.
+    // Loudness metering: the larger of each published pair, the two peaks as they are.
     processor.setParameter ("loudnessMeterEnabled", 1.0f);
+    // The figures below stand in for what the analyzers publish: their workers, which would publish their
+    // own (of silence) whenever a whole chunk is waiting, are stopped first.
+    processor.process (silence);
+    processor->inputLoudnessAnalyzer.stop();
+    processor->outputLoudnessAnalyzer.stop();
     const float inputResults[] = { -20, -19, -18, -17.5f, -16, -16.5f, 4, 5, -1, -2 };
     const float outputResults[] = { -30, -31, -28, -27, -26, -25, 6, 3, -3, -4 };
     for (size_t i = 0; i < 10; ++i)

@@ -1,0 +1,3 @@
+#include "services/ui/VerticalOnlyViewport.h"
+
+VerticalOnlyViewport::VerticalOnlyViewport() { setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all); }
