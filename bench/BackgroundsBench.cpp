@@ -1,6 +1,7 @@
 // Cost of the procedural background styles (indices 0-21) at 960x780 and 1920x1080: the full render at
-// an animation tick, a repaint between ticks (the cached frame), and the Labs spectrum tick (ring
-// drain and transform). Each run reports the median and the 99th percentile of one call in ms.
+// an animation tick, a repaint between ticks (the cached frame) onto a translucent (ARGB) and an opaque
+// (RGB) window image, and the Labs spectrum tick (ring drain and transform, with its allocations). Each
+// run reports the median and the 99th percentile of one call in ms.
 #include "AllocationCounter.h"
 
 #include "dsp/AnalysisRings.h"
@@ -60,8 +61,8 @@ void feed (StereoSampleRing& ring, juce::Random& random, int& position)
 
 struct Fixture
 {
-    Fixture (int index, int width, int height)
-        : image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType())
+    Fixture (int index, int width, int height, juce::Image::PixelFormat destination = juce::Image::ARGB)
+        : image (destination, width, height, true, juce::SoftwareImageType())
     {
         Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
         BackgroundClock::setCounter ([] { return fakeNow.load(); });
@@ -125,6 +126,18 @@ void repaintBetweenTicks (benchmark::State& state)
     state.SetLabel (styleNames[state.range (0)]);
 }
 
+/** The same onto an opaque window's RGB backing image, where an opaque cached frame is copied row by row. */
+void repaintBetweenTicksOntoOpaqueWindow (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Fixture fixture ((int) state.range (0), (int) state.range (1), (int) state.range (2), juce::Image::RGB);
+    fixture.tick();
+    fixture.paint();
+
+    runTimed (state, [&] { fixture.paint(); });
+    state.SetLabel (styleNames[state.range (0)]);
+}
+
 void labsSpectrumTick (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -174,6 +187,7 @@ void sizes (benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK (fullRenderAtTick)->Apply (sizes)->Unit (benchmark::kMillisecond)->Iterations (100);
 BENCHMARK (repaintBetweenTicks)->Apply (sizes)->Unit (benchmark::kMillisecond)->Iterations (200);
+BENCHMARK (repaintBetweenTicksOntoOpaqueWindow)->Apply (sizes)->Unit (benchmark::kMillisecond)->Iterations (200);
 BENCHMARK (labsSpectrumTick)->Unit (benchmark::kMicrosecond)->Iterations (2000);
 
 BENCHMARK_MAIN();

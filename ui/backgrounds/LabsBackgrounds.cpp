@@ -160,8 +160,9 @@ void NoiseGrainBackgroundLabs::timerCallback()
         for (int k = 3; k < numBins && ! active; k += 8)
             active = smoothedDb[(size_t) k] > -35.0f;
 
+    // A resume restarts the base's 100 ms timer, so the running period is checked as well as the stored one.
     const int wanted = active ? 100 : 500;
-    if (wanted != timerIntervalMs)
+    if (wanted != timerIntervalMs || getTimerInterval() != wanted)
     {
         timerIntervalMs = wanted;
         startTimer (wanted);

@@ -157,6 +157,17 @@ TEST (NoiseGrainBackgroundLabs, SilenceFallsQuietAndClearsTheTargets)
     for (int k = 3; k < numBins; k += 8)
         EXPECT_LE (style.getSmoothedDb()[(size_t) k], -35.0f) << k;
     EXPECT_EQ (style.getTimerIntervalMs(), 500);
+    EXPECT_EQ (style.getTimerInterval(), 500);
+
+    // A pause and resume restarts the base's 100 ms timer; the next quiet tick puts 500 ms back.
+    style.pauseAnimation();
+    style.resumeAnimation();
+    EXPECT_EQ (style.getTimerInterval(), 500) << "a running timer is kept";
+    style.stopTimer();
+    style.resumeAnimation();
+    EXPECT_EQ (style.getTimerInterval(), 100);
+    style.timerCallback();
+    EXPECT_EQ (style.getTimerInterval(), 500);
     style.computeBandLevels (64);
     for (const float target : style.getBandTargets())
         EXPECT_EQ (target, 0.0f);
