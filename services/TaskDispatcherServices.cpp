@@ -1,5 +1,7 @@
 #include "services/TaskDispatcherServices.h"
 
+#include "services/WorkerThreadOwner.h"
+
 TaskDispatcherServices& TaskDispatcherServices::getInstance()
 {
     static TaskDispatcherServices instance;
@@ -40,6 +42,8 @@ void TaskDispatcherServices::destroyDispatchers()
         auth->cancelPendingTasks();
         auth.reset();
     }
+    // The one-off image workers go with the dispatchers: nothing of ours runs once the last processor is gone.
+    WorkerThreadOwner::getInstance().cancelAndJoinAll();
 }
 
 void TaskDispatcherServices::acquire()

@@ -4,7 +4,8 @@
 
 /**
     The process-wide holder of the account and network dispatchers. Every processor acquires it on
-    construction and releases it on destruction; the last release shuts both dispatchers down.
+    construction and releases it on destruction; the last release shuts both dispatchers down and
+    cancels and joins the one-off workers of WorkerThreadOwner.
 */
 class TaskDispatcherServices
 {

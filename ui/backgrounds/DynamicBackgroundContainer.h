@@ -1,16 +1,27 @@
 #pragma once
 
+#include "ui/foundation/ThemeManager.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
 
 struct VisualizationResults;
 struct StereoSampleRing;
 
 /**
-    The component an owner places behind its content to show the chosen animated background. This is
-    its outline: the settings owners write and the operations they call. It paints only a captured
-    still image; the styles themselves come later. Message thread.
+    The component an owner places behind its content to show the background style chosen by the
+    parameter "backgroundStyle". It builds the style, follows "bgAnimationPaused", and while paused
+    (by the owner or the parameter) hides the live style and draws a still snapshot of it instead. It
+    hands the analysis feed to the two audio-reactive styles.
+
+    Message thread, except parameterChanged: that may come on any thread (automation included) and only
+    stores the requested index and posts work, holding a weak reference. A style change that arrives
+    while the container has no parent is built when it gains one.
 */
-class DynamicBackgroundContainer : public juce::Component
+class DynamicBackgroundContainer : public juce::Component,
+                                   public Theme::ThemeRefreshable,
+                                   public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     DynamicBackgroundContainer (juce::AudioProcessorValueTreeState& state, bool pausedByOwner);
@@ -20,7 +31,7 @@ public:
     bool roundedClip = false;
     float cornerRadius = 15.0f;
 
-    /** Pushes roundedClip and cornerRadius to the current style and repaints. */
+    /** Pushes roundedClip and cornerRadius to the current style and repaints it. */
     void applyRoundedClip();
 
     /** While paused and at least 1 by 1 pixel: renders the style once into an image and shows that
@@ -30,32 +41,55 @@ public:
     /** Paused by the owner, or "bgAnimationPaused" missing or above 0.5. */
     bool isAnimationPaused() const;
 
-    bool isShowingSnapshot() const noexcept { return snapshotMode; }
+    /** In snapshot mode: the style is paused and hidden (an image is shown once one could be captured). */
+    bool isInSnapshotMode() const noexcept { return snapshotMode; }
+    /** In snapshot mode with a captured image to draw. */
+    bool isShowingSnapshot() const noexcept { return snapshotMode && snapshot.isValid(); }
     const juce::Image& getSnapshot() const noexcept { return snapshot; }
 
-    /** Hands the analysis feed to an audio-reactive style; no style exists yet, so nothing happens. */
+    /** Enters or leaves snapshot mode as the pause condition says, and pauses or resumes the style. */
+    void updateAnimationState();
+    void pauseAnimation();
+    void resumeAnimation();
+
+    /** Hands the metering feed to a hexagon Labs style, or the reduced intensity to a grain Labs style. */
     void attachAudioFeed();
 
-    /** The analysis hub's results (not owned); kept for the styles. */
-    void setAnalysisResults (const VisualizationResults* results) noexcept { analysisResults = results; }
+    /** The analysis hub's results (not owned); kept for every later style. */
+    void setAnalysisResults (const VisualizationResults* results);
+    /** The processor's sample ring (not owned); kept for every later style. */
+    void setSampleRing (StereoSampleRing* ring);
     const VisualizationResults* getAnalysisResults() const noexcept { return analysisResults; }
-
-    /** The processor's sample ring (not owned); kept for the styles. */
-    void setSampleRing (StereoSampleRing* ring) noexcept { sampleRing = ring; }
     StereoSampleRing* getSampleRing() const noexcept { return sampleRing; }
 
-    /** The current style; none exists yet. */
-    juce::Component* getBackground() const noexcept { return nullptr; }
+    /** The current style (null only when none could be made). */
+    juce::Component* getBackground() const noexcept { return background.get(); }
+    /** The index the current style was built from, and the last one the parameter asked for. */
+    int getCurrentStyleIndex() const noexcept { return currentStyleIndex; }
+    int getRequestedStyleIndex() const noexcept { return requestedStyleIndex.load(); }
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    void refreshTheme() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void parentHierarchyChanged() override;
 
 private:
+    void createBackground (int index);
+    void buildRequestedStyle();
+
     juce::AudioProcessorValueTreeState& valueTreeState;
+    std::unique_ptr<juce::Component> background;
+    const VisualizationResults* analysisResults = nullptr;
+    StereoSampleRing* sampleRing = nullptr;
+    std::atomic<int> requestedStyleIndex { 1 };
+    int currentStyleIndex = 1;
     bool pausedByOwner;
     bool snapshotMode = false;
     juce::Image snapshot;
-    const VisualizationResults* analysisResults = nullptr;
-    StereoSampleRing* sampleRing = nullptr;
+    bool listening = false;
+    // Made on the message thread, copied by parameterChanged on any thread.
+    const juce::WeakReference<juce::Component> weakSelf;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicBackgroundContainer)
 };

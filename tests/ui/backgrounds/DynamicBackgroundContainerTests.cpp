@@ -109,10 +109,11 @@ TEST (DynamicBackgroundContainer, CaptureSnapshotOnlyWhilePausedAndAtLeastOnePix
     EXPECT_TRUE (paused.isShowingSnapshot());
     EXPECT_EQ (paused.getSnapshot().getBounds(), juce::Rectangle<int> (0, 0, 100, 60));
 
-    // Nothing is drawn by a style yet: painting leaves the backdrop as it was.
+    // Painting draws the still image of the style over the backdrop.
     juce::Image image (juce::Image::ARGB, 100, 60, true);
     juce::Graphics g (image);
     g.fillAll (juce::Colours::red);
     paused.paintEntireComponent (g, false);
-    EXPECT_EQ (image.getPixelAt (50, 30).getARGB(), 0xffff0000u);
+    EXPECT_EQ (image.getPixelAt (50, 30).getARGB(), paused.getSnapshot().getPixelAt (50, 30).getARGB());
+    EXPECT_NE (image.getPixelAt (50, 30).getARGB(), 0xffff0000u);
 }

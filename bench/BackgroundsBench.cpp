@@ -1,0 +1,193 @@
+// Cost of the procedural background styles (indices 0-21) at 960x780 and 1920x1080: the full render at
+// an animation tick, a repaint between ticks (the cached frame) onto a translucent (ARGB) and an opaque
+// (RGB) window image, and the Labs spectrum tick (ring drain and transform, with its allocations). Each
+// run reports the median and the 99th percentile of one call in ms.
+#include "AllocationCounter.h"
+
+#include "dsp/AnalysisRings.h"
+#include "ui/backgrounds/BackgroundClock.h"
+#include "ui/backgrounds/BackgroundStyleBase.h"
+#include "ui/backgrounds/LabsBackgrounds.h"
+#include "ui/foundation/ThemeManager.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+std::atomic<juce::uint32> fakeNow { 0 };
+
+const char* const styleNames[] = { "Orbs",       "Diamonds",    "Scanlines",   "Starburst", "Aurora",   "Matrix",
+                                   "Rings",      "Hexagons",    "Stripes",     "Bokeh",     "Grain",    "Orbs B",
+                                   "Diamonds B", "Scanlines B", "Starburst B", "Aurora B",  "Matrix B", "Rings B",
+                                   "Hexagons B", "Stripes B",   "Bokeh B",     "Grain B" };
+
+/** Times each call of body and reports median_ms and p99_ms. */
+template <typename Body>
+void runTimed (benchmark::State& state, Body&& body)
+{
+    std::vector<double> ms;
+    ms.reserve (4096);
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        ms.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+    }
+
+    std::sort (ms.begin(), ms.end());
+    if (! ms.empty())
+    {
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p99_ms"] = ms[std::min (ms.size() - 1, (size_t) std::ceil ((double) ms.size() * 0.99) - 1)];
+    }
+}
+
+/** Pushes 512 pairs of a 1 kHz tone plus a little noise into the ring. */
+void feed (StereoSampleRing& ring, juce::Random& random, int& position)
+{
+    for (int n = 0; n < 512; ++n, ++position)
+    {
+        const float s = 0.5f * std::sin (0.142476f * (float) position) + 0.05f * (random.nextFloat() - 0.5f);
+        ring.push ({ s, s });
+    }
+}
+
+struct Fixture
+{
+    Fixture (int index, int width, int height, juce::Image::PixelFormat destination = juce::Image::ARGB)
+        : image (destination, width, height, true, juce::SoftwareImageType())
+    {
+        Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+        BackgroundClock::setCounter ([] { return fakeNow.load(); });
+        style = createBackgroundStyle (index, false);
+        style->setSize (width, height);
+        if (auto* labsGrain = dynamic_cast<NoiseGrainBackgroundLabs*> (style.get()))
+            labsGrain->sampleRing = &ring;
+        timer = dynamic_cast<juce::Timer*> (style.get());
+    }
+
+    ~Fixture() { BackgroundClock::setCounter (nullptr); }
+
+    void tick()
+    {
+        fakeNow = fakeNow.load() + 100;
+        feed (ring, random, position);
+        timer->timerCallback();
+    }
+
+    void paint()
+    {
+        juce::Graphics g (image);
+        style->paint (g);
+    }
+
+    StereoSampleRing ring { 5 };
+    juce::Random random { 3 };
+    int position = 0;
+    juce::Image image;
+    std::unique_ptr<juce::Component> style;
+    juce::Timer* timer = nullptr;
+};
+
+void fullRenderAtTick (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Fixture fixture ((int) state.range (0), (int) state.range (1), (int) state.range (2));
+    for (int k = 0; k < 20; ++k) // warm up: spectrum present, caches sized
+    {
+        fixture.tick();
+        fixture.paint();
+    }
+
+    runTimed (state,
+              [&]
+              {
+                  fixture.tick();
+                  fixture.paint();
+              });
+    state.SetLabel (styleNames[state.range (0)]);
+}
+
+void repaintBetweenTicks (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Fixture fixture ((int) state.range (0), (int) state.range (1), (int) state.range (2));
+    fixture.tick();
+    fixture.paint();
+
+    runTimed (state, [&] { fixture.paint(); });
+    state.SetLabel (styleNames[state.range (0)]);
+}
+
+/** The same onto an opaque window's RGB backing image, where an opaque cached frame is copied row by row. */
+void repaintBetweenTicksOntoOpaqueWindow (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Fixture fixture ((int) state.range (0), (int) state.range (1), (int) state.range (2), juce::Image::RGB);
+    fixture.tick();
+    fixture.paint();
+
+    runTimed (state, [&] { fixture.paint(); });
+    state.SetLabel (styleNames[state.range (0)]);
+}
+
+void labsSpectrumTick (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    StereoSampleRing ring { 5 };
+    juce::Random random (5);
+    int position = 0;
+    NoiseGrainBackgroundLabs style (false);
+    style.sampleRing = &ring;
+    for (int k = 0; k < 4; ++k)
+    {
+        feed (ring, random, position);
+        style.timerCallback();
+    }
+
+    long long allocations = 0;
+    std::vector<double> ms;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        feed (ring, random, position);
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const testsupport::ScopedAllocationCounter counter;
+            style.analyseAudio(); // the tick's work: drain 512 pairs, a transform every second tick
+            style.computeBandLevels (64);
+            allocations += counter.getCount();
+        }
+        ms.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+    }
+
+    std::sort (ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min (ms.size() - 1, (size_t) std::ceil ((double) ms.size() * 0.99) - 1)];
+    state.counters["allocations"] = (double) allocations;
+    state.counters["counting"] = testsupport::ScopedAllocationCounter::isAvailable() ? 1.0 : 0.0;
+}
+
+void sizes (benchmark::internal::Benchmark* benchmark)
+{
+    for (const auto& [width, height] : { std::pair { 960, 780 }, std::pair { 1920, 1080 } })
+        for (int index = 0; index <= 21; ++index)
+            benchmark->Args ({ index, width, height });
+}
+} // namespace
+
+BENCHMARK (fullRenderAtTick)->Apply (sizes)->Unit (benchmark::kMillisecond)->Iterations (100);
+BENCHMARK (repaintBetweenTicks)->Apply (sizes)->Unit (benchmark::kMillisecond)->Iterations (200);
+BENCHMARK (repaintBetweenTicksOntoOpaqueWindow)->Apply (sizes)->Unit (benchmark::kMillisecond)->Iterations (200);
+BENCHMARK (labsSpectrumTick)->Unit (benchmark::kMicrosecond)->Iterations (2000);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,131 @@
+#include "BackgroundTestSupport.h"
+
+#include "ui/backgrounds/BackgroundStyleBase.h"
+#include "ui/backgrounds/ClassicBackgrounds.h"
+#include "ui/backgrounds/LabsBackgrounds.h"
+#include "ui/foundation/ThemeManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A style that counts how often its frame is drawn. */
+class CountingStyle : public BackgroundStyleBase
+{
+public:
+    using BackgroundStyleBase::BackgroundStyleBase;
+    int frames = 0;
+
+protected:
+    void paintFrame (juce::Graphics& g) override
+    {
+        ++frames;
+        g.fillAll (juce::Colours::darkred);
+    }
+};
+
+void paintInto (juce::Component& style, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) style.getWidth() * scale),
+                       juce::roundToInt ((float) style.getHeight() * scale), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    style.paint (g);
+}
+} // namespace
+
+TEST (BackgroundFrameCache, RepaintsBetweenTicksReuseTheFrame)
+{
+    bgtest::ScopedCounter counter (0);
+    auto& manager = Theme::ThemeManager::getInstance();
+    manager.setSeeds (ThemeSeeds());
+
+    CountingStyle style (false);
+    style.setSize (80, 60);
+    paintInto (style);
+    paintInto (style);
+    EXPECT_EQ (style.frames, 1);
+
+    counter.advance (100);
+    style.timerCallback();
+    paintInto (style);
+    paintInto (style);
+    EXPECT_EQ (style.frames, 2) << "a tick renders anew";
+
+    style.setSize (81, 60);
+    paintInto (style);
+    EXPECT_EQ (style.frames, 3) << "a resize renders anew";
+
+    paintInto (style, 2.0f);
+    EXPECT_EQ (style.frames, 4) << "another pixel scale renders anew";
+
+    ThemeSeeds seeds;
+    seeds.accentPrimary = juce::Colour (0xff10d0d0);
+    manager.setSeeds (seeds);
+    paintInto (style, 2.0f);
+    EXPECT_EQ (style.frames, 5) << "a theme change renders anew";
+    manager.setSeeds (ThemeSeeds());
+
+    style.invalidateFrame();
+    paintInto (style);
+    EXPECT_EQ (style.frames, 6); // seeds and scale back to the start, and invalidated: one render
+}
+
+namespace
+{
+template <typename Style>
+int largestChannelDifferenceOfCachedPaint()
+{
+    Style style (true);
+    style.setSize (200, 150);
+
+    const auto onWhite = []
+    {
+        juce::Image image (juce::Image::ARGB, 200, 150, true, juce::SoftwareImageType());
+        juce::Graphics (image).fillAll (juce::Colours::white);
+        return image;
+    };
+    auto direct = onWhite(), cached = onWhite();
+    {
+        juce::Graphics g (direct);
+        style.paintFrame (g);
+    }
+    {
+        juce::Graphics g (cached);
+        style.paint (g);
+    }
+
+    int largest = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            const auto a = direct.getPixelAt (x, y), b = cached.getPixelAt (x, y);
+            largest = juce::jmax (largest, std::abs ((int) a.getRed() - (int) b.getRed()),
+                                  std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                                  std::abs ((int) a.getBlue() - (int) b.getBlue()));
+        }
+    return largest;
+}
+} // namespace
+
+TEST (BackgroundFrameCache, CachedFrameLooksLikeTheDirectDrawing)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    EXPECT_EQ (largestChannelDifferenceOfCachedPaint<ScanlinesBackground>(), 0); // opaque base: the same bytes
+    EXPECT_EQ (largestChannelDifferenceOfCachedPaint<HexagonalGridBackgroundLabs>(), 0);
+    EXPECT_LE (largestChannelDifferenceOfCachedPaint<AuroraBandsBackground>(),
+               4); // translucent base: 8-bit rounding only
+    EXPECT_LE (largestChannelDifferenceOfCachedPaint<BokehBlurBackgroundLabs>(), 4);
+}
+
+TEST (BackgroundFrameCache, ScaledPaintCoversThePhysicalPixels)
+{
+    DiamondFieldBackground style (true);
+    style.setSize (60, 40);
+    juce::Image image (juce::Image::ARGB, 120, 80, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    style.paint (g);
+    EXPECT_EQ (image.getPixelAt (119, 79).getAlpha(), 255);
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 255);
+}

@@ -1,0 +1,618 @@
+#include "ui/backgrounds/BackgroundPainters.h"
+
+#include <cmath>
+
+namespace BackgroundPainters
+{
+namespace
+{
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+float distance (float x1, float y1, float x2, float y2) noexcept { return std::hypot (x1 - x2, y1 - y2); }
+
+void fillRadialFadeImpl (juce::Graphics& g, int width, int height, juce::Colour inner, juce::Colour outer, float cx,
+                         float cy, float radius)
+{
+    g.setGradientFill (juce::ColourGradient (inner, cx, cy, outer, cx + radius, cy, true));
+    if (outer.getAlpha() != 0 || ! std::isfinite (radius) || ! std::isfinite (cx) || ! std::isfinite (cy))
+    {
+        fillBounds (g, width, height);
+        return;
+    }
+
+    const auto r = std::abs (radius) + 1.0f;
+    const auto square = juce::Rectangle<float> (cx - r, cy - r, 2.0f * r, 2.0f * r).getSmallestIntegerContainer();
+    const auto area = square.getIntersection ({ 0, 0, width, height });
+    if (! area.isEmpty())
+        g.fillRect (area);
+}
+
+/** A radial gradient from c at alpha a at the centre to c at alpha 0 at the given radius, over the bounds. */
+void fillRadialGlow (juce::Graphics& g, int width, int height, juce::Colour c, float a, float cx, float cy,
+                     float radius)
+{
+    fillRadialFadeImpl (g, width, height, at (c, a), at (c, 0.0f), cx, cy, radius);
+}
+
+void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from, juce::uint8 fromAlpha, float x1,
+                     float y1, juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
+{
+    g.setGradientFill (juce::ColourGradient (atByte (from, fromAlpha), x1, y1, atByte (to, toAlpha), x2, y2, false));
+    fillBounds (g, width, height);
+}
+} // namespace
+
+void fillBounds (juce::Graphics& g, int width, int height) { g.fillRect (0, 0, width, height); }
+
+void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inner, juce::Colour outer, float cx,
+                     float cy, float radius)
+{
+    fillRadialFadeImpl (g, width, height, inner, outer, cx, cy, radius);
+}
+
+void paintDim (juce::Graphics& g, int width, int height)
+{
+    g.setColour (juce::Colour (0x40000000));
+    fillBounds (g, width, height);
+}
+
+void paintDiamonds (juce::Graphics& g, int width, int height, float t, const DiamondColours& colours)
+{
+    const auto W = (float) width, H = (float) height;
+    const float fx = (std::sin (0.3f * t) * 0.4f + 0.5f) * W;
+    const float fy = (std::cos (0.25f * t) * 0.3f + 0.5f) * H;
+    const float cw = W / 12.0f, ch = H * 0.125f;
+    const float maxDist = std::sqrt (W * W + H * H) * 0.5f;
+    const float s0 = cw * 0.3f;
+
+    for (int r = 0; r < 8; ++r)
+    {
+        for (int c = 0; c < 12; ++c)
+        {
+            const float u = (float) c * 0.3f + 0.4f * t + (float) r * 0.5f;
+            const float x = (float) c * cw + cw / 2.0f + std::sin (u) * cw * 0.15f;
+            const float y = (float) r * ch + ch / 2.0f + std::cos (0.7f * u) * ch * 0.15f;
+            const float d = maxDist > 0.0f ? clamp01 (distance (x, y, fx, fy) / maxDist) : 0.0f;
+            const float e = ((std::sin ((float) c * 0.4f + 1.5f * t + (float) r * 0.3f) * 0.5f + 0.5f) * 0.5f + 0.5f) *
+                            ((1.0f - d) * 0.2f + 0.05f);
+            const float f1 = clamp01 (e);
+            const float j = (std::sin ((float) c * 0.2f + 0.8f * t + (float) r * 0.25f) * 0.3f + 0.7f) * s0;
+
+            juce::Path diamond;
+            diamond.startNewSubPath (x, y - j);
+            diamond.lineTo (x + j, y);
+            diamond.lineTo (x, y + j);
+            diamond.lineTo (x - j, y);
+            diamond.closeSubPath();
+
+            const auto base = colours.palette[(size_t) ((r + c) % 5)];
+            if (colours.shadowAndBrighten)
+            {
+                g.setColour (at (colours.shadow, 0.16f * f1));
+                g.fillPath (diamond, juce::AffineTransform::translation (0.08f * j, 0.11f * j));
+                g.setColour (at (base.brighter (0.18f), 1.18f * f1));
+            }
+            else
+            {
+                g.setColour (at (base, f1));
+            }
+            g.fillPath (diamond);
+        }
+    }
+
+    fillLinearWash (g, width, height, colours.washFrom, 20, W, H, colours.washTo, 8, 0.0f, 0.0f);
+}
+
+void paintScanlines (juce::Graphics& g, int width, int height, float t, const ScanlineColours& colours)
+{
+    const auto W = (float) width, H = (float) height;
+
+    const float y0 = ((std::sin (0.2f * t) * 0.5f + 0.5f) * 0.4f + 0.3f) * H;
+    g.setGradientFill (juce::ColourGradient (at (colours.band, std::sin (0.5f * t) * 0.12f + 0.18f), W / 2.0f, y0,
+                                             at (colours.band, 0.0f), W / 2.0f, y0 + 0.4f * H, false));
+    fillBounds (g, width, height);
+
+    const float x0 = ((std::cos (0.15f * t) * 0.5f + 0.5f) * 0.6f + 0.2f) * W;
+    fillRadialGlow (g, width, height, colours.spot, std::sin (0.4f * t) * 0.1f + 0.12f, x0, H / 2.0f, 0.3f * W);
+
+    const float s = std::fmod (20.0f * t, 6.0f);
+    const int highlighted = ((int) (2.0f * t)) % 8;
+    const int end = 2 + (int) (H / 6.0f);
+    for (int i = -1; i < end; ++i)
+    {
+        const float y = 6.0f * (float) i + s;
+        if (y < -2.0f || y > H)
+            continue;
+
+        const float rel = y / H;
+        float alpha = (std::sin (10.0f * rel + 0.8f * t) * 0.5f + 0.5f) * 0.07f + 0.05f;
+        if (i >= 0 && i % 8 == highlighted)
+            alpha += 0.1f;
+
+        const float k = std::fmod (rel + 0.3f * t, 1.0f);
+        const auto colour = k < 0.33f ? colours.lines[0] : (k < 0.66f ? colours.lines[1] : colours.lines[2]);
+        g.setColour (at (colour, alpha));
+        g.fillRect (juce::Rectangle<float> (0.0f, y, W, 2.0f));
+    }
+
+    const float yc = std::fmod (50.0f * t, H + 40.0f) - 20.0f;
+    juce::ColourGradient sweep (atByte (colours.sweep, 0), 0.0f, yc - 20.0f, atByte (colours.sweep, 38), 0.0f, yc,
+                                false);
+    sweep.addColour (0.5, atByte (colours.sweep, 38));
+    sweep.addColour (1.0, atByte (colours.sweep, 0));
+    g.setGradientFill (sweep);
+    g.fillRect (juce::Rectangle<float> (0.0f, yc - 20.0f, W, 40.0f));
+}
+
+void paintStarburst (juce::Graphics& g, int width, int height, float t, const StarburstColours& colours)
+{
+    const auto W = (float) width, H = (float) height;
+    const float cx = (std::sin (0.25f * t) * 0.2f + 0.5f) * W;
+    const float cy = (std::cos (0.2f * t) * 0.15f + 0.5f) * H;
+    const float radius = (std::sin (0.6f * t) * 0.12f + 0.2f) * W;
+
+    g.setGradientFill (juce::ColourGradient (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f), cx, cy,
+                                             at (colours.glow, 0.0f), cx + radius, cy, true));
+    g.fillEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+
+    const float length = juce::jmax (W, H) * 1.5f;
+    for (int i = 0; i < 24; ++i)
+    {
+        const float angle = (float) i / 24.0f * twoPi + 0.1f * t;
+        const float v = (float) i * 0.2f + 0.5f * t;
+        g.setColour (at (colours.rays[(size_t) (i % 4)], (std::sin (v) * 0.5f + 0.5f) * 0.18f + 0.12f));
+        g.drawLine (cx, cy, cx + length * std::cos (angle), cy + length * std::sin (angle),
+                    (std::sin (0.7f * v) * 0.5f + 0.5f) * 2.0f + 1.0f);
+    }
+
+    for (int j = 0; j < 12; ++j)
+    {
+        const float angle = (float) j / 12.0f * twoPi + 0.05f * t + 0.1308997f;
+        g.setColour (at (colours.secondary, (std::cos ((float) j * 0.3f + 0.3f * t) * 0.5f + 0.5f) * 0.12f + 0.08f));
+        g.drawLine (cx, cy, cx + 0.8f * length * std::cos (angle), cy + 0.8f * length * std::sin (angle), 1.5f);
+    }
+
+    fillLinearWash (g, width, height, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W, H);
+}
+
+void paintAurora (juce::Graphics& g, int width, int height, float t, const AuroraColours& colours)
+{
+    const auto W = (float) width, H = (float) height;
+
+    g.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
+                                             atByte (colours.baseBottom, 79), 0.0f, H, false));
+    fillBounds (g, width, height);
+
+    struct Band
+    {
+        float y, thickness, p, k;
+    };
+    static constexpr Band bands[5] = {
+        { 0.10f, 0.25f, 0.0f, 1.0f }, { 0.25f, 0.30f, 0.5f, 0.8f }, { 0.40f, 0.25f, 1.0f, 1.2f },
+        { 0.55f, 0.30f, 1.5f, 0.9f }, { 0.70f, 0.20f, 2.0f, 1.1f },
+    };
+
+    for (size_t b = 0; b < 5; ++b)
+    {
+        const auto& band = bands[b];
+        const auto colourA = colours.bandA[b], colourB = colours.bandB[b];
+        const auto halfway = colourA.interpolatedWith (colourB, 0.5f);
+        const float baseY = std::sin (band.k * 0.3f * t + band.p) * H * 0.08f + H * band.y;
+        const float th =
+            ((std::sin (band.k * 0.4f * t + 0.7f * band.p) * 0.5f + 0.5f) * 0.4f + 0.8f) * (H * band.thickness);
+        const float a = (std::sin (band.p + 0.5f * t) * 0.5f + 0.5f) * 0.075f + 0.05f;
+
+        for (int u = 0; u < 8; ++u)
+        {
+            const float x0 = (float) u * W / 8.0f, x1 = (float) (u + 1) * W / 8.0f;
+            const float v = (float) u * 0.3f + 0.2f * t + band.p;
+            const float y0 = std::sin (v) * H * 0.03f + baseY;
+            const float y1 = std::sin (v + 0.3f) * H * 0.03f + baseY;
+
+            juce::ColourGradient gradient (at (colourA, 0.3f * a), x0, y0, at (colourB, a), x1, y0 + th / 2.0f, false);
+            gradient.addColour (0.5, at (halfway, 0.8f * a));
+            gradient.addColour (1.0, at (colourA, 0.2f * a));
+            g.setGradientFill (gradient);
+
+            juce::Path quad;
+            quad.startNewSubPath (x0, y0);
+            quad.lineTo (x1, y1);
+            quad.lineTo (x1, y1 + th);
+            quad.lineTo (x0, y0 + th);
+            quad.closeSubPath();
+            g.fillPath (quad);
+        }
+    }
+
+    g.setGradientFill (juce::ColourGradient (at (colours.topGlow, std::sin (0.3f * t) * 0.035f + 0.06f), W / 2.0f, 0.0f,
+                                             at (colours.topGlow, 0.0f), W / 2.0f, 0.3f * H, false));
+    fillBounds (g, width, height);
+}
+
+void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const DotMatrixColours& colours)
+{
+    const auto W = (float) width, H = (float) height;
+    const float g1x = ((std::sin (0.2f * t) * 0.5f + 0.5f) * 0.4f + 0.3f) * W;
+    const float g1y = ((std::cos (0.15f * t) * 0.5f + 0.5f) * 0.2f + 0.4f) * H;
+    fillRadialFade (g, width, height, atByte (colours.glow1, 64), atByte (colours.glow1, 0), g1x, g1y, 0.35f * W);
+
+    const float g2x = ((std::cos (0.25f * t) * 0.5f + 0.5f) * 0.2f + 0.7f) * W;
+    const float g2y = ((std::sin (0.18f * t) * 0.5f + 0.5f) * 0.3f + 0.6f) * H;
+    fillRadialFade (g, width, height, atByte (colours.glow2, 51), atByte (colours.glow2, 0), g2x, g2y, 0.25f * W);
+
+    const int rows = 1 + (int) (H / 24.0f), columns = 1 + (int) (W / 24.0f);
+    const float diagonal = std::sqrt (W * W + H * H);
+    const float invDiag = diagonal > 0.0f ? 1.0f / diagonal : 0.0f;
+    const float invW = W > 0.0f ? 1.0f / W : 0.0f, invH = H > 0.0f ? 1.0f / H : 0.0f;
+
+    for (int row = 0; row < rows; ++row)
+    {
+        for (int col = 0; col < columns; ++col)
+        {
+            const float x = 24.0f * (float) col + 12.0f, y = 24.0f * (float) row + 12.0f;
+            const float dx1 = std::abs (x - g1x), dy1 = std::abs (y - g1y);
+            const float dx2 = std::abs (x - g2x), dy2 = std::abs (y - g2y);
+            const float d1 = juce::jmin (dx1, dy1) * 0.4f + juce::jmax (dx1, dy1) * 0.96f;
+            const float d2 = juce::jmin (dx2, dy2) * 0.4f + juce::jmax (dx2, dy2) * 0.96f;
+            const float m = ((std::sin (0.025f * d1 - 0.15f * t) * 0.5f + 0.5f) +
+                             (std::sin (0.03f * d2 - 0.2f * t) * 0.5f + 0.5f)) *
+                            0.5f;
+
+            const auto colour =
+                colours.dot
+                    .interpolatedWith (colours.dotToward,
+                                       std::sin (x * invW * 3.14159f + 2.0f * y * invH + 0.1f * t) * 0.5f + 0.5f)
+                    .interpolatedWith (colours.dotShade,
+                                       (std::cos ((d1 + d2) * 0.5f * invDiag * 6.28f + 0.08f * t) * 0.5f + 0.5f) *
+                                           0.4f);
+            const float diameter = (m * 0.4f + 0.85f) * 3.0f;
+            g.setColour (at (colour, m * 0.35f + 0.25f));
+            g.fillEllipse (x - diameter / 2.0f, y - diameter / 2.0f, diameter, diameter);
+        }
+    }
+}
+
+void paintRings (juce::Graphics& g, int width, int height, float t, const RingColours& colours)
+{
+    const auto W = (float) width, H = (float) height;
+    const float q1x = (std::sin (0.2f * t) * 0.15f + 0.35f) * W, q1y = (std::cos (0.15f * t) * 0.1f + 0.45f) * H;
+    fillRadialGlow (g, width, height, colours.glow1, std::sin (0.4f * t) * 0.12f + 0.2f, q1x, q1y, 0.35f * W);
+    const float q2x = (std::cos (0.18f * t) * 0.1f + 0.65f) * W, q2y = (std::sin (0.22f * t) * 0.15f + 0.55f) * H;
+    fillRadialGlow (g, width, height, colours.glow2, std::cos (0.35f * t) * 0.1f + 0.15f, q2x, q2y, 0.3f * W);
+
+    struct Source
+    {
+        float baseX, baseY, ampX, ampY, p;
+        int n;
+        float reach;
+    };
+    static constexpr Source sources[3] = {
+        { 0.35f, 0.45f, 0.15f, 0.10f, 0.0f, 12, 0.9f },
+        { 0.65f, 0.55f, 0.10f, 0.15f, 1.0f, 10, 0.8f },
+        { 0.50f, 0.30f, 0.20f, 0.08f, 2.0f, 8, 0.7f },
+    };
+
+    for (size_t s = 0; s < 3; ++s)
+    {
+        const auto& source = sources[s];
+        const float cx = (std::sin (0.2f * t + source.p) * source.ampX + source.baseX) * W;
+        const float cy = (std::cos (0.15f * t + source.p) * source.ampY + source.baseY) * H;
+        const float maxR = juce::jmax (W, H) * source.reach;
+        if (maxR <= 0.0f)
+            continue;
+
+        const float spacing = maxR / (float) source.n;
+        const float f = std::fmod (0.5f * t + source.p, 1.0f);
+
+        for (int k = 0; k < source.n; ++k)
+        {
+            float r = (float) k * spacing + spacing * f;
+            if (r > maxR)
+                r -= maxR;
+            const float rel = r / maxR;
+            const float alpha = ((std::sin (0.5f * (float) k + 0.8f * t + source.p) * 0.5f + 0.5f) * 0.4f + 0.6f) *
+                                ((1.0f - 0.7f * rel) * 0.25f);
+            if (alpha <= 0.01f || r <= 5.0f)
+                continue;
+
+            g.setColour (at (colours.sources[s], alpha));
+            g.drawEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r, (1.0f - rel) * 2.0f + 1.5f);
+        }
+    }
+}
+
+juce::Path makeHexagon (float x, float y)
+{
+    juce::Path hexagon;
+    for (int k = 0; k < 6; ++k)
+    {
+        const float angle = (float) (60 * k - 30) * juce::MathConstants<float>::pi / 180.0f;
+        const float px = x + 22.5f * std::cos (angle), py = y + 22.5f * std::sin (angle);
+        if (k == 0)
+            hexagon.startNewSubPath (px, py);
+        else
+            hexagon.lineTo (px, py);
+    }
+    hexagon.closeSubPath();
+    return hexagon;
+}
+
+void paintHexagons (juce::Graphics& g, int width, int height, float t, const HexagonColours& colours,
+                    const HexagonAudioGlow* audio)
+{
+    const auto W = (float) width, H = (float) height;
+    const float k1x = (std::sin (0.25f * t) * 0.35f + 0.5f) * W, k1y = (std::cos (0.2f * t) * 0.3f + 0.5f) * H;
+    fillRadialGlow (g, width, height, colours.glow, std::sin (0.5f * t) * 0.12f + 0.18f, k1x, k1y, 0.4f * W);
+
+    const float pitchX = 43.30127f, pitchY = 37.5f;
+    const float k2x = (std::cos (0.18f * t) * 0.4f + 0.3f) * W, k2y = (std::sin (0.22f * t) * 0.25f + 0.6f) * H;
+    const float k3x = (0.7f + 0.2f * std::sin (0.15f * t)) * W, k3y = (0.4f + 0.35f * std::cos (0.28f * t)) * H;
+    const float rho = W / 2.0f;
+    const auto influence = [rho] (float d) { return rho > 0.0f ? juce::jmax (0.0f, 1.0f - d / rho) : 0.0f; };
+    const juce::PathStrokeType outline (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    const int rowEnd = 2 + (int) (H / pitchY), columnEnd = (int) (W / pitchX) + 2;
+    for (int i = -1; i < rowEnd; ++i)
+    {
+        for (int j = -1; j < columnEnd; ++j)
+        {
+            const float y = pitchY * (float) i;
+            const float x = (float) j * pitchX + (pitchX / 2.0f) * (float) (i % 2);
+
+            float m = juce::jmax (0.7f * influence (distance (x, y, k2x, k2y)), influence (distance (x, y, k1x, k1y)));
+            if (colours.thirdFocus)
+                m = juce::jmax (m, 0.5f * influence (distance (x, y, k3x, k3y)));
+
+            const float wave = std::sin ((x + y) * 0.005f + 0.8f * t) * 0.5f + 0.5f;
+            const float a = wave * (0.25f * m) + 0.08f;
+            if (a <= 0.02f)
+                continue;
+
+            const auto colour = colours.palette[(size_t) (((i + j) % 4 + 4) % 4)];
+            const auto hexagon = makeHexagon (x, y);
+            g.setColour (at (colour, a));
+            g.fillPath (hexagon);
+            if (m > 0.25f)
+            {
+                g.setColour (at (colour, 0.7f * a));
+                g.strokePath (hexagon, outline);
+            }
+
+            if (audio == nullptr || audio->energy <= 0.05f)
+                continue;
+
+            const float v = wave * m;
+            const float tau = 0.35f + 0.25f * (0.5f + 0.5f * std::sin ((float) (127 * j + 311 * i)));
+            if (v <= tau)
+                continue;
+
+            const float s = clamp01 ((v - tau) / (1.0f - tau));
+            const float radius = (0.7f + 0.1f * audio->reductionNorm) * 30.000002f;
+            g.setGradientFill (juce::ColourGradient (at (audio->orchid, 0.8f * s * audio->energy), x, y,
+                                                     at (audio->orchid, 0.0f), x + radius, y, true));
+            g.fillPath (hexagon);
+            if (audio->glowAmount > 0.02f)
+            {
+                g.setGradientFill (juce::ColourGradient (at (audio->blueViolet, 0.6f * s * audio->glowAmount), x, y,
+                                                         at (audio->blueViolet, 0.0f), x + radius, y, true));
+                g.fillPath (hexagon);
+            }
+        }
+    }
+
+    fillLinearWash (g, width, height, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
+}
+
+void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours)
+{
+    const auto W = (float) width, H = (float) height;
+    const float s1x = (std::sin (0.2f * t) * 0.2f + 0.3f) * W, s1y = (std::cos (0.15f * t) * 0.2f + 0.4f) * H;
+    fillRadialFade (g, width, height, atByte (colours.glow1, 38), atByte (colours.glow1, 0), s1x, s1y, 0.5f * W);
+    const float s2x = (std::cos (0.18f * t) * 0.15f + 0.7f) * W, s2y = (std::sin (0.22f * t) * 0.25f + 0.5f) * H;
+    fillRadialFade (g, width, height, atByte (colours.glow2, 31), atByte (colours.glow2, 0), s2x, s2y, 0.45f * W);
+
+    const float angle = juce::MathConstants<float>::pi / 4.0f + 0.08726647f * std::sin (0.1f * t);
+    const float s = std::fmod (30.0f * t, 40.0f);
+    const float diagonal = std::sqrt (W * W + H * H);
+    const int n = 4 + (int) (diagonal / 40.0f);
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::rotation (angle, W / 2.0f, H / 2.0f));
+        for (int i = -(n / 2); i < n / 2; ++i)
+        {
+            const float x = 40.0f * (float) i + W / 2.0f + s - diagonal / 2.0f;
+            float alpha = (std::sin ((float) (i + n / 2) / (float) n * 6.0f + 0.5f * t) * 0.5f + 0.5f) * 0.12f + 0.06f;
+            float stripeWidth = 2.0f;
+            if (i % 4 == 0)
+            {
+                stripeWidth = 4.0f;
+                alpha *= 1.5f;
+            }
+            g.setColour (at (colours.palette[(size_t) ((i + 100) % 5)], alpha));
+            g.fillRect (
+                juce::Rectangle<float> (x - stripeWidth / 2.0f, -diagonal / 2.0f, stripeWidth, 2.0f * diagonal));
+        }
+    }
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (
+            juce::AffineTransform::rotation (juce::MathConstants<float>::halfPi - angle, W / 2.0f, H / 2.0f));
+        for (int j = -(n / 4); j < n / 4; ++j)
+        {
+            const float x = 80.0f * (float) j + W / 2.0f - s / 2.0f - diagonal / 2.0f;
+            g.setColour (at (colours.setTwo, (std::sin (0.4f * (float) j + 0.3f * t) * 0.5f + 0.5f) * 0.06f + 0.04f));
+            g.fillRect (juce::Rectangle<float> (x - 1.0f, -diagonal / 2.0f, 2.0f, 2.0f * diagonal));
+        }
+    }
+
+    fillLinearWash (g, width, height, colours.washFrom, 15, 0.0f, 0.0f, colours.washTo, 10, W, H);
+}
+
+void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehColours& colours)
+{
+    const auto W = (float) width, H = (float) height;
+    g.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
+                                             atByte (colours.baseBottom, 76), W, H, false));
+    fillBounds (g, width, height);
+
+    struct Circle
+    {
+        float bx, by, ax, ay, px, py, kx, ky, size, alpha;
+    };
+    static constexpr Circle circles[10] = {
+        { 0.20f, 0.30f, 0.15f, 0.12f, 0.0f, 0.3f, 0.15f, 0.18f, 0.25f, 0.12f },
+        { 0.75f, 0.60f, 0.12f, 0.15f, 1.2f, 0.8f, 0.12f, 0.14f, 0.22f, 0.10f },
+        { 0.50f, 0.20f, 0.20f, 0.10f, 2.1f, 1.5f, 0.10f, 0.12f, 0.18f, 0.14f },
+        { 0.15f, 0.70f, 0.18f, 0.15f, 0.5f, 2.0f, 0.18f, 0.20f, 0.15f, 0.10f },
+        { 0.85f, 0.25f, 0.10f, 0.18f, 1.8f, 0.4f, 0.14f, 0.16f, 0.14f, 0.12f },
+        { 0.40f, 0.80f, 0.15f, 0.10f, 2.5f, 1.2f, 0.16f, 0.14f, 0.12f, 0.08f },
+        { 0.65f, 0.15f, 0.12f, 0.08f, 0.8f, 1.8f, 0.20f, 0.22f, 0.10f, 0.10f },
+        { 0.30f, 0.55f, 0.10f, 0.12f, 1.5f, 0.6f, 0.22f, 0.18f, 0.08f, 0.06f },
+        { 0.90f, 0.80f, 0.08f, 0.10f, 2.2f, 1.0f, 0.12f, 0.15f, 0.09f, 0.08f },
+        { 0.10f, 0.10f, 0.10f, 0.08f, 0.3f, 2.3f, 0.18f, 0.16f, 0.07f, 0.07f },
+    };
+
+    for (size_t k = 0; k < 10; ++k)
+    {
+        const auto& circle = circles[k];
+        const auto colour = colours.circles[k];
+        const float cx = (std::sin (circle.kx * t + circle.px) * circle.ax + circle.bx) * W;
+        const float cy = (std::cos (circle.ky * t + circle.py) * circle.ay + circle.by) * H;
+        const float r = (std::sin (0.5f * (float) k + 0.4f * t) * 0.2f + 0.9f) * (W * circle.size);
+        const float a = ((std::sin (0.7f * (float) k + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * circle.alpha;
+
+        g.setGradientFill (juce::ColourGradient (at (colour, a), cx, cy, at (colour, 0.0f), cx + r, cy, true));
+        g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
+        if (k < 5)
+        {
+            g.setColour (at (colour, 0.3f * a));
+            g.drawEllipse (cx - 0.8f * r, cy - 0.8f * r, 1.6f * r, 1.6f * r, 1.5f);
+        }
+    }
+
+    g.setGradientFill (juce::ColourGradient (colours.vignetteInner, W / 2.0f, H / 2.0f,
+                                             atByte (colours.vignetteOuter, 76), W / 2.0f + 0.7f * juce::jmax (W, H),
+                                             H / 2.0f, true));
+    fillBounds (g, width, height);
+}
+
+void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours)
+{
+    const auto w = (float) width, h = (float) height;
+    const float t = phase * twoPi;
+
+    g.setColour (colours.base);
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+
+    const auto orb = [&g] (float x, float y, float r, juce::Colour c, float a)
+    {
+        g.setGradientFill (juce::ColourGradient (at (c, a), x, y, at (c, 0.0f), x + r, y + r, true));
+        g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+    };
+
+    const float o = 0.5f + 0.5f * std::sin (0.8f * t);
+    {
+        const float k = t * (0.35f + 0.15f * std::sin (0.15f * t));
+        orb ((0.5f + 0.35f * std::sin (0.5f * k)) * w, (0.5f + 0.25f * std::sin (k)) * h,
+             (0.6f + 0.4f * std::sin (1.7f * t)) * 0.25f * w, colours.orbs[0], 0.1f + 0.4f * o);
+    }
+    {
+        const float R = (0.15f + 0.2f * std::sin (0.3f * t * 0.2f)) * w;
+        orb (0.5f * w + R * std::cos (0.3f * t), 0.5f * h + R * std::sin (0.3f * t),
+             (0.2f + 0.1f * std::cos (2.3f * t)) * w,
+             colours.orbs[1].interpolatedWith (colours.orbs[2], 0.5f + 0.5f * std::sin (1.1f * t)),
+             0.15f + 0.25f * (0.5f + 0.5f * std::cos (1.4f * t)));
+    }
+    {
+        const float L = 0.2f * std::cos (1.05f * t);
+        orb ((0.5f + 0.3f * std::sin (1.85f * t) + 0.5f * L) * w, (0.5f + L + 0.105f * std::sin (2.65f * t)) * h,
+             (0.08f + 0.12f * (0.5f + 0.5f * std::sin (2.1f * t))) * w, colours.orbs[3],
+             0.1f + 0.4f * (0.5f + 0.5f * std::sin (3.4f * t)));
+    }
+    orb ((0.2f + 0.6f * (0.5f + 0.5f * std::sin (0.3f * t))) * w,
+         (0.3f + 0.4f * (0.5f + 0.5f * std::cos (0.3f * t * 0.7f))) * h, (0.18f + 0.08f * std::sin (1.9f * t)) * w,
+         colours.orbs[4], 0.05f + 0.2f * (0.5f + 0.5f * std::sin (0.9f * t)));
+    orb ((0.7f + 0.2f * std::sin (0.4f * t * 0.8f)) * w, (0.2f + 0.2f * std::cos (0.4f * t * 0.6f)) * h,
+         (0.12f + 0.06f * std::sin (1.3f * t)) * w, colours.orbs[5],
+         0.08f + 0.15f * (0.5f + 0.5f * std::cos (1.1f * t)));
+    orb ((0.8f + 0.15f * std::cos (0.25f * t * 1.2f)) * w, (0.15f + 0.25f * std::sin (0.25f * t * 0.9f)) * h,
+         (0.09f + 0.04f * std::cos (1.7f * t)) * w, colours.orbs[6], 0.06f + 0.12f * o);
+
+    const auto streak = [&g] (float x, float y, float theta, float sw, float sh, float a, float e, juce::Colour c)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::rotation (theta, x, y));
+        g.setGradientFill (juce::ColourGradient (at (c, a), x - sw / 2.0f, y - sh / 2.0f, at (c, e), x + sw / 2.0f,
+                                                 y + sh / 2.0f, false));
+        g.fillRect (juce::Rectangle<float> (x - sw / 2.0f, y - sh / 2.0f, sw, sh));
+    };
+
+    {
+        const float q = 0.5f + 0.5f * std::sin (0.4f * t);
+        const float D = 0.5f + 0.8f * (0.5f + 0.5f * std::sin (1.8f * t));
+        const float a = 0.08f + 0.12f * (0.5f + 0.5f * std::sin (2.1f * t));
+        streak (0.08f * w * std::cos (1.2f * t) + (0.2f + 0.6f * q) * w,
+                0.08f * w * std::sin (1.2f * t) + (0.3f + 0.4f * q) * h,
+                (0.8f + 0.4f * std::sin (0.6f * t)) * 0.15f * t, 0.12f * w * D, 0.06f * h * D, a, 0.2f * a,
+                colours.streaks[0]);
+    }
+    {
+        const float a = 0.06f + 0.05f * (0.5f + 0.5f * std::cos (1.6f * t));
+        streak (0.5f * w + (0.25f + 0.15f * std::sin (0.5f * t)) * w * std::sin (0.7f * t),
+                (0.7f + 0.1f * std::cos (0.3f * t * 0.7f)) * h, -t * 0.8f * 0.12f,
+                (0.08f + 0.04f * std::cos (3.1f * t)) * w, (0.04f + 0.02f * std::sin (2.7f * t)) * h, a, 0.3f * a,
+                colours.streaks[1]);
+    }
+
+    g.setGradientFill (
+        juce::ColourGradient (at (colours.sheenFrom, 0.08f), w, h, at (colours.sheenTo, 0.03f), 0.0f, 0.0f, false));
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+
+    if (! g.isClipEmpty())
+    {
+        for (int group = 0; group < 3; ++group)
+        {
+            const float T = t + 2.1f * (float) group;
+            const float sx = (0.1f + 0.8f * (0.5f + 0.5f * std::sin (0.3f * T))) * w;
+            const float sy = (0.2f + 0.6f * (0.5f + 0.5f * std::cos (0.25f * T))) * h;
+            const float ex = (0.2f + 0.7f * (0.5f + 0.5f * std::sin (0.4f * T))) * w;
+            const float ey = (0.3f + 0.5f * (0.5f + 0.5f * std::cos (0.35f * T))) * h;
+            const float spacing = (0.015f + 0.01f * std::sin (0.8f * T)) * h;
+            const float f = 0.015f + 0.01f * std::cos (0.9f * T);
+            const float b = 0.08f + 0.02f * (float) group;
+            const int n = 12 + 4 * group;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const float fi = (float) i;
+                const float I = 0.3f * std::sin (0.4f * fi + 0.6f * T) * (fi / (float) n) * w;
+                const float J = fi * spacing;
+                const float p0x = sx + 0.1f * I, p0y = sy + J;
+                const float dx = ex + 0.05f * I - p0x, dy = ey + 0.8f * J - p0y;
+                const float A = (1.0f + 0.6f * std::sin (0.3f * fi + 1.1f * T)) * (3.0f + 0.8f * fi);
+                const float m = 0.4f * fi + 1.2f * T + 1.5f * (float) group;
+
+                juce::Path line;
+                line.startNewSubPath (p0x, p0y);
+                for (int j = 1; j <= 50; ++j)
+                {
+                    const float u = (float) j / 50.0f;
+                    line.lineTo (p0x + u * dx, p0y + u * dy + A * std::sin (u * dx * f + m));
+                }
+
+                const float strokeWidth = 0.8f + 0.15f * fi + 0.5f * std::sin (0.2f * fi + 2.3f * T);
+                const float alpha = b + (0.25f - 0.008f * fi - b) *
+                                            (0.5f + 0.5f * std::sin (0.3f * fi + 1.2f * T + 0.8f * (float) group));
+                g.setColour (at (colours.waves[(size_t) group], alpha));
+                g.strokePath (line, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::mitered,
+                                                          juce::PathStrokeType::butt));
+            }
+        }
+    }
+
+    g.setColour (juce::Colour (0x40000000));
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+}
+} // namespace BackgroundPainters

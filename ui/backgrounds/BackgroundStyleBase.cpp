@@ -1,0 +1,84 @@
+#include "ui/backgrounds/BackgroundStyleBase.h"
+
+#include "ui/backgrounds/BackgroundClock.h"
+
+namespace
+{
+constexpr int animationTickMs = 100;
+}
+
+BackgroundStyleBase::BackgroundStyleBase (bool startPaused)
+    : paused (startPaused), forcePaused (startPaused), startTimeMs ((juce::int64) BackgroundClock::now())
+{
+    if (! startPaused)
+        startTimer (animationTickMs);
+}
+
+BackgroundStyleBase::~BackgroundStyleBase()
+{
+    stopTimer();
+    onContentChanged = nullptr;
+}
+
+void BackgroundStyleBase::clipToRoundedBounds (juce::Graphics& g) const
+{
+    if (! roundedClip || cornerRadius <= 0.0f)
+        return;
+
+    juce::Path clip;
+    clip.addRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), cornerRadius);
+    g.reduceClipRegion (clip);
+}
+
+float BackgroundStyleBase::getAnimationPhase() const noexcept
+{
+    return BackgroundClock::phaseMinutes ((juce::uint32) startTimeMs, BackgroundClock::now());
+}
+
+void BackgroundStyleBase::timerCallback()
+{
+    if (paused.load())
+        return;
+
+    animationPhase = getAnimationPhase();
+    repaint();
+}
+
+void BackgroundStyleBase::pauseAnimation()
+{
+    if (paused.load() || forcePaused.load())
+        return;
+
+    paused.exchange (true);
+    postRepaint();
+}
+
+void BackgroundStyleBase::resumeAnimation()
+{
+    if (forcePaused.load())
+        return;
+
+    paused.exchange (false);
+    if (! isTimerRunning())
+        startTimer (animationTickMs);
+    postRepaint();
+}
+
+void BackgroundStyleBase::paint (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    frameCache.paint (g, getWidth(), getHeight(), animationPhase, hasOpaqueFrame(),
+                      [this] (juce::Graphics& frame) { paintFrame (frame); });
+}
+
+void BackgroundStyleBase::postRepaint()
+{
+    ++postedRepaints;
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<juce::Component> (this)]
+        {
+            if (auto* component = safe.getComponent();
+                component != nullptr && component->getParentComponent() != nullptr)
+                component->repaint();
+        });
+}

@@ -1,0 +1,257 @@
+#include "ui/backgrounds/ClassicBackgrounds.h"
+
+#include "ui/backgrounds/BackgroundPainters.h"
+#include "ui/foundation/ThemeColours.h"
+
+#include <cmath>
+
+using namespace BackgroundPainters;
+namespace TC = ThemeColours;
+
+namespace
+{
+float angleOf (float phase) noexcept { return phase * juce::MathConstants<float>::twoPi; }
+
+void fillSolidBase (juce::Graphics& g, int width, int height)
+{
+    g.setColour (TC::backgroundDeep);
+    fillBounds (g, width, height);
+}
+} // namespace
+
+void DiamondFieldBackground::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillSolidBase (g, getWidth(), getHeight());
+    paintDiamonds (g, getWidth(), getHeight(), angleOf (animationPhase),
+                   { { TC::plum, TC::berry, TC::violet, TC::wine, TC::amethyst },
+                     TC::shadow,
+                     true,
+                     TC::electricPurple,
+                     TC::accentGlow });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void ScanlinesBackground::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillSolidBase (g, getWidth(), getHeight());
+    paintScanlines (g, getWidth(), getHeight(), angleOf (animationPhase),
+                    { TC::plum, TC::violet, { TC::electricPurple, TC::neonMagenta, TC::indigo }, TC::accentGlow });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void StarburstRaysBackground::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillSolidBase (g, getWidth(), getHeight());
+    paintStarburst (g, getWidth(), getHeight(), angleOf (animationPhase),
+                    { TC::violet,
+                      { TC::electricPurple, TC::neonMagenta, TC::indigo, TC::amethyst },
+                      TC::accentGlow,
+                      TC::wine,
+                      TC::plumDark });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void AuroraBandsBackground::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    paintAurora (g, getWidth(), getHeight(), angleOf (animationPhase),
+                 { TC::backgroundDeep,
+                   TC::plumDark,
+                   { TC::plum, TC::berry, TC::indigo, TC::wine, TC::lavender },
+                   { TC::violet, TC::neonMagenta, TC::amethyst, TC::electricPurple, TC::accentGlow },
+                   TC::violet });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void DotMatrixBackground::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillSolidBase (g, getWidth(), getHeight());
+    paintDotMatrix (g, getWidth(), getHeight(), angleOf (animationPhase),
+                    { TC::plum, TC::neonMagenta, TC::electricPurple, TC::neonMagenta, TC::indigo });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void ConcentricRingsBackground::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillSolidBase (g, getWidth(), getHeight());
+    paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
+                { TC::violet, TC::neonMagenta, { TC::electricPurple, TC::neonMagenta, TC::indigo } });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void HexagonalGridBackground::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillSolidBase (g, getWidth(), getHeight());
+    paintHexagons (
+        g, getWidth(), getHeight(), angleOf (animationPhase),
+        { TC::plum, { TC::electricPurple, TC::indigo, TC::amethyst, TC::neonMagenta }, TC::plumDark, TC::wine, false },
+        nullptr);
+    paintDim (g, getWidth(), getHeight());
+}
+
+void DiagonalStripesBackground::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillSolidBase (g, getWidth(), getHeight());
+    paintStripes (g, getWidth(), getHeight(), angleOf (animationPhase),
+                  { TC::plum,
+                    TC::neonMagenta,
+                    { TC::electricPurple, TC::indigo, TC::amethyst, TC::neonMagenta, TC::lavender },
+                    TC::berry,
+                    TC::wine,
+                    TC::plumDark });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void BokehBlurBackground::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    paintBokeh (g, getWidth(), getHeight(), angleOf (animationPhase),
+                { TC::backgroundDeep,
+                  TC::plumDark,
+                  { TC::plum, TC::berry, TC::violet, TC::wine, TC::amethyst, TC::neonMagenta, TC::lavender,
+                    TC::accentGlow, TC::electricPurple, TC::indigo },
+                  TC::backgroundDeep.withAlpha ((juce::uint8) 0),
+                  TC::backgroundDeep });
+    paintDim (g, getWidth(), getHeight());
+}
+
+//==============================================================================
+void NoiseGrainBackground::resized()
+{
+    grainTileA = {};
+    grainTileB = {};
+    grainFrameA = -1;
+    grainFrameB = -1;
+    repaint();
+}
+
+float NoiseGrainBackground::nextRandom() noexcept
+{
+    noiseState = noiseState * 1103515245u + 12345u;
+    return (float) ((noiseState >> 16) & 0x7fffu) / 32768.0f;
+}
+
+void NoiseGrainBackground::generateGrainTile (juce::Image& tile, int width, int height, juce::uint32 seed)
+{
+    if (tile.isValid() && tile.getWidth() == width && tile.getHeight() == height)
+        tile.clear (tile.getBounds());
+    else
+        tile = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+
+    const juce::Colour palette[5] = { TC::electricPurple, TC::neonMagenta, TC::indigo, TC::amethyst, TC::textPrimary };
+    const auto pick = [&palette] (float draw) { return palette[((int) (draw * 5.0f)) % 5]; };
+
+    juce::Graphics g (tile);
+
+    noiseState = seed;
+    for (int i = 0; i <= height / 3; ++i)
+    {
+        for (int j = 0; j <= width / 3; ++j)
+        {
+            if (nextRandom() > 0.08f)
+                continue;
+
+            float alpha = nextRandom() * 0.08f + 0.03f;
+            if (nextRandom() > 0.9f)
+                alpha *= 2.5f;
+            g.setColour (at (pick (nextRandom()), alpha));
+            g.fillRect (3 * j, 3 * i, 3, 3);
+        }
+    }
+
+    noiseState = seed + 42000u;
+    const int specks = (width * height) / 8000;
+    for (int k = 0; k < specks; ++k)
+    {
+        const float x = nextRandom() * (float) width;
+        const float y = nextRandom() * (float) height;
+        const float size = nextRandom() * 4.0f + 2.0f;
+        const float alpha = nextRandom() * 0.06f + 0.02f;
+        g.setColour (at (pick (nextRandom()), alpha));
+        g.fillEllipse (x, y, size, size);
+    }
+}
+
+void NoiseGrainBackground::paintFrame (juce::Graphics& g)
+{
+    const int width = getWidth(), height = getHeight();
+    const auto W = (float) width, H = (float) height;
+    const float t = angleOf (animationPhase);
+
+    clipToRoundedBounds (g);
+    fillSolidBase (g, width, height);
+
+    struct Glow
+    {
+        float bx, by, ax, ay, p, k, radius, alpha;
+    };
+    static constexpr Glow glows[5] = {
+        { 0.3f, 0.3f, 0.20f, 0.15f, 0.0f, 0.15f, 0.40f, 0.15f },
+        { 0.7f, 0.5f, 0.15f, 0.20f, 1.0f, 0.12f, 0.35f, 0.12f },
+        { 0.5f, 0.7f, 0.18f, 0.12f, 2.0f, 0.18f, 0.30f, 0.10f },
+        { 0.2f, 0.6f, 0.12f, 0.18f, 0.5f, 0.14f, 0.25f, 0.08f },
+        { 0.8f, 0.2f, 0.10f, 0.15f, 1.5f, 0.16f, 0.28f, 0.10f },
+    };
+    const juce::Colour glowColours[5] = { TC::plum, TC::berry, TC::violet, TC::neonMagenta, TC::indigo };
+
+    for (int n = 0; n < 5; ++n)
+    {
+        const auto& glow = glows[n];
+        const float u = glow.k * t + glow.p;
+        const float cx = (std::sin (u) * glow.ax + glow.bx) * W, cy = (std::cos (0.8f * u) * glow.ay + glow.by) * H;
+        const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
+        fillRadialFade (g, width, height, at (glowColours[n], a), at (glowColours[n], 0.0f), cx, cy, W * glow.radius);
+    }
+
+    if (width >= 1 && height >= 1)
+    {
+        const float f = animationPhase * 15.0f;
+        const int e = (int) f;
+        const float q = f - (float) e;
+        float blend = 0.0f;
+        if (q > 0.85f)
+            blend = 1.0f;
+        else if (q >= 0.15f)
+        {
+            const float u = (q - 0.15f) / 0.7f;
+            blend = (3.0f - 2.0f * u) * u * u;
+        }
+
+        if (grainFrameA != e)
+        {
+            generateGrainTile (grainTileA, width, height, (juce::uint32) e * 7919u + 12345u);
+            grainFrameA = e;
+        }
+        if (grainFrameB != e + 1)
+        {
+            generateGrainTile (grainTileB, width, height, (juce::uint32) (e + 1) * 7919u + 12345u);
+            grainFrameB = e + 1;
+        }
+
+        if (grainTileA.isValid() && blend < 1.0f)
+        {
+            g.setOpacity (1.0f - blend);
+            g.drawImageAt (grainTileA, 0, 0);
+        }
+        if (grainTileB.isValid() && blend > 0.0f)
+        {
+            g.setOpacity (blend);
+            g.drawImageAt (grainTileB, 0, 0);
+        }
+        g.setOpacity (1.0f);
+
+        const float yc = std::fmod (100.0f * t, H + 20.0f) - 10.0f;
+        g.setGradientFill (juce::ColourGradient (atByte (TC::electricPurple, 0), 0.0f, yc - 10.0f,
+                                                 atByte (TC::electricPurple, 8), 0.0f, yc, false));
+        g.fillRect (0, (int) (yc - 10.0f), width, 20);
+    }
+
+    paintDim (g, width, height);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+/*
+    The level adjustment, hue analysis and recolouring shared by the crossfeed image background and
+    the hero wave layers. Pure functions of their arguments: safe on any thread for images that no
+    one writes meanwhile.
+*/
+
+/** One hue family of a picture; the default is opaque black with every number 0. */
+struct HueCluster
+{
+    juce::Colour colour { 0xff000000 };
+    float hue = 0.0f, saturation = 0.0f, brightness = 0.0f;
+    float weight = 0.0f;
+};
+
+/** The darker and the lighter hue family of a picture. */
+struct HueAnalysis
+{
+    HueCluster dark, light;
+};
+
+/** A copy with each pixel's HSB brightness multiplied by brightnessGain (at most 1) and, unless the
+    image is RGB, its alpha by alphaGain (clamped, rounded); a plain copy when both gains are 1; null
+    for a null image. */
+juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, float alphaGain);
+
+/** The two hue families, from one pixel in 16 weighted by saturation x brightness: two histogram
+    peaks at least 3 of 36 bins apart, or one peak split at brightness 0.35. */
+HueAnalysis analyseImageHues (const juce::Image& image);
+
+/**
+    A copy whose tones near the analysis' dark and light hues move toward the two targets' hues and
+    saturations, every brightness times brightnessGain, alpha kept. Returns the source itself when a
+    cluster is empty or colourless; null for a null source, and null when shouldStop answers true
+    during the pass (it is asked once per row).
+*/
+juce::Image remapImageColours (const juce::Image& source, const HueAnalysis& analysis, juce::Colour darkTarget,
+                               juce::Colour lightTarget, float brightnessGain,
+                               const std::function<bool()>& shouldStop = {});

@@ -1,0 +1,316 @@
+#include "ui/backgrounds/LabsBackgrounds.h"
+
+#include "dsp/VisualizationResults.h"
+#include "ui/backgrounds/BackgroundPainters.h"
+#include "ui/foundation/ThemeColours.h"
+
+#include <cmath>
+
+using namespace BackgroundPainters;
+
+namespace
+{
+// The fixed Labs palette.
+const juce::Colour slate950 { 0xff020617 }, grey900 { 0xff111827 }, grey800 { 0xff1f2937 }, slate800 { 0xff1e293b },
+    grey700 { 0xff374151 }, grey600 { 0xff4b5563 }, grey500 { 0xff6b7280 }, grey400 { 0xff9ca3af },
+    violet900 { 0xff4c1d95 };
+
+float angleOf (float phase) noexcept { return phase * juce::MathConstants<float>::twoPi; }
+
+void fillBlackBase (juce::Graphics& g, int width, int height)
+{
+    g.setColour (juce::Colours::black);
+    fillBounds (g, width, height);
+}
+
+/** Moves value towards target: by 0.3 of the difference when the target is above, else by 0.08. */
+float approach (float value, float target) noexcept
+{
+    return value + (target - value) * (target > value ? 0.3f : 0.08f);
+}
+} // namespace
+
+void DiamondFieldBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillBlackBase (g, getWidth(), getHeight());
+    paintDiamonds (g, getWidth(), getHeight(), angleOf (animationPhase),
+                   { { grey600, grey500, grey400, grey900, violet900 }, {}, false, slate950, grey800 });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void ScanlinesBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillBlackBase (g, getWidth(), getHeight());
+    paintScanlines (g, getWidth(), getHeight(), angleOf (animationPhase),
+                    { grey900, grey600, { grey600, grey500, grey400 }, violet900 });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void StarburstRaysBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillBlackBase (g, getWidth(), getHeight());
+    paintStarburst (g, getWidth(), getHeight(), angleOf (animationPhase),
+                    { grey600, { grey600, grey500, grey400, violet900 }, violet900, slate950, grey800 });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void AuroraBandsBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    paintAurora (g, getWidth(), getHeight(), angleOf (animationPhase),
+                 { juce::Colours::black,
+                   grey800,
+                   { grey900, grey800, slate800, grey600, grey500 },
+                   { grey800, grey700, grey600, grey500, violet900 },
+                   violet900 });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void DotMatrixBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillBlackBase (g, getWidth(), getHeight());
+    paintDotMatrix (g, getWidth(), getHeight(), angleOf (animationPhase),
+                    { grey900, grey600, grey600, grey500, grey400 });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void ConcentricRingsBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillBlackBase (g, getWidth(), getHeight());
+    paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
+                { grey600, grey500, { grey600, grey500, grey400 } });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void DiagonalStripesBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillBlackBase (g, getWidth(), getHeight());
+    paintStripes (g, getWidth(), getHeight(), angleOf (animationPhase),
+                  { grey900, grey600, { grey600, grey500, grey400, violet900, grey900 }, grey600, slate950, grey800 });
+    paintDim (g, getWidth(), getHeight());
+}
+
+void BokehBlurBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    paintBokeh (g, getWidth(), getHeight(), angleOf (animationPhase),
+                { juce::Colours::black,
+                  grey800,
+                  { grey900, slate800, grey700, grey600, grey500, grey400, violet900, grey600, grey500, violet900 },
+                  juce::Colour (0x00000000),
+                  slate950 });
+    paintDim (g, getWidth(), getHeight());
+}
+
+//==============================================================================
+void HexagonalGridBackgroundLabs::updateFromMetering()
+{
+    if (analysisResults == nullptr)
+        return;
+
+    // The first published metering record (the thread on metering reader slot 6).
+    const auto& record = analysisResults->metering[1];
+    if (! record.isUpdated())
+        return;
+
+    const float level =
+        (record.load (MeteringResults::inputRmsLeft) + record.load (MeteringResults::inputRmsRight)) / 2.0f;
+    smoothedLevel = approach (smoothedLevel, level);
+    energy = smoothedLevel <= -20.0f ? 0.1f : 0.1f + 0.3f * (juce::jmin (smoothedLevel, -6.0f) + 20.0f) / 14.0f;
+
+    const float reduction =
+        (record.load (MeteringResults::reductionPeakLeft) + record.load (MeteringResults::reductionPeakRight)) / 2.0f;
+    smoothedReduction = approach (smoothedReduction, reduction);
+    const float clampedReduction = juce::jlimit (0.0f, 12.0f, smoothedReduction);
+    glowAmount = smoothedReduction <= 0.01f ? 0.0f : 0.1f + 0.2f * clampedReduction / 12.0f;
+    reductionNorm = clampedReduction / 12.0f;
+}
+
+void HexagonalGridBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    clipToRoundedBounds (g);
+    fillBlackBase (g, getWidth(), getHeight());
+    updateFromMetering();
+
+    const HexagonAudioGlow audio { energy, glowAmount, reductionNorm, ThemeColours::accentOrchid,
+                                   ThemeColours::accentBlueViolet };
+    paintHexagons (g, getWidth(), getHeight(), angleOf (animationPhase),
+                   { grey900, { slate950, grey400, grey700, grey600 }, slate950, slate800, true }, &audio);
+    paintDim (g, getWidth(), getHeight());
+}
+
+//==============================================================================
+NoiseGrainBackgroundLabs::NoiseGrainBackgroundLabs (bool startPaused) : BackgroundStyleBase (startPaused) {}
+
+void NoiseGrainBackgroundLabs::timerCallback()
+{
+    if (paused.load())
+        return;
+
+    analyseAudio();
+
+    bool active = false;
+    if (hasSpectrum)
+        for (int k = 3; k < numBins && ! active; k += 8)
+            active = smoothedDb[(size_t) k] > -35.0f;
+
+    // A resume restarts the base's 100 ms timer, so the running period is checked as well as the stored one.
+    const int wanted = active ? 100 : 500;
+    if (wanted != timerIntervalMs || getTimerInterval() != wanted)
+    {
+        timerIntervalMs = wanted;
+        startTimer (wanted);
+    }
+
+    animationPhase = getAnimationPhase();
+    repaint();
+}
+
+void NoiseGrainBackgroundLabs::analyseAudio()
+{
+    if (sampleRing == nullptr)
+        return;
+
+    const int available = sampleRing->getNumAvailable (readerSlot);
+    if (available <= 0)
+        return;
+
+    const int count = juce::jmin (available, maxPairsPerTick);
+    if (! sampleRing->read (readerSlot, pairs.data(), count))
+        return;
+
+    for (int p = 0; p < count; ++p)
+    {
+        fifo[(size_t) fifoIndex++] = (pairs[(size_t) p].left + pairs[(size_t) p].right) * 0.5f;
+        if (fifoIndex < fftSize)
+            continue;
+
+        std::copy (fifo.begin(), fifo.end(), fftData.begin());
+        std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
+        window.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
+        fft.performFrequencyOnlyForwardTransform (fftData.data());
+
+        for (size_t k = 0; k < (size_t) numBins; ++k)
+        {
+            const float m = fftData[k] / 512.0f;
+            const float d = m <= 0.0f ? -100.0f : juce::jlimit (-100.0f, 0.0f, 20.0f * std::log10 (m));
+            smoothedDb[k] += (d - smoothedDb[k]) * (d > smoothedDb[k] ? 0.4f : 0.15f);
+        }
+
+        hasSpectrum = true;
+        fifoIndex = 0;
+    }
+}
+
+void NoiseGrainBackgroundLabs::computeBandLevels (int count)
+{
+    count = juce::jlimit (0, maxBands, count);
+    if (! hasSpectrum)
+    {
+        std::fill (bandTargets.begin(), bandTargets.begin() + count, 0.01f);
+        return;
+    }
+
+    const float binWidth = 43.06640625f;
+    const float lowLog = std::log10 (120.0f), highLog = std::log10 (12000.0f);
+    std::array<float, maxBands> values {};
+    float minimum = 0.0f, maximum = -100.0f;
+
+    for (int b = 0; b < count; ++b)
+    {
+        const float f0 = std::pow (10.0f, lowLog + ((float) b / (float) count) * (highLog - lowLog));
+        const float f1 = std::pow (10.0f, lowLog + ((float) (b + 1) / (float) count) * (highLog - lowLog));
+        const int k0 = juce::jlimit (0, numBins - 1, (int) (f0 / binWidth));
+        int k1 = juce::jmin ((int) (f1 / binWidth), numBins - 1);
+        if (k1 <= k0)
+            k1 = juce::jmin (k0 + 1, numBins - 1);
+
+        float sum = 0.0f;
+        for (int k = k0; k <= k1; ++k)
+            sum += smoothedDb[(size_t) k];
+        values[(size_t) b] = sum / (float) (k1 - k0 + 1);
+        minimum = juce::jmin (minimum, values[(size_t) b]);
+        maximum = juce::jmax (maximum, values[(size_t) b]);
+    }
+
+    for (int b = 0; b < count; ++b)
+        bandTargets[(size_t) b] =
+            maximum <= -35.0f ? 0.0f : (values[(size_t) b] - minimum) / juce::jmax (1.0f, maximum - minimum) * 0.8f;
+}
+
+void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
+{
+    const int width = getWidth(), height = getHeight();
+    const auto W = (float) width, H = (float) height;
+    const float t = angleOf (animationPhase);
+
+    clipToRoundedBounds (g);
+    fillBlackBase (g, width, height);
+
+    const float o = clamp01 (0.12f + 0.08f * std::sin (0.5f * t));
+    const float g1x = (0.5f + 0.35f * std::sin (0.25f * t)) * W, g1y = (0.5f + 0.3f * std::cos (0.2f * t)) * H;
+    fillRadialFade (g, width, height, at (grey900, o), at (grey900, 0.0f), g1x, g1y, 0.4f * W);
+    const float g2x = (0.7f + 0.2f * std::cos (0.18f * t)) * W, g2y = (0.3f + 0.25f * std::sin (0.22f * t)) * H;
+    fillRadialFade (g, width, height, at (grey800, 0.6f * o), at (grey800, 0.0f), g2x, g2y, 0.28f * W);
+
+    const int n = columnsForWidth (W);
+    const int bands = juce::jmin (n, maxBands);
+    const int cells = 1 + (int) ((H / 2.0f) / 13.0f);
+
+    computeBandLevels (bands);
+    for (size_t b = 0; b < (size_t) bands; ++b)
+        bandLevels[b] = approach (bandLevels[b], bandTargets[b]);
+
+    const juce::Colour palette[4] = { slate950, grey400, grey700, grey600 };
+    const auto orchid = ThemeColours::accentOrchid, blueViolet = ThemeColours::accentBlueViolet;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float h = bandLevels[(size_t) bandForColumn (i, bands)];
+        const int lit = (int) ((float) cells * h);
+        const float q = 0.5f + 0.5f * std::sin (0.15f * (float) i + 0.5f * t);
+        const auto base = palette[i % 4];
+        const auto low = base.interpolatedWith (grey400, 0.25f), high = base.interpolatedWith (grey600, 0.75f);
+
+        for (int j = 0; j < cells; ++j)
+        {
+            const juce::Rectangle<float> upper (32.0f * (float) i, H / 2.0f - 13.0f * (float) (j + 1), 28.0f, 10.0f);
+            const juce::Rectangle<float> lower (32.0f * (float) (n - 1 - i), H / 2.0f + 13.0f * (float) j, 28.0f,
+                                                10.0f);
+
+            if (j < lit)
+            {
+                const float u = std::sqrt ((float) (j + 1) / (float) (lit + 1));
+                const auto fill = at (low.interpolatedWith (high, u), (0.6f * u * h + 0.5f) * 0.03f);
+                for (const auto& cell : { upper, lower })
+                {
+                    g.setColour (fill);
+                    g.fillRoundedRectangle (cell, 2.0f);
+                    if (u > 0.2f)
+                    {
+                        g.setColour (at (orchid, 0.25f * u * intensity));
+                        g.fillRoundedRectangle (cell, 2.0f);
+                        g.setColour (at (blueViolet, 0.15f * u * intensity));
+                        g.fillRoundedRectangle (cell, 2.0f);
+                    }
+                }
+            }
+            else
+            {
+                g.setColour (at (base, 0.1f * q + 0.15f));
+                g.drawRoundedRectangle (upper, 3.0f, 1.0f);
+                g.drawRoundedRectangle (lower, 3.0f, 1.0f);
+            }
+        }
+    }
+
+    g.setGradientFill (juce::ColourGradient (atByte (slate950, 15), 0.0f, H, atByte (slate800, 8), W, 0.0f, false));
+    fillBounds (g, width, height);
+    paintDim (g, width, height);
+}
