@@ -122,8 +122,10 @@ start_program() {
     HOME="$home" "$program" > "$work/$log" 2>&1 &
     app_pid=$!
     pids+=($app_pid)
+    # The window's first native peer (128 x 128) is replaced while it is set up (native title bar, size):
+    # take the window only once it has its real size.
     find_window() {
-        app_window="$(wmctrl -lp | awk -v pid="$app_pid" '$3 == pid { print $1; exit }')"
+        app_window="$(wmctrl -lpG | awk -v pid="$app_pid" '$3 == pid && $6 > 200 { print $1; exit }')"
         [[ -n "$app_window" ]]
     }
     wait_for 60 find_window || fail "no window of the program appeared ($log)"

@@ -207,11 +207,6 @@ void DynamicBackgroundContainer::setSampleRing (StereoSampleRing* ring)
     captureSnapshot();
 }
 
-void DynamicBackgroundContainer::attachAudioFeed()
-{
-    // Only the audio-reactive styles take the feed, and no style is built yet.
-}
-
 void DynamicBackgroundContainer::paint (juce::Graphics& g)
 {
     if (snapshotMode && snapshot.isValid() && ! g.getClipBounds().isEmpty())

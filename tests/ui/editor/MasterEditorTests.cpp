@@ -1,3 +1,4 @@
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "EditorTestSupport.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/LocaleManager.h"
@@ -252,10 +253,9 @@ TEST (MasterEditorSizeSave, ABurstOfResizesWritesTheFinalSizeOnceAndAnUnchangedS
     testsupport::pumpMessages (350); // the construction's own save settles
 
     editortest::PropertyRecorder recorder (processor->parameters.state);
-    const auto start = juce::Time::getMillisecondCounter();
+    // However long the burst takes, the delayed save can only run once the message loop turns again.
     for (int i = 1; i <= 20; ++i)
         editor.setSize (960 + 10 * i, 780 + 5 * i);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 250u);
     EXPECT_TRUE (recorder.changes.empty()) << "nothing is written before the delay";
 
     testsupport::pumpMessages (300);
@@ -281,8 +281,19 @@ TEST (MasterEditorGoldens, MainAndBlackoutViewsPaintedHeadless)
     MasterEditor editor (*processor);
     ASSERT_EQ (editor.getLocalBounds(), juce::Rectangle<int> (0, 0, 960, 780));
 
+    // As the user sees it: the default picture background fills the view.
+    const auto withBackground = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    editortest::savePng (withBackground, "main-view-960x780");
+    ASSERT_NE (editor.getMainView(), nullptr);
+    auto* background = editor.getMainView()->getBackground();
+    ASSERT_NE (background, nullptr);
+    EXPECT_NE (withBackground.getPixelAt (480, 390), juce::Colour (0xff1a1a1a)) << "the background covers the fill";
+
+    // The editor's own fill and outline, beneath the background.
+    background->setVisible (false);
     const auto main = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    editortest::savePng (main, "main-view-960x780");
+    editortest::savePng (main, "main-view-without-background-960x780");
+    background->setVisible (true);
     EXPECT_TRUE (pixelNear (main, 480, 390, juce::Colour (0xff1a1a1a), 0));
     // The 1-pixel outline: 0x99ffffff over 0xff1a1a1a.
     const auto outline = widgettest::over (juce::Colour (0xff1a1a1a), juce::Colour (0x99ffffff));
