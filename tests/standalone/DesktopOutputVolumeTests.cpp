@@ -156,6 +156,8 @@ TEST_F (DesktopOutputVolumeTest, TheFallbackNameFollowsTheLanguageAndARealNameSt
     testsupport::pumpUntil ([&] { return section.getTitleLabel().getText() == "Ausgangslautstärke"; }, 1000);
     EXPECT_EQ (section.getTitleLabel().getText(), juce::String::fromUTF8 ("Ausgangslautstärke"));
     EXPECT_EQ (section.getDeviceLabel().getText(), "Speakers A");
+    EXPECT_EQ (drawer.getCompactPanel()->getTitleLabel().getText(), "Audioeinstellungen");
+    EXPECT_EQ (drawer.getCompactPanel()->getMuteToggle().getButtonText(), "Audioeingang stummschalten");
 
     selectOutput ({});
     section.refreshFromSystem();

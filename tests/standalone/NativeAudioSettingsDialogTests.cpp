@@ -116,6 +116,19 @@ TEST_F (NativeAudioDialogTest, TwoShowsBuildOneDialogWithItsSizes)
     EXPECT_LE (selectorBounds.getHeight(), 360);
 }
 
+TEST_F (NativeAudioDialogTest, AParentInsideTheEditorWindowCentresTheDialogOverThatWindow)
+{
+    auto* editor = window->getContentComponent();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_NE (editor->getParentComponent(), nullptr);
+    window->setBounds (100, 80, 700, 600);
+    open (editor);
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    const auto centre = window->getScreenBounds().getCentre();
+    EXPECT_LE (std::abs (dialog->getScreenBounds().getCentreX() - centre.x), 2);
+    EXPECT_LE (std::abs (dialog->getScreenBounds().getCentreY() - centre.y), 2);
+}
+
 TEST_F (NativeAudioDialogTest, TheLookAndFeelOutlivesCloseByAQuarterSecond)
 {
     open();
