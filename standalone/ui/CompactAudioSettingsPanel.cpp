@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr float cornerRadius = 15.0f;
-constexpr float outlineThickness = 1.4f;
+constexpr float panelCornerRadius = 15.0f;
+constexpr float panelOutlineThickness = 1.4f;
 constexpr int selectorWidth = 280;
 constexpr int selectorHeight = 320;
 
@@ -301,7 +301,7 @@ void CompactAudioSettingsPanel::CompactAudioLookAndFeel::applyThemeColours()
 
 //==============================================================================
 CompactAudioSettingsPanel::CompactAudioSettingsPanel (juce::AudioProcessorValueTreeState& state)
-    : RoundedPanelBase (cornerRadius), valueTreeState (state),
+    : RoundedPanelBase (panelCornerRadius), valueTreeState (state),
       standaloneForm (StandaloneAccess::getInstance() != nullptr)
 {
     compactLookAndFeel.applyThemeColours();
@@ -309,7 +309,7 @@ CompactAudioSettingsPanel::CompactAudioSettingsPanel (juce::AudioProcessorValueT
 
     background = std::make_unique<DynamicBackgroundContainer> (valueTreeState, true);
     background->roundedClip = true;
-    background->cornerRadius = cornerRadius;
+    background->cornerRadius = panelCornerRadius;
     background->applyRoundedClip();
     background->captureSnapshot();
     background->repaint();
@@ -406,7 +406,7 @@ void CompactAudioSettingsPanel::applyEmbeddedStyle()
 {
     ++embeddedStyleApplications;
     setFillTransparent (embedded);
-    setOutlineThickness (embedded ? 0.0f : outlineThickness);
+    setOutlineThickness (embedded ? 0.0f : panelOutlineThickness);
     setGlassEnabled (! embedded);
 }
 
@@ -462,7 +462,7 @@ void CompactAudioSettingsPanel::paint (juce::Graphics& g)
     if (embedded)
         return;
     g.setColour (ThemeColours::bg060010A25);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerRadius);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), panelCornerRadius);
 }
 
 void CompactAudioSettingsPanel::paintOverChildren (juce::Graphics& g)
@@ -477,7 +477,7 @@ void CompactAudioSettingsPanel::paintOverChildren (juce::Graphics& g)
         outline.addColour (0.08, ThemeColours::colourDcdcdcA60);
         outline.addColour (0.87, ThemeColours::colour747474A70);
         g.setGradientFill (outline);
-        g.drawRoundedRectangle (0.0f, 0.0f, w, h, cornerRadius, outlineThickness);
+        g.drawRoundedRectangle (0.0f, 0.0f, w, h, panelCornerRadius, panelOutlineThickness);
     }
 
     g.setGradientFill (juce::ColourGradient (ThemeColours::accentSecondaryMutedA52, 0.0f, 50.0f,

@@ -63,4 +63,7 @@ TEST (AudioSettingsScreenshots, ThePanelInPluginForm)
     EXPECT_TRUE (widgettest::pixelNear (image, 160, 200,
                                         widgettest::over (ThemeColours::bg000000V2, ThemeColours::bg060010A25), 2));
     EXPECT_NE (image.getPixelAt (160, 50), image.getPixelAt (160, 200));
+    // Corners rounded by 15 px: the very corner keeps the backdrop.
+    EXPECT_TRUE (widgettest::pixelNear (image, 1, 1, ThemeColours::bg000000V2, 0));
+    EXPECT_TRUE (widgettest::pixelNear (image, 318, 398, ThemeColours::bg000000V2, 0));
 }
