@@ -413,8 +413,11 @@ void CompactAudioSettingsPanel::applyEmbeddedStyle()
 void CompactAudioSettingsPanel::updateColours()
 {
     titleLabel.setColour (juce::Label::textColourId, ThemeColours::textOnTheme);
-    muteToggle.setColour (juce::ToggleButton::textColourId, ThemeColours::textOnTheme);
-    muteToggle.setColour (juce::ToggleButton::tickColourId, ThemeColours::accentPrimaryV11);
+    if (standaloneForm)
+    {
+        muteToggle.setColour (juce::ToggleButton::textColourId, ThemeColours::textOnTheme);
+        muteToggle.setColour (juce::ToggleButton::tickColourId, ThemeColours::accentPrimaryV11);
+    }
     configureInvisibleScrollViewport (viewport);
 }
 
