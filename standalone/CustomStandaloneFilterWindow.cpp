@@ -45,6 +45,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
 
     // Code run by the holder and the editor can already find the window.
     liveWindow = this;
+    StandaloneAccess::setInstance (this);
 
     holderOptions.autoOpenMidiDevices = false;
     pluginHolder = std::make_unique<CustomStandalonePluginHolder> (std::move (holderOptions));
@@ -82,10 +83,16 @@ CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 
     pluginHolder.reset();
     liveWindow = nullptr;
+    StandaloneAccess::setInstance (nullptr);
     optionsButton.removeListener (this);
 }
 
 CustomStandaloneFilterWindow* CustomStandaloneFilterWindow::getInstance() noexcept { return liveWindow; }
+
+juce::AudioDeviceManager* CustomStandaloneFilterWindow::getHolderDeviceManager() noexcept
+{
+    return pluginHolder != nullptr ? &pluginHolder->deviceManager : nullptr;
+}
 
 //==============================================================================
 void CustomStandaloneFilterWindow::addMuteInputListener (MuteInputListener* listener)

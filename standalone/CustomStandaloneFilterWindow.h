@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standalone/CustomStandalonePluginHolder.h"
+#include "standalone/ui/StandaloneAccess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,17 +17,12 @@
     notification of listeners, which accept any thread (off the message thread the calls are
     posted to it, and reach only listeners still registered when they are delivered).
 */
-class CustomStandaloneFilterWindow : public juce::DocumentWindow, public juce::Button::Listener
+class CustomStandaloneFilterWindow : public juce::DocumentWindow, public juce::Button::Listener, public StandaloneAccess
 {
 public:
-    /** Learns of changes of the input-mute switch, always on the message thread. Implementations
-        register in their constructor and remove themselves in their destructor. */
-    class MuteInputListener
-    {
-    public:
-        virtual ~MuteInputListener() = default;
-        virtual void muteInputStateChanged (bool muted) = 0;
-    };
+    /** Learns of changes of the input-mute switch, always on the message thread (declared with the
+        interface code's access to the window). */
+    using MuteInputListener = StandaloneAccess::MuteInputListener;
 
     /** Options menu item ids. */
     enum MenuItemId
@@ -52,10 +48,13 @@ public:
 
     CustomStandalonePluginHolder* getPluginHolder() const noexcept { return pluginHolder.get(); }
 
-    void addMuteInputListener (MuteInputListener* listener);
-    void removeMuteInputListener (MuteInputListener* listener);
-    bool isInputMuted() const;
-    void setInputMuted (bool muted);
+    void addMuteInputListener (MuteInputListener* listener) override;
+    void removeMuteInputListener (MuteInputListener* listener) override;
+    bool isInputMuted() const override;
+    void setInputMuted (bool muted) override;
+
+    /** The holder's device manager, or null while the holder is being built or torn down. */
+    juce::AudioDeviceManager* getHolderDeviceManager() noexcept override;
 
     /** Calls every registered listener with the value: at once on the message thread, otherwise
         through one posted message that reaches only the listeners still registered then. */

@@ -58,10 +58,10 @@ inline juce::Image paintOver (juce::Component& component, juce::Colour backdrop 
     return image;
 }
 
-/** Writes the image as build/screenshots/widgets/<name>.png. */
-inline void saveScreenshot (const juce::Image& image, const juce::String& name)
+/** Writes the image as build/screenshots/<area>/<name>.png. */
+inline void saveScreenshotIn (const juce::String& area, const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("widgets");
+    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile (area);
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
@@ -69,6 +69,12 @@ inline void saveScreenshot (const juce::Image& image, const juce::String& name)
     ASSERT_TRUE (stream.openedOk());
     juce::PNGImageFormat png;
     ASSERT_TRUE (png.writeImageToStream (image, stream));
+}
+
+/** Writes the image as build/screenshots/widgets/<name>.png. */
+inline void saveScreenshot (const juce::Image& image, const juce::String& name)
+{
+    saveScreenshotIn ("widgets", image, name);
 }
 
 /** Enlarged copy for looking at small widgets. */
