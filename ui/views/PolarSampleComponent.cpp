@@ -2,6 +2,7 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/views/PolarPerspectiveControls.h"
 #include "ui/views/StereoFieldImages.h"
 #include "ui/views/VectorscopeComponent.h"
 
@@ -75,8 +76,14 @@ PolarSampleComponent::PolarSampleComponent()
     addAndMakeVisible (partyButton);
     addAndMakeVisible (perspectiveButton);
 
+    for (auto& path : dots)
+        path.preallocateSpace (1616);
+    for (auto& path : stems)
+        path.preallocateSpace (108);
+
     LocaleManager::getInstance().addListener (this);
     setSize (200, 200);
+    setup3DPerspectiveControls();
     startTimer (16);
 }
 
@@ -85,6 +92,7 @@ PolarSampleComponent::~PolarSampleComponent()
     stopTimer();
     LocaleManager::getInstance().removeListener (this);
     perspectiveAttachment.reset();
+    perspectivePanel.reset();
     for (auto* button : { &partyButton, &perspectiveButton })
     {
         button->removeListener (this);
@@ -185,6 +193,8 @@ void PolarSampleComponent::timerCallback()
 
     if (viewMode == 1)
     {
+        updatePerspectivePanel();
+        rebuild3DPoints();
         repaint();
         return;
     }
@@ -243,27 +253,7 @@ void PolarSampleComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &perspectiveButton)
     {
-        setViewMode (perspectiveButton.getToggleState());
-    }
-}
-
-void PolarSampleComponent::setViewMode (bool perspective)
-{
-    viewMode = perspective ? 1 : 0;
-    resized();
-    repaint();
-}
-
-void PolarSampleComponent::bindPerspectiveParameters (NEVOLimiterAudioProcessor& processor,
-                                                      const juce::String& threeDParameterId)
-{
-    perspectiveAttachment.reset();
-    if (auto* parameter = processor.parameters.getParameter (threeDParameterId))
-    {
-        perspectiveAttachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, perspectiveButton,
-                                                                                   processor.parameters.undoManager);
-        perspectiveButton.setToggleState (parameter->getValue() >= 0.5f, juce::dontSendNotification);
-        setViewMode (perspectiveButton.getToggleState());
+        set3DMode (perspectiveButton.getToggleState() ? 1 : 0);
     }
 }
 
@@ -292,6 +282,9 @@ void PolarSampleComponent::refreshTheme()
     applyButtonColours();
     backdropImage = {};
     overlayImage = {};
+    backgroundImage = {};
+    if (auto* refreshable = dynamic_cast<Theme::ThemeRefreshable*> (perspectivePanel.get()))
+        refreshable->refreshTheme();
     repaint();
 }
 
@@ -306,6 +299,7 @@ void PolarSampleComponent::resized()
     const auto gap = margin / 2 >= 3 ? margin / 2 : 2;
     partyButton.setBounds (x, margin, bw, bh);
     perspectiveButton.setBounds (x, margin + gap + bh, bw, bh);
+    layoutPerspectivePanel (margin, bw, bh);
 }
 
 juce::Path PolarSampleComponent::halfDisc() const
@@ -390,7 +384,12 @@ void PolarSampleComponent::paint (juce::Graphics& g)
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    // The perspective form is drawn flat until it has a drawing of its own.
+    if (viewMode == 1)
+    {
+        paint3D (g);
+        return;
+    }
+
     const auto r = radiusFor();
     const auto dot = dotDiameter();
     const auto bounds = getLocalBounds().toFloat();
@@ -455,7 +454,7 @@ SharedPolarSampleContainer::SharedPolarSampleContainer (NEVOLimiterAudioProcesso
     addAndMakeVisible (balanceDisplay);
     addAndMakeVisible (titleLabel);
     startTimer (16);
-    view.bindPerspectiveParameters (processor, "polar_sample_3d");
+    view.attachParameters (processor.parameters, "polar_sample_3d");
     titleLabel.setText ("Polar Sample", juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);

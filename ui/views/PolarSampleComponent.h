@@ -2,6 +2,7 @@
 
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class NEVOLimiterAudioProcessor;
+class PolarPerspectiveControlPanel;
 
 /** The stereo field as a half disc: each stored pair is a dot whose angle is its direction and whose distance
     from the baseline's centre is its level. Party mode adds links, glows and sparks. */
@@ -82,12 +84,41 @@ public:
 
     void renderBackdropImages (float scale);
 
-    /** Switches between the flat (false) and the perspective (true) form; relayouts and repaints. */
-    void setViewMode (bool perspective);
     int getViewMode() const noexcept { return viewMode; }
 
-    /** Attaches the 3D button to the boolean parameter and takes over its value as the view mode. */
-    void bindPerspectiveParameters (NEVOLimiterAudioProcessor& processor, const juce::String& threeDParameterId);
+    //==============================================================================
+    // Perspective form
+    /** 0 flat, 1 perspective: rebuilds the points when switched on, updates the panel, relayouts and repaints. */
+    void set3DMode (int mode);
+    /** Clamped angles and amount; drops the background and updates the panel when anything changed. */
+    void setPerspectiveAngles (float yaw, float pitch, float roll, float perspective);
+    /** Attaches the 3D button to the boolean parameter, takes over its state and connects the panel's rows. */
+    void attachParameters (juce::AudioProcessorValueTreeState& tree, const juce::String& threeDParameterId);
+    /** Projects the records into the 2 × 12 dot and stem paths. */
+    void rebuild3DPoints();
+    void paint3D (juce::Graphics& g);
+    void render3DBackground (float pixelScale);
+    void setup3DPerspectiveControls();
+    void updatePerspectivePanel();
+    void layoutPerspectivePanel (int margin, int buttonWidth, int buttonHeight);
+
+    float getYaw() const noexcept { return perspectiveYaw; }
+    float getPitch() const noexcept { return perspectivePitch; }
+    float getRoll() const noexcept { return perspectiveRoll; }
+    float getPerspective() const noexcept { return perspectiveAmount; }
+    float getSmoothedEnergy() const noexcept { return smoothedEnergy; }
+    const std::array<juce::Path, 24>& getDotPaths() const noexcept { return dots; }
+    const std::array<juce::Path, 24>& getStemPaths() const noexcept { return stems; }
+    int getBackgroundRenderCount() const noexcept { return backgroundRenderCount; }
+    bool hasBackgroundImage() const noexcept { return backgroundImage.isValid(); }
+    /** The colour hash the background is keyed by. */
+    static juce::uint32 backgroundColourHash();
+    PolarPerspectiveControlPanel* getPerspectivePanel() noexcept { return perspectivePanel.get(); }
+    float getPanelAlpha() const noexcept { return panelAlpha; }
+    bool isPanelInteractive() const noexcept { return panelInteractive; }
+
+    /** Whether a pointer hovers the view; by default read from the desktop's pointer sources. */
+    std::function<bool()> hoverProbe;
 
     static Projection projectRecord (float x, float y, float centreX, float centreY, float radius) noexcept;
 
@@ -144,7 +175,18 @@ private:
     juce::TextButton partyButton, perspectiveButton;
     bool partyMode = false;
     float perspectiveYaw = 0.0f, perspectivePitch = 18.0f, perspectiveRoll = 0.0f, perspectiveAmount = 1.15f;
-    std::unique_ptr<juce::ButtonParameterAttachment> perspectiveAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> perspectiveAttachment;
+    float smoothedEnergy = 0.0f;
+    std::array<juce::Path, 24> stems, dots;
+    juce::Image backgroundImage;
+    float backgroundGridKey = -1.0f, backgroundZoomKey = -1.0f;
+    juce::uint32 backgroundHashKey = 0;
+    int backgroundRenderCount = 0;
+    float gridIntensity = 1.0f, zoom = 1.0f;
+    std::unique_ptr<PolarPerspectiveControlPanel> perspectivePanel;
+    float panelAlpha = 0.0f;
+    bool panelInteractive = false;
+    bool isHovered() const;
     PartyLayers party;
     juce::Path normalDots, reflectedDots;
 
