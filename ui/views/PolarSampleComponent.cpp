@@ -328,6 +328,7 @@ void PolarSampleComponent::renderBackdropImages (float scale)
 void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
 {
     party.clear();
+    linkSegmentCount = 0;
     const auto r = std::min (area.getHeight() * 0.85f - 10.0f, area.getWidth() * 0.45f);
     const auto linkDistance = 0.8f * r;
     const auto linkDistance2 = linkDistance * linkDistance;
@@ -356,8 +357,18 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
             const auto [thickness, alpha] = linkBuckets (std::sqrt (d2), linkDistance, fade);
             const auto group = (a.radius > b.radius ? a.reflected : b.reflected) ? 1 : 0;
             auto& path = party.links[(size_t) group][(size_t) alpha][(size_t) thickness];
-            path.startNewSubPath (a.x, a.y);
-            path.lineTo (b.x, b.y);
+            // A flat-ended stroke of one segment is the rectangle around it: added as that outline, so the
+            // frame fills it rather than running the stroker over thousands of segments.
+            const auto length = std::sqrt (d2);
+            const auto half = linkThickness (thickness) * 0.5f;
+            const auto nx = length > 0.0f ? -dy / length * half : 0.0f;
+            const auto ny = length > 0.0f ? dx / length * half : half;
+            path.startNewSubPath (a.x + nx, a.y + ny);
+            path.lineTo (b.x + nx, b.y + ny);
+            path.lineTo (b.x - nx, b.y - ny);
+            path.lineTo (a.x - nx, a.y - ny);
+            path.closeSubPath();
+            ++linkSegmentCount;
         }
 
         if (a.age < 40)
@@ -412,8 +423,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
                         if (const auto& path = party.links[(size_t) group][(size_t) a][(size_t) t]; ! path.isEmpty())
                         {
                             g.setColour (colours[group].withAlpha (alphaByte (linkAlphaFraction (a))));
-                            g.strokePath (path, juce::PathStrokeType (linkThickness (t), juce::PathStrokeType::mitered,
-                                                                      juce::PathStrokeType::butt));
+                            g.fillPath (path);
                         }
             for (int group = 0; group < 2; ++group)
                 for (int a = 0; a < 16; ++a)

@@ -134,6 +134,8 @@ public:
     /** Fills the party layers from the screen points and sparks of the last tick. */
     void buildPartyLayers (const juce::Rectangle<float>& area);
     const PartyLayers& getPartyLayers() const noexcept { return party; }
+    /** Link segments added by the last buildPartyLayers. */
+    int getLinkSegmentCount() const noexcept { return linkSegmentCount; }
 
     /** Geometry of the flat form for the current size. */
     float baselineYFor() const noexcept { return (float) getHeight() * 0.85f; }
@@ -188,6 +190,7 @@ private:
     bool panelInteractive = false;
     bool isHovered() const;
     PartyLayers party;
+    int linkSegmentCount = 0;
     juce::Path normalDots, reflectedDots;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
