@@ -94,7 +94,7 @@ PolarPerspectiveControlRow::PolarPerspectiveControlRow (const juce::String& name
 
     valueLabel.setFont (font);
     valueLabel.setJustificationType (juce::Justification::centredRight);
-    valueLabel.setEditable (true, false, true);
+    valueLabel.setEditable (true, false, false);
     valueLabel.setMouseCursor (juce::MouseCursor::IBeamCursor);
     valueLabel.onTextChange = [this] { commitTypedValue(); };
     addAndMakeVisible (valueLabel);
