@@ -1,0 +1,141 @@
+// Frame costs of the stereo-field views in steady state (images rendered once before timing): the vectorscope
+// paint with a full ring, the polar sample tick plus paint (flat, and in party mode with every point inside
+// 0.8 R and the newest 90 fresh), the polar level paint, the perspective point rebuild (with its allocations)
+// and 2048 pushes into both meters.
+#include "AllocationCounter.h"
+#include "ui/views/PolarLevelComponent.h"
+#include "ui/views/PolarSampleComponent.h"
+#include "ui/views/SharedMetering.h"
+#include "ui/views/VectorscopeComponent.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+void vectorscopePaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto size = (int) state.range (0);
+    VectorscopeComponent scope;
+    scope.setSize (size, size);
+    scope.setActive (true);
+    juce::Random random (1);
+    for (int i = 0; i < 4096; ++i)
+        scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    juce::Image image (juce::Image::ARGB, size, size, true);
+    {
+        juce::Graphics g (image);
+        scope.paint (g);
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        scope.paint (g);
+    }
+    scope.setActive (false);
+}
+
+void polarSampleFrame (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto party = state.range (0) != 0;
+    juce::Component parent;
+    PolarSampleComponent view;
+    parent.setSize (600, 400);
+    parent.addAndMakeVisible (view);
+    parent.setVisible (true);
+    view.setBounds (0, 0, 600, 400);
+    if (party)
+        view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    juce::Random random (2);
+    // Inside 0.8 R: levels up to 0.8 (|x|, |y| ≤ 0.56).
+    for (int i = 0; i < 4096; ++i)
+        view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.56f, (random.nextFloat() * 2.0f - 1.0f) * 0.56f, -1.0f);
+    juce::Image image (juce::Image::ARGB, 600, 400, true);
+    view.timerCallback();
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    for (auto _ : state)
+    {
+        view.timerCallback();
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    if (party)
+        state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
+    view.stopTimer();
+}
+
+void polarLevelPaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    PolarLevelComponent view;
+    view.setSize (600, 300);
+    juce::Random random (3);
+    for (int i = 0; i < 1024; ++i)
+        view.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    juce::Image image (juce::Image::ARGB, 600, 300, true);
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+}
+
+void rebuild3DPoints (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    PolarSampleComponent view;
+    view.setSize (600, 400);
+    juce::Random random (4);
+    for (int i = 0; i < 4096; ++i)
+        view.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f, -1.0f);
+    // The smoothed energy settles first: the points move to their steady bin, whose path keeps its storage.
+    for (int i = 0; i < 300; ++i)
+        view.rebuild3DPoints();
+    long long allocations = 0;
+    for (auto _ : state)
+    {
+        const testsupport::ScopedAllocationCounter counter;
+        view.rebuild3DPoints();
+        allocations += counter.getCount();
+    }
+    if (testsupport::ScopedAllocationCounter::isAvailable())
+        state.counters["allocs_per_call"] = (double) allocations / (double) state.iterations();
+    view.stopTimer();
+}
+
+void meterPushes (benchmark::State& state)
+{
+    SharedMetering::PolarityLineDisplay polarity;
+    SharedMetering::StereoBalanceDisplay balance;
+    std::vector<std::pair<float, float>> pairs (2048);
+    juce::Random random (5);
+    for (auto& p : pairs)
+        p = { random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f };
+    for (auto _ : state)
+    {
+        for (const auto& [l, r] : pairs)
+        {
+            polarity.pushSample (l, r);
+            balance.pushSample (l, r);
+        }
+        benchmark::DoNotOptimize (polarity.getSumLR());
+    }
+}
+} // namespace
+
+BENCHMARK (vectorscopePaint)->Arg (200)->Arg (600)->Arg (1200)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarLevelPaint)->Unit (benchmark::kMillisecond);
+BENCHMARK (rebuild3DPoints)->Unit (benchmark::kMillisecond);
+BENCHMARK (meterPushes)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,172 @@
+#include "ui/views/PolarLevelComponent.h"
+
+#include "PreparedProcessor.h"
+#include "ui/views/StereoViewTestSupport.h"
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+
+void paintOnce (PolarLevelComponent& view)
+{
+    juce::Image image (juce::Image::ARGB, std::max (1, view.getWidth()), std::max (1, view.getHeight()), true);
+    juce::Graphics g (image);
+    view.paint (g);
+}
+} // namespace
+
+struct LevelCase
+{
+    float left, right, magnitude, angle;
+    int bin;
+};
+
+class PolarLevelRecords : public ::testing::TestWithParam<LevelCase>
+{
+};
+
+TEST_P (PolarLevelRecords, TwoPushesStoreOneRecord)
+{
+    const auto c = GetParam();
+    PolarLevelComponent view;
+    view.pushSample (c.left, c.right);
+    EXPECT_FALSE (view.getRecords()[0].valid);
+    view.pushSample (c.left, c.right);
+    const auto& record = view.getRecords()[0];
+    EXPECT_TRUE (record.valid);
+    EXPECT_NEAR (record.magnitude, c.magnitude, 1e-5f);
+    EXPECT_NEAR (record.angle, c.angle, 1e-6f);
+    EXPECT_EQ (record.bin, c.bin);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PolarLevelRecords,
+                          ::testing::Values (LevelCase { 0.5f, 0.0f, 0.35355f, -pi / 4.0f, 45 },
+                                             LevelCase { -0.5f, -0.5f, 0.5f, 0.0f, 90 },
+                                             LevelCase { -0.5f, 0.5f, 0.5f, pi / 2.0f, 179 },
+                                             LevelCase { 0.5f, -0.5f, 0.5f, -pi / 2.0f, 0 },
+                                             LevelCase { -0.5f, 0.0f, 0.35355f, pi / 4.0f, 135 }));
+
+TEST (PolarLevel, GroupsSplitAtAQuarterTurn)
+{
+    EXPECT_EQ (PolarLevelComponent::groupOf (-pi / 4.0f), PolarLevelComponent::centreGroup);
+    EXPECT_EQ (PolarLevelComponent::groupOf (-pi / 3.0f), PolarLevelComponent::leftGroup);
+    EXPECT_EQ (PolarLevelComponent::groupOf (pi / 3.0f), PolarLevelComponent::rightGroup);
+}
+
+TEST (PolarLevel, NaNDoesNotCountAndInfinityIsInvalid)
+{
+    PolarLevelComponent view;
+    view.pushSample (std::numeric_limits<float>::quiet_NaN(), 0.5f);
+    EXPECT_EQ (view.getDecimationCounter(), 0);
+    view.pushSample (0.5f, 0.5f);
+    EXPECT_EQ (view.getDecimationCounter(), 1);
+    view.pushSample (std::numeric_limits<float>::infinity(), 0.5f);
+    EXPECT_EQ (view.getDecimationCounter(), 0);
+    EXPECT_FALSE (view.getRecords()[0].valid);
+    EXPECT_TRUE (std::isinf (view.getRecords()[0].left));
+    EXPECT_EQ (view.getRecords()[0].magnitude, 0.0f);
+}
+
+TEST (PolarLevel, EnvelopeFallsBelowThresholdAfter688Paints)
+{
+    PolarLevelComponent view;
+    view.setSize (200, 100);
+    view.getEnvelopeForTest (PolarLevelComponent::centreGroup)[90] = 1.0f;
+    int paints = 0;
+    while (view.getEnvelope (PolarLevelComponent::centreGroup)[90] >= 0.001f && paints < 2000)
+    {
+        paintOnce (view);
+        ++paints;
+    }
+    EXPECT_EQ (paints, 688); // 0.99^687 >= 0.001 > 0.99^688
+}
+
+TEST (PolarLevel, RadiusAndEmptyHeights)
+{
+    PolarLevelComponent view;
+    view.setSize (200, 100);
+    EXPECT_FLOAT_EQ (view.radiusFor(), 75.0f);
+    view.setSize (20, 100);
+    EXPECT_FLOAT_EQ (view.radiusFor(), 9.0f);
+    view.setSize (200, 10);
+    EXPECT_LT (view.radiusFor(), 0.0f);
+    paintOnce (view);
+    EXPECT_EQ (view.getPaintedFrames(), 0);
+}
+
+TEST (PolarLevel, OneFullRecordInTheCentreBin)
+{
+    PolarLevelComponent view;
+    view.setSize (400, 200);
+    view.pushSample (std::sqrt (2.0f) * 0.5f, std::sqrt (2.0f) * 0.5f); // decimated
+    view.pushSample (1.0f, 1.0f);
+    ASSERT_EQ (view.getRecords()[0].bin, 90);
+    EXPECT_NEAR (view.getRecords()[0].magnitude, 1.0f, 1e-6f);
+    paintOnce (view);
+
+    // Zoom: f = 0.8 -> bucket 6 of group... bin 90 is at the zoom centre.
+    int nonEmpty = 0;
+    for (auto& group : view.getZoomPaths())
+        for (auto& path : group)
+            nonEmpty += path.isEmpty() ? 0 : 1;
+    EXPECT_EQ (nonEmpty, 1);
+    EXPECT_FALSE (view.getZoomPaths()[0][6].isEmpty());
+    EXPECT_NEAR (PolarLevelComponent::zoomAlphaFraction (6), 0.10406f, 1e-5f);
+    // The ray: bucket 7 (U = 1), straight up, length min(0.99, 1) · R.
+    ASSERT_FALSE (view.getRayPaths()[0][7].isEmpty());
+    const auto r = view.radiusFor();
+    const auto rayBounds = view.getRayPaths()[0][7].getBounds();
+    EXPECT_NEAR (rayBounds.getHeight(), 0.99f * r, 1e-3f);
+    EXPECT_NEAR (view.getEnvelope (PolarLevelComponent::centreGroup)[90], 0.99f, 1e-6f);
+}
+
+TEST (PolarLevel, ActivationRules)
+{
+    PolarLevelComponent view;
+    EXPECT_TRUE (view.isActive());
+    view.setActive (true);
+    EXPECT_FALSE (view.isTimerRunning());
+    view.pushSample (0.5f, 0.5f);
+    view.pushSample (0.5f, 0.5f);
+    view.setActive (false);
+    EXPECT_FALSE (view.getRecords()[0].valid);
+    view.pushSample (0.5f, 0.5f);
+    view.pushSample (0.5f, 0.5f);
+    EXPECT_FALSE (view.getRecords()[0].valid);
+    view.setActive (true);
+    EXPECT_TRUE (view.isTimerRunning());
+}
+
+TEST (PolarLevel, HolderLayoutAndScreenshots)
+{
+    auto processor = testsupport::makeProcessor();
+    juce::Random random (11);
+    const char* names[] = { "mono", "left-only", "noise" };
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        SharedPolarLevelContainer holder (*processor);
+        holder.setSize (600, 400);
+        EXPECT_EQ (holder.getView().getBounds(), juce::Rectangle<int> (0, 54, 552, 276));
+        EXPECT_EQ (holder.getTitleLabel().getText(), "Polar Level");
+        double now = 1000.0;
+        holder.getPolarityDisplay().clock = [&now] { return now += 33.0; };
+        holder.getBalanceDisplay().clock = [&now] { return now; };
+        for (int i = 0; i < 4096; ++i)
+        {
+            const auto [l, r] = stereoviewtest::testPair (kind, i, random);
+            holder.getView().pushSample (l, r);
+            holder.getPolarityDisplay().pushSample (l, r);
+            holder.getBalanceDisplay().pushSample (l, r);
+            if (i % 512 == 511)
+                holder.timerCallback();
+        }
+        const auto image = widgettest::paintOver (holder, juce::Colour (0xff101018));
+        stereoviewtest::saveScreenshot (image, juce::String ("polar-level-") + names[kind]);
+    }
+}

@@ -1,0 +1,266 @@
+#include "ui/views/PolarSampleComponent.h"
+
+#include "PreparedProcessor.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/views/StereoViewTestSupport.h"
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+
+/** A view inside a visible parent, so its tick runs. */
+struct ShownView
+{
+    juce::Component parent;
+    PolarSampleComponent view;
+
+    explicit ShownView (int w = 400, int h = 300)
+    {
+        parent.setSize (w, h);
+        parent.addAndMakeVisible (view);
+        parent.setVisible (true);
+        view.setBounds (0, 0, w, h);
+    }
+};
+} // namespace
+
+TEST (PolarSample, TwoPushesStoreOneRecordStraightUp)
+{
+    ShownView shown;
+    auto& view = shown.view;
+    view.pushSample (0.5f, 0.5f, -1.0f);
+    EXPECT_EQ (view.getSampleCounter(), 0);
+    view.pushSample (0.5f, 0.5f, -1.0f);
+    EXPECT_EQ (view.getSampleCounter(), 1);
+    const auto record = view.getRecords()[0];
+    EXPECT_EQ (record.x, 0.5f);
+    EXPECT_EQ (record.y, 0.5f);
+    EXPECT_EQ (record.z, -1.0f);
+
+    view.timerCallback();
+    const auto r = view.radiusFor();
+    const auto& p = view.getScreenPoints()[0];
+    EXPECT_NEAR (p.x, 200.0f, 1e-3f);
+    EXPECT_NEAR (p.radius, 0.70711f * r, 1e-3f);
+    EXPECT_NEAR (255.0f - p.y, 0.70711f * r, 1e-3f);
+    EXPECT_FALSE (p.reflected);
+    EXPECT_EQ (p.age, 1);
+}
+
+struct DirectionCase
+{
+    float x, y, theta;
+    bool reflected;
+};
+
+class PolarSampleDirections : public ::testing::TestWithParam<DirectionCase>
+{
+};
+
+TEST_P (PolarSampleDirections, ProjectionAngle)
+{
+    const auto c = GetParam();
+    const auto p = PolarSampleComponent::projectRecord (c.x, c.y, 0.0f, 0.0f, 100.0f);
+    const auto d = std::sqrt (c.x * c.x + c.y * c.y) * 100.0f;
+    EXPECT_NEAR (p.x, std::cos (c.theta) * d, 1e-3f);
+    EXPECT_NEAR (p.y, -std::sin (c.theta) * d, 1e-3f);
+    EXPECT_EQ (p.reflected, c.reflected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PolarSampleDirections,
+                          ::testing::Values (DirectionCase { 0.5f, 0.5f, pi / 2.0f, false },
+                                             DirectionCase { 0.5f, -0.5f, pi, false },
+                                             DirectionCase { -0.5f, -0.5f, pi / 2.0f, true },
+                                             DirectionCase { 0.5f, 0.0f, 3.0f * pi / 4.0f, false },
+                                             DirectionCase { 0.0f, 0.5f, pi / 4.0f, false }));
+
+TEST (PolarSample, LevelAboveOneIsDrawnAtTheRim)
+{
+    const auto p = PolarSampleComponent::projectRecord (0.9f, 0.9f, 0.0f, 0.0f, 100.0f);
+    EXPECT_NEAR (p.distance, 100.0f, 1e-4f);
+}
+
+TEST (PolarSample, SparksAreCappedAndLiveFiftyTicks)
+{
+    PolarSampleComponent::seedSparkRandom (42);
+    ShownView shown;
+    auto& view = shown.view;
+    for (int i = 0; i < 40; ++i)
+        view.pushSample (0.9f, 0.8f, -1.0f); // 20 fresh loud records
+    view.timerCallback();
+    EXPECT_EQ (view.getParticles().size(), 9u); // ages 1 to 9 only
+
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        for (int i = 0; i < 40; ++i)
+            view.pushSample (0.9f, 0.8f, -1.0f);
+        view.timerCallback();
+        EXPECT_LE (view.getParticles().size(), 100u);
+    }
+    EXPECT_EQ (view.getParticles().size(), 100u);
+
+    // A spark is removed on its 51st tick: 1 - 50 · 0.02 stays just above 0 in single precision.
+    PolarSampleComponent::seedSparkRandom (42);
+    ShownView single;
+    single.view.pushSample (0.9f, 0.8f, -1.0f);
+    single.view.pushSample (0.9f, 0.8f, -1.0f);
+    single.view.timerCallback(); // spawns one spark (tick 0)
+    ASSERT_EQ (single.view.getParticles().size(), 1u);
+    for (int i = 0; i < 20; ++i)
+        single.view.pushSample (0.0f, 0.0f, -1.0f); // age the loud record beyond 9
+    for (int tick = 1; tick <= 51; ++tick)
+    {
+        single.view.timerCallback();
+        EXPECT_EQ (single.view.getParticles().size(), tick < 51 ? 1u : 0u) << tick;
+    }
+}
+
+TEST (PolarSample, ActivationClearsRecordsButKeepsSparks)
+{
+    ShownView shown;
+    auto& view = shown.view;
+    view.pushSample (0.9f, 0.9f, -1.0f);
+    view.pushSample (0.9f, 0.9f, -1.0f); // stored while inactive
+    EXPECT_EQ (view.getSampleCounter(), 1);
+    view.timerCallback();
+    const auto sparks = view.getParticles().size();
+    view.setActive (true);
+    EXPECT_EQ (view.getSampleCounter(), 0);
+    view.pushSample (0.2f, 0.2f, -1.0f);
+    view.pushSample (0.2f, 0.2f, -1.0f);
+    view.setActive (true);
+    EXPECT_EQ (view.getSampleCounter(), 1);
+    view.setActive (false);
+    view.setActive (true);
+    EXPECT_EQ (view.getSampleCounter(), 0);
+    EXPECT_EQ (view.getParticles().size(), sparks);
+}
+
+TEST (PolarSample, ButtonLayoutAndGeometry)
+{
+    PolarSampleComponent view;
+    view.setSize (200, 200);
+    EXPECT_EQ (view.getPartyButton().getBounds(), juce::Rectangle<int> (163, 5, 32, 16));
+    EXPECT_EQ (view.getPerspectiveButton().getBounds(), juce::Rectangle<int> (163, 23, 32, 16));
+
+    view.setSize (400, 300);
+    EXPECT_FLOAT_EQ (view.baselineYFor(), 255.0f);
+    EXPECT_FLOAT_EQ (view.radiusFor(), 180.0f);
+    EXPECT_FLOAT_EQ (view.dotDiameter(), 1.75f);
+}
+
+TEST (PolarSample, LinkBucketsAndAlpha)
+{
+    // Link distance at R 180 is 144; 72 px is half of it: strength 0.5.
+    const auto [thickness, alpha] = PolarSampleComponent::linkBuckets (72.0f, 0.8f * 180.0f, 1.0f);
+    EXPECT_EQ (thickness, 2);
+    EXPECT_EQ (alpha, 4);
+    EXPECT_FLOAT_EQ (PolarSampleComponent::linkThickness (thickness), 0.58125f);
+    EXPECT_EQ (PolarSampleComponent::alphaByte (PolarSampleComponent::linkAlphaFraction (alpha)), 39);
+    EXPECT_EQ (PolarSampleComponent::linkBuckets (144.0f, 144.0f, 1.0f).first, -1);
+}
+
+namespace
+{
+int countPathsWithContent (const PolarSampleComponent::PartyLayers& layers, bool links)
+{
+    int n = 0;
+    if (links)
+    {
+        for (auto& g : layers.links)
+            for (auto& a : g)
+                for (auto& p : a)
+                    n += p.isEmpty() ? 0 : 1;
+    }
+    else
+    {
+        for (auto& g : layers.glows)
+            for (auto& p : g)
+                n += p.isEmpty() ? 0 : 1;
+    }
+    return n;
+}
+} // namespace
+
+TEST (PolarSample, OldCandidatesNeitherLinkNorGlow)
+{
+    ShownView shown (400, 300);
+    auto& view = shown.view;
+    auto& points = view.getScreenPointsForTest();
+    // Candidate i (old) before a fresh neighbour j 72 px away.
+    points = { { 100.0f, 100.0f, 100.0f, false, 91 }, { 172.0f, 100.0f, 100.0f, false, 95 } };
+    view.buildPartyLayers ({ 0.0f, 0.0f, 400.0f, 300.0f });
+    EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), true), 0);
+    EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), false), 0);
+
+    points[0].age = 1;
+    view.buildPartyLayers ({ 0.0f, 0.0f, 400.0f, 300.0f });
+    EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), true), 1);
+    // fade = 1 - 1/120: alpha bucket trunc(0.25 · fade · 16) = 3, thickness bucket 2.
+    EXPECT_FALSE (view.getPartyLayers().links[0][3][2].isEmpty());
+    EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), false), 1);
+}
+
+TEST (PolarSample, ImagesRenderOncePerSizeScaleAndKey)
+{
+    widgettest::DefaultThemeAfterTest restore;
+    ShownView shown (400, 300);
+    auto& view = shown.view;
+    juce::Image target (juce::Image::ARGB, 800, 600, true);
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::Graphics g (target);
+        view.paint (g);
+    }
+    EXPECT_EQ (view.getImageRenderCount(), 1);
+    {
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        view.paint (g);
+    }
+    EXPECT_EQ (view.getImageRenderCount(), 2);
+    view.refreshTheme();
+    {
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        view.paint (g);
+    }
+    EXPECT_EQ (view.getImageRenderCount(), 3);
+}
+
+TEST (PolarSample, HolderLayoutAndThreeDParameter)
+{
+    auto processor = testsupport::makeProcessor();
+    {
+        SharedPolarSampleContainer holder (*processor);
+        holder.setSize (600, 400);
+        EXPECT_EQ (holder.getView().getBounds(), juce::Rectangle<int> (0, 54, 552, 276));
+        EXPECT_EQ (holder.getPolarityDisplay().getBounds(), juce::Rectangle<int> (560, 54, 40, 276));
+        EXPECT_EQ (holder.getBalanceDisplay().getBounds(), juce::Rectangle<int> (0, 338, 552, 36));
+        EXPECT_EQ (holder.getTitleLabel().getText(), "Polar Sample");
+        EXPECT_EQ (holder.getView().getViewMode(), 0);
+    }
+    auto* parameter = processor->parameters.getParameter ("polar_sample_3d");
+    ASSERT_NE (parameter, nullptr);
+    parameter->setValueNotifyingHost (1.0f);
+    SharedPolarSampleContainer holder (*processor);
+    EXPECT_EQ (holder.getView().getViewMode(), 1);
+    EXPECT_TRUE (holder.getView().getPerspectiveButton().getToggleState());
+}
+
+TEST (PolarSample, HalfDiscRimIsDrawn)
+{
+    widgettest::DefaultThemeAfterTest restore;
+    ThemeColours::analysisGrid = juce::Colours::white;
+    ShownView shown (400, 300);
+    const auto image = widgettest::paintOver (shown.view);
+    // Rim top at (200, 255 - 180); outside the disc above it stays dark.
+    EXPECT_GT (stereoviewtest::brightestNear (image, 200, 75, 1), 300);
+    EXPECT_LT (stereoviewtest::brightestNear (image, 200, 60, 1), 30);
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+}

@@ -1,0 +1,167 @@
+#include "ui/views/VectorscopeComponent.h"
+
+#include "PreparedProcessor.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/views/StereoViewTestSupport.h"
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+int countStored (const VectorscopeComponent& scope)
+{
+    int n = 0;
+    for (const auto& p : scope.getPoints())
+        if (p.x != 0.0f || p.y != 0.0f)
+            ++n;
+    return n;
+}
+} // namespace
+
+TEST (Vectorscope, DecimationStoresEverySecondPair)
+{
+    VectorscopeComponent scope;
+    scope.setActive (true);
+    scope.pushSample (0.5f, 0.5f);
+    EXPECT_EQ (countStored (scope), 0);
+    scope.pushSample (0.5f, 0.5f);
+    EXPECT_EQ (countStored (scope), 1);
+    EXPECT_EQ (scope.getWriteIndex(), 1);
+
+    VectorscopeComponent full;
+    full.setActive (true);
+    for (int i = 0; i < 4096; ++i)
+        full.pushSample (0.25f, -0.125f);
+    EXPECT_EQ (countStored (full), 2048);
+    EXPECT_EQ (full.getWriteIndex(), 0);
+}
+
+TEST (Vectorscope, InactivePushesAreIgnoredAndActivationRules)
+{
+    VectorscopeComponent scope;
+    scope.pushSample (0.5f, 0.5f); // inactive: no store, no decimation step
+    scope.setActive (true);
+    EXPECT_TRUE (scope.isTimerRunning());
+    scope.pushSample (0.5f, 0.5f);
+    EXPECT_EQ (countStored (scope), 0);
+    scope.pushSample (0.5f, 0.5f);
+    EXPECT_EQ (countStored (scope), 1);
+
+    scope.setActive (true); // twice: keeps the points
+    EXPECT_EQ (countStored (scope), 1);
+    scope.setActive (false);
+    EXPECT_FALSE (scope.isTimerRunning());
+    scope.setActive (true);
+    EXPECT_EQ (countStored (scope), 0);
+    EXPECT_EQ (scope.getWriteIndex(), 0);
+}
+
+TEST (Vectorscope, OutOfRangePairsAreClampedToTheRightCorner)
+{
+    VectorscopeComponent scope;
+    scope.setActive (true);
+    scope.pushSample (2.0f, -3.0f);
+    scope.pushSample (2.0f, -3.0f);
+    const auto p = scope.getPoints()[0];
+    EXPECT_EQ (p.x, 1.0f);
+    EXPECT_EQ (p.y, -1.0f);
+    const auto pos = scope.project (p);
+    // Right corner: (cx + r, cy) with r = 99, within the 0.7071 rounding.
+    EXPECT_NEAR (pos.x, 100.0f + 99.0f, 0.01f);
+    EXPECT_NEAR (pos.y, 100.0f, 1e-4f);
+}
+
+TEST (Vectorscope, DotDiameterFollowsTheSize)
+{
+    VectorscopeComponent scope;
+    const std::pair<int, float> cases[] = { { 200, 200.0f / 145.0f }, { 100, 1.15f }, { 400, 1.85f } };
+    for (const auto& [size, dot] : cases)
+    {
+        scope.setSize (size, size);
+        EXPECT_FLOAT_EQ (scope.dotDiameter(), dot) << size;
+    }
+    EXPECT_NEAR (200.0f / 145.0f, 1.38f, 0.005f);
+}
+
+TEST (Vectorscope, ImagesRenderOnlyOnNewSizeScaleOrColourKey)
+{
+    widgettest::DefaultThemeAfterTest restore;
+    VectorscopeComponent scope;
+    scope.setSize (200, 200);
+    juce::Image target (juce::Image::ARGB, 400, 400, true);
+    {
+        juce::Graphics g (target);
+        scope.paint (g);
+        scope.paint (g);
+    }
+    EXPECT_EQ (scope.getImageRenderCount(), 1);
+    scope.setSize (200, 200);
+    {
+        juce::Graphics g (target);
+        scope.paint (g);
+    }
+    EXPECT_EQ (scope.getImageRenderCount(), 1);
+
+    // A context with a scale transform reports twice the pixels.
+    {
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        scope.paint (g);
+    }
+    EXPECT_EQ (scope.getImageRenderCount(), 2);
+    EXPECT_EQ (scope.getBackdropImage().getWidth(), 400);
+
+    const auto saved = ThemeColours::analysisTrace;
+    ThemeColours::analysisTrace = juce::Colour (0xff10e020);
+    {
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        scope.paint (g);
+    }
+    ThemeColours::analysisTrace = saved;
+    EXPECT_EQ (scope.getImageRenderCount(), 3);
+
+    scope.setSize (0, 0);
+    {
+        juce::Graphics g (target);
+        scope.paint (g);
+    }
+    EXPECT_EQ (scope.getImageRenderCount(), 3);
+}
+
+TEST (Vectorscope, MonoDotsLieOnTheVerticalAxisBelowTheCentre)
+{
+    widgettest::DefaultThemeAfterTest restore;
+    ThemeColours::analysisTrace = juce::Colours::white;
+    VectorscopeComponent scope;
+    scope.setSize (200, 200);
+    scope.setActive (true);
+    for (int i = 0; i < 64; ++i)
+        scope.pushSample (0.6f, 0.6f);
+    const auto pos = scope.project ({ 0.6f, 0.6f });
+    EXPECT_NEAR (pos.x, 100.0f, 1e-3f);
+    EXPECT_GT (pos.y, 100.0f);
+
+    const auto image = widgettest::paintOver (scope);
+    EXPECT_GT (stereoviewtest::brightestNear (image, juce::roundToInt (pos.x), juce::roundToInt (pos.y), 1), 300);
+    // Nothing bright at the mirrored position above the centre.
+    EXPECT_LT (stereoviewtest::brightestNear (image, 100, juce::roundToInt (200.0f - pos.y), 1), 200);
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+}
+
+TEST (Vectorscope, HolderLayoutAndTitle)
+{
+    auto processor = testsupport::makeProcessor();
+    SharedVectorscopeContainer holder (*processor);
+    holder.setSize (600, 400);
+    // s = min(552, 328) = 328; block 376 x 400 centred at x 112.
+    EXPECT_EQ (holder.getScope().getBounds(), juce::Rectangle<int> (112, 28, 328, 328));
+    EXPECT_EQ (holder.getPolarityDisplay().getBounds(), juce::Rectangle<int> (448, 28, 40, 328));
+    EXPECT_EQ (holder.getBalanceDisplay().getBounds(), juce::Rectangle<int> (112, 364, 328, 36));
+    EXPECT_EQ (holder.getTitleLabel().getText(), "Lissajous");
+    EXPECT_TRUE (holder.isTimerRunning());
+    holder.setVisible (true);
+    holder.setVisible (false);
+    EXPECT_FALSE (holder.isTimerRunning());
+}

@@ -1,0 +1,296 @@
+#include "ui/views/PolarLevelComponent.h"
+
+#include "ui/foundation/ThemeColours.h"
+#include "ui/views/StereoFieldImages.h"
+#include "ui/views/VectorscopeComponent.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+using StereoFieldImages::withAlphaByte;
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (float) (1 << 30); }
+} // namespace
+
+PolarLevelComponent::PolarLevelComponent() { setSize (200, 200); }
+
+PolarLevelComponent::~PolarLevelComponent() { stopTimer(); }
+
+void PolarLevelComponent::setActive (bool shouldBeActive)
+{
+    if (shouldBeActive == active)
+        return;
+    active = shouldBeActive;
+    {
+        const juce::ScopedLock lock (recordLock);
+        records.fill ({});
+        centreEnvelope.fill (0.0f);
+        leftEnvelope.fill (0.0f);
+        rightEnvelope.fill (0.0f);
+        writeIndex = 0;
+        decimationCounter = 0;
+    }
+    if (active)
+        startTimer (16);
+    else
+        stopTimer();
+    repaint();
+}
+
+void PolarLevelComponent::pushSample (float left, float right) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const juce::ScopedLock lock (recordLock);
+    if (! active || std::isnan (left) || std::isnan (right))
+        return;
+    if (++decimationCounter < 2)
+        return;
+    decimationCounter = 0;
+
+    auto& record = records[(size_t) writeIndex];
+    record = {};
+    record.left = left;
+    record.right = right;
+    if (std::isfinite (left) && std::isfinite (right))
+    {
+        const auto side = (left - right) * 0.5f, mid = (left + right) * 0.5f;
+        const auto theta = std::atan2 (side, mid);
+        const auto magnitude = std::sqrt (side * side + mid * mid);
+        if (std::isfinite (theta) && std::isfinite (magnitude))
+        {
+            auto angle = -theta;
+            if (angle < -pi / 2.0f)
+                angle = -pi - angle;
+            else if (angle > pi / 2.0f)
+                angle = pi - angle;
+            const auto bin = juce::jlimit (0, bins - 1, (int) ((angle + pi / 2.0f) * 180.0f / pi));
+            record.magnitude = magnitude;
+            record.angle = angle;
+            record.bin = bin;
+            record.valid = true;
+        }
+    }
+    writeIndex = (writeIndex + 1) % capacity;
+}
+
+PolarLevelComponent::Group PolarLevelComponent::groupOf (float angle) noexcept
+{
+    if (std::abs (angle) <= pi / 4.0f)
+        return centreGroup;
+    return angle < 0.0f ? leftGroup : rightGroup;
+}
+
+float PolarLevelComponent::radiusFor() const noexcept
+{
+    return std::min ((float) getHeight() * 0.85f - 10.0f, (float) getWidth() * 0.45f);
+}
+
+void PolarLevelComponent::buildDirectionTables()
+{
+    for (int b = 0; b < bins; ++b)
+    {
+        const auto a = (float) b * pi / 179.0f - pi / 2.0f;
+        binSin[(size_t) b] = std::sin (a);
+        binCos[(size_t) b] = std::cos (a);
+        const auto z = (float) b * 2.0f * pi / 179.0f - pi;
+        zoomSin[(size_t) b] = std::sin (z);
+        zoomCos[(size_t) b] = std::cos (z);
+        zoomCentre[(size_t) b] = std::abs (z) <= pi / 4.0f;
+    }
+    directionTablesBuilt = true;
+}
+
+void PolarLevelComponent::renderBackdropImages (float scale)
+{
+    const auto w = getWidth(), h = getHeight();
+    if (w <= 0 || h <= 0 || radiusFor() <= 0.0f)
+        return;
+    if (scale <= 0.0f)
+        scale = 1.0f;
+    const auto iw = std::max (1, juce::roundToInt ((float) w * scale));
+    const auto ih = std::max (1, juce::roundToInt ((float) h * scale));
+    const auto key = StereoFieldImages::analysisColourKey();
+    if (backdropImage.isValid() && backdropImage.getWidth() == iw && backdropImage.getHeight() == ih &&
+        key == backdropKey)
+        return;
+    backdropKey = key;
+    StereoFieldImages::renderHalfDiscImages (backdropImage, overlayImage, w, h, scale);
+}
+
+void PolarLevelComponent::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto cx = w * 0.5f, by = h * 0.85f, r = radiusFor();
+    if (! (r > 0.0f))
+        return;
+    ++paintedFrames;
+
+    const auto hd = StereoFieldImages::halfDisc (cx, by, r);
+    renderBackdropImages (StereoFieldImages::physicalScale (g));
+    if (! directionTablesBuilt)
+        buildDirectionTables();
+    const auto bounds = getLocalBounds().toFloat();
+    if (backdropImage.isValid())
+        g.drawImage (backdropImage, bounds, juce::RectanglePlacement::stretchToFit);
+
+    g.saveState();
+    g.reduceClipRegion (hd);
+
+    std::array<float, bins> frameMax {}, frameAngle {};
+    float overallMax = 0.0f;
+    std::array<std::array<float, bins>*, 3> envelopes { &centreEnvelope, &leftEnvelope, &rightEnvelope };
+    for (const auto& record : records)
+    {
+        if (! record.valid)
+            continue;
+        const auto b = (size_t) record.bin;
+        if (record.magnitude > frameMax[b])
+        {
+            frameMax[b] = record.magnitude;
+            frameAngle[b] = record.angle;
+            overallMax = std::max (overallMax, record.magnitude);
+            auto& envelope = (*envelopes[(size_t) groupOf (record.angle)])[b];
+            envelope = std::max (envelope, record.magnitude);
+        }
+    }
+
+    // Outlines, one per group.
+    std::array<juce::Point<float>, 3> firstPoints;
+    for (auto& path : outlinePaths)
+        path.clear();
+    for (size_t b = 0; b < (size_t) bins; ++b)
+    {
+        for (size_t group = 0; group < 3; ++group)
+        {
+            const auto level = (*envelopes[group])[b];
+            if (! (level > 0.001f))
+                continue;
+            const auto radius = level * r;
+            const juce::Point<float> p { cx + radius * binSin[b], by - radius * binCos[b] };
+            if (! usable (p.x) || ! usable (p.y))
+                continue;
+            if (outlinePaths[group].isEmpty())
+            {
+                outlinePaths[group].startNewSubPath (p);
+                firstPoints[group] = p;
+            }
+            else
+            {
+                outlinePaths[group].lineTo (p);
+            }
+        }
+        for (auto* envelope : envelopes)
+            (*envelope)[b] *= envelopeDecay;
+    }
+    const juce::PathStrokeType thin (0.85f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (size_t group = 0; group < 3; ++group)
+    {
+        auto& path = outlinePaths[group];
+        if (path.isEmpty())
+            continue;
+        path.lineTo (cx, by);
+        path.lineTo (firstPoints[group]);
+        g.setColour (withAlphaByte (group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt, 184));
+        g.strokePath (path, thin);
+    }
+
+    // Zoom spokes and level rays.
+    for (auto* bank : { &zoomPaths, &rayPaths })
+        for (auto& group : *bank)
+            for (auto& path : group)
+                path.clear();
+    for (size_t b = 0; b < (size_t) bins; ++b)
+    {
+        const auto u = frameMax[b];
+        if (! (u > 0.001f))
+            continue;
+
+        const auto f = std::max (std::min (u * 0.8f, 1.0f), 0.0f);
+        if (zoomCos[b] >= 0.0f)
+        {
+            const auto bucket = juce::jlimit (0, 7, (int) (f * 8.0f));
+            auto& path = zoomPaths[zoomCentre[b] ? 0 : 1][(size_t) bucket];
+            path.startNewSubPath (cx, by);
+            path.lineTo (cx + f * r * zoomSin[b], by - f * r * zoomCos[b]);
+        }
+
+        const auto a = frameAngle[b];
+        const auto centred = std::abs (a) <= pi / 4.0f;
+        const auto knee = overallMax * (centred ? 0.45f : 0.35f);
+        const auto shaping = u < knee ? (u / knee) * (u / knee) : 1.0f;
+        const auto envelope = (*envelopes[(size_t) groupOf (a)])[b];
+        const auto length = std::min (envelope, u) * r * shaping;
+        const auto ex = cx + std::sin (a) * length, ey = by - std::cos (a) * length;
+        if (usable (cx) && usable (by) && usable (ex) && usable (ey))
+        {
+            const auto bucket = juce::jlimit (0, 7, (int) (std::min (std::max (u, 0.0f), 1.0f) * 8.0f));
+            auto& path = rayPaths[centred ? 0 : 1][(size_t) bucket];
+            path.startNewSubPath (cx, by);
+            path.lineTo (ex, ey);
+        }
+    }
+
+    const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+    const juce::PathStrokeType spokeStroke (2.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const juce::PathStrokeType rayStroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (int group = 0; group < 2; ++group)
+        for (int k = 0; k < 8; ++k)
+            if (const auto& path = zoomPaths[(size_t) group][(size_t) k]; ! path.isEmpty())
+            {
+                g.setColour (colours[group].withAlpha (StereoFieldImages::alphaByte (zoomAlphaFraction (k))));
+                g.strokePath (path, spokeStroke);
+            }
+    for (int group = 0; group < 2; ++group)
+        for (int k = 0; k < 8; ++k)
+            if (const auto& path = rayPaths[(size_t) group][(size_t) k]; ! path.isEmpty())
+            {
+                g.setColour (colours[group].withAlpha (StereoFieldImages::alphaByte (rayAlphaFraction (k))));
+                g.strokePath (path, rayStroke);
+            }
+
+    g.restoreState();
+    if (overlayImage.isValid())
+        g.drawImage (overlayImage, bounds, juce::RectanglePlacement::stretchToFit);
+}
+
+//==============================================================================
+SharedPolarLevelContainer::SharedPolarLevelContainer (NEVOLimiterAudioProcessor& p) : processor (p)
+{
+    juce::ignoreUnused (processor);
+    addAndMakeVisible (view);
+    addAndMakeVisible (polarityDisplay);
+    addAndMakeVisible (balanceDisplay);
+    addAndMakeVisible (titleLabel);
+    startTimer (33);
+    titleLabel.setText ("Polar Level", juce::dontSendNotification);
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+}
+
+SharedPolarLevelContainer::~SharedPolarLevelContainer() { stopTimer(); }
+
+void SharedPolarLevelContainer::resized()
+{
+    const auto l = StereoFieldHolderLayout::compute (getWidth(), getHeight(), 2);
+    view.setBounds (l.view);
+    titleLabel.setBounds (l.title);
+    polarityDisplay.setBounds (l.polarity);
+    balanceDisplay.setBounds (l.balance);
+}
+
+void SharedPolarLevelContainer::timerCallback()
+{
+    polarityDisplay.update();
+    balanceDisplay.update();
+    repaint();
+}
+
+void SharedPolarLevelContainer::refreshTheme()
+{
+    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    repaint();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ui/foundation/ThemeManager.h"
+#include "ui/views/SharedMetering.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+class NEVOLimiterAudioProcessor;
+
+/** Where the stereo energy sits: per one-degree direction a fading outline of the loudest level, a fan of zoom
+    spokes over the central ±45° and level rays, all derived at paint time from the last 512 stored pairs. */
+class PolarLevelComponent : public juce::Component, public juce::Timer
+{
+public:
+    static constexpr int capacity = 512;
+    static constexpr int bins = 180;
+
+    struct Record
+    {
+        float left = 0.0f, right = 0.0f, magnitude = 0.0f, angle = 0.0f;
+        int bin = 0;
+        bool valid = false;
+    };
+
+    enum Group
+    {
+        centreGroup,
+        leftGroup,
+        rightGroup
+    };
+
+    PolarLevelComponent();
+    ~PolarLevelComponent() override;
+
+    void setActive (bool shouldBeActive);
+    bool isActive() const noexcept { return active; }
+    void pushSample (float left, float right) noexcept;
+
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override { repaint(); }
+    void renderBackdropImages (float scale);
+
+    static Group groupOf (float angle) noexcept;
+    /** Half-disc radius for the current size. */
+    float radiusFor() const noexcept;
+    static float zoomAlphaFraction (int bucket) noexcept { return ((float) bucket + 0.5f) * 0.125f * 0.085f + 0.035f; }
+    static float rayAlphaFraction (int bucket) noexcept { return ((float) bucket + 0.5f) * 0.125f * 0.5f + 0.22f; }
+
+    const std::array<Record, capacity>& getRecords() const noexcept { return records; }
+    int getDecimationCounter() const noexcept { return decimationCounter; }
+    const std::array<float, bins>& getEnvelope (Group g) const noexcept
+    {
+        return g == centreGroup ? centreEnvelope : (g == leftGroup ? leftEnvelope : rightEnvelope);
+    }
+    std::array<float, bins>& getEnvelopeForTest (Group g) noexcept
+    {
+        return g == centreGroup ? centreEnvelope : (g == leftGroup ? leftEnvelope : rightEnvelope);
+    }
+    /** The zoom spoke paths [group][bucket] of the last paint. */
+    const std::array<std::array<juce::Path, 8>, 2>& getZoomPaths() const noexcept { return zoomPaths; }
+    const std::array<std::array<juce::Path, 8>, 2>& getRayPaths() const noexcept { return rayPaths; }
+    int getPaintedFrames() const noexcept { return paintedFrames; }
+
+private:
+    void buildDirectionTables();
+
+    std::array<Record, capacity> records {};
+    int writeIndex = 0;
+    int decimationCounter = 0;
+    juce::CriticalSection recordLock;
+    std::array<float, bins> centreEnvelope {}, leftEnvelope {}, rightEnvelope {};
+    float envelopeDecay = 0.99f;
+    bool directionTablesBuilt = false;
+    std::array<float, bins> binSin {}, binCos {}, zoomSin {}, zoomCos {};
+    std::array<bool, bins> zoomCentre {};
+    juce::Image backdropImage, overlayImage;
+    juce::uint32 backdropKey = 0;
+    bool active = true;
+    std::array<juce::Path, 3> outlinePaths;
+    std::array<std::array<juce::Path, 8>, 2> zoomPaths, rayPaths;
+    int paintedFrames = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
+};
+
+/** The polar level view with its correlation and balance meters and the "Polar Level" title. */
+class SharedPolarLevelContainer : public juce::Component, public juce::Timer, public Theme::ThemeRefreshable
+{
+public:
+    explicit SharedPolarLevelContainer (NEVOLimiterAudioProcessor& processor);
+    ~SharedPolarLevelContainer() override;
+
+    PolarLevelComponent& getView() noexcept { return view; }
+    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return polarityDisplay; }
+    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return balanceDisplay; }
+    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+
+    void resized() override;
+    void paint (juce::Graphics&) override {}
+    void timerCallback() override;
+    void refreshTheme() override;
+
+private:
+    NEVOLimiterAudioProcessor& processor;
+    PolarLevelComponent view;
+    SharedMetering::PolarityLineDisplay polarityDisplay;
+    SharedMetering::StereoBalanceDisplay balanceDisplay;
+    juce::Label titleLabel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedPolarLevelContainer)
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ui/foundation/ThemeManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/** Draws the perspective sliders: a thin track, a fill from the left end or from a centre tick, a round thumb. */
+class PolarPerspectiveSliderLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+};
+
+/** A slider dragged relative to where the press started: 180 px cover the range (about 818 px with Shift). */
+class PolarRelativeDragSlider : public juce::Slider
+{
+public:
+    std::function<void()> onRelativeDragStart, onRelativeDragEnd;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+private:
+    juce::Point<float> dragStartPosition;
+    double dragStartValue = 0.0;
+};
+
+/** One row: name, editable value and slider, optionally bound to a parameter. */
+class PolarPerspectiveControlRow : public juce::Component
+{
+public:
+    PolarPerspectiveControlRow (const juce::String& name, juce::LookAndFeel& lookAndFeel);
+    ~PolarPerspectiveControlRow() override;
+
+    std::function<void (float)> onValueChanged;
+
+    void configure (double minimum, double maximum, double interval, double value, int decimals, bool centred);
+    void connectToParameter (juce::RangedAudioParameter& parameter, juce::UndoManager* undoManager);
+    void refreshValueLabel();
+    void commitTypedValue();
+    void resized() override;
+    void applyColours (float labelAlpha = 1.0f);
+
+    PolarRelativeDragSlider& getSlider() noexcept { return slider; }
+    juce::Label& getValueLabel() noexcept { return valueLabel; }
+    juce::Label& getNameLabel() noexcept { return nameLabel; }
+    bool isAttached() const noexcept { return attachment != nullptr; }
+
+private:
+    void sliderChanged();
+
+    juce::Label nameLabel, valueLabel;
+    PolarRelativeDragSlider slider;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+    bool ignoreCallbacks = false;
+    int decimals = 1;
+    float inertAlpha = 1.0f;
+};
+
+/** The floating panel that turns the perspective form: yaw, pitch, roll, an inert view-depth row, perspective. */
+class PolarPerspectiveControlPanel : public juce::Component, public Theme::ThemeRefreshable
+{
+public:
+    using ChangeCallback = std::function<void (float yaw, float pitch, float roll, float perspective)>;
+
+    PolarPerspectiveControlPanel (float yaw, float pitch, float roll, float perspective, ChangeCallback onChange);
+    ~PolarPerspectiveControlPanel() override;
+
+    void connectToParameters (juce::AudioProcessorValueTreeState& tree);
+    void setValues (float yaw, float pitch, float roll, float perspective);
+
+    void refreshTheme() override;
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+    PolarPerspectiveControlRow& getYawRow() noexcept { return yawRow; }
+    PolarPerspectiveControlRow& getPitchRow() noexcept { return pitchRow; }
+    PolarPerspectiveControlRow& getRollRow() noexcept { return rollRow; }
+    PolarPerspectiveControlRow& getViewDepthRow() noexcept { return viewDepthRow; }
+    PolarPerspectiveControlRow& getPerspectiveRow() noexcept { return perspectiveRow; }
+
+private:
+    PolarPerspectiveSliderLookAndFeel lookAndFeel;
+    PolarPerspectiveControlRow yawRow, pitchRow, rollRow, viewDepthRow, perspectiveRow;
+    ChangeCallback onChange;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarPerspectiveControlPanel)
+};

@@ -1,0 +1,516 @@
+#include "ui/views/PolarSampleComponent.h"
+
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/views/PolarPerspectiveControls.h"
+#include "ui/views/StereoFieldImages.h"
+#include "ui/views/VectorscopeComponent.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+using StereoFieldImages::withAlphaByte;
+
+namespace
+{
+juce::Random& sparkRandom()
+{
+    thread_local juce::Random random;
+    return random;
+}
+
+bool usableCoordinate (float v) noexcept { return std::isfinite (v) && std::abs (v) < (float) (1 << 30); }
+} // namespace
+
+void PolarSampleComponent::seedSparkRandom (juce::int64 seed) { sparkRandom().setSeed (seed); }
+
+void PolarSampleComponent::PartyLayers::clear()
+{
+    for (auto& group : links)
+        for (auto& bucket : group)
+            for (auto& path : bucket)
+                path.clear();
+    for (auto& group : glows)
+        for (auto& path : group)
+            path.clear();
+    for (auto& group : sparks)
+        for (auto& path : group)
+            path.clear();
+}
+
+//==============================================================================
+void PolarSampleComponent::PillButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
+                                                                        const juce::Colour& backgroundColour, bool,
+                                                                        bool)
+{
+    auto area = button.getLocalBounds().toFloat();
+    area = area.reduced (std::min (1.2f, area.getWidth() * 0.5f), std::min (1.2f, area.getHeight() * 0.5f));
+    area.removeFromTop (std::min (2.0f, area.getHeight()));
+    area.removeFromBottom (std::min (2.0f, area.getHeight()));
+
+    juce::Path pill;
+    pill.addRoundedRectangle (area, area.getHeight() * 0.5f);
+    g.setColour (backgroundColour);
+    g.fillPath (pill);
+    g.setColour (ThemeColours::pillBorder);
+    g.strokePath (pill, juce::PathStrokeType (1.1f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+//==============================================================================
+PolarSampleComponent::PolarSampleComponent()
+{
+    screenPoints.reserve (capacity);
+    particles.reserve ((size_t) maxParticles);
+
+    for (auto* button : { &partyButton, &perspectiveButton })
+    {
+        button->setClickingTogglesState (true);
+        button->setToggleState (false, juce::dontSendNotification);
+        button->addListener (this);
+        button->setLookAndFeel (&pillLookAndFeel);
+    }
+    applyButtonColours();
+    partyButton.setButtonText (LocaleManager::getInstance().translate ("polarsample_party"));
+    perspectiveButton.setButtonText ("3D");
+    addAndMakeVisible (partyButton);
+    addAndMakeVisible (perspectiveButton);
+
+    for (auto& path : dots)
+        path.preallocateSpace (1616);
+    for (auto& path : stems)
+        path.preallocateSpace (108);
+
+    LocaleManager::getInstance().addListener (this);
+    setSize (200, 200);
+    setup3DPerspectiveControls();
+    startTimer (16);
+}
+
+PolarSampleComponent::~PolarSampleComponent()
+{
+    stopTimer();
+    LocaleManager::getInstance().removeListener (this);
+    perspectiveAttachment.reset();
+    perspectivePanel.reset();
+    for (auto* button : { &partyButton, &perspectiveButton })
+    {
+        button->removeListener (this);
+        button->setLookAndFeel (nullptr);
+    }
+}
+
+void PolarSampleComponent::applyButtonColours()
+{
+    for (auto* button : { &partyButton, &perspectiveButton })
+    {
+        button->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+        button->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
+        button->setColour (juce::TextButton::textColourOffId, ThemeColours::primaryText);
+        button->setColour (juce::TextButton::textColourOnId, ThemeColours::analysisTraceAlt);
+    }
+}
+
+void PolarSampleComponent::setActive (bool shouldBeActive)
+{
+    if (shouldBeActive == active)
+        return;
+    active = shouldBeActive;
+    {
+        const juce::ScopedLock lock (pointLock);
+        points.fill ({});
+        writeIndex = 0;
+        sampleCounter = 0;
+        decimationCounter = 0;
+    }
+    if (active)
+        startTimer (16);
+    else
+        stopTimer();
+    repaint();
+}
+
+void PolarSampleComponent::pushSample (float x, float y, float z) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto cx = juce::jlimit (-1.0f, 1.0f, x);
+    const auto cy = juce::jlimit (-1.0f, 1.0f, y);
+    if (++decimationCounter < 2)
+        return;
+    decimationCounter = 0;
+    const auto cz = z < 0.0f ? -1.0f : std::min (z, 1.0f);
+
+    const juce::ScopedLock lock (pointLock);
+    if (writeIndex >= capacity || writeIndex < 0)
+        writeIndex = 0;
+    points[(size_t) writeIndex] = { cx, cy, cz, sampleCounter };
+    writeIndex = (writeIndex + 1) % capacity;
+    ++sampleCounter;
+}
+
+PolarSampleComponent::Projection PolarSampleComponent::projectRecord (float x, float y, float centreX, float centreY,
+                                                                      float r) noexcept
+{
+    Projection p;
+    const auto level = std::sqrt (x * x + y * y);
+    auto theta = std::atan2 (x + y, y - x);
+    if (theta < 0.0f || theta > juce::MathConstants<float>::pi)
+    {
+        theta += juce::MathConstants<float>::pi;
+        p.reflected = true;
+    }
+    p.distance = std::min (level, 1.0f) * r;
+    p.x = centreX + std::cos (theta) * p.distance;
+    p.y = centreY - std::sin (theta) * p.distance;
+    return p;
+}
+
+float PolarSampleComponent::radiusFor() const noexcept
+{
+    return std::min ((float) getHeight() * 0.85f - 10.0f, (float) getWidth() * 0.45f);
+}
+
+float PolarSampleComponent::dotDiameter() const noexcept { return juce::jlimit (1.1f, 1.75f, radiusFor() / 65.0f); }
+
+juce::uint8 PolarSampleComponent::alphaByte (float fraction) noexcept
+{
+    return StereoFieldImages::alphaByte (fraction);
+}
+
+std::pair<int, int> PolarSampleComponent::linkBuckets (float distance, float linkDistance, float fade) noexcept
+{
+    if (! (distance < linkDistance))
+        return { -1, -1 };
+    const auto strength = 1.0f - distance / linkDistance;
+    const auto s2 = strength * strength;
+    return { juce::jlimit (0, 7, (int) (s2 * 8.0f)), juce::jlimit (0, 15, (int) (s2 * fade * 16.0f)) };
+}
+
+void PolarSampleComponent::timerCallback()
+{
+    if (! isVisible())
+        return;
+
+    if (viewMode == 1)
+    {
+        updatePerspectivePanel();
+        rebuild3DPoints();
+        repaint();
+        return;
+    }
+
+    const auto w = (float) getWidth(), h = (float) getHeight();
+
+    for (auto& spark : particles)
+    {
+        spark.life -= 0.02f;
+        spark.x += 2.0f * spark.vx;
+        spark.y += 2.0f * spark.vy;
+    }
+    particles.erase (
+        std::remove_if (particles.begin(), particles.end(), [] (const Particle& p) { return p.life <= 0.0f; }),
+        particles.end());
+
+    for (const auto& record : points)
+    {
+        if ((int) particles.size() >= maxParticles)
+            break;
+        const auto level = std::sqrt (record.x * record.x + record.y * record.y);
+        if (level <= 0.7f)
+            continue;
+        const auto age = (unsigned int) (sampleCounter - record.serial);
+        if (age >= 10u)
+            continue;
+        const auto p = projectRecord (record.x, record.y, w * 0.5f, h * 0.5f, w * 0.45f);
+        const auto phi = sparkRandom().nextFloat() * juce::MathConstants<float>::twoPi;
+        particles.push_back ({ p.x, p.y, 0.5f * std::cos (phi), 0.5f * std::sin (phi), 1.0f, p.reflected });
+    }
+
+    if (w > 0.0f && h > 0.0f)
+    {
+        originX = w * 0.5f;
+        baselineY = h * 0.85f;
+        radius = std::min (h * 0.85f - 10.0f, w * 0.45f);
+        screenPoints.clear();
+        for (const auto& record : points)
+        {
+            const auto p = projectRecord (record.x, record.y, originX, baselineY, radius);
+            if (usableCoordinate (p.x) && usableCoordinate (p.y))
+                screenPoints.push_back ({ p.x, p.y, p.distance, p.reflected, sampleCounter - record.serial });
+        }
+    }
+    repaint();
+}
+
+void PolarSampleComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &partyButton)
+    {
+        partyMode = partyButton.getToggleState();
+        if (active)
+            startTimer (16);
+        repaint();
+    }
+    else if (button == &perspectiveButton)
+    {
+        set3DMode (perspectiveButton.getToggleState() ? 1 : 0);
+    }
+}
+
+void PolarSampleComponent::localeChanged()
+{
+    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        juce::Component::SafePointer<PolarSampleComponent> safe (this);
+        juce::MessageManager::callAsync (
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->localeChanged();
+            });
+        return;
+    }
+    if (getParentComponent() != nullptr)
+    {
+        partyButton.setButtonText (LocaleManager::getInstance().translate ("polarsample_party"));
+        repaint();
+    }
+}
+
+void PolarSampleComponent::refreshTheme()
+{
+    applyButtonColours();
+    backdropImage = {};
+    overlayImage = {};
+    backgroundImage = {};
+    if (auto* refreshable = dynamic_cast<Theme::ThemeRefreshable*> (perspectivePanel.get()))
+        refreshable->refreshTheme();
+    repaint();
+}
+
+void PolarSampleComponent::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+    const auto k = std::max (std::min ((float) h / 200.0f, (float) w / 200.0f), 1.0f);
+    const auto margin = std::max ((int) (5.0f * k), 5);
+    const auto bw = (int) ((double) k * 0.8 * 40.0);
+    const auto bh = (int) ((double) k * 0.8 * 20.0);
+    const auto x = std::max (w - margin - bw, margin);
+    const auto gap = margin / 2 >= 3 ? margin / 2 : 2;
+    partyButton.setBounds (x, margin, bw, bh);
+    perspectiveButton.setBounds (x, margin + gap + bh, bw, bh);
+    layoutPerspectivePanel (margin, bw, bh);
+}
+
+juce::Path PolarSampleComponent::halfDisc() const
+{
+    return StereoFieldImages::halfDisc ((float) getWidth() * 0.5f, baselineYFor(), radiusFor());
+}
+
+void PolarSampleComponent::renderBackdropImages (float scale)
+{
+    const auto w = getWidth(), h = getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    if (scale <= 0.0f)
+        scale = 1.0f;
+    const auto iw = std::max (1, juce::roundToInt ((float) w * scale));
+    const auto ih = std::max (1, juce::roundToInt ((float) h * scale));
+    const auto key = StereoFieldImages::analysisColourKey();
+    if (backdropImage.isValid() && backdropImage.getWidth() == iw && backdropImage.getHeight() == ih &&
+        key == backdropKey)
+        return;
+    backdropKey = key;
+    ++imageRenderCount;
+    StereoFieldImages::renderHalfDiscImages (backdropImage, overlayImage, w, h, scale);
+}
+
+void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
+{
+    party.clear();
+    linkSegmentCount = 0;
+    const auto r = std::min (area.getHeight() * 0.85f - 10.0f, area.getWidth() * 0.45f);
+    const auto linkDistance = 0.8f * r;
+    const auto linkDistance2 = linkDistance * linkDistance;
+
+    // Candidates in list order; the screen points vector keeps its capacity, so this view is allocation free.
+    const auto candidateRadius = 0.05f * r;
+    const auto count = screenPoints.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto& a = screenPoints[i];
+        if (! (a.radius > candidateRadius) || a.age > 90)
+            continue;
+        const auto fade = std::max (1.0f - (float) a.age / 120.0f, 0.1f);
+
+        for (size_t j = i + 1; j < count; ++j)
+        {
+            const auto& b = screenPoints[j];
+            if (! (b.radius > candidateRadius))
+                continue;
+            const auto dx = b.x - a.x, dy = b.y - a.y;
+            if (std::abs (dx) > linkDistance || std::abs (dy) > linkDistance)
+                continue;
+            const auto d2 = dx * dx + dy * dy;
+            if (! (d2 < linkDistance2))
+                continue;
+            const auto [thickness, alpha] = linkBuckets (std::sqrt (d2), linkDistance, fade);
+            const auto group = (a.radius > b.radius ? a.reflected : b.reflected) ? 1 : 0;
+            auto& path = party.links[(size_t) group][(size_t) alpha][(size_t) thickness];
+            // A flat-ended stroke of one segment is the rectangle around it: added as that outline, so the
+            // frame fills it rather than running the stroker over thousands of segments.
+            const auto length = std::sqrt (d2);
+            const auto half = linkThickness (thickness) * 0.5f;
+            const auto nx = length > 0.0f ? -dy / length * half : 0.0f;
+            const auto ny = length > 0.0f ? dx / length * half : half;
+            path.startNewSubPath (a.x + nx, a.y + ny);
+            path.lineTo (b.x + nx, b.y + ny);
+            path.lineTo (b.x - nx, b.y - ny);
+            path.lineTo (a.x - nx, a.y - ny);
+            path.closeSubPath();
+            ++linkSegmentCount;
+        }
+
+        if (a.age < 40)
+        {
+            const auto size = juce::jlimit (2.2f, 3.2f, r / 38.0f) * fade;
+            const auto bucket = juce::jlimit (0, 15, (int) (fade * 16.0f));
+            party.glows[a.reflected ? 1 : 0][(size_t) bucket].addEllipse (a.x - size / 2.0f, a.y - size / 2.0f, size,
+                                                                          size);
+        }
+    }
+
+    const auto sparkSize = juce::jlimit (0.9f, 1.35f, r / 95.0f);
+    for (const auto& spark : particles)
+    {
+        const auto d = spark.life * sparkSize;
+        const auto bucket = juce::jlimit (0, 15, (int) (spark.life * 16.0f));
+        party.sparks[spark.reflected ? 1 : 0][(size_t) bucket].addEllipse (spark.x - d / 2.0f, spark.y - d / 2.0f, d,
+                                                                           d);
+    }
+}
+
+void PolarSampleComponent::paint (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    if (viewMode == 1)
+    {
+        paint3D (g);
+        return;
+    }
+
+    const auto r = radiusFor();
+    const auto dot = dotDiameter();
+    const auto bounds = getLocalBounds().toFloat();
+
+    renderBackdropImages (StereoFieldImages::physicalScale (g));
+    if (backdropImage.isValid())
+        g.drawImage (backdropImage, bounds, juce::RectanglePlacement::stretchToFit);
+
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (halfDisc());
+
+        if (partyMode)
+        {
+            buildPartyLayers (bounds);
+            const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+            for (int group = 0; group < 2; ++group)
+                for (int a = 0; a < 16; ++a)
+                    for (int t = 0; t < 8; ++t)
+                        if (const auto& path = party.links[(size_t) group][(size_t) a][(size_t) t]; ! path.isEmpty())
+                        {
+                            g.setColour (colours[group].withAlpha (alphaByte (linkAlphaFraction (a))));
+                            g.fillPath (path);
+                        }
+            for (int group = 0; group < 2; ++group)
+                for (int a = 0; a < 16; ++a)
+                    if (const auto& path = party.glows[(size_t) group][(size_t) a]; ! path.isEmpty())
+                    {
+                        g.setColour (colours[group].withAlpha (alphaByte (((float) a + 0.5f) / 16.0f * 0.15f)));
+                        g.fillPath (path);
+                    }
+            for (int group = 0; group < 2; ++group)
+                for (int a = 0; a < 16; ++a)
+                    if (const auto& path = party.sparks[(size_t) group][(size_t) a]; ! path.isEmpty())
+                    {
+                        g.setColour (colours[group].withAlpha (alphaByte (((float) a + 0.5f) / 16.0f * 0.8f)));
+                        g.fillPath (path);
+                    }
+        }
+
+        normalDots.clear();
+        reflectedDots.clear();
+        for (const auto& p : screenPoints)
+            if (p.radius > 0.01f * r)
+                (p.reflected ? reflectedDots : normalDots).addEllipse (p.x - dot / 2.0f, p.y - dot / 2.0f, dot, dot);
+        g.setColour (withAlphaByte (ThemeColours::analysisTrace, 0xE6));
+        g.fillPath (normalDots);
+        g.setColour (withAlphaByte (ThemeColours::analysisTraceAlt, 0xEB));
+        g.fillPath (reflectedDots);
+    }
+
+    if (overlayImage.isValid())
+        g.drawImage (overlayImage, bounds, juce::RectanglePlacement::stretchToFit);
+}
+
+//==============================================================================
+SharedPolarSampleContainer::SharedPolarSampleContainer (NEVOLimiterAudioProcessor& p) : processor (p)
+{
+    addAndMakeVisible (view);
+    addAndMakeVisible (polarityDisplay);
+    addAndMakeVisible (balanceDisplay);
+    addAndMakeVisible (titleLabel);
+    startTimer (16);
+    view.attachParameters (processor.parameters, "polar_sample_3d");
+    titleLabel.setText ("Polar Sample", juce::dontSendNotification);
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+}
+
+SharedPolarSampleContainer::~SharedPolarSampleContainer() { stopTimer(); }
+
+void SharedPolarSampleContainer::pushSample (float left, float right)
+{
+    view.pushSample (left, right, -1.0f);
+    polarityDisplay.pushSample (left, right);
+    balanceDisplay.pushSample (left, right);
+}
+
+void SharedPolarSampleContainer::resized()
+{
+    const auto l = StereoFieldHolderLayout::compute (getWidth(), getHeight(), 2);
+    view.setBounds (l.view);
+    titleLabel.setBounds (l.title);
+    polarityDisplay.setBounds (l.polarity);
+    balanceDisplay.setBounds (l.balance);
+}
+
+void SharedPolarSampleContainer::visibilityChanged()
+{
+    if (isVisible())
+        startTimer (16);
+    else
+        stopTimer();
+}
+
+void SharedPolarSampleContainer::timerCallback()
+{
+    polarityDisplay.update();
+    balanceDisplay.update();
+    if (! isVisible())
+        return;
+    const auto now = juce::Time::currentTimeMillis();
+    if ((double) (now - lastRepaintMs) * 0.001 < 0.016)
+        return;
+    repaint();
+    lastRepaintMs = juce::Time::currentTimeMillis();
+}
+
+void SharedPolarSampleContainer::refreshTheme()
+{
+    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    repaint();
+}

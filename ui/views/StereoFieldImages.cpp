@@ -1,0 +1,110 @@
+#include "ui/views/StereoFieldImages.h"
+
+#include "ui/foundation/ThemeColours.h"
+
+#include <cmath>
+
+namespace StereoFieldImages
+{
+float physicalScale (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+juce::uint32 analysisColourKey()
+{
+    const auto grid = ThemeColours::analysisGrid.getARGB();
+    const auto trace = ThemeColours::analysisTrace.getARGB();
+    const auto shade = ThemeColours::analysisShade.getARGB();
+    return (juce::uint32) (grid * 0x9E3779B1u) ^ (juce::uint32) (trace * 0x9E37u) ^ shade;
+}
+} // namespace StereoFieldImages
+
+namespace StereoFieldImages
+{
+juce::uint8 alphaByte (float fraction) noexcept
+{
+    return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (fraction * 255.0f));
+}
+
+juce::Path halfDisc (float cx, float by, float r)
+{
+    juce::Path path;
+    path.startNewSubPath (cx - r, by);
+    for (int i = 1; i <= 48; ++i)
+    {
+        const auto a = juce::MathConstants<float>::pi - (float) i * juce::MathConstants<float>::pi / 48.0f;
+        path.lineTo (cx + std::cos (a) * r, by - std::sin (a) * r);
+    }
+    path.lineTo (cx + r, by);
+    path.closeSubPath();
+    return path;
+}
+
+void renderHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, int width, int height, float scale)
+{
+    const auto iw = std::max (1, juce::roundToInt ((float) width * scale));
+    const auto ih = std::max (1, juce::roundToInt ((float) height * scale));
+    backdrop = juce::Image (juce::Image::ARGB, iw, ih, true, juce::NativeImageType());
+    overlay = juce::Image (juce::Image::ARGB, iw, ih, true, juce::NativeImageType());
+
+    const auto w = (float) width, h = (float) height;
+    const auto cx = w * 0.5f, by = h * 0.85f;
+    const auto r = std::min (h * 0.85f - 10.0f, w * 0.45f);
+    const auto hd = halfDisc (cx, by, r);
+    const auto shade = ThemeColours::analysisShade, trace = ThemeColours::analysisTrace,
+               grid = ThemeColours::analysisGrid;
+    const auto huge = (float) (1 << 30);
+    const auto usable = [huge] (float v) { return std::isfinite (v) && std::abs (v) < huge; };
+
+    {
+        juce::Graphics g (backdrop);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        juce::ColourGradient gradient (withAlphaByte (shade, 76), cx, by - r, withAlphaByte (shade, 20), cx, by, false);
+        gradient.addColour (0.4, withAlphaByte (trace, 18));
+        gradient.addColour (1.0, withAlphaByte (shade, 46));
+        g.setGradientFill (gradient);
+        g.fillPath (hd);
+
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (hd);
+        const juce::PathStrokeType ringStroke (0.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+        for (auto f : { 0.25f, 0.5f, 0.75f, 1.0f })
+        {
+            g.setColour (withAlphaByte (grid, f == 1.0f ? 184 : 119));
+            juce::Path arc;
+            arc.addCentredArc (cx, by, f * r, f * r, 0.0f, -juce::MathConstants<float>::halfPi,
+                               juce::MathConstants<float>::halfPi, true);
+            g.strokePath (arc, ringStroke);
+        }
+        for (auto degrees : { 0.0f, 45.0f, 90.0f, 135.0f, 180.0f })
+        {
+            const auto a = juce::degreesToRadians (degrees);
+            const auto ex = cx + std::cos (a) * r, ey = by - std::sin (a) * r;
+            if (usable (ex) && usable (ey))
+                g.drawLine (cx, by, ex, ey, 0.8f);
+            g.setColour (withAlphaByte (grid, 119));
+        }
+        g.setColour (withAlphaByte (grid, 133));
+        g.drawLine (cx - r, by, cx + r, by, 0.8f);
+    }
+
+    {
+        juce::Graphics g (overlay);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (hd);
+            g.setGradientFill (juce::ColourGradient (withAlphaByte (shade, 0), cx, by - 0.35f * r,
+                                                     withAlphaByte (shade, 61), cx, by, false));
+            g.fillPath (hd);
+        }
+        g.setColour (withAlphaByte (shade, 122));
+        g.strokePath (hd, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                      juce::AffineTransform::translation (0.0f, 0.8f));
+        g.setColour (withAlphaByte (grid, 184));
+        g.strokePath (hd, juce::PathStrokeType (1.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+}
+} // namespace StereoFieldImages

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Small pieces shared by the stereo-field views' cached backdrop images. */
+namespace StereoFieldImages
+{
+/** The context's physical pixel scale, 1 when it reports none. */
+float physicalScale (juce::Graphics& g);
+
+/** (grid · 0x9E3779B1) xor (trace · 0x9E37) xor shade over the analysis colours' ARGB values, modulo 2^32. */
+juce::uint32 analysisColourKey();
+
+/** A copy of the colour with its alpha byte replaced. */
+/** The half disc of centre (cx, by) and radius r above its baseline, 48 segments. */
+juce::Path halfDisc (float cx, float by, float r);
+
+/** Renders the half-disc backdrop (gradient, rings, spokes, baseline) and rim overlay at the given pixel scale
+    into fresh images of the component size times the scale. */
+void renderHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, int width, int height, float scale);
+
+/** Round-to-nearest of fraction · 255, limited to [0, 255]. */
+juce::uint8 alphaByte (float fraction) noexcept;
+
+inline juce::Colour withAlphaByte (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
+} // namespace StereoFieldImages

@@ -1,0 +1,242 @@
+#include "ui/views/VectorscopeComponent.h"
+
+#include "ui/foundation/ThemeColours.h"
+#include "ui/views/StereoFieldImages.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+using StereoFieldImages::withAlphaByte;
+
+VectorscopeComponent::VectorscopeComponent()
+    : rotationCos (std::cos (juce::MathConstants<float>::pi / 4.0f)),
+      rotationSin (std::sin (juce::MathConstants<float>::pi / 4.0f))
+{
+    setSize (200, 200);
+    dotPath.preallocateSpace (capacity * 32);
+}
+
+VectorscopeComponent::~VectorscopeComponent() { stopTimer(); }
+
+void VectorscopeComponent::setActive (bool shouldBeActive)
+{
+    if (shouldBeActive == active)
+        return;
+    active = shouldBeActive;
+    points.fill ({});
+    writeIndex = 0;
+    decimationCounter = 0;
+    if (active)
+        startTimer (33);
+    else
+        stopTimer();
+}
+
+void VectorscopeComponent::pushSample (float left, float right) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+    if (! active)
+        return;
+    if (++decimationCounter < 2)
+        return;
+    decimationCounter = 0;
+    points[(size_t) writeIndex] = { juce::jlimit (-1.0f, 1.0f, left), juce::jlimit (-1.0f, 1.0f, right) };
+    writeIndex = (writeIndex + 1) % capacity;
+}
+
+void VectorscopeComponent::timerCallback() { repaint(); }
+
+float VectorscopeComponent::dotDiameter() const noexcept
+{
+    return juce::jlimit (1.15f, 1.85f, (float) std::min (getWidth(), getHeight()) / 145.0f);
+}
+
+juce::Point<float> VectorscopeComponent::project (Point p) const noexcept
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto r = std::max (std::min (w, h) * 0.5f - 1.0f, 0.0f);
+    return { (rotationCos * p.x - rotationSin * p.y) * r * 0.7071f + w * 0.5f,
+             (rotationCos * p.y + rotationSin * p.x) * r * 0.7071f + h * 0.5f };
+}
+
+juce::Path VectorscopeComponent::diamond() const
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto r = std::max (std::min (w, h) * 0.5f - 1.0f, 0.0f);
+    const auto cx = w * 0.5f, cy = h * 0.5f;
+    juce::Path d;
+    d.startNewSubPath (cx, cy - r);
+    d.lineTo (cx + r, cy);
+    d.lineTo (cx, cy + r);
+    d.lineTo (cx - r, cy);
+    d.closeSubPath();
+    return d;
+}
+
+void VectorscopeComponent::paint (juce::Graphics& g)
+{
+    renderBackdropImages (StereoFieldImages::physicalScale (g));
+
+    const auto bounds = getLocalBounds().toFloat();
+    if (backdropImage.isValid())
+        g.drawImage (backdropImage, bounds, juce::RectanglePlacement::stretchToFit);
+
+    const auto d = diamond();
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (d);
+
+        const auto dot = dotDiameter();
+        dotPath.clear();
+        for (const auto& p : points)
+        {
+            if (std::abs (p.x) + std::abs (p.y) < 0.00001f)
+                continue;
+            const auto pos = project (p);
+            dotPath.addEllipse (pos.x - dot / 2.0f, pos.y - dot / 2.0f, dot, dot);
+        }
+        g.setColour (withAlphaByte (ThemeColours::analysisTrace, 0xE0));
+        g.fillPath (dotPath);
+    }
+
+    if (overlayImage.isValid())
+        g.drawImage (overlayImage, bounds, juce::RectanglePlacement::stretchToFit);
+}
+
+void VectorscopeComponent::renderBackdropImages (float scale)
+{
+    const auto w = getWidth(), h = getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    if (scale <= 0.0f)
+        scale = 1.0f;
+
+    const auto iw = std::max (1, juce::roundToInt ((float) w * scale));
+    const auto ih = std::max (1, juce::roundToInt ((float) h * scale));
+    const auto key = StereoFieldImages::analysisColourKey();
+    if (backdropImage.isValid() && backdropImage.getWidth() == iw && backdropImage.getHeight() == ih &&
+        key == backdropKey)
+        return;
+
+    backdropKey = key;
+    backdropImage = juce::Image (juce::Image::ARGB, iw, ih, true, juce::NativeImageType());
+    overlayImage = juce::Image (juce::Image::ARGB, iw, ih, true, juce::NativeImageType());
+    ++imageRenderCount;
+
+    const auto fw = (float) w, fh = (float) h;
+    const auto r = std::max (std::min (fw, fh) * 0.5f - 1.0f, 0.0f);
+    const auto cx = fw / 2.0f, cy = fh / 2.0f;
+    const auto d = diamond();
+    const auto shade = ThemeColours::analysisShade, trace = ThemeColours::analysisTrace,
+               grid = ThemeColours::analysisGrid;
+
+    {
+        juce::Graphics g (backdropImage);
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        juce::ColourGradient gradient (withAlphaByte (shade, 76), cx, cy - r, withAlphaByte (shade, 20), cx, cy + r,
+                                       false);
+        gradient.addColour (0.4, withAlphaByte (trace, 18));
+        gradient.addColour (1.0, withAlphaByte (shade, 46));
+        g.setGradientFill (gradient);
+        g.fillPath (d);
+
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (d);
+        g.setColour (withAlphaByte (grid, 119));
+        g.drawLine (cx, cy - r, cx, cy + r, 0.8f);
+        g.drawLine (cx - r, cy, cx + r, cy, 0.8f);
+    }
+
+    {
+        juce::Graphics g (overlayImage);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (d);
+            g.setGradientFill (juce::ColourGradient (withAlphaByte (shade, 0), cx, cy - 0.18f * r,
+                                                     withAlphaByte (shade, 56), cx, cy + r, false));
+            g.fillPath (d);
+        }
+        const juce::PathStrokeType rim (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        g.setColour (withAlphaByte (shade, 122));
+        g.strokePath (d, rim, juce::AffineTransform::translation (0.0f, 0.8f));
+        g.setColour (withAlphaByte (grid, 184));
+        g.strokePath (d, juce::PathStrokeType (1.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+}
+
+//==============================================================================
+StereoFieldHolderLayout StereoFieldHolderLayout::compute (int width, int height, int viewWidthFactor)
+{
+    StereoFieldHolderLayout l;
+    l.s = std::max (std::min ((width - 48) / viewWidthFactor, height - 72), 0);
+    const auto bw = viewWidthFactor * l.s + 48, bh = l.s + 72;
+    l.blockWidth = bw;
+    l.blockHeight = bh;
+    const auto x0 = (width - bw) / 2, y0 = (height - bh) / 2;
+
+    const auto titleH = std::min (bh, 20);
+    const auto gap1 = std::min (bh - titleH, 8);
+    const auto rest = bh - titleH - gap1;
+    const auto yScope = y0 + titleH + gap1;
+    const auto balanceH = std::min (rest, 36);
+    const auto gap2 = std::min (rest - balanceH, 8);
+    const auto scopeH = rest - balanceH - gap2;
+    const auto polarityW = std::min (bw, 40);
+    const auto gap3 = std::min (bw - polarityW, 8);
+    const auto scopeW = bw - polarityW - gap3;
+
+    l.view = { x0, yScope, scopeW, scopeH };
+    l.title = { x0, y0, scopeW, 20 };
+    l.polarity = { x0 + bw - polarityW, yScope, 40, scopeH };
+    l.balance = { x0, yScope + rest - balanceH, scopeW, 36 };
+    return l;
+}
+
+//==============================================================================
+SharedVectorscopeContainer::SharedVectorscopeContainer (NEVOLimiterAudioProcessor& p) : processor (p)
+{
+    juce::ignoreUnused (processor);
+    addAndMakeVisible (scope);
+    addAndMakeVisible (polarityDisplay);
+    addAndMakeVisible (balanceDisplay);
+    addAndMakeVisible (titleLabel);
+    startTimer (33);
+    titleLabel.setText ("Lissajous", juce::dontSendNotification);
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+}
+
+SharedVectorscopeContainer::~SharedVectorscopeContainer() { stopTimer(); }
+
+void SharedVectorscopeContainer::resized()
+{
+    const auto l = StereoFieldHolderLayout::compute (getWidth(), getHeight(), 1);
+    scope.setBounds (l.view);
+    titleLabel.setBounds (l.title);
+    polarityDisplay.setBounds (l.polarity);
+    balanceDisplay.setBounds (l.balance);
+}
+
+void SharedVectorscopeContainer::visibilityChanged()
+{
+    if (isVisible())
+        startTimer (33);
+    else
+        stopTimer();
+}
+
+void SharedVectorscopeContainer::timerCallback()
+{
+    polarityDisplay.update();
+    balanceDisplay.update();
+    repaint();
+}
+
+void SharedVectorscopeContainer::refreshTheme()
+{
+    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    repaint();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/foundation/ThemeManager.h"
+#include "ui/views/SharedMetering.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+class NEVOLimiterAudioProcessor;
+
+/** The goniometer: the last 2048 stored pairs (every second pair offered) as dots inside a diamond. */
+class VectorscopeComponent : public juce::Component, public juce::Timer
+{
+public:
+    static constexpr int capacity = 2048;
+
+    struct Point
+    {
+        float x = 0.0f, y = 0.0f;
+    };
+
+    VectorscopeComponent();
+    ~VectorscopeComponent() override;
+
+    void setActive (bool shouldBeActive);
+    bool isActive() const noexcept { return active; }
+    void pushSample (float left, float right) noexcept;
+
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    /** Renders the backdrop and rim images again when the size, pixel scale or colour key changed. */
+    void renderBackdropImages (float scale);
+
+    /** Screen position of a stored pair for the current size. */
+    juce::Point<float> project (Point p) const noexcept;
+    /** Dot diameter for the current size. */
+    float dotDiameter() const noexcept;
+
+    const std::array<Point, capacity>& getPoints() const noexcept { return points; }
+    int getWriteIndex() const noexcept { return writeIndex; }
+    int getImageRenderCount() const noexcept { return imageRenderCount; }
+    const juce::Image& getBackdropImage() const noexcept { return backdropImage; }
+
+private:
+    juce::Path diamond() const;
+
+    std::array<Point, capacity> points {};
+    int writeIndex = 0;
+    int decimationCounter = 0;
+    float rotationCos, rotationSin;
+    bool active = false;
+    juce::Image backdropImage, overlayImage;
+    juce::uint32 backdropKey = 0;
+    int imageRenderCount = 0;
+    juce::Path dotPath;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorscopeComponent)
+};
+
+/** The vectorscope with its correlation and balance meters and the "Lissajous" title. */
+class SharedVectorscopeContainer : public juce::Component, public juce::Timer, public Theme::ThemeRefreshable
+{
+public:
+    explicit SharedVectorscopeContainer (NEVOLimiterAudioProcessor& processor);
+    ~SharedVectorscopeContainer() override;
+
+    VectorscopeComponent& getScope() noexcept { return scope; }
+    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return polarityDisplay; }
+    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return balanceDisplay; }
+    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+
+    void resized() override;
+    void paint (juce::Graphics&) override {}
+    void visibilityChanged() override;
+    void timerCallback() override;
+    void refreshTheme() override;
+
+private:
+    NEVOLimiterAudioProcessor& processor;
+    VectorscopeComponent scope;
+    SharedMetering::PolarityLineDisplay polarityDisplay;
+    SharedMetering::StereoBalanceDisplay balanceDisplay;
+    juce::Label titleLabel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedVectorscopeContainer)
+};
+
+/** The layout the stereo-field holders share; viewWidthFactor is 1 for a square view, 2 for a double-width one. */
+struct StereoFieldHolderLayout
+{
+    juce::Rectangle<int> view, title, polarity, balance;
+    int s = 0, blockWidth = 0, blockHeight = 0;
+
+    static StereoFieldHolderLayout compute (int width, int height, int viewWidthFactor);
+};
