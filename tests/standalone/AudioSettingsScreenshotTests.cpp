@@ -1,3 +1,4 @@
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "AudioSettingsTestSupport.h"
 
 #include "standalone/ui/AudioSettingsDrawerPanel.h"
@@ -56,10 +57,13 @@ TEST (AudioSettingsScreenshots, ThePanelInPluginForm)
     CompactAudioSettingsPanel panel (tree.state);
     panel.setBounds (0, 0, 320, 400);
 
-    const auto image = widgettest::paintOver (panel, ThemeColours::bg000000V2);
-    saveScreenshot (image, "panel-plugin");
+    saveScreenshot (widgettest::paintOver (panel, ThemeColours::bg000000V2), "panel-plugin");
 
-    // Not embedded: the translucent fill inside, the outline at the edge, the divider at y = 50.
+    // Not embedded: the translucent fill inside, the outline at the edge, the divider at y = 50 (probed with the
+    // background style, which draws beneath the fill, hidden).
+    ASSERT_NE (panel.getBackground(), nullptr);
+    panel.getBackground()->setVisible (false);
+    const auto image = widgettest::paintOver (panel, ThemeColours::bg000000V2);
     EXPECT_TRUE (widgettest::pixelNear (image, 160, 200,
                                         widgettest::over (ThemeColours::bg000000V2, ThemeColours::bg060010A25), 2));
     EXPECT_NE (image.getPixelAt (160, 50), image.getPixelAt (160, 200));
