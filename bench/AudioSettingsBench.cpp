@@ -1,6 +1,7 @@
 // The desktop output volume: one refreshFromSystem of the drawer's volume section (device name, endpoint
 // check, volume and mute: each looks the endpoint up again) on the in-memory endpoints and, where the
 // machine has a mixer, on ALSA; and one paint of the volume slider, which asks for the mute state.
+#include "ParameterHostProcessor.h"
 #include "platform/OutputVolume.h"
 #include "standalone/ui/AudioSettingsDrawerPanel.h"
 #include "standalone/ui/StandaloneAccess.h"
@@ -24,25 +25,10 @@ struct BenchAccess : StandaloneAccess
     juce::AudioDeviceManager manager;
 };
 
-struct TreeProcessor : juce::AudioProcessor
+struct TreeProcessor : public testsupport::ParameterHostProcessor
 {
     TreeProcessor() : state (*this, nullptr, "PARAMETERS", {}) {}
     const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
     juce::AudioProcessorValueTreeState state;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterHostProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "dsp/CrossfeedProcessor.h"
 
@@ -8,32 +9,17 @@
 #include <memory>
 
 /** The least an AudioProcessor must be to own the crossfeed parameter tree. */
-class TreeOwnerStub : public juce::AudioProcessor
+class TreeOwnerStub : public testsupport::ParameterHostProcessor
 {
 public:
     TreeOwnerStub()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo())
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo()))
+        : ParameterHostProcessor (BusesProperties()
+                                      .withInput ("Input", juce::AudioChannelSet::stereo())
+                                      .withOutput ("Output", juce::AudioChannelSet::stereo()))
     {
     }
 
     const juce::String getName() const override { return "tree owner"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 /** The crossfeed tree, manager and engine wired as the processor wires them. */

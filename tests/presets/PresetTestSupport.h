@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterHostProcessor.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetFileService.h"
 
@@ -17,7 +18,7 @@ namespace presettest
 {
 /** A processor with a small main tree ("Parameters") and a crossfeed tree ("CrossfeedVTS"): the locks,
     the factory drive mode and one parameter of each kind the preset files know. */
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public testsupport::ParameterHostProcessor
 {
 public:
     TestProcessor()
@@ -27,22 +28,6 @@ public:
     }
 
     const juce::String getName() const override { return "PresetTestProcessor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     /** The value in the parameter's own units. */
     float plain (const juce::String& id, bool inCrossfeedTree = false)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterHostProcessor.h"
 #include "StandaloneTestSupport.h"
 #include "TestSupport.h"
 
@@ -57,28 +58,12 @@ private:
 };
 
 /** A processor whose only purpose is a parameter tree for the panels. */
-class ParameterTreeProcessor : public juce::AudioProcessor
+class ParameterTreeProcessor : public testsupport::ParameterHostProcessor
 {
 public:
     ParameterTreeProcessor() : state (*this, nullptr, "PARAMETERS", {}) {}
 
     const juce::String getName() const override { return "Tree"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

@@ -1,3 +1,4 @@
+#include "ParameterHostProcessor.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 namespace
 {
 // A processor with nothing but the two background parameters (or none).
-struct BackgroundParameters : juce::AudioProcessor
+struct BackgroundParameters : public testsupport::ParameterHostProcessor
 {
     explicit BackgroundParameters (bool withPauseParameter)
         : state (*this, nullptr, "STATE",
@@ -31,22 +32,6 @@ struct BackgroundParameters : juce::AudioProcessor
     }
 
     const juce::String getName() const override { return "test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

@@ -1,28 +1,14 @@
+#include "ParameterHostProcessor.h"
 #include "ui/panels/InvisibleScrollViewport.h"
 
 #include <gtest/gtest.h>
 
 TEST (ForceVolumeSliderProperty, MissingReadsFalse)
 {
-    struct TreeProcessor : juce::AudioProcessor
+    struct TreeProcessor : public testsupport::ParameterHostProcessor
     {
         TreeProcessor() : state (*this, nullptr, "PARAMETERS", {}) {}
         const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
         juce::AudioProcessorValueTreeState state;
     } tree;
     EXPECT_FALSE (isVolumeSliderForced (tree.state));

@@ -1,3 +1,4 @@
+#include "ParameterHostProcessor.h"
 #include "ButtonTestSupport.h"
 
 #include "ui/foundation/InterfaceFonts.h"
@@ -9,25 +10,9 @@ using namespace widgettest;
 namespace
 {
 /** The least processor that can own a parameter tree. */
-struct TreeOwner : juce::AudioProcessor
+struct TreeOwner : public testsupport::ParameterHostProcessor
 {
     const juce::String getName() const override { return "tree owner"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 struct RecordingListener : RoundedDropDownContainer::Listener
