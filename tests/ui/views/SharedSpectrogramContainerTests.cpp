@@ -389,3 +389,17 @@ TEST (SpectrogramHolder, Screenshots)
         saveScreenshot (widgettest::paintOver (f.parent, juce::Colour (0xff0b0714)), "holder-classic-340x250");
     }
 }
+
+TEST (SpectrogramHolder, HidingStopsTheTimerAndFreezesTheFade)
+{
+    HolderFixture f (900, 520);
+    f.holder->hoverProbe = [] { return true; };
+    EXPECT_TRUE (f.holder->isTimerRunning());
+    f.holder->timerCallback();
+    f.holder->setVisible (false);
+    EXPECT_FALSE (f.holder->isTimerRunning());
+    testsupport::pumpMessages (200);
+    EXPECT_NEAR (f.holder->getViewControlsAlpha(), 0.14f, 1.0e-5f);
+    f.holder->setVisible (true);
+    EXPECT_TRUE (f.holder->isTimerRunning());
+}
