@@ -1,0 +1,75 @@
+// Spectrogram cost: analysis of one host tick's worth of pairs (3072, 16 ms at 192 kHz) at both
+// transform sizes, and one paint of the view at the editor's sizes, with the allocations per paint.
+#include "AllocationCounter.h"
+#include "ui/views/SpectrogramComponent.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+namespace
+{
+void feedTones (SpectrogramComponent& view, int count, int& phase)
+{
+    for (int i = 0; i < count; ++i, ++phase)
+    {
+        const auto l = (float) (0.4 * std::sin (0.031 * phase) + 0.2 * std::sin (0.77 * phase));
+        view.pushSample (l, 0.7f * l);
+    }
+}
+
+void analysis (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    SpectrogramComponent view;
+    view.sampleRate = 192000.0;
+    view.setFftOrder ((int) state.range (0), 2);
+    int phase = 0;
+    feedTones (view, 20000, phase);
+    for (auto _ : state)
+        feedTones (view, 3072, phase);
+    state.SetLabel ("3072 pairs, N = " + std::to_string (1 << state.range (0)));
+}
+
+void paint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto width = (int) state.range (0), height = (int) state.range (1);
+    const bool large = state.range (2) != 0;
+
+    SpectrogramComponent view;
+    view.setSize (width, height);
+    view.sampleRate = 48000.0;
+    if (large)
+    {
+        view.setHistoryRows (540);
+        view.setSliceCount (360);
+        view.setProjection3D (true);
+    }
+    int phase = 0;
+    feedTones (view, 768 * (large ? 560 : 380), phase);
+
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (image);
+        view.paint (g); // first paint: fonts and glyphs are cached here
+    }
+    long long allocations = 0;
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        const testsupport::ScopedAllocationCounter counter;
+        view.paint (g);
+        allocations += counter.getCount();
+    }
+    if (testsupport::ScopedAllocationCounter::isAvailable())
+        state.counters["allocs_per_paint"] = (double) allocations / (double) state.iterations();
+    state.SetLabel (large ? "540 rows, 360 slices, 3D" : "defaults");
+}
+} // namespace
+
+BENCHMARK (analysis)->Arg (10)->Arg (11)->Unit (benchmark::kMicrosecond);
+BENCHMARK (paint)->Args ({ 900, 560, 1 })->Args ({ 340, 250, 0 })->Unit (benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1340 @@
+#include "ui/views/SpectrogramComponent.h"
+
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LanguageTexts.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/views/CubicHermite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pi = 3.1415927f;
+
+float frameCoefficient (float seconds) { return 1.0f - std::exp (-1.0f / (seconds * 60.0f)); }
+
+constexpr std::array<float, 8> averagingTimes { 0.02f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f };
+constexpr std::array<float, 11> releaseTimes { 0.01f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f, 0.5f };
+constexpr std::array<int, 14> historyChoices { 30, 45, 60, 75, 90, 120, 150, 180, 240, 300, 360, 420, 480, 540 };
+constexpr std::array<int, 11> sliceChoices { 40, 60, 80, 100, 120, 160, 200, 240, 280, 320, 360 };
+constexpr std::array<float, 16> fadeChoices { 0.05f, 0.1f,  0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.38f,
+                                              0.4f,  0.45f, 0.5f,  0.6f, 0.7f,  0.8f, 0.9f,  1.0f };
+constexpr std::array<float, 7> intensityChoices { 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f };
+
+enum ParameterIndex
+{
+    pHistory = 0,
+    pSlices,
+    pFade,
+    pIntensity,
+    pProjection,
+    pPlacement,
+    pYaw,
+    pPitch,
+    pRoll,
+    pDepth,
+    pPerspective,
+    pAveraging,
+    pRelease
+};
+
+template <typename Array>
+auto choiceAt (const Array& choices, float value)
+{
+    const auto index = juce::jlimit (0, (int) choices.size() - 1, juce::roundToInt (value));
+    return choices[(size_t) index];
+}
+
+const char* const channelKeys[] = { "fft_stereo", "fft_left", "fft_right", "fft_mid", "fft_sides" };
+
+const LanguageTextArray channelTexts[] = {
+    { "STEREO", "СТЕРЕО", "ステレオ", "ESTÉREO", "STEREO", "ESTÉREO", "STÉRÉO" },
+    { "L", "Л", "左", "E", "L", "I", "G" },
+    { "R", "П", "右", "D", "R", "D", "D" },
+    { "MID", "СРЕДН", "ミッド", "MEIO", "MITTE", "MEDIO", "MID" },
+    { "SIDES", "СТОРОН", "サイド", "LADOS", "SEITEN", "LADOS", "CÔTÉS" },
+};
+
+float finiteOr (float value, float fallback) { return std::isfinite (value) ? value : fallback; }
+} // namespace
+
+//==============================================================================
+const std::array<const char*, SpectrogramComponent::numParameters>& SpectrogramComponent::getParameterIds()
+{
+    static const std::array<const char*, numParameters> ids {
+        "spectrogram_history",    "spectrogram_slices",    "spectrogram_fade",        "spectrogram_intensity",
+        "spectrogram_projection", "spectrogram_placement", "spectrogram_yaw",         "spectrogram_pitch",
+        "spectrogram_roll",       "spectrogram_depth",     "spectrogram_perspective", "spectrogram_averaging",
+        "spectrogram_release"
+    };
+    return ids;
+}
+
+SpectrogramComponent::SpectrogramComponent()
+{
+    averagingCoeff = frameCoefficient (averagingTime);
+    attackCoeff = frameCoefficient (attackTime);
+    releaseCoeff = frameCoefficient (releaseTime);
+    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    rebuildWindow();
+
+    for (int i = 0; i < numChannels; ++i)
+        channelButtons[(size_t) i] = std::make_unique<HorizontalButton> (juce::String());
+
+    startTimer (55);
+
+    titleLabel.setText (LocaleManager::getInstance().translate ("spectrogram_title"), juce::dontSendNotification);
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setFont (makeFont (12.0f, true));
+    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    titleLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (titleLabel);
+
+    const char* const englishTexts[] = { "Stereo", "L", "R", "Mid", "Sides" };
+    for (int i = 0; i < numChannels; ++i)
+    {
+        auto& button = *channelButtons[(size_t) i];
+        addAndMakeVisible (button);
+        button.setStateTexts (englishTexts[i], englishTexts[i]);
+        button.setColour (0x1000100, juce::Colours::transparentBlack);
+        button.setColour (0x1000101, juce::Colours::transparentBlack);
+        button.setColour (0x1000c00, ThemeColours::primaryText);
+        button.setColour (0x1000102, ThemeColours::primaryText);
+        button.setColour (0x1000103, ThemeColours::analysisTraceAlt);
+        button.setToggleable (true);
+        button.setClickingTogglesState (true);
+        button.setFontHeight (12.0f);
+    }
+
+    numBins = fftSize / 2;
+    setSize (340, 250);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        fifo[(size_t) c].assign ((size_t) fftSize, 0.0f);
+        fftData[(size_t) c].assign ((size_t) fftSize * 2, 0.0f);
+        spectrum[(size_t) c].assign ((size_t) numBins, -100.0f);
+        smoothed[(size_t) c].assign ((size_t) numBins, -100.0f);
+    }
+    clearHistory();
+
+    LocaleManager::getInstance().addListener (this);
+    for (int i = 0; i < numChannels; ++i)
+    {
+        const auto text = LocaleManager::getInstance().translate (channelKeys[i]);
+        channelButtons[(size_t) i]->setStateTexts (text, text);
+        channelButtons[(size_t) i]->addListener (this);
+    }
+
+    addAndMakeVisible (rangeBox);
+    for (int i = 0; i < 5; ++i)
+        rangeBox.addItem (juce::String (-20 * (i + 1)) + " dB", i + 1);
+    rangeBox.setJustificationType (juce::Justification::centred);
+    rangeBoxLookAndFeel = std::make_unique<ArrowOnlyComboBoxLookAndFeel>();
+    rangeBox.setLookAndFeel (rangeBoxLookAndFeel.get());
+    // The floor already is -100 dB, so the header's choice needs no notification: a late asynchronous
+    // one would overwrite a floor restored from the settings in the meantime.
+    rangeBox.setSelectedId (5, juce::dontSendNotification);
+    rangeBox.onChange = [safe = juce::Component::SafePointer<SpectrogramComponent> (this)]
+    {
+        if (safe == nullptr)
+            return;
+        const auto id = safe->rangeBox.getSelectedId();
+        if (id >= 1 && id <= 5)
+            safe->setDbRange (-20.0f * (float) id, 0.0f);
+        safe->repaint();
+    };
+
+    warpSlider.setRange (-1.0, 1.0, 0.01);
+    warpSlider.setValue (0.0, juce::dontSendNotification);
+    warpSlider.setAlpha (0.0f);
+    warpSlider.setInterceptsMouseClicks (false, false);
+    warpSlider.onValueChange = [safe = juce::Component::SafePointer<SpectrogramComponent> (this)]
+    {
+        if (safe != nullptr)
+            safe->setGridWarp ((float) safe->warpSlider.getValue());
+    };
+    addAndMakeVisible (warpSlider);
+
+    for (int i = 0; i < numChannels; ++i)
+        channelButtons[(size_t) i]->setSelected (i == 0, juce::dontSendNotification);
+    repaint();
+    applyThemeColours();
+    hopSize = juce::roundToInt ((1.0 - 0.25) * fftSize);
+}
+
+SpectrogramComponent::~SpectrogramComponent()
+{
+    stopTimer();
+    cancelPendingUpdate();
+    detachParameters();
+    LocaleManager::getInstance().removeListener (this);
+    rangeBox.onChange = nullptr;
+    warpSlider.onValueChange = nullptr;
+    for (auto& button : channelButtons)
+    {
+        button->removeListener (this);
+        button->setLookAndFeel (nullptr);
+    }
+    rangeBox.setLookAndFeel (nullptr);
+    warpAttachment.reset();
+}
+
+//==============================================================================
+// Analysis
+
+void SpectrogramComponent::rebuildWindow()
+{
+    window.assign ((size_t) fftSize, 0.0f);
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (
+        window.data(), (size_t) fftSize,
+        static_cast<juce::dsp::WindowingFunction<float>::WindowingMethod> (juce::jlimit (0, 7, windowType)), true,
+        0.0f);
+}
+
+void SpectrogramComponent::pushSample (float leftSample, float rightSample)
+{
+    if (! active)
+        return;
+
+    const juce::ScopedLock sl (analysisLock);
+    const float values[numChannels] = { (leftSample + rightSample) * 0.5f, leftSample, rightSample,
+                                        (leftSample + rightSample) * 0.5f, (leftSample - rightSample) * 0.5f };
+    const auto writeIndex = (size_t) (fftSize - hopSize + fifoPosition);
+    for (int c = 0; c < numChannels; ++c)
+        fifo[(size_t) c][writeIndex] = values[c];
+
+    if (++fifoPosition >= hopSize)
+    {
+        analyseFrame();
+        fifoPosition = 0;
+        for (auto& f : fifo)
+        {
+            std::copy (f.begin() + hopSize, f.end(), f.begin());
+            std::fill (f.end() - hopSize, f.end(), 0.0f);
+        }
+    }
+}
+
+void SpectrogramComponent::analyseFrame()
+{
+    const juce::ScopedLock sl (analysisLock);
+    const auto n = (size_t) fftSize;
+    const auto half = n / 2;
+    const float binWidth = (float) (sampleRate / (double) fftSize);
+    const float nyquist = (float) (sampleRate * 0.5);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& data = fftData[(size_t) c];
+        std::copy (fifo[(size_t) c].begin(), fifo[(size_t) c].end(), data.begin());
+        std::fill (data.begin() + (std::ptrdiff_t) n, data.end(), 0.0f);
+        const auto windowLength = std::min (window.size(), n);
+        for (size_t i = 0; i < windowLength; ++i)
+            data[i] *= window[i];
+
+        fft->performFrequencyOnlyForwardTransform (data.data(), true);
+
+        // Magnitudes relative to a full-scale sine: the window sums to N, so a bin-centred sine gives N / 2.
+        for (size_t k = 0; k <= half && k < n; ++k)
+            data[k] *= (k == 0 || k >= half - 1) ? 1.0f / (float) n : 2.0f / (float) n;
+
+        auto& spec = spectrum[(size_t) c];
+        auto& smooth = smoothed[(size_t) c];
+        for (int j = 0; j < numBins; ++j)
+        {
+            const float f = 20.0f * std::pow (1000.0f, (float) j / (float) numBins);
+            float r = 0.0f;
+            if (f >= 0.0f && f < nyquist && binWidth > 0.0f)
+            {
+                const float p = f / binWidth;
+                const auto k = (size_t) p;
+                const float t = p - (float) k;
+                if (k + 1 <= half)
+                    r = (1.0f - t) * data[k] + t * data[k + 1];
+            }
+
+            const float u = spec[(size_t) j] > -100.0f ? std::pow (10.0f, spec[(size_t) j] / 20.0f) : 0.0f;
+            const float v = (1.0f - averagingCoeff) * u + averagingCoeff * r;
+            const float w = v > 0.0f ? juce::jlimit (-100.0f, 0.0f, 20.0f * std::log10 (v)) : -100.0f;
+            auto& s = smooth[(size_t) j];
+            s += (w - s) * (w > s ? attackCoeff : releaseCoeff);
+            s = juce::jlimit (-100.0f, 0.0f, finiteOr (s, -100.0f));
+            spec[(size_t) j] = s;
+        }
+    }
+
+    pushHistoryRow (juce::jlimit (0, numChannels - 1, selectedChannel));
+}
+
+void SpectrogramComponent::pushHistoryRow (int channel)
+{
+    if (channel < 0 || channel >= numChannels || spectrum[(size_t) channel].empty())
+        return;
+
+    const juce::ScopedLock sl (historyLock);
+    if (history.empty() || (int) history.front().size() != numBins)
+        history.assign ((size_t) historyCapacity, std::vector<float> ((size_t) numBins, floorDb));
+
+    auto& row = history[(size_t) historyWriteIndex];
+    const auto& spec = spectrum[(size_t) channel];
+    for (int i = 0; i < numBins; ++i)
+    {
+        const float value = i < (int) spec.size() ? spec[(size_t) i] : floorDb;
+        row[(size_t) i] = (! std::isfinite (value) || value < floorDb) ? floorDb : std::min (value, ceilingDb);
+    }
+    historyWriteIndex = (historyWriteIndex + 1) % historyCapacity;
+    historyFilled = std::min (historyCapacity, historyFilled + 1);
+}
+
+void SpectrogramComponent::clearHistory()
+{
+    const juce::ScopedLock sl (historyLock);
+    history.assign ((size_t) historyCapacity, std::vector<float> ((size_t) numBins, floorDb));
+    historyWriteIndex = 0;
+    historyFilled = 0;
+}
+
+int SpectrogramComponent::getHistoryFilled() const
+{
+    const juce::ScopedLock sl (historyLock);
+    return historyFilled;
+}
+
+std::vector<float> SpectrogramComponent::getSpectrum (int channel) const
+{
+    const juce::ScopedLock sl (analysisLock);
+    return spectrum[(size_t) juce::jlimit (0, numChannels - 1, channel)];
+}
+
+std::vector<std::vector<float>> SpectrogramComponent::copyHistory (int maxRows) const
+{
+    const juce::ScopedLock sl (historyLock);
+    const int n = std::min ({ maxRows, historyCapacity, historyFilled });
+    std::vector<std::vector<float>> rows;
+    rows.reserve ((size_t) std::max (n, 0));
+    const int start = (historyWriteIndex - n + historyCapacity) % historyCapacity;
+    for (int i = 0; i < n; ++i)
+        rows.push_back (history[(size_t) ((start + i) % historyCapacity)]);
+    return rows;
+}
+
+void SpectrogramComponent::setActive (bool shouldBeActive)
+{
+    if (active == shouldBeActive)
+        return;
+
+    {
+        const juce::ScopedLock sl (analysisLock);
+        active = shouldBeActive;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            fifo[(size_t) c].assign ((size_t) fftSize, 0.0f);
+            std::fill (fftData[(size_t) c].begin(), fftData[(size_t) c].end(), 0.0f);
+            std::fill (spectrum[(size_t) c].begin(), spectrum[(size_t) c].end(), -100.0f);
+            std::fill (smoothed[(size_t) c].begin(), smoothed[(size_t) c].end(), -100.0f);
+        }
+        fifoPosition = 0;
+        clearHistory();
+    }
+    repaint();
+    if (active)
+        startTimer (55);
+    else
+        stopTimer();
+}
+
+void SpectrogramComponent::setFftOrder (int order, int newWindowType)
+{
+    order = juce::jlimit (10, 11, order);
+    if (order == fftOrder)
+        return;
+
+    {
+        const juce::ScopedLock sl (analysisLock);
+        fftOrder = order;
+        fftSize = 1 << order;
+        windowType = newWindowType;
+        fft = std::make_unique<juce::dsp::FFT> (order);
+        rebuildWindow();
+        for (int c = 0; c < numChannels; ++c)
+        {
+            fifo[(size_t) c].resize ((size_t) fftSize, 0.0f);
+            fftData[(size_t) c].resize ((size_t) fftSize * 2, 0.0f);
+        }
+        numBins = fftSize / 2;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            spectrum[(size_t) c].resize ((size_t) numBins, -100.0f);
+            smoothed[(size_t) c].resize ((size_t) numBins, -100.0f);
+        }
+        clearHistory();
+        fifoPosition = 0;
+        hopSize = juce::roundToInt ((1.0 - 0.25) * fftSize);
+    }
+    startTimer (55);
+}
+
+void SpectrogramComponent::setWindowType (int newWindowType)
+{
+    const juce::ScopedLock sl (analysisLock);
+    windowType = newWindowType;
+    rebuildWindow();
+}
+
+void SpectrogramComponent::setDbRange (float newFloorDb, float newCeilingDb)
+{
+    ceilingDb = newCeilingDb;
+    floorDb = std::min (newFloorDb, newCeilingDb - 1.0f);
+    repaint();
+}
+
+void SpectrogramComponent::setAveragingIndex (int index)
+{
+    if (index < 0 || index >= (int) averagingTimes.size())
+        return;
+    averagingTime = averagingTimes[(size_t) index];
+    averagingCoeff = frameCoefficient (averagingTime);
+}
+
+void SpectrogramComponent::setReleaseIndex (int index)
+{
+    if (index < 0 || index >= (int) releaseTimes.size())
+        return;
+    releaseTime = releaseTimes[(size_t) index];
+    releaseCoeff = frameCoefficient (releaseTime);
+}
+
+void SpectrogramComponent::setSliceCount (int count)
+{
+    sliceCount = juce::jlimit (40, 360, count);
+    repaint();
+}
+
+void SpectrogramComponent::setFade (float newFade)
+{
+    fade = juce::jlimit (0.05f, 1.0f, finiteOr (newFade, fade));
+    repaint();
+}
+
+void SpectrogramComponent::setIntensity (float newIntensity)
+{
+    intensity = juce::jlimit (0.0f, 1.0f, finiteOr (newIntensity, intensity));
+    repaint();
+}
+
+void SpectrogramComponent::setViewAngles (float newYaw, float newPitch, float newRoll, float newDepth)
+{
+    yaw = juce::jlimit (-180.0f, 180.0f, finiteOr (newYaw, yaw));
+    pitch = juce::jlimit (-180.0f, 180.0f, finiteOr (newPitch, pitch));
+    roll = juce::jlimit (0.0f, 360.0f, finiteOr (newRoll, roll));
+    depth = juce::jlimit (0.0f, 540.0f, finiteOr (newDepth, depth));
+    repaint();
+}
+
+void SpectrogramComponent::setPerspective (float newPerspective)
+{
+    perspective = juce::jlimit (0.5f, 2.5f, finiteOr (newPerspective, perspective));
+    repaint();
+}
+
+void SpectrogramComponent::setGridWarp (float newWarp)
+{
+    const auto value = juce::jlimit (-1.0f, 1.0f, finiteOr (newWarp, gridWarp));
+    if (value != gridWarp)
+    {
+        gridWarp = value;
+        repaint();
+    }
+}
+
+void SpectrogramComponent::setHistoryRows (int rows)
+{
+    historyRows = rows < 8 ? 8 : std::min (rows, historyCapacity);
+    repaint();
+}
+
+void SpectrogramComponent::setProjection3D (bool use3D)
+{
+    projection3D = use3D ? 1 : 0;
+    repaint();
+}
+
+void SpectrogramComponent::setPlacement (int newPlacement)
+{
+    placement = (juce::uint8) (newPlacement == 1 ? 1 : newPlacement == 2 ? 2 : newPlacement > 2 ? 3 : 0);
+    repaint();
+}
+
+void SpectrogramComponent::setSelectedChannel (int channel)
+{
+    if (channel >= 0 && channel < numChannels)
+        buttonClicked (channelButtons[(size_t) channel].get());
+}
+
+//==============================================================================
+// Parameters
+
+void SpectrogramComponent::detachParameters()
+{
+    if (parameterTree != nullptr)
+        for (auto* id : getParameterIds())
+            parameterTree->removeParameterListener (id, this);
+    warpAttachment.reset();
+}
+
+void SpectrogramComponent::attachParameters (juce::AudioProcessorValueTreeState& tree)
+{
+    detachParameters();
+    parameterTree = &tree;
+    for (auto* id : getParameterIds())
+        if (tree.getParameter (id) != nullptr)
+            tree.addParameterListener (id, this);
+
+    applySettingsFromParameters (tree);
+
+    if (auto* warp = dynamic_cast<juce::AudioParameterFloat*> (tree.getParameter ("gridWarp")))
+    {
+        warpSlider.setValue (warp->get(), juce::dontSendNotification);
+        setGridWarp (warp->get());
+        warpAttachment = std::make_unique<juce::SliderParameterAttachment> (*warp, warpSlider, nullptr);
+    }
+    localeChanged();
+}
+
+void SpectrogramComponent::applySettingsFromParameters (juce::AudioProcessorValueTreeState& tree)
+{
+    const auto realValue = [&tree] (const char* id, bool& found) -> float
+    {
+        if (auto* parameter = tree.getParameter (id))
+        {
+            found = true;
+            return parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue()));
+        }
+        found = false;
+        return 0.0f;
+    };
+
+    const float defaults[] = { 10.0f, 5.0f, 15.0f, 6.0f, 1.0f, 0.0f };
+    for (int i = pHistory; i <= pPlacement; ++i)
+    {
+        bool found = false;
+        const auto value = realValue (getParameterIds()[(size_t) i], found);
+        applyParameter (i, found ? value : defaults[i]);
+    }
+
+    float angles[4] = { yaw, pitch, roll, depth };
+    for (int i = 0; i < 4; ++i)
+    {
+        bool found = false;
+        const auto value = realValue (getParameterIds()[(size_t) (pYaw + i)], found);
+        if (found)
+            angles[i] = value;
+    }
+    setViewAngles (angles[0], angles[1], angles[2], angles[3]);
+
+    bool found = false;
+    auto value = realValue (getParameterIds()[pPerspective], found);
+    if (found)
+        setPerspective (value);
+    value = realValue (getParameterIds()[pAveraging], found);
+    applyParameter (pAveraging, found ? value : 3.0f);
+    value = realValue (getParameterIds()[pRelease], found);
+    applyParameter (pRelease, found ? value : 1.0f);
+
+    modelWidthFactor = 1.0f;
+    modelHeightFactor = 1.0f;
+    repaint();
+}
+
+void SpectrogramComponent::applyParameter (int index, float value)
+{
+    switch (index)
+    {
+        case pHistory: setHistoryRows (choiceAt (historyChoices, value)); break;
+        case pSlices: setSliceCount (choiceAt (sliceChoices, value)); break;
+        case pFade: setFade (choiceAt (fadeChoices, value)); break;
+        case pIntensity: setIntensity (choiceAt (intensityChoices, value)); break;
+        case pProjection: setProjection3D (value >= 0.5f); break;
+        case pPlacement: setPlacement (juce::roundToInt (finiteOr (value, 0.0f))); break;
+        case pYaw: setViewAngles (value, pitch, roll, depth); break;
+        case pPitch: setViewAngles (yaw, value, roll, depth); break;
+        case pRoll: setViewAngles (yaw, pitch, value, depth); break;
+        case pDepth: setViewAngles (yaw, pitch, roll, value); break;
+        case pPerspective: setPerspective (value); break;
+        case pAveraging: setAveragingIndex (std::isfinite (value) ? (int) value : -1); break;
+        case pRelease: setReleaseIndex (std::isfinite (value) ? (int) value : -1); break;
+        default: break;
+    }
+}
+
+void SpectrogramComponent::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto& ids = getParameterIds();
+    const auto it = std::find_if (ids.begin(), ids.end(), [&] (const char* id) { return parameterID == id; });
+    if (it == ids.end())
+        return;
+    const auto index = (int) std::distance (ids.begin(), it);
+
+    // Off the message thread only atomics are touched; the message thread applies the change.
+    pendingValues[(size_t) index].store (newValue, std::memory_order_relaxed);
+    pendingMask.fetch_or (1u << index, std::memory_order_release);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        handleAsyncUpdate();
+    else
+        triggerAsyncUpdate();
+}
+
+void SpectrogramComponent::handleAsyncUpdate()
+{
+    const auto mask = pendingMask.exchange (0, std::memory_order_acquire);
+    for (int i = 0; i < numParameters; ++i)
+        if ((mask & (1u << i)) != 0)
+            applyParameter (i, pendingValues[(size_t) i].load (std::memory_order_relaxed));
+    if (mask != 0)
+        repaint();
+}
+
+void SpectrogramComponent::timerCallback() { repaint(); }
+
+//==============================================================================
+// Geometry
+
+float SpectrogramComponent::frequencyToX (float hz, float warp)
+{
+    if (! std::isfinite (hz) || hz <= 0.0f)
+        return 0.0f;
+
+    const float f = juce::jlimit (20.0f, 20000.0f, hz);
+    const float logSpan = std::log10 (20000.0f) - std::log10 (20.0f);
+    const float t = (std::log10 (f) - std::log10 (20.0f)) / logSpan;
+    const float p = (std::log10 (1000.0f) - std::log10 (20.0f)) / logSpan;
+    const float h = juce::jlimit (0.05f, 0.95f, 0.35f - warp * 0.34f);
+    const float s0 = h / p;
+    const float s1 = (1.0f - h) / (1.0f - p);
+    const float m = (s0 > 0.0f && s1 > 0.0f) ? 2.0f * s0 * s1 / (s0 + s1) : 1.0f;
+    const float x = t <= p ? cubicHermite (t / p, 0.0f, h, s0, m, p)
+                           : cubicHermite ((t - p) / (1.0f - p), h, 1.0f, m, s1, 1.0f - p);
+    return std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f;
+}
+
+float SpectrogramComponent::levelToY (float level, int height) const
+{
+    if (! std::isfinite (level) || level < floorDb)
+        level = floorDb;
+    level = std::min (level, ceilingDb);
+    const float t = juce::jlimit (0.0f, 1.0f, (level - floorDb) / (ceilingDb - floorDb) * levelScale);
+    return (1.0f - t) * (float) height;
+}
+
+juce::Point<float> SpectrogramComponent::projectPoint (float xFraction, float level, float z, int modelWidth,
+                                                       int modelHeight, float floorLevel, float depthExtent,
+                                                       float& projectedDepth) const
+{
+    const float v = juce::jlimit (0.0f, 1.0f, xFraction);
+    if (projection3D == 0)
+    {
+        const float yawRad = yaw * pi / 180.0f;
+        const float pitchRad = pitch * pi / 180.0f;
+        projectedDepth = z;
+        return { (float) modelWidth * v - std::sin (yawRad) * depth * z,
+                 levelToY (level, modelHeight) - levelToY (floorLevel, modelHeight) - std::sin (pitchRad) * depth * z };
+    }
+
+    const float a = (float) modelWidth * v;
+    const float h = levelToY (floorLevel, modelHeight) - levelToY (level, modelHeight);
+    const float dz = std::max (depthExtent * depth, 1.0f);
+    const float zp = z * depth;
+    const bool centred = placement != frontGrid && placement != frontAnchor;
+    const float cx = centred ? (float) modelWidth / 2.0f : 0.0f;
+    const float cy = centred ? (float) modelHeight / 2.0f : 0.0f;
+    const float cz = centred ? dz / 2.0f : 0.0f;
+    const float yawRad = yaw * pi / 180.0f, pitchRad = pitch * pi / 180.0f, rollRad = roll * pi / 180.0f;
+    const float x1 = (a - cx) * std::cos (yawRad) - (zp - cz) * std::sin (yawRad);
+    const float z1 = (a - cx) * std::sin (yawRad) + (zp - cz) * std::cos (yawRad);
+    const float y2 = z1 * std::sin (pitchRad) + (h - cy) * std::cos (pitchRad);
+    const float z2 = z1 * std::cos (pitchRad) - (h - cy) * std::sin (pitchRad) + cz;
+    const float size = std::max ((float) (modelWidth + modelHeight) / 2.0f, std::max (depthExtent * depth, 1.0f));
+    const float camera = std::max (size * 2.9f / juce::jlimit (0.5f, 2.5f, perspective), size * 1.1f);
+    const float k = camera / std::max (camera + z2, 0.2f * camera);
+    projectedDepth = z2;
+    return { k * (x1 * std::cos (rollRad) - y2 * std::sin (rollRad) + cx),
+             -k * (y2 * std::cos (rollRad) + x1 * std::sin (rollRad) + cy) };
+}
+
+float SpectrogramComponent::getLayoutScale() const
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return 1.0f;
+    return juce::jlimit (0.8f, 1.5f, std::min ((float) getHeight() / 250.0f, (float) getWidth() / 340.0f));
+}
+
+float SpectrogramComponent::getLabelFontHeight() const { return juce::jlimit (10.0f, 16.0f, 12.0f * getLayoutScale()); }
+
+int SpectrogramComponent::getModelWidth() const
+{
+    return std::max (1, juce::roundToInt ((float) std::max (getWidth() - 140, 1) * modelWidthFactor));
+}
+
+int SpectrogramComponent::getModelHeight() const
+{
+    return std::max (1, juce::roundToInt ((float) std::max (getHeight() - 173, 1) * modelHeightFactor));
+}
+
+float SpectrogramComponent::getDepthUnits() const
+{
+    return (historyRows > 1 ? (float) (historyRows - 1) / 179.0f : 0.0f) * depthPerAge;
+}
+
+juce::Rectangle<float> SpectrogramComponent::getPlotArea() const
+{
+    return { 4.0f, 35.0f, (float) (std::max (getWidth() - 4, 5) - 4), (float) (std::max (getHeight() - 30, 36) - 35) };
+}
+
+SpectrogramComponent::ViewGeometry SpectrogramComponent::computeViewGeometry (juce::Rectangle<float> plotArea,
+                                                                              int modelWidth, int modelHeight,
+                                                                              float depthUnits) const
+{
+    ViewGeometry g;
+    g.plotArea = plotArea;
+    g.modelWidth = modelWidth;
+    g.modelHeight = modelHeight;
+    g.use3D = projection3D;
+
+    const float s = getLayoutScale();
+    const float fontHeight = getLabelFontHeight();
+    const float pad = juce::jlimit (2.0f, 6.0f, 4.0f * s);
+    const float top = plotArea.getY() + pad;
+    const float availableHeight = std::max (plotArea.getHeight() - 2.0f * pad, 0.0f);
+    const float labelMargin = std::max (fontHeight / 12.0f * 48.0f, plotArea.getX() + pad);
+    const float availableWidth =
+        std::max (std::max (plotArea.getWidth() - 2.0f * pad, 0.0f) + plotArea.getX() + pad - labelMargin, 0.0f);
+
+    g.floorLevel = std::max (floorDb, -100.0f);
+    g.depthExtent = std::max (depthUnits, 1.0f);
+    const float size = std::max ((float) (modelWidth + modelHeight) / 2.0f, std::max (g.depthExtent * depth, 1.0f));
+    g.cameraDistance = std::max (size * 2.9f / juce::jlimit (0.5f, 2.5f, perspective), size * 1.1f);
+
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = -minX, maxY = -minX;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        float projected = 0;
+        const auto p = projectPoint ((corner & 1) != 0 ? 1.0f : 0.0f, (corner & 2) != 0 ? ceilingDb : g.floorLevel,
+                                     (corner & 4) != 0 ? g.depthExtent : 0.0f, modelWidth, modelHeight, g.floorLevel,
+                                     g.depthExtent, projected);
+        minX = std::min (minX, p.x);
+        maxX = std::max (maxX, p.x);
+        minY = std::min (minY, p.y);
+        maxY = std::max (maxY, p.y);
+    }
+    g.bounds = { minX, minY, maxX - minX, maxY - minY };
+    if (! std::isfinite (g.bounds.getWidth()) || ! std::isfinite (g.bounds.getHeight()))
+        g.bounds = {};
+
+    g.scale = juce::jlimit (0.05f, 18.0f,
+                            std::min (availableWidth / std::max (g.bounds.getWidth(), 1.0f),
+                                      availableHeight / std::max (g.bounds.getHeight(), 1.0f)));
+    g.offsetX = (availableWidth - g.scale * g.bounds.getWidth()) / 2.0f + labelMargin - g.scale * g.bounds.getX();
+    g.offsetY = (availableHeight - g.scale * g.bounds.getHeight()) / 2.0f + top - g.scale * g.bounds.getY();
+
+    if (placement != frontGrid && placement != frontAnchor)
+    {
+        g.centreZ = std::max (g.depthExtent * depth, 1.0f) / 2.0f;
+        g.centreX = (float) modelWidth / 2.0f;
+        g.centreY = (float) modelHeight / 2.0f;
+    }
+    g.cosYaw = std::cos (yaw * pi / 180.0f);
+    g.sinYaw = std::sin (yaw * pi / 180.0f);
+    g.cosPitch = std::cos (pitch * pi / 180.0f);
+    g.sinPitch = std::sin (pitch * pi / 180.0f);
+    g.cosRoll = std::cos (roll * pi / 180.0f);
+    g.sinRoll = std::sin (roll * pi / 180.0f);
+    g.floorY = levelToY (g.floorLevel, modelHeight);
+    return g;
+}
+
+juce::Point<float> SpectrogramComponent::toScreen (float xFraction, float level, float z, const ViewGeometry& g) const
+{
+    float projected = 0;
+    const auto p =
+        projectPoint (xFraction, level, z, g.modelWidth, g.modelHeight, g.floorLevel, g.depthExtent, projected);
+    return { g.scale * p.x + g.offsetX, g.scale * p.y + g.offsetY };
+}
+
+juce::Point<float> SpectrogramComponent::toScreenFast (float xFraction, float level, float z,
+                                                       const ViewGeometry& g) const
+{
+    if (g.use3D == 0)
+        return toScreen (xFraction, level, z, g);
+
+    const float a = (float) g.modelWidth * juce::jlimit (0.0f, 1.0f, xFraction);
+    const float h = g.floorY - levelToY (level, g.modelHeight);
+    const float zp = z * depth;
+    const float x1 = (a - g.centreX) * g.cosYaw - (zp - g.centreZ) * g.sinYaw;
+    const float z1 = (a - g.centreX) * g.sinYaw + (zp - g.centreZ) * g.cosYaw;
+    const float y2 = z1 * g.sinPitch + (h - g.centreY) * g.cosPitch;
+    const float z2 = z1 * g.cosPitch - (h - g.centreY) * g.sinPitch + g.centreZ;
+    const float c = g.cameraDistance;
+    const float k = c / std::max (c + z2, 0.2f * c);
+    const float x = k * (x1 * g.cosRoll - y2 * g.sinRoll + g.centreX);
+    const float y = -k * (y2 * g.cosRoll + x1 * g.sinRoll + g.centreY);
+    return { g.scale * x + g.offsetX, g.scale * y + g.offsetY };
+}
+
+//==============================================================================
+// Painting
+
+namespace
+{
+constexpr float frequencyLines[] = { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 5000.0f, 10000.0f, 20000.0f };
+
+juce::PathStrokeType roundStroke (float thickness)
+{
+    return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+
+juce::Colour withAlphaByte (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
+
+bool isFinite (juce::Point<float> p) { return std::isfinite (p.x) && std::isfinite (p.y); }
+} // namespace
+
+void SpectrogramComponent::paint (juce::Graphics& g)
+{
+    const auto modelWidth = getModelWidth();
+    const auto modelHeight = getModelHeight();
+    const auto plotArea = getPlotArea();
+    const auto geometry = computeViewGeometry (plotArea, modelWidth, modelHeight, getDepthUnits());
+    const auto plotClip = plotArea.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (plotClip);
+        if (placement == envelopeGrid || placement == frontGrid)
+        {
+            drawGrid3D (g, geometry);
+            drawBox (g, geometry);
+        }
+    }
+
+    if (warpHandleHover)
+    {
+        g.setColour (withAlphaByte (ThemeColours::primaryText, 5));
+        g.fillRoundedRectangle (getWarpHandleArea (getHeight()).toFloat(), 2.0f);
+    }
+
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (plotArea.withX (plotArea.getX() - 72.0f)
+                                .withWidth (plotArea.getWidth() + 144.0f)
+                                .withHeight (plotArea.getHeight() + 56.0f)
+                                .getSmallestIntegerContainer()
+                                .getIntersection (getLocalBounds()));
+        drawAxesAndLabels (g, geometry);
+    }
+
+    lastPaintedSlices = 0;
+    const auto rows = copyHistory (historyRows);
+    if (rows.empty())
+        return;
+
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (plotClip);
+
+    const int rowCount = (int) rows.size();
+    const int count = std::min (sliceCount, rowCount);
+    std::vector<SliceInfo> slices ((size_t) count);
+    const float midLevel = (geometry.floorLevel + ceilingDb) / 2.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const float position =
+            count > 1 ? (float) i * (float) (rowCount - 1) / (float) (count - 1) : (float) (rowCount - 1);
+        auto& slice = slices[(size_t) i];
+        slice.rowIndex = juce::jlimit (0, rowCount - 1, juce::roundToInt (position));
+        slice.age = rowCount > 1 ? std::max (((float) (rowCount - 1) - position) / 179.0f, 0.0f) : 0.0f;
+        slice.depthCoordinate = slice.age * depthPerAge;
+        const auto anchor = toScreenFast (0.5f, midLevel, slice.depthCoordinate, geometry);
+        slice.anchorX = anchor.x;
+        slice.anchorY = anchor.y;
+        projectPoint (0.5f, midLevel, slice.depthCoordinate, geometry.modelWidth, geometry.modelHeight,
+                      geometry.floorLevel, geometry.depthExtent, slice.projectedDepth);
+    }
+    std::stable_sort (slices.begin(), slices.end(),
+                      [] (const SliceInfo& a, const SliceInfo& b) { return a.projectedDepth > b.projectedDepth; });
+
+    const int bins = (int) rows.front().size();
+    if (bins < 2)
+        return;
+
+    const auto frontFloorLength = toScreenFast (0.0f, geometry.floorLevel, 0.0f, geometry)
+                                      .getDistanceFrom (toScreenFast (1.0f, geometry.floorLevel, 0.0f, geometry));
+    const auto frontCeilingLength =
+        toScreenFast (0.0f, ceilingDb, 0.0f, geometry).getDistanceFrom (toScreenFast (1.0f, ceilingDb, 0.0f, geometry));
+    const float longest = std::max (frontFloorLength, frontCeilingLength);
+    int columns = 2;
+    if (! std::isfinite (longest))
+        columns = bins;
+    else if (juce::roundToInt (longest) >= 1)
+        columns = std::min (bins, juce::roundToInt (longest) + 1);
+    const int stride = std::max (bins / columns, 1);
+
+    columnStarts.clear();
+    columnX.clear();
+    for (int start = 0; start < bins; start += stride)
+    {
+        columnStarts.push_back (start);
+        const float fraction = juce::jlimit (0.0f, 1.0f, (float) start / (float) (bins - 1));
+        columnX.push_back (frequencyToX (20.0f * std::pow (1000.0f, fraction)));
+    }
+
+    bool drawnAny = false;
+    juce::Point<float> lastAnchor;
+    juce::Path path;
+    for (size_t s = 0; s < slices.size(); ++s)
+    {
+        const auto& slice = slices[s];
+        const juce::Point<float> anchor { slice.anchorX, slice.anchorY };
+        if (drawnAny && s + 1 < slices.size() && isFinite (anchor) && anchor.getDistanceFrom (lastAnchor) < 1.0f)
+            continue;
+
+        const auto& row = rows[(size_t) slice.rowIndex];
+        if ((int) row.size() != bins)
+            continue;
+
+        path.clear();
+        bool started = false;
+        float peak = floorDb;
+        for (size_t k = 0; k < columnStarts.size(); ++k)
+        {
+            const int begin = columnStarts[k];
+            const int end = k + 1 < columnStarts.size() ? columnStarts[k + 1] : bins;
+            float level = row[(size_t) begin];
+            for (int i = begin + 1; i < end; ++i)
+                level = std::max (level, row[(size_t) i]);
+            peak = std::max (peak, juce::jlimit (floorDb, ceilingDb, level));
+
+            const auto point = toScreenFast (columnX[k], level, slice.depthCoordinate, geometry);
+            if (! isFinite (point))
+                continue;
+            if (! started)
+                path.startNewSubPath (point);
+            else
+                path.lineTo (point);
+            started = true;
+        }
+
+        if (started)
+        {
+            g.setGradientFill (makeSliceGradient (peak, slice.age, geometry));
+            g.strokePath (
+                path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            drawnAny = true;
+            lastAnchor = anchor;
+            ++lastPaintedSlices;
+        }
+    }
+}
+
+void SpectrogramComponent::drawGrid3D (juce::Graphics& g, const ViewGeometry& geometry)
+{
+    std::vector<float> levels;
+    for (float level = 0.0f; level >= floorDb && levels.size() < 64; level -= 20.0f)
+        levels.push_back (level);
+
+    const auto floorLevel = geometry.floorLevel;
+    const auto extent = geometry.depthExtent;
+
+    if (geometry.use3D != 0)
+    {
+        juce::ColourGradient gradientA (ThemeColours::analysisShade.withAlpha (0.3f), 0, 0,
+                                        ThemeColours::analysisShade.withAlpha (0.08f), 1, 0, false);
+        gradientA.addColour (0.4, ThemeColours::analysisTrace.withAlpha (0.07f));
+        gradientA.addColour (1.0, withAlphaByte (ThemeColours::analysisShade, 46));
+        juce::ColourGradient gradientB (ThemeColours::analysisShade.withAlpha (0.0f), 0, 0,
+                                        ThemeColours::analysisShade.withAlpha (0.22f), 1, 0, false);
+        gradientB.addColour (0.41, ThemeColours::analysisShade.withAlpha (0.0f));
+
+        for (int i = 0; i < 24; ++i)
+        {
+            const float z0 = (float) i / 24.0f * extent;
+            const float z1 = (float) (i + 1) / 24.0f * extent;
+            juce::Path strip;
+            strip.startNewSubPath (toScreenFast (0.0f, floorLevel, z0, geometry));
+            strip.lineTo (toScreenFast (1.0f, floorLevel, z0, geometry));
+            strip.lineTo (toScreenFast (1.0f, floorLevel, z1, geometry));
+            strip.lineTo (toScreenFast (0.0f, floorLevel, z1, geometry));
+            strip.closeSubPath();
+            const double position = 1.0 - (2.0 * i + 1.0) / 48.0;
+            g.setColour (gradientA.getColourAtPosition (position));
+            g.fillPath (strip);
+            g.setColour (gradientB.getColourAtPosition (position));
+            g.fillPath (strip);
+        }
+
+        juce::Path outline;
+        outline.startNewSubPath (toScreenFast (0.0f, floorLevel, 0.0f, geometry));
+        outline.lineTo (toScreenFast (1.0f, floorLevel, 0.0f, geometry));
+        outline.lineTo (toScreenFast (1.0f, floorLevel, extent, geometry));
+        outline.lineTo (toScreenFast (0.0f, floorLevel, extent, geometry));
+        outline.closeSubPath();
+        g.setColour (withAlphaByte (ThemeColours::graphGrid, 66));
+        g.strokePath (outline, juce::PathStrokeType (1.0f));
+    }
+
+    for (int m = 0; m <= 4; ++m)
+    {
+        const float z = (float) m * extent / 4.0f;
+        juce::Path plane;
+        for (auto level : levels)
+        {
+            plane.startNewSubPath (toScreenFast (0.0f, level, z, geometry));
+            plane.lineTo (toScreenFast (1.0f, level, z, geometry));
+        }
+        for (auto hz : frequencyLines)
+        {
+            const float x = frequencyToX (hz);
+            plane.startNewSubPath (toScreenFast (x, floorDb, z, geometry));
+            plane.lineTo (toScreenFast (x, ceilingDb, z, geometry));
+        }
+        g.setColour (ThemeColours::graphGrid.withAlpha (0.42f - 0.07f * (float) m));
+        g.strokePath (plane, juce::PathStrokeType (0.8f));
+    }
+
+    juce::Path depthLines;
+    for (auto hz : frequencyLines)
+    {
+        const float x = frequencyToX (hz);
+        for (auto level : levels)
+        {
+            depthLines.startNewSubPath (toScreenFast (x, level, 0.0f, geometry));
+            depthLines.lineTo (toScreenFast (x, level, extent, geometry));
+        }
+    }
+    g.setColour (withAlphaByte (ThemeColours::graphGrid, 82));
+    g.strokePath (depthLines, juce::PathStrokeType (0.65f));
+}
+
+void SpectrogramComponent::drawBox (juce::Graphics& g, const ViewGeometry& geometry)
+{
+    const auto face = [&] (float z)
+    {
+        juce::Path p;
+        p.startNewSubPath (toScreenFast (0.0f, geometry.floorLevel, z, geometry));
+        p.lineTo (toScreenFast (1.0f, geometry.floorLevel, z, geometry));
+        p.lineTo (toScreenFast (1.0f, ceilingDb, z, geometry));
+        p.lineTo (toScreenFast (0.0f, ceilingDb, z, geometry));
+        p.closeSubPath();
+        return p;
+    };
+    const auto front = face (0.0f);
+    const auto back = face (geometry.depthExtent);
+    juce::Path edges;
+    for (auto x : { 0.0f, 1.0f })
+        for (auto level : { geometry.floorLevel, ceilingDb })
+        {
+            edges.startNewSubPath (toScreenFast (x, level, 0.0f, geometry));
+            edges.lineTo (toScreenFast (x, level, geometry.depthExtent, geometry));
+        }
+
+    g.setColour (withAlphaByte (ThemeColours::analysisShade, 107));
+    g.strokePath (front, roundStroke (2.6f), juce::AffineTransform::translation (0.0f, 0.9f));
+    g.setColour (withAlphaByte (ThemeColours::graphGrid, 76));
+    g.strokePath (back, roundStroke (0.9f));
+    g.setColour (withAlphaByte (ThemeColours::graphGrid, 102));
+    g.strokePath (edges, roundStroke (0.95f));
+    g.setColour (withAlphaByte (ThemeColours::graphGrid, 153));
+    g.strokePath (front, roundStroke (1.2f));
+}
+
+void SpectrogramComponent::drawAxesAndLabels (juce::Graphics& g, const ViewGeometry& geometry)
+{
+    const auto floorLevel = geometry.floorLevel;
+    const auto extent = geometry.depthExtent;
+    const float labelDepth = yaw > 0.0f ? extent : 0.0f;
+
+    std::vector<float> levels;
+    for (float level = ceilingDb; level >= floorLevel && levels.size() < 64; level -= 20.0f)
+        levels.push_back (level);
+    if (levels.empty() || floorLevel < levels.back())
+        levels.push_back (floorLevel);
+
+    juce::Path axis;
+    axis.startNewSubPath (toScreenFast (0.0f, floorLevel, 0.0f, geometry));
+    axis.lineTo (toScreenFast (1.0f, floorLevel, 0.0f, geometry));
+    axis.startNewSubPath (toScreenFast (0.0f, floorLevel, labelDepth, geometry));
+    axis.lineTo (toScreenFast (0.0f, ceilingDb, labelDepth, geometry));
+    for (auto x : { 0.0f, 1.0f })
+    {
+        axis.startNewSubPath (toScreenFast (x, floorLevel, 0.0f, geometry));
+        axis.lineTo (toScreenFast (x, floorLevel, extent, geometry));
+    }
+    g.setColour (withAlphaByte (ThemeColours::analysisShade, 107));
+    g.strokePath (axis, roundStroke (2.35f), juce::AffineTransform::translation (0.0f, 0.8f));
+    g.setColour (withAlphaByte (ThemeColours::primaryText, 117));
+    g.strokePath (axis, roundStroke (1.25f));
+
+    const float fontHeight = getLabelFontHeight();
+    const float w = fontHeight / 12.0f;
+    const int lh = juce::roundToInt (16.0f * w), lw = juce::roundToInt (40.0f * w);
+    const int e = juce::roundToInt (48.0f * w), g6 = juce::roundToInt (6.0f * w), g4 = juce::roundToInt (4.0f * w);
+    g.setColour (withAlphaByte (ThemeColours::primaryText, 158));
+    g.setFont (makeFont (fontHeight));
+
+    std::vector<juce::Rectangle<int>> levelRects;
+    for (auto level : levels)
+    {
+        if (level < floorLevel || level > ceilingDb)
+            continue;
+        const auto anchor = toScreenFast (0.0f, level, labelDepth, geometry);
+        if (! isFinite (anchor))
+            continue;
+        const juce::Rectangle<int> r (juce::roundToInt (anchor.x) - e, juce::roundToInt (anchor.y) - lh / 2, lw, lh);
+        g.drawText (juce::String (juce::roundToInt (level)), r, juce::Justification::centredRight, false);
+        levelRects.push_back (r);
+    }
+
+    const int dy = yaw > 0.0f ? lh + g4 : 0;
+    const juce::Point<float> anchors[2] = { toScreenFast (0.0f, floorLevel, extent * 0.5f, geometry),
+                                            toScreenFast (0.0f, floorLevel, extent, geometry) };
+    const char* const depthTexts[2] = { "50%", "100%" };
+    juce::Rectangle<int> defaults[2];
+    bool overlaps = false;
+    for (int i = 0; i < 2; ++i)
+    {
+        defaults[i] = { juce::roundToInt (anchors[i].x) - e, juce::roundToInt (anchors[i].y) - lh / 2 + dy, lw, lh };
+        for (const auto& r : levelRects)
+            if (defaults[i].intersects (r.withTrimmedLeft (-2).withTrimmedRight (-2).expanded (0, 1)))
+                overlaps = true;
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        if (! isFinite (anchors[i]))
+            continue;
+        const int ax = juce::roundToInt (anchors[i].x), ay = juce::roundToInt (anchors[i].y);
+        if (overlaps)
+            g.drawText (depthTexts[i], ax + g6, ay - lh / 2 + dy, lw, lh, juce::Justification::centredLeft, false);
+        else if (i == 1 && yaw > 0.0f)
+            g.drawText (depthTexts[i], ax - lw / 2, ay - lh / 2 + dy, lw, lh, juce::Justification::centred, false);
+        else
+            g.drawText (depthTexts[i], defaults[i], juce::Justification::centredRight, false);
+    }
+
+    for (auto hz : frequencyLines)
+    {
+        const auto anchor = toScreenFast (std::max (frequencyToX (hz), 0.0f), floorLevel, 0.0f, geometry);
+        if (! isFinite (anchor))
+            continue;
+        const auto text = hz < 1000.0f ? juce::String ((int) hz) : juce::String ((int) (hz / 1000.0f)) + "k";
+        g.drawText (text, juce::roundToInt (anchor.x) - lw / 2, juce::roundToInt (anchor.y) + g4, lw, lh,
+                    juce::Justification::centred, false);
+    }
+}
+
+float SpectrogramComponent::getSliceAlpha (float peak, float age) const
+{
+    const float t = juce::jlimit (0.0f, 1.0f, (peak - floorDb) / (ceilingDb - floorDb));
+    float ageFactor = 1.0f;
+    if (age >= 0.0f)
+    {
+        const float a = std::min (age, 1.0f);
+        ageFactor = a <= 0.08f ? 1.0f - a * 0.15f / 0.08f : (fade - 0.85f) * (a - 0.08f) / 0.92f + 0.85f;
+    }
+    return juce::jlimit (0.1f, 0.96f, (t * intensity + 0.16f) * ageFactor);
+}
+
+juce::ColourGradient SpectrogramComponent::makeSliceGradient (float peak, float age, const ViewGeometry& g) const
+{
+    const auto alpha = (juce::uint8) juce::roundToInt (getSliceAlpha (peak, age) * 255.0f);
+    const auto& palette = Theme::ThemeManager::getInstance().getPalette();
+    const juce::Colour colours[8] = { palette[12], ThemeColours::secondary5c1ce3,
+                                      palette[20], palette[14],
+                                      palette[10], palette[21],
+                                      palette[11], ThemeColours::primaryD835ffV2 };
+    const float stops[8] = { 0.0f, 0.16f, 0.33f, 0.5f, 0.67f, 0.8f, 0.9f, 1.0f };
+
+    juce::ColourGradient gradient (colours[0].withAlpha (alpha), g.scale * g.bounds.getX() + g.offsetX,
+                                   g.scale * g.bounds.getY() + g.offsetY, colours[7].withAlpha (alpha),
+                                   g.scale * g.bounds.getRight() + g.offsetX,
+                                   g.scale * g.bounds.getBottom() + g.offsetY, false);
+    for (int i = 1; i < 7; ++i)
+        gradient.addColour (stops[i], colours[i].withAlpha (alpha));
+    return gradient;
+}
+
+//==============================================================================
+// Controls
+
+void SpectrogramComponent::buttonClicked (juce::Button* button)
+{
+    for (int i = 0; i < numChannels; ++i)
+    {
+        if (channelButtons[(size_t) i].get() != button)
+            continue;
+        for (int j = 0; j < numChannels; ++j)
+            channelButtons[(size_t) j]->setSelected (j == i, juce::dontSendNotification);
+        selectedChannel = i;
+        break;
+    }
+    repaint();
+}
+
+void SpectrogramComponent::resized()
+{
+    const float s = getLayoutScale();
+    const int bh = juce::jlimit (18, 30, juce::roundToInt (22.0f * s));
+    const float d = (float) bh / 22.0f;
+    const int ww = juce::roundToInt (44.0f * d), nw = juce::roundToInt (22.0f * d);
+    const int gap = std::max (juce::roundToInt (5.0f * d), 4);
+    const float fh = juce::jlimit (10.0f, 14.0f, 12.0f * d);
+
+    rangeBox.setBounds (juce::roundToInt (65.0f * s) - juce::roundToInt (35.0f * s), 3, ww / 2, bh);
+    const int x0 = juce::roundToInt (65.0f * s) - juce::roundToInt (15.0f * s) + 2;
+    channelButtons[stereo]->setBounds (x0, 3, ww, bh);
+    channelButtons[left]->setBounds (x0 + ww + gap, 3, nw, bh);
+    channelButtons[right]->setBounds (x0 + ww + gap + nw + gap, 3, nw, bh);
+
+    const int a = getWidth() - juce::roundToInt (10.0f * s) - juce::jlimit (4, 8, juce::roundToInt (5.0f * s)) -
+                  juce::jlimit (24, 30, juce::roundToInt (30.0f * s)) - gap;
+    channelButtons[sides]->setBounds (a - ww, 3, ww, bh);
+    channelButtons[mid]->setBounds (a - 2 * ww - gap, 3, ww, bh);
+
+    const int titleX = channelButtons[right]->getRight() + 12;
+    const int available = std::max (channelButtons[mid]->getX() - titleX - 12, 0);
+    const auto font = makeFont (fh, true);
+    titleLabel.setFont (font);
+    if (available >= (int) font.getStringWidthFloat (titleLabel.getText()) + 12)
+    {
+        titleLabel.setBounds (titleX, 3, available, bh);
+        titleLabel.setVisible (true);
+        titleLabel.toFront (false);
+    }
+    else
+    {
+        titleLabel.setBounds ({});
+        titleLabel.setVisible (false);
+    }
+
+    warpSlider.setBounds (getWarpHandleArea (getHeight()));
+    for (auto& button : channelButtons)
+    {
+        button->setFontHeight (fh);
+        button->repaint();
+    }
+}
+
+void SpectrogramComponent::mouseMove (const juce::MouseEvent& event)
+{
+    const bool over = getWarpHandleArea (getHeight()).contains (event.getPosition());
+    setMouseCursor (over ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor);
+    if (over != warpHandleHover)
+    {
+        warpHandleHover = over;
+        repaint();
+    }
+}
+
+void SpectrogramComponent::mouseExit (const juce::MouseEvent&)
+{
+    if (warpHandleHover)
+    {
+        warpHandleHover = false;
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+        repaint();
+    }
+}
+
+void SpectrogramComponent::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (getWarpHandleArea (getHeight()).contains (event.getPosition()))
+    {
+        const auto value = juce::jlimit (-1.0, 1.0, warpSlider.getValue() - (double) wheel.deltaY * 0.25);
+        warpSlider.setValue (value, juce::sendNotificationAsync);
+        return;
+    }
+    juce::Component::mouseWheelMove (event, wheel);
+}
+
+void SpectrogramComponent::applyThemeColours()
+{
+    for (auto& button : channelButtons)
+        button->refreshTheme();
+    if (titleLabel.findColour (juce::Label::textColourId) != ThemeColours::primaryText)
+    {
+        titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+        titleLabel.repaint();
+    }
+    rangeBox.setColour (0x1000b00, juce::Colours::transparentBlack);
+    rangeBox.setColour (0x1000a00, juce::Colours::transparentBlack);
+    rangeBox.setColour (0x1000e00, ThemeColours::primaryText);
+}
+
+void SpectrogramComponent::refreshTheme()
+{
+    applyThemeColours();
+    repaint();
+}
+
+void SpectrogramComponent::localeChanged()
+{
+    for (int i = 0; i < numChannels; ++i)
+    {
+        const auto text = parameterTree != nullptr ? localizedText (channelTexts[i], *parameterTree)
+                                                   : LocaleManager::getInstance().translate (channelKeys[i]);
+        channelButtons[(size_t) i]->setStateTexts (text, text);
+    }
+    titleLabel.setText (LocaleManager::getInstance().translate ("spectrogram_title"), juce::dontSendNotification);
+    repaint();
+}
+
+//==============================================================================
+
+void SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
+                                                                       int, int, int, int, juce::ComboBox&)
+{
+    const float w = std::max ((float) width - 2.4f, 0.0f);
+    const float h = std::max ((float) height - 2.4f, 0.0f);
+    const float top = std::min (h, 2.0f);
+    const float pillHeight = h - top - std::min (h - top, 2.0f);
+    const juce::Rectangle<float> pill (1.2f, 1.2f + top, w, pillHeight);
+    g.setColour (juce::Colours::transparentBlack);
+    g.fillRoundedRectangle (pill, pillHeight / 2.0f);
+    g.setColour (ThemeColours::pillBorder);
+    g.drawRoundedRectangle (pill, pillHeight / 2.0f, 1.1f);
+
+    const float cx = (float) width / 2.0f;
+    g.setColour (ThemeColours::primaryText);
+    g.drawLine (cx - 0.32f * (float) width, 0.35f * (float) height, cx, 0.65f * (float) height, 2.0f);
+    g.drawLine (cx + 0.32f * (float) width, 0.35f * (float) height, cx, 0.65f * (float) height, 2.0f);
+}
+
+void SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width,
+                                                                                  int height)
+{
+    g.fillAll (ThemeColours::menuBackground);
+    g.setColour (ThemeColours::pillBorder);
+    g.drawRect (0, 0, width, height, 1);
+}
+
+void SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel::drawPopupMenuItem (
+    juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool, bool isHighlighted, bool, bool,
+    const juce::String& text, const juce::String&, const juce::Drawable*, const juce::Colour*)
+{
+    if (isSeparator)
+    {
+        g.setColour (ThemeColours::pillBorder);
+        g.fillRect (area.getX() + 5, area.getCentreY(), std::max (area.getWidth() - 10, 0), 1);
+        return;
+    }
+    if (isHighlighted)
+    {
+        g.setColour (ThemeColours::menuHighlight);
+        g.fillRect (area);
+    }
+    g.setColour (ThemeColours::primaryText);
+    g.setFont (makeFont (14.0f));
+    g.drawText (text, area.reduced (10, 0), juce::Justification::centredLeft, true);
+}
+
+juce::Font SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel::getPopupMenuFont() { return makeFont (14.0f); }

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeManager.h"
+#include "ui/widgets/HorizontalButton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/**
+    The spectrogram view: five channel forms of the stereo input analysed by a short-time Fourier
+    transform onto logarithmic rows, smoothed over time and kept in a ring of past spectra that is drawn
+    as a waterfall of slices in a classic oblique or a rotated perspective projection.
+
+    Samples arrive on the message thread through pushSample. Parameter changes may arrive on any
+    thread: off the message thread they are stored in atomics and applied on the message thread.
+*/
+class SpectrogramComponent : public juce::Component,
+                             public juce::Timer,
+                             public juce::Button::Listener,
+                             public juce::AudioProcessorValueTreeState::Listener,
+                             public Theme::ThemeRefreshable,
+                             public LocaleListener,
+                             private juce::AsyncUpdater
+{
+public:
+    enum Channel
+    {
+        stereo = 0,
+        left,
+        right,
+        mid,
+        sides
+    };
+
+    enum Placement : juce::uint8
+    {
+        envelopeGrid = 0,
+        envelopeFit,
+        frontGrid,
+        frontAnchor
+    };
+
+    static constexpr int numChannels = 5;
+    static constexpr int numParameters = 13;
+
+    struct ViewGeometry
+    {
+        juce::Rectangle<float> plotArea, bounds;
+        float offsetX = 0, offsetY = 0, scale = 1, floorLevel = -100, depthExtent = 1, cameraDistance = 1;
+        int modelWidth = 1, modelHeight = 1, use3D = 1;
+        float centreX = 0, centreY = 0, centreZ = 0;
+        float cosYaw = 1, sinYaw = 0, cosPitch = 1, sinPitch = 0, cosRoll = 1, sinRoll = 0;
+        float floorY = 0;
+    };
+
+    struct SliceInfo
+    {
+        int rowIndex = 0;
+        float age = 0, depthCoordinate = 0, projectedDepth = 0, anchorX = 0, anchorY = 0;
+    };
+
+    /** The level-range drop-down's look: a transparent pill outline with a chevron. */
+    class ArrowOnlyComboBoxLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox&) override;
+        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                const juce::Colour* textColour) override;
+        juce::Font getPopupMenuFont() override;
+    };
+
+    SpectrogramComponent();
+    ~SpectrogramComponent() override;
+
+    // Analysis
+    void pushSample (float left, float right);
+    void setActive (bool shouldBeActive);
+    bool isActive() const noexcept { return active; }
+    void setFftOrder (int order, int windowType);
+    void setWindowType (int windowType);
+    void setDbRange (float newFloorDb, float newCeilingDb);
+    void setAveragingIndex (int index);
+    void setReleaseIndex (int index);
+    void setSliceCount (int count);
+    void setFade (float newFade);
+    void setIntensity (float newIntensity);
+    void setViewAngles (float newYaw, float newPitch, float newRoll, float newDepth);
+    void setPerspective (float newPerspective);
+    void setGridWarp (float newWarp);
+    void setHistoryRows (int rows);
+    void setProjection3D (bool use3D);
+    void setPlacement (int newPlacement);
+    void setSelectedChannel (int channel);
+
+    void attachParameters (juce::AudioProcessorValueTreeState& tree);
+    void applySettingsFromParameters (juce::AudioProcessorValueTreeState& tree);
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** The parameter ids the view follows, in registration order. */
+    static const std::array<const char*, numParameters>& getParameterIds();
+
+    // Geometry
+    static float frequencyToX (float hz, float gridWarp);
+    float frequencyToX (float hz) const { return frequencyToX (hz, gridWarp); }
+    float levelToY (float level, int height) const;
+    juce::Point<float> projectPoint (float xFraction, float level, float depthCoordinate, int modelWidth,
+                                     int modelHeight, float floorLevel, float depthExtent, float& projectedDepth) const;
+    ViewGeometry computeViewGeometry (juce::Rectangle<float> plotArea, int modelWidth, int modelHeight,
+                                      float depthUnits) const;
+    juce::Point<float> toScreen (float xFraction, float level, float depthCoordinate, const ViewGeometry&) const;
+    juce::Point<float> toScreenFast (float xFraction, float level, float depthCoordinate, const ViewGeometry&) const;
+    float getLayoutScale() const;
+    float getLabelFontHeight() const;
+    int getModelWidth() const;
+    int getModelHeight() const;
+    float getDepthUnits() const;
+    juce::Rectangle<float> getPlotArea() const;
+
+    // Painting
+    void paint (juce::Graphics&) override;
+    void drawGrid3D (juce::Graphics&, const ViewGeometry&);
+    void drawBox (juce::Graphics&, const ViewGeometry&);
+    void drawAxesAndLabels (juce::Graphics&, const ViewGeometry&);
+    juce::ColourGradient makeSliceGradient (float peak, float age, const ViewGeometry&) const;
+    /** The slice opacity makeSliceGradient uses, 0.1 to 0.96. */
+    float getSliceAlpha (float peak, float age) const;
+
+    // Controls
+    void buttonClicked (juce::Button*) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void refreshTheme() override;
+    void localeChanged() override;
+    void timerCallback() override;
+
+    static juce::Rectangle<int> getWarpHandleArea (int height) { return { 93, height - 25, 100, 20 }; }
+
+    // Read-only state for hosts and tests
+    double sampleRate = 44100.0;
+    int getFftOrder() const noexcept { return fftOrder; }
+    int getFftSize() const noexcept { return fftSize; }
+    int getNumBins() const noexcept { return numBins; }
+    int getHopSize() const noexcept { return hopSize; }
+    int getWindowType() const noexcept { return windowType; }
+    int getSelectedChannel() const noexcept { return selectedChannel; }
+    float getAveragingCoeff() const noexcept { return averagingCoeff; }
+    float getReleaseCoeff() const noexcept { return releaseCoeff; }
+    float getAttackCoeff() const noexcept { return attackCoeff; }
+    float getFloorDb() const noexcept { return floorDb; }
+    float getCeilingDb() const noexcept { return ceilingDb; }
+    int getHistoryRows() const noexcept { return historyRows; }
+    int getHistoryCapacity() const noexcept { return historyCapacity; }
+    int getHistoryFilled() const;
+    int getSliceCount() const noexcept { return sliceCount; }
+    float getFade() const noexcept { return fade; }
+    float getIntensity() const noexcept { return intensity; }
+    float getYaw() const noexcept { return yaw; }
+    float getPitch() const noexcept { return pitch; }
+    float getRoll() const noexcept { return roll; }
+    float getDepth() const noexcept { return depth; }
+    float getPerspective() const noexcept { return perspective; }
+    bool isProjection3D() const noexcept { return projection3D != 0; }
+    int getPlacement() const noexcept { return placement; }
+    float getGridWarp() const noexcept { return gridWarp; }
+    std::vector<float> getSpectrum (int channel) const;
+    /** The newest rows, oldest first. */
+    std::vector<std::vector<float>> copyHistory (int maxRows) const;
+    int getLastPaintedSliceCount() const noexcept { return lastPaintedSlices; }
+
+    HorizontalButton& getChannelButton (int index) { return *channelButtons[(size_t) index]; }
+    juce::ComboBox& getRangeBox() noexcept { return rangeBox; }
+    juce::Slider& getWarpSlider() noexcept { return warpSlider; }
+    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+
+private:
+    void analyseFrame();
+    void pushHistoryRow (int channel);
+    void clearHistory();
+    void rebuildWindow();
+    void applyParameter (int parameterIndex, float value);
+    void handleAsyncUpdate() override;
+    void applyThemeColours();
+    void detachParameters();
+
+    // Analysis
+    int fftOrder = 10, fftSize = 1024, numBins = 512;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> window;
+    int windowType = 2;
+    std::array<std::vector<float>, numChannels> fifo, fftData, spectrum, smoothed;
+    juce::CriticalSection historyLock;
+    std::vector<std::vector<float>> history;
+    int historyWriteIndex = 0, historyFilled = 0, historyCapacity = 1080, historyRows = 360;
+    int fifoPosition = 0;
+    int selectedChannel = 0;
+    float averagingTime = 0.3f, attackTime = 0.01f, releaseTime = 0.05f;
+    float averagingCoeff = 0, attackCoeff = 0, releaseCoeff = 0;
+    bool active = true;
+    float floorDb = -100.0f, ceilingDb = 0.0f;
+    int hopSize = 768;
+    juce::CriticalSection analysisLock;
+    juce::AudioProcessorValueTreeState* parameterTree = nullptr;
+
+    // View
+    float yaw = -60.0f, pitch = 25.0f, roll = 0.0f, depth = 320.0f, perspective = 1.15f;
+    int projection3D = 1;
+    juce::uint8 placement = 0;
+    float levelScale = 1.0f, strokeWidth = 0.45f;
+    int sliceCount = 160;
+    float fade = 1.0f, intensity = 1.0f, gridWarp = 0.0f;
+    std::vector<int> columnStarts;
+    std::vector<float> columnX;
+    float depthPerAge = 1.0f, modelWidthFactor = 0.9f, modelHeightFactor = 0.9f;
+    int lastPaintedSlices = 0;
+
+    // Parameter changes from other threads, applied on the message thread
+    std::array<std::atomic<float>, numParameters> pendingValues {};
+    std::atomic<juce::uint32> pendingMask { 0 };
+
+    // Controls
+    std::array<std::unique_ptr<HorizontalButton>, numChannels> channelButtons;
+    juce::ComboBox rangeBox;
+    std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeBoxLookAndFeel;
+    juce::Slider warpSlider;
+    bool warpHandleHover = false;
+    std::unique_ptr<juce::SliderParameterAttachment> warpAttachment;
+    juce::Label titleLabel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrogramComponent)
+};
