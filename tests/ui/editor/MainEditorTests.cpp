@@ -617,6 +617,11 @@ TEST_F (MainEditorTooltip, EnabledByDefaultItShowsAfterTheDelay)
 TEST (MainEditorLifetime, AHundredEditorsWhileAudioRunsOnAnotherThread)
 {
     auto processor = testsupport::makePreparedProcessor (48000.0, 256);
+    // A painted style instead of the default picture, whose first build per process costs a recolour: the
+    // editors' own lifetime is what this is about.
+    auto* style = processor->parameters.getParameter ("backgroundStyle");
+    ASSERT_NE (style, nullptr);
+    style->setValueNotifyingHost (style->convertTo0to1 (1.0f));
     editortest::AudioThread audio (*processor);
     auto& locale = LocaleManager::getInstance();
     const auto listeners = locale.getNumListeners();
