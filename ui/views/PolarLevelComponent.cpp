@@ -109,16 +109,7 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     const auto w = getWidth(), h = getHeight();
     if (w <= 0 || h <= 0 || radiusFor() <= 0.0f)
         return;
-    if (scale <= 0.0f)
-        scale = 1.0f;
-    const auto iw = std::max (1, juce::roundToInt ((float) w * scale));
-    const auto ih = std::max (1, juce::roundToInt ((float) h * scale));
-    const auto key = StereoFieldImages::analysisColourKey();
-    if (backdropImage.isValid() && backdropImage.getWidth() == iw && backdropImage.getHeight() == ih &&
-        key == backdropKey)
-        return;
-    backdropKey = key;
-    StereoFieldImages::renderHalfDiscImages (backdropImage, overlayImage, w, h, scale);
+    StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale);
 }
 
 void PolarLevelComponent::paint (juce::Graphics& g)

@@ -309,20 +309,9 @@ juce::Path PolarSampleComponent::halfDisc() const
 
 void PolarSampleComponent::renderBackdropImages (float scale)
 {
-    const auto w = getWidth(), h = getHeight();
-    if (w <= 0 || h <= 0)
-        return;
-    if (scale <= 0.0f)
-        scale = 1.0f;
-    const auto iw = std::max (1, juce::roundToInt ((float) w * scale));
-    const auto ih = std::max (1, juce::roundToInt ((float) h * scale));
-    const auto key = StereoFieldImages::analysisColourKey();
-    if (backdropImage.isValid() && backdropImage.getWidth() == iw && backdropImage.getHeight() == ih &&
-        key == backdropKey)
-        return;
-    backdropKey = key;
-    ++imageRenderCount;
-    StereoFieldImages::renderHalfDiscImages (backdropImage, overlayImage, w, h, scale);
+    if (StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, getWidth(), getHeight(),
+                                                  scale))
+        ++imageRenderCount;
 }
 
 void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
