@@ -4,7 +4,6 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/PolarPerspectiveControls.h"
 #include "ui/views/StereoFieldImages.h"
-#include "ui/views/VectorscopeComponent.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -448,15 +447,10 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 //==============================================================================
 SharedPolarSampleContainer::SharedPolarSampleContainer (NEVOLimiterAudioProcessor& p) : processor (p)
 {
-    addAndMakeVisible (view);
-    addAndMakeVisible (polarityDisplay);
-    addAndMakeVisible (balanceDisplay);
-    addAndMakeVisible (titleLabel);
+    parts.addTo (*this, view);
     startTimer (16);
     view.attachParameters (processor.parameters, "polar_sample_3d");
-    titleLabel.setText ("Polar Sample", juce::dontSendNotification);
-    titleLabel.setJustificationType (juce::Justification::centred);
-    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    parts.setTitle ("Polar Sample");
 }
 
 SharedPolarSampleContainer::~SharedPolarSampleContainer() { stopTimer(); }
@@ -464,18 +458,11 @@ SharedPolarSampleContainer::~SharedPolarSampleContainer() { stopTimer(); }
 void SharedPolarSampleContainer::pushSample (float left, float right)
 {
     view.pushSample (left, right, -1.0f);
-    polarityDisplay.pushSample (left, right);
-    balanceDisplay.pushSample (left, right);
+    parts.polarityDisplay.pushSample (left, right);
+    parts.balanceDisplay.pushSample (left, right);
 }
 
-void SharedPolarSampleContainer::resized()
-{
-    const auto l = StereoFieldHolderLayout::compute (getWidth(), getHeight(), 2);
-    view.setBounds (l.view);
-    titleLabel.setBounds (l.title);
-    polarityDisplay.setBounds (l.polarity);
-    balanceDisplay.setBounds (l.balance);
-}
+void SharedPolarSampleContainer::resized() { parts.layOut (*this, view, 2); }
 
 void SharedPolarSampleContainer::visibilityChanged()
 {
@@ -487,8 +474,7 @@ void SharedPolarSampleContainer::visibilityChanged()
 
 void SharedPolarSampleContainer::timerCallback()
 {
-    polarityDisplay.update();
-    balanceDisplay.update();
+    parts.updateMeters();
     if (! isVisible())
         return;
     const auto now = juce::Time::currentTimeMillis();
@@ -500,6 +486,6 @@ void SharedPolarSampleContainer::timerCallback()
 
 void SharedPolarSampleContainer::refreshTheme()
 {
-    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    parts.refreshTitleColour();
     repaint();
 }
