@@ -1,7 +1,7 @@
 #include "standalone/ui/CompactAudioSettingsPanel.h"
 
+#include "standalone/ui/AudioSettingsDrawing.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
-#include "ui/foundation/CaptionCase.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/panels/InvisibleScrollViewport.h"
@@ -214,28 +214,7 @@ void CompactAudioSettingsPanel::CompactAudioLookAndFeel::drawPopupMenuItem (
     juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive, bool isHighlighted, bool,
     bool, const juce::String& text, const juce::String&, const juce::Drawable*, const juce::Colour*)
 {
-    const auto areaHeight = juce::jmax (0, area.getHeight());
-    if (isSeparator)
-    {
-        const auto t = juce::jmin (1, areaHeight);
-        g.setColour (ThemeColours::textOnTheme.withAlpha ((juce::uint8) 0x33));
-        g.fillRect (area.getX() + 5, area.getY() + (areaHeight - t) / 2, juce::jmax (0, area.getWidth() - 10), t);
-        return;
-    }
-
-    auto colour = ThemeColours::textOnTheme;
-    if (! isActive)
-        colour = colour.withAlpha ((juce::uint8) 0x80);
-    else if (isHighlighted)
-    {
-        g.setColour (ThemeColours::accentPrimaryV11);
-        g.fillRect (area);
-    }
-
-    g.setColour (colour);
-    g.setFont (makeFont (13.0f, true));
-    g.drawText (toUpperCaseCaption (text), area.getX() + 10, area.getY(), juce::jmax (0, area.getWidth() - 20),
-                areaHeight, juce::Justification::centredLeft, true);
+    AudioSettingsDrawing::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, text, 13.0f);
 }
 
 void CompactAudioSettingsPanel::CompactAudioLookAndFeel::drawGroupComponentOutline (juce::Graphics& g, int width,
@@ -244,22 +223,7 @@ void CompactAudioSettingsPanel::CompactAudioLookAndFeel::drawGroupComponentOutli
                                                                                     const juce::Justification&,
                                                                                     juce::GroupComponent&)
 {
-    const auto tw = text.isEmpty() ? 0.0f : makeFont (14.0f, false).getStringWidthFloat (text) + 8.0f;
-    const juce::Rectangle<float> frame (3.0f, 7.0f, (float) juce::jmax (0, width - 6),
-                                        (float) juce::jmax (0, height - 10));
-    g.setGradientFill (juce::ColourGradient (ThemeColours::accentSecondaryV3, frame.getX(), frame.getY(),
-                                             ThemeColours::accentPrimaryV11, frame.getRight(), frame.getBottom(),
-                                             false));
-    g.drawRect (frame, 1.0f);
-
-    if (text.isNotEmpty())
-    {
-        g.setColour (ThemeColours::bg000000V2);
-        g.fillRect (juce::Rectangle<float> (5.0f, 0.0f, tw + 4.0f, 14.0f));
-        g.setColour (ThemeColours::textOnTheme);
-        g.setFont (makeFont (14.0f, true));
-        g.drawText (text, 7, 0, juce::roundToInt (tw), 14, juce::Justification::centredLeft, true);
-    }
+    AudioSettingsDrawing::drawGroupOutline (g, width, height, text, 14.0f);
 }
 
 void CompactAudioSettingsPanel::CompactAudioLookAndFeel::applyThemeColours()

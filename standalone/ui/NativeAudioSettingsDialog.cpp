@@ -1,8 +1,8 @@
 #include "standalone/ui/NativeAudioSettingsDialog.h"
 
+#include "standalone/ui/AudioSettingsDrawing.h"
 #include "standalone/ui/StandaloneAccess.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
-#include "ui/foundation/CaptionCase.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
@@ -101,28 +101,7 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
                                      bool isActive, bool isHighlighted, bool, bool, const juce::String& text,
                                      const juce::String&, const juce::Drawable*, const juce::Colour*)
 {
-    const auto h = juce::jmax (0, area.getHeight());
-    if (isSeparator)
-    {
-        const auto t = juce::jmin (1, h);
-        g.setColour (ThemeColours::textOnTheme.withAlpha ((juce::uint8) 0x33));
-        g.fillRect (area.getX() + 5, area.getY() + (h - t) / 2, juce::jmax (0, area.getWidth() - 10), t);
-        return;
-    }
-
-    auto colour = ThemeColours::textOnTheme;
-    if (! isActive)
-        colour = colour.withAlpha ((juce::uint8) 0x80);
-    else if (isHighlighted)
-    {
-        g.setColour (ThemeColours::accentPrimaryV11);
-        g.fillRect (area);
-    }
-
-    g.setColour (colour);
-    g.setFont (makeFont (14.0f, true));
-    g.drawText (toUpperCaseCaption (text), area.getX() + 10, area.getY(), juce::jmax (0, area.getWidth() - 20), h,
-                juce::Justification::centredLeft, true);
+    AudioSettingsDrawing::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, text, 14.0f);
 }
 
 juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int)
@@ -230,21 +209,7 @@ void LookAndFeel::drawResizableWindowBorder (juce::Graphics& g, int w, int h, co
 void LookAndFeel::drawGroupComponentOutline (juce::Graphics& g, int width, int height, const juce::String& text,
                                              const juce::Justification&, juce::GroupComponent&)
 {
-    const auto tw = text.isEmpty() ? 0.0f : makeFont (15.0f, false).getStringWidthFloat (text) + 8.0f;
-    const juce::Rectangle<float> frame (3.0f, 7.5f, (float) juce::jmax (0, width - 6),
-                                        juce::jmax (0.0f, (float) height - 10.5f));
-    g.setGradientFill (juce::ColourGradient (ThemeColours::accentSecondaryV3, frame.getX(), frame.getY(),
-                                             ThemeColours::accentPrimaryV11, frame.getRight(), frame.getBottom(),
-                                             false));
-    g.drawRect (frame, 1.0f);
-
-    if (text.isEmpty())
-        return;
-    g.setColour (ThemeColours::bg000000V2);
-    g.fillRect (juce::Rectangle<float> (5.0f, 0.0f, tw + 4.0f, 15.0f));
-    g.setColour (ThemeColours::textOnTheme);
-    g.setFont (makeFont (15.0f, true));
-    g.drawText (text, 7, 0, juce::roundToInt (tw), 15, juce::Justification::centredLeft, true);
+    AudioSettingsDrawing::drawGroupOutline (g, width, height, text, 15.0f);
 }
 
 //==============================================================================

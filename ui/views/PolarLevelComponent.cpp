@@ -2,7 +2,6 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/StereoFieldImages.h"
-#include "ui/views/VectorscopeComponent.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -109,16 +108,7 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     const auto w = getWidth(), h = getHeight();
     if (w <= 0 || h <= 0 || radiusFor() <= 0.0f)
         return;
-    if (scale <= 0.0f)
-        scale = 1.0f;
-    const auto iw = std::max (1, juce::roundToInt ((float) w * scale));
-    const auto ih = std::max (1, juce::roundToInt ((float) h * scale));
-    const auto key = StereoFieldImages::analysisColourKey();
-    if (backdropImage.isValid() && backdropImage.getWidth() == iw && backdropImage.getHeight() == ih &&
-        key == backdropKey)
-        return;
-    backdropKey = key;
-    StereoFieldImages::renderHalfDiscImages (backdropImage, overlayImage, w, h, scale);
+    StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale);
 }
 
 void PolarLevelComponent::paint (juce::Graphics& g)
@@ -261,36 +251,23 @@ void PolarLevelComponent::paint (juce::Graphics& g)
 SharedPolarLevelContainer::SharedPolarLevelContainer (NEVOLimiterAudioProcessor& p) : processor (p)
 {
     juce::ignoreUnused (processor);
-    addAndMakeVisible (view);
-    addAndMakeVisible (polarityDisplay);
-    addAndMakeVisible (balanceDisplay);
-    addAndMakeVisible (titleLabel);
+    parts.addTo (*this, view);
     startTimer (33);
-    titleLabel.setText ("Polar Level", juce::dontSendNotification);
-    titleLabel.setJustificationType (juce::Justification::centred);
-    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    parts.setTitle ("Polar Level");
 }
 
 SharedPolarLevelContainer::~SharedPolarLevelContainer() { stopTimer(); }
 
-void SharedPolarLevelContainer::resized()
-{
-    const auto l = StereoFieldHolderLayout::compute (getWidth(), getHeight(), 2);
-    view.setBounds (l.view);
-    titleLabel.setBounds (l.title);
-    polarityDisplay.setBounds (l.polarity);
-    balanceDisplay.setBounds (l.balance);
-}
+void SharedPolarLevelContainer::resized() { parts.layOut (*this, view, 2); }
 
 void SharedPolarLevelContainer::timerCallback()
 {
-    polarityDisplay.update();
-    balanceDisplay.update();
+    parts.updateMeters();
     repaint();
 }
 
 void SharedPolarLevelContainer::refreshTheme()
 {
-    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    parts.refreshTitleColour();
     repaint();
 }

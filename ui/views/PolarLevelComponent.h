@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/SharedMetering.h"
+#include "ui/views/StereoFieldHolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,9 +94,9 @@ public:
     ~SharedPolarLevelContainer() override;
 
     PolarLevelComponent& getView() noexcept { return view; }
-    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return polarityDisplay; }
-    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return balanceDisplay; }
-    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return parts.polarityDisplay; }
+    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return parts.balanceDisplay; }
+    juce::Label& getTitleLabel() noexcept { return parts.titleLabel; }
 
     void resized() override;
     void paint (juce::Graphics&) override {}
@@ -105,9 +106,7 @@ public:
 private:
     NEVOLimiterAudioProcessor& processor;
     PolarLevelComponent view;
-    SharedMetering::PolarityLineDisplay polarityDisplay;
-    SharedMetering::StereoBalanceDisplay balanceDisplay;
-    juce::Label titleLabel;
+    StereoFieldHolderParts parts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedPolarLevelContainer)
 };

@@ -4,7 +4,6 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/PolarPerspectiveControls.h"
 #include "ui/views/StereoFieldImages.h"
-#include "ui/views/VectorscopeComponent.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -309,20 +308,9 @@ juce::Path PolarSampleComponent::halfDisc() const
 
 void PolarSampleComponent::renderBackdropImages (float scale)
 {
-    const auto w = getWidth(), h = getHeight();
-    if (w <= 0 || h <= 0)
-        return;
-    if (scale <= 0.0f)
-        scale = 1.0f;
-    const auto iw = std::max (1, juce::roundToInt ((float) w * scale));
-    const auto ih = std::max (1, juce::roundToInt ((float) h * scale));
-    const auto key = StereoFieldImages::analysisColourKey();
-    if (backdropImage.isValid() && backdropImage.getWidth() == iw && backdropImage.getHeight() == ih &&
-        key == backdropKey)
-        return;
-    backdropKey = key;
-    ++imageRenderCount;
-    StereoFieldImages::renderHalfDiscImages (backdropImage, overlayImage, w, h, scale);
+    if (StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, getWidth(), getHeight(),
+                                                  scale))
+        ++imageRenderCount;
 }
 
 void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
@@ -459,15 +447,10 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 //==============================================================================
 SharedPolarSampleContainer::SharedPolarSampleContainer (NEVOLimiterAudioProcessor& p) : processor (p)
 {
-    addAndMakeVisible (view);
-    addAndMakeVisible (polarityDisplay);
-    addAndMakeVisible (balanceDisplay);
-    addAndMakeVisible (titleLabel);
+    parts.addTo (*this, view);
     startTimer (16);
     view.attachParameters (processor.parameters, "polar_sample_3d");
-    titleLabel.setText ("Polar Sample", juce::dontSendNotification);
-    titleLabel.setJustificationType (juce::Justification::centred);
-    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    parts.setTitle ("Polar Sample");
 }
 
 SharedPolarSampleContainer::~SharedPolarSampleContainer() { stopTimer(); }
@@ -475,18 +458,11 @@ SharedPolarSampleContainer::~SharedPolarSampleContainer() { stopTimer(); }
 void SharedPolarSampleContainer::pushSample (float left, float right)
 {
     view.pushSample (left, right, -1.0f);
-    polarityDisplay.pushSample (left, right);
-    balanceDisplay.pushSample (left, right);
+    parts.polarityDisplay.pushSample (left, right);
+    parts.balanceDisplay.pushSample (left, right);
 }
 
-void SharedPolarSampleContainer::resized()
-{
-    const auto l = StereoFieldHolderLayout::compute (getWidth(), getHeight(), 2);
-    view.setBounds (l.view);
-    titleLabel.setBounds (l.title);
-    polarityDisplay.setBounds (l.polarity);
-    balanceDisplay.setBounds (l.balance);
-}
+void SharedPolarSampleContainer::resized() { parts.layOut (*this, view, 2); }
 
 void SharedPolarSampleContainer::visibilityChanged()
 {
@@ -498,8 +474,7 @@ void SharedPolarSampleContainer::visibilityChanged()
 
 void SharedPolarSampleContainer::timerCallback()
 {
-    polarityDisplay.update();
-    balanceDisplay.update();
+    parts.updateMeters();
     if (! isVisible())
         return;
     const auto now = juce::Time::currentTimeMillis();
@@ -511,6 +486,6 @@ void SharedPolarSampleContainer::timerCallback()
 
 void SharedPolarSampleContainer::refreshTheme()
 {
-    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    parts.refreshTitleColour();
     repaint();
 }

@@ -4,6 +4,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
+#include "ui/views/StereoFieldHolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -206,9 +207,9 @@ public:
     void pushSample (float left, float right);
 
     PolarSampleComponent& getView() noexcept { return view; }
-    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return polarityDisplay; }
-    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return balanceDisplay; }
-    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return parts.polarityDisplay; }
+    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return parts.balanceDisplay; }
+    juce::Label& getTitleLabel() noexcept { return parts.titleLabel; }
 
     void resized() override;
     void paint (juce::Graphics&) override {}
@@ -219,9 +220,7 @@ public:
 private:
     NEVOLimiterAudioProcessor& processor;
     PolarSampleComponent view;
-    SharedMetering::PolarityLineDisplay polarityDisplay;
-    SharedMetering::StereoBalanceDisplay balanceDisplay;
-    juce::Label titleLabel;
+    StereoFieldHolderParts parts;
     juce::int64 lastRepaintMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedPolarSampleContainer)

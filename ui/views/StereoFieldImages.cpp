@@ -107,4 +107,21 @@ void renderHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, int widt
         g.strokePath (hd, juce::PathStrokeType (1.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 }
+
+bool refreshHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, juce::uint32& backdropKey, int width,
+                            int height, float scale)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    if (scale <= 0.0f)
+        scale = 1.0f;
+    const auto iw = std::max (1, juce::roundToInt ((float) width * scale));
+    const auto ih = std::max (1, juce::roundToInt ((float) height * scale));
+    const auto key = analysisColourKey();
+    if (backdrop.isValid() && backdrop.getWidth() == iw && backdrop.getHeight() == ih && key == backdropKey)
+        return false;
+    backdropKey = key;
+    renderHalfDiscImages (backdrop, overlay, width, height, scale);
+    return true;
+}
 } // namespace StereoFieldImages

@@ -19,6 +19,11 @@ juce::Path halfDisc (float cx, float by, float r);
     into fresh images of the component size times the scale. */
 void renderHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, int width, int height, float scale);
 
+/** Renders the half-disc images again (a scale of 0 or less counts as 1) unless they already have that pixel size
+    and were drawn with the current analysis colours, whose key it keeps in backdropKey. True when it rendered. */
+bool refreshHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, juce::uint32& backdropKey, int width,
+                            int height, float scale);
+
 /** Round-to-nearest of fraction · 255, limited to [0, 255]. */
 juce::uint8 alphaByte (float fraction) noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/SharedMetering.h"
+#include "ui/views/StereoFieldHolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,9 +68,9 @@ public:
     ~SharedVectorscopeContainer() override;
 
     VectorscopeComponent& getScope() noexcept { return scope; }
-    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return polarityDisplay; }
-    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return balanceDisplay; }
-    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return parts.polarityDisplay; }
+    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return parts.balanceDisplay; }
+    juce::Label& getTitleLabel() noexcept { return parts.titleLabel; }
 
     void resized() override;
     void paint (juce::Graphics&) override {}
@@ -80,18 +81,7 @@ public:
 private:
     NEVOLimiterAudioProcessor& processor;
     VectorscopeComponent scope;
-    SharedMetering::PolarityLineDisplay polarityDisplay;
-    SharedMetering::StereoBalanceDisplay balanceDisplay;
-    juce::Label titleLabel;
+    StereoFieldHolderParts parts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedVectorscopeContainer)
-};
-
-/** The layout the stereo-field holders share; viewWidthFactor is 1 for a square view, 2 for a double-width one. */
-struct StereoFieldHolderLayout
-{
-    juce::Rectangle<int> view, title, polarity, balance;
-    int s = 0, blockWidth = 0, blockHeight = 0;
-
-    static StereoFieldHolderLayout compute (int width, int height, int viewWidthFactor);
 };

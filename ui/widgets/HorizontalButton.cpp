@@ -61,10 +61,8 @@ void HorizontalButton::enableFlatStyle()
 
 void HorizontalButton::setPulseEnabled (bool enabled)
 {
-    if (enabled == pulseEnabled)
+    if (! pulse.setEnabled (enabled))
         return;
-    pulseEnabled = enabled;
-    pulsePhase = 0.0f;
     if (enabled)
     {
         startTimer (pulseIntervalMs);
@@ -80,18 +78,8 @@ void HorizontalButton::refreshTheme() { repaint(); }
 
 void HorizontalButton::timerCallback()
 {
-    if (pulsePause > 0)
-    {
-        --pulsePause;
-        return;
-    }
-    pulsePhase += pulseStep;
-    if (pulsePhase >= 1.0f)
-    {
-        pulsePhase = 0.0f;
-        pulsePause = pulseRestTicks;
-    }
-    repaint();
+    if (pulse.tick (pulseStep, pulseRestTicks))
+        repaint();
 }
 
 void HorizontalButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
@@ -138,9 +126,9 @@ void HorizontalButton::drawButtonContent (juce::Graphics& g, juce::Rectangle<flo
     g.setColour (backgroundTintedV5);
     g.fillRoundedRectangle (inset, corner);
 
-    if (pulseEnabled && ! on)
+    if (pulse.enabled && ! on)
     {
-        const auto p = pulsePhase;
+        const auto p = pulse.phase;
         const auto pw = (w - 2.8f) * p, ph = h - 2.8f;
         const auto px = x + w / 2.0f - pw / 2.0f, py = y + 1.4f;
         const auto a = juce::jlimit (0.0f, 1.0f, (1.0f - p) * 0.7f);

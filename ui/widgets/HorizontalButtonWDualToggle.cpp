@@ -285,29 +285,15 @@ void HorizontalButtonWDualToggle::updateCaptionText()
     updateScrollState();
 }
 
-void HorizontalButtonWDualToggle::startMarqueeTimer()
-{
-    if (ticksPerSecond < 1)
-    {
-        stopTimer();
-        return;
-    }
-    if (! isTimerRunning())
-        startTimer (1000 / ticksPerSecond);
-}
+void HorizontalButtonWDualToggle::startMarqueeTimer() { marquee.startTimer (*this); }
 
 void HorizontalButtonWDualToggle::updateScrollState()
 {
     const auto available = captionArea.getWidth();
     const auto shouldScroll = available > 0 && available < measuredWidth;
-    if (shouldScroll != scrolling)
-    {
-        scrolling = shouldScroll;
-        offset = 0.0f;
-        pauseTicks = juce::roundToInt ((float) ticksPerSecond * pause);
-    }
+    marquee.setScrolling (shouldScroll);
 
-    if (scrolling && isShowing())
+    if (marquee.scrolling && isShowing())
         startMarqueeTimer();
     else
         stopTimer();
@@ -315,27 +301,13 @@ void HorizontalButtonWDualToggle::updateScrollState()
 
 void HorizontalButtonWDualToggle::timerCallback()
 {
-    if (! scrolling || ! isShowing())
+    if (! marquee.scrolling || ! isShowing())
     {
         stopTimer();
         return;
     }
 
-    if (pauseTicks >= 1)
-    {
-        --pauseTicks;
-        return;
-    }
-
-    const auto before = offset;
-    offset += speed / (float) juce::jmax (ticksPerSecond, 1);
-    if (offset >= (float) measuredWidth + gap)
-    {
-        offset = 0.0f;
-        pauseTicks = juce::roundToInt ((float) ticksPerSecond * pause);
-    }
-
-    if (offset != before)
+    if (marquee.tick (measuredWidth))
         repaint (captionArea);
 }
 
@@ -344,7 +316,7 @@ void HorizontalButtonWDualToggle::visibilityChanged()
     juce::Button::visibilityChanged();
     if (isShowing())
     {
-        if (scrolling)
+        if (marquee.scrolling)
             startMarqueeTimer();
     }
     else
@@ -358,7 +330,7 @@ void HorizontalButtonWDualToggle::parentHierarchyChanged()
     juce::Button::parentHierarchyChanged();
     if (isShowing())
     {
-        if (scrolling)
+        if (marquee.scrolling)
             startMarqueeTimer();
     }
     else
@@ -405,7 +377,7 @@ void HorizontalButtonWDualToggle::paintButton (juce::Graphics& g, bool highlight
     {
         g.setColour (captionDimmed ? textOnThemeCopyV19.withAlpha (0.55f) : textOnThemeCopyV19);
         g.setFont (captionFont);
-        if (! scrolling)
+        if (! marquee.scrolling)
         {
             g.drawText (captionText, captionArea, juce::Justification::centredLeft, true);
         }
@@ -413,12 +385,13 @@ void HorizontalButtonWDualToggle::paintButton (juce::Graphics& g, bool highlight
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (captionArea);
-            const auto x = (float) captionArea.getX() - offset;
+            const auto x = (float) captionArea.getX() - marquee.offset;
             const auto top = (float) captionArea.getY(), height = (float) captionArea.getHeight();
             const auto width = (float) measuredWidth + 10.0f;
             g.drawText (captionText, juce::Rectangle<float> (x, top, width, height), juce::Justification::centredLeft,
                         false);
-            g.drawText (captionText, juce::Rectangle<float> (x + (float) measuredWidth + gap, top, width, height),
+            g.drawText (captionText,
+                        juce::Rectangle<float> (x + (float) measuredWidth + marquee.gap, top, width, height),
                         juce::Justification::centredLeft, false);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/foundation/ThemeManager.h"
+#include "ui/widgets/MarqueeScroll.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,9 +77,9 @@ public:
     juce::Rectangle<int> getCaptionArea() const noexcept { return captionArea; }
     const juce::String& getCaptionText() const noexcept { return captionText; }
     int getCaptionWidth() const noexcept { return measuredWidth; }
-    bool isCaptionScrolling() const noexcept { return scrolling; }
-    float getScrollOffset() const noexcept { return offset; }
-    int getPauseTicks() const noexcept { return pauseTicks; }
+    bool isCaptionScrolling() const noexcept { return marquee.scrolling; }
+    float getScrollOffset() const noexcept { return marquee.offset; }
+    int getPauseTicks() const noexcept { return marquee.pauseTicks; }
     bool isMarqueeTimerRunning() const noexcept { return isTimerRunning(); }
     int getMarqueeTimerInterval() const noexcept { return getTimerInterval(); }
 
@@ -127,14 +128,8 @@ private:
     std::array<juce::String, numActions> actionTooltips;
     int hoverIndex = -1;
 
-    int ticksPerSecond = 30;
-    float speed = 30.0f;
-    float gap = 60.0f;
-    float pause = 1.0f;
     int measuredWidth = 0;
-    bool scrolling = false;
-    float offset = 0.0f;
-    int pauseTicks = 0;
+    MarqueeScroll marquee;
 
     juce::String measuredText, captionText;
     float measuredFontHeight = 0.0f;

@@ -108,3 +108,11 @@ LabelFit computeLabelFit (const juce::String& text, float maxWidth, float maxHei
         fit.fontSize = parameters.twoLineFloor * s;
     return fit;
 }
+
+float snapLabelFontSize (float fitted, float largest)
+{
+    for (auto size = largest; size > 8.0f; size -= 2.0f)
+        if (fitted >= size - 1.0f)
+            return size;
+    return 8.0f;
+}

@@ -34,6 +34,9 @@ inline constexpr LabelFitParameters knobLabelFitParameters { 14.0f, 11.0f, 0.5f,
 LabelFit computeLabelFit (const juce::String& text, float maxWidth, float maxHeight,
                           const LabelFitParameters& parameters, float textScale);
 
+/** The even size from largest down to 8 that a fitted size snaps to: the largest one at most 1 above it, else 8. */
+float snapLabelFontSize (float fitted, float largest);
+
 /**
     Splits a caption into two lines, counting code points: up to nine characters are cut in the middle;
     longer texts are split into words at single spaces, filling each line up to nine characters and

@@ -190,16 +190,7 @@ LabelFit RotaryKnobContainer::computeLabelFit (const juce::String& text, float m
     return ::computeLabelFit (text, maxWidth, maxHeight, knobLabelFitParameters, textScale);
 }
 
-float RotaryKnobContainer::snapFontSize (float fitted)
-{
-    if (fitted >= 13.0f)
-        return 14.0f;
-    if (fitted >= 11.0f)
-        return 12.0f;
-    if (fitted >= 9.0f)
-        return 10.0f;
-    return 8.0f;
-}
+float RotaryKnobContainer::snapFontSize (float fitted) { return snapLabelFontSize (fitted, 14.0f); }
 
 void RotaryKnobContainer::paint (juce::Graphics&)
 {

@@ -58,7 +58,7 @@ void ScrollingNameLabel::setJustification (juce::Justification newJustification)
     if (newJustification == justification)
         return;
     justification = newJustification;
-    if (! scrolling)
+    if (! marquee.scrolling)
         repaint();
 }
 
@@ -112,27 +112,13 @@ void ScrollingNameLabel::measureText()
     textWidth = text.isEmpty() ? 0 : (int) std::ceil (font.getStringWidthFloat (text));
 }
 
-void ScrollingNameLabel::startMarqueeTimer()
-{
-    if (ticksPerSecond < 1)
-    {
-        stopTimer();
-        return;
-    }
-    if (! isTimerRunning())
-        startTimer (1000 / ticksPerSecond);
-}
+void ScrollingNameLabel::startMarqueeTimer() { marquee.startTimer (*this); }
 
 void ScrollingNameLabel::updateScrollState()
 {
     const auto available = availableWidth();
     const auto shouldScroll = available > 0 && textWidth > available;
-    if (shouldScroll != scrolling)
-    {
-        scrolling = shouldScroll;
-        offset = 0.0f;
-        pauseTicks = juce::roundToInt ((float) ticksPerSecond * pause);
-    }
+    marquee.setScrolling (shouldScroll);
 
     if (shouldScroll && isShowing())
         startMarqueeTimer();
@@ -146,27 +132,13 @@ void ScrollingNameLabel::parentHierarchyChanged() { updateScrollState(); }
 
 void ScrollingNameLabel::timerCallback()
 {
-    if (! scrolling || ! isShowing())
+    if (! marquee.scrolling || ! isShowing())
     {
         stopTimer();
         return;
     }
 
-    if (pauseTicks >= 1)
-    {
-        --pauseTicks;
-        return;
-    }
-
-    const auto before = offset;
-    offset += speed / (float) juce::jmax (ticksPerSecond, 1);
-    if (offset >= (float) textWidth + gap)
-    {
-        offset = 0.0f;
-        pauseTicks = juce::roundToInt ((float) ticksPerSecond * pause);
-    }
-
-    if (offset != before)
+    if (marquee.tick (textWidth))
         repaint (getTextArea());
 }
 
@@ -179,10 +151,10 @@ void ScrollingNameLabel::paint (juce::Graphics& g)
     g.setFont (font);
     g.setColour (textColour);
 
-    if (scrolling && ! isTimerRunning() && isShowing())
+    if (marquee.scrolling && ! isTimerRunning() && isShowing())
         startMarqueeTimer();
 
-    if (! scrolling)
+    if (! marquee.scrolling)
     {
         g.drawText (text, area, justification, true);
         return;
@@ -190,12 +162,12 @@ void ScrollingNameLabel::paint (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (area);
-    const auto x = (float) area.getX() - offset;
+    const auto x = (float) area.getX() - marquee.offset;
     const auto top = (float) area.getY();
     const auto height = (float) area.getHeight();
     const auto width = (float) textWidth + 10.0f;
     g.drawText (text, juce::Rectangle<float> (x, top, width, height), juce::Justification::centredLeft, false);
-    g.drawText (text, juce::Rectangle<float> (x + (float) textWidth + gap, top, width, height),
+    g.drawText (text, juce::Rectangle<float> (x + (float) textWidth + marquee.gap, top, width, height),
                 juce::Justification::centredLeft, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/LiveTextColourTarget.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/widgets/MarqueeScroll.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,9 +47,9 @@ public:
     void parentHierarchyChanged() override;
     void timerCallback() override;
 
-    bool isScrolling() const noexcept { return scrolling; }
-    float getScrollOffset() const noexcept { return offset; }
-    int getPauseTicks() const noexcept { return pauseTicks; }
+    bool isScrolling() const noexcept { return marquee.scrolling; }
+    float getScrollOffset() const noexcept { return marquee.offset; }
+    int getPauseTicks() const noexcept { return marquee.pauseTicks; }
     int getTextWidth() const noexcept { return textWidth; }
     bool isMarqueeTimerRunning() const noexcept { return isTimerRunning(); }
     int getMarqueeTimerInterval() const noexcept { return getTimerInterval(); }
@@ -66,14 +67,8 @@ private:
     int leftMargin = 0, rightMargin = 0;
     juce::Colour textColour;
     ColourProvider colourProvider;
-    int ticksPerSecond = 30;
-    float speed = 30.0f;
-    float gap = 60.0f;
-    float pause = 1.0f;
     int textWidth = 0;
-    bool scrolling = false;
-    float offset = 0.0f;
-    int pauseTicks = 0;
+    MarqueeScroll marquee;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollingNameLabel)
 };

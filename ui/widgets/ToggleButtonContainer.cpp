@@ -114,18 +114,7 @@ LabelFit ToggleButtonContainer::computeLabelFit (const juce::String& text, float
     return ::computeLabelFit (text, maxWidth, maxHeight, toggleLabelFitParameters, textScale);
 }
 
-float ToggleButtonContainer::snapFontSize (float fitted)
-{
-    if (fitted >= 15.0f)
-        return 16.0f;
-    if (fitted >= 13.0f)
-        return 14.0f;
-    if (fitted >= 11.0f)
-        return 12.0f;
-    if (fitted >= 9.0f)
-        return 10.0f;
-    return 8.0f;
-}
+float ToggleButtonContainer::snapFontSize (float fitted) { return snapLabelFontSize (fitted, 16.0f); }
 
 void ToggleButtonContainer::fitLabelText()
 {

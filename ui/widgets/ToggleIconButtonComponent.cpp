@@ -52,10 +52,8 @@ void ToggleIconButtonComponent::setIconPadding (float padding)
 
 void ToggleIconButtonComponent::setPulseEnabled (bool enabled)
 {
-    if (enabled == pulseEnabled)
+    if (! pulse.setEnabled (enabled))
         return;
-    pulseEnabled = enabled;
-    pulsePhase = 0.0f;
     if (enabled)
     {
         startTimer (pulseIntervalMs);
@@ -84,18 +82,8 @@ void ToggleIconButtonComponent::rebuildIconDrawable()
 
 void ToggleIconButtonComponent::timerCallback()
 {
-    if (pulsePause > 0)
-    {
-        --pulsePause;
-        return;
-    }
-    pulsePhase += pulseStep;
-    if (pulsePhase >= 1.0f)
-    {
-        pulsePhase = 0.0f;
-        pulsePause = pulseRestTicks;
-    }
-    repaint();
+    if (pulse.tick (pulseStep, pulseRestTicks))
+        repaint();
 }
 
 void ToggleIconButtonComponent::paintButton (juce::Graphics& g, bool highlighted, bool down)
@@ -236,10 +224,10 @@ void ToggleIconButtonComponent::paintButton (juce::Graphics& g, bool highlighted
 
     drawIcon();
 
-    const auto r = (W / 2.0f - 1.4f) * pulsePhase;
-    if ((drawnStyle == 0 || drawnStyle == 1) && pulseEnabled && ! on && r > 0.0f)
+    const auto r = (W / 2.0f - 1.4f) * pulse.phase;
+    if ((drawnStyle == 0 || drawnStyle == 1) && pulse.enabled && ! on && r > 0.0f)
     {
-        const auto p = pulsePhase;
+        const auto p = pulse.phase;
         const auto a = p < 0.25f ? 0.85f : 0.85f * (1.0f - (p - 0.25f) / 0.75f);
         g.setGradientFill (gradient (accentPrimaryA85V8.withAlpha (a), W / 2.0f - r, H / 2.0f - r,
                                      accentPrimaryBrightA75V3.withAlpha (a), W / 2.0f + r, H / 2.0f + r));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/foundation/ThemeManager.h"
+#include "ui/widgets/ButtonPulse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,9 +30,9 @@ public:
     void setIconPadding (float padding);
 
     void setPulseEnabled (bool enabled);
-    bool isPulseEnabled() const noexcept { return pulseEnabled; }
-    float getPulsePhase() const noexcept { return pulsePhase; }
-    int getPulsePause() const noexcept { return pulsePause; }
+    bool isPulseEnabled() const noexcept { return pulse.enabled; }
+    float getPulsePhase() const noexcept { return pulse.phase; }
+    int getPulsePause() const noexcept { return pulse.pause; }
 
     void refreshTheme() override;
 
@@ -49,9 +50,7 @@ private:
     std::unique_ptr<juce::Drawable> iconDrawable;
     juce::String iconSvg;
     float iconPadding = 5.0f;
-    bool pulseEnabled = false;
-    float pulsePhase = 0.0f;
-    int pulsePause = 0;
+    ButtonPulse pulse;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToggleIconButtonComponent)
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/views/SharedMetering.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The layout the stereo-field holders share; viewWidthFactor is 1 for a square view, 2 for a double-width one. */
+struct StereoFieldHolderLayout
+{
+    juce::Rectangle<int> view, title, polarity, balance;
+    int s = 0, blockWidth = 0, blockHeight = 0;
+
+    static StereoFieldHolderLayout compute (int width, int height, int viewWidthFactor);
+};
+
+/** The correlation and balance meters and the title a stereo-field holder shows around its view. */
+struct StereoFieldHolderParts
+{
+    SharedMetering::PolarityLineDisplay polarityDisplay;
+    SharedMetering::StereoBalanceDisplay balanceDisplay;
+    juce::Label titleLabel;
+
+    /** Makes the view, then the meters and the title, visible children of the holder. */
+    void addTo (juce::Component& holder, juce::Component& view);
+    /** Sets the centred title in the primary text colour. */
+    void setTitle (const juce::String& text);
+    /** Places the view, title and meters with StereoFieldHolderLayout over the holder's size. */
+    void layOut (const juce::Component& holder, juce::Component& view, int viewWidthFactor);
+    void updateMeters();
+    void refreshTitleColour();
+};
