@@ -102,10 +102,10 @@ TEST (CompactAudioChooserSearch, TheNearestLabelToTheLeftWinsWithinTheLimits)
         root.addAndMakeVisible (target);
 
         std::vector<std::unique_ptr<juce::Label>> labels;
-        for (const auto& spec : c.labels)
+        for (const auto& label : c.labels)
         {
-            labels.push_back (std::make_unique<juce::Label> (juce::String(), spec.text));
-            labels.back()->setBounds (spec.bounds);
+            labels.push_back (std::make_unique<juce::Label> (juce::String(), label.text));
+            labels.back()->setBounds (label.bounds);
             root.addAndMakeVisible (*labels.back());
         }
 

@@ -355,16 +355,16 @@ private:
 
 const GraphRegionSpec* findRegionSpec (const GraphArrangementTemplate& tmpl, GraphRegion region)
 {
-    for (const auto& spec : tmpl.regions)
-        if (spec.region == region)
-            return &spec;
+    for (const auto& regionSpec : tmpl.regions)
+        if (regionSpec.region == region)
+            return &regionSpec;
     return nullptr;
 }
 
-int classPosition (const GraphRegionSpec& spec, SC sizeClass)
+int classPosition (const GraphRegionSpec& regionSpec, SC sizeClass)
 {
-    const auto found = std::find (spec.acceptedClasses.begin(), spec.acceptedClasses.end(), sizeClass);
-    return found == spec.acceptedClasses.end() ? -1 : (int) (found - spec.acceptedClasses.begin());
+    const auto found = std::find (regionSpec.acceptedClasses.begin(), regionSpec.acceptedClasses.end(), sizeClass);
+    return found == regionSpec.acceptedClasses.end() ? -1 : (int) (found - regionSpec.acceptedClasses.begin());
 }
 
 std::vector<GraphArrangementTemplate> buildTemplates()
@@ -460,10 +460,10 @@ std::vector<GraphRegion> getCandidateRegions (const GraphArrangementTemplate& tm
 
     for (size_t i = 0; i < tmpl.regions.size(); ++i)
     {
-        const auto& spec = tmpl.regions[i];
-        const auto j = classPosition (spec, sizeClass);
-        if (j >= 0 && (allowFallbackRegions || j < spec.preferredCount))
-            taken.push_back ({ j, (int) i, spec.region });
+        const auto& regionSpec = tmpl.regions[i];
+        const auto j = classPosition (regionSpec, sizeClass);
+        if (j >= 0 && (allowFallbackRegions || j < regionSpec.preferredCount))
+            taken.push_back ({ j, (int) i, regionSpec.region });
     }
 
     std::sort (taken.begin(), taken.end(),
@@ -639,9 +639,9 @@ SolvedGraphLayout solveGraphLayoutForArrangement (const GraphLayout& layout, int
             if (solver.fits (bounds))
             {
                 accepted = true;
-                const auto* spec = findRegionSpec (tmpl, candidates[i]);
-                if (! placedByUser && i > 0 && spec != nullptr &&
-                    classPosition (*spec, sizeClass) >= spec->preferredCount)
+                const auto* regionSpec = findRegionSpec (tmpl, candidates[i]);
+                if (! placedByUser && i > 0 && regionSpec != nullptr &&
+                    classPosition (*regionSpec, sizeClass) >= regionSpec->preferredCount)
                     ++result.fallbackCount;
             }
             else

@@ -240,7 +240,7 @@ void SpectrogramComponent::analyseFrame()
         for (size_t k = 0; k <= half && k < n; ++k)
             data[k] *= (k == 0 || k >= half - 1) ? 1.0f / (float) n : 2.0f / (float) n;
 
-        auto& spec = spectrum[(size_t) c];
+        auto& bands = spectrum[(size_t) c];
         auto& smooth = smoothed[(size_t) c];
         for (int j = 0; j < numBins; ++j)
         {
@@ -255,13 +255,13 @@ void SpectrogramComponent::analyseFrame()
                     r = (1.0f - t) * data[k] + t * data[k + 1];
             }
 
-            const float u = spec[(size_t) j] > -100.0f ? std::pow (10.0f, spec[(size_t) j] / 20.0f) : 0.0f;
+            const float u = bands[(size_t) j] > -100.0f ? std::pow (10.0f, bands[(size_t) j] / 20.0f) : 0.0f;
             const float v = (1.0f - averagingCoeff) * u + averagingCoeff * r;
             const float w = v > 0.0f ? juce::jlimit (-100.0f, 0.0f, 20.0f * std::log10 (v)) : -100.0f;
             auto& s = smooth[(size_t) j];
             s += (w - s) * (w > s ? attackCoeff : releaseCoeff);
             s = juce::jlimit (-100.0f, 0.0f, finiteOr (s, -100.0f));
-            spec[(size_t) j] = s;
+            bands[(size_t) j] = s;
         }
     }
 
@@ -278,10 +278,10 @@ void SpectrogramComponent::pushHistoryRow (int channel)
         history.assign ((size_t) historyCapacity, std::vector<float> ((size_t) numBins, floorDb));
 
     auto& row = history[(size_t) historyWriteIndex];
-    const auto& spec = spectrum[(size_t) channel];
+    const auto& bands = spectrum[(size_t) channel];
     for (int i = 0; i < numBins; ++i)
     {
-        const float value = i < (int) spec.size() ? spec[(size_t) i] : floorDb;
+        const float value = i < (int) bands.size() ? bands[(size_t) i] : floorDb;
         row[(size_t) i] = (! std::isfinite (value) || value < floorDb) ? floorDb : std::min (value, ceilingDb);
     }
     historyWriteIndex = (historyWriteIndex + 1) % historyCapacity;
