@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-extern long long gSteps[2], gSegs[2];
 namespace
 {
 void feedTones (SpectrogramComponent& view, int count, int& phase)
@@ -72,16 +71,6 @@ void paint (benchmark::State& state)
         const testsupport::ScopedAllocationCounter counter;
         view.paint (g);
         allocations += counter.getCount();
-    }
-
-    {
-
-        const double n = (double) state.iterations() + 1;
-        state.counters["flatSteps"] = gSteps[0] / n;
-        state.counters["steepSteps"] = gSteps[1] / n;
-        state.counters["flatSegs"] = gSegs[0] / n;
-        state.counters["steepSegs"] = gSegs[1] / n;
-        gSteps[0] = gSteps[1] = gSegs[0] = gSegs[1] = 0;
     }
     if (testsupport::ScopedAllocationCounter::isAvailable())
         state.counters["allocs_per_paint"] = (double) allocations / (double) state.iterations();

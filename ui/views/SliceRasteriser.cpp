@@ -42,7 +42,6 @@ void SliceRasteriser::setGradient (const juce::ColourGradient& gradient)
     gradientStart = -(p1.x * gradientX + p1.y * gradientY);
 }
 
-long long gSteps[2] = { 0, 0 }, gSegs[2] = { 0, 0 };
 void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
                                     float thickness, juce::uint8 opacity)
 {
