@@ -1,7 +1,6 @@
 #include "ui/views/SliceRasteriser.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace

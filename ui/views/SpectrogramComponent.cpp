@@ -1075,6 +1075,9 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
     for (size_t k = 0; k < numColumns; ++k)
         columnModelX[k] = (float) g.modelWidth * juce::jlimit (0.0f, 1.0f, columnX[k]);
     slicePoints.resize (numColumns);
+    columnLevels.resize (numColumns);
+    columnScreenX.resize (numColumns);
+    columnScreenY.resize (numColumns);
 
     juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
     bool drawnAny = false;
@@ -1089,19 +1092,29 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         const float* const row = paintRows.data() + (size_t) slice.rowIndex * (size_t) bins;
         const int* const starts = columnStarts.data();
         const float* const modelX = columnModelX.data();
-        auto* const points = slicePoints.data();
+        float* const levels = columnLevels.data();
+        float* const xs = columnScreenX.data();
+        float* const ys = columnScreenY.data();
         const float z = slice.depthCoordinate, zp = z * unitsDepth;
-        int numPoints = 0;
-        float peak = levelFloor;
+
+        // Three passes (the middle one free of branches, so it vectorises): column levels, points, finite points.
+        float highest = levelFloor;
         for (size_t k = 0; k < numColumns; ++k)
         {
             const int end = k + 1 < numColumns ? starts[k + 1] : bins;
-            const float level = *std::max_element (row + starts[k], row + end);
-            peak = std::max (peak, juce::jlimit (levelFloor, levelCeiling, level));
+            float level = row[starts[k]];
+            for (int i = starts[k] + 1; i < end; ++i)
+                level = level < row[i] ? row[i] : level;
+            levels[k] = level;
+            highest = highest < level ? level : highest;
+        }
+        const float peak = juce::jlimit (levelFloor, levelCeiling, highest);
 
+        for (size_t k = 0; k < numColumns; ++k)
+        {
             // levelToY: the floor maps to the model height, the ceiling to 0 (not finite counts as the floor).
-            const float t = (level - levelFloor) * levelFactor;
-            const float levelY = (1.0f - (t > 0.0f ? std::min (t, 1.0f) : 0.0f)) * height;
+            const float t = (levels[k] - levelFloor) * levelFactor;
+            const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
             float x, y;
             if (use3D)
             {
@@ -1111,7 +1124,8 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
                 const float z1 = (a - centreX) * sinYaw + (zp - centreZ) * cosYaw;
                 const float y2 = z1 * sinPitch + (h - centreY) * cosPitch;
                 const float z2 = z1 * cosPitch - (h - centreY) * sinPitch + centreZ;
-                const float kk = camera / std::max (camera + z2, nearest);
+                const float distance = camera + z2;
+                const float kk = camera / (distance > nearest ? distance : nearest);
                 x = kk * (x1 * cosRoll - y2 * sinRoll + centreX);
                 y = -kk * (y2 * cosRoll + x1 * sinRoll + centreY);
             }
@@ -1120,10 +1134,15 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
                 x = modelX[k] - sinYaw * unitsDepth * z;
                 y = levelY - floorY - sinPitch * unitsDepth * z;
             }
-            const juce::Point<float> point { scaleX * x + offsetX, scaleX * y + offsetY };
-            if (isFinite (point))
-                points[numPoints++] = point;
+            xs[k] = scaleX * x + offsetX;
+            ys[k] = scaleX * y + offsetY;
         }
+
+        auto* const points = slicePoints.data();
+        int numPoints = 0;
+        for (size_t k = 0; k < numColumns; ++k)
+            if (std::isfinite (xs[k]) && std::isfinite (ys[k]))
+                points[numPoints++] = { xs[k], ys[k] };
 
         if (numPoints > 0)
         {

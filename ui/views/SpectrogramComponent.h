@@ -271,7 +271,7 @@ private:
     std::vector<float> paintRows;
     int paintRowCount = 0, paintRowLength = 0;
     std::vector<SliceInfo> paintSlices;
-    std::vector<float> columnModelX;
+    std::vector<float> columnModelX, columnLevels, columnScreenX, columnScreenY;
     std::vector<juce::Point<float>> slicePoints;
 
     // Parameter changes from other threads, applied on the message thread
