@@ -1,5 +1,7 @@
 // Spectrogram cost: analysis of one host tick's worth of pairs (3072, 16 ms at 192 kHz) at both
 // transform sizes, and one paint of the view at the editor's sizes, with the allocations per paint.
+// Between two paints one timer tick's worth of samples arrives (55 ms at 48 kHz, 3 to 4 new rows), as
+// while audio runs, so every timed paint draws its slices anew; "still" paints see no new rows.
 #include "AllocationCounter.h"
 #include "ui/views/SpectrogramComponent.h"
 
@@ -37,6 +39,7 @@ void paint (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto width = (int) state.range (0), height = (int) state.range (1);
     const bool large = state.range (2) != 0;
+    const bool still = state.range (3) != 0;
 
     SpectrogramComponent view;
     view.setSize (width, height);
@@ -58,6 +61,12 @@ void paint (benchmark::State& state)
     long long allocations = 0;
     for (auto _ : state)
     {
+        if (! still)
+        {
+            state.PauseTiming();
+            feedTones (view, 2640, phase);
+            state.ResumeTiming();
+        }
         juce::Graphics g (image);
         const testsupport::ScopedAllocationCounter counter;
         view.paint (g);
@@ -65,11 +74,16 @@ void paint (benchmark::State& state)
     }
     if (testsupport::ScopedAllocationCounter::isAvailable())
         state.counters["allocs_per_paint"] = (double) allocations / (double) state.iterations();
-    state.SetLabel (large ? "540 rows, 360 slices, 3D" : "defaults");
+    state.SetLabel (std::string (large ? "540 rows, 360 slices, 3D" : "defaults") + (still ? ", still" : ""));
 }
 } // namespace
 
 BENCHMARK (analysis)->Arg (10)->Arg (11)->Unit (benchmark::kMicrosecond);
-BENCHMARK (paint)->Args ({ 900, 560, 1 })->Args ({ 340, 250, 0 })->Unit (benchmark::kMillisecond);
+BENCHMARK (paint)
+    ->Args ({ 900, 560, 1, 0 })
+    ->Args ({ 340, 250, 0, 0 })
+    ->Args ({ 900, 560, 1, 1 })
+    ->Args ({ 340, 250, 0, 1 })
+    ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
 
 namespace
 {
@@ -286,6 +289,7 @@ void SpectrogramComponent::pushHistoryRow (int channel)
     }
     historyWriteIndex = (historyWriteIndex + 1) % historyCapacity;
     historyFilled = std::min (historyCapacity, historyFilled + 1);
+    ++historyGeneration;
 }
 
 void SpectrogramComponent::clearHistory()
@@ -294,6 +298,7 @@ void SpectrogramComponent::clearHistory()
     history.assign ((size_t) historyCapacity, std::vector<float> ((size_t) numBins, floorDb));
     historyWriteIndex = 0;
     historyFilled = 0;
+    ++historyGeneration;
 }
 
 int SpectrogramComponent::getHistoryFilled() const
@@ -768,7 +773,12 @@ juce::Point<float> SpectrogramComponent::toScreenFast (float xFraction, float le
                                                        const ViewGeometry& g) const
 {
     if (g.use3D == 0)
-        return toScreen (xFraction, level, z, g);
+    {
+        // The classic projection, from the stored sines.
+        const float x = (float) g.modelWidth * juce::jlimit (0.0f, 1.0f, xFraction) - g.sinYaw * depth * z;
+        const float y = levelToY (level, g.modelHeight) - g.floorY - g.sinPitch * depth * z;
+        return { g.scale * x + g.offsetX, g.scale * y + g.offsetY };
+    }
 
     const float a = (float) g.modelWidth * juce::jlimit (0.0f, 1.0f, xFraction);
     const float h = g.floorY - levelToY (level, g.modelHeight);
@@ -799,19 +809,134 @@ juce::PathStrokeType roundStroke (float thickness)
 juce::Colour withAlphaByte (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
 
 bool isFinite (juce::Point<float> p) { return std::isfinite (p.x) && std::isfinite (p.y); }
+
+juce::uint8 toAlphaByte (float fraction) { return (juce::uint8) juce::roundToInt (fraction * 255.0f); }
+
+/** Depth order key: NaN sorts as nearest, so the ordering stays strict. */
+float sortableDepth (float depth) { return std::isnan (depth) ? -std::numeric_limits<float>::infinity() : depth; }
+
+/** Copies the pixels of an area between two images of one format. */
+void copyPixels (juce::Image& source, juce::Image& target, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (source.getBounds()).getIntersection (target.getBounds());
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                        juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (area.getWidth() * from.pixelStride));
+}
 } // namespace
 
 void SpectrogramComponent::paint (juce::Graphics& g)
 {
-    const auto modelWidth = getModelWidth();
-    const auto modelHeight = getModelHeight();
-    const auto plotArea = getPlotArea();
-    const auto geometry = computeViewGeometry (plotArea, modelWidth, modelHeight, getDepthUnits());
-    const auto plotClip = plotArea.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const float pixelScale = juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto geometry = computeViewGeometry (getPlotArea(), getModelWidth(), getModelHeight(), getDepthUnits());
+
+    const auto key = makeLayerKey (pixelScale);
+    const bool staticLayerChanged = ! staticValid || ! (key == staticKey);
+    if (staticLayerChanged)
+        renderStaticLayer (geometry, key);
+    updateFrame (geometry, staticLayerChanged);
+
+    g.setOpacity (1.0f);
+    if (pixelScale == 1.0f)
+        g.drawImageAt (frame, 0, 0);
+    else
+        g.drawImage (frame, getLocalBounds().toFloat());
+}
+
+bool SpectrogramComponent::LayerKey::operator== (const LayerKey& o) const
+{
+    return std::tie (width, height, projection3D, placement, historyRows, pixelScale, yaw, pitch, roll, depth,
+                     perspective, floorDb, ceilingDb, gridWarp, modelWidthFactor, modelHeightFactor, hover, typeface,
+                     colours) == std::tie (o.width, o.height, o.projection3D, o.placement, o.historyRows, o.pixelScale,
+                                           o.yaw, o.pitch, o.roll, o.depth, o.perspective, o.floorDb, o.ceilingDb,
+                                           o.gridWarp, o.modelWidthFactor, o.modelHeightFactor, o.hover, o.typeface,
+                                           o.colours);
+}
+
+bool SpectrogramComponent::FrameKey::operator== (const FrameKey& o) const
+{
+    return std::tie (historyGeneration, sliceCount, fade, intensity) ==
+           std::tie (o.historyGeneration, o.sliceCount, o.fade, o.intensity);
+}
+
+SpectrogramComponent::LayerKey SpectrogramComponent::makeLayerKey (float pixelScale) const
+{
+    LayerKey key;
+    key.width = getWidth();
+    key.height = getHeight();
+    key.projection3D = projection3D;
+    key.placement = placement;
+    key.historyRows = historyRows;
+    key.pixelScale = pixelScale;
+    key.yaw = yaw;
+    key.pitch = pitch;
+    key.roll = roll;
+    key.depth = depth;
+    key.perspective = perspective;
+    key.floorDb = floorDb;
+    key.ceilingDb = ceilingDb;
+    key.gridWarp = gridWarp;
+    key.modelWidthFactor = modelWidthFactor;
+    key.modelHeightFactor = modelHeightFactor;
+    key.hover = warpHandleHover;
+    key.typeface = ScopedInterfaceFonts::getTypeface (false).get();
+
+    const juce::Colour themeColours[] = { ThemeColours::primaryText, ThemeColours::analysisShade,
+                                          ThemeColours::analysisTrace, ThemeColours::graphGrid };
+    const auto gradientColours = getSliceGradientColours();
+    size_t i = 0;
+    for (auto colour : themeColours)
+        key.colours[i++] = colour.getARGB();
+    for (auto colour : gradientColours)
+        key.colours[i++] = colour.getARGB();
+    return key;
+}
+
+void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, const LayerKey& key)
+{
+    const float scale = key.pixelScale;
+    const int width = std::max (1, juce::roundToInt ((float) key.width * scale));
+    const int height = std::max (1, juce::roundToInt ((float) key.height * scale));
+    if (staticLayer.getWidth() != width || staticLayer.getHeight() != height)
+    {
+        staticLayer = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        frame = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    }
+    else
+    {
+        staticLayer.clear (staticLayer.getBounds());
+    }
 
     {
+        juce::Graphics layer (staticLayer);
+        if (scale != 1.0f)
+            layer.addTransform (juce::AffineTransform::scale (scale));
+        drawStaticLayer (layer, geometry);
+    }
+
+    const auto plotClip = geometry.plotArea.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    rasteriser.setClip ((plotClip.toFloat() * scale).getSmallestIntegerContainer().getIntersection (frame.getBounds()));
+    rasteriser.setGradient (makeGradientWithAlpha (255, geometry, scale));
+
+    staticKey = key;
+    staticValid = true;
+    ++staticLayerRenders;
+}
+
+void SpectrogramComponent::drawStaticLayer (juce::Graphics& g, const ViewGeometry& geometry)
+{
+    const auto plotArea = geometry.plotArea;
+    {
         juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (plotClip);
+        g.reduceClipRegion (plotArea.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
         if (placement == envelopeGrid || placement == frontGrid)
         {
             drawGrid3D (g, geometry);
@@ -825,33 +950,72 @@ void SpectrogramComponent::paint (juce::Graphics& g)
         g.fillRoundedRectangle (getWarpHandleArea (getHeight()).toFloat(), 2.0f);
     }
 
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (plotArea.withX (plotArea.getX() - 72.0f)
-                                .withWidth (plotArea.getWidth() + 144.0f)
-                                .withHeight (plotArea.getHeight() + 56.0f)
-                                .getSmallestIntegerContainer()
-                                .getIntersection (getLocalBounds()));
-        drawAxesAndLabels (g, geometry);
-    }
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (plotArea.withX (plotArea.getX() - 72.0f)
+                            .withWidth (plotArea.getWidth() + 144.0f)
+                            .withHeight (plotArea.getHeight() + 56.0f)
+                            .getSmallestIntegerContainer()
+                            .getIntersection (getLocalBounds()));
+    drawAxesAndLabels (g, geometry);
+}
 
-    lastPaintedSlices = 0;
-    const auto rows = copyHistory (historyRows);
-    if (rows.empty())
+void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool staticLayerChanged)
+{
+    FrameKey key;
+    {
+        const juce::ScopedLock sl (historyLock);
+        key.historyGeneration = historyGeneration;
+    }
+    key.sliceCount = sliceCount;
+    key.fade = fade;
+    key.intensity = intensity;
+    if (! staticLayerChanged && frameValid && key == frameKey)
         return;
 
-    juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (plotClip);
+    copyPixels (staticLayer, frame, staticLayerChanged ? frame.getBounds() : rasteriser.getDrawnArea());
+    rasteriser.resetDrawnArea();
+    copyRowsForPaint();
+    drawSlices (geometry);
 
-    const int rowCount = (int) rows.size();
+    frameKey = key;
+    frameValid = true;
+    ++sliceRenders;
+}
+
+void SpectrogramComponent::copyRowsForPaint()
+{
+    const juce::ScopedLock sl (historyLock);
+    const int n = std::max (0, std::min ({ historyRows, historyCapacity, historyFilled, (int) history.size() }));
+    const int length = history.empty() ? 0 : (int) history.front().size();
+    paintRows.resize ((size_t) n * (size_t) length);
+    const int start = (historyWriteIndex - n + historyCapacity) % historyCapacity;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& row = history[(size_t) ((start + i) % historyCapacity)];
+        auto* out = paintRows.data() + (size_t) i * (size_t) length;
+        const auto copied = std::min ((int) row.size(), length);
+        std::copy_n (row.data(), copied, out);
+        std::fill (out + copied, out + length, floorDb);
+    }
+    paintRowCount = n;
+    paintRowLength = length;
+}
+
+void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
+{
+    lastPaintedSlices = 0;
+    const int rowCount = paintRowCount;
+    if (rowCount == 0)
+        return;
+
     const int count = std::min (sliceCount, rowCount);
-    std::vector<SliceInfo> slices ((size_t) count);
+    paintSlices.resize ((size_t) count);
     const float midLevel = (geometry.floorLevel + ceilingDb) / 2.0f;
     for (int i = 0; i < count; ++i)
     {
         const float position =
             count > 1 ? (float) i * (float) (rowCount - 1) / (float) (count - 1) : (float) (rowCount - 1);
-        auto& slice = slices[(size_t) i];
+        auto& slice = paintSlices[(size_t) i];
         slice.rowIndex = juce::jlimit (0, rowCount - 1, juce::roundToInt (position));
         slice.age = rowCount > 1 ? std::max (((float) (rowCount - 1) - position) / 179.0f, 0.0f) : 0.0f;
         slice.depthCoordinate = slice.age * depthPerAge;
@@ -861,10 +1025,15 @@ void SpectrogramComponent::paint (juce::Graphics& g)
         projectPoint (0.5f, midLevel, slice.depthCoordinate, geometry.modelWidth, geometry.modelHeight,
                       geometry.floorLevel, geometry.depthExtent, slice.projectedDepth);
     }
-    std::stable_sort (slices.begin(), slices.end(),
-                      [] (const SliceInfo& a, const SliceInfo& b) { return a.projectedDepth > b.projectedDepth; });
+    // Farthest first; equal depths keep their order (older first), as a stable sort would.
+    std::sort (paintSlices.begin(), paintSlices.end(),
+               [] (const SliceInfo& a, const SliceInfo& b)
+               {
+                   const auto da = sortableDepth (a.projectedDepth), db = sortableDepth (b.projectedDepth);
+                   return da != db ? da > db : a.age > b.age;
+               });
 
-    const int bins = (int) rows.front().size();
+    const int bins = paintRowLength;
     if (bins < 2)
         return;
 
@@ -889,47 +1058,96 @@ void SpectrogramComponent::paint (juce::Graphics& g)
         columnX.push_back (frequencyToX (20.0f * std::pow (1000.0f, fraction)));
     }
 
+    // toScreenFast per column and level, with what is fixed per paint or per slice taken out of the loop (into
+    // locals, as the point stores could otherwise alias them).
+    const float pixelScale = staticKey.pixelScale;
+    const auto& g = geometry;
+    const bool use3D = g.use3D != 0;
+    const float height = (float) g.modelHeight, floorY = g.floorY;
+    const float levelFloor = floorDb, levelCeiling = ceilingDb, levelFactor = levelScale / (ceilingDb - floorDb);
+    const float camera = g.cameraDistance, nearest = 0.2f * g.cameraDistance;
+    const float centreX = g.centreX, centreY = g.centreY, centreZ = g.centreZ;
+    const float cosYaw = g.cosYaw, sinYaw = g.sinYaw, cosPitch = g.cosPitch, sinPitch = g.sinPitch;
+    const float cosRoll = g.cosRoll, sinRoll = g.sinRoll, unitsDepth = depth;
+    const float scaleX = g.scale * pixelScale, offsetX = g.offsetX * pixelScale, offsetY = g.offsetY * pixelScale;
+    const size_t numColumns = columnStarts.size();
+    columnModelX.resize (numColumns);
+    for (size_t k = 0; k < numColumns; ++k)
+        columnModelX[k] = (float) g.modelWidth * juce::jlimit (0.0f, 1.0f, columnX[k]);
+    slicePoints.resize (numColumns);
+    columnLevels.resize (numColumns);
+    columnScreenX.resize (numColumns);
+    columnScreenY.resize (numColumns);
+
+    juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
     bool drawnAny = false;
     juce::Point<float> lastAnchor;
-    juce::Path path;
-    for (size_t s = 0; s < slices.size(); ++s)
+    for (size_t s = 0; s < paintSlices.size(); ++s)
     {
-        const auto& slice = slices[s];
+        const auto& slice = paintSlices[s];
         const juce::Point<float> anchor { slice.anchorX, slice.anchorY };
-        if (drawnAny && s + 1 < slices.size() && isFinite (anchor) && anchor.getDistanceFrom (lastAnchor) < 1.0f)
+        if (drawnAny && s + 1 < paintSlices.size() && isFinite (anchor) && anchor.getDistanceFrom (lastAnchor) < 1.0f)
             continue;
 
-        const auto& row = rows[(size_t) slice.rowIndex];
-        if ((int) row.size() != bins)
-            continue;
+        const float* const row = paintRows.data() + (size_t) slice.rowIndex * (size_t) bins;
+        const int* const starts = columnStarts.data();
+        const float* const modelX = columnModelX.data();
+        float* const levels = columnLevels.data();
+        float* const xs = columnScreenX.data();
+        float* const ys = columnScreenY.data();
+        const float z = slice.depthCoordinate, zp = z * unitsDepth;
 
-        path.clear();
-        bool started = false;
-        float peak = floorDb;
-        for (size_t k = 0; k < columnStarts.size(); ++k)
+        // Three passes (the middle one free of branches, so it vectorises): column levels, points, finite points.
+        float highest = levelFloor;
+        for (size_t k = 0; k < numColumns; ++k)
         {
-            const int begin = columnStarts[k];
-            const int end = k + 1 < columnStarts.size() ? columnStarts[k + 1] : bins;
-            float level = row[(size_t) begin];
-            for (int i = begin + 1; i < end; ++i)
-                level = std::max (level, row[(size_t) i]);
-            peak = std::max (peak, juce::jlimit (floorDb, ceilingDb, level));
+            const int end = k + 1 < numColumns ? starts[k + 1] : bins;
+            float level = row[starts[k]];
+            for (int i = starts[k] + 1; i < end; ++i)
+                level = level < row[i] ? row[i] : level;
+            levels[k] = level;
+            highest = highest < level ? level : highest;
+        }
+        const float peak = juce::jlimit (levelFloor, levelCeiling, highest);
 
-            const auto point = toScreenFast (columnX[k], level, slice.depthCoordinate, geometry);
-            if (! isFinite (point))
-                continue;
-            if (! started)
-                path.startNewSubPath (point);
+        for (size_t k = 0; k < numColumns; ++k)
+        {
+            // levelToY: the floor maps to the model height, the ceiling to 0 (not finite counts as the floor).
+            const float t = (levels[k] - levelFloor) * levelFactor;
+            const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
+            float x, y;
+            if (use3D)
+            {
+                const float a = modelX[k];
+                const float h = floorY - levelY;
+                const float x1 = (a - centreX) * cosYaw - (zp - centreZ) * sinYaw;
+                const float z1 = (a - centreX) * sinYaw + (zp - centreZ) * cosYaw;
+                const float y2 = z1 * sinPitch + (h - centreY) * cosPitch;
+                const float z2 = z1 * cosPitch - (h - centreY) * sinPitch + centreZ;
+                const float distance = camera + z2;
+                const float kk = camera / (distance > nearest ? distance : nearest);
+                x = kk * (x1 * cosRoll - y2 * sinRoll + centreX);
+                y = -kk * (y2 * cosRoll + x1 * sinRoll + centreY);
+            }
             else
-                path.lineTo (point);
-            started = true;
+            {
+                x = modelX[k] - sinYaw * unitsDepth * z;
+                y = levelY - floorY - sinPitch * unitsDepth * z;
+            }
+            xs[k] = scaleX * x + offsetX;
+            ys[k] = scaleX * y + offsetY;
         }
 
-        if (started)
+        auto* const points = slicePoints.data();
+        int numPoints = 0;
+        for (size_t k = 0; k < numColumns; ++k)
+            if (std::isfinite (xs[k]) && std::isfinite (ys[k]))
+                points[numPoints++] = { xs[k], ys[k] };
+
+        if (numPoints > 0)
         {
-            g.setGradientFill (makeSliceGradient (peak, slice.age, geometry));
-            g.strokePath (
-                path, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            rasteriser.drawPolyline (pixels, points, numPoints, strokeWidth * pixelScale,
+                                     toAlphaByte (getSliceAlpha (peak, slice.age)));
             drawnAny = true;
             lastAnchor = anchor;
             ++lastPaintedSlices;
@@ -1144,22 +1362,30 @@ float SpectrogramComponent::getSliceAlpha (float peak, float age) const
     return juce::jlimit (0.1f, 0.96f, (t * intensity + 0.16f) * ageFactor);
 }
 
+std::array<juce::Colour, 8> SpectrogramComponent::getSliceGradientColours() const
+{
+    const auto& palette = Theme::ThemeManager::getInstance().getPalette();
+    return { palette[12], ThemeColours::secondary5c1ce3, palette[20], palette[14], palette[10], palette[21],
+             palette[11], ThemeColours::primaryD835ffV2 };
+}
+
 juce::ColourGradient SpectrogramComponent::makeSliceGradient (float peak, float age, const ViewGeometry& g) const
 {
-    const auto alpha = (juce::uint8) juce::roundToInt (getSliceAlpha (peak, age) * 255.0f);
-    const auto& palette = Theme::ThemeManager::getInstance().getPalette();
-    const juce::Colour colours[8] = { palette[12], ThemeColours::secondary5c1ce3,
-                                      palette[20], palette[14],
-                                      palette[10], palette[21],
-                                      palette[11], ThemeColours::primaryD835ffV2 };
-    const float stops[8] = { 0.0f, 0.16f, 0.33f, 0.5f, 0.67f, 0.8f, 0.9f, 1.0f };
+    return makeGradientWithAlpha (toAlphaByte (getSliceAlpha (peak, age)), g, 1.0f);
+}
 
-    juce::ColourGradient gradient (colours[0].withAlpha (alpha), g.scale * g.bounds.getX() + g.offsetX,
-                                   g.scale * g.bounds.getY() + g.offsetY, colours[7].withAlpha (alpha),
-                                   g.scale * g.bounds.getRight() + g.offsetX,
-                                   g.scale * g.bounds.getBottom() + g.offsetY, false);
+juce::ColourGradient SpectrogramComponent::makeGradientWithAlpha (juce::uint8 alpha, const ViewGeometry& g,
+                                                                  float pixelScale) const
+{
+    const auto colours = getSliceGradientColours();
+    const float stops[8] = { 0.0f, 0.16f, 0.33f, 0.5f, 0.67f, 0.8f, 0.9f, 1.0f };
+    const auto k = pixelScale;
+    juce::ColourGradient gradient (colours[0].withAlpha (alpha), k * (g.scale * g.bounds.getX() + g.offsetX),
+                                   k * (g.scale * g.bounds.getY() + g.offsetY), colours[7].withAlpha (alpha),
+                                   k * (g.scale * g.bounds.getRight() + g.offsetX),
+                                   k * (g.scale * g.bounds.getBottom() + g.offsetY), false);
     for (int i = 1; i < 7; ++i)
-        gradient.addColour (stops[i], colours[i].withAlpha (alpha));
+        gradient.addColour (stops[i], colours[(size_t) i].withAlpha (alpha));
     return gradient;
 }
 
@@ -1272,6 +1498,7 @@ void SpectrogramComponent::applyThemeColours()
 
 void SpectrogramComponent::refreshTheme()
 {
+    staticValid = false;
     applyThemeColours();
     repaint();
 }
@@ -1285,6 +1512,7 @@ void SpectrogramComponent::localeChanged()
         channelButtons[(size_t) i]->setStateTexts (text, text);
     }
     titleLabel.setText (LocaleManager::getInstance().translate ("spectrogram_title"), juce::dontSendNotification);
+    staticValid = false;
     repaint();
 }
 

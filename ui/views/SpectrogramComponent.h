@@ -2,6 +2,7 @@
 
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/views/SliceRasteriser.h"
 #include "ui/widgets/HorizontalButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -179,6 +180,10 @@ public:
     /** The newest rows, oldest first. */
     std::vector<std::vector<float>> copyHistory (int maxRows) const;
     int getLastPaintedSliceCount() const noexcept { return lastPaintedSlices; }
+    /** How often the floor, planes, box, axes and labels have been drawn into their cached image. */
+    int getStaticLayerRenderCount() const noexcept { return staticLayerRenders; }
+    /** How often the slices have been rasterised (a paint with nothing new reuses the last picture). */
+    int getSliceRenderCount() const noexcept { return sliceRenders; }
 
     HorizontalButton& getChannelButton (int index) { return *channelButtons[(size_t) index]; }
     juce::ComboBox& getRangeBox() noexcept { return rangeBox; }
@@ -195,6 +200,35 @@ private:
     void applyThemeColours();
     void detachParameters();
 
+    // Paint caches. The static layer holds what the slices are drawn over (floor, planes, box, warp-handle
+    // highlight, axes and labels) and is drawn again only when one of its inputs changes; the frame is the
+    // static layer with the slices rasterised over it, redone when a row arrives or a slice setting changes.
+    struct LayerKey
+    {
+        int width = 0, height = 0, projection3D = 0, placement = 0, historyRows = 0;
+        float pixelScale = 0, yaw = 0, pitch = 0, roll = 0, depth = 0, perspective = 0, floorDb = 0, ceilingDb = 0,
+              gridWarp = 0, modelWidthFactor = 0, modelHeightFactor = 0;
+        bool hover = false;
+        const void* typeface = nullptr;
+        std::array<juce::uint32, 12> colours {};
+        bool operator== (const LayerKey&) const;
+    };
+    struct FrameKey
+    {
+        juce::uint64 historyGeneration = 0;
+        int sliceCount = 0;
+        float fade = 0, intensity = 0;
+        bool operator== (const FrameKey&) const;
+    };
+    LayerKey makeLayerKey (float pixelScale) const;
+    std::array<juce::Colour, 8> getSliceGradientColours() const;
+    juce::ColourGradient makeGradientWithAlpha (juce::uint8 alpha, const ViewGeometry&, float pixelScale) const;
+    void renderStaticLayer (const ViewGeometry&, const LayerKey&);
+    void drawStaticLayer (juce::Graphics&, const ViewGeometry&);
+    void updateFrame (const ViewGeometry&, bool staticLayerChanged);
+    void copyRowsForPaint();
+    void drawSlices (const ViewGeometry&);
+
     // Analysis
     int fftOrder = 10, fftSize = 1024, numBins = 512;
     std::unique_ptr<juce::dsp::FFT> fft;
@@ -203,6 +237,7 @@ private:
     std::array<std::vector<float>, numChannels> fifo, fftData, spectrum, smoothed;
     juce::CriticalSection historyLock;
     std::vector<std::vector<float>> history;
+    juce::uint64 historyGeneration = 0; // counts every change of the ring, under historyLock
     int historyWriteIndex = 0, historyFilled = 0, historyCapacity = 1080, historyRows = 360;
     int fifoPosition = 0;
     int selectedChannel = 0;
@@ -225,6 +260,19 @@ private:
     std::vector<float> columnX;
     float depthPerAge = 1.0f, modelWidthFactor = 0.9f, modelHeightFactor = 0.9f;
     int lastPaintedSlices = 0;
+
+    // Paint caches (message thread)
+    juce::Image staticLayer, frame;
+    LayerKey staticKey;
+    FrameKey frameKey;
+    bool staticValid = false, frameValid = false;
+    int staticLayerRenders = 0, sliceRenders = 0;
+    SliceRasteriser rasteriser;
+    std::vector<float> paintRows;
+    int paintRowCount = 0, paintRowLength = 0;
+    std::vector<SliceInfo> paintSlices;
+    std::vector<float> columnModelX, columnLevels, columnScreenX, columnScreenY;
+    std::vector<juce::Point<float>> slicePoints;
 
     // Parameter changes from other threads, applied on the message thread
     std::array<std::atomic<float>, numParameters> pendingValues {};
