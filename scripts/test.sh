@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+# Every check below reaches no server but the tests' own on 127.0.0.1: the online checks are off.
+export ORVALENT_ONLINE_CHECKS_OFF=1
 
 jobs=$(nproc)
 stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}" "${ORVALENT_E2E_PACKAGES[@]}"
