@@ -431,3 +431,21 @@ void LocalHttpServer::serve (int socket)
     connection.sendAll (text);
 }
 } // namespace testsupport
+
+#include "platform/HttpTransport.h"
+
+namespace testsupport
+{
+TrustedTlsServer::TrustedTlsServer()
+{
+    caFile.getFile().replaceWithText (ca.certificatePem());
+    HttpTransport::setTrustedCertificatesForTesting (caFile.getFile());
+    https = std::make_unique<LocalHttpServer> (ca.issueServerCertificate ({ "localhost" }, { "127.0.0.1" }));
+}
+
+TrustedTlsServer::~TrustedTlsServer()
+{
+    https.reset();
+    HttpTransport::setTrustedCertificatesForTesting ({});
+}
+} // namespace testsupport

@@ -127,3 +127,25 @@ private:
     std::map<std::string, std::function<ScriptedAnswer (const RecordedRequest&)>> answers;
 };
 } // namespace testsupport
+
+namespace testsupport
+{
+/**
+    An https server on 127.0.0.1 whose certificate (for 127.0.0.1 and localhost) comes from a test
+    authority that the transport trusts, through its test-only setter, for the life of this object.
+*/
+class TrustedTlsServer
+{
+public:
+    TrustedTlsServer();
+    ~TrustedTlsServer();
+
+    LocalHttpServer& server() noexcept { return *https; }
+    const TestCertificateAuthority& authority() const noexcept { return ca; }
+
+private:
+    TestCertificateAuthority ca { "Orvalent Test Authority" };
+    juce::TemporaryFile caFile { ".pem" };
+    std::unique_ptr<LocalHttpServer> https;
+};
+} // namespace testsupport
