@@ -14,6 +14,9 @@ juce::String translated (const VersionCheckService::Translate& translate, const 
     return translate ? translate (key) : "[" + key + "]";
 }
 
+/** A JSON object (juce::var counts arrays as objects too). */
+bool isJsonObject (const juce::var& value) { return ! value.isArray() && value.getDynamicObject() != nullptr; }
+
 bool hasKey (const juce::var& object, const char* key)
 {
     const auto* dynamic = object.getDynamicObject();
@@ -78,7 +81,7 @@ VersionCheckService::VersionInfo VersionCheckService::parseVersionInfo (const ju
     if (hasKey (answer, "release_date"))
         info.releaseDate = answer["release_date"].toString();
 
-    if (const auto notes = answer["release_notes"]; notes.isObject())
+    if (const auto notes = answer["release_notes"]; isJsonObject (notes))
     {
         if (hasKey (notes, languageCode.toRawUTF8()) && notes[juce::Identifier (languageCode)].isArray())
             info.releaseNotes = joinedLines (notes[juce::Identifier (languageCode)]);
@@ -86,7 +89,7 @@ VersionCheckService::VersionInfo VersionCheckService::parseVersionInfo (const ju
             info.releaseNotes = joinedLines (notes["en"]);
     }
 
-    if (const auto message = answer["update_message"]; message.isObject())
+    if (const auto message = answer["update_message"]; isJsonObject (message))
     {
         if (hasKey (message, languageCode.toRawUTF8()))
             info.updateMessage = message[juce::Identifier (languageCode)].toString();
@@ -97,7 +100,7 @@ VersionCheckService::VersionInfo VersionCheckService::parseVersionInfo (const ju
     if (hasKey (answer, "force_update"))
         info.forceUpdate = (bool) answer["force_update"];
 
-    if (const auto urls = answer["download_urls"]; urls.isObject())
+    if (const auto urls = answer["download_urls"]; isJsonObject (urls))
     {
         const auto read = [&urls] (const char* key) { return hasKey (urls, key) ? urls[key].toString() : juce::String(); };
         info.macUrl = read ("mac");
@@ -139,7 +142,7 @@ bool VersionCheckService::checkForUpdates (const juce::String& languageCode, Ver
         }
 
         const auto answer = response.complete ? juce::JSON::parse (body.toString()) : juce::var();
-        if (! answer.isObject())
+        if (! isJsonObject (answer))
         {
             error = translated (translate, "version_check_invalid_response");
             return false;

@@ -108,10 +108,16 @@ PemPair TestCertificateAuthority::issueServerCertificate (const std::vector<std:
     X509* certificate = makeCertificate (key, commonName, keys->certificate);
 
     std::string alternativeNames;
+    const auto addName = [&alternativeNames] (const char* kind, const std::string& value)
+    {
+        if (! alternativeNames.empty())
+            alternativeNames.append (",");
+        alternativeNames.append (kind).append (value);
+    };
     for (const auto& dns : dnsNames)
-        alternativeNames += (alternativeNames.empty() ? "" : ",") + std::string ("DNS:") + dns;
+        addName ("DNS:", dns);
     for (const auto& ip : ipAddresses)
-        alternativeNames += (alternativeNames.empty() ? "" : ",") + std::string ("IP:") + ip;
+        addName ("IP:", ip);
     addExtension (certificate, keys->certificate, NID_basic_constraints, "critical,CA:FALSE");
     addExtension (certificate, keys->certificate, NID_ext_key_usage, "serverAuth");
     addExtension (certificate, keys->certificate, NID_authority_key_identifier, "keyid:always");
