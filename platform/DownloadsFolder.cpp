@@ -36,7 +36,8 @@ juce::File platform::getDownloadsFolder()
     const juce::File home (homePath);
 
     auto configPath = environmentPath ("XDG_CONFIG_HOME");
-    const auto config = juce::File::isAbsolutePath (configPath) ? juce::File (configPath) : home.getChildFile (".config");
+    const auto config =
+        juce::File::isAbsolutePath (configPath) ? juce::File (configPath) : home.getChildFile (".config");
 
     juce::StringArray lines;
     config.getChildFile ("user-dirs.dirs").readLines (lines);

@@ -60,7 +60,8 @@ bool ExternalOpener::isSafeWebAddress (const juce::String& url)
     if (! url.startsWith ("https://") || url.length() > 4096 || ! url.containsOnly (allowed))
         return false;
 
-    const auto host = url.substring (8).upToFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf ("?", false, false);
+    const auto host =
+        url.substring (8).upToFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf ("?", false, false);
     return host.isNotEmpty() && ! host.startsWith ("-") && ! host.containsChar ('@');
 }
 
@@ -69,9 +70,9 @@ bool ExternalOpener::isSafeMailAddress (const juce::String& address)
     static const char* allowed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_+";
     const auto local = address.upToFirstOccurrenceOf ("@", false, false);
     const auto domain = address.fromFirstOccurrenceOf ("@", false, false);
-    return address.length() <= 254 && local.isNotEmpty() && ! local.startsWith ("-") && domain.contains (".")
-           && local.containsOnly (allowed) && domain.containsOnly (allowed) && ! domain.startsWith (".")
-           && ! domain.endsWith (".");
+    return address.length() <= 254 && local.isNotEmpty() && ! local.startsWith ("-") && domain.contains (".") &&
+           local.containsOnly (allowed) && domain.containsOnly (allowed) && ! domain.startsWith (".") &&
+           ! domain.endsWith (".");
 }
 
 bool ExternalOpener::openWebAddress (const juce::String& url)
@@ -90,9 +91,10 @@ bool ExternalOpener::openMailAddress (const juce::String& address)
 
 juce::Array<juce::StringArray> ExternalOpener::revealCommands (const juce::File& file)
 {
-    return { juce::StringArray { "gdbus", "call", "--session", "--timeout", "2", "--dest", "org.freedesktop.FileManager1",
-                                 "--object-path", "/org/freedesktop/FileManager1", "--method",
-                                 "org.freedesktop.FileManager1.ShowItems", "['" + fileUri (file) + "']", "''" },
+    return { juce::StringArray { "gdbus", "call", "--session", "--timeout", "2", "--dest",
+                                 "org.freedesktop.FileManager1", "--object-path", "/org/freedesktop/FileManager1",
+                                 "--method", "org.freedesktop.FileManager1.ShowItems", "['" + fileUri (file) + "']",
+                                 "''" },
              juce::StringArray { "xdg-open", fileUri (file.getParentDirectory()) } };
 }
 

@@ -25,7 +25,8 @@ bool hasLineBreakOrNul (const juce::String& text)
 
 bool isHeaderName (const juce::String& name)
 {
-    return name.isNotEmpty() && name.containsOnly ("!#$%&'*+-.^_`|~0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return name.isNotEmpty() &&
+           name.containsOnly ("!#$%&'*+-.^_`|~0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 bool isMethodName (const juce::String& method)
@@ -174,7 +175,9 @@ bool HttpTransport::isAllowedAddress (const juce::String& url, bool allowLoopbac
 
     const auto hostOf = [&url] (int schemeLength)
     {
-        return url.substring (schemeLength).upToFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf ("?", false, false);
+        return url.substring (schemeLength)
+            .upToFirstOccurrenceOf ("/", false, false)
+            .upToFirstOccurrenceOf ("?", false, false);
     };
 
     if (url.startsWithIgnoreCase ("https://"))
@@ -306,7 +309,8 @@ HttpTransport::Response HttpTransport::perform (const Request& request, Receiver
         else if (transfer.receiverRefused)
             response.error = "Refused by the receiver";
         else
-            response.error = errorText[0] != 0 ? juce::String::fromUTF8 (errorText) : juce::String (curl_easy_strerror (result));
+            response.error =
+                errorText[0] != 0 ? juce::String::fromUTF8 (errorText) : juce::String (curl_easy_strerror (result));
     }
     return response;
 }

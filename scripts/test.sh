@@ -38,4 +38,4 @@ stage "configure (thread sanitizer)" configure build-tsan -DCMAKE_BUILD_TYPE=Rel
 stage "build (thread sanitizer)" cmake --build build-tsan -j "$jobs" --target OrvalentThreadSanitizerTests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 stage "test (thread sanitizer)" xvfb-run -a ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-    -L '^(core|dsp|standalone|services|presets|ui-threads)$' -E "$(tr '\n' '|' < tests/tsan-skip.txt | sed 's/|$//')"
+    -L '^(platform|core|dsp|standalone|services|presets|ui-threads)$' -E "$(tr '\n' '|' < tests/tsan-skip.txt | sed 's/|$//')"

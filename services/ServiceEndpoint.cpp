@@ -16,8 +16,8 @@ bool isLocalBase (const juce::String& base)
         if (base.startsWith (scheme))
         {
             const auto port = base.fromFirstOccurrenceOf (scheme, false, false);
-            return port.endsWithChar ('/') && port.dropLastCharacters (1).containsOnly ("0123456789")
-                   && port.length() > 1 && port.length() <= 6;
+            return port.endsWithChar ('/') && port.dropLastCharacters (1).containsOnly ("0123456789") &&
+                   port.length() > 1 && port.length() <= 6;
         }
     return false;
 }

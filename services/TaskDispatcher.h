@@ -42,7 +42,8 @@ public:
 
             if constexpr (std::is_invocable_v<Task&, const CancelCheck&>)
             {
-                const CancelCheck cancelled = [counter, queuedAt] { return counter != nullptr && counter->load() != queuedAt; };
+                const CancelCheck cancelled = [counter, queuedAt]
+                { return counter != nullptr && counter->load() != queuedAt; };
                 task (cancelled);
             }
             else

@@ -33,7 +33,9 @@ juce::String urlDecoded (const juce::String& text) { return juce::URL::removeEsc
 juce::String nameFromAddress (const juce::String& url)
 {
     auto path = url.fromFirstOccurrenceOf ("://", false, false);
-    path = path.fromFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
+    path = path.fromFirstOccurrenceOf ("/", false, false)
+               .upToFirstOccurrenceOf ("?", false, false)
+               .upToFirstOccurrenceOf ("#", false, false);
     const auto segment = path.fromLastOccurrenceOf ("/", false, false);
     return segment.isNotEmpty() && segment.containsChar ('.') ? urlDecoded (segment) : juce::String();
 }
@@ -49,7 +51,8 @@ juce::String originOf (const juce::String& url)
 class PartFileReceiver : public HttpTransport::Receiver
 {
 public:
-    PartFileReceiver (const juce::File& targetFolder, const juce::String& givenUrl, const UpdateDownload::Progress& progress)
+    PartFileReceiver (const juce::File& targetFolder, const juce::String& givenUrl,
+                      const UpdateDownload::Progress& progress)
         : folder (targetFolder), url (givenUrl), onProgress (progress)
     {
     }
@@ -190,10 +193,16 @@ juce::String UpdateDownload::sanitiseFileName (const juce::String& name)
         auto extension = kept.fromLastOccurrenceOf (".", true, false);
         if (extension == kept || extension.length() > 16)
             extension = {};
-        auto stem = kept.dropLastCharacters (extension.length());
-        while (stem.isNotEmpty() && (int) (stem.getNumBytesAsUTF8() + extension.getNumBytesAsUTF8()) > maxBytes)
-            stem = stem.dropLastCharacters (1);
-        kept = stem.trim() + extension;
+        const auto stem = kept.dropLastCharacters (extension.length());
+        const auto budget = maxBytes - (int) extension.getNumBytesAsUTF8();
+        int characters = 0, bytes = 0;
+        for (auto p = stem.getCharPointer(); ! p.isEmpty(); ++p, ++characters)
+        {
+            bytes += (int) juce::CharPointer_UTF8::getBytesRequiredFor (*p);
+            if (bytes > budget)
+                break;
+        }
+        kept = stem.substring (0, characters).trim() + extension;
     }
     return kept.isEmpty() ? juce::String ("download.bin") : kept;
 }
@@ -206,14 +215,17 @@ juce::String UpdateDownload::downloadFileName (const HttpTransport::Headers& hea
 
     if (disposition.contains ("filename*="))
     {
-        auto value = disposition.fromFirstOccurrenceOf ("filename*=", false, false).upToFirstOccurrenceOf (";", false, false).trim();
+        auto value = disposition.fromFirstOccurrenceOf ("filename*=", false, false)
+                         .upToFirstOccurrenceOf (";", false, false)
+                         .trim();
         if (value.contains ("''"))
             value = value.fromFirstOccurrenceOf ("''", false, false);
         name = withoutQuotes (urlDecoded (value));
     }
     else if (disposition.contains ("filename="))
     {
-        name = withoutQuotes (disposition.fromFirstOccurrenceOf ("filename=", false, false).upToFirstOccurrenceOf (";", false, false));
+        name = withoutQuotes (
+            disposition.fromFirstOccurrenceOf ("filename=", false, false).upToFirstOccurrenceOf (";", false, false));
     }
 
     if (name.trim().isEmpty())
@@ -265,8 +277,8 @@ juce::String UpdateDownload::resolveLocation (const juce::String& probeUrl, cons
     return ExternalOpener::isSafeWebAddress (resolved) ? resolved : juce::String();
 }
 
-UpdateDownload::Outcome UpdateDownload::run (const juce::String& url, const juce::File& folder, const Progress& onProgress,
-                                             const HttpTransport::CancelCheck& cancelled)
+UpdateDownload::Outcome UpdateDownload::run (const juce::String& url, const juce::File& folder,
+                                             const Progress& onProgress, const HttpTransport::CancelCheck& cancelled)
 {
     Outcome outcome;
     outcome.folder = folder;

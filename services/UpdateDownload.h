@@ -43,7 +43,8 @@ struct Callbacks
 /** The file name from Content-Disposition (filename*= first, then filename=), else the last path
     segment of the effective, then of the given address when it has a ".", else "download.bin";
     always passed through sanitiseFileName. */
-juce::String downloadFileName (const HttpTransport::Headers& headers, const juce::String& effectiveUrl, const juce::String& givenUrl);
+juce::String downloadFileName (const HttpTransport::Headers& headers, const juce::String& effectiveUrl,
+                               const juce::String& givenUrl);
 
 /** The text after the last "/" or "\", without control characters and <>:"|?*, leading dots and
     trailing blanks, at most 200 bytes (the extension kept); "download.bin" when nothing is left. */
@@ -57,7 +58,8 @@ juce::File chooseTargetFile (const juce::File& folder, const juce::String& name)
 juce::String resolveLocation (const juce::String& probeUrl, const juce::String& location);
 
 /** Runs a whole download into the folder on the calling thread (a worker). */
-Outcome run (const juce::String& url, const juce::File& folder, const Progress& onProgress, const HttpTransport::CancelCheck& cancelled);
+Outcome run (const juce::String& url, const juce::File& folder, const Progress& onProgress,
+             const HttpTransport::CancelCheck& cancelled);
 
 /** Reveals a downloaded file whose parent is its Downloads folder; otherwise opens the address in the
     browser when it is a safe https address. Message thread. */

@@ -53,7 +53,8 @@ std::vector<int> VersionCheckService::parseVersionComponents (const juce::String
     for (const auto& token : tokens)
     {
         const auto value = std::atol (token.toRawUTF8());
-        components.push_back ((int) juce::jlimit ((long) std::numeric_limits<int>::min(), (long) std::numeric_limits<int>::max(), value));
+        components.push_back (
+            (int) juce::jlimit ((long) std::numeric_limits<int>::min(), (long) std::numeric_limits<int>::max(), value));
     }
     return components;
 }
@@ -72,9 +73,11 @@ bool VersionCheckService::isNewerVersion (const juce::String& current, const juc
     return false;
 }
 
-VersionCheckService::VersionInfo VersionCheckService::parseVersionInfo (const juce::var& answer, const juce::String& code)
+VersionCheckService::VersionInfo VersionCheckService::parseVersionInfo (const juce::var& answer,
+                                                                        const juce::String& code)
 {
-    const auto languageCode = code.isNotEmpty() && code.containsOnly ("abcdefghijklmnopqrstuvwxyz") ? code : juce::String ("en");
+    const auto languageCode =
+        code.isNotEmpty() && code.containsOnly ("abcdefghijklmnopqrstuvwxyz") ? code : juce::String ("en");
     VersionInfo info;
     if (hasKey (answer, "current_version"))
         info.currentVersion = answer["current_version"].toString();
@@ -102,7 +105,8 @@ VersionCheckService::VersionInfo VersionCheckService::parseVersionInfo (const ju
 
     if (const auto urls = answer["download_urls"]; isJsonObject (urls))
     {
-        const auto read = [&urls] (const char* key) { return hasKey (urls, key) ? urls[key].toString() : juce::String(); };
+        const auto read = [&urls] (const char* key)
+        { return hasKey (urls, key) ? urls[key].toString() : juce::String(); };
         info.macUrl = read ("mac");
         info.macx86Url = read ("macx86");
         info.macAuv2Url = read ("mac_auv2");
@@ -181,8 +185,8 @@ bool VersionCheckService::queueCheck (const juce::String& languageCode, bool man
         return false;
 
     dispatcher->queueTask (
-        [languageCode, manual, translate = std::move (translate), onResult = std::move (onResult)] (
-            const TaskDispatcher::CancelCheck& cancelled)
+        [languageCode, manual, translate = std::move (translate),
+         onResult = std::move (onResult)] (const TaskDispatcher::CancelCheck& cancelled)
         {
             CheckResult result;
             result.manual = manual;

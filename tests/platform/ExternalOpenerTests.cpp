@@ -44,26 +44,19 @@ TEST (ExternalOpener, AcceptsOnlyPlainHttpsAddresses)
         const char* url;
         bool safe;
     };
-    for (const auto& c : { Case { "https://www.orvalent.example/", true },
-                           Case { "https://files.example/setup.exe?x=1&y=%20", true },
-                           Case { "http://www.orvalent.example/", false },
-                           Case { "file:///etc/passwd", false },
-                           Case { "javascript:alert(1)", false },
-                           Case { "https://a.example/\"; rm -rf ~", false },
-                           Case { "https://a.example/it's", false },
-                           Case { "https://a.example/a b", false },
-                           Case { "https://a.example/a\tb", false },
-                           Case { "https://a.example/a\nb", false },
-                           Case { "https://a.example/$(touch pwned)", false },
-                           Case { "https://a.example/`id`", false },
-                           Case { "https://a.example/a\\b", false },
-                           Case { "https://-a.example/", false },
-                           Case { "https://user@a.example/", false },
-                           Case { "https:///path", false },
-                           Case { "", false } })
+    for (const auto& c :
+         { Case { "https://www.orvalent.example/", true }, Case { "https://files.example/setup.exe?x=1&y=%20", true },
+           Case { "http://www.orvalent.example/", false }, Case { "file:///etc/passwd", false },
+           Case { "javascript:alert(1)", false }, Case { "https://a.example/\"; rm -rf ~", false },
+           Case { "https://a.example/it's", false }, Case { "https://a.example/a b", false },
+           Case { "https://a.example/a\tb", false }, Case { "https://a.example/a\nb", false },
+           Case { "https://a.example/$(touch pwned)", false }, Case { "https://a.example/`id`", false },
+           Case { "https://a.example/a\\b", false }, Case { "https://-a.example/", false },
+           Case { "https://user@a.example/", false }, Case { "https:///path", false }, Case { "", false } })
         EXPECT_EQ (ExternalOpener::isSafeWebAddress (c.url), c.safe) << c.url;
 
-    EXPECT_FALSE (ExternalOpener::isSafeWebAddress (juce::String ("https://a.example/") + juce::String::charToString (0x7f)));
+    EXPECT_FALSE (
+        ExternalOpener::isSafeWebAddress (juce::String ("https://a.example/") + juce::String::charToString (0x7f)));
     EXPECT_FALSE (ExternalOpener::isSafeWebAddress (juce::String::fromUTF8 ("https://a.example/\xc2\xa0x")));
 }
 
@@ -102,15 +95,17 @@ TEST (ExternalOpener, RevealsThroughTheFileManagerElseOpensTheFolder)
         EXPECT_TRUE (items.startsWith ("['file://") && items.endsWith ("']"));
         const auto uri = items.substring (2, items.length() - 2);
         EXPECT_FALSE (uri.containsAnyOf ("'\", ")) << uri;
-        EXPECT_EQ (juce::URL::removeEscapeChars (uri.fromFirstOccurrenceOf ("file://", false, false)), file.getFullPathName());
+        EXPECT_EQ (juce::URL::removeEscapeChars (uri.fromFirstOccurrenceOf ("file://", false, false)),
+                   file.getFullPathName());
     }
     {
         RecordingLauncher launcher (false); // no file manager answers: the folder opens instead
         ExternalOpener::revealFile (file);
         ASSERT_EQ (launcher.started.size(), 2);
         EXPECT_EQ (launcher.started[1][0], "xdg-open");
-        EXPECT_EQ (juce::URL::removeEscapeChars (launcher.started[1][1].fromFirstOccurrenceOf ("file://", false, false)),
-                   folder.getFullPathName());
+        EXPECT_EQ (
+            juce::URL::removeEscapeChars (launcher.started[1][1].fromFirstOccurrenceOf ("file://", false, false)),
+            folder.getFullPathName());
         expectNoShell (launcher.started);
     }
     {
@@ -146,7 +141,8 @@ TEST (DownloadsFolder, ReadsTheUserDirsLineElseHomeDownloadsAndNeedsAHome)
                            Case { "XDG_DOWNLOAD_DIR=\"$OTHER/x\"", home.getChildFile ("Downloads") },
                            Case { "# XDG_DOWNLOAD_DIR=\"/commented\"", home.getChildFile ("Downloads") } })
     {
-        dirs.replaceWithText (juce::String ("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n") + juce::String::fromUTF8 (c.line) + "\n");
+        dirs.replaceWithText (juce::String ("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n") + juce::String::fromUTF8 (c.line) +
+                              "\n");
         EXPECT_EQ (platform::getDownloadsFolder(), c.expected) << c.line;
     }
 

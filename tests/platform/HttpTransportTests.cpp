@@ -44,7 +44,9 @@ TEST (HttpTransport, SendsMethodPathOrderedHeadersAndBody)
 
     auto request = requestFor (server.url ("/api/thing?x=1"));
     request.method = "POST";
-    request.headers = { { "Accept", "application/json" }, { "X-First", "1" }, { "X-Repeat", "a" }, { "X-Repeat", "b" } };
+    request.headers = {
+        { "Accept", "application/json" }, { "X-First", "1" }, { "X-Repeat", "a" }, { "X-Repeat", "b" }
+    };
     request.body.append ("{\"k\":2}", 7);
 
     juce::MemoryBlock body;
@@ -136,10 +138,11 @@ TEST (HttpTransport, RefusesPlainHttpUnlessLoopbackIsAllowedAndBadHeaders)
         bool allowLoopback;
         bool allowed;
     };
-    for (const auto& c : { Case { "https://example.org/x", false, true }, Case { "http://example.org/x", true, false },
-                           Case { "http://127.0.0.1:8080/", true, true }, Case { "http://127.0.0.1.evil.org/", true, false },
-                           Case { "http://127.0.0.1:8080/", false, false }, Case { "ftp://127.0.0.1/", true, false },
-                           Case { "https://", false, false }, Case { "https://a b/", false, false } })
+    for (const auto& c :
+         { Case { "https://example.org/x", false, true }, Case { "http://example.org/x", true, false },
+           Case { "http://127.0.0.1:8080/", true, true }, Case { "http://127.0.0.1.evil.org/", true, false },
+           Case { "http://127.0.0.1:8080/", false, false }, Case { "ftp://127.0.0.1/", true, false },
+           Case { "https://", false, false }, Case { "https://a b/", false, false } })
         EXPECT_EQ (HttpTransport::isAllowedAddress (c.url, c.allowLoopback), c.allowed) << c.url;
 }
 

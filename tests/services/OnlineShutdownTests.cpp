@@ -114,8 +114,9 @@ TEST (TaskDispatcherServices, TheLastReleaseCancelsAndJoinsARunningDownload)
 
     testsupport::pumpMessages (300);
     EXPECT_EQ (completions.load(), 0);
-    EXPECT_EQ (homeName.getFile().getChildFile ("Downloads").getNumberOfChildFiles (juce::File::findFilesAndDirectories
-                                                                                     | juce::File::ignoreHiddenFiles, "*"),
+    EXPECT_EQ (homeName.getFile()
+                   .getChildFile ("Downloads")
+                   .getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
                0);
     homeName.getFile().deleteRecursively();
 }

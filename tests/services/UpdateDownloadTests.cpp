@@ -43,14 +43,13 @@ protected:
 
     UpdateDownload::Outcome download (const juce::String& url, std::vector<double>* progress = nullptr)
     {
-        return UpdateDownload::run (
-            url, downloads,
-            [progress] (double value)
-            {
-                if (progress != nullptr)
-                    progress->push_back (value);
-            },
-            {});
+        return UpdateDownload::run (url, downloads,
+                                    [progress] (double value)
+                                    {
+                                        if (progress != nullptr)
+                                            progress->push_back (value);
+                                    },
+                                    {});
     }
 
     juce::TemporaryFile homeFolder;
@@ -131,14 +130,16 @@ TEST (UpdateDownloadNames, ComeFromTheHeaderElseTheAddress)
         HttpTransport::Headers headers { { "Content-Type", "application/octet-stream" } };
         if (*c.disposition != 0)
             headers.emplace_back ("content-disposition", c.disposition);
-        EXPECT_EQ (UpdateDownload::downloadFileName (headers, c.effective, c.given), juce::String::fromUTF8 (c.expected))
+        EXPECT_EQ (UpdateDownload::downloadFileName (headers, c.effective, c.given),
+                   juce::String::fromUTF8 (c.expected))
             << c.disposition << " " << c.effective;
     }
 
     const auto longName = UpdateDownload::sanitiseFileName (juce::String::repeatedString ("a", 5000) + ".exe");
     EXPECT_LE ((int) longName.getNumBytesAsUTF8(), 200);
     EXPECT_TRUE (longName.endsWith (".exe"));
-    const auto longWide = UpdateDownload::sanitiseFileName (juce::String::repeatedString (juce::String::fromUTF8 ("é"), 5000));
+    const auto longWide =
+        UpdateDownload::sanitiseFileName (juce::String::repeatedString (juce::String::fromUTF8 ("é"), 5000));
     EXPECT_LE ((int) longWide.getNumBytesAsUTF8(), 200);
     EXPECT_TRUE (longWide.isNotEmpty());
 }
@@ -172,11 +173,10 @@ TEST (UpdateDownloadNames, LocationsResolveAgainstTheProbeAndStayOnHttps)
                            Case { "/files/setup.exe", "https://a.example:8443/files/setup.exe" },
                            Case { "setup.exe", "https://a.example:8443/get/setup.exe" },
                            Case { "//cdn.example/s.exe", "https://cdn.example/s.exe" },
-                           Case { "http://cdn.example/s.exe", "" },
-                           Case { "ftp://cdn.example/s.exe", "" },
-                           Case { "/files/a b.exe", "" },
-                           Case { "https://cdn.example/\"x\".exe", "" } })
-        EXPECT_EQ (UpdateDownload::resolveLocation ("https://a.example:8443/get/latest?os=linux", c.location), c.expected)
+                           Case { "http://cdn.example/s.exe", "" }, Case { "ftp://cdn.example/s.exe", "" },
+                           Case { "/files/a b.exe", "" }, Case { "https://cdn.example/\"x\".exe", "" } })
+        EXPECT_EQ (UpdateDownload::resolveLocation ("https://a.example:8443/get/latest?os=linux", c.location),
+                   c.expected)
             << c.location;
 }
 
@@ -230,7 +230,8 @@ TEST_F (DownloadsFixture, TheProbeFollowsOneRedirectAbsoluteOrRelative)
 {
     server.setAnswer ("/files/setup.exe", file ("payload"));
     server.setAnswer ("/relative", redirect ("/files/setup.exe"));
-    server.setAnswerFunction ("/absolute", [this] (const auto&) { return redirect (server.url ("/files/setup.exe").toStdString()); });
+    server.setAnswerFunction ("/absolute", [this] (const auto&)
+                              { return redirect (server.url ("/files/setup.exe").toStdString()); });
 
     for (const auto* start : { "/relative", "/absolute" })
     {
@@ -278,10 +279,12 @@ TEST_F (DownloadsFixture, ATruncatedOrFailedTransferLeavesNothing)
 TEST_F (DownloadsFixture, HostileNamesLandInsideDownloadsOnly)
 {
     int n = 0;
-    for (const auto* name : { "../../x.sh", "/abs.sh", "..%2F..%2Fx", "a\\..\\b", ".bashrc", "$(touch pwned)", "...", "a/../../../../tmp/evil" })
+    for (const auto* name : { "../../x.sh", "/abs.sh", "..%2F..%2Fx", "a\\..\\b", ".bashrc", "$(touch pwned)", "...",
+                              "a/../../../../tmp/evil" })
     {
         const auto path = "/hostile" + std::to_string (++n);
-        server.setAnswer (path, file ("content", { { "Content-Disposition", std::string ("attachment; filename*=UTF-8''") + name } }));
+        server.setAnswer (path, file ("content", { { "Content-Disposition",
+                                                     std::string ("attachment; filename*=UTF-8''") + name } }));
         const auto outcome = download (server.url (path));
         ASSERT_TRUE (outcome.success) << name << " " << outcome.error;
         EXPECT_EQ (outcome.file.getParentDirectory(), downloads) << name;
@@ -289,7 +292,8 @@ TEST_F (DownloadsFixture, HostileNamesLandInsideDownloadsOnly)
     }
 
     const auto longName = std::string (5000, 'n') + ".exe";
-    server.setAnswer ("/long", file ("content", { { "Content-Disposition", "attachment; filename=\"" + longName + "\"" } }));
+    server.setAnswer ("/long",
+                      file ("content", { { "Content-Disposition", "attachment; filename=\"" + longName + "\"" } }));
     const auto outcome = download (server.url ("/long"));
     ASSERT_TRUE (outcome.success) << outcome.error;
     EXPECT_EQ (outcome.file.getParentDirectory(), downloads);
@@ -341,7 +345,8 @@ TEST_F (DownloadsFixture, SuccessRevealsTheFileAndFailureOpensTheAddress)
     EXPECT_FALSE (progress.empty());
     ASSERT_EQ (launcher.started.size(), 1);
     EXPECT_EQ (launcher.started[0][0], "gdbus");
-    EXPECT_TRUE (juce::URL::removeEscapeChars (launcher.started[0].joinIntoString (" ")).contains (completed->file.getFullPathName()));
+    EXPECT_TRUE (juce::URL::removeEscapeChars (launcher.started[0].joinIntoString (" "))
+                     .contains (completed->file.getFullPathName()));
 
     completed.reset();
     ASSERT_TRUE (UpdateDownload::start (server.url ("/files/broken.exe"), callbacks));
@@ -359,7 +364,8 @@ TEST_F (DownloadsFixture, SuccessRevealsTheFileAndFailureOpensTheAddress)
         return false;
     };
     ASSERT_TRUE (UpdateDownload::start (server.url ("/files/setup.exe"), callbacks));
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return asked && WorkerThreadOwner::getDownloadOwner().getNumRunning() == 0; }, 10000));
+    ASSERT_TRUE (testsupport::pumpUntil (
+        [&] { return asked && WorkerThreadOwner::getDownloadOwner().getNumRunning() == 0; }, 10000));
     testsupport::pumpMessages (200);
     EXPECT_FALSE (completed.has_value());
     EXPECT_EQ (launcher.started.size(), 2);

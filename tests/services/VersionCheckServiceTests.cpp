@@ -59,9 +59,10 @@ TEST (VersionCheckService, ComparesVersionsComponentByComponent)
         const char* candidate;
         bool newer;
     };
-    for (const auto& c : { Case { "0.9.17", false }, Case { "0.9.17.0", false }, Case { "0.9", false }, Case { "v1.0", false },
-                           Case { "", false }, Case { "0.9.16", false }, Case { "0.9.18", true }, Case { "0.10", true },
-                           Case { "1", true }, Case { "0.9.17.1", true } })
+    for (const auto& c :
+         { Case { "0.9.17", false }, Case { "0.9.17.0", false }, Case { "0.9", false }, Case { "v1.0", false },
+           Case { "", false }, Case { "0.9.16", false }, Case { "0.9.18", true }, Case { "0.10", true },
+           Case { "1", true }, Case { "0.9.17.1", true } })
         EXPECT_EQ (VersionCheckService::isNewerVersion ("0.9.17", c.candidate), c.newer) << c.candidate;
 
     EXPECT_EQ (VersionCheckService::parseVersionComponents ("10rc..1"), (std::vector<int> { 10, 0, 1 }));
@@ -153,7 +154,8 @@ TEST (VersionCheckService, ConnectionFailuresShareOneText)
     const juce::String failed ("[version_check_connection_failed]");
 
     // Nothing listens.
-    ASSERT_TRUE (ServiceEndpoint::setLocalBaseForTesting ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/"));
+    ASSERT_TRUE (ServiceEndpoint::setLocalBaseForTesting (
+        "http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/"));
     EXPECT_EQ (check().error, failed);
     ServiceEndpoint::setLocalBaseForTesting ({});
 
@@ -183,7 +185,8 @@ TEST (VersionCheckService, ConnectionFailuresShareOneText)
     // https to http is not followed.
     LocalHttpServer plain;
     plain.setAnswer (versionPath, json (R"({"current_version":"9.0"})"));
-    server.setAnswer (versionPath, { 302, "Found", { { "Location", plain.url ("/crossfeed/version/").toStdString() } }, "" });
+    server.setAnswer (versionPath,
+                      { 302, "Found", { { "Location", plain.url ("/crossfeed/version/").toStdString() } }, "" });
     EXPECT_EQ (check().error, failed);
     EXPECT_EQ (plain.requestCount(), 0u);
 
@@ -226,14 +229,16 @@ TEST (VersionCheckService, ParsesTheAnswerForTheLanguage)
     EXPECT_EQ (parse (R"({"release_notes":["a"]})").releaseNotes, "");
     EXPECT_EQ (parse (R"({"update_message":"plain"})").updateMessage, "A new version is available!");
     EXPECT_EQ (parse (R"({"update_message":{"de":"x"}})").updateMessage, "A new version is available!");
-    EXPECT_EQ (parse (R"({"update_message":{"jp":"新しい","en":"New"}})", "jp").updateMessage, juce::String::fromUTF8 ("新しい"));
+    EXPECT_EQ (parse (R"({"update_message":{"jp":"新しい","en":"New"}})", "jp").updateMessage,
+               juce::String::fromUTF8 ("新しい"));
     EXPECT_FALSE (parse ("{}").forceUpdate);
 
     const auto arrayUrls = parse (R"({"download_urls":["https://a.example/"]})");
     for (const auto& url : { arrayUrls.macUrl, arrayUrls.macx86Url, arrayUrls.macAuv2Url, arrayUrls.macx86Auv2Url,
                              arrayUrls.windowsUrl, arrayUrls.linuxUrl })
         EXPECT_EQ (url, "");
-    EXPECT_EQ (parse (R"({"download_urls":{"windows":"https://w.example/"}})").linuxUrl, "") << "no Linux address, no download";
+    EXPECT_EQ (parse (R"({"download_urls":{"windows":"https://w.example/"}})").linuxUrl, "")
+        << "no Linux address, no download";
 }
 
 TEST (VersionCheckService, ResultsDecideWhatTheInterfaceShows)
@@ -279,7 +284,8 @@ TEST (VersionCheckService, AQueuedCheckReportsOnTheMessageThread)
     ASSERT_TRUE (VersionCheckService::queueCheck ("en", true, {},
                                                   [&] (const VersionCheckService::CheckResult& r)
                                                   {
-                                                      onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                                                      onMessageThread =
+                                                          juce::MessageManager::getInstance()->isThisTheMessageThread();
                                                       received = r;
                                                   }));
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return received.has_value(); }, 10000));

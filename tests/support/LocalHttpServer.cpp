@@ -104,7 +104,8 @@ PemPair TestCertificateAuthority::issueServerCertificate (const std::vector<std:
                                                           const std::vector<std::string>& ipAddresses) const
 {
     EVP_PKEY* key = EVP_EC_gen ("P-256");
-    const auto commonName = dnsNames.empty() ? (ipAddresses.empty() ? std::string ("server") : ipAddresses.front()) : dnsNames.front();
+    const auto commonName =
+        dnsNames.empty() ? (ipAddresses.empty() ? std::string ("server") : ipAddresses.front()) : dnsNames.front();
     X509* certificate = makeCertificate (key, commonName, keys->certificate);
 
     std::string alternativeNames;
@@ -222,8 +223,8 @@ LocalHttpServer::LocalHttpServer (const PemPair& certificate) : tls (std::make_u
     X509* x509 = PEM_read_bio_X509 (certificateBio, nullptr, nullptr, nullptr);
     BIO* keyBio = BIO_new_mem_buf (certificate.privateKey.data(), (int) certificate.privateKey.size());
     EVP_PKEY* key = PEM_read_bio_PrivateKey (keyBio, nullptr, nullptr, nullptr);
-    if (x509 == nullptr || key == nullptr || SSL_CTX_use_certificate (tls->context, x509) != 1
-        || SSL_CTX_use_PrivateKey (tls->context, key) != 1)
+    if (x509 == nullptr || key == nullptr || SSL_CTX_use_certificate (tls->context, x509) != 1 ||
+        SSL_CTX_use_PrivateKey (tls->context, key) != 1)
         throw std::runtime_error ("server certificate");
     X509_free (x509);
     EVP_PKEY_free (key);
@@ -289,7 +290,8 @@ void LocalHttpServer::setAnswer (const std::string& path, ScriptedAnswer answer)
     setAnswerFunction (path, [answer] (const RecordedRequest&) { return answer; });
 }
 
-void LocalHttpServer::setAnswerFunction (const std::string& path, std::function<ScriptedAnswer (const RecordedRequest&)> make)
+void LocalHttpServer::setAnswerFunction (const std::string& path,
+                                         std::function<ScriptedAnswer (const RecordedRequest&)> make)
 {
     const std::lock_guard<std::mutex> guard (mutex);
     answers[path] = std::move (make);
@@ -400,7 +402,8 @@ void LocalHttpServer::serve (int socket)
     }
 
     request.body = data.substr (headEnd + 4);
-    const auto expected = request.header ("Content-Length").empty() ? 0u : (size_t) std::stoul (request.header ("Content-Length"));
+    const auto expected =
+        request.header ("Content-Length").empty() ? 0u : (size_t) std::stoul (request.header ("Content-Length"));
     while (request.body.size() < expected)
     {
         const auto n = connection.receive (buffer, sizeof (buffer));

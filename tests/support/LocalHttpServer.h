@@ -35,7 +35,8 @@ public:
     ~TestCertificateAuthority();
 
     /** A server certificate signed by this authority, valid for the given DNS names and IP addresses. */
-    PemPair issueServerCertificate (const std::vector<std::string>& dnsNames, const std::vector<std::string>& ipAddresses) const;
+    PemPair issueServerCertificate (const std::vector<std::string>& dnsNames,
+                                    const std::vector<std::string>& ipAddresses) const;
 
     const std::string& certificatePem() const noexcept { return caCertificatePem; }
 
