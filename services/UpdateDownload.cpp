@@ -159,6 +159,18 @@ private:
     bool reportedNothing = true;
 };
 
+HttpTransport::Request downloadRequest (const juce::String& url, int timeoutMs, int maxRedirects,
+                                        const HttpTransport::CancelCheck& cancelled)
+{
+    HttpTransport::Request request;
+    request.url = url;
+    request.headers = { { "Accept", "*/*" } };
+    request.timeoutMs = timeoutMs;
+    request.maxRedirects = maxRedirects;
+    request.shouldCancel = cancelled;
+    return request;
+}
+
 /** The probe only reads the head. */
 class HeadOnlyReceiver : public HttpTransport::Receiver
 {
@@ -294,13 +306,8 @@ UpdateDownload::Outcome UpdateDownload::run (const juce::String& url, const juce
     }
 
     // One redirect is followed by hand, so that its target is checked before anything is fetched.
-    HttpTransport::Request probe;
-    probe.url = url;
-    probe.headers = { { "Accept", "*/*" } };
-    probe.timeoutMs = 30000;
-    probe.shouldCancel = cancelled;
     HeadOnlyReceiver head;
-    const auto probed = HttpTransport::perform (probe, head);
+    const auto probed = HttpTransport::perform (downloadRequest (url, 30000, 0, cancelled), head);
 
     auto address = url;
     if (probed.connected && probed.status >= 300 && probed.status <= 399)
@@ -322,15 +329,8 @@ UpdateDownload::Outcome UpdateDownload::run (const juce::String& url, const juce
         return outcome;
     }
 
-    HttpTransport::Request request;
-    request.url = address;
-    request.headers = { { "Accept", "*/*" } };
-    request.timeoutMs = 60000;
-    request.maxRedirects = 10;
-    request.shouldCancel = cancelled;
-
     PartFileReceiver receiver (folder, url, onProgress);
-    const auto response = HttpTransport::perform (request, receiver);
+    const auto response = HttpTransport::perform (downloadRequest (address, 60000, 10, cancelled), receiver);
     if (! response.connected || ! response.complete)
     {
         outcome.error = receiver.error.isNotEmpty() ? receiver.error : response.error;

@@ -2,6 +2,7 @@
 #include "platform/ExternalOpener.h"
 
 #include "IsolatedHome.h"
+#include "RecordingLauncher.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,7 @@
 
 namespace
 {
-/** Records what would have been started, for the life of a test. */
-class RecordingLauncher
-{
-public:
-    explicit RecordingLauncher (bool answer = true)
-    {
-        ExternalOpener::setLauncherForTesting (
-            [this, answer] (const juce::StringArray& arguments)
-            {
-                started.add (arguments);
-                return answer;
-            });
-    }
-    ~RecordingLauncher() { ExternalOpener::setLauncherForTesting ({}); }
-
-    juce::Array<juce::StringArray> started;
-};
+using testsupport::RecordingLauncher;
 
 void expectNoShell (const juce::Array<juce::StringArray>& started)
 {

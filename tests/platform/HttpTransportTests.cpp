@@ -22,15 +22,6 @@ HttpTransport::Request requestFor (const juce::String& url)
     return request;
 }
 
-ScriptedAnswer redirectTo (const std::string& location)
-{
-    ScriptedAnswer answer;
-    answer.status = 302;
-    answer.reason = "Found";
-    answer.headers = { { "Location", location } };
-    return answer;
-}
-
 double secondsSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
@@ -174,7 +165,7 @@ TEST (HttpTransport, FollowsOnlyHttpsRedirectsUpToTheLimit)
     testsupport::TrustedTlsServer trusted;
     auto& server = trusted.server();
     for (int hop = 1; hop <= 6; ++hop)
-        server.setAnswer ("/hop" + std::to_string (hop), redirectTo ("/hop" + std::to_string (hop + 1)));
+        server.setAnswer ("/hop" + std::to_string (hop), ScriptedAnswer::redirect ("/hop" + std::to_string (hop + 1)));
     server.setAnswer ("/hop7", { 200, "OK", {}, "arrived" });
 
     juce::MemoryBlock body;
@@ -196,7 +187,7 @@ TEST (HttpTransport, FollowsOnlyHttpsRedirectsUpToTheLimit)
 
     LocalHttpServer plain;
     plain.setAnswer ("/landing", {});
-    server.setAnswer ("/down", redirectTo (plain.url ("/landing").toStdString()));
+    server.setAnswer ("/down", ScriptedAnswer::redirect (plain.url ("/landing").toStdString()));
     request.url = server.url ("/down");
     request.maxRedirects = 5;
     EXPECT_FALSE (HttpTransport::fetch (request, body).connected) << "https to http is not followed";

@@ -4,6 +4,7 @@
 
 #include "IsolatedHome.h"
 #include "LocalHttpServer.h"
+#include "RecordingLauncher.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <optional>
 
 using testsupport::LocalHttpServer;
+using testsupport::RecordingLauncher;
 using testsupport::ScriptedAnswer;
 
 namespace
@@ -67,30 +69,6 @@ ScriptedAnswer file (const std::string& body, testsupport::HeaderList headers = 
     return answer;
 }
 
-ScriptedAnswer redirect (const std::string& location)
-{
-    ScriptedAnswer answer;
-    answer.status = 302;
-    answer.reason = "Found";
-    answer.headers = { { "Location", location } };
-    return answer;
-}
-
-class RecordingLauncher
-{
-public:
-    RecordingLauncher()
-    {
-        ExternalOpener::setLauncherForTesting (
-            [this] (const juce::StringArray& arguments)
-            {
-                started.add (arguments);
-                return true;
-            });
-    }
-    ~RecordingLauncher() { ExternalOpener::setLauncherForTesting ({}); }
-    juce::Array<juce::StringArray> started;
-};
 } // namespace
 
 TEST (UpdateDownloadNames, ComeFromTheHeaderElseTheAddress)
@@ -229,9 +207,9 @@ TEST_F (DownloadsFixture, WithoutContentLengthProgressIsUnknown)
 TEST_F (DownloadsFixture, TheProbeFollowsOneRedirectAbsoluteOrRelative)
 {
     server.setAnswer ("/files/setup.exe", file ("payload"));
-    server.setAnswer ("/relative", redirect ("/files/setup.exe"));
+    server.setAnswer ("/relative", ScriptedAnswer::redirect ("/files/setup.exe"));
     server.setAnswerFunction ("/absolute", [this] (const auto&)
-                              { return redirect (server.url ("/files/setup.exe").toStdString()); });
+                              { return ScriptedAnswer::redirect (server.url ("/files/setup.exe").toStdString()); });
 
     for (const auto* start : { "/relative", "/absolute" })
     {
@@ -248,7 +226,7 @@ TEST_F (DownloadsFixture, TheProbeFollowsOneRedirectAbsoluteOrRelative)
     // A Location that leaves https is never fetched.
     LocalHttpServer plain;
     plain.setAnswer ("/files/setup.exe", file ("plain"));
-    server.setAnswer ("/downgrade", redirect (plain.url ("/files/setup.exe").toStdString()));
+    server.setAnswer ("/downgrade", ScriptedAnswer::redirect (plain.url ("/files/setup.exe").toStdString()));
     EXPECT_FALSE (download (server.url ("/downgrade")).success);
     EXPECT_EQ (plain.requestCount(), 0u);
 }

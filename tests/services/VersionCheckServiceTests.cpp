@@ -170,14 +170,7 @@ TEST (VersionCheckService, ConnectionFailuresShareOneText)
     EXPECT_EQ (secure.info.currentVersion, "1.0.0");
 
     // A loop of six hops.
-    server.setAnswerFunction (versionPath,
-                              [] (const testsupport::RecordedRequest&)
-                              {
-                                  ScriptedAnswer loop;
-                                  loop.status = 302;
-                                  loop.headers = { { "Location", "/crossfeed/version/" } };
-                                  return loop;
-                              });
+    server.setAnswer (versionPath, ScriptedAnswer::redirect (versionPath));
     const auto before = server.requestCount();
     EXPECT_EQ (check().error, failed);
     EXPECT_EQ (server.requestCount() - before, 6u) << "the first request and five redirects";

@@ -74,6 +74,16 @@ struct ScriptedAnswer
     bool sendContentLength = true;
     /** When 0 or more: the connection closes after this many body bytes (the head promises them all). */
     int closeAfterBodyBytes = -1;
+
+    /** A 302 answer pointing at the location. */
+    static ScriptedAnswer redirect (const std::string& location)
+    {
+        ScriptedAnswer answer;
+        answer.status = 302;
+        answer.reason = "Found";
+        answer.headers = { { "Location", location } };
+        return answer;
+    }
 };
 
 /**
