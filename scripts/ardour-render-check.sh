@@ -6,6 +6,8 @@
 # Usage: scripts/ardour-render-check.sh BUNDLE
 # Exit status: 0 passed, 1 failed, 77 skipped (Ardour is not installed).
 set -uo pipefail
+# The plug-in under test reaches no server: its online checks are off.
+export ORVALENT_ONLINE_CHECKS_OFF=1
 
 readonly skipped=77
 readonly plugin_name="Orvalent Crossfeed 2"

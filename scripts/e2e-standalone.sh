@@ -17,6 +17,8 @@
 # JACK runs without real-time scheduling and without device reservation, so it works as root
 # and inside containers.
 set -euo pipefail
+# The program under test reaches no server: its online checks are off.
+export ORVALENT_ONLINE_CHECKS_OFF=1
 
 program="${1:-}"
 if [[ -z "$program" || ! -x "$program" ]]; then

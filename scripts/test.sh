@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+# Every check below reaches no server but the tests' own on 127.0.0.1: the online checks are off.
+export ORVALENT_ONLINE_CHECKS_OFF=1
 
 jobs=$(nproc)
 stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}" "${ORVALENT_E2E_PACKAGES[@]}"
@@ -36,4 +38,4 @@ stage "configure (thread sanitizer)" configure build-tsan -DCMAKE_BUILD_TYPE=Rel
 stage "build (thread sanitizer)" cmake --build build-tsan -j "$jobs" --target OrvalentThreadSanitizerTests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 stage "test (thread sanitizer)" xvfb-run -a ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-    -L '^(core|dsp|standalone|services|presets|ui-threads)$' -E "$(tr '\n' '|' < tests/tsan-skip.txt | sed 's/|$//')"
+    -L '^(platform|core|dsp|standalone|services|presets|ui-threads)$' -E "$(tr '\n' '|' < tests/tsan-skip.txt | sed 's/|$//')"

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 /**
@@ -24,6 +25,11 @@ public:
     TaskDispatcher (const juce::String& dispatcherName, int numThreads);
     virtual ~TaskDispatcher();
 
+    /** True once the task that holds it has been cancelled; safe to keep after the dispatcher is gone. */
+    using CancelCheck = std::function<bool()>;
+
+    /** Queues a callable taking no arguments, or one taking a const CancelCheck& that long tasks
+        (web requests) poll so that cancelPendingTasks also stops them while they run. */
     template <typename Task>
     void queueTask (Task&& task)
     {
@@ -31,8 +37,19 @@ public:
         const auto queuedAt = counter != nullptr ? counter->load() : 0;
         std::function<void()> wrapper = [counter, queuedAt, task = std::forward<Task> (task)]() mutable
         {
-            if (counter == nullptr || counter->load() == queuedAt)
+            if (counter != nullptr && counter->load() != queuedAt)
+                return;
+
+            if constexpr (std::is_invocable_v<Task&, const CancelCheck&>)
+            {
+                const CancelCheck cancelled = [counter, queuedAt]
+                { return counter != nullptr && counter->load() != queuedAt; };
+                task (cancelled);
+            }
+            else
+            {
                 task();
+            }
         };
 
         if (holdTasks)
@@ -44,7 +61,8 @@ public:
         addFunctionJob (std::move (wrapper));
     }
 
-    /** Tasks not yet started become no-ops; waiting jobs are removed, running ones awaited up to 2 s. */
+    /** Tasks not yet started become no-ops; waiting jobs are removed; running ones see their CancelCheck
+        turn true and are awaited up to 2 s. */
     void cancelPendingTasks();
 
     const juce::String& getName() const noexcept { return name; }

@@ -1,7 +1,5 @@
 #include "services/TaskDispatcherServices.h"
 
-#include "services/WorkerThreadOwner.h"
-
 TaskDispatcherServices& TaskDispatcherServices::getInstance()
 {
     static TaskDispatcherServices instance;
@@ -29,21 +27,29 @@ void TaskDispatcherServices::ensureDispatchers()
     shutDown = false;
 }
 
-void TaskDispatcherServices::destroyDispatchers()
+TaskDispatcherServices::Retired TaskDispatcherServices::takeDispatchers()
 {
     shutDown = true;
+    Retired retired;
+    retired.network = std::move (network);
+    retired.auth = std::move (auth);
+    // The one-off workers go with the dispatchers: nothing of ours runs once the last processor is gone.
+    retired.imageWorkers = WorkerThreadOwner::getInstance().takeAll();
+    retired.downloads = WorkerThreadOwner::getDownloadOwner().takeAll();
+    return retired;
+}
+
+TaskDispatcherServices::Retired::~Retired()
+{
+    // Raise every cancel flag first, so the requests of both dispatchers and the threads end together.
     if (network != nullptr)
-    {
         network->cancelPendingTasks();
-        network.reset();
-    }
     if (auth != nullptr)
-    {
         auth->cancelPendingTasks();
-        auth.reset();
-    }
-    // The one-off image workers go with the dispatchers: nothing of ours runs once the last processor is gone.
-    WorkerThreadOwner::getInstance().cancelAndJoinAll();
+    network.reset();
+    auth.reset();
+    imageWorkers.cancelAndJoin();
+    downloads.cancelAndJoin();
 }
 
 void TaskDispatcherServices::acquire()
@@ -56,16 +62,24 @@ void TaskDispatcherServices::acquire()
 
 void TaskDispatcherServices::release()
 {
-    const juce::ScopedLock sl (lock);
-    useCount = juce::jmax (0, useCount - 1);
-    if (useCount == 0 && ! shutDown)
-        destroyDispatchers();
+    Retired retired;
+    {
+        const juce::ScopedLock sl (lock);
+        useCount = juce::jmax (0, useCount - 1);
+        if (useCount == 0 && ! shutDown)
+            retired = takeDispatchers();
+    }
+    // retired ends here, outside the lock.
 }
 
 void TaskDispatcherServices::shutdown()
 {
-    const juce::ScopedLock sl (lock);
-    destroyDispatchers();
+    Retired retired;
+    {
+        const juce::ScopedLock sl (lock);
+        if (! shutDown)
+            retired = takeDispatchers();
+    }
 }
 
 AuthTaskDispatcher* TaskDispatcherServices::getAuthDispatcher()

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "services/TaskDispatcher.h"
+#include "services/WorkerThreadOwner.h"
 
 /**
     The process-wide holder of the account and network dispatchers. Every processor acquires it on
     construction and releases it on destruction; the last release shuts both dispatchers down and
-    cancels and joins the one-off workers of WorkerThreadOwner.
+    cancels and joins the one-off workers of WorkerThreadOwner (image workers and update downloads).
+
+    The dispatchers and threads are only taken out under the holder's lock; cancelling, waiting for
+    and destroying them happens after it is released, so a concurrent acquire never waits for a
+    request to end. Running requests see their cancel check and return within about a second.
 */
 class TaskDispatcherServices
 {
@@ -28,8 +33,21 @@ public:
 
 private:
     TaskDispatcherServices();
+    /** What a shut-down takes out under the lock and ends outside it. */
+    struct Retired
+    {
+        std::unique_ptr<AuthTaskDispatcher> auth;
+        std::unique_ptr<NetworkTaskDispatcher> network;
+        WorkerThreadOwner::TakenThreads imageWorkers, downloads;
+
+        Retired() = default;
+        Retired (Retired&&) noexcept = default;
+        Retired& operator= (Retired&&) noexcept = default;
+        ~Retired();
+    };
+
     void ensureDispatchers();
-    void destroyDispatchers();
+    Retired takeDispatchers();
 
     std::unique_ptr<AuthTaskDispatcher> auth;
     std::unique_ptr<NetworkTaskDispatcher> network;

@@ -26,17 +26,25 @@ WorkerThreadOwner& WorkerThreadOwner::getInstance()
     return instance;
 }
 
+WorkerThreadOwner& WorkerThreadOwner::getDownloadOwner()
+{
+    static WorkerThreadOwner instance;
+    return instance;
+}
+
 WorkerThreadOwner::~WorkerThreadOwner() { cancelAndJoinAll(); }
 
-void WorkerThreadOwner::launch (const juce::String& threadName, Job job)
+bool WorkerThreadOwner::launch (const juce::String& threadName, Job job)
 {
     joinFinished();
 
     auto worker = std::make_unique<Worker> (threadName, std::move (job));
     const juce::ScopedLock sl (lock);
-    worker->startThread();
+    if (! worker->startThread())
+        return false;
     workers.push_back (std::move (worker));
     ++numLaunched;
+    return true;
 }
 
 void WorkerThreadOwner::joinFinished()
@@ -60,19 +68,35 @@ void WorkerThreadOwner::joinFinished()
     done.clear(); // joins, outside the lock
 }
 
-void WorkerThreadOwner::cancelAndJoinAll()
-{
-    std::vector<std::unique_ptr<Worker>> taken;
-    {
-        const juce::ScopedLock sl (lock);
-        taken.swap (workers);
-    }
+void WorkerThreadOwner::cancelAndJoinAll() { takeAll().cancelAndJoin(); }
 
-    for (auto& worker : taken)
+WorkerThreadOwner::TakenThreads WorkerThreadOwner::takeAll()
+{
+    TakenThreads taken;
+    const juce::ScopedLock sl (lock);
+    taken.workers.swap (workers);
+    return taken;
+}
+
+WorkerThreadOwner::TakenThreads::TakenThreads() = default;
+WorkerThreadOwner::TakenThreads::TakenThreads (TakenThreads&&) noexcept = default;
+
+WorkerThreadOwner::TakenThreads& WorkerThreadOwner::TakenThreads::operator= (TakenThreads&& other) noexcept
+{
+    cancelAndJoin();
+    workers = std::move (other.workers);
+    return *this;
+}
+
+WorkerThreadOwner::TakenThreads::~TakenThreads() { cancelAndJoin(); }
+
+void WorkerThreadOwner::TakenThreads::cancelAndJoin()
+{
+    for (auto& worker : workers)
         worker->signalThreadShouldExit();
-    for (auto& worker : taken)
+    for (auto& worker : workers)
         worker->waitForThreadToExit (-1);
-    taken.clear();
+    workers.clear();
 }
 
 int WorkerThreadOwner::getNumRunning() const

@@ -1,0 +1,323 @@
+#include "platform/HttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+std::mutex trustedCertificatesMutex;
+juce::String trustedCertificatesPath;
+
+void initialiseCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once (once, [] { curl_global_init (CURL_GLOBAL_DEFAULT); });
+}
+
+bool hasLineBreakOrNul (const juce::String& text)
+{
+    return text.containsChar ('\r') || text.containsChar ('\n') || text.containsChar (0);
+}
+
+bool isHeaderName (const juce::String& name)
+{
+    return name.isNotEmpty() &&
+           name.containsOnly ("!#$%&'*+-.^_`|~0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
+bool isMethodName (const juce::String& method)
+{
+    return method.isNotEmpty() && method.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+
+/** Everything one transfer's callbacks share. */
+struct Transfer
+{
+    const HttpTransport::Request& request;
+    HttpTransport::Receiver& receiver;
+    HttpTransport::Response response;
+    CURL* curl = nullptr;
+    bool headDelivered = false;
+    bool receiverRefused = false;
+    curl_off_t lastMoved = -1;
+    std::chrono::steady_clock::time_point lastMovement = std::chrono::steady_clock::now();
+
+    Transfer (const HttpTransport::Request& r, HttpTransport::Receiver& rec) : request (r), receiver (rec) {}
+
+    bool deliverHead()
+    {
+        if (headDelivered)
+            return true;
+        headDelivered = true;
+
+        char* effective = nullptr;
+        if (curl_easy_getinfo (curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
+            response.effectiveUrl = juce::String::fromUTF8 (effective);
+        if (! receiver.headReceived (response))
+            receiverRefused = true;
+        return ! receiverRefused;
+    }
+};
+
+size_t onHeaderLine (char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*> (user);
+    const auto length = size * count;
+    const auto line = juce::String::fromUTF8 (data, (int) length).trimEnd();
+
+    if (line.startsWith ("HTTP/"))
+    {
+        // A new answer begins (a redirect that is followed, or an interim 1xx): only the last one counts.
+        auto& head = transfer.response;
+        head.statusLine = line;
+        head.status = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+        head.headers.clear();
+    }
+    else if (line.containsChar (':'))
+    {
+        transfer.response.headers.emplace_back (line.upToFirstOccurrenceOf (":", false, false).trim(),
+                                                line.fromFirstOccurrenceOf (":", false, false).trim());
+    }
+    return length;
+}
+
+size_t onBody (char* data, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*> (user);
+    const auto length = size * count;
+    if (! transfer.deliverHead())
+        return 0;
+    if (! transfer.receiver.bodyReceived (data, length))
+    {
+        transfer.receiverRefused = true;
+        return 0;
+    }
+    return length;
+}
+
+int onProgress (void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+{
+    auto& transfer = *static_cast<Transfer*> (user);
+    if (transfer.request.shouldCancel && transfer.request.shouldCancel())
+    {
+        transfer.response.cancelled = true;
+        return 1;
+    }
+
+    const auto moved = downloaded + uploaded;
+    const auto now = std::chrono::steady_clock::now();
+    if (moved != transfer.lastMoved)
+    {
+        transfer.lastMoved = moved;
+        transfer.lastMovement = now;
+    }
+    else if (now - transfer.lastMovement > std::chrono::milliseconds (transfer.request.timeoutMs))
+    {
+        transfer.response.timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+struct EasyDeleter
+{
+    void operator() (CURL* curl) const { curl_easy_cleanup (curl); }
+};
+
+struct ListDeleter
+{
+    void operator() (curl_slist* list) const { curl_slist_free_all (list); }
+};
+
+class CollectingReceiver : public HttpTransport::Receiver
+{
+public:
+    CollectingReceiver (juce::MemoryBlock& target, size_t limit) : body (target), maxBytes (limit) {}
+
+    bool bodyReceived (const char* data, size_t size) override
+    {
+        if (body.getSize() + size > maxBytes)
+            return false;
+        body.append (data, size);
+        return true;
+    }
+
+private:
+    juce::MemoryBlock& body;
+    size_t maxBytes;
+};
+} // namespace
+
+juce::String HttpTransport::ResponseHead::getHeader (const juce::String& name) const
+{
+    for (const auto& header : headers)
+        if (header.first.equalsIgnoreCase (name))
+            return header.second;
+    return {};
+}
+
+juce::int64 HttpTransport::ResponseHead::getContentLength() const
+{
+    const auto text = getHeader ("Content-Length").trim();
+    if (text.isEmpty() || ! text.containsOnly ("0123456789") || text.length() > 18)
+        return -1;
+    return text.getLargeIntValue();
+}
+
+bool HttpTransport::isAllowedAddress (const juce::String& url, bool allowLoopbackHttp)
+{
+    if (hasLineBreakOrNul (url) || url.containsChar (' '))
+        return false;
+
+    const auto hostOf = [&url] (int schemeLength)
+    {
+        return url.substring (schemeLength)
+            .upToFirstOccurrenceOf ("/", false, false)
+            .upToFirstOccurrenceOf ("?", false, false);
+    };
+
+    if (url.startsWithIgnoreCase ("https://"))
+        return hostOf (8).isNotEmpty();
+
+    if (allowLoopbackHttp && url.startsWithIgnoreCase ("http://"))
+    {
+        const auto host = hostOf (7);
+        return host == "127.0.0.1" || host.startsWith ("127.0.0.1:");
+    }
+    return false;
+}
+
+void HttpTransport::setTrustedCertificatesForTesting (const juce::File& pemFile)
+{
+    const std::lock_guard<std::mutex> guard (trustedCertificatesMutex);
+    trustedCertificatesPath = pemFile == juce::File() ? juce::String() : pemFile.getFullPathName();
+}
+
+HttpTransport::Response HttpTransport::perform (const Request& request, Receiver& receiver)
+{
+    Transfer transfer (request, receiver);
+    auto& response = transfer.response;
+
+    if (! isAllowedAddress (request.url, request.allowLoopbackHttp))
+    {
+        response.error = "Refused address";
+        return response;
+    }
+    if (! isMethodName (request.method))
+    {
+        response.error = "Refused method";
+        return response;
+    }
+
+    std::unique_ptr<curl_slist, ListDeleter> headerList;
+    for (const auto& header : request.headers)
+    {
+        if (! isHeaderName (header.first) || hasLineBreakOrNul (header.second))
+        {
+            response.error = "Refused header";
+            return response;
+        }
+        const auto line = header.first + ": " + header.second;
+        headerList.reset (curl_slist_append (headerList.release(), line.toRawUTF8()));
+    }
+    if (request.body.getSize() > 0) // no "Expect: 100-continue" round trip
+        headerList.reset (curl_slist_append (headerList.release(), "Expect:"));
+
+    initialiseCurlOnce();
+    std::unique_ptr<CURL, EasyDeleter> curl (curl_easy_init());
+    if (curl == nullptr)
+    {
+        response.error = "No transfer handle";
+        return response;
+    }
+
+    auto* handle = curl.get();
+    transfer.curl = handle;
+    const auto loopbackHttp = request.allowLoopbackHttp && request.url.startsWithIgnoreCase ("http://");
+    curl_easy_setopt (handle, CURLOPT_URL, request.url.toRawUTF8());
+    curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, loopbackHttp ? "http,https" : "https");
+    curl_easy_setopt (handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt (handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt (handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt (handle, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt (handle, CURLOPT_MAXREDIRS, (long) juce::jmax (0, request.maxRedirects));
+    curl_easy_setopt (handle, CURLOPT_CONNECTTIMEOUT_MS, (long) juce::jmax (1, request.timeoutMs));
+    curl_easy_setopt (handle, CURLOPT_HTTPHEADER, headerList.get());
+    curl_easy_setopt (handle, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    curl_easy_setopt (handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt (handle, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt (handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt (handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt (handle, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt (handle, CURLOPT_XFERINFODATA, &transfer);
+
+    juce::String trusted;
+    {
+        const std::lock_guard<std::mutex> guard (trustedCertificatesMutex);
+        trusted = trustedCertificatesPath;
+    }
+    if (trusted.isNotEmpty())
+    {
+        curl_easy_setopt (handle, CURLOPT_CAINFO, trusted.toRawUTF8());
+        curl_easy_setopt (handle, CURLOPT_CAPATH, nullptr);
+    }
+
+    if (request.method == "GET")
+        curl_easy_setopt (handle, CURLOPT_HTTPGET, 1L);
+    else if (request.method == "HEAD")
+        curl_easy_setopt (handle, CURLOPT_NOBODY, 1L);
+    else
+        curl_easy_setopt (handle, CURLOPT_CUSTOMREQUEST, request.method.toRawUTF8());
+
+    if (request.body.getSize() > 0 || request.method == "POST")
+    {
+        curl_easy_setopt (handle, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) request.body.getSize());
+        curl_easy_setopt (handle, CURLOPT_POSTFIELDS, request.body.getData());
+        if (request.method != "POST")
+            curl_easy_setopt (handle, CURLOPT_CUSTOMREQUEST, request.method.toRawUTF8());
+    }
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt (handle, CURLOPT_ERRORBUFFER, errorText);
+
+    const auto result = curl_easy_perform (handle);
+
+    if (result == CURLE_OK && response.status > 0)
+        transfer.deliverHead(); // an empty body
+    // A refused or endless redirect chain never reached a final answer, whatever it wrote on the way.
+    const auto chainFailed = result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL;
+    response.connected = transfer.headDelivered && response.status > 0 && ! chainFailed;
+    if (response.effectiveUrl.isEmpty())
+    {
+        char* effective = nullptr;
+        if (curl_easy_getinfo (handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
+            response.effectiveUrl = juce::String::fromUTF8 (effective);
+    }
+
+    response.complete = result == CURLE_OK && ! transfer.receiverRefused;
+    if (! response.complete)
+    {
+        if (response.cancelled)
+            response.error = "Cancelled";
+        else if (response.timedOut)
+            response.error = "Timed out";
+        else if (transfer.receiverRefused)
+            response.error = "Refused by the receiver";
+        else
+            response.error =
+                errorText[0] != 0 ? juce::String::fromUTF8 (errorText) : juce::String (curl_easy_strerror (result));
+    }
+    return response;
+}
+
+HttpTransport::Response HttpTransport::fetch (const Request& request, juce::MemoryBlock& body, size_t maxBodyBytes)
+{
+    body.reset();
+    CollectingReceiver receiver (body, maxBodyBytes);
+    return perform (request, receiver);
+}
