@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/foundation/LanguageTexts.h"
+
+#include <array>
+#include <cmath>
+
+/** Choice tables and texts shared by the spectrum and the spectrogram views. */
+namespace SpectrumChoices
+{
+/** Per-frame smoothing coefficient of a time defined for a nominal 60 updates per second. */
+inline float frameCoefficient (float seconds) { return 1.0f - std::exp (-1.0f / (seconds * 60.0f)); }
+
+inline constexpr std::array<float, 8> averagingTimes { 0.02f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f };
+inline constexpr std::array<float, 8> attackTimes { 0.001f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.075f, 0.1f };
+inline constexpr std::array<float, 11> releaseTimes { 0.01f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f,
+                                                      0.3f,  0.35f, 0.4f, 0.45f, 0.5f };
+
+/** Channel button captions: stereo, left, right, mid, sides. */
+inline const LanguageTextArray channelTexts[5] = {
+    { "STEREO", "СТЕРЕО", "ステレオ", "ESTÉREO", "STEREO", "ESTÉREO", "STÉRÉO" },
+    { "L", "Л", "左", "E", "L", "I", "G" },
+    { "R", "П", "右", "D", "R", "D", "D" },
+    { "MID", "СРЕДН", "ミッド", "MEIO", "MITTE", "MEDIO", "MID" },
+    { "SIDES", "СТОРОН", "サイド", "LADOS", "SEITEN", "LADOS", "CÔTÉS" },
+};
+} // namespace SpectrumChoices
