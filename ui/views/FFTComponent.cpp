@@ -3,6 +3,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/SpectrumChoices.h"
+#include "ui/views/ViewColours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +15,7 @@ constexpr float frequencyLines[] = { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.
 const char* const buttonParameterIds[] = { "stereoButton", "leftButton", "rightButton", "midButton", "sidesButton" };
 const char* const smoothingParameterIds[] = { "fft_averaging", "fft_attack", "fft_release" };
 
-/** A default colour moved the way the theme moved its anchor: the anchor's hue shift is applied. */
-juce::Colour movedLike (juce::Colour base, juce::Colour anchorNow, juce::Colour anchorDefault)
-{
-    const float shift = anchorNow.getHue() - anchorDefault.getHue();
-    auto hue = base.getHue() + shift;
-    hue -= std::floor (hue);
-    return base.withHue (hue);
-}
+using ViewColours::movedLike;
 
 juce::Colour curveColour (int channel)
 {
@@ -38,15 +32,6 @@ juce::Colour curveColour (int channel)
 juce::Colour plotBase() { return ThemeColours::analysisShade; }
 juce::Colour gridGrey() { return ThemeColours::graphGrid; }
 juce::Colour zeroDbGrey() { return ThemeColours::fixed888888; }
-
-juce::ColourGradient frameGradient (float x1, float y1, float x2, float y2)
-{
-    juce::ColourGradient gradient (ThemeColours::panelOutlineStart, x1, y1, ThemeColours::panelOutlineEnd, x2, y2,
-                                   false);
-    gradient.addColour (0.08, ThemeColours::panelOutlineHighlight);
-    gradient.addColour (0.87, ThemeColours::panelOutlineShade);
-    return gradient;
-}
 
 template <typename Array>
 bool applyChoice (const Array& times, int index, std::atomic<float>& time, std::atomic<float>& coefficient)
@@ -570,7 +555,7 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         g.setGradientFill (juce::ColourGradient (base.withAlpha (0.0f), right - 0.1f * pw, cy,
                                                  base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
         g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
-        g.setGradientFill (frameGradient (left, top, right, bottom));
+        g.setGradientFill (ViewColours::cardBorderGradient (left, top, right, bottom));
         g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f),
                                 m.cornerRadius, 1.4f);
     }
