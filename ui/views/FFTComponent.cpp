@@ -83,7 +83,6 @@ FFTComponent::FFTComponent()
     }
 
     startTimer (16);
-    setSize (340, 250);
     LocaleManager::getInstance().addListener (this);
 
     titleLabel.setText (LocaleManager::getInstance().translate ("fft_spectrum_title"), juce::dontSendNotification);
@@ -128,6 +127,7 @@ FFTComponent::FFTComponent()
         safe->repaint();
     };
     addAndMakeVisible (rangeBox);
+    setSize (340, 250);
 }
 
 FFTComponent::~FFTComponent()
