@@ -286,8 +286,18 @@ void FFTComponent::processFftBlock()
     const juce::ScopedLock sl (analysisLock);
     const auto n = (size_t) fftSize;
     const int scaledBins = halfSize; // magnitudes 0 .. N / 2 - 1 are scaled and read
-    const double binWidth = sampleRate / (double) fftSize;
-    const double nyquist = sampleRate * 0.5;
+    if (pointBinsRate != sampleRate || (int) pointBins.size() != halfSize)
+    {
+        // Each display point's position in bins; -1 at or above the Nyquist frequency.
+        pointBins.resize ((size_t) halfSize);
+        const double binWidth = sampleRate / (double) fftSize;
+        for (int j = 0; j < halfSize; ++j)
+        {
+            const double f = 20.0 * std::pow (1000.0, (double) j / (double) halfSize);
+            pointBins[(size_t) j] = (f >= 0.0 && f < sampleRate * 0.5) ? f / binWidth : -1.0;
+        }
+        pointBinsRate = sampleRate;
+    }
     const float a = averagingCoef.load (std::memory_order_relaxed);
     const float up = attackCoef.load (std::memory_order_relaxed);
     const float down = releaseCoef.load (std::memory_order_relaxed);
@@ -307,11 +317,10 @@ void FFTComponent::processFftBlock()
         auto& level = levels[(size_t) c];
         for (int j = 0; j < halfSize; ++j)
         {
-            const double f = 20.0 * std::pow (1000.0, (double) j / (double) halfSize);
+            const double q = pointBins[(size_t) j];
             float o = 0.0f;
-            if (f >= 0.0 && f < nyquist)
+            if (q >= 0.0)
             {
-                const double q = f / binWidth;
                 const auto i = (int) q;
                 const auto t = (float) (q - (double) i);
                 if (i + 1 < scaledBins)

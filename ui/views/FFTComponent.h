@@ -120,6 +120,8 @@ private:
     std::array<bool, numChannels> updatedFlags { true, true, true, true, true };
     int writeIndex = 0;
     double sampleRate = 44100.0;
+    std::vector<double> pointBins;
+    double pointBinsRate = 0.0;
     std::atomic<float> averagingTime { 0.05f }, attackTime { 0.01f }, releaseTime { 0.2f };
     std::atomic<float> averagingCoef { 0.3f }, attackCoef { 0.0f }, releaseCoef { 0.0f };
     bool active = true;
