@@ -585,7 +585,16 @@ void FFTComponent::paint (juce::Graphics& g)
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     renderSpectrumImage (scale > 0.0f ? scale : 1.0f);
     const auto bounds = getLocalBounds().toFloat();
-    g.drawImage (backgroundLayer, bounds);
+    // At one pixel per unit the layers are copied as they are, which is much cheaper than a scaled draw.
+    const bool unscaled = backgroundLayer.getWidth() == getWidth() && backgroundLayer.getHeight() == getHeight();
+    const auto drawLayer = [&] (const juce::Image& layer)
+    {
+        if (unscaled)
+            g.drawImageAt (layer, 0, 0);
+        else
+            g.drawImage (layer, bounds);
+    };
+    drawLayer (backgroundLayer);
 
     const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
     const float bottom = top + ph, right = left + pw, cx = left + pw / 2.0f;
@@ -653,5 +662,5 @@ void FFTComponent::paint (juce::Graphics& g)
                                                       juce::PathStrokeType::rounded));
         }
     }
-    g.drawImage (overlayLayer, bounds);
+    drawLayer (overlayLayer);
 }

@@ -405,3 +405,79 @@ TEST (WaveformHistory, FedFromAProcessorTheInputSitsAtItsLevel)
     for (float v : view.copyVisibleWindow (0))
         EXPECT_NEAR (v, -6.02f, 0.1f);
 }
+
+TEST (WaveformMarkers, AFullSetIsReplacedOnlyFromTheOldestAtNinetyFivePercentOfTheSpan)
+{
+    WaveformFixture f;
+    auto& view = f.view();
+    const double pps = view.getPointsPerSecond();
+    const double span = view.getVisibleSeconds();
+    int i = 0;
+    // A rising baseline has no local maximum of its own; peaks stand above it.
+    const auto baseline = [&view, &i] (int count)
+    {
+        for (int k = 0; k < count; ++k, ++i)
+            view.appendHistoryPoint (-40, -60.0f + 0.01f * (float) i, 0);
+    };
+    const auto peak = [&view, &i] (float value)
+    {
+        view.appendHistoryPoint (-40, value, 0);
+        ++i;
+    };
+    const auto points = [pps, span] (double spans) { return juce::roundToInt (spans * span * pps); };
+
+    baseline (points (1.0));
+    peak (-3.0f);
+    baseline (points (0.09));
+    peak (-4.0f);
+    baseline (points (0.09));
+    peak (-5.0f);
+    baseline (points (0.06));
+    view.updatePeakMarkers();
+    for (const auto& m : view.getPeakMarkers())
+        ASSERT_TRUE (m.active);
+
+    // The oldest is near 0.9 span: a new peak is skipped.
+    baseline (points (0.55));
+    peak (-1.0f);
+    baseline (points (0.1));
+    view.updatePeakMarkers();
+    for (const auto& m : view.getPeakMarkers())
+        EXPECT_NE (m.valueDb, -1.0f);
+
+    // Once the oldest (-3 dB) is at 0.95 span or more, and not yet expired, the same peak replaces it.
+    baseline (points (0.1));
+    view.updatePeakMarkers();
+    std::vector<float> values;
+    for (const auto& m : view.getPeakMarkers())
+        if (m.active)
+            values.push_back (m.valueDb);
+    std::sort (values.begin(), values.end());
+    EXPECT_EQ (values, (std::vector<float> { -5.0f, -4.0f, -1.0f }));
+}
+
+TEST (WaveformMarkers, OnlyTheFiveHighestCandidatesAreConsidered)
+{
+    WaveformFixture f;
+    auto& view = f.view();
+    const double pps = view.getPointsPerSecond();
+    const int n = juce::roundToInt (view.getVisibleSeconds() * pps);
+    // Six peaks spread over the candidate ages; the lowest, alone far from the others, stays unmarked
+    // because only five candidates are kept and three slots fill from the highest.
+    std::vector<float> out ((size_t) n);
+    for (int k = 0; k < n; ++k)
+        out[(size_t) k] = -60.0f + 0.01f * (float) k;
+    const double ages[] = { 0.06, 0.10, 0.14, 0.18, 0.22, 0.245 };
+    const float values[] = { -1.0f, -9.0f, -2.0f, -8.0f, -3.0f, -20.0f };
+    for (int p = 0; p < 6; ++p)
+        out[(size_t) (n - 1 - juce::roundToInt (ages[p] * view.getVisibleSeconds() * pps))] = values[p];
+    for (float v : out)
+        view.appendHistoryPoint (-40, v, 0);
+    view.updatePeakMarkers();
+    std::vector<float> marked;
+    for (const auto& m : view.getPeakMarkers())
+        if (m.active)
+            marked.push_back (m.valueDb);
+    std::sort (marked.begin(), marked.end());
+    EXPECT_EQ (marked, (std::vector<float> { -3.0f, -2.0f, -1.0f }));
+}
