@@ -360,15 +360,12 @@ void FFTComponent::setupControls (juce::AudioProcessorValueTreeState& tree)
     parameters = &tree;
     localeChanged();
 
-    using Apply = void (FFTComponent::*) (int);
-    const Apply apply[] = { &FFTComponent::applyAveragingChoice, &FFTComponent::applyAttackChoice,
-                            &FFTComponent::applyReleaseChoice };
     for (int i = 0; i < 3; ++i)
     {
         auto* parameter = tree.getParameter (smoothingParameterIds[i]);
         if (parameter == nullptr)
             continue;
-        (this->*apply[i]) (juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())));
+        parameterChanged (smoothingParameterIds[i], parameter->convertFrom0to1 (parameter->getValue()));
         tree.addParameterListener (smoothingParameterIds[i], this);
     }
 }
@@ -473,9 +470,9 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     const int pixelW = std::max (1, juce::roundToInt ((float) w * pixelScale));
     const int pixelH = std::max (1, juce::roundToInt ((float) h * pixelScale));
 
-    juce::int64 hash = 17;
+    juce::uint64 hash = 17;
     for (auto colour : { curveColour (0), gridGrey(), zeroDbGrey(), ThemeColours::primaryText, plotBase() })
-        hash = hash * 1000003 + (juce::int64) colour.getARGB();
+        hash = hash * 1000003u + (juce::uint64) colour.getARGB();
 
     if (backgroundLayer.isValid() && pixelW == layerWidth && pixelH == layerHeight && minDb == layerMinDb &&
         hash == layerColourHash)

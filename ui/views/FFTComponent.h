@@ -137,7 +137,7 @@ private:
     juce::Image backgroundLayer, overlayLayer;
     int layerWidth = 0, layerHeight = 0;
     float layerMinDb = 1.0f;
-    juce::int64 layerColourHash = 0;
+    juce::uint64 layerColourHash = 0;
     int layerRenderCount = 0;
 
     int hopSize = 1536;

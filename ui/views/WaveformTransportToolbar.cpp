@@ -21,16 +21,6 @@ constexpr const char* magnifier =
     "9.5 11.99 14 9.5 14z";
 constexpr const char* pausePath = "M6 19h4V5H6v14zm8-14v14h4V5h-4z";
 constexpr const char* playPath = "M8 5v14l11-7z";
-
-using ViewColours::scaledAlpha;
-
-bool enabledWithParents (const juce::Component& component)
-{
-    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
-        if (! c->isEnabled())
-            return false;
-    return true;
-}
 } // namespace
 
 WaveformTransportToolbar::WaveformTransportToolbar() : RoundedPanelBase (15.0f)
@@ -161,7 +151,8 @@ void WaveformTransportToolbar::setTargetOpacity (bool shown)
 
 void WaveformTransportToolbar::handleHoldButtonState (juce::Button& button, int direction)
 {
-    const bool down = button.getState() == juce::Button::buttonDown && enabledWithParents (button);
+    // isEnabled takes the parents into account.
+    const bool down = button.getState() == juce::Button::buttonDown && button.isEnabled();
     if (down == pressed[direction])
         return;
     pressed[direction] = down;
