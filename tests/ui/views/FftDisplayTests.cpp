@@ -223,18 +223,26 @@ TEST (FftScreenshots, SpectrumWithTwoTones)
         const auto image = paintView (*f.holder);
         spectrumwaveformtest::saveScreenshot (image, "spectrum-" + juce::String (w) + "x" + juce::String (h));
 
+        // Each tone's peak: the column whose curve reaches highest near the tone's grid position.
         const auto m = view.computeLayoutMetrics();
         const float pw = (float) (w - m.plotLeft - m.plotRight);
+        const int top = m.plotTop + 2, bottom = h - m.plotBottom - 2;
+        const auto firstLit = [&image, top, bottom] (int x)
+        {
+            for (int y = top; y < bottom; ++y)
+                if (image.getPixelAt (x, y).getBrightness() > 0.45f)
+                    return y;
+            return bottom;
+        };
         for (double hz : { 1000.0, 5000.0 })
         {
             const int x = juce::roundToInt ((float) m.plotLeft + pw * (float) std::log10 (hz / 20.0) / 3.0f);
-            const auto& level = view.getLevels (0);
-            int near = 0;
-            for (int j = 0; j < (int) level.size(); ++j)
-                if (std::abs (view.displayFrequency (j) - hz) < hz * 0.02)
-                    near = std::max (near, j);
-            EXPECT_GT (level[(size_t) near], -40.0f) << hz;
-            juce::ignoreUnused (x);
+            int best = x, bestY = bottom;
+            for (int c = x - 25; c <= x + 25; ++c)
+                if (firstLit (c) < bestY)
+                    bestY = firstLit (best = c);
+            EXPECT_NEAR (best, x, 3) << w << " " << hz;
+            EXPECT_LT (bestY, bottom) << w << " " << hz;
         }
     }
 }
