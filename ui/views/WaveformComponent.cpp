@@ -573,14 +573,42 @@ float WaveformComponent::dbToY (float db) const
 
 void WaveformComponent::paint (juce::Graphics& g)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
-    const float r = std::min (std::min (w, h) / 2.0f, 15.0f);
-    g.setGradientFill (ViewColours::cardFillGradient (0.0f, 0.0f, w, h));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, r);
-    g.setGradientFill (ViewColours::cardBorderGradient (0.0f, 0.0f, w, h));
-    g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), r, 1.4f);
+    const int width = getWidth(), height = getHeight();
+    if (width <= 0 || height <= 0)
+        return;
 
-    drawGridAndAxis (g);
+    // Card, grid, labels and borders only change with the size, the floor, the hover and the colours.
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float scale = physical > 0.0f ? physical : 1.0f;
+    const int pixelW = std::max (1, juce::roundToInt ((float) width * scale));
+    const int pixelH = std::max (1, juce::roundToInt ((float) height * scale));
+    juce::uint64 hash = (juce::uint64) (axisHovered ? 1 : 0);
+    for (auto colour : { ThemeColours::panelFillTop, ThemeColours::panelFillBottom, ThemeColours::panelOutlineStart,
+                         ThemeColours::panelOutlineHighlight, ThemeColours::panelOutlineShade,
+                         ThemeColours::panelOutlineEnd, plotBackground(), ThemeColours::graphGrid })
+        hash = hash * 1000003u + (juce::uint64) colour.getARGB();
+    if (! staticLayer.isValid() || staticLayer.getWidth() != pixelW || staticLayer.getHeight() != pixelH ||
+        staticFloorDb != floorDb || staticHash != hash)
+    {
+        staticLayer = juce::Image (juce::Image::ARGB, pixelW, pixelH, true);
+        staticFloorDb = floorDb;
+        staticHash = hash;
+        ++staticRenderCount;
+        juce::Graphics layer (staticLayer);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        const float w = (float) width, h = (float) height;
+        const float r = std::min (std::min (w, h) / 2.0f, 15.0f);
+        layer.setGradientFill (ViewColours::cardFillGradient (0.0f, 0.0f, w, h));
+        layer.fillRoundedRectangle (0.0f, 0.0f, w, h, r);
+        layer.setGradientFill (ViewColours::cardBorderGradient (0.0f, 0.0f, w, h));
+        layer.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), r, 1.4f);
+        drawGridAndAxis (layer);
+    }
+    if (pixelW == width && pixelH == height)
+        g.drawImageAt (staticLayer, 0, 0);
+    else
+        g.drawImage (staticLayer, getLocalBounds().toFloat());
+
     drawTraces (g);
     drawPeakMarkers (g);
 }

@@ -125,6 +125,8 @@ public:
     const std::array<PeakMarker, 3>& getPeakMarkers() const noexcept { return markers; }
     float getFloorDb() const noexcept { return floorDb; }
     bool isAxisHovered() const noexcept { return axisHovered; }
+    /** Static layers rendered since construction. */
+    int getStaticRenderCount() const noexcept { return staticRenderCount; }
 
     /** Milliseconds for the reading budget; replaceable for tests. */
     std::function<double()> millisecondClock;
@@ -167,6 +169,12 @@ private:
     juce::AudioProcessorValueTreeState* parameters = nullptr;
     float floorDb = -16.0f;
     bool axisHovered = false;
+
+    // Card, grid, labels and borders, rendered when their key changes
+    juce::Image staticLayer;
+    float staticFloorDb = 1.0f;
+    juce::uint64 staticHash = 0;
+    int staticRenderCount = 0;
 
     // Edge fade cache
     juce::ColourGradient leftFade, rightFade;

@@ -481,3 +481,27 @@ TEST (WaveformMarkers, OnlyTheFiveHighestCandidatesAreConsidered)
     std::sort (marked.begin(), marked.end());
     EXPECT_EQ (marked, (std::vector<float> { -3.0f, -2.0f, -1.0f }));
 }
+
+TEST (WaveformLayout, TheStaticLayerFollowsFloorAndHoverButNotTheData)
+{
+    WaveformFixture f;
+    auto& view = f.view();
+    juce::Image image (juce::Image::ARGB, 800, 400, true);
+    const auto paint = [&]
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+    };
+    paint();
+    const auto first = view.getStaticRenderCount();
+    view.appendHistoryPoint (-3, -3, -1);
+    view.appendHistoryPoint (-5, -5, 0);
+    paint();
+    EXPECT_EQ (view.getStaticRenderCount(), first);
+    view.setAxisHovered (true);
+    paint();
+    EXPECT_EQ (view.getStaticRenderCount(), first + 1);
+    view.yRangeSlider.setValue (5.0, juce::sendNotificationSync);
+    paint();
+    EXPECT_EQ (view.getStaticRenderCount(), first + 2);
+}
