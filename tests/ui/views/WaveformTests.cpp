@@ -102,6 +102,7 @@ TEST (WaveformHistory, ReadingStopsAtTheEntryCapAndTheTimeBudget)
     auto& view = f.view();
     ring.skipBacklog (2);
     pushFrames (ring, 20000, 0.5f, 0.5f, 1.0f);
+    view.millisecondClock = [] { return 0.0; }; // a clock that stands still: only the cap ends the batch
     view.readWaveformRing();
     EXPECT_EQ (ring.getNumAvailable (2), 20000 - 8192);
 
