@@ -4,6 +4,7 @@
 #include "support/PreparedProcessor.h"
 #include "support/TestSupport.h"
 #include "ui/foundation/LanguageTexts.h"
+#include "ui/foundation/ThemeColours.h"
 #include "ui/views/SharedFftContainer.h"
 
 using namespace spectrogramtest;
@@ -104,6 +105,13 @@ TEST (FftDisplay, LayersRerenderOnFloorAndSizeButNotOnAChannelToggle)
     f.holder->setSize (400, 260);
     paintView (view);
     EXPECT_EQ (view.getLayerRenderCount(), first + 2);
+
+    // A hashed colour changing (here the stereo curve's) renders them again.
+    const auto saved = ThemeColours::analysisTrace;
+    ThemeColours::analysisTrace = juce::Colour (0xff20a0ff);
+    paintView (view);
+    ThemeColours::analysisTrace = saved;
+    EXPECT_EQ (view.getLayerRenderCount(), first + 3);
 }
 
 TEST (FftDisplay, TheMinusTwentyFloorDrawsOnlyTheZeroAndMinusTwentyLines)

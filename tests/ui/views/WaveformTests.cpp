@@ -2,6 +2,7 @@
 
 #include "support/PreparedProcessor.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/LanguageTexts.h"
 #include "ui/views/SharedWaveformContainer.h"
 
 #include <cmath>
@@ -505,4 +506,19 @@ TEST (WaveformLayout, TheStaticLayerFollowsFloorAndHoverButNotTheData)
     view.yRangeSlider.setValue (5.0, juce::sendNotificationSync);
     paint();
     EXPECT_EQ (view.getStaticRenderCount(), first + 2);
+}
+
+TEST (WaveformLayout, ButtonTextsFollowTheLanguage)
+{
+    WaveformComponent view;
+    EXPECT_EQ (view.inputButton.getButtonText(), "IN");
+    WaveformFixture f;
+    setCurrentLanguageIndex (f.host->parameters, 1);
+    f.view().localeChanged();
+    EXPECT_EQ (f.view().inputButton.getButtonText(), juce::String (juce::CharPointer_UTF8 ("ВХ")));
+    EXPECT_EQ (f.view().outputButton.getButtonText(), juce::String (juce::CharPointer_UTF8 ("ВЫХ")));
+    setCurrentLanguageIndex (f.host->parameters, 6);
+    f.view().localeChanged();
+    EXPECT_EQ (f.view().outputButton.getButtonText(), "SOR");
+    EXPECT_EQ (f.view().grButton.getButtonText(), "GR");
 }
