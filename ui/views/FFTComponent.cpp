@@ -151,11 +151,7 @@ FFTComponent::~FFTComponent()
 
 void FFTComponent::rebuildWindowTable()
 {
-    windowTable.assign ((size_t) fftSize, 0.0f);
-    juce::dsp::WindowingFunction<float>::fillWindowingTables (
-        windowTable.data(), (size_t) fftSize,
-        static_cast<juce::dsp::WindowingFunction<float>::WindowingMethod> (juce::jlimit (0, 7, windowType)), true,
-        0.0f);
+    SpectrumChoices::fillWindowTable (windowTable, fftSize, windowType);
 
     // A steady sine of amplitude 1 gives |X| = (sum of the window over the filled part) / 2.
     double filledSum = 0.0;

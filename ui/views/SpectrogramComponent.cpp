@@ -178,14 +178,7 @@ SpectrogramComponent::~SpectrogramComponent()
 //==============================================================================
 // Analysis
 
-void SpectrogramComponent::rebuildWindow()
-{
-    window.assign ((size_t) fftSize, 0.0f);
-    juce::dsp::WindowingFunction<float>::fillWindowingTables (
-        window.data(), (size_t) fftSize,
-        static_cast<juce::dsp::WindowingFunction<float>::WindowingMethod> (juce::jlimit (0, 7, windowType)), true,
-        0.0f);
-}
+void SpectrogramComponent::rebuildWindow() { SpectrumChoices::fillWindowTable (window, fftSize, windowType); }
 
 void SpectrogramComponent::pushSample (float leftSample, float rightSample)
 {
