@@ -254,3 +254,21 @@ TEST (FftScreenshots, SpectrumWithTwoTones)
         }
     }
 }
+
+TEST (FftScreenshots, SettingsCardOpen)
+{
+    FftFixture f (340, 250);
+    const auto closed = paintView (*f.holder);
+    f.holder->setOverlayVisible (true);
+    testsupport::pumpMessages (30);
+    const auto open = paintView (*f.holder);
+    spectrumwaveformtest::saveScreenshot (open, "spectrum-settings-340x250");
+    EXPECT_TRUE (f.holder->getSettingDropDown (4).isVisible());
+    // The card is drawn over the plot: most of its pixels change.
+    const auto card = f.holder->getOverlayPanel (0).getBounds().reduced (10);
+    int changed = 0;
+    for (int y = card.getY(); y < card.getBottom(); ++y)
+        for (int x = card.getX(); x < card.getRight(); ++x)
+            changed += open.getPixelAt (x, y) != closed.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, card.getWidth() * card.getHeight() / 2);
+}
