@@ -4,6 +4,7 @@
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/CubicHermite.h"
+#include "ui/views/SpectrumChoices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,9 @@ namespace
 {
 constexpr float pi = 3.1415927f;
 
-float frameCoefficient (float seconds) { return 1.0f - std::exp (-1.0f / (seconds * 60.0f)); }
-
-constexpr std::array<float, 8> averagingTimes { 0.02f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f };
-constexpr std::array<float, 11> releaseTimes { 0.01f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f, 0.5f };
+using SpectrumChoices::averagingTimes;
+using SpectrumChoices::frameCoefficient;
+using SpectrumChoices::releaseTimes;
 constexpr std::array<int, 14> historyChoices { 30, 45, 60, 75, 90, 120, 150, 180, 240, 300, 360, 420, 480, 540 };
 constexpr std::array<int, 11> sliceChoices { 40, 60, 80, 100, 120, 160, 200, 240, 280, 320, 360 };
 constexpr std::array<float, 16> fadeChoices { 0.05f, 0.1f,  0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.38f,
@@ -51,13 +51,7 @@ auto choiceAt (const Array& choices, float value)
 
 const char* const channelKeys[] = { "fft_stereo", "fft_left", "fft_right", "fft_mid", "fft_sides" };
 
-const LanguageTextArray channelTexts[] = {
-    { "STEREO", "СТЕРЕО", "ステレオ", "ESTÉREO", "STEREO", "ESTÉREO", "STÉRÉO" },
-    { "L", "Л", "左", "E", "L", "I", "G" },
-    { "R", "П", "右", "D", "R", "D", "D" },
-    { "MID", "СРЕДН", "ミッド", "MEIO", "MITTE", "MEDIO", "MID" },
-    { "SIDES", "СТОРОН", "サイド", "LADOS", "SEITEN", "LADOS", "CÔTÉS" },
-};
+const auto& channelTexts = SpectrumChoices::channelTexts;
 
 float finiteOr (float value, float fallback) { return std::isfinite (value) ? value : fallback; }
 } // namespace
@@ -187,14 +181,7 @@ SpectrogramComponent::~SpectrogramComponent()
 //==============================================================================
 // Analysis
 
-void SpectrogramComponent::rebuildWindow()
-{
-    window.assign ((size_t) fftSize, 0.0f);
-    juce::dsp::WindowingFunction<float>::fillWindowingTables (
-        window.data(), (size_t) fftSize,
-        static_cast<juce::dsp::WindowingFunction<float>::WindowingMethod> (juce::jlimit (0, 7, windowType)), true,
-        0.0f);
-}
+void SpectrogramComponent::rebuildWindow() { SpectrumChoices::fillWindowTable (window, fftSize, windowType); }
 
 void SpectrogramComponent::pushSample (float leftSample, float rightSample)
 {

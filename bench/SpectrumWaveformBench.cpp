@@ -1,0 +1,128 @@
+// Spectrum and waveform views: analysis cost of one second of live input (so the time per iteration is
+// the share of one core), paints at 1200 x 600 with warm layers and after a resize, and the waveform's
+// ring reading against the frame rate of 192 kHz.
+#include "ui/views/FFTComponent.h"
+#include "ui/views/WaveformComponent.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+namespace
+{
+void feed (FFTComponent& view, int count, int& phase)
+{
+    for (int i = 0; i < count; ++i, ++phase)
+    {
+        const auto l = (float) (0.4 * std::sin (0.031 * phase) + 0.2 * std::sin (0.77 * phase));
+        view.pushSample (l, 0.7f * l);
+    }
+}
+
+// One second of input at the rate: seconds per iteration = share of one core.
+void spectrumAnalysis (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    FFTComponent view;
+    const auto rate = (int) state.range (0);
+    view.setSampleRate (rate);
+    view.setFftSettings ((int) state.range (1), 2);
+    int phase = 0;
+    feed (view, 40000, phase);
+    for (auto _ : state)
+        feed (view, rate, phase);
+    state.SetLabel ("1 s at " + std::to_string (rate) + " Hz, N = " + std::to_string (1 << state.range (1)) +
+                    " (time = share of a core)");
+}
+
+void spectrumPaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const bool resize = state.range (0) != 0;
+    FFTComponent view;
+    view.setSize (1200, 600);
+    for (int c = 0; c < FFTComponent::numChannels; ++c)
+        view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
+    view.setSampleRate (48000);
+    int phase = 0;
+    feed (view, 48000, phase);
+    juce::Image image (juce::Image::ARGB, 1201, 601, true);
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    int flip = 0;
+    for (auto _ : state)
+    {
+        if (resize)
+        {
+            state.PauseTiming();
+            view.setSize (1200 + (flip ^= 1), 600);
+            state.ResumeTiming();
+        }
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    state.SetLabel (resize ? "five channels, after a resize" : "five channels, warm layers");
+}
+
+struct Host : juce::Component
+{
+};
+
+void waveformRead (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    auto ring = std::make_unique<WaveformRing>();
+    Host parent;
+    WaveformComponent view;
+    parent.addAndMakeVisible (view);
+    view.setRing (ring.get());
+    view.setReaderMode (2);
+    std::int64_t frames = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int i = 0; i < 8192; ++i)
+            ring->push ({ 0.3f, 0.2f, 0.25f, 0.2f, 0.9f, 1.0f, 0 });
+        state.ResumeTiming();
+        view.readWaveformRing();
+        frames += 8192;
+    }
+    state.counters["frames_per_s"] = benchmark::Counter ((double) frames, benchmark::Counter::kIsRate);
+    state.counters["x_192k"] = benchmark::Counter ((double) frames / 192000.0, benchmark::Counter::kIsRate);
+}
+
+void waveformPaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Host parent;
+    WaveformComponent view;
+    parent.addAndMakeVisible (view);
+    view.setBounds (0, 0, 1200, 600);
+    view.inputButton.setToggleState (true, juce::dontSendNotification);
+    view.setVisibleSeconds (60.0);
+    const int points = juce::roundToInt (60.0 * view.getPointsPerSecond()) + 10;
+    for (int i = 0; i < points; ++i)
+    {
+        const float v = -12.0f + 8.0f * std::sin ((float) i * 0.05f);
+        view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
+    }
+    view.updatePeakMarkers();
+    juce::Image image (juce::Image::ARGB, 1200, 600, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    state.SetLabel ("1200 x 600, 60 s span");
+}
+} // namespace
+
+BENCHMARK (spectrumAnalysis)->Args ({ 192000, 14 })->Args ({ 48000, 11 })->Unit (benchmark::kMillisecond);
+BENCHMARK (spectrumPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
+BENCHMARK (waveformPaint)->Unit (benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,524 @@
+#include "SpectrumWaveformTestSupport.h"
+
+#include "support/PreparedProcessor.h"
+#include "support/TestSupport.h"
+#include "ui/foundation/LanguageTexts.h"
+#include "ui/views/SharedWaveformContainer.h"
+
+#include <cmath>
+
+namespace
+{
+struct WaveformFixture
+{
+    WaveformFixture (double rate = 48000.0, int width = 800, int height = 400) : host (rate, 512)
+    {
+        holder = std::make_unique<SharedWaveformContainer> (host->parameters, *host, false, 2);
+        parent.setSize (width, height);
+        parent.addAndMakeVisible (*holder);
+        holder->setBounds (0, 0, width, height);
+    }
+
+    WaveformComponent& view() { return *holder->getWaveformComponent(); }
+
+    testsupport::PreparedProcessor host;
+    juce::Component parent;
+    std::unique_ptr<SharedWaveformContainer> holder;
+};
+
+void pushFrames (WaveformRing& ring, int count, float input, float output, float gain)
+{
+    for (int i = 0; i < count; ++i)
+        ring.push ({ input, -input, output, output, gain, 1.0f, i });
+}
+} // namespace
+
+TEST (WaveformRange, SliderValuesMapToFloorsAndBack)
+{
+    const std::pair<float, float> forward[] = { { 0, -8 },     { 1, -12 }, { 2, -16 }, { 2.5f, -18 },
+                                                { 8.5f, -55 }, { 9, -60 }, { -1, -8 }, { 10, -60 } };
+    for (auto [v, floor] : forward)
+        EXPECT_FLOAT_EQ (WaveformComponent::yRangeFloorFromSliderValue (v), floor) << v;
+    const std::pair<float, float> inverse[] = { { -18, 2.5f }, { -5, 0 }, { -70, 9 } };
+    for (auto [floor, v] : inverse)
+        EXPECT_FLOAT_EQ (WaveformComponent::sliderValueFromYRangeFloor (floor), v) << floor;
+}
+
+TEST (WaveformRange, TheWheelKeepsTheFloorWithinItsBounds)
+{
+    WaveformComponent view;
+    for (float delta : { 5.0f, -5.0f })
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            juce::MouseWheelDetails wheel {};
+            wheel.deltaY = delta;
+            view.handleAxisWheel (wheel);
+            testsupport::pumpMessages (2);
+            const auto floor = WaveformComponent::yRangeFloorFromSliderValue ((float) view.yRangeSlider.getValue());
+            ASSERT_GE (floor, -60.0f);
+            ASSERT_LE (floor, -8.0f);
+        }
+        EXPECT_NEAR (view.getFloorDb(), delta > 0 ? -8.0f : -60.0f, 0.01f);
+    }
+}
+
+TEST (WaveformHistory, LevelToDbAtTheDefaultFloor)
+{
+    WaveformComponent view;
+    EXPECT_FLOAT_EQ (view.levelToDb (0.0f), -16.0f);
+    EXPECT_FLOAT_EQ (view.levelToDb (2.0f), 2.0f);
+    EXPECT_NEAR (view.levelToDb (0.5f), -6.0206f, 1e-3f);
+}
+
+TEST (WaveformHistory, OnePointPer1024FramesWithMaxInMaxOutMinGain)
+{
+    WaveformFixture f;
+    auto& ring = f.host->waveformRing;
+    auto& view = f.view();
+    view.setActive (false);
+    ring.skipBacklog (2);
+    view.setActive (true);
+    pushFrames (ring, 1023, 0.5f, 0.25f, 0.5f);
+    view.readWaveformRing();
+    EXPECT_EQ (view.getHistoryCount(), 0);
+    pushFrames (ring, 1, 1.0f, 0.1f, 1.2f);
+    pushFrames (ring, 1024, 0.0f, 0.0f, 0.0f);
+    view.readWaveformRing();
+    ASSERT_EQ (view.getHistoryCount(), 2);
+    view.setVisibleSeconds (60);
+    const auto in = view.copyVisibleWindow (0), out = view.copyVisibleWindow (1), gr = view.copyVisibleWindow (2);
+    EXPECT_NEAR (in[0], 0.0f, 1e-4f);
+    EXPECT_NEAR (out[0], -12.04f, 0.01f);
+    EXPECT_NEAR (gr[0], -6.02f, 0.01f);
+    // Silence sits on the floor; gains of 0 count as no reduction.
+    EXPECT_FLOAT_EQ (in[1], -16.0f);
+    EXPECT_FLOAT_EQ (gr[1], 0.0f);
+}
+
+TEST (WaveformHistory, ReadingStopsAtTheEntryCapAndTheTimeBudget)
+{
+    WaveformFixture f;
+    auto& ring = f.host->waveformRing;
+    auto& view = f.view();
+    ring.skipBacklog (2);
+    pushFrames (ring, 20000, 0.5f, 0.5f, 1.0f);
+    view.millisecondClock = [] { return 0.0; }; // a clock that stands still: only the cap ends the batch
+    view.readWaveformRing();
+    EXPECT_EQ (ring.getNumAvailable (2), 20000 - 8192);
+
+    double now = 0.0;
+    view.millisecondClock = [&now] { return now += 0.5; };
+    const auto before = ring.getNumAvailable (2);
+    view.readWaveformRing();
+    // The start reads 0.5 ms, step k reads 0.5 (k + 2): steps 0 to 5 stay within 3 ms.
+    EXPECT_EQ (before - ring.getNumAvailable (2), 6);
+}
+
+TEST (WaveformHistory, ActivationSkipsTheBacklogAndKeepsTheHistories)
+{
+    WaveformFixture f;
+    auto& ring = f.host->waveformRing;
+    auto& view = f.view();
+    ring.skipBacklog (2);
+    pushFrames (ring, 2048, 0.5f, 0.5f, 1.0f);
+    view.readWaveformRing();
+    ASSERT_EQ (view.getHistoryCount(), 2);
+    view.setActive (false);
+    pushFrames (ring, 5000, 0.5f, 0.5f, 1.0f);
+    view.setActive (true);
+    EXPECT_EQ (ring.getNumAvailable (2), 0);
+    EXPECT_EQ (view.getHistoryCount(), 2);
+    pushFrames (ring, 1023, 0.5f, 0.5f, 1.0f);
+    view.readWaveformRing();
+    EXPECT_EQ (view.getHistoryCount(), 2);
+    view.setPaused (true);
+    pushFrames (ring, 4096, 0.5f, 0.5f, 1.0f);
+    view.readWaveformRing();
+    EXPECT_EQ (view.getHistoryCount(), 2);
+}
+
+TEST (WaveformHistory, ReaderModesSelectTheirSlots)
+{
+    WaveformComponent view;
+    for (auto [mode, slot] : { std::pair { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 1 }, { -1, 1 } })
+    {
+        view.setReaderMode (mode);
+        EXPECT_EQ (view.getReaderIndex(), slot) << mode;
+    }
+}
+
+TEST (WaveformWindow, ScrollBackStepsAndZoom)
+{
+    EXPECT_DOUBLE_EQ (WaveformComponent::getMaxScrollBack (1000, 0.0, 5.0), 0.0);
+    EXPECT_DOUBLE_EQ (WaveformComponent::getMaxScrollBack (100, 50.0, 5.0), 0.0);
+    EXPECT_DOUBLE_EQ (WaveformComponent::getMaxScrollBack (400, 50.0, 5.0), 3.0);
+    EXPECT_DOUBLE_EQ (WaveformComponent::getMaxScrollBack (10000, 50.0, 5.0), 5.0);
+
+    WaveformFixture f;
+    auto& view = f.view();
+    const auto pps = view.getPointsPerSecond();
+    for (int i = 0; i < (int) (12 * pps); ++i)
+        view.appendHistoryPoint (-10, -10, 0);
+    view.timerCallback(); // running: the bound is published
+    ASSERT_DOUBLE_EQ (view.getMaxOffsetSeconds(), 5.0);
+    view.stepTime (false);
+    EXPECT_TRUE (view.isPaused());
+    EXPECT_NEAR (view.getOffsetSeconds(), 4.98 * 0.06, 1e-9);
+    EXPECT_TRUE (view.getToolbar().isForwardAvailable());
+    view.stepTime (true);
+    EXPECT_DOUBLE_EQ (view.getOffsetSeconds(), 0.0);
+
+    view.setVisibleSeconds (0.5);
+    view.zoomTime (true);
+    EXPECT_DOUBLE_EQ (view.getVisibleSeconds(), 0.5);
+    view.setVisibleSeconds (0.2 / 0.06);
+    view.zoomTime (false);
+    EXPECT_NEAR (view.getVisibleSeconds(), 0.2 / 0.06 * 4.0 / 3.0, 1e-9);
+    view.setVisibleSeconds (59);
+    view.zoomTime (false);
+    EXPECT_DOUBLE_EQ (view.getVisibleSeconds(), 60.0);
+
+    view.resetWaveformData();
+    EXPECT_EQ (view.getHistoryCount(), (int) (12 * pps)); // only posted
+    testsupport::pumpMessages (20);
+    EXPECT_EQ (view.getHistoryCount(), 0);
+    EXPECT_FALSE (view.isPaused());
+    EXPECT_FALSE (view.getToolbar().isPausedDisplay());
+    EXPECT_DOUBLE_EQ (view.getMaxOffsetSeconds(), 0.0);
+}
+
+TEST (WaveformMarkers, CandidatesAgesAndReplacement)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<double, float>> peaks; // age in spans, value
+        int expectedActive;
+    };
+    const Case cases[] = {
+        { "too new and too old", { { 0.02, -3.0f }, { 0.3, -3.0f } }, 0 },
+        { "inside", { { 0.1, -3.0f } }, 1 },
+        { "two close together", { { 0.1, -3.0f }, { 0.15, -4.0f } }, 1 },
+        { "three apart", { { 0.06, -3.0f }, { 0.15, -4.0f }, { 0.24, -5.0f } }, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        WaveformFixture f;
+        auto& view = f.view();
+        const double pps = view.getPointsPerSecond();
+        const int n = juce::roundToInt (view.getVisibleSeconds() * pps);
+        // A rising baseline has no local maximum of its own.
+        std::vector<float> out ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            out[(size_t) i] = -40.0f + 0.01f * (float) i;
+        for (auto [age, value] : c.peaks)
+            out[(size_t) (n - 1 - juce::roundToInt (age * view.getVisibleSeconds() * pps))] = value;
+        for (float v : out)
+            view.appendHistoryPoint (-12, v, 0);
+        view.updatePeakMarkers();
+        int active = 0;
+        for (const auto& m : view.getPeakMarkers())
+            active += m.active ? 1 : 0;
+        EXPECT_EQ (active, c.expectedActive) << c.name;
+    }
+
+    // A flat run counts as peaks (each point equals its neighbours); the window's ends never do.
+    WaveformFixture f;
+    auto& view = f.view();
+    const double pps = view.getPointsPerSecond();
+    const double span = view.getVisibleSeconds();
+    const int n = juce::roundToInt (span * pps);
+    for (int i = 0; i < n; ++i)
+        view.appendHistoryPoint (-12, -12, 0);
+    view.updatePeakMarkers();
+    int active = 0;
+    for (const auto& m : view.getPeakMarkers())
+        active += m.active ? 1 : 0;
+    EXPECT_GE (active, 1);
+
+    // Markers expire once they are older than the span by more than 0.25 s.
+    for (int i = 0; i < juce::roundToInt ((span + 0.3) * pps); ++i)
+        view.appendHistoryPoint (-40, -40, 0);
+    view.updatePeakMarkers();
+    for (const auto& m : view.getPeakMarkers())
+        if (m.active)
+            EXPECT_LE (m.ageSeconds, span + 0.25);
+}
+
+TEST (WaveformDecimation, BucketsKeepExtremesAndTheTail)
+{
+    const std::vector<float> values { 1, 5, 2, 8, 3, 0, 9 };
+    EXPECT_EQ (WaveformComponent::decimateMax (values, 10), values);
+    EXPECT_EQ (WaveformComponent::decimateMax (values, 3), (std::vector<float> { 5, 8, 9 }));
+    EXPECT_EQ (WaveformComponent::decimateMin (values, 3), (std::vector<float> { 1, 2, 0 }));
+    EXPECT_EQ (WaveformComponent::decimateMax (values, 0), (std::vector<float> { 9 }));
+    EXPECT_TRUE (WaveformComponent::decimateMax ({}, 3).empty());
+}
+
+TEST (WaveformToolbar, RewindRepeatsAfterEighteenTicksThenEveryThree)
+{
+    WaveformTransportToolbar toolbar;
+    int steps = 0;
+    toolbar.onStepBack = [&steps] { ++steps; };
+    toolbar.rewindButton.setState (juce::Button::buttonDown);
+    EXPECT_EQ (steps, 1);
+    for (int t = 0; t < 17; ++t)
+        toolbar.timerCallback();
+    EXPECT_EQ (steps, 1);
+    toolbar.timerCallback();
+    EXPECT_EQ (steps, 2);
+    for (int t = 0; t < 3; ++t)
+        toolbar.timerCallback();
+    EXPECT_EQ (steps, 3);
+    toolbar.rewindButton.setState (juce::Button::buttonNormal);
+    for (int t = 0; t < 10; ++t)
+        toolbar.timerCallback();
+    EXPECT_EQ (steps, 3);
+}
+
+TEST (WaveformToolbar, FadePlayPauseAndForward)
+{
+    WaveformTransportToolbar toolbar;
+    EXPECT_FLOAT_EQ (toolbar.getCurrentOpacity(), 1.0f);
+    toolbar.setTargetOpacity (false);
+    int ticks = 0;
+    while (toolbar.isTimerRunning() && ticks < 20)
+    {
+        toolbar.timerCallback();
+        ++ticks;
+        bool self = false, children = false;
+        toolbar.getInterceptsMouseClicks (self, children);
+        EXPECT_EQ (self, toolbar.getCurrentOpacity() > 0.35f);
+    }
+    EXPECT_EQ (ticks, 9);
+    EXPECT_FLOAT_EQ (toolbar.getCurrentOpacity(), 0.0f);
+
+    std::vector<bool> reports;
+    toolbar.onPlayPauseChanged = [&reports] (bool p) { reports.push_back (p); };
+    toolbar.playPauseButton.triggerClick();
+    toolbar.playPauseButton.triggerClick();
+    testsupport::pumpMessages (20);
+    EXPECT_EQ (reports, (std::vector<bool> { true, false }));
+
+    EXPECT_FALSE (toolbar.forwardButton.isEnabled());
+    EXPECT_FLOAT_EQ (toolbar.forwardButton.getAlpha(), 0.4f);
+    int forward = 0;
+    toolbar.onStepForward = [&forward] { ++forward; };
+    toolbar.forwardButton.setState (juce::Button::buttonDown);
+    EXPECT_EQ (forward, 0);
+    toolbar.setForwardAvailable (true);
+    toolbar.forwardButton.setState (juce::Button::buttonNormal);
+    toolbar.forwardButton.setState (juce::Button::buttonDown);
+    EXPECT_EQ (forward, 1);
+    EXPECT_TRUE (toolbar.isHolding());
+    toolbar.setForwardAvailable (false);
+    EXPECT_FALSE (toolbar.isHolding());
+}
+
+TEST (WaveformLayout, ControlsFollowTheWidth)
+{
+    for (int w : { 300, 800 })
+    {
+        WaveformFixture f (48000.0, w, 400);
+        auto& view = f.view();
+        const int x = std::max (73, (w - 275) / 2 + 73);
+        EXPECT_EQ (view.inputButton.getBounds(), juce::Rectangle<int> (x, 5, 46, 30));
+        EXPECT_EQ (view.outputButton.getBounds(), juce::Rectangle<int> (x + 52, 5, 54, 30));
+        EXPECT_EQ (view.grButton.getBounds(), juce::Rectangle<int> (x + 112, 5, 50, 30));
+        EXPECT_EQ (view.powerToggle.getBounds(), juce::Rectangle<int> (w - 40, 5, 30, 30));
+        EXPECT_EQ (view.getToolbar().getBounds(), juce::Rectangle<int> (std::max (w - 202, 65), 40, 192, 38));
+        EXPECT_EQ (view.axisZone.getBounds(), juce::Rectangle<int> (0, 0, 65, 400));
+    }
+}
+
+TEST (WaveformLayout, LabelsFromTwoDownToTheFloor)
+{
+    for (auto [value, labels] : { std::pair { 0.0, 6 }, std::pair { 9.0, 32 } })
+    {
+        WaveformFixture f;
+        f.view().yRangeSlider.setValue (value, juce::sendNotificationSync);
+        int count = 0;
+        for (int d = 2; (float) d >= f.view().getFloorDb(); d -= 2)
+            ++count;
+        EXPECT_EQ (count, labels);
+    }
+}
+
+TEST (WaveformHistory, HighResolutionRepaintsArePostedFromAnotherThread)
+{
+    WaveformFixture f;
+    auto& view = f.view();
+    std::thread timerLike (
+        [&view]
+        {
+            for (int i = 0; i < 200; ++i)
+                view.hiResTimerCallback();
+        });
+    timerLike.join();
+    testsupport::pumpMessages (30);
+    SUCCEED();
+}
+
+TEST (WaveformScreenshots, BurstsAndMarkers)
+{
+    WaveformFixture f;
+    auto& view = f.view();
+    view.inputButton.setToggleState (true, juce::sendNotificationSync);
+    const double pps = view.getPointsPerSecond();
+    const int n = juce::roundToInt (view.getVisibleSeconds() * pps);
+    for (int i = 0; i < n; ++i)
+    {
+        const bool burst = (i / 40) % 2 == 1;
+        const float level = burst ? -3.0f - 4.0f * std::abs (std::sin ((float) i * 0.3f)) : -14.0f;
+        view.appendHistoryPoint (level + 1.0f, level, burst ? -2.5f : 0.0f);
+    }
+    view.updatePeakMarkers();
+    juce::Image image (juce::Image::ARGB, 800, 400, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        f.holder->paintEntireComponent (g, false);
+    }
+    spectrumwaveformtest::saveScreenshot (image, "waveform-800x400");
+    int active = 0;
+    for (const auto& m : view.getPeakMarkers())
+        active += m.active ? 1 : 0;
+    EXPECT_GT (active, 0);
+}
+
+TEST (WaveformHistory, FedFromAProcessorTheInputSitsAtItsLevel)
+{
+    WaveformFixture f (96000.0);
+    auto& view = f.view();
+    auto& ring = f.host->waveformRing;
+    ring.skipBacklog (2);
+    int n = 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        auto buffer = testsupport::makeBlock (
+            2, 512, n, [] (int i, int) { return (float) (0.5 * std::sin (6.283185307179586 * 1000.0 * i / 96000.0)); });
+        n += 512;
+        f.host.process (buffer);
+        view.setSampleRate (f.host->getSampleRate());
+        view.readWaveformRing();
+    }
+    ASSERT_GT (view.getHistoryCount(), 10);
+    for (float v : view.copyVisibleWindow (0))
+        EXPECT_NEAR (v, -6.02f, 0.1f);
+}
+
+TEST (WaveformMarkers, AFullSetIsReplacedOnlyFromTheOldestAtNinetyFivePercentOfTheSpan)
+{
+    WaveformFixture f;
+    auto& view = f.view();
+    const double pps = view.getPointsPerSecond();
+    const double span = view.getVisibleSeconds();
+    int i = 0;
+    // A rising baseline has no local maximum of its own; peaks stand above it.
+    const auto baseline = [&view, &i] (int count)
+    {
+        for (int k = 0; k < count; ++k, ++i)
+            view.appendHistoryPoint (-40, -60.0f + 0.01f * (float) i, 0);
+    };
+    const auto peak = [&view, &i] (float value)
+    {
+        view.appendHistoryPoint (-40, value, 0);
+        ++i;
+    };
+    const auto points = [pps, span] (double spans) { return juce::roundToInt (spans * span * pps); };
+
+    baseline (points (1.0));
+    peak (-3.0f);
+    baseline (points (0.09));
+    peak (-4.0f);
+    baseline (points (0.09));
+    peak (-5.0f);
+    baseline (points (0.06));
+    view.updatePeakMarkers();
+    for (const auto& m : view.getPeakMarkers())
+        ASSERT_TRUE (m.active);
+
+    // The oldest is near 0.9 span: a new peak is skipped.
+    baseline (points (0.55));
+    peak (-1.0f);
+    baseline (points (0.1));
+    view.updatePeakMarkers();
+    for (const auto& m : view.getPeakMarkers())
+        EXPECT_NE (m.valueDb, -1.0f);
+
+    // Once the oldest (-3 dB) is at 0.95 span or more, and not yet expired, the same peak replaces it.
+    baseline (points (0.1));
+    view.updatePeakMarkers();
+    std::vector<float> values;
+    for (const auto& m : view.getPeakMarkers())
+        if (m.active)
+            values.push_back (m.valueDb);
+    std::sort (values.begin(), values.end());
+    EXPECT_EQ (values, (std::vector<float> { -5.0f, -4.0f, -1.0f }));
+}
+
+TEST (WaveformMarkers, OnlyTheFiveHighestCandidatesAreConsidered)
+{
+    WaveformFixture f;
+    auto& view = f.view();
+    const double pps = view.getPointsPerSecond();
+    const int n = juce::roundToInt (view.getVisibleSeconds() * pps);
+    // Six peaks spread over the candidate ages; the lowest, alone far from the others, stays unmarked
+    // because only five candidates are kept and three slots fill from the highest.
+    std::vector<float> out ((size_t) n);
+    for (int k = 0; k < n; ++k)
+        out[(size_t) k] = -60.0f + 0.01f * (float) k;
+    const double ages[] = { 0.06, 0.10, 0.14, 0.18, 0.22, 0.245 };
+    const float values[] = { -1.0f, -9.0f, -2.0f, -8.0f, -3.0f, -20.0f };
+    for (int p = 0; p < 6; ++p)
+        out[(size_t) (n - 1 - juce::roundToInt (ages[p] * view.getVisibleSeconds() * pps))] = values[p];
+    for (float v : out)
+        view.appendHistoryPoint (-40, v, 0);
+    view.updatePeakMarkers();
+    std::vector<float> marked;
+    for (const auto& m : view.getPeakMarkers())
+        if (m.active)
+            marked.push_back (m.valueDb);
+    std::sort (marked.begin(), marked.end());
+    EXPECT_EQ (marked, (std::vector<float> { -3.0f, -2.0f, -1.0f }));
+}
+
+TEST (WaveformLayout, TheStaticLayerFollowsFloorAndHoverButNotTheData)
+{
+    WaveformFixture f;
+    auto& view = f.view();
+    juce::Image image (juce::Image::ARGB, 800, 400, true);
+    const auto paint = [&]
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+    };
+    paint();
+    const auto first = view.getStaticRenderCount();
+    view.appendHistoryPoint (-3, -3, -1);
+    view.appendHistoryPoint (-5, -5, 0);
+    paint();
+    EXPECT_EQ (view.getStaticRenderCount(), first);
+    view.setAxisHovered (true);
+    paint();
+    EXPECT_EQ (view.getStaticRenderCount(), first + 1);
+    view.yRangeSlider.setValue (5.0, juce::sendNotificationSync);
+    paint();
+    EXPECT_EQ (view.getStaticRenderCount(), first + 2);
+}
+
+TEST (WaveformLayout, ButtonTextsFollowTheLanguage)
+{
+    WaveformComponent view;
+    EXPECT_EQ (view.inputButton.getButtonText(), "IN");
+    WaveformFixture f;
+    setCurrentLanguageIndex (f.host->parameters, 1);
+    f.view().localeChanged();
+    EXPECT_EQ (f.view().inputButton.getButtonText(), juce::String (juce::CharPointer_UTF8 ("ВХ")));
+    EXPECT_EQ (f.view().outputButton.getButtonText(), juce::String (juce::CharPointer_UTF8 ("ВЫХ")));
+    setCurrentLanguageIndex (f.host->parameters, 6);
+    f.view().localeChanged();
+    EXPECT_EQ (f.view().outputButton.getButtonText(), "SOR");
+    EXPECT_EQ (f.view().grButton.getButtonText(), "GR");
+}

@@ -1,0 +1,659 @@
+#include "ui/views/FFTComponent.h"
+
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/views/SpectrumChoices.h"
+#include "ui/views/ViewColours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float log10Of1000 = 3.0f;
+constexpr float frequencyLines[] = { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 5000.0f, 10000.0f, 20000.0f };
+const char* const buttonParameterIds[] = { "stereoButton", "leftButton", "rightButton", "midButton", "sidesButton" };
+const char* const smoothingParameterIds[] = { "fft_averaging", "fft_attack", "fft_release" };
+
+using ViewColours::movedLike;
+
+juce::Colour curveColour (int channel)
+{
+    switch (channel)
+    {
+        case 0: return ThemeColours::analysisTrace;
+        case 1: return movedLike (juce::Colour (0xff9932cc), ThemeColours::analysisTrace, juce::Colour (0xff5b15b6));
+        case 2: return movedLike (juce::Colour (0xffda70d6), ThemeColours::accentPrimary, juce::Colour (0xffc315ff));
+        case 3: return ThemeColours::accentPrimary;
+        default: return ThemeColours::neonMagenta;
+    }
+}
+
+juce::Colour plotBase() { return ThemeColours::analysisShade; }
+juce::Colour gridGrey() { return ThemeColours::graphGrid; }
+juce::Colour zeroDbGrey() { return ThemeColours::fixed888888; }
+
+template <typename Array>
+bool applyChoice (const Array& times, int index, std::atomic<float>& time, std::atomic<float>& coefficient)
+{
+    if (index < 0 || index >= (int) times.size())
+        return false;
+    time.store (times[(size_t) index]);
+    coefficient.store (SpectrumChoices::frameCoefficient (times[(size_t) index]));
+    return true;
+}
+} // namespace
+
+//==============================================================================
+int FFTComponent::hopSizeFor (int size)
+{
+    return juce::roundToInt ((1.0 - (double) zeroTailFor (size)) * (double) size);
+}
+
+float FFTComponent::zeroTailFor (int size)
+{
+    switch (size)
+    {
+        case 4096: return 0.6f;
+        case 8192: return 0.65f;
+        case 16384: return 0.85f;
+        default: return 0.25f;
+    }
+}
+
+int FFTComponent::timerPeriodFor (int size)
+{
+    if (size >= 8192)
+        return 83;
+    return size >= 4096 ? 41 : 16;
+}
+
+FFTComponent::FFTComponent()
+{
+    attackCoef.store (SpectrumChoices::frameCoefficient (attackTime.load()));
+    releaseCoef.store (SpectrumChoices::frameCoefficient (releaseTime.load()));
+    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    hopSize = hopSizeFor (fftSize);
+    rebuildWindowTable();
+    for (int c = 0; c < numChannels; ++c)
+    {
+        fifos[(size_t) c].assign ((size_t) fftSize, 0.0f);
+        fftData[(size_t) c].assign ((size_t) fftSize * 2, 0.0f);
+        levels[(size_t) c].assign ((size_t) halfSize, -100.0f);
+    }
+
+    startTimer (16);
+    LocaleManager::getInstance().addListener (this);
+
+    titleLabel.setText (LocaleManager::getInstance().translate ("fft_spectrum_title"), juce::dontSendNotification);
+    titleLabel.setFont (makeFont (12.0f, true));
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    titleLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (titleLabel);
+
+    for (int i = 0; i < numChannels; ++i)
+    {
+        auto& button = *(channelButtons[(size_t) i] = std::make_unique<HorizontalButton> (buttonParameterIds[i]));
+        const juce::String text (SpectrumChoices::channelTexts[i][0]);
+        button.setStateTexts (text, text);
+        button.setToggleable (true);
+        button.setClickingTogglesState (true);
+        button.setFontHeight (12.0f);
+        button.setColour (0x1000100, juce::Colours::transparentBlack);
+        button.setColour (0x1000101, juce::Colours::transparentBlack);
+        button.setColour (0x1000102, ThemeColours::primaryText);
+        button.setColour (0x1000103, ThemeColours::accentPrimary);
+        addAndMakeVisible (button);
+        button.addListener (this);
+    }
+
+    for (int i = 0; i < 5; ++i)
+        rangeBox.addItem (juce::String (-20 * (i + 1)) + " dB", i + 1);
+    rangeBox.setSelectedId (5, juce::sendNotificationAsync);
+    rangeBox.setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
+    rangeBox.setColour (juce::ComboBox::textColourId, juce::Colours::transparentBlack);
+    rangeBox.setColour (juce::ComboBox::arrowColourId, ThemeColours::primaryText);
+    rangeBox.setJustificationType (juce::Justification::centred);
+    rangeLookAndFeel = std::make_unique<ArrowOnlyComboBoxLookAndFeel>();
+    rangeBox.setLookAndFeel (rangeLookAndFeel.get());
+    rangeBox.onChange = [safe = juce::Component::SafePointer<FFTComponent> (this)]
+    {
+        if (safe == nullptr)
+            return;
+        const auto id = safe->rangeBox.getSelectedId();
+        if (id >= 1 && id <= 5)
+            safe->minDb = -20.0f * (float) id;
+        safe->repaint();
+    };
+    addAndMakeVisible (rangeBox);
+    setSize (340, 250);
+}
+
+FFTComponent::~FFTComponent()
+{
+    stopTimer();
+    LocaleManager::getInstance().removeListener (this);
+    if (parameters != nullptr)
+        for (auto* id : smoothingParameterIds)
+            parameters->removeParameterListener (id, this);
+    rangeAttachment.reset();
+    for (auto& attachment : buttonAttachments)
+        attachment.reset();
+    for (auto& button : channelButtons)
+        button->removeListener (this);
+    rangeBox.onChange = nullptr;
+    rangeBox.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+// Analysis
+
+void FFTComponent::rebuildWindowTable()
+{
+    SpectrumChoices::fillWindowTable (windowTable, fftSize, windowType);
+
+    // A steady sine of amplitude 1 gives |X| = (sum of the window over the filled part) / 2.
+    double filledSum = 0.0;
+    for (int n = 0; n < std::min (hopSize, fftSize); ++n)
+        filledSum += (double) windowTable[(size_t) n];
+    magnitudeScale = filledSum > 0.0 ? (float) (2.0 / filledSum) : 0.0f;
+}
+
+void FFTComponent::clearBuffers()
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        fifos[(size_t) c].assign ((size_t) fftSize, 0.0f);
+        std::fill (fftData[(size_t) c].begin(), fftData[(size_t) c].end(), 0.0f);
+        std::fill (levels[(size_t) c].begin(), levels[(size_t) c].end(), -100.0f);
+    }
+    writeIndex = 0;
+}
+
+void FFTComponent::setActive (bool shouldBeActive)
+{
+    if (shouldBeActive != active)
+    {
+        const juce::ScopedLock sl (analysisLock);
+        active = shouldBeActive;
+        clearBuffers();
+        repaint();
+    }
+    if (active)
+        startTimer (16);
+    else
+        stopTimer();
+}
+
+void FFTComponent::pushSample (float left, float right)
+{
+    if (! active)
+        return;
+
+    const juce::ScopedLock sl (analysisLock);
+    const auto i = (size_t) writeIndex;
+    const float mid = (left + right) * 0.5f;
+    fifos[0][i] = mid;
+    fifos[1][i] = left;
+    fifos[2][i] = right;
+    fifos[3][i] = mid;
+    fifos[4][i] = (left - right) * 0.5f;
+
+    if (++writeIndex >= hopSize)
+    {
+        processFftBlock();
+        writeIndex = 0;
+        for (auto& fifo : fifos)
+            std::fill (fifo.begin(), fifo.end(), 0.0f);
+    }
+}
+
+void FFTComponent::setFftSettings (int order, int newWindowType)
+{
+    order = juce::jlimit (10, 14, order);
+    if (order == fftOrder)
+        return;
+
+    {
+        const juce::ScopedLock sl (analysisLock);
+        fftOrder = order;
+        fftSize = 1 << order;
+        windowType = newWindowType;
+        fft = std::make_unique<juce::dsp::FFT> (order);
+        hopSize = hopSizeFor (fftSize);
+        rebuildWindowTable();
+        halfSize = fftSize / 2;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            fifos[(size_t) c].resize ((size_t) fftSize, 0.0f);
+            fftData[(size_t) c].resize ((size_t) fftSize * 2, 0.0f);
+            levels[(size_t) c].resize ((size_t) halfSize, -100.0f);
+        }
+        writeIndex = 0;
+    }
+    startTimer (timerPeriodFor (fftSize));
+}
+
+void FFTComponent::setWindowType (int type)
+{
+    windowType = type;
+    rebuildWindowTable();
+}
+
+void FFTComponent::setSampleRate (double newRate)
+{
+    if (newRate > 0.0 && std::isfinite (newRate))
+        sampleRate = newRate;
+}
+
+void FFTComponent::applyAveragingChoice (int index)
+{
+    applyChoice (SpectrumChoices::averagingTimes, index, averagingTime, averagingCoef);
+}
+
+void FFTComponent::applyAttackChoice (int index)
+{
+    applyChoice (SpectrumChoices::attackTimes, index, attackTime, attackCoef);
+}
+
+void FFTComponent::applyReleaseChoice (int index)
+{
+    applyChoice (SpectrumChoices::releaseTimes, index, releaseTime, releaseCoef);
+}
+
+void FFTComponent::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (! std::isfinite (newValue))
+        return;
+    const auto index = juce::roundToInt (newValue);
+    if (parameterID == smoothingParameterIds[0])
+        applyAveragingChoice (index);
+    else if (parameterID == smoothingParameterIds[1])
+        applyAttackChoice (index);
+    else if (parameterID == smoothingParameterIds[2])
+        applyReleaseChoice (index);
+}
+
+float FFTComponent::displayFrequency (int j) const { return 20.0f * std::pow (1000.0f, (float) j / (float) halfSize); }
+
+void FFTComponent::processFftBlock()
+{
+    const juce::ScopedLock sl (analysisLock);
+    const auto n = (size_t) fftSize;
+    const int scaledBins = halfSize; // magnitudes 0 .. N / 2 - 1 are scaled and read
+    if (pointBinsRate != sampleRate || (int) pointBins.size() != halfSize)
+    {
+        // Each display point's position in bins; -1 at or above the Nyquist frequency.
+        pointBins.resize ((size_t) halfSize);
+        const double binWidth = sampleRate / (double) fftSize;
+        for (int j = 0; j < halfSize; ++j)
+        {
+            const double f = 20.0 * std::pow (1000.0, (double) j / (double) halfSize);
+            pointBins[(size_t) j] = (f >= 0.0 && f < sampleRate * 0.5) ? f / binWidth : -1.0;
+        }
+        pointBinsRate = sampleRate;
+    }
+    const float a = averagingCoef.load (std::memory_order_relaxed);
+    const float up = attackCoef.load (std::memory_order_relaxed);
+    const float down = releaseCoef.load (std::memory_order_relaxed);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& data = fftData[(size_t) c];
+        const auto& fifo = fifos[(size_t) c];
+        for (size_t i = 0; i < n; ++i)
+            data[i] = fifo[i] * windowTable[i];
+
+        fft->performFrequencyOnlyForwardTransform (data.data(), true);
+
+        for (int k = 0; k < scaledBins; ++k)
+            data[(size_t) k] *= (k == 0 || k == scaledBins - 1) ? magnitudeScale * 0.5f : magnitudeScale;
+
+        auto& level = levels[(size_t) c];
+        for (int j = 0; j < halfSize; ++j)
+        {
+            const double q = pointBins[(size_t) j];
+            float o = 0.0f;
+            if (q >= 0.0)
+            {
+                const auto i = (int) q;
+                const auto t = (float) (q - (double) i);
+                if (i + 1 < scaledBins)
+                    o = (1.0f - t) * data[(size_t) i] + t * data[(size_t) i + 1];
+                else if (i < scaledBins)
+                    o = data[(size_t) i];
+            }
+
+            const float prev = level[(size_t) j];
+            const float r = prev > -100.0f ? std::pow (10.0f, prev / 20.0f) : 0.0f;
+            const float v = (1.0f - a) * r + a * o;
+            const float u = v > 0.0f ? juce::jlimit (-100.0f, 0.0f, 20.0f * std::log10 (v)) : -100.0f;
+            level[(size_t) j] = prev + (u - prev) * (u > prev ? up : down);
+        }
+        updatedFlags[(size_t) c] = true;
+    }
+}
+
+//==============================================================================
+// Controls
+
+void FFTComponent::setupControls (juce::AudioProcessorValueTreeState& tree)
+{
+    for (int i = 0; i < numChannels; ++i)
+    {
+        auto* parameter = tree.getParameter (buttonParameterIds[i]);
+        if (parameter == nullptr)
+            continue;
+        buttonAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            tree, buttonParameterIds[i], *channelButtons[(size_t) i]);
+        channelButtons[(size_t) i]->setToggleState (parameter->getValue() > 0.5f, juce::sendNotification);
+    }
+    if (tree.getParameter ("yAxisRange") != nullptr)
+        rangeAttachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, "yAxisRange", rangeBox);
+
+    parameters = &tree;
+    localeChanged();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* parameter = tree.getParameter (smoothingParameterIds[i]);
+        if (parameter == nullptr)
+            continue;
+        parameterChanged (smoothingParameterIds[i], parameter->convertFrom0to1 (parameter->getValue()));
+        tree.addParameterListener (smoothingParameterIds[i], this);
+    }
+}
+
+void FFTComponent::localeChanged()
+{
+    for (int i = 0; i < numChannels; ++i)
+    {
+        const auto text = parameters != nullptr ? localizedText (SpectrumChoices::channelTexts[i], *parameters)
+                                                : juce::String (SpectrumChoices::channelTexts[i][0]);
+        channelButtons[(size_t) i]->setStateTexts (text, text);
+    }
+    titleLabel.setText (LocaleManager::getInstance().translate ("fft_spectrum_title"), juce::dontSendNotification);
+    repaint();
+}
+
+void FFTComponent::buttonClicked (juce::Button*) { repaint(); }
+
+void FFTComponent::timerCallback()
+{
+    if (std::any_of (updatedFlags.begin(), updatedFlags.end(), [] (bool f) { return f; }))
+        repaint();
+}
+
+FftLayoutMetrics FFTComponent::computeLayoutMetrics() const
+{
+    const int w = getWidth(), h = getHeight();
+    FftLayoutMetrics m;
+    const float c =
+        (w <= 0 || h <= 0) ? 1.0f : juce::jlimit (0.8f, 1.5f, std::min ((float) h / 250.0f, (float) w / 340.0f));
+    m.scale = c;
+    m.topMargin = juce::jlimit (6, 10, juce::roundToInt (6.0f * c));
+    m.rowHeight = juce::jlimit (20, 28, juce::roundToInt (22.0f * c));
+    m.rowScale = (float) m.rowHeight / 22.0f;
+    m.buttonFontHeight = juce::jlimit (10.0f, 13.0f, 11.0f * m.rowScale);
+    m.axisFontHeight = juce::jlimit (9.0f, 10.75f, 9.5f * m.rowScale);
+    m.buttonGap = juce::jlimit (5, 8, juce::roundToInt (6.0f * m.rowScale));
+    m.edgeInset = juce::jlimit (8, 12, juce::roundToInt (8.0f * c));
+    m.rowGap = juce::jlimit (9, 14, juce::roundToInt (10.0f * c));
+    m.plotLeft = 50;
+    m.plotRight = std::max ({ 50, m.edgeInset, 10 });
+    m.plotBottom = 30;
+    m.plotTop = m.topMargin + m.rowGap + m.rowHeight;
+    m.wideButtonWidth = juce::roundToInt (44.0f * m.rowScale);
+    m.narrowButtonWidth = juce::roundToInt (22.0f * m.rowScale);
+    m.cornerRadius = juce::jlimit (4.0f, 7.0f, 4.0f * c);
+    return m;
+}
+
+juce::Rectangle<float> FFTComponent::plotArea (const FftLayoutMetrics& m) const
+{
+    return { (float) m.plotLeft, (float) m.plotTop, (float) (getWidth() - m.plotLeft - m.plotRight),
+             (float) (getHeight() - m.plotTop - m.plotBottom) };
+}
+
+void FFTComponent::resized()
+{
+    const auto m = computeLayoutMetrics();
+    const int w = getWidth();
+    rangeBox.setBounds (m.plotLeft - m.rowHeight / 2, m.topMargin, m.rowHeight, m.rowHeight);
+
+    const int x0 = rangeBox.getRight() + m.buttonGap;
+    channelButtons[0]->setBounds (x0, m.topMargin, m.wideButtonWidth, m.rowHeight);
+    channelButtons[1]->setBounds (channelButtons[0]->getRight() + m.buttonGap, m.topMargin, m.narrowButtonWidth,
+                                  m.rowHeight);
+    channelButtons[2]->setBounds (channelButtons[1]->getRight() + m.buttonGap, m.topMargin, m.narrowButtonWidth,
+                                  m.rowHeight);
+    channelButtons[4]->setBounds (w - m.plotRight - m.wideButtonWidth, m.topMargin, m.wideButtonWidth, m.rowHeight);
+    channelButtons[3]->setBounds (channelButtons[4]->getX() - m.buttonGap - m.wideButtonWidth, m.topMargin,
+                                  m.wideButtonWidth, m.rowHeight);
+
+    const int titleX = channelButtons[2]->getRight() + 12;
+    const int available = std::max (0, channelButtons[3]->getX() - titleX - 12);
+    const auto font = makeFont (m.buttonFontHeight, true);
+    if (available >= (int) std::ceil (font.getStringWidthFloat (titleLabel.getText())) + 12)
+    {
+        if (titleLabel.getFont() != font)
+            titleLabel.setFont (font);
+        titleLabel.setBounds (titleX, m.topMargin, available, m.rowHeight);
+        titleLabel.toFront (false);
+    }
+    else
+    {
+        titleLabel.setBounds ({});
+    }
+
+    for (auto& button : channelButtons)
+    {
+        button->setFontHeight (m.buttonFontHeight);
+        button->repaint();
+    }
+}
+
+//==============================================================================
+// Drawing
+
+void FFTComponent::renderSpectrumImage (float pixelScale)
+{
+    const int w = getWidth(), h = getHeight();
+    if (w <= 0 || h <= 0)
+        return;
+    const int pixelW = std::max (1, juce::roundToInt ((float) w * pixelScale));
+    const int pixelH = std::max (1, juce::roundToInt ((float) h * pixelScale));
+
+    juce::uint64 hash = 17;
+    for (auto colour : { curveColour (0), gridGrey(), zeroDbGrey(), ThemeColours::primaryText, plotBase() })
+        hash = hash * 1000003u + (juce::uint64) colour.getARGB();
+
+    if (backgroundLayer.isValid() && pixelW == layerWidth && pixelH == layerHeight && minDb == layerMinDb &&
+        hash == layerColourHash)
+        return;
+
+    backgroundLayer = juce::Image (juce::Image::ARGB, pixelW, pixelH, true);
+    overlayLayer = juce::Image (juce::Image::ARGB, pixelW, pixelH, true);
+    layerWidth = pixelW;
+    layerHeight = pixelH;
+    layerMinDb = minDb;
+    layerColourHash = hash;
+    ++layerRenderCount;
+
+    const auto m = computeLayoutMetrics();
+    const auto plot = plotArea (m);
+    const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
+    const float right = left + pw, bottom = top + ph, cx = left + pw / 2.0f;
+    if (pw <= 0.0f || ph <= 0.0f)
+        return;
+
+    const auto base = plotBase();
+    const auto stereo = curveColour (0);
+    {
+        juce::Graphics g (backgroundLayer);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        g.setColour (base.withAlpha (0.08f));
+        g.fillRect (0, 0, w, h);
+
+        juce::ColourGradient fill (base.withAlpha (0.34f), cx, top, base.withAlpha (0.08f), cx, bottom, false);
+        fill.addColour (0.42, stereo.withAlpha (0.08f));
+        fill.addColour (1.0, base.withAlpha (0.18f));
+        g.setGradientFill (fill);
+        g.fillRoundedRectangle (plot, m.cornerRadius);
+        g.setGradientFill (juce::ColourGradient (curveColour (4).withAlpha (0.07f), cx, top, stereo.withAlpha (0.0f),
+                                                 cx, top + 0.36f * ph, false));
+        g.fillRoundedRectangle (plot, m.cornerRadius);
+
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            juce::Path clip;
+            clip.addRoundedRectangle (plot, m.cornerRadius);
+            g.reduceClipRegion (clip);
+            for (auto f : frequencyLines)
+            {
+                const float x = left + pw * std::log10 (f / 20.0f) / log10Of1000;
+                const bool major = f == 20.0f || f == 100.0f || f == 1000.0f || f == 10000.0f || f == 20000.0f;
+                g.setColour (gridGrey().withAlpha (major ? 0.32f : 0.16f));
+                g.fillRect ((float) juce::roundToInt (x), top, 1.0f, ph);
+            }
+            if (minDb <= 0.0f)
+                for (float d = 0.0f; d >= minDb; d -= 20.0f)
+                {
+                    const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
+                    g.setColour (std::abs (d) < 0.001f ? zeroDbGrey().withAlpha ((juce::uint8) 0x61)
+                                                       : gridGrey().withAlpha ((juce::uint8) 0x3d));
+                    g.fillRect (left, (float) juce::roundToInt (y), pw, 1.0f);
+                }
+        }
+
+        g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 0x99));
+        g.setFont (makeFont (m.axisFontHeight, true));
+        for (auto f : frequencyLines)
+        {
+            const float x = left + pw * std::log10 (f / 20.0f) / log10Of1000;
+            const auto text = f < 1000.0f ? juce::String ((int) f) : juce::String ((int) (f / 1000.0f)) + "k";
+            const int bx = juce::jlimit (0, std::max (0, w - 34), juce::roundToInt (x) - 17);
+            g.drawText (text, bx, h - m.plotBottom + 5, 34, 16, juce::Justification::centred, true);
+        }
+        if (minDb <= 0.0f)
+            for (float d = 0.0f; d >= minDb; d -= 20.0f)
+            {
+                const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
+                const int by =
+                    juce::jlimit (juce::roundToInt (top), juce::roundToInt (bottom) - 16, juce::roundToInt (y) - 8);
+                g.drawText (juce::String ((int) d), std::max (0, m.plotLeft - 44), by, 38, 16,
+                            juce::Justification::centredRight, true);
+            }
+    }
+    {
+        juce::Graphics g (overlayLayer);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        const float cy = top + ph / 2.0f;
+        g.setGradientFill (juce::ColourGradient (base.withAlpha ((juce::uint8) 0x4c), left, cy, base.withAlpha (0.0f),
+                                                 left + 0.08f * pw, cy, false));
+        g.fillRect (left, top, 0.1f * pw, ph);
+        g.setGradientFill (juce::ColourGradient (base.withAlpha (0.0f), right - 0.1f * pw, cy,
+                                                 base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
+        g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
+        g.setGradientFill (ViewColours::cardBorderGradient (left, top, right, bottom));
+        g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f),
+                                m.cornerRadius, 1.4f);
+    }
+}
+
+void FFTComponent::paint (juce::Graphics& g)
+{
+    bool on[numChannels];
+    int onCount = 0;
+    for (int c = 0; c < numChannels; ++c)
+        onCount += (on[c] = channelButtons[(size_t) c]->getToggleState()) ? 1 : 0;
+
+    const auto m = computeLayoutMetrics();
+    const auto plot = plotArea (m);
+    if (plot.getWidth() < 1.0f || plot.getHeight() < 1.0f)
+        return;
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    renderSpectrumImage (scale > 0.0f ? scale : 1.0f);
+    const auto bounds = getLocalBounds().toFloat();
+    // At one pixel per unit the layers are copied as they are, which is much cheaper than a scaled draw.
+    const bool unscaled = backgroundLayer.getWidth() == getWidth() && backgroundLayer.getHeight() == getHeight();
+    const auto drawLayer = [&] (const juce::Image& layer)
+    {
+        if (unscaled)
+            g.drawImageAt (layer, 0, 0);
+        else
+            g.drawImage (layer, bounds);
+    };
+    drawLayer (backgroundLayer);
+
+    const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
+    const float bottom = top + ph, right = left + pw, cx = left + pw / 2.0f;
+    const float a = onCount > 1 ? 0.72f : 1.0f;
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (plot, m.cornerRadius);
+        g.reduceClipRegion (clip);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto& level = levels[(size_t) c];
+            const int n = std::min ((int) level.size(), halfSize);
+            if (! on[c] || ! updatedFlags[(size_t) c] || n <= 1)
+                continue;
+
+            const int points = juce::jlimit (2, n, juce::roundToInt (pw) + 1);
+            juce::Path line, area;
+            line.preallocateSpace (3 * points + 3);
+            area.preallocateSpace (3 * points + 9);
+            float firstX = left;
+            for (int i = 0; i < points; ++i)
+            {
+                const int lo = (int) ((juce::int64) i * n / points);
+                const int hi = (int) ((juce::int64) (i + 1) * n / points);
+                const int end = std::max (lo + 1, std::min (hi, n));
+                const float v = *std::max_element (level.begin() + lo, level.begin() + end);
+                const float x = left + pw * (float) i / (float) (points - 1);
+                const float y = juce::jlimit (top, bottom, top + ph - ph * (v - minDb) / (0.0f - minDb));
+                if (i == 0)
+                {
+                    firstX = x;
+                    line.startNewSubPath (x, y);
+                    area.startNewSubPath (x, bottom);
+                }
+                else
+                {
+                    line.lineTo (x, y);
+                }
+                area.lineTo (x, y);
+            }
+            area.lineTo (right, bottom);
+            area.lineTo (firstX, bottom);
+            area.closeSubPath();
+
+            const auto colour = curveColour (c);
+            juce::ColourGradient fill (colour.withAlpha (0.34f * a), cx, top, colour.withAlpha ((juce::uint8) 5), cx,
+                                       bottom, false);
+            fill.addColour (0.38, colour.withAlpha (0.20f * a));
+            fill.addColour (0.78, colour.withAlpha (0.07f * a));
+            g.setGradientFill (fill);
+            g.fillPath (area);
+
+            g.setColour (plotBase().withAlpha ((juce::uint8) 0x6b));
+            g.strokePath (line,
+                          juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                          juce::AffineTransform::translation (0.0f, 0.9f));
+            const bool isStereo = c == 0;
+            g.setColour (colour.withAlpha (isStereo ? 0.18f : 0.14f));
+            g.strokePath (line, juce::PathStrokeType (isStereo ? 2.1f : 1.7f, juce::PathStrokeType::curved,
+                                                      juce::PathStrokeType::rounded));
+            g.setColour (colour.withAlpha (isStereo ? 0.88f : 0.74f));
+            g.strokePath (line, juce::PathStrokeType (isStereo ? 0.85f : 0.72f, juce::PathStrokeType::curved,
+                                                      juce::PathStrokeType::rounded));
+        }
+    }
+    drawLayer (overlayLayer);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ui/foundation/LocaleManager.h"
+#include "ui/views/SpectrogramComponent.h"
+#include "ui/widgets/HorizontalButton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** Row, plot and font metrics of the spectrum view for one size (reference size 340 x 250). */
+struct FftLayoutMetrics
+{
+    float scale = 1.0f, rowScale = 1.0f, buttonFontHeight = 11.0f, axisFontHeight = 9.5f;
+    int topMargin = 6, rowHeight = 22, buttonGap = 6, edgeInset = 8, rowGap = 10;
+    int plotLeft = 50, plotRight = 50, plotBottom = 30, plotTop = 38;
+    int wideButtonWidth = 44, narrowButtonWidth = 22;
+    float cornerRadius = 4.0f;
+};
+
+/**
+    The spectrum view: five channel forms of the stereo input (stereo, left, right, mid, sides), each
+    analysed in disjoint frames of H samples followed by a zero tail, mapped onto display points evenly
+    spaced in log frequency from 20 Hz to 20 kHz and smoothed (averaging on amplitudes, attack and
+    release on dB). Grid, labels and frame are cached in two images; the curves are drawn per repaint.
+
+    Samples and settings arrive on the message thread; parameterChanged may come from any thread and
+    only writes the atomic smoothing values.
+*/
+class FFTComponent : public juce::Component,
+                     public juce::Timer,
+                     public juce::Button::Listener,
+                     public juce::AudioProcessorValueTreeState::Listener,
+                     public LocaleListener
+{
+public:
+    using ArrowOnlyComboBoxLookAndFeel = SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel;
+
+    static constexpr int numChannels = 5;
+
+    FFTComponent();
+    ~FFTComponent() override;
+
+    // Analysis
+    void setActive (bool shouldBeActive);
+    void pushSample (float left, float right);
+    void setFftSettings (int order, int newWindowType);
+    void setWindowType (int type);
+    /** The rate that maps bins to frequencies; ignored unless above 0. */
+    void setSampleRate (double newRate);
+    void applyAveragingChoice (int index);
+    void applyAttackChoice (int index);
+    void applyReleaseChoice (int index);
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Controls and drawing
+    void setupControls (juce::AudioProcessorValueTreeState& tree);
+    FftLayoutMetrics computeLayoutMetrics() const;
+    void renderSpectrumImage (float pixelScale);
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button*) override;
+    void localeChanged() override;
+
+    /** Hop size (filled part of a frame) and zero-tail fraction for a transform size. */
+    static int hopSizeFor (int size);
+    static float zeroTailFor (int size);
+    /** Repaint timer period that a switch to this size sets. */
+    static int timerPeriodFor (int size);
+
+    // Read-only state for hosts and tests
+    int getFftOrder() const noexcept { return fftOrder; }
+    int getFftSize() const noexcept { return fftSize; }
+    int getHalfSize() const noexcept { return halfSize; }
+    int getHopSize() const noexcept { return hopSize; }
+    int getWindowType() const noexcept { return windowType; }
+    int getWriteIndex() const noexcept { return writeIndex; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    bool isActive() const noexcept { return active; }
+    const std::vector<float>& getWindowTable() const noexcept { return windowTable; }
+    const std::vector<float>& getLevels (int channel) const { return levels[(size_t) channel]; }
+    float getMinDb() const noexcept { return minDb; }
+    float getAveragingTime() const noexcept { return averagingTime.load(); }
+    float getAttackTime() const noexcept { return attackTime.load(); }
+    float getReleaseTime() const noexcept { return releaseTime.load(); }
+    float getAveragingCoef() const noexcept { return averagingCoef.load(); }
+    float getAttackCoef() const noexcept { return attackCoef.load(); }
+    float getReleaseCoef() const noexcept { return releaseCoef.load(); }
+    /** Layers rendered since construction (a re-render, not a reuse, counts). */
+    int getLayerRenderCount() const noexcept { return layerRenderCount; }
+    const juce::Image& getBackgroundLayer() const noexcept { return backgroundLayer; }
+    /** Display point j's frequency: 20 Hz times 1000^(j / halfSize). */
+    float displayFrequency (int j) const;
+
+    HorizontalButton& getChannelButton (int index) { return *channelButtons[(size_t) index]; }
+    juce::ComboBox& getRangeBox() noexcept { return rangeBox; }
+    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+
+private:
+    void processFftBlock();
+    void rebuildWindowTable();
+    void clearBuffers();
+    juce::Rectangle<float> plotArea (const FftLayoutMetrics&) const;
+
+    // Analysis
+    int fftOrder = 11;
+    int fftSize = 2048;
+    int halfSize = 1024;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> windowTable;
+    int windowType = 2;
+    float magnitudeScale = 0.0f; // 2 over the window's sum across the filled part
+    std::array<std::vector<float>, numChannels> fifos, fftData, levels;
+    std::array<bool, numChannels> updatedFlags { true, true, true, true, true };
+    int writeIndex = 0;
+    double sampleRate = 44100.0;
+    std::vector<double> pointBins;
+    double pointBinsRate = 0.0;
+    std::atomic<float> averagingTime { 0.05f }, attackTime { 0.01f }, releaseTime { 0.2f };
+    std::atomic<float> averagingCoef { 0.3f }, attackCoef { 0.0f }, releaseCoef { 0.0f };
+    bool active = true;
+
+    // Controls
+    std::array<std::unique_ptr<HorizontalButton>, numChannels> channelButtons;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, numChannels> buttonAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rangeAttachment;
+    juce::ComboBox rangeBox;
+    float minDb = -100.0f;
+
+    // Cached layers and their key
+    juce::Image backgroundLayer, overlayLayer;
+    int layerWidth = 0, layerHeight = 0;
+    float layerMinDb = 1.0f;
+    juce::uint64 layerColourHash = 0;
+    int layerRenderCount = 0;
+
+    int hopSize = 1536;
+    juce::CriticalSection analysisLock;
+    juce::AudioProcessorValueTreeState* parameters = nullptr;
+    juce::Label titleLabel;
+    std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeLookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTComponent)
+};

@@ -1,0 +1,54 @@
+#include "ui/views/SharedWaveformContainer.h"
+
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+
+SharedWaveformContainer::SharedWaveformContainer (juce::AudioProcessorValueTreeState& tree,
+                                                  NEVOLimiterAudioProcessor& processor, bool wantsBackground,
+                                                  int readerMode)
+    : parameters (tree), withBackground (wantsBackground)
+{
+    if (withBackground)
+    {
+        background = std::make_unique<DynamicBackgroundContainer> (parameters, true);
+        addAndMakeVisible (*background);
+        background->toBack();
+    }
+
+    waveform = std::make_unique<WaveformComponent>();
+    waveform->setReaderMode (readerMode);
+    waveform->setRing (&processor.waveformRing);
+    waveform->setupParameterControls (parameters);
+    addAndMakeVisible (*waveform);
+    startTimer (16);
+}
+
+SharedWaveformContainer::~SharedWaveformContainer()
+{
+    stopTimer();
+    waveform.reset();
+    background.reset();
+}
+
+void SharedWaveformContainer::paint (juce::Graphics& g)
+{
+    if (withBackground)
+        g.fillAll (juce::Colour (0x40000000));
+}
+
+void SharedWaveformContainer::resized()
+{
+    if (background != nullptr)
+        background->setBounds (getLocalBounds());
+    waveform->setBounds (getLocalBounds());
+}
+
+void SharedWaveformContainer::visibilityChanged()
+{
+    if (isVisible())
+        startTimer (16);
+    else
+        stopTimer();
+}
+
+void SharedWaveformContainer::timerCallback() { repaint(); }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/views/WaveformComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class DynamicBackgroundContainer;
+class NEVOLimiterAudioProcessor;
+
+/** The holder of the waveform view: builds it on the processor's waveform ring and parameter tree and
+    repaints while visible. Hosts switch the view on and off and pass the sample rate. Message thread only. */
+class SharedWaveformContainer : public juce::Component, public juce::Timer
+{
+public:
+    SharedWaveformContainer (juce::AudioProcessorValueTreeState& tree, NEVOLimiterAudioProcessor& processor,
+                             bool withBackground, int readerMode);
+    ~SharedWaveformContainer() override;
+
+    WaveformComponent* getWaveformComponent() noexcept { return waveform.get(); }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void visibilityChanged() override;
+    void timerCallback() override;
+
+private:
+    std::unique_ptr<DynamicBackgroundContainer> background;
+    std::unique_ptr<WaveformComponent> waveform;
+    juce::AudioProcessorValueTreeState& parameters;
+    bool withBackground = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedWaveformContainer)
+};

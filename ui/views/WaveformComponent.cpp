@@ -1,0 +1,814 @@
+#include "ui/views/WaveformComponent.h"
+
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LanguageTexts.h"
+#include "ui/views/ViewColours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int plotX = 65, plotY = 40;
+constexpr float yRangeFloors[10] = { -8.0f, -12.0f, -16.0f, -20.0f, -24.0f, -30.0f, -36.0f, -42.0f, -50.0f, -60.0f };
+
+const LanguageTextArray inputTexts = { "IN", "ВХ", "入力", "ENT", "IN", "ENT", "ENT" };
+const LanguageTextArray outputTexts = { "OUT", "ВЫХ", "出力", "SAÍ", "OUT", "SAL", "SOR" };
+const LanguageTextArray grTexts = { "GR", "GR", "GR", "GR", "GR", "GR", "GR" };
+
+juce::Colour inputColour() { return ThemeColours::electricPurple; }
+juce::Colour inputLowerColour()
+{
+    return ViewColours::movedLike (juce::Colour (0xff5d2ea9), ThemeColours::electricPurple, juce::Colour (0xff9611ff));
+}
+juce::Colour outputFill() { return ThemeColours::accentIndigoA50.withAlpha ((juce::uint8) 255); }
+juce::Colour outputLine() { return ThemeColours::accentBlueViolet; }
+juce::Colour grFill() { return ThemeColours::accentFuchsiaA50.withAlpha ((juce::uint8) 255); }
+juce::Colour grLine()
+{
+    return ViewColours::movedLike (juce::Colour (0xffff00f4), ThemeColours::accentPrimary, juce::Colour (0xffc315ff));
+}
+juce::Colour plotBackground() { return ThemeColours::analysisShade; }
+juce::Colour markerBoxFill() { return ThemeColours::backgroundDeep; }
+
+template <typename Pick>
+std::vector<float> decimate (const std::vector<float>& values, int target, Pick pick)
+{
+    const auto m = (int) values.size();
+    if (m == 0)
+        return {};
+    const int n = target > 0 ? std::min (m, target) : 1;
+    if (n == m)
+        return values;
+
+    std::vector<float> result ((size_t) n);
+    const double step = (double) m / (double) n;
+    for (int i = 0; i < n; ++i)
+    {
+        const int lo = (int) std::floor (step * i);
+        const int hi = i == n - 1 ? m : std::max (lo + 1, (int) std::floor (step * (i + 1)));
+        result[(size_t) i] = *pick (values.begin() + lo, values.begin() + hi);
+    }
+    return result;
+}
+} // namespace
+
+//==============================================================================
+WaveformYAxis::InteractionZone::InteractionZone()
+{
+    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    setInterceptsMouseClicks (true, false);
+}
+
+void WaveformYAxis::InteractionZone::mouseEnter (const juce::MouseEvent&)
+{
+    if (onHoverChanged)
+        onHoverChanged (true);
+}
+
+void WaveformYAxis::InteractionZone::mouseExit (const juce::MouseEvent&)
+{
+    if (onHoverChanged)
+        onHoverChanged (false);
+}
+
+void WaveformYAxis::InteractionZone::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (onWheel)
+        onWheel (wheel);
+}
+
+//==============================================================================
+WaveformComponent::WaveformComponent()
+{
+    millisecondClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    setLookAndFeel (&lookAndFeel);
+    LocaleManager::getInstance().addListener (this);
+
+    for (auto& history : histories)
+        history.values.assign ((size_t) historySize, floorDb);
+
+    for (auto* button : { &inputButton, &outputButton, &grButton })
+    {
+        button->setStateTexts (button->getName(), button->getName());
+        button->setFontHeight (12.0f);
+        button->setToggleable (true);
+        button->setClickingTogglesState (true);
+        addAndMakeVisible (*button);
+        button->addListener (this);
+    }
+    powerToggle.setClickingTogglesState (true);
+    powerToggle.setToggleState (true, juce::dontSendNotification);
+    powerToggle.addListener (this);
+    addAndMakeVisible (powerToggle);
+
+    yRangeSlider.setSliderStyle (juce::Slider::LinearVertical);
+    yRangeSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    yRangeSlider.setRange (0.0, 9.0, 0.01);
+    yRangeSlider.setValue (2.0, juce::dontSendNotification);
+    yRangeSlider.setAlpha (0.0f);
+    yRangeSlider.setInterceptsMouseClicks (false, false);
+    yRangeSlider.addListener (this);
+    addAndMakeVisible (yRangeSlider);
+
+    axisZone.onWheel = [this] (const juce::MouseWheelDetails& wheel) { handleAxisWheel (wheel); };
+    axisZone.onHoverChanged = [this] (bool hovered) { setAxisHovered (hovered); };
+    addAndMakeVisible (axisZone);
+
+    juce::Timer::startTimer (4);
+    juce::HighResolutionTimer::startTimer (8);
+
+    toolbar = std::make_unique<WaveformTransportToolbar>();
+    toolbar->onPlayPauseChanged = [this] (bool p) { setPaused (p); };
+    toolbar->onStepBack = [this] { stepTime (false); };
+    toolbar->onStepForward = [this] { stepTime (true); };
+    toolbar->onZoomIn = [this] { zoomTime (true); };
+    toolbar->onZoomOut = [this] { zoomTime (false); };
+    toolbar->onReset = [this] { resetWaveformData(); };
+    toolbar->setPausedDisplay (false);
+    toolbar->setForwardAvailable (false);
+    addAndMakeVisible (*toolbar);
+}
+
+WaveformComponent::~WaveformComponent()
+{
+    LocaleManager::getInstance().removeListener (this);
+    juce::Timer::stopTimer();
+    juce::HighResolutionTimer::stopTimer();
+    cancelPendingUpdate();
+    yRangeSlider.removeListener (this);
+    powerToggle.removeListener (this);
+    for (auto* button : { &inputButton, &outputButton, &grButton })
+        button->removeListener (this);
+    setLookAndFeel (nullptr);
+    toolbar.reset();
+    sliderAttachment.reset();
+    for (auto& attachment : buttonAttachments)
+        attachment.reset();
+}
+
+void WaveformComponent::setupParameterControls (juce::AudioProcessorValueTreeState& tree)
+{
+    parameters = &tree;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    const std::pair<const char*, juce::Button*> buttons[] = { { "waveformInputRaw", &inputButton },
+                                                              { "waveformOutput", &outputButton },
+                                                              { "waveformGainReduction", &grButton },
+                                                              { "waveformON", &powerToggle } };
+    for (size_t i = 0; i < 4; ++i)
+        if (tree.getParameter (buttons[i].first) != nullptr)
+            buttonAttachments[i] = std::make_unique<ButtonAttachment> (tree, buttons[i].first, *buttons[i].second);
+    if (tree.getParameter ("waveform_y_range") != nullptr)
+        sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+            tree, "waveform_y_range", yRangeSlider);
+
+    if (auto* range = dynamic_cast<juce::AudioParameterFloat*> (tree.getParameter ("waveform_y_range")))
+        floorDb = yRangeFloorFromSliderValue (range->get());
+    else
+        floorDb = yRangeFloorFromSliderValue ((float) yRangeSlider.getValue());
+    repaint();
+    localeChanged();
+}
+
+//==============================================================================
+// Data side
+
+float WaveformComponent::yRangeFloorFromSliderValue (float value)
+{
+    const float v = juce::jlimit (0.0f, 9.0f, std::isfinite (value) ? value : 0.0f);
+    const int i = (int) std::floor (v);
+    const int j = std::min (i + 1, 9);
+    return yRangeFloors[i] + (yRangeFloors[j] - yRangeFloors[i]) * (v - (float) i);
+}
+
+float WaveformComponent::sliderValueFromYRangeFloor (float floor)
+{
+    if (floor >= -8.0f)
+        return 0.0f;
+    if (floor <= -60.0f)
+        return 9.0f;
+    for (int k = 0; k < 9; ++k)
+        if (yRangeFloors[k] >= floor && floor >= yRangeFloors[k + 1])
+            return (float) k + (yRangeFloors[k] - floor) / (yRangeFloors[k] - yRangeFloors[k + 1]);
+    return 9.0f;
+}
+
+double WaveformComponent::getMaxScrollBack (int count, double pointsPerSecond, double spanSeconds)
+{
+    if (! (pointsPerSecond > 0.0))
+        return 0.0;
+    return juce::jlimit (0.0, 5.0, (double) count / pointsPerSecond - spanSeconds);
+}
+
+std::vector<float> WaveformComponent::decimateMax (const std::vector<float>& values, int target)
+{
+    return decimate (values, target, [] (auto a, auto b) { return std::max_element (a, b); });
+}
+
+std::vector<float> WaveformComponent::decimateMin (const std::vector<float>& values, int target)
+{
+    return decimate (values, target, [] (auto a, auto b) { return std::min_element (a, b); });
+}
+
+float WaveformComponent::levelToDb (float level) const
+{
+    if (! (level > 0.0f))
+        return floorDb;
+    return juce::jlimit (floorDb, 2.0f, 20.0f * std::log10 (level));
+}
+
+void WaveformComponent::resetAccumulator()
+{
+    entries = 0;
+    maxInDb = maxOutDb = -100.0f;
+    minGrDb = 0.0f;
+}
+
+void WaveformComponent::appendHistoryPoint (float inDb, float outDb, float grDb)
+{
+    const std::lock_guard<std::mutex> lock (historyLock);
+    const float values[3] = { inDb, outDb, grDb };
+    for (size_t h = 0; h < 3; ++h)
+    {
+        auto& history = histories[h];
+        history.values[(size_t) history.writeIndex] = values[h];
+        history.writeIndex = (history.writeIndex + 1) % historySize;
+        ++history.count;
+    }
+}
+
+int WaveformComponent::getHistoryCount() const
+{
+    const std::lock_guard<std::mutex> lock (historyLock);
+    return histories[0].count;
+}
+
+std::vector<float> WaveformComponent::windowLocked (int historyIndex) const
+{
+    const auto& history = histories[(size_t) historyIndex];
+    const double pps = getPointsPerSecond();
+    const int visiblePoints = juce::roundToInt (juce::jlimit (0.5, 60.0, visibleSeconds) * pps);
+    const int offsetPoints = paused.load() ? juce::roundToInt (offsetSeconds.load() * pps) : 0;
+    const int n = std::max (0, std::min (visiblePoints, history.count));
+    std::vector<float> window ((size_t) n);
+    const int end = history.writeIndex - offsetPoints;
+    for (int i = 0; i < n; ++i)
+    {
+        const int index = ((end - n + i) % historySize + historySize) % historySize;
+        window[(size_t) i] = history.values[(size_t) index];
+    }
+    return window;
+}
+
+std::vector<float> WaveformComponent::copyVisibleWindow (int historyIndex) const
+{
+    const std::lock_guard<std::mutex> lock (historyLock);
+    return windowLocked (juce::jlimit (0, 2, historyIndex));
+}
+
+void WaveformComponent::readWaveformRing()
+{
+    if (paused.load() || ring == nullptr || getParentComponent() == nullptr)
+        return;
+
+    const double start = millisecondClock();
+    const int slot = getReaderIndex();
+    for (int step = 0; step < maxEntriesPerTick; ++step)
+    {
+        if (millisecondClock() - start > readBudgetMs)
+            break;
+        if (ring->getNumAvailable (slot) < 1)
+            break;
+        WaveformFrame frame;
+        if (! ring->read (slot, &frame, 1))
+            break;
+
+        const float inDb = levelToDb ((std::abs (frame.inputLeft) + std::abs (frame.inputRight)) * 0.5f);
+        const float outDb = levelToDb ((std::abs (frame.outputLeft) + std::abs (frame.outputRight)) * 0.5f);
+        const float g = std::min (frame.gainLeft, frame.gainRight);
+        const float grDb = (g > 0.0f && g < 1.0f) ? 20.0f * std::log10 (g) : 0.0f;
+        maxInDb = std::max (maxInDb, inDb);
+        maxOutDb = std::max (maxOutDb, outDb);
+        minGrDb = std::min (minGrDb, grDb);
+        if (++entries >= framesPerPoint)
+        {
+            appendHistoryPoint (maxInDb, maxOutDb, minGrDb);
+            const std::lock_guard<std::mutex> lock (historyLock);
+            const int rest = entries - framesPerPoint;
+            resetAccumulator();
+            entries = rest;
+        }
+    }
+    updatePeakMarkers();
+}
+
+void WaveformComponent::updatePeakMarkers()
+{
+    const double span = juce::jlimit (0.5, 60.0, visibleSeconds);
+    const double pps = getPointsPerSecond();
+    if (! (pps > 0.0))
+        return;
+    const int offsetPoints = paused.load() ? juce::roundToInt (offsetSeconds.load() * pps) : 0;
+
+    std::vector<float> window;
+    int count = 0;
+    {
+        const std::lock_guard<std::mutex> lock (historyLock);
+        count = histories[1].count;
+        window = windowLocked (1);
+    }
+    const int newest = std::max (count - offsetPoints - 1, 0);
+    for (auto& marker : markers)
+        if (marker.active)
+        {
+            marker.ageSeconds = (double) (newest - marker.pointIndex) / pps;
+            if (marker.ageSeconds > span + 0.25)
+                marker.active = false;
+        }
+
+    const int n = (int) window.size();
+    const int firstIndex = count - offsetPoints - n;
+    std::vector<PeakCandidate> candidates;
+    for (int i = 1; i < n - 1; ++i)
+    {
+        const double age = (double) (n - 1 - i) / pps;
+        if (age >= 0.05 * span && age <= 0.25 * span && window[(size_t) i] >= window[(size_t) i - 1] &&
+            window[(size_t) i] >= window[(size_t) i + 1])
+            candidates.push_back ({ window[(size_t) i], age, firstIndex + i });
+    }
+    std::stable_sort (candidates.begin(), candidates.end(),
+                      [] (const PeakCandidate& a, const PeakCandidate& b) { return a.valueDb > b.valueDb; });
+    if (candidates.size() > 5)
+        candidates.resize (5);
+
+    for (const auto& candidate : candidates)
+    {
+        const bool nearMarker =
+            std::any_of (markers.begin(), markers.end(),
+                         [&] (const PeakMarker& m)
+                         { return m.active && std::abs (m.ageSeconds - candidate.ageSeconds) < 0.07 * span; });
+        if (nearMarker)
+            continue;
+
+        auto free = std::find_if (markers.begin(), markers.end(), [] (const PeakMarker& m) { return ! m.active; });
+        if (free == markers.end())
+        {
+            free = markers.begin();
+            for (auto it = markers.begin(); it != markers.end(); ++it)
+                if (it->ageSeconds > free->ageSeconds)
+                    free = it;
+            if (free->ageSeconds < 0.95 * span)
+                continue;
+        }
+        *free = { true, candidate.valueDb, candidate.ageSeconds, candidate.pointIndex };
+    }
+}
+
+void WaveformComponent::setActive (bool shouldBeActive)
+{
+    if (active.exchange (shouldBeActive) == shouldBeActive)
+        return;
+
+    if (! shouldBeActive)
+    {
+        juce::Timer::stopTimer();
+        juce::HighResolutionTimer::stopTimer();
+        return;
+    }
+    if (ring != nullptr)
+        ring->skipBacklog (getReaderIndex());
+    {
+        const std::lock_guard<std::mutex> lock (historyLock);
+        resetAccumulator();
+    }
+    juce::Timer::startTimer (4);
+    juce::HighResolutionTimer::startTimer (8);
+}
+
+void WaveformComponent::resetWaveformData()
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<WaveformComponent> (this)]
+        {
+            if (safe != nullptr)
+                safe->clearWaveformData();
+        });
+}
+
+void WaveformComponent::clearWaveformData()
+{
+    if (getParentComponent() == nullptr)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock (historyLock);
+        for (auto& history : histories)
+        {
+            std::fill (history.values.begin(), history.values.end(), floorDb);
+            history.writeIndex = 0;
+            history.count = 0;
+        }
+        resetAccumulator();
+    }
+    markers = {};
+    paused.store (false);
+    offsetSeconds.store (0.0);
+    maxOffsetSeconds.store (0.0);
+    toolbar->setPausedDisplay (false);
+    toolbar->setForwardAvailable (false);
+    repaint();
+}
+
+void WaveformComponent::setPaused (bool shouldPause)
+{
+    paused.store (shouldPause);
+    if (! shouldPause)
+        offsetSeconds.store (0.0);
+    updateToolbarState();
+}
+
+void WaveformComponent::stepTime (bool forward)
+{
+    const double maxOffset = maxOffsetSeconds.load();
+    if (maxOffset <= 0.0)
+        return;
+    if (! paused.load())
+        paused.store (true);
+    const double step = std::max (visibleSeconds * 0.06, 0.02);
+    offsetSeconds.store (juce::jlimit (0.0, maxOffset, offsetSeconds.load() + (forward ? -step : step)));
+    updateToolbarState();
+}
+
+void WaveformComponent::zoomTime (bool zoomIn)
+{
+    visibleSeconds = juce::jlimit (0.5, 60.0, visibleSeconds * (zoomIn ? 0.75 : 4.0 / 3.0));
+    updateToolbarState();
+}
+
+void WaveformComponent::updateToolbarState()
+{
+    if (toolbar == nullptr)
+        return;
+    toolbar->setPausedDisplay (paused.load());
+    toolbar->setForwardAvailable (paused.load() && offsetSeconds.load() > 0.0 && maxOffsetSeconds.load() > 0.0);
+}
+
+void WaveformComponent::timerCallback()
+{
+    if (getParentComponent() == nullptr || ! active.load())
+        return;
+
+    if (toolbar != nullptr && ++tickCounter % 10 == 0)
+    {
+        const bool over = isMouseOver (true);
+        if (over != mouseOver)
+        {
+            mouseOver = over;
+            toolbar->setTargetOpacity (over);
+        }
+    }
+
+    if (! powerToggle.getToggleState())
+        return;
+
+    const double span = juce::jlimit (0.5, 60.0, visibleSeconds);
+    if (paused.load())
+    {
+        const double maxOffset = getMaxScrollBack (getHistoryCount(), getPointsPerSecond(), span);
+        const double offset = maxOffset < 0.0 ? 0.0 : std::min (offsetSeconds.load(), maxOffset);
+        offsetSeconds.store (offset);
+        maxOffsetSeconds.store (maxOffset);
+        if (toolbar != nullptr)
+            toolbar->setForwardAvailable (maxOffset > 0.0 && offset > 0.0);
+        updatePeakMarkers();
+    }
+    else
+    {
+        readWaveformRing();
+        const double maxOffset = getMaxScrollBack (getHistoryCount(), getPointsPerSecond(), span);
+        offsetSeconds.store (0.0);
+        maxOffsetSeconds.store (maxOffset);
+        if (toolbar != nullptr && toolbar->isForwardAvailable())
+            toolbar->setForwardAvailable (false);
+    }
+    repaint();
+}
+
+void WaveformComponent::hiResTimerCallback() { triggerAsyncUpdate(); }
+
+void WaveformComponent::handleAsyncUpdate() { repaint(); }
+
+//==============================================================================
+// View side
+
+void WaveformComponent::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider != &yRangeSlider)
+        return;
+    floorDb = yRangeFloorFromSliderValue ((float) yRangeSlider.getValue());
+    repaint();
+}
+
+void WaveformComponent::handleAxisWheel (const juce::MouseWheelDetails& wheel)
+{
+    const float v = (float) yRangeSlider.getValue();
+    const float span =
+        juce::jlimit (10.0f, 62.0f, (2.0f - yRangeFloorFromSliderValue (v)) * std::exp (-0.1f * wheel.deltaY));
+    yRangeSlider.setValue (juce::jlimit (0.0f, 9.0f, sliderValueFromYRangeFloor (2.0f - span)),
+                           juce::sendNotificationAsync);
+}
+
+void WaveformComponent::setAxisHovered (bool hovered)
+{
+    if (hovered == axisHovered)
+        return;
+    axisHovered = hovered;
+    repaint();
+}
+
+void WaveformComponent::localeChanged()
+{
+    const std::pair<HorizontalButton*, const LanguageTextArray*> buttons[] = { { &inputButton, &inputTexts },
+                                                                               { &outputButton, &outputTexts },
+                                                                               { &grButton, &grTexts } };
+    for (const auto& [button, texts] : buttons)
+    {
+        const juce::String text =
+            parameters != nullptr ? localizedText (*texts, *parameters) : juce::String ((*texts)[0]);
+        button->setStateTexts (text, text);
+    }
+    repaint();
+}
+
+void WaveformComponent::refreshTheme()
+{
+    inputButton.refreshTheme();
+    outputButton.refreshTheme();
+    grButton.refreshTheme();
+    powerToggle.refreshTheme();
+    if (toolbar != nullptr)
+        toolbar->refreshTheme();
+    repaint();
+}
+
+void WaveformComponent::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    axisZone.setBounds (0, 0, plotX, h);
+    axisZone.toFront (false);
+    const int x = std::max (73, (w - 275) / 2 + 73);
+    inputButton.setBounds (x, 5, 46, 30);
+    outputButton.setBounds (x + 52, 5, 54, 30);
+    grButton.setBounds (x + 112, 5, 50, 30);
+    powerToggle.setBounds (w - 40, 5, 30, 30);
+    toolbar->setBounds (std::max (w - 202, plotX), 40, WaveformTransportToolbar::getPreferredWidth(),
+                        WaveformTransportToolbar::getPreferredHeight());
+    toolbar->toFront (false);
+}
+
+float WaveformComponent::dbToY (float db) const
+{
+    const float ph = (float) plotHeight();
+    return (float) plotY + ph - (db - floorDb) * ph / (2.0f - floorDb);
+}
+
+void WaveformComponent::paint (juce::Graphics& g)
+{
+    const int width = getWidth(), height = getHeight();
+    if (width <= 0 || height <= 0)
+        return;
+
+    // Card, grid, labels and borders only change with the size, the floor, the hover and the colours.
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float scale = physical > 0.0f ? physical : 1.0f;
+    const int pixelW = std::max (1, juce::roundToInt ((float) width * scale));
+    const int pixelH = std::max (1, juce::roundToInt ((float) height * scale));
+    juce::uint64 hash = (juce::uint64) (axisHovered ? 1 : 0);
+    for (auto colour : { ThemeColours::panelFillTop, ThemeColours::panelFillBottom, ThemeColours::panelOutlineStart,
+                         ThemeColours::panelOutlineHighlight, ThemeColours::panelOutlineShade,
+                         ThemeColours::panelOutlineEnd, plotBackground(), ThemeColours::graphGrid })
+        hash = hash * 1000003u + (juce::uint64) colour.getARGB();
+    if (! staticLayer.isValid() || staticLayer.getWidth() != pixelW || staticLayer.getHeight() != pixelH ||
+        staticFloorDb != floorDb || staticHash != hash)
+    {
+        staticLayer = juce::Image (juce::Image::ARGB, pixelW, pixelH, true);
+        staticFloorDb = floorDb;
+        staticHash = hash;
+        ++staticRenderCount;
+        juce::Graphics layer (staticLayer);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        const float w = (float) width, h = (float) height;
+        const float r = std::min (std::min (w, h) / 2.0f, 15.0f);
+        layer.setGradientFill (ViewColours::cardFillGradient (0.0f, 0.0f, w, h));
+        layer.fillRoundedRectangle (0.0f, 0.0f, w, h, r);
+        layer.setGradientFill (ViewColours::cardBorderGradient (0.0f, 0.0f, w, h));
+        layer.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), r, 1.4f);
+        drawGridAndAxis (layer);
+    }
+    if (pixelW == width && pixelH == height)
+        g.drawImageAt (staticLayer, 0, 0);
+    else
+        g.drawImage (staticLayer, getLocalBounds().toFloat());
+
+    drawTraces (g);
+    drawPeakMarkers (g);
+}
+
+void WaveformComponent::drawGridAndAxis (juce::Graphics& g)
+{
+    const int pw = plotWidth(), ph = plotHeight();
+    if (pw <= 0 || ph <= 0)
+        return;
+    const juce::Rectangle<float> plot ((float) plotX, (float) plotY, (float) pw, (float) ph);
+    const float radius = std::min ((float) std::min (pw, ph) / 2.0f, 15.0f);
+
+    g.setColour (plotBackground().withAlpha ((juce::uint8) 102));
+    g.fillRoundedRectangle (plot, radius);
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 204));
+    for (int d = 2; (float) d >= floorDb; d -= 2)
+        g.drawText (juce::String (d) + " dB", 10, (int) dbToY ((float) d) - 10, 50, 20,
+                    juce::Justification::centredRight, true);
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (plot, radius);
+        g.reduceClipRegion (clip);
+        g.setColour (ThemeColours::graphGrid.withAlpha ((juce::uint8) 128));
+        for (int d = 2; (float) d >= floorDb; d -= 2)
+            g.fillRect (plotX, (int) dbToY ((float) d), pw, 1);
+    }
+
+    g.setGradientFill (
+        ViewColours::cardBorderGradient ((float) plotX, (float) plotY, (float) (plotX + pw), (float) (plotY + ph)));
+    g.drawRoundedRectangle ((float) plotX + 0.5f, (float) plotY + 0.5f, std::max ((float) pw - 1.0f, 0.0f),
+                            std::max ((float) ph - 1.0f, 0.0f), radius, 1.4f);
+
+    if (axisHovered)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 8));
+        g.fillRect (0, 0, plotX, getHeight());
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 38));
+        g.drawLine ((float) plotX, 0.0f, (float) plotX, (float) getHeight(), 0.5f);
+    }
+}
+
+void WaveformComponent::drawTraces (juce::Graphics& g)
+{
+    const int pw = plotWidth(), ph = plotHeight();
+    if (pw <= 0 || ph <= 0 || ! powerToggle.getToggleState())
+        return;
+
+    std::array<std::vector<float>, 3> windows;
+    {
+        const std::lock_guard<std::mutex> lock (historyLock);
+        if (histories[0].count <= 1)
+            return;
+        for (int i = 0; i < 3; ++i)
+            windows[(size_t) i] = windowLocked (i);
+    }
+    const auto in = decimateMax (windows[0], pw);
+    const auto out = decimateMax (windows[1], pw);
+    const auto gr = decimateMin (windows[2], pw);
+
+    const juce::Rectangle<float> plot ((float) plotX, (float) plotY, (float) pw, (float) ph);
+    const float radius = std::min ((float) std::min (pw, ph) / 2.0f, 15.0f);
+    const float bottom = (float) (plotY + ph);
+    juce::Graphics::ScopedSaveState saved (g);
+    juce::Path clip;
+    clip.addRoundedRectangle (plot, radius);
+    g.reduceClipRegion (clip);
+
+    const auto buildPaths = [&] (const std::vector<float>& values, float base, juce::Path& line, juce::Path& area)
+    {
+        const auto k = (int) values.size();
+        const float dx = (float) pw / (float) std::max (k, 1);
+        line.preallocateSpace (3 * k);
+        area.preallocateSpace (3 * k + 9);
+        area.startNewSubPath ((float) plotX, base);
+        for (int j = 0; j < k; ++j)
+        {
+            const float x = (float) plotX + (float) j * dx;
+            const float y = dbToY (values[(size_t) j]);
+            if (j == 0)
+                line.startNewSubPath (x, y);
+            else
+                line.lineTo (x, y);
+            area.lineTo (x, y);
+        }
+        area.lineTo ((float) plotX + (float) (k - 1) * dx, base);
+        area.closeSubPath();
+    };
+    const juce::PathStrokeType::JointStyle mitered = juce::PathStrokeType::mitered;
+
+    if (gr.size() > 1 && grButton.getToggleState())
+    {
+        const float base = dbToY (0.0f);
+        juce::Path line, area;
+        buildPaths (gr, base, line, area);
+        g.setGradientFill (juce::ColourGradient (grFill().withAlpha ((juce::uint8) 102), 0.0f, base,
+                                                 grFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
+        g.fillPath (area);
+        g.setColour (grLine().withAlpha ((juce::uint8) 204));
+        g.strokePath (line, juce::PathStrokeType (1.0f, mitered, juce::PathStrokeType::butt));
+    }
+    if (grButton.getToggleState())
+    {
+        g.setColour (grLine().withAlpha ((juce::uint8) 153));
+        g.fillRect (plotX, (int) dbToY (0.0f), pw, 1);
+    }
+    if (out.size() > 1 && outputButton.getToggleState())
+    {
+        juce::Path line, area;
+        buildPaths (out, bottom, line, area);
+        g.setGradientFill (juce::ColourGradient (outputFill().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
+                                                 outputFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
+        g.fillPath (area);
+        g.setColour (outputLine().withAlpha ((juce::uint8) 230));
+        g.strokePath (line, juce::PathStrokeType (0.7f, mitered, juce::PathStrokeType::butt));
+    }
+    if (in.size() > 1 && inputButton.getToggleState())
+    {
+        juce::Path line, area;
+        buildPaths (in, bottom, line, area);
+        g.setGradientFill (juce::ColourGradient (inputColour().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
+                                                 inputLowerColour().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
+        g.fillPath (area);
+        g.setColour (inputColour().withAlpha ((juce::uint8) 230));
+        g.strokePath (line, juce::PathStrokeType (0.35f, mitered, juce::PathStrokeType::butt));
+    }
+    drawEdgeFades (g);
+}
+
+void WaveformComponent::drawEdgeFades (juce::Graphics& g)
+{
+    const int pw = plotWidth(), ph = plotHeight();
+    if (pw <= 4 || ph <= 1)
+        return;
+    const float e = std::min ((float) pw / 2.0f, 18.0f);
+    const auto colour = plotBackground();
+    if (! fadeValid || fadeWidth != getWidth() || fadeColour != colour)
+    {
+        const float left = (float) plotX, right = (float) (plotX + pw);
+        leftFade = juce::ColourGradient (colour.withAlpha ((juce::uint8) 230), left, 0.0f,
+                                         colour.withAlpha ((juce::uint8) 0), left + e, 0.0f, false);
+        rightFade = juce::ColourGradient (colour.withAlpha ((juce::uint8) 230), right, 0.0f,
+                                          colour.withAlpha ((juce::uint8) 0), right - e, 0.0f, false);
+        fadeWidth = getWidth();
+        fadeColour = colour;
+        fadeValid = true;
+    }
+    g.setGradientFill (leftFade);
+    g.fillRect ((float) plotX, (float) plotY, e, (float) ph);
+    g.setGradientFill (rightFade);
+    g.fillRect ((float) (plotX + pw) - e, (float) plotY, e, (float) ph);
+}
+
+void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
+{
+    const int pw = plotWidth(), ph = plotHeight();
+    if (pw <= 0 || ph <= 0)
+        return;
+    const double span = juce::jlimit (0.5, 60.0, visibleSeconds);
+    const double pixelsPerSecond = (double) pw / span;
+    const float rightX = (float) (getWidth() - 10);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (plotX, plotY, pw, ph);
+    const auto font = makeFont (12.0f);
+    g.setFont (font);
+    for (const auto& marker : markers)
+    {
+        if (! marker.active || marker.valueDb < -900.0f)
+            continue;
+        const float x = rightX - (float) (pixelsPerSecond * marker.ageSeconds);
+        const float y = dbToY (marker.valueDb);
+        const auto text = juce::String (marker.valueDb, 1) + " dB";
+        const int boxW = (int) std::ceil (font.getStringWidthFloat (text)) + 8;
+        const int boxH = (int) std::ceil (font.getHeight()) + 4;
+        const int boxX = juce::roundToInt (x) - boxW / 2;
+        const int boxY = juce::roundToInt (y) + 10;
+
+        const float rel = (x - (float) plotX) / (float) pw;
+        float a = 1.0f;
+        if (rel <= 0.1f)
+        {
+            a = (rel - 0.05f) / 0.05f;
+            if (a <= 0.0f)
+                continue;
+            a = std::min (a, 1.0f);
+        }
+
+        g.setColour (inputColour().withAlpha (a));
+        g.drawLine (x, y, x, (float) boxY - 1.0f, 1.0f);
+        const float radius = std::min ((float) std::min (boxW, boxH) / 2.0f, 15.0f);
+        const juce::Rectangle<float> box ((float) boxX, (float) boxY, (float) boxW, (float) boxH);
+        g.setColour (markerBoxFill().withAlpha (0.85f * a));
+        g.fillRoundedRectangle (box, radius);
+        g.setColour (juce::Colour (0xff650074).withAlpha (a));
+        g.drawRoundedRectangle (box, radius, 1.4f);
+        g.setColour (juce::Colours::white.withAlpha (a));
+        g.drawText (text, boxX + 4, boxY + 2, std::max (boxW - 8, 0), std::max (boxH - 4, 0),
+                    juce::Justification::centred, true);
+    }
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "dsp/AnalysisRings.h"
+#include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeManager.h"
+#include "ui/views/WaveformTransportToolbar.h"
+#include "ui/widgets/AppDesLookAndFeel.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace WaveformYAxis
+{
+/** The strip left of the plot: reports wheel moves and hover; paints nothing. */
+class InteractionZone : public juce::Component
+{
+public:
+    InteractionZone();
+
+    std::function<void (const juce::MouseWheelDetails&)> onWheel;
+    std::function<void (bool)> onHoverChanged;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+};
+} // namespace WaveformYAxis
+
+/**
+    The waveform view: input, output and gain-reduction levels over time in dB. It reads the
+    processor's waveform ring through a reader index of its own, reduces every 1024 frames to one point
+    of three 240000-entry histories, and shows a window of them that can be paused, scrolled back and
+    zoomed, with up to three peak markers on the output trace.
+
+    Everything runs on the message thread apart from hiResTimerCallback, which only posts a repaint.
+*/
+class WaveformComponent : public juce::Component,
+                          public juce::Timer,
+                          public juce::HighResolutionTimer,
+                          public juce::Button::Listener,
+                          public juce::Slider::Listener,
+                          public juce::AudioProcessorValueTreeState::Listener,
+                          public Theme::ThemeRefreshable,
+                          public LocaleListener,
+                          private juce::AsyncUpdater
+{
+public:
+    static constexpr int historySize = 240000;
+    static constexpr int framesPerPoint = 1024;
+    static constexpr int maxEntriesPerTick = 8192;
+    static constexpr double readBudgetMs = 3.0;
+
+    struct History
+    {
+        std::vector<float> values;
+        int writeIndex = 0;
+        int count = 0;
+    };
+
+    struct PeakMarker
+    {
+        bool active = false;
+        float valueDb = -1000.0f;
+        double ageSeconds = 0.0;
+        int pointIndex = -1;
+    };
+
+    struct PeakCandidate
+    {
+        float valueDb;
+        double ageSeconds;
+        int pointIndex;
+    };
+
+    WaveformComponent();
+    ~WaveformComponent() override;
+
+    void setupParameterControls (juce::AudioProcessorValueTreeState& tree);
+
+    // Data side
+    void setRing (WaveformRing* newRing) noexcept { ring = newRing; }
+    void setReaderMode (int mode) noexcept { readerMode = mode; }
+    int getReaderIndex() const noexcept { return (readerMode >= 0 && readerMode <= 2) ? readerMode : 1; }
+    void setActive (bool shouldBeActive);
+    bool isActive() const noexcept { return active.load(); }
+    void setSampleRate (double rate) { sampleRate.store (rate); }
+    double getSampleRate() const noexcept { return sampleRate.load(); }
+    double getPointsPerSecond() const noexcept { return sampleRate.load() / framesPerPoint; }
+    void readWaveformRing();
+    void updatePeakMarkers();
+    void resetWaveformData();
+    void clearWaveformData();
+    void setPaused (bool shouldPause);
+    bool isPaused() const noexcept { return paused.load(); }
+    void stepTime (bool forward);
+    void zoomTime (bool zoomIn);
+    void updateToolbarState();
+    float levelToDb (float level) const;
+    /** Appends one point to the three histories (as a full accumulator does). */
+    void appendHistoryPoint (float inDb, float outDb, float grDb);
+    /** The visible window of a history (0 input, 1 output, 2 gain reduction), oldest first. */
+    std::vector<float> copyVisibleWindow (int history) const;
+    int getHistoryCount() const;
+
+    static double getMaxScrollBack (int count, double pointsPerSecond, double spanSeconds);
+    static float yRangeFloorFromSliderValue (float value);
+    static float sliderValueFromYRangeFloor (float floor);
+    static std::vector<float> decimateMax (const std::vector<float>& values, int target);
+    static std::vector<float> decimateMin (const std::vector<float>& values, int target);
+
+    double getVisibleSeconds() const noexcept { return visibleSeconds; }
+    void setVisibleSeconds (double seconds) { visibleSeconds = juce::jlimit (0.5, 60.0, seconds); }
+    double getOffsetSeconds() const noexcept { return offsetSeconds.load(); }
+    void setOffsetSeconds (double seconds) { offsetSeconds.store (seconds); }
+    double getMaxOffsetSeconds() const noexcept { return maxOffsetSeconds.load(); }
+    const std::array<PeakMarker, 3>& getPeakMarkers() const noexcept { return markers; }
+    float getFloorDb() const noexcept { return floorDb; }
+    bool isAxisHovered() const noexcept { return axisHovered; }
+    /** Static layers rendered since construction. */
+    int getStaticRenderCount() const noexcept { return staticRenderCount; }
+
+    /** Milliseconds for the reading budget; replaceable for tests. */
+    std::function<double()> millisecondClock;
+
+    // View side
+    void handleAxisWheel (const juce::MouseWheelDetails& wheel);
+    void setAxisHovered (bool hovered);
+    float dbToY (float db) const;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    void hiResTimerCallback() override;
+    void buttonClicked (juce::Button*) override {}
+    void sliderValueChanged (juce::Slider*) override;
+    void parameterChanged (const juce::String&, float) override {}
+    void refreshTheme() override;
+    void localeChanged() override;
+
+    HorizontalButton inputButton { "IN" }, outputButton { "OUT" }, grButton { "GR" };
+    ToggleIconButtonComponent powerToggle;
+    juce::Slider yRangeSlider;
+    WaveformYAxis::InteractionZone axisZone;
+    WaveformTransportToolbar& getToolbar() noexcept { return *toolbar; }
+
+private:
+    void handleAsyncUpdate() override;
+    void resetAccumulator();
+    std::vector<float> windowLocked (int history) const;
+    void drawGridAndAxis (juce::Graphics&);
+    void drawTraces (juce::Graphics&);
+    void drawEdgeFades (juce::Graphics&);
+    void drawPeakMarkers (juce::Graphics&);
+    int plotWidth() const noexcept { return getWidth() - 75; }
+    int plotHeight() const noexcept { return getHeight() - 70; }
+
+    AppDesLookAndFeel lookAndFeel;
+    std::unique_ptr<WaveformTransportToolbar> toolbar;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 4> buttonAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
+    juce::AudioProcessorValueTreeState* parameters = nullptr;
+    float floorDb = -16.0f;
+    bool axisHovered = false;
+
+    // Card, grid, labels and borders, rendered when their key changes
+    juce::Image staticLayer;
+    float staticFloorDb = 1.0f;
+    juce::uint64 staticHash = 0;
+    int staticRenderCount = 0;
+
+    // Edge fade cache
+    juce::ColourGradient leftFade, rightFade;
+    int fadeWidth = -1;
+    juce::Colour fadeColour;
+    bool fadeValid = false;
+
+    // Ring and histories
+    WaveformRing* ring = nullptr;
+    int readerMode = 1;
+    std::array<History, 3> histories;
+    int entries = 0;
+    float maxInDb = -100.0f, maxOutDb = -100.0f, minGrDb = 0.0f;
+    mutable std::mutex historyLock;
+
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<bool> active { true }, paused { false };
+    double visibleSeconds = 4.98;
+    std::atomic<double> offsetSeconds { 0.0 }, maxOffsetSeconds { 0.0 };
+    bool mouseOver = true;
+    int tickCounter = 0;
+    std::array<PeakMarker, 3> markers;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformComponent)
+};
