@@ -115,13 +115,13 @@ void LoudnessQuadValueSection::applyLabelColours()
     }
 }
 
-void LoudnessQuadValueSection::updateValues()
+void LoudnessQuadValueSection::updateValues (bool immediately)
 {
     if (getParentComponent() == nullptr)
         return;
 
     const auto now = clock();
-    if (lastUpdateMs != 0 && now - lastUpdateMs < 100u)
+    if (! immediately && lastUpdateMs != 0 && now - lastUpdateMs < 100u)
         return;
 
     lastUpdateMs = now;
@@ -304,10 +304,11 @@ void LoudnessMeterContainer::resetReadouts()
         smoothers[i].reset (6);
         smoothers[i].setCurrentAndTargetValue (initialValues[i]);
     }
-    inputTiles->updateValues();
+    inputTiles->updateValues (true);
     inputPeaks->refreshDisplay();
-    outputTiles->updateValues();
+    outputTiles->updateValues (true);
     outputPeaks->refreshDisplay();
+    deltaTiles->updateValues (true);
     if (isVisible())
         repaint();
 }

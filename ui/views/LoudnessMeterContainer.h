@@ -28,7 +28,8 @@ public:
 
     void setTitle (const juce::String& newTitle);
     void updateTexts();
-    void updateValues();
+    /** Reads the providers at most once per 100 ms; `immediately` skips that wait (a reset shows at once). */
+    void updateValues (bool immediately = false);
     void resized() override;
     void timerCallback() override;
 

@@ -185,15 +185,16 @@ TEST (LoudnessPanelReset, RestartsMeasurementAndShowsTheInitialTiles)
         f.tick (120);
     ASSERT_EQ (f.panel.inputTiles->valueLabels[2].getText(), "-16.0");
 
+    // A tick right before the click: the reset shows at once all the same, without the 100 ms wait.
+    f.tick (200);
     f.panel.resetToggle->toggle.setToggleState (true, juce::dontSendNotification);
-    f.now += 200;
     f.panel.resetToggle->toggle.triggerClick();
-    testsupport::pumpMessages (20);
-
-    EXPECT_FALSE (f.panel.resetToggle->toggle.getToggleState()) << "acts as a push button";
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! f.panel.resetToggle->toggle.getToggleState(); }))
+        << "acts as a push button";
     EXPECT_EQ (f.panel.inputTiles->valueLabels[0].getText(), "-60.0");
     EXPECT_EQ (f.panel.inputTiles->valueLabels[2].getText(), "-60.0");
     EXPECT_EQ (f.panel.outputTiles->valueLabels[3].getText(), "0.0");
+    EXPECT_EQ (f.panel.deltaTiles->valueLabels[0].getText(), "0.0");
     EXPECT_EQ (f.panel.displayValues[4], -100.0f);
     EXPECT_EQ (f.panel.displayValues[11], -100.0f);
     const auto readings = f.processor->loudnessReadings.load();
