@@ -2,116 +2,12 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/InterfaceFonts.h"
-#include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
-
-#include <cmath>
 
 namespace
 {
-LanguageTextArray inputTitles { "INPUT", "ВХОД", "入力", "ENTRADA", "EINGANG", "ENTRADA", "ENTRÉE" };
-LanguageTextArray outputTitles { "OUTPUT", "ВЫХОД", "出力", "SAÍDA", "AUSGANG", "SALIDA", "SORTIE" };
-LanguageTextArray reductionColumnTitles { "GR", "GR", "GR", "GR", "GR", "GR", "GR" };
-LanguageTextArray reductionRowTitles { "GAIN REDUCTION", "ПОНИЖЕНИЕ УСИЛЕНИЯ",    "ゲインリダクション",
-                                       "REDUÇÃO GANHO",  "VERSTÄRKUNGSREDUKTION", "REDUCCIÓN DE GANANCIA",
-                                       "RÉDUCTION GAIN" };
-LanguageTextArray inputTooltips {
-    "Input metering. Displays pre\u2011processing signal level with peak and RMS readouts.",
-    "Индикатор входного уровня. Отображает уровень сигнала до обработки с показаниями пика и RMS.",
-    "入力メータリング。処理前の信号レベルをピーク値とRMSで表示します。",
-    "Medição de entrada. Exibe o nível do sinal antes do processamento com leituras de pico e RMS.",
-    "Eingangs\u2011Metering. Zeigt den Signalpegel vor der Verarbeitung mit Peak\u2011 und RMS\u2011Anzeigen.",
-    "Medición de entrada. Muestra el nivel de la señal antes del procesamiento con lecturas de pico y RMS.",
-    "Mesure d\u2019entrée. Affiche le niveau du signal avant traitement avec lectures de crête (peak) et RMS."
-};
-LanguageTextArray outputTooltips {
-    "Output metering. Displays post\u2011processing signal level with final peak and RMS readouts.",
-    "Индикатор выходного уровня. Отображает уровень сигнала после обработки с итоговыми значениями пика и RMS.",
-    "出力メータリング。処理後の信号レベルを最終ピーク値とRMSで表示します。",
-    "Medição de saída. Exibe o nível do sinal após o processamento com leituras finais de pico e RMS.",
-    "Ausgangs\u2011Metering. Zeigt den Signalpegel nach der Verarbeitung mit finalen Peak\u2011 und RMS\u2011Anzeigen.",
-    "Medición de salida. Muestra el nivel de la señal tras el procesamiento con lecturas finales de pico y RMS.",
-    "Mesure de sortie. Affiche le niveau du signal après traitement avec lectures finales de crête et RMS."
-};
-
 const char* const badgeTooltip = "True Peak - maximum sample value including inter-sample peaks (dBTP)";
-
-float toDb (float x) noexcept
-{
-    const auto magnitude = std::abs (x);
-    return magnitude > 0.0f ? juce::jmax (20.0f * std::log10 (magnitude), -100.0f) : -100.0f;
 }
-} // namespace
-
-//==============================================================================
-namespace MeterData
-{
-void resetValues (std::array<float, 18>& values) noexcept
-{
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = i < 12 ? -100.0f : 0.0f;
-}
-
-void update (NEVOLimiterAudioProcessor& processor, bool auxiliary, int ringSlot, std::array<float, 18>& values) noexcept
-{
-    if (auto* engine = processor.visualizationEngine.get())
-    {
-        if (const auto* results = engine->getResults())
-        {
-            const auto& block = results->metering[auxiliary ? 2u : 1u];
-            if (block.isUpdated())
-            {
-                for (int i = 0; i < 4; ++i)
-                {
-                    values[(size_t) i] = block.load (i);
-                    values[(size_t) (6 + i)] = block.load (4 + i);
-                    values[(size_t) (12 + i)] = block.load (8 + i);
-                }
-                values[4] = values[2];
-                values[5] = values[3];
-                values[10] = values[8];
-                values[11] = values[9];
-                values[16] = values[14];
-                values[17] = values[15];
-                return;
-            }
-        }
-    }
-
-    auto& ring = processor.meteringRing;
-    std::array<float, 4> maxima { -100.0f, -100.0f, -100.0f, -100.0f };
-    const auto n = juce::jmin (ring.getNumAvailable (ringSlot), 1024);
-    for (int i = 0; i < n; ++i)
-    {
-        MeteringFrame frame;
-        if (! ring.read (ringSlot, &frame, 1))
-            break;
-        maxima[0] = juce::jmax (maxima[0], toDb (frame.inputLeft));
-        maxima[1] = juce::jmax (maxima[1], toDb (frame.inputRight));
-        maxima[2] = juce::jmax (maxima[2], toDb (frame.outputLeft));
-        maxima[3] = juce::jmax (maxima[3], toDb (frame.outputRight));
-    }
-    values[0] = maxima[0];
-    values[1] = maxima[1];
-    values[6] = maxima[2];
-    values[7] = maxima[3];
-}
-
-juce::String inputTitle (juce::AudioProcessorValueTreeState& tree) { return localizedText (inputTitles, tree); }
-juce::String outputTitle (juce::AudioProcessorValueTreeState& tree) { return localizedText (outputTitles, tree); }
-juce::String reductionTitle (juce::AudioProcessorValueTreeState& tree, bool rowForm)
-{
-    return localizedText (rowForm ? reductionRowTitles : reductionColumnTitles, tree);
-}
-juce::String inputTooltip (juce::AudioProcessorValueTreeState& tree)
-{
-    return localizedTooltipText (inputTooltips, tree);
-}
-juce::String outputTooltip (juce::AudioProcessorValueTreeState& tree)
-{
-    return localizedTooltipText (outputTooltips, tree);
-}
-} // namespace MeterData
 
 //==============================================================================
 MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Getter l1, Getter r1, Getter l2, Getter r2,
@@ -133,14 +29,6 @@ MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Get
         badgeLabel.setText (badgeText, juce::dontSendNotification);
         addAndMakeVisible (badgeLabel);
     }
-}
-
-void MeterSectionWithSlider::setTitle (const juce::String& newTitle)
-{
-    title = newTitle;
-    titleLabel.setText (title, juce::dontSendNotification);
-    updateValueText (true);
-    resized();
 }
 
 void MeterSectionWithSlider::setBadgeText (const juce::String& text)
@@ -211,19 +99,9 @@ void MeterSectionWithSlider::resized()
 MeterContainerWithSliders::MeterContainerWithSliders (const juce::String&, NEVOLimiterAudioProcessor& p,
                                                       juce::AudioProcessorValueTreeState& tree, juce::LookAndFeel*,
                                                       Source sourceIn)
-    : RoundedPanelBase (15.0f), source (sourceIn), processor (p), apvts (tree)
+    : MeterPanelBase (p, tree, sourceIn, sourceIn == Source::main ? 0 : 2, false,
+                      sourceIn == Source::main ? &NEVOLimiterAudioProcessor::setRegisteredMeterContainer : nullptr)
 {
-    setOutlineThickness (1.4f);
-    setFillTransparent (true);
-    MeterData::resetValues (meterValues);
-
-    LocaleManager::getInstance().addListener (this);
-    Theme::ThemeManager::getInstance().addChangeListener (this);
-
-    if (source == Source::main)
-        processor.setRegisteredMeterContainer (this);
-
-    const auto getter = [this] (size_t index) { return [this, index] { return meterValues[index]; }; };
     const auto make = [&] (const juce::String& title, size_t first, juce::AudioProcessorValueTreeState* t,
                            const juce::String& id, bool flag)
     {
@@ -233,75 +111,12 @@ MeterContainerWithSliders::MeterContainerWithSliders (const juce::String&, NEVOL
     };
 
     inputSection = make ("INPUT", 0, &apvts, "input", false);
-    addAndMakeVisible (*inputSection);
     outputSection = make ("OUTPUT", 6, &apvts, "output", false);
-    addAndMakeVisible (*outputSection);
     reductionSection = make (MeterData::reductionTitle (apvts, false), 12, nullptr, {}, true);
-    addAndMakeVisible (*reductionSection);
-    reductionSection->showSliderTrackOnly();
-
-    inputLock = std::make_unique<LockButtonComponent>();
-    inputLock->attachToParameter (apvts, "input_lock");
-    inputLock->setTooltip ("Lock Input Gain during preset loading");
-    addAndMakeVisible (*inputLock);
-    outputLock = std::make_unique<LockButtonComponent>();
-    outputLock->attachToParameter (apvts, "output_lock");
-    outputLock->setTooltip ("Lock Output Gain during preset loading");
-    addAndMakeVisible (*outputLock);
-
-    if (source == Source::auxiliary)
-        startTimer (16);
+    addSections (*inputSection, *outputSection, *reductionSection);
 }
 
-MeterContainerWithSliders::~MeterContainerWithSliders()
-{
-    stopTimer();
-    LocaleManager::getInstance().removeListener (this);
-    Theme::ThemeManager::getInstance().removeChangeListener (this);
-    if (source == Source::main)
-        processor.setRegisteredMeterContainer (nullptr);
-    inputLock.reset();
-    outputLock.reset();
-    reductionSection.reset();
-    outputSection.reset();
-    inputSection.reset();
-}
-
-int MeterContainerWithSliders::getRingSlot() const noexcept { return source == Source::main ? 0 : 2; }
-
-void MeterContainerWithSliders::updateMeterValues()
-{
-    MeterData::update (processor, source == Source::auxiliary, getRingSlot(), meterValues);
-}
-
-void MeterContainerWithSliders::refreshIfEnabled()
-{
-    if (! displayEnabled)
-        return;
-    updateMeterValues();
-    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
-        section->refreshDisplay();
-}
-
-void MeterContainerWithSliders::timerCallback() { refreshIfEnabled(); }
-
-void MeterContainerWithSliders::setDisplayEnabled (bool enabled)
-{
-    displayEnabled = enabled;
-    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
-        section->setDisplayEnabled (enabled);
-}
-
-void MeterContainerWithSliders::resetMeterState()
-{
-    if (getParentComponent() == nullptr)
-        return;
-    MeterData::resetValues (meterValues);
-    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
-        section->refreshDisplay();
-    if (displayEnabled)
-        repaint();
-}
+MeterContainerWithSliders::~MeterContainerWithSliders() = default;
 
 void MeterContainerWithSliders::setRowToggleCallback (std::function<void()> callback)
 {
@@ -309,43 +124,10 @@ void MeterContainerWithSliders::setRowToggleCallback (std::function<void()> call
     reductionSection->setRowToggleCallback (std::move (callback));
 }
 
-void MeterContainerWithSliders::localeChanged()
-{
-    inputSection->setTitle (MeterData::inputTitle (apvts));
-    outputSection->setTitle (MeterData::outputTitle (apvts));
-    reductionSection->setTitle (MeterData::reductionTitle (apvts, false));
-    inputSection->setSliderTooltip (MeterData::inputTooltip (apvts));
-    outputSection->setSliderTooltip (MeterData::outputTooltip (apvts));
-    repaint();
-}
-
-void MeterContainerWithSliders::refreshTheme()
-{
-    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
-        section->refreshTheme();
-    inputLock->repaint();
-    outputLock->repaint();
-    repaint();
-}
-
-void MeterContainerWithSliders::changeListenerCallback (juce::ChangeBroadcaster* broadcaster)
-{
-    if (broadcaster == &Theme::ThemeManager::getInstance())
-        refreshTheme();
-}
-
 void MeterContainerWithSliders::resized()
 {
-    auto w = getWidth(), h = getHeight();
-    int mx = 0, my = 0;
-    if (source == Source::auxiliary)
-    {
-        mx = juce::jmin (w, 10);
-        my = juce::jmin (h, 10);
-        w -= mx;
-        h -= my + juce::jmin (h - my, 10);
-    }
-    w = juce::jmax (w, 0);
+    const auto area = getSectionArea();
+    const auto mx = area.getX(), my = area.getY(), w = area.getWidth(), h = area.getHeight();
 
     const auto w1 = juce::jmin (w, 101);
     inputSection->setBounds (mx, my, w1, h);
@@ -356,7 +138,5 @@ void MeterContainerWithSliders::resized()
     const auto rest = w - w1 - g1 - w2;
     const auto g2 = juce::jmin (rest, 6);
     reductionSection->setBounds (x2 + w2 + g2, my, juce::jmin (rest - g2, 101), h);
-
-    inputLock->setBounds (mx + 3, my + 4, 18, 18);
-    outputLock->setBounds (x2 + 3, my + 4, 18, 18);
+    placeLocks();
 }

@@ -14,13 +14,6 @@ MeterRowSectionWithSlider::MeterRowSectionWithSlider (const juce::String& titleI
 {
 }
 
-void MeterRowSectionWithSlider::setTitle (const juce::String& newTitle)
-{
-    title = newTitle;
-    titleLabel.setText (title, juce::dontSendNotification);
-    updateValueText (true);
-}
-
 void MeterRowSectionWithSlider::setRowDismissCallback (std::function<void()> callback)
 {
     installArrowCallback (std::move (callback), false);
@@ -75,17 +68,9 @@ void MeterRowSectionWithSlider::resized()
 //==============================================================================
 MeterRowWithSliders::MeterRowWithSliders (const juce::String&, NEVOLimiterAudioProcessor& p,
                                           juce::AudioProcessorValueTreeState& tree, juce::LookAndFeel*, Source sourceIn)
-    : RoundedPanelBase (15.0f), source (sourceIn), processor (p), apvts (tree)
+    : MeterPanelBase (p, tree, sourceIn, sourceIn == Source::main ? 1 : 2, true,
+                      &NEVOLimiterAudioProcessor::setRegisteredMeterRow)
 {
-    setOutlineThickness (1.4f);
-    setFillTransparent (true);
-    MeterData::resetValues (meterValues);
-
-    LocaleManager::getInstance().addListener (this);
-    Theme::ThemeManager::getInstance().addChangeListener (this);
-    processor.setRegisteredMeterRow (this);
-
-    const auto getter = [this] (size_t index) { return [this, index] { return meterValues[index]; }; };
     const auto make = [&] (const juce::String& title, size_t first, juce::AudioProcessorValueTreeState* t,
                            const juce::String& id, bool flag)
     {
@@ -95,72 +80,12 @@ MeterRowWithSliders::MeterRowWithSliders (const juce::String&, NEVOLimiterAudioP
     };
 
     inputSection = make ("INPUT", 0, &apvts, "input", false);
-    addAndMakeVisible (*inputSection);
     outputSection = make ("OUTPUT", 6, &apvts, "output", false);
-    addAndMakeVisible (*outputSection);
     reductionSection = make (MeterData::reductionTitle (apvts, true), 12, nullptr, {}, true);
-    addAndMakeVisible (*reductionSection);
-    reductionSection->showSliderTrackOnly();
-
-    inputLock = std::make_unique<LockButtonComponent>();
-    inputLock->attachToParameter (apvts, "input_lock");
-    inputLock->setTooltip ("Lock Input Gain during preset loading");
-    addAndMakeVisible (*inputLock);
-    outputLock = std::make_unique<LockButtonComponent>();
-    outputLock->attachToParameter (apvts, "output_lock");
-    outputLock->setTooltip ("Lock Output Gain during preset loading");
-    addAndMakeVisible (*outputLock);
-
-    if (source == Source::auxiliary)
-        startTimer (16);
+    addSections (*inputSection, *outputSection, *reductionSection);
 }
 
-MeterRowWithSliders::~MeterRowWithSliders()
-{
-    stopTimer();
-    LocaleManager::getInstance().removeListener (this);
-    Theme::ThemeManager::getInstance().removeChangeListener (this);
-    processor.setRegisteredMeterRow (nullptr);
-    inputLock.reset();
-    outputLock.reset();
-    reductionSection.reset();
-    outputSection.reset();
-    inputSection.reset();
-}
-
-void MeterRowWithSliders::updateMeterValues()
-{
-    MeterData::update (processor, source == Source::auxiliary, getRingSlot(), meterValues);
-}
-
-void MeterRowWithSliders::refreshIfEnabled()
-{
-    if (! displayEnabled)
-        return;
-    updateMeterValues();
-    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
-        section->refreshDisplay();
-}
-
-void MeterRowWithSliders::timerCallback() { refreshIfEnabled(); }
-
-void MeterRowWithSliders::setDisplayEnabled (bool enabled)
-{
-    displayEnabled = enabled;
-    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
-        section->setDisplayEnabled (enabled);
-}
-
-void MeterRowWithSliders::resetMeterState()
-{
-    if (getParentComponent() == nullptr)
-        return;
-    MeterData::resetValues (meterValues);
-    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
-        section->refreshDisplay();
-    if (displayEnabled)
-        repaint();
-}
+MeterRowWithSliders::~MeterRowWithSliders() = default;
 
 void MeterRowWithSliders::setRowDismissCallback (std::function<void()> callback)
 {
@@ -168,43 +93,10 @@ void MeterRowWithSliders::setRowDismissCallback (std::function<void()> callback)
     reductionSection->setRowDismissCallback (std::move (callback));
 }
 
-void MeterRowWithSliders::localeChanged()
-{
-    inputSection->setTitle (MeterData::inputTitle (apvts));
-    outputSection->setTitle (MeterData::outputTitle (apvts));
-    reductionSection->setTitle (MeterData::reductionTitle (apvts, true));
-    inputSection->setSliderTooltip (MeterData::inputTooltip (apvts));
-    outputSection->setSliderTooltip (MeterData::outputTooltip (apvts));
-    repaint();
-}
-
-void MeterRowWithSliders::refreshTheme()
-{
-    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
-        section->refreshTheme();
-    inputLock->repaint();
-    outputLock->repaint();
-    repaint();
-}
-
-void MeterRowWithSliders::changeListenerCallback (juce::ChangeBroadcaster* broadcaster)
-{
-    if (broadcaster == &Theme::ThemeManager::getInstance())
-        refreshTheme();
-}
-
 void MeterRowWithSliders::resized()
 {
-    auto w = getWidth(), h = getHeight();
-    int mx = 0, my = 0;
-    if (source == Source::auxiliary)
-    {
-        mx = juce::jmin (w, 10);
-        my = juce::jmin (h, 10);
-        w -= mx;
-        h -= my + juce::jmin (h - my, 10);
-    }
-    w = juce::jmax (w, 0);
+    const auto area = getSectionArea();
+    const auto mx = area.getX(), my = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto each = juce::jmax (0, (w - 12) / 3);
 
     const auto w1 = juce::jmin (w, each);
@@ -216,7 +108,5 @@ void MeterRowWithSliders::resized()
     outputSection->setBounds (x2, my, w2, h);
     const auto g2 = juce::jmin (rest - w2, 6);
     reductionSection->setBounds (x2 + w2 + g2, my, rest - w2 - g2, h);
-
-    inputLock->setBounds (mx + 3, my + 4, 18, 18);
-    outputLock->setBounds (x2 + 3, my + 4, 18, 18);
+    placeLocks();
 }

@@ -67,6 +67,14 @@ MeterSectionBase::~MeterSectionBase()
     slider.reset();
 }
 
+void MeterSectionBase::setTitle (const juce::String& newTitle)
+{
+    title = newTitle;
+    titleLabel.setText (title, juce::dontSendNotification);
+    updateValueText (true);
+    resized();
+}
+
 void MeterSectionBase::refreshDisplay()
 {
     if (displayEnabled)

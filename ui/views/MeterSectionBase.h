@@ -22,6 +22,9 @@ public:
 
     ~MeterSectionBase() override;
 
+    /** Sets the title and lays the section out again for its width. */
+    void setTitle (const juce::String& newTitle);
+
     void setDisplayEnabled (bool enabled) noexcept { displayEnabled = enabled; }
     bool isDisplayEnabled() const noexcept { return displayEnabled; }
 

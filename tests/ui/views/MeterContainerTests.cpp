@@ -287,6 +287,10 @@ TEST (MeterContainerData, ARegisteredViewResetsFromAWorkerThreadOnTheMessageThre
 TEST (MeterContainerData, ResetFromAWorkerThreadWhileEditorsComeAndGo)
 {
     auto processor = testsupport::makeProcessor();
+    // A painted background style: building the default picture would dominate each editor's life here.
+    auto* style = processor->parameters.getParameter ("backgroundStyle");
+    ASSERT_NE (style, nullptr);
+    style->setValueNotifyingHost (style->convertTo0to1 (1.0f));
     std::atomic<bool> running { true };
     std::atomic<int> calls { 0 };
     std::thread worker (
