@@ -12,14 +12,7 @@ namespace metertest
 /** Writes the image as build/screenshots/meters/<name>.png. */
 inline void saveScreenshot (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("meters");
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (stream.openedOk());
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, stream));
+    widgettest::saveScreenshotIn ("meters", image, name);
 }
 
 /** A linear amplitude for a dB level. */
