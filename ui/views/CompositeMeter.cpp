@@ -33,7 +33,7 @@ void CompositeMeter::Ballistics::step (float value) noexcept
 CompositeMeter::CompositeMeter (ChannelFeeds left, ChannelFeeds right, bool showReadoutsIn, bool invertedIn,
                                 bool noOverWarningIn, float minDbIn, float maxDbIn, bool horizontalIn)
     : showReadouts (showReadoutsIn), inverted (invertedIn), noOverWarning (noOverWarningIn), minDb (minDbIn),
-      maxDb (maxDbIn), horizontal (horizontalIn)
+      maxDb (maxDbIn), horizontal (horizontalIn), numberFont (makeFont (18.0f))
 {
     setInterceptsMouseClicks (false, false);
     channels[0].feeds = std::move (left);
@@ -49,18 +49,52 @@ CompositeMeter::CompositeMeter (ChannelFeeds left, ChannelFeeds right, bool show
 void CompositeMeter::paint (juce::Graphics& g)
 {
     for (size_t i = 0; i < channels.size(); ++i)
-        drawChannel (g, channels[i], barArea[i], readoutArea[i]);
+        drawChannel (g, i, barArea[i], readoutArea[i]);
 }
 
-void CompositeMeter::drawChannel (juce::Graphics& g, Channel& channel, juce::Rectangle<int> bar,
+const CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::Rectangle<float> inner)
+{
+    auto& f = fills[channel];
+    const auto low = ThemeColours::meterGradientLow, mid = ThemeColours::meterGradientMid,
+               high = ThemeColours::meterGradientHigh;
+    if (f.light.isValid() && f.area == inner && f.low == low && f.mid == mid && f.high == high)
+        return f;
+
+    f.area = inner;
+    f.low = low;
+    f.mid = mid;
+    f.high = high;
+    const auto w = juce::jmax (1, (int) std::ceil (inner.getWidth())),
+               h = juce::jmax (1, (int) std::ceil (inner.getHeight()));
+    const auto local = juce::Rectangle<float> (inner.getWidth(), inner.getHeight());
+    f.light = juce::Image (juce::Image::ARGB, w, h, true);
+    f.dense = juce::Image (juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics lg (f.light);
+        lg.setGradientFill (makeMeterGradient (local, horizontal, inverted, false));
+        lg.fillRect (local);
+    }
+    {
+        juce::Graphics dg (f.dense);
+        dg.setGradientFill (makeMeterGradient (local, horizontal, inverted, false));
+        dg.fillRect (local);
+        dg.setGradientFill (makeMeterGradient (local, horizontal, inverted, true));
+        dg.fillRect (local);
+    }
+    return f;
+}
+
+void CompositeMeter::drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar,
                                   juce::Rectangle<int> readout)
 {
     if (bar.getWidth() <= 0 || bar.getHeight() <= 0)
         return;
 
-    drawLayer (g, channel.ballistics[0], channel.feeds.primary, bar, false, false, false);
-    drawLayer (g, channel.ballistics[1], channel.feeds.secondary, bar, true, false, false);
-    drawLayer (g, channel.ballistics[2], channel.feeds.primary, bar, false, true, true);
+    auto& channel = channels[index];
+    const auto& barFill = barFills (index, innerArea (bar));
+    drawLayer (g, channel.ballistics[0], channel.feeds.primary, bar, &barFill, false, false);
+    drawLayer (g, channel.ballistics[1], channel.feeds.secondary, bar, &barFill, true, false);
+    drawLayer (g, channel.ballistics[2], channel.feeds.primary, bar, nullptr, false, true);
 
     if (showReadouts && readout.getWidth() > 0 && readout.getHeight() > 0)
         drawReadout (g, channel, readout);
@@ -99,43 +133,38 @@ juce::Rectangle<float> CompositeMeter::barRectangle (juce::Rectangle<int> area, 
 }
 
 void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
-                                juce::Rectangle<int> area, bool dense, bool noBar, bool drawNumber)
+                                juce::Rectangle<int> area, const BarFills* barFill, bool dense, bool drawNumber)
 {
     ballistics.step (getter ? getter() : minDb);
-
-    const auto inner = innerArea (area);
-    const auto light = makeMeterGradient (inner, horizontal, inverted, false);
-    const auto heavy = makeMeterGradient (inner, horizontal, inverted, true);
 
     const auto d = std::isfinite (ballistics.current) ? ballistics.current : minDb;
     const auto bar = barRectangle (area, d);
     if (bar.getWidth() <= 0.0f || bar.getHeight() <= 0.0f)
         return;
 
-    if (! noBar && d > -99.0f)
+    if (barFill != nullptr && d > -99.0f)
     {
-        g.setGradientFill (light);
-        g.fillRoundedRectangle (bar, 3.0f);
-        if (dense)
-        {
-            g.setGradientFill (heavy);
-            g.fillRoundedRectangle (bar, 3.0f);
-        }
+        juce::Path shape;
+        shape.addRoundedRectangle (bar, 3.0f);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (shape);
+        g.drawImageAt (dense ? barFill->dense : barFill->light, juce::roundToInt (barFill->area.getX()),
+                       juce::roundToInt (barFill->area.getY()));
     }
 
     if (! drawNumber)
         return;
 
-    auto colour = juce::Colour (0x00000000);
-    if (! (d <= -99.0f || (inverted && ballistics.held <= 0.0f)))
-    {
-        colour = ThemeColours::primaryText.withAlpha ((juce::uint8) 0xe6);
-        if (! noOverWarning && ballistics.held > 0.01f)
-            colour = juce::Colour (warningArgb);
-    }
+    // A transparent number draws nothing: skip its layout.
+    if (d <= -99.0f || (inverted && ballistics.held <= 0.0f))
+        return;
+
+    auto colour = ThemeColours::primaryText.withAlpha ((juce::uint8) 0xe6);
+    if (! noOverWarning && ballistics.held > 0.01f)
+        colour = juce::Colour (warningArgb);
 
     g.setColour (colour);
-    g.setFont (makeFont (18.0f));
+    g.setFont (numberFont);
     const auto text = juce::String (ballistics.held, 1);
     if (horizontal)
         g.drawText (text,
@@ -151,10 +180,11 @@ void CompositeMeter::drawReadout (juce::Graphics& g, Channel& channel, juce::Rec
     channel.lastReadout = v;
 
     const bool visible = v > -99.0f && (! noOverWarning || v > 0.0f);
-    g.setColour (visible ? ThemeColours::primaryText.withAlpha (1.0f) : juce::Colour (0x00000000));
-    g.setFont (makeFont (18.0f));
-    g.drawText (v > -99.0f ? juce::String (juce::roundToInt (v)) : juce::String ("-inf"), area,
-                juce::Justification::centredBottom, true);
+    if (! visible)
+        return; // "-inf", or a readout hidden under the over threshold, is drawn transparent: nothing shows
+    g.setColour (ThemeColours::primaryText.withAlpha (1.0f));
+    g.setFont (numberFont);
+    g.drawText (juce::String (juce::roundToInt (v)), area, juce::Justification::centredBottom, true);
 }
 
 void HMeterValues::paint (juce::Graphics& g)

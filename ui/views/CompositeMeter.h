@@ -66,10 +66,24 @@ public:
     juce::Rectangle<float> innerArea (juce::Rectangle<int> area) const noexcept;
 
 private:
-    void drawChannel (juce::Graphics& g, Channel& channel, juce::Rectangle<int> bar, juce::Rectangle<int> readout);
+    /** The gradient fills of one bar area, rendered once: the light layer, and the light layer with the
+        denser one over it. Bars are filled with these images instead of rebuilding the gradients each paint. */
+    struct BarFills
+    {
+        juce::Rectangle<float> area;
+        juce::Colour low, mid, high;
+        juce::Image light, dense;
+    };
+
+    const BarFills& barFills (size_t channel, juce::Rectangle<float> inner);
+
+    void drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar, juce::Rectangle<int> readout);
     void drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
-                    juce::Rectangle<int> area, bool dense, bool noBar, bool drawNumber);
+                    juce::Rectangle<int> area, const BarFills* fills, bool dense, bool drawNumber);
     void drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area);
+
+    std::array<BarFills, 2> fills;
+    const juce::Font numberFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompositeMeter)
 };

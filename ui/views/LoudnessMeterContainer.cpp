@@ -43,6 +43,7 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
                                                              std::move (integrated), std::move (range) }
 {
     setOutlineThickness (1.4f);
+    setSurfaceCached (true); // a filled card under tiles that change every 100 ms
 
     for (size_t i = 0; i < 4; ++i)
     {
