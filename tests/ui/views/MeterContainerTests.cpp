@@ -333,6 +333,7 @@ TEST (MeterContainerLanguage, GermanTitlesAndTooltips)
     MeterRowWithSliders row ({}, *f.processor, f.tree, nullptr, Source::main);
     parent.addAndMakeVisible (container);
     parent.addAndMakeVisible (row);
+    row.setSize (766, 80);
     EXPECT_EQ (container.inputSection->titleLabel.getText(), "INPUT");
     EXPECT_EQ (row.reductionSection->titleLabel.getText(), "GAIN REDUCTION");
 
@@ -343,6 +344,10 @@ TEST (MeterContainerLanguage, GermanTitlesAndTooltips)
     EXPECT_EQ (container.outputSection->titleLabel.getText(), "AUSGANG");
     EXPECT_EQ (container.reductionSection->titleLabel.getText(), "GR");
     EXPECT_EQ (row.reductionSection->titleLabel.getText(), juce::String::fromUTF8 ("VERSTÄRKUNGSREDUKTION"));
+    const auto& rowTitle = row.reductionSection->titleLabel;
+    EXPECT_EQ (rowTitle.getWidth(),
+               MeterSectionBase::textWidth (MeterSectionBase::titleFont(), rowTitle.getText()) + 10)
+        << "the row section is laid out again for its new title";
     EXPECT_TRUE (container.inputSection->slider->getTooltip().startsWith ("Eingangs"));
     EXPECT_TRUE (row.outputSection->slider->getTooltip().startsWith ("Ausgangs"));
     EXPECT_EQ (container.reductionSection->slider->getTooltip(), juce::String()) << "no tooltip without a parameter";
