@@ -102,18 +102,7 @@ MeterContainerWithSliders::MeterContainerWithSliders (const juce::String&, NEVOL
     : MeterPanelBase (p, tree, sourceIn, sourceIn == Source::main ? 0 : 2, false,
                       sourceIn == Source::main ? &NEVOLimiterAudioProcessor::setRegisteredMeterContainer : nullptr)
 {
-    const auto make = [&] (const juce::String& title, size_t first, juce::AudioProcessorValueTreeState* t,
-                           const juce::String& id, bool flag)
-    {
-        return std::make_unique<MeterSectionWithSlider> (title, getter (first), getter (first + 1), getter (first + 2),
-                                                         getter (first + 3), getter (first + 4), getter (first + 5), t,
-                                                         id, flag, flag, juce::String());
-    };
-
-    inputSection = make ("INPUT", 0, &apvts, "input", false);
-    outputSection = make ("OUTPUT", 6, &apvts, "output", false);
-    reductionSection = make (MeterData::reductionTitle (apvts, false), 12, nullptr, {}, true);
-    addSections (*inputSection, *outputSection, *reductionSection);
+    createSections (inputSection, outputSection, reductionSection, juce::String());
 }
 
 MeterContainerWithSliders::~MeterContainerWithSliders() = default;

@@ -13,6 +13,24 @@
 
 class NEVOLimiterAudioProcessor;
 
+namespace MeterData
+{
+/** The rest values: -100 dB for levels (0-11), 0 dB for gain reduction (12-17). */
+void resetValues (std::array<float, 18>& values) noexcept;
+
+/** Copies the published block of the slot's metering thread when there is one; else drains up to
+    1024 ring entries of the ring slot into the four peak values. */
+void update (NEVOLimiterAudioProcessor& processor, bool auxiliary, int ringSlot,
+             std::array<float, 18>& values) noexcept;
+
+/** Seven-language titles and tooltips. */
+juce::String inputTitle (juce::AudioProcessorValueTreeState& tree);
+juce::String outputTitle (juce::AudioProcessorValueTreeState& tree);
+juce::String reductionTitle (juce::AudioProcessorValueTreeState& tree, bool rowForm);
+juce::String inputTooltip (juce::AudioProcessorValueTreeState& tree);
+juce::String outputTooltip (juce::AudioProcessorValueTreeState& tree);
+} // namespace MeterData
+
 /**
     What the column and the row meter panels share: the 18 meter values and where they come from,
     the input, output and gain-reduction sections (made by the panel in its own form), the lock
@@ -66,8 +84,24 @@ protected:
     /** A section's getter of one meter value. */
     MeterSectionBase::Getter getter (size_t index);
 
-    /** Adds the panel's three sections and the lock buttons, registers and, auxiliary, starts the 16 ms tick. */
-    void addSections (MeterSectionBase& input, MeterSectionBase& output, MeterSectionBase& reduction);
+    /** Makes the input, output and gain-reduction sections in the panel's form (the last constructor argument
+        of its section type), then adds them and the lock buttons, registers and, auxiliary, starts the tick. */
+    template <typename Section, typename Last>
+    void createSections (std::unique_ptr<Section>& input, std::unique_ptr<Section>& output,
+                         std::unique_ptr<Section>& reduction, Last last)
+    {
+        const auto make = [&] (const juce::String& title, size_t first, const juce::String& parameterId)
+        {
+            const bool gainReduction = parameterId.isEmpty();
+            return std::make_unique<Section> (
+                title, getter (first), getter (first + 1), getter (first + 2), getter (first + 3), getter (first + 4),
+                getter (first + 5), gainReduction ? nullptr : &apvts, parameterId, gainReduction, gainReduction, last);
+        };
+        input = make ("INPUT", 0, "input");
+        output = make ("OUTPUT", 6, "output");
+        reduction = make (MeterData::reductionTitle (apvts, rowForm), 12, {});
+        addSections (*input, *output, *reduction);
+    }
 
     /** The area the sections share: auxiliary panels keep a 10 px margin on the left, top and bottom. */
     juce::Rectangle<int> getSectionArea() const;
@@ -76,6 +110,8 @@ protected:
     void placeLocks();
 
 private:
+    void addSections (MeterSectionBase& input, MeterSectionBase& output, MeterSectionBase& reduction);
+
     const int ringSlot;
     const bool rowForm;
     const Registration registration;
@@ -83,21 +119,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterPanelBase)
 };
-
-namespace MeterData
-{
-/** The rest values: -100 dB for levels (0-11), 0 dB for gain reduction (12-17). */
-void resetValues (std::array<float, 18>& values) noexcept;
-
-/** Copies the published block of the slot's metering thread when there is one; else drains up to
-    1024 ring entries of the ring slot into the four peak values. */
-void update (NEVOLimiterAudioProcessor& processor, bool auxiliary, int ringSlot,
-             std::array<float, 18>& values) noexcept;
-
-/** Seven-language titles and tooltips. */
-juce::String inputTitle (juce::AudioProcessorValueTreeState& tree);
-juce::String outputTitle (juce::AudioProcessorValueTreeState& tree);
-juce::String reductionTitle (juce::AudioProcessorValueTreeState& tree, bool rowForm);
-juce::String inputTooltip (juce::AudioProcessorValueTreeState& tree);
-juce::String outputTooltip (juce::AudioProcessorValueTreeState& tree);
-} // namespace MeterData

@@ -71,18 +71,7 @@ MeterRowWithSliders::MeterRowWithSliders (const juce::String&, NEVOLimiterAudioP
     : MeterPanelBase (p, tree, sourceIn, sourceIn == Source::main ? 1 : 2, true,
                       &NEVOLimiterAudioProcessor::setRegisteredMeterRow)
 {
-    const auto make = [&] (const juce::String& title, size_t first, juce::AudioProcessorValueTreeState* t,
-                           const juce::String& id, bool flag)
-    {
-        return std::make_unique<MeterRowSectionWithSlider> (title, getter (first), getter (first + 1),
-                                                            getter (first + 2), getter (first + 3), getter (first + 4),
-                                                            getter (first + 5), t, id, flag, flag, true);
-    };
-
-    inputSection = make ("INPUT", 0, &apvts, "input", false);
-    outputSection = make ("OUTPUT", 6, &apvts, "output", false);
-    reductionSection = make (MeterData::reductionTitle (apvts, true), 12, nullptr, {}, true);
-    addSections (*inputSection, *outputSection, *reductionSection);
+    createSections (inputSection, outputSection, reductionSection, true);
 }
 
 MeterRowWithSliders::~MeterRowWithSliders() = default;
