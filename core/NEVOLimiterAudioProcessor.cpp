@@ -530,12 +530,22 @@ void NEVOLimiterAudioProcessor::handleAsyncUpdate()
         updateHostLatency();
     if (fullResetPending.load())
         completeFullReset();
+    if (meterResetPending.exchange (false))
+        resetRegisteredMeterViews();
 
     recordPendingHistory();
 }
 
 //==============================================================================
 void NEVOLimiterAudioProcessor::resetUIMeteringState()
+{
+    // Any thread: the views are reached only from handleAsyncUpdate, on the message thread, and requests made
+    // before it runs fold into one.
+    meterResetPending.store (true);
+    triggerAsyncUpdate();
+}
+
+void NEVOLimiterAudioProcessor::resetRegisteredMeterViews()
 {
     juce::Component::SafePointer<juce::Component> container, row;
     {
@@ -544,13 +554,9 @@ void NEVOLimiterAudioProcessor::resetUIMeteringState()
         row = registeredMeterRow;
     }
 
-    juce::MessageManager::callAsync (
-        [container, row]
-        {
-            for (auto* view : { container.getComponent(), row.getComponent() })
-                if (auto* resettable = dynamic_cast<MeterStateResettable*> (view))
-                    resettable->resetMeterState();
-        });
+    for (auto* view : { container.getComponent(), row.getComponent() })
+        if (auto* resettable = dynamic_cast<MeterStateResettable*> (view))
+            resettable->resetMeterState();
 }
 
 void NEVOLimiterAudioProcessor::setRegisteredMeterContainer (juce::Component* view)

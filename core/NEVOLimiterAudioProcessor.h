@@ -390,6 +390,8 @@ private:
     // Observer hooks are skipped while a restore or reset runs; read by the audio thread's reset path.
     std::atomic<bool> hooksSuppressed { false };
 
+    void resetRegisteredMeterViews();
+    std::atomic<bool> meterResetPending { false };
     mutable juce::SpinLock meterViewsLock;
     juce::Component::SafePointer<juce::Component> registeredMeterContainer, registeredMeterRow;
 

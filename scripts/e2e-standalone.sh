@@ -6,13 +6,14 @@
 # Starts a JACK server with the dummy driver (48000 Hz, 512 samples), an Xvfb display with the
 # openbox window manager, and runs PROGRAM with a fresh HOME whose "audio_device_state.xml" pins
 # the device to JACK. It checks that the JACK device runs and carries audio through the processor,
-# closes the window as a user would (wmctrl), and checks the exit status and the three state
+# plays a tone into its inputs (jack_simple_client) and checks that the meter row's input bars show it in the
+# screenshot, closes the window as a user would (wmctrl), and checks the exit status and the three state
 # files; a second start must restore them, and a start without any audio device must still open
 # the window. A screenshot of the window goes to ARTEFACT_DIR (default: "e2e-standalone" in the
 # build folder that holds PROGRAM).
 #
 # Installs nothing. Debian packages it needs:
-#   jackd2 (jackd, jack_lsp), xvfb, xauth, openbox, wmctrl,
+#   jackd2 (jackd, jack_lsp, jack_connect, jack_simple_client), xvfb, xauth, openbox, wmctrl,
 #   x11-apps (xwd) and imagemagick (convert/import) for the screenshot.
 # JACK runs without real-time scheduling and without device reservation, so it works as root
 # and inside containers.
@@ -40,7 +41,7 @@ artefacts="${2:-$(find_build_dir)/e2e-standalone}"
 mkdir -p "$artefacts"
 
 missing=()
-for tool in jackd jack_lsp Xvfb openbox wmctrl; do
+for tool in jackd jack_lsp jack_connect jack_simple_client Xvfb openbox wmctrl; do
     command -v "$tool" > /dev/null || missing+=("$tool")
 done
 if ! command -v import > /dev/null && ! { command -v xwd > /dev/null && command -v convert > /dev/null; }; then
@@ -165,6 +166,18 @@ jack_lsp -c | grep -A1 '^Orvalent Crossfeed 2:out_1$' | grep -q 'system:playback
     || fail "the program's output is not connected to the JACK device"
 grep -q 'JACK device "system" at 48000 Hz, 512 samples' "$work/run1.log" || fail "the program did not report the JACK device"
 
+# A tone into the program's inputs (jack_simple_client plays a sine on its two outputs), so that the meters move.
+jack_simple_client e2e-tone > "$work/tone.log" 2>&1 &
+pids+=($!)
+tone_ports_up() {
+    jack_lsp 2> /dev/null | grep -q '^e2e-tone:output2$'
+}
+wait_for 20 tone_ports_up || fail "the tone's JACK client did not start"
+for channel in 1 2; do
+    jack_connect "e2e-tone:output$channel" "Orvalent Crossfeed 2:in_$channel" \
+        || fail "the tone could not be connected to the program's input $channel"
+done
+
 sleep 3 # let audio run through the processor
 
 # A new user gets the editor at its default 960 x 780 (the screen is larger than that plus 40 pixels).
@@ -179,6 +192,16 @@ else
     xwd -silent -id "$app_window" | convert xwd:- "$artefacts/standalone-window.png"
 fi
 [[ -s "$artefacts/standalone-window.png" ]] || fail "no screenshot"
+
+# The meter row's input bars carry the tone: their area is far brighter than the same strip of the gain-reduction
+# section, which shows no bar (the processor reduces no gain by default).
+strip_brightness() {
+    convert "$artefacts/standalone-window.png" -crop "$1" +repage -colorspace gray -format '%[fx:int(1000*mean)]' info:
+}
+bars="$(strip_brightness 150x8+70+724)"
+reference="$(strip_brightness 150x8+730+724)"
+echo "e2e-standalone: input bar strip brightness $bars, reference $reference (of 1000)"
+(( bars > 2 * reference + 60 )) || fail "the meter row's input bars do not show the tone"
 
 close_program run1.log
 blocks="$(processed_blocks run1.log)"

@@ -237,7 +237,20 @@ TEST (ProcessorLifecycle, MeterViewsRegisteredWithItAreClearedFromAnyThreadUntil
     std::thread ([&] { processor->resetUIMeteringState(); }).join();
     EXPECT_TRUE (testsupport::pumpUntil ([&] { return container->resets == 1 && row.resets == 1; }));
 
-    // A request already posted when a view goes must not reach it; one that unregistered is not asked again.
+    // Requests made before the message thread gets to them fold into one; a view that went or unregistered in
+    // the meantime is not reached.
+    std::thread (
+        [&]
+        {
+            for (int i = 0; i < 100; ++i)
+                processor->resetUIMeteringState();
+        })
+        .join();
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return row.resets == 2; }));
+    testsupport::pumpMessages (50);
+    EXPECT_EQ (container->resets, 2);
+    EXPECT_EQ (row.resets, 2);
+
     processor->resetUIMeteringState();
     container.reset();
     processor->setRegisteredMeterRow (nullptr);

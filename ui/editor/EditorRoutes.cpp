@@ -197,19 +197,9 @@ void NEVOLimiterAudioProcessorEditorV2::updateMeterDisplayFlags()
     const bool rowOn = metersVisible && meterRowMode;
 
     if (meterContainer != nullptr)
-    {
-        meterContainer->displayEnabled = containerOn;
-        for (auto& section : meterContainer->sections)
-            if (section != nullptr)
-                section->displayEnabled = containerOn;
-    }
+        meterContainer->setDisplayEnabled (containerOn);
     if (meterRow != nullptr)
-    {
-        meterRow->displayEnabled = rowOn;
-        for (auto& section : meterRow->sections)
-            if (section != nullptr)
-                section->displayEnabled = rowOn;
-    }
+        meterRow->setDisplayEnabled (rowOn);
 }
 
 void NEVOLimiterAudioProcessorEditorV2::toggleMeterLayout()

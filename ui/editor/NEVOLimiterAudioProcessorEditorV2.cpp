@@ -133,9 +133,13 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
 
     // The bars, meters, navigation rail, window buttons, optimisation, help, graph and crossfeed panels
     // and the library panel come with their own pieces; until then their slots stay empty.
+    meterContainer = std::make_unique<MeterContainerWithSliders> (
+        juce::String(), processor, parameterTree, &lookAndFeel, MeterContainerWithSliders::Source::main);
     navigationMaster = std::make_unique<NavigationMasterPanel>();
     navigationMaster->setPanels (navigationPanel.get(), windowButtons.get());
 
+    meterRow = std::make_unique<MeterRowWithSliders> (juce::String(), processor, parameterTree, &lookAndFeel,
+                                                      MeterRowWithSliders::Source::main);
     divider = std::make_unique<ColumnResizeDividerComponent>();
     {
         juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
@@ -224,16 +228,12 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
         if (meterRow != nullptr)
         {
             meterRow->setVisible (metersVisible && meterRowMode);
-            meterRow->onLayoutToggle = toggle;
-            if (auto& third = meterRow->sections[2])
-                third->setRowDismissCallback (toggle);
+            meterRow->setRowDismissCallback (toggle);
         }
         if (meterContainer != nullptr)
         {
             meterContainer->setVisible (metersVisible && ! meterRowMode);
-            meterContainer->onLayoutToggle = toggle;
-            if (auto& third = meterContainer->sections[2])
-                third->setRowToggleCallback (toggle);
+            meterContainer->setRowToggleCallback (toggle);
         }
     }
 
@@ -305,15 +305,9 @@ void NEVOLimiterAudioProcessorEditorV2::timerCallback()
 {
     updateMeterDisplayFlags();
 
-    if (meterContainer != nullptr && meterContainer->displayEnabled)
-    {
-        meterContainer->updateMeterValues();
-        for (auto& section : meterContainer->sections)
-            if (section != nullptr)
-                section->refreshDisplay();
-    }
-
-    if (meterRow != nullptr && meterRow->isVisible())
+    if (meterContainer != nullptr)
+        meterContainer->refreshIfEnabled();
+    if (meterRow != nullptr)
         meterRow->refreshIfEnabled();
 
     if (++tickCounter < crossfeedCheckTicks)

@@ -156,6 +156,11 @@
     THEME   (accentIndigoA50,            0x806a0bf2, alpha (P.accentIndigo, 0x80), alpha (P.accentIndigo, 0x3d), true) \
     THEME   (accentFuchsiaA50,           0x80d00ff2, alpha (P.accentFuchsia, 0x80), alpha (P.accentFuchsia, 0x47), true) \
     \
+    /* Level meter bar gradient: low end, high end, middle. */ \
+    THEME   (meterGradientLow,           0xff6a0bf2, P.accentIndigo, P.accentIndigo, true) \
+    THEME   (meterGradientHigh,          0xffd00ff2, P.accentFuchsia, P.accentFuchsia, true) \
+    THEME   (meterGradientMid,           0xff5553a4, derive (0xff5553a4, primary), lightAccent (primary, 0.7f), true) \
+    \
     /* Secondary accent family. */ \
     THEME   (accentSecondary,            0xff511ce3, P.accentSecondary, lightAccent (secondary, 0.7f), true) \
     THEME   (accentSecondaryV3,          0xff511ce3, P.accentSecondary, lightAccent (secondary, 0.7f), true) \

@@ -1,42 +1,44 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ui/views/MeterPanelBase.h"
 
-#include <array>
-#include <functional>
-#include <memory>
-
-class NEVOLimiterAudioProcessor;
-
-/** One meter section of the container. For now only what the editor calls. */
-class MeterSectionWithSlider : public juce::Component
+/** The column meter section: vertical bars side by side, a vertical slider, readouts or a badge below. */
+class MeterSectionWithSlider : public MeterSectionBase
 {
 public:
-    bool displayEnabled = false;
+    MeterSectionWithSlider (const juce::String& title, Getter l1, Getter r1, Getter l2, Getter r2, Getter l3, Getter r3,
+                            juce::AudioProcessorValueTreeState* tree, const juce::String& parameterId,
+                            bool noOverWarning, bool inverted, const juce::String& badgeText);
 
-    void refreshDisplay() {}
-    void setRowToggleCallback (std::function<void()>) {}
+    void setBadgeText (const juce::String& text);
+    void setRowToggleCallback (std::function<void()> callback);
+    void resized() override;
+
+    juce::String badgeText;
+    juce::Label badgeLabel;
+    Gui::HMeterValues scale;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterSectionWithSlider)
 };
 
-/** The input/output meter panel. For now only what the editor calls; not built yet. */
-class MeterContainerWithSliders : public juce::Component
+/**
+    The level-meter panel in column form: input, output and gain-reduction sections side by side with
+    the input and output gain sliders and their lock buttons. The editor's container (Source::main)
+    registers with the processor and is ticked by the editor; window and tile containers
+    (Source::auxiliary) tick themselves every 16 ms. Message thread only.
+*/
+class MeterContainerWithSliders : public MeterPanelBase
 {
 public:
-    enum class Source
-    {
-        main = 0
-    };
+    MeterContainerWithSliders (const juce::String& name, NEVOLimiterAudioProcessor& processor,
+                               juce::AudioProcessorValueTreeState& tree, juce::LookAndFeel* lookAndFeel, Source source);
+    ~MeterContainerWithSliders() override;
 
-    MeterContainerWithSliders (const juce::String&, NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&,
-                               juce::LookAndFeel*, Source)
-    {
-    }
+    void setRowToggleCallback (std::function<void()> callback);
+    void resized() override;
 
-    bool displayEnabled = false;
-    std::array<std::unique_ptr<MeterSectionWithSlider>, 3> sections;
-    std::function<void()> onLayoutToggle;
-
-    void updateMeterValues() {}
+    std::unique_ptr<MeterSectionWithSlider> inputSection, outputSection, reductionSection;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterContainerWithSliders)

@@ -2,29 +2,36 @@
 
 #include "ui/views/MeterContainerWithSliders.h"
 
-/** One section of the horizontal meter row. For now only what the editor calls. */
-class MeterRowSectionWithSlider : public juce::Component
+/** The row meter section: two stacked horizontal bars, readouts on the left, a horizontal slider. */
+class MeterRowSectionWithSlider : public MeterSectionBase
 {
 public:
-    bool displayEnabled = false;
+    MeterRowSectionWithSlider (const juce::String& title, Getter l1, Getter r1, Getter l2, Getter r2, Getter l3,
+                               Getter r3, juce::AudioProcessorValueTreeState* tree, const juce::String& parameterId,
+                               bool noOverWarning, bool inverted, bool horizontal);
 
-    void setRowDismissCallback (std::function<void()>) {}
+    void setRowDismissCallback (std::function<void()> callback);
+    void resized() override;
+
+    bool horizontal;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterRowSectionWithSlider)
 };
 
-/** The horizontal meter row. For now only what the editor calls; not built yet. */
-class MeterRowWithSliders : public juce::Component
+/** The level-meter panel in row form: the three sections share the width. Always registers with the
+    processor as its meter row. Message thread only. */
+class MeterRowWithSliders : public MeterPanelBase
 {
 public:
-    MeterRowWithSliders (const juce::String&, NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&,
-                         juce::LookAndFeel*, MeterContainerWithSliders::Source)
-    {
-    }
+    MeterRowWithSliders (const juce::String& name, NEVOLimiterAudioProcessor& processor,
+                         juce::AudioProcessorValueTreeState& tree, juce::LookAndFeel* lookAndFeel, Source source);
+    ~MeterRowWithSliders() override;
 
-    bool displayEnabled = false;
-    std::array<std::unique_ptr<MeterRowSectionWithSlider>, 3> sections;
-    std::function<void()> onLayoutToggle;
+    void setRowDismissCallback (std::function<void()> callback);
+    void resized() override;
 
-    void refreshIfEnabled() {}
+    std::unique_ptr<MeterRowSectionWithSlider> inputSection, outputSection, reductionSection;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterRowWithSliders)

@@ -3,6 +3,8 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
 
+#include <cstring>
+
 RoundedPanelBase::RoundedPanelBase (float radius) : cornerRadius (radius) {}
 
 void RoundedPanelBase::paintContent (juce::Graphics&) {}
@@ -46,17 +48,85 @@ bool RoundedPanelBase::hasFilledAncestor() const
     return false;
 }
 
+void RoundedPanelBase::setSurfaceCached (bool cached)
+{
+    surfaceCached = cached;
+    surfaceImage = {};
+    repaint();
+}
+
+RoundedPanelBase::SurfaceKey RoundedPanelBase::makeSurfaceKey (float scale, bool backing, bool stacked) const
+{
+    const auto& palette = Theme::ThemeManager::getInstance().getPalette();
+    const auto bits = [] (float f)
+    {
+        juce::uint32 u;
+        std::memcpy (&u, &f, sizeof u);
+        return u;
+    };
+    return { (juce::uint32) getWidth(),
+             (juce::uint32) getHeight(),
+             bits (scale),
+             bits (cornerRadius),
+             bits (outlineThickness),
+             (juce::uint32) ((backing ? 1 : 0) | (stacked ? 2 : 0) | (fillTransparent ? 4 : 0) |
+                             (useCustomGradient ? 8 : 0)),
+             bits (gradientTopAlpha),
+             bits (gradientBottomAlpha),
+             palette.backgroundTinted.getARGB(),
+             palette.panelTint.getARGB(),
+             ThemeColours::panelTintA34TonedStacked.getARGB(),
+             ThemeColours::panelTintA34TonedBaseV2.getARGB(),
+             ThemeColours::panel3f1e4fA48TonedStacked.getARGB(),
+             ThemeColours::panel3f1e4fA48TonedBase.getARGB(),
+             ThemeColours::panelTintA34.getARGB(),
+             ThemeColours::panel3f1e4fA48.getARGB(),
+             ThemeColours::accentSecondaryMutedA52.getARGB(),
+             ThemeColours::secondary6b1ae5A96.getARGB(),
+             ThemeColours::colourDcdcdcA60.getARGB(),
+             ThemeColours::colour747474A70.getARGB() };
+}
+
 void RoundedPanelBase::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
+    const auto backing = isBackingActive();
+    const auto stacked = backing && hasFilledAncestor();
+
+    if (! surfaceCached || w <= 0.0f || h <= 0.0f)
+    {
+        paintSurface (g, w, h, backing, stacked);
+        paintContent (g);
+        return;
+    }
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto key = makeSurfaceKey (scale, backing, stacked);
+    if (! surfaceImage.isValid() || key != surfaceKey)
+    {
+        surfaceKey = key;
+        surfaceImage = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (w * scale)),
+                                    juce::jmax (1, juce::roundToInt (h * scale)), true);
+        juce::Graphics ig (surfaceImage);
+        ig.addTransform (juce::AffineTransform::scale (scale));
+        paintSurface (ig, w, h, backing, stacked);
+    }
+
+    if (juce::approximatelyEqual (scale, 1.0f))
+        g.drawImageAt (surfaceImage, 0, 0);
+    else
+        g.drawImageTransformed (surfaceImage, juce::AffineTransform::scale (1.0f / scale));
+    paintContent (g);
+}
+
+void RoundedPanelBase::paintSurface (juce::Graphics& g, float w, float h, bool backing, bool stacked)
+{
     const juce::Rectangle<float> bounds (0.0f, 0.0f, w, h);
     const auto radius = juce::jmin (cornerRadius, w * 0.5f, h * 0.5f);
 
-    const auto backing = isBackingActive();
     if (backing)
     {
-        const auto stacked = hasFilledAncestor();
         g.setGradientFill (juce::ColourGradient (
             stacked ? ThemeColours::panelTintA34TonedStacked : ThemeColours::panelTintA34TonedBaseV2, 0.0f, 0.0f,
             stacked ? ThemeColours::panel3f1e4fA48TonedStacked : ThemeColours::panel3f1e4fA48TonedBase, w, h, false));
@@ -89,6 +159,4 @@ void RoundedPanelBase::paint (juce::Graphics& g)
         g.setGradientFill (outline);
         g.drawRoundedRectangle (bounds, radius, outlineThickness);
     }
-
-    paintContent (g);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 /**
     The common card: a rounded surface with a gradient fill and a gradient outline, after which the
     subclass draws its content in paintContent. Colours are read from the theme at paint time.
@@ -29,6 +31,10 @@ public:
     /** Leaves the surface gradient out. Repaints. */
     void setFillTransparent (bool transparent);
 
+    /** Keeps the drawn surface and outline in an image, drawn again while the size, the scale, the flags and
+        the theme colours they use stay the same: for panels repainted every frame. */
+    void setSurfaceCached (bool cached);
+
     /** Its own flags decide: a surface or an outline is drawn. */
     bool countsAsFilled() const noexcept { return ! fillTransparent || outlineThickness > 0.0f; }
 
@@ -44,6 +50,14 @@ protected:
 private:
     bool isBackingActive() const noexcept;
     bool hasFilledAncestor() const;
+    void paintSurface (juce::Graphics& g, float w, float h, bool backing, bool stacked);
+
+    using SurfaceKey = std::array<juce::uint32, 20>;
+    SurfaceKey makeSurfaceKey (float scale, bool backing, bool stacked) const;
+
+    bool surfaceCached = false;
+    SurfaceKey surfaceKey {};
+    juce::Image surfaceImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoundedPanelBase)
 };

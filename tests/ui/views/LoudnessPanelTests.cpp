@@ -1,0 +1,244 @@
+#include "MeterTestSupport.h"
+
+#include "ui/views/LoudnessMeterContainer.h"
+#include "ui/widgets/WidgetParameterHost.h"
+
+#include <limits>
+
+namespace
+{
+struct LoudnessFixture
+{
+    LoudnessFixture()
+    {
+        parent.setSize (600, 320);
+        parent.addAndMakeVisible (panel);
+        panel.setBounds (0, 0, 564, 300);
+        for (auto* tiles : { panel.inputTiles.get(), panel.outputTiles.get(), panel.deltaTiles.get() })
+            tiles->clock = [this] { return now; };
+        setEnabled (true); // off by default
+    }
+
+    ~LoudnessFixture() { parent.removeAllChildren(); }
+
+    void publish (const LoudnessMeterReadings::Values& values) { processor->loudnessReadings.store (values); }
+
+    /** One container tick with the tiles' clock moved on by the given time. */
+    void tick (juce::uint32 advanceMs = 16)
+    {
+        now += advanceMs;
+        panel.timerCallback();
+    }
+
+    void setEnabled (bool on)
+    {
+        processor->parameters.getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (on ? 1.0f : 0.0f);
+    }
+
+    std::unique_ptr<NEVOLimiterAudioProcessor> processor = testsupport::makeProcessor();
+    juce::uint32 now = 1000;
+    metertest::Parent parent;
+    LoudnessMeterContainer panel {
+        "Loudness", *processor, processor->parameters, nullptr, LoudnessMeterContainer::Source::auxiliary, false
+    };
+};
+
+constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
+} // namespace
+
+TEST (LoudnessPanelLayout, FiveColumnsThenTheToggles)
+{
+    LoudnessFixture f;
+    const std::array<juce::Component*, 5> columns { f.panel.inputTiles.get(), f.panel.inputPeaks.get(),
+                                                    f.panel.outputTiles.get(), f.panel.outputPeaks.get(),
+                                                    f.panel.deltaTiles.get() };
+    const int xs[] = { 0, 107, 214, 321, 428 };
+    for (size_t i = 0; i < columns.size(); ++i)
+        EXPECT_EQ (columns[i]->getBounds(), juce::Rectangle<int> (xs[i], 0, 101, 300)) << i;
+    EXPECT_EQ (f.panel.enableToggle->getBounds(), juce::Rectangle<int> (534, 0, 30, 40));
+    EXPECT_EQ (f.panel.resetToggle->getBounds(), juce::Rectangle<int> (534, 40, 30, 40));
+    EXPECT_EQ (LoudnessMeterContainer::neededWidth, 534 + 30);
+
+    EXPECT_EQ (f.panel.inputPeaks->badgeLabel.getText(), "True Peak");
+    EXPECT_EQ (f.panel.inputPeaks->slider, nullptr);
+    EXPECT_EQ (f.panel.inputPeaks->meter.maxDb, 6.0f);
+}
+
+TEST (LoudnessPanelValues, NonFiniteMomentaryRampsToItsDefaultOverSixTicks)
+{
+    LoudnessFixture f;
+    auto values = LoudnessMeterReadings::initialValues;
+    values[0] = -20.0f;
+    f.publish (values);
+    for (int i = 0; i < 6; ++i)
+        f.tick();
+    ASSERT_FLOAT_EQ (f.panel.displayValues[0], -20.0f);
+
+    values[0] = notANumber;
+    f.publish (values);
+    for (int i = 1; i <= 6; ++i)
+    {
+        f.tick();
+        EXPECT_NEAR (f.panel.displayValues[0], -20.0f - 40.0f * (float) i / 6.0f, 1e-3f) << i;
+    }
+    f.tick();
+    EXPECT_FLOAT_EQ (f.panel.displayValues[0], -60.0f);
+}
+
+TEST (LoudnessPanelValues, TheSameTargetDoesNotRestartTheRamp)
+{
+    LoudnessFixture f;
+    auto values = LoudnessMeterReadings::initialValues;
+    values[6] = -30.0f;
+    f.publish (values);
+    f.tick();
+    f.tick();
+    f.publish (values); // the same figure again
+    f.tick();
+    EXPECT_NEAR (f.panel.displayValues[6], -60.0f + 30.0f * 3.0f / 6.0f, 1e-3f);
+}
+
+TEST (LoudnessPanelValues, DisabledFreezesAndAMissingParameterCountsAsOn)
+{
+    LoudnessFixture f;
+    auto values = LoudnessMeterReadings::initialValues;
+    values[2] = -23.0f;
+    f.publish (values);
+    f.tick();
+    const auto frozen = f.panel.displayValues[2];
+    f.setEnabled (false);
+    for (int i = 0; i < 10; ++i)
+        f.tick();
+    EXPECT_EQ (f.panel.displayValues[2], frozen);
+    f.setEnabled (true);
+    f.tick();
+    EXPECT_GT (f.panel.displayValues[2], frozen) << "the ramp resumes towards -23";
+
+    // A tree without the parameter.
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "x", 1 }, "x", 0.0f, 1.0f, 0.0f));
+    widgettest::WidgetParameterHost host (std::move (layout));
+    auto& bare = host.state;
+    metertest::Parent parent;
+    LoudnessMeterContainer panel ("Loudness", *f.processor, bare, nullptr, LoudnessMeterContainer::Source::auxiliary,
+                                  false);
+    parent.addAndMakeVisible (panel);
+    panel.timerCallback();
+    EXPECT_NEAR (panel.displayValues[2], -60.0f + (-23.0f + 60.0f) / 6.0f, 1e-3f);
+    parent.removeAllChildren();
+}
+
+TEST (LoudnessPanelTiles, TextsAreThrottledAndShowDashesAtTheFloor)
+{
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
+    for (const auto& c : { Case { -99.0f, "---" }, Case { -100.0f, "---" }, Case { notANumber, "---" },
+                           Case { -23.04f, "-23.0" }, Case { 0.0f, "0.0" }, Case { 4.5f, "4.5" } })
+        EXPECT_EQ (LoudnessQuadValueSection::formatValue (c.value), juce::String (c.text)) << c.value;
+
+    float value = -10.0f;
+    juce::uint32 now = 5000;
+    metertest::Parent parent;
+    LoudnessQuadValueSection tiles (
+        "T", [&] { return value; }, nullptr, nullptr, nullptr);
+    tiles.clock = [&] { return now; };
+    tiles.updateValues();
+    EXPECT_EQ (tiles.valueLabels[0].getText(), "---") << "no parent: no update";
+    parent.addAndMakeVisible (tiles);
+    tiles.updateValues();
+    EXPECT_EQ (tiles.valueLabels[0].getText(), "-10.0");
+    value = -11.0f;
+    now += 99;
+    tiles.updateValues();
+    EXPECT_EQ (tiles.valueLabels[0].getText(), "-10.0") << "within 100 ms";
+    now += 1;
+    tiles.updateValues();
+    EXPECT_EQ (tiles.valueLabels[0].getText(), "-11.0");
+    EXPECT_EQ (tiles.valueLabels[3].getText(), "0.0") << "an empty provider keeps its value";
+    parent.removeAllChildren();
+}
+
+TEST (LoudnessPanelTiles, DeltaIsOutputMinusInput)
+{
+    LoudnessFixture f;
+    auto values = LoudnessMeterReadings::initialValues;
+    values[0] = -100.0f;
+    values[6] = -20.0f;
+    f.publish (values);
+    for (int i = 0; i < 7; ++i)
+        f.tick (120);
+    EXPECT_EQ (f.panel.deltaTiles->valueLabels[0].getText(), "80.0");
+    EXPECT_EQ (f.panel.deltaTiles->valueLabels[3].getText(), "0.0");
+    EXPECT_EQ (f.panel.outputTiles->valueLabels[0].getText(), "-20.0");
+    EXPECT_EQ (f.panel.inputTiles->valueLabels[0].getText(), "---");
+}
+
+TEST (LoudnessPanelReset, RestartsMeasurementAndShowsTheInitialTiles)
+{
+    LoudnessFixture f;
+    LoudnessMeterReadings::Values values { -14, -15, -16, 5, -1, -2, -10, -11, -12, 4, -0.5f, -0.7f };
+    f.publish (values);
+    for (int i = 0; i < 8; ++i)
+        f.tick (120);
+    ASSERT_EQ (f.panel.inputTiles->valueLabels[2].getText(), "-16.0");
+
+    // A tick right before the click: the reset shows at once all the same, without the 100 ms wait.
+    f.tick (200);
+    f.panel.resetToggle->toggle.setToggleState (true, juce::dontSendNotification);
+    f.panel.resetToggle->toggle.triggerClick();
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! f.panel.resetToggle->toggle.getToggleState(); }))
+        << "acts as a push button";
+    EXPECT_EQ (f.panel.inputTiles->valueLabels[0].getText(), "-60.0");
+    EXPECT_EQ (f.panel.inputTiles->valueLabels[2].getText(), "-60.0");
+    EXPECT_EQ (f.panel.outputTiles->valueLabels[3].getText(), "0.0");
+    EXPECT_EQ (f.panel.deltaTiles->valueLabels[0].getText(), "0.0");
+    EXPECT_EQ (f.panel.displayValues[4], -100.0f);
+    EXPECT_EQ (f.panel.displayValues[11], -100.0f);
+    const auto readings = f.processor->loudnessReadings.load();
+    for (size_t i = 0; i < readings.size(); ++i)
+        EXPECT_EQ (readings[i], LoudnessMeterReadings::initialValues[i]) << i;
+    EXPECT_TRUE (f.processor->inputLoudnessAnalyzer.isResetPending());
+    EXPECT_TRUE (f.processor->outputLoudnessAnalyzer.isResetPending());
+
+    // With nothing processed the tiles then head for "---".
+    for (int i = 0; i < 8; ++i)
+        f.tick (120);
+    EXPECT_EQ (f.panel.inputTiles->valueLabels[2].getText(), "---");
+}
+
+TEST (LoudnessPanelReset, WithoutAParentNothingUpdates)
+{
+    auto processor = testsupport::makeProcessor();
+    LoudnessMeterContainer panel ("Loudness", *processor, processor->parameters, nullptr,
+                                  LoudnessMeterContainer::Source::auxiliary, false);
+    processor->loudnessReadings.store ({ -14, -15, -16, 5, -1, -2, -10, -11, -12, 4, -0.5f, -0.7f });
+    panel.timerCallback();
+    EXPECT_EQ (panel.displayValues[0], -60.0f);
+    panel.displayValues[0] = 1.0f;
+    panel.resetReadouts();
+    EXPECT_EQ (panel.displayValues[0], 1.0f);
+}
+
+TEST (LoudnessPanelScreens, FixedReadings)
+{
+    LoudnessFixture f;
+    f.publish ({ -14.2f, -15.1f, -16.0f, 5.3f, -12.0f, -18.0f, -10.0f, -11.4f, -12.2f, 4.1f, -6.0f, -9.0f });
+    juce::Image image;
+    for (int i = 0; i < 40; ++i)
+    {
+        f.tick (120);
+        image = widgettest::paintOver (f.panel, juce::Colour (0xff101018));
+    }
+    metertest::saveScreenshot (image, "loudness-panel");
+    EXPECT_EQ (f.panel.outputTiles->valueLabels[2].getText(), "-12.2");
+
+    // The left input true-peak bar top sits where -12 dB puts it.
+    auto& peaks = *f.panel.inputPeaks;
+    const auto area = peaks.meter.barArea[0];
+    const auto bar = peaks.meter.barRectangle (area, peaks.meter.channels[0].ballistics[0].current);
+    EXPECT_NEAR (bar.getY(), (float) area.getY() + 2.0f + (float) (area.getHeight() - 4) * 18.0f / 106.0f, 0.5f);
+    EXPECT_NE (image.getPixelAt (peaks.getX() + area.getCentreX(), (int) bar.getY() + 26), juce::Colour (0xff101018));
+}

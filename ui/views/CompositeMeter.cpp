@@ -1,0 +1,288 @@
+#include "ui/views/CompositeMeter.h"
+
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/ThemeColours.h"
+
+#include <cmath>
+
+namespace Gui
+{
+void CompositeMeter::Ballistics::reset (float value) noexcept
+{
+    current = peak = held = value;
+    frameCount = 0;
+}
+
+void CompositeMeter::Ballistics::step (float value) noexcept
+{
+    const auto coefficient = value > current ? attack : release;
+    current = (float) ((double) current + coefficient * (double) (value - current));
+
+    if (current > peak)
+        peak = current;
+    else
+        peak = (float) ((double) peak + peakFall * (double) (current - peak));
+
+    if (++frameCount > 4)
+    {
+        frameCount = 0;
+        held = peak;
+    }
+}
+
+CompositeMeter::CompositeMeter (ChannelFeeds left, ChannelFeeds right, bool showReadoutsIn, bool invertedIn,
+                                bool noOverWarningIn, float minDbIn, float maxDbIn, bool horizontalIn)
+    : showReadouts (showReadoutsIn), inverted (invertedIn), noOverWarning (noOverWarningIn), minDb (minDbIn),
+      maxDb (maxDbIn), horizontal (horizontalIn), numberFont (makeFont (18.0f))
+{
+    setInterceptsMouseClicks (false, false);
+    channels[0].feeds = std::move (left);
+    channels[1].feeds = std::move (right);
+    for (auto& channel : channels)
+    {
+        for (auto& b : channel.ballistics)
+            b.reset (minDb);
+        channel.lastReadout = -100.0f;
+    }
+}
+
+void CompositeMeter::paint (juce::Graphics& g)
+{
+    for (size_t i = 0; i < channels.size(); ++i)
+        drawChannel (g, i, barArea[i], readoutArea[i]);
+}
+
+const CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::Rectangle<float> inner)
+{
+    auto& f = fills[channel];
+    const auto low = ThemeColours::meterGradientLow, mid = ThemeColours::meterGradientMid,
+               high = ThemeColours::meterGradientHigh;
+    if (f.light.isValid() && f.area == inner && f.low == low && f.mid == mid && f.high == high)
+        return f;
+
+    f.area = inner;
+    f.low = low;
+    f.mid = mid;
+    f.high = high;
+    const auto w = juce::jmax (1, (int) std::ceil (inner.getWidth())),
+               h = juce::jmax (1, (int) std::ceil (inner.getHeight()));
+    const auto local = juce::Rectangle<float> (inner.getWidth(), inner.getHeight());
+    f.light = juce::Image (juce::Image::ARGB, w, h, true);
+    f.dense = juce::Image (juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics lg (f.light);
+        lg.setGradientFill (makeMeterGradient (local, horizontal, inverted, false));
+        lg.fillRect (local);
+    }
+    {
+        juce::Graphics dg (f.dense);
+        dg.setGradientFill (makeMeterGradient (local, horizontal, inverted, false));
+        dg.fillRect (local);
+        dg.setGradientFill (makeMeterGradient (local, horizontal, inverted, true));
+        dg.fillRect (local);
+    }
+    return f;
+}
+
+void CompositeMeter::drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar,
+                                  juce::Rectangle<int> readout)
+{
+    if (bar.getWidth() <= 0 || bar.getHeight() <= 0)
+        return;
+
+    auto& channel = channels[index];
+    const auto& barFill = barFills (index, innerArea (bar));
+    drawLayer (g, channel.ballistics[0], channel.feeds.primary, bar, &barFill, false, false);
+    drawLayer (g, channel.ballistics[1], channel.feeds.secondary, bar, &barFill, true, false);
+    drawLayer (g, channel.ballistics[2], channel.feeds.primary, bar, nullptr, false, true);
+
+    if (showReadouts && readout.getWidth() > 0 && readout.getHeight() > 0)
+        drawReadout (g, channel, readout);
+}
+
+juce::Rectangle<float> CompositeMeter::innerArea (juce::Rectangle<int> area) const noexcept
+{
+    auto inner = juce::Rectangle<float> ((float) area.getX() + 2.0f, (float) area.getY() + 2.0f,
+                                         (float) juce::jmax (0, area.getWidth() - 4),
+                                         (float) juce::jmax (0, area.getHeight() - 4));
+    if (inverted)
+    {
+        if (horizontal)
+            inner.setWidth (inner.getWidth() - juce::jmin (inner.getWidth(), 0.042f * inner.getWidth()));
+        else
+        {
+            const auto s = juce::jmin (inner.getHeight(), 0.042f * inner.getHeight());
+            inner.setY (inner.getY() + s);
+            inner.setHeight (inner.getHeight() - s);
+        }
+    }
+    return inner;
+}
+
+juce::Rectangle<float> CompositeMeter::barRectangle (juce::Rectangle<int> area, float smoothedDb) const noexcept
+{
+    const auto inner = innerArea (area);
+    const auto d = std::isfinite (smoothedDb) ? smoothedDb : minDb;
+    const auto c = juce::jmin (juce::jmax (d, minDb), maxDb);
+    const auto full = horizontal ? inner.getWidth() : inner.getHeight();
+    const auto length = juce::jlimit (0.0f, full, full * (c - minDb) / (maxDb - minDb));
+
+    if (horizontal)
+        return { inverted ? inner.getX() + full - length : inner.getX(), inner.getY(), length, inner.getHeight() };
+    return { inner.getX(), inverted ? inner.getY() : inner.getY() + full - length, inner.getWidth(), length };
+}
+
+void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
+                                juce::Rectangle<int> area, const BarFills* barFill, bool dense, bool drawNumber)
+{
+    ballistics.step (getter ? getter() : minDb);
+
+    const auto d = std::isfinite (ballistics.current) ? ballistics.current : minDb;
+    const auto bar = barRectangle (area, d);
+    if (bar.getWidth() <= 0.0f || bar.getHeight() <= 0.0f)
+        return;
+
+    if (barFill != nullptr && d > -99.0f)
+    {
+        juce::Path shape;
+        shape.addRoundedRectangle (bar, 3.0f);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (shape);
+        g.drawImageAt (dense ? barFill->dense : barFill->light, juce::roundToInt (barFill->area.getX()),
+                       juce::roundToInt (barFill->area.getY()));
+    }
+
+    if (! drawNumber)
+        return;
+
+    // A transparent number draws nothing: skip its layout.
+    if (d <= -99.0f || (inverted && ballistics.held <= 0.0f))
+        return;
+
+    auto colour = ThemeColours::primaryText.withAlpha ((juce::uint8) 0xe6);
+    if (! noOverWarning && ballistics.held > 0.01f)
+        colour = juce::Colour (warningArgb);
+
+    g.setColour (colour);
+    g.setFont (numberFont);
+    const auto text = juce::String (ballistics.held, 1);
+    if (horizontal)
+        g.drawText (text,
+                    juce::Rectangle<int> (area.getX(), area.getY(), juce::jmin (area.getWidth(), 80), area.getHeight()),
+                    juce::Justification::centredLeft, true);
+    else
+        g.drawText (text, area.translated (0, -4), juce::Justification::centredBottom, true);
+}
+
+void CompositeMeter::drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area)
+{
+    const auto v = channel.feeds.readout ? channel.feeds.readout() : -100.0f;
+    channel.lastReadout = v;
+
+    const bool visible = v > -99.0f && (! noOverWarning || v > 0.0f);
+    if (! visible)
+        return; // "-inf", or a readout hidden under the over threshold, is drawn transparent: nothing shows
+    g.setColour (ThemeColours::primaryText.withAlpha (1.0f));
+    g.setFont (numberFont);
+    g.drawText (juce::String (juce::roundToInt (v)), area, juce::Justification::centredBottom, true);
+}
+
+void HMeterValues::paint (juce::Graphics& g)
+{
+    const auto w = (float) juce::jmax (0, getWidth() - 4);
+    const auto h = (float) juce::jmax (0, getHeight() - 4);
+
+    g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 0xb2));
+    g.setFont (makeFont (10.0f));
+
+    for (const int v : { 0, -6, -12, -24, -36, -48 })
+    {
+        const auto fh = g.getCurrentFont().getHeight();
+        const auto boxH = juce::roundToInt (fh * 1.2f);
+        const auto boxW = juce::roundToInt (fh * 3.5f);
+        const auto text = v < 0 ? juce::String (v) : juce::String ("  0");
+        const auto x = (int) (w * 0.5f + 2.0f - (float) (boxW / 2) - 1.0f);
+        const auto y = (int) (2.0f - (float) v * h / 48.0f - (float) (boxH / 2));
+        g.drawText (text, x, y, boxW, boxH, juce::Justification::centred, false);
+    }
+}
+} // namespace Gui
+
+juce::ColourGradient makeMeterGradient (juce::Rectangle<float> area, bool horizontal, bool inverted, bool dense)
+{
+    const auto alpha = dense ? 0.9f : 0.75f;
+    const auto low = ThemeColours::meterGradientLow.withMultipliedAlpha (alpha);
+    const auto high = ThemeColours::meterGradientHigh.withMultipliedAlpha (alpha);
+    const auto mid = ThemeColours::meterGradientMid.withMultipliedAlpha (alpha);
+
+    juce::Point<float> p1, p2;
+    if (horizontal)
+    {
+        p1 = inverted ? area.getTopRight() : area.getTopLeft();
+        p2 = inverted ? area.getTopLeft() : area.getTopRight();
+    }
+    else
+    {
+        p1 = inverted ? area.getTopLeft() : area.getBottomLeft();
+        p2 = inverted ? area.getBottomLeft() : area.getTopLeft();
+    }
+
+    juce::ColourGradient gradient (low, p1, high, p2, false);
+    gradient.addColour (0.5, mid);
+    return gradient;
+}
+
+void HorizontalLineSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                                        float sliderPos, float, float, juce::Slider::SliderStyle,
+                                                        juce::Slider& slider)
+{
+    const auto style = slider.getSliderStyle();
+    const bool isHorizontal = style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar ||
+                              style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
+    const auto text = ThemeColours::primaryText;
+    const auto fx = (float) x, fy = (float) y, fw = (float) width, fh = (float) height;
+
+    juce::Rectangle<float> thumb;
+    if (isHorizontal)
+    {
+        const auto cy = fy + fh / 2.0f;
+        const auto t = juce::jmin (fh * 0.25f, 3.0f);
+        g.setColour (text.withAlpha ((juce::uint8) 0x38));
+        g.fillRoundedRectangle ({ fx, cy - t / 2.0f, fw, t }, 3.0f);
+
+        g.setColour (text.withAlpha ((juce::uint8) 0x99));
+        for (int i = 0; i <= 10; ++i)
+        {
+            const auto tx = fx + (float) i * fw / 10.0f;
+            g.fillRect (tx, cy + 7.0f, 1.0f, 6.0f);
+            g.fillRect (tx, cy - 13.0f, 1.0f, 6.0f);
+        }
+        const auto th = horizontalThumbHeight (fh);
+        thumb = { sliderPos - 1.5f, cy - th / 2.0f, 3.0f, th };
+    }
+    else
+    {
+        const auto cx = fx + fw / 2.0f;
+        const auto t = juce::jmin (fw * 0.25f, 3.0f);
+        g.setColour (text.withAlpha ((juce::uint8) 0x38));
+        g.fillRoundedRectangle ({ cx - t / 2.0f, fy, t, fh }, 3.0f);
+
+        g.setColour (text.withAlpha ((juce::uint8) 0x99));
+        for (int i = 0; i <= 10; ++i)
+        {
+            const auto ty = (fy + fh) - (float) i * fh / 10.0f;
+            g.fillRect (cx + 7.0f, ty, 6.0f, 1.0f);
+            g.fillRect (cx - 13.0f, ty, 6.0f, 1.0f);
+        }
+        thumb = { fx - 2.0f, sliderPos - 1.5f, fw + 4.0f, 3.0f };
+    }
+
+    if ((bool) slider.getProperties().getWithDefault ("hideSliderThumb", false))
+        return;
+
+    g.setColour (text.withAlpha ((juce::uint8) 0x99));
+    g.fillRoundedRectangle (thumb, 1.5f);
+    juce::Path outline;
+    outline.addRoundedRectangle (thumb, 1.5f);
+    g.strokePath (outline, juce::PathStrokeType (0.8f));
+}

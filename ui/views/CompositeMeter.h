@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ui/widgets/AppDesLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace Gui
+{
+/**
+    A passive two-channel meter bar. Each channel pulls three dB values through its getters and
+    smooths them on every paint: a light bar, a denser bar over it, a held peak number and a readout.
+    Vertical or horizontal; the inverted form (gain reduction) hangs from the top or grows leftwards
+    from the right end. The owner sets the bar and readout areas and repaints it on its tick.
+*/
+class CompositeMeter : public juce::Component
+{
+public:
+    struct ChannelFeeds
+    {
+        std::function<float()> primary, secondary, readout;
+    };
+
+    /** One-pole smoothing with a peak that falls slowly and a held copy taken every fifth step. */
+    struct Ballistics
+    {
+        // 1 - e^(-T/tau) for T = 1000/60 ms and tau = 5, 200 and 380 ms.
+        static inline const double attack = 1.0 - std::exp (-10.0 / 3.0);
+        static inline const double release = 1.0 - std::exp (-1.0 / 12.0);
+        static inline const double peakFall = 1.0 - std::exp (-1.0 / 22.8);
+
+        float current = -100.0f, peak = -100.0f, held = -100.0f;
+        int frameCount = 0;
+
+        void reset (float value) noexcept;
+        void step (float value) noexcept;
+    };
+
+    struct Channel
+    {
+        ChannelFeeds feeds;
+        std::array<Ballistics, 3> ballistics; // primary bar, secondary bar, peak number
+        float lastReadout = -100.0f;
+    };
+
+    CompositeMeter (ChannelFeeds left, ChannelFeeds right, bool showReadouts, bool inverted, bool noOverWarning,
+                    float minDb, float maxDb, bool horizontal);
+
+    void paint (juce::Graphics& g) override;
+
+    std::array<Channel, 2> channels;
+    bool showReadouts, inverted, noOverWarning;
+    float minDb, maxDb;
+    bool horizontal;
+    std::array<juce::Rectangle<int>, 2> barArea, readoutArea;
+
+    static constexpr juce::uint32 warningArgb = 0xe6d9204c;
+
+    /** The rectangle the bar of a smoothed value takes inside a bar area (empty for no bar). */
+    juce::Rectangle<float> barRectangle (juce::Rectangle<int> area, float smoothedDb) const noexcept;
+
+    /** The area the bar runs in: the bar area less its 2 px inset and, inverted, the 4.2 % reserve. */
+    juce::Rectangle<float> innerArea (juce::Rectangle<int> area) const noexcept;
+
+private:
+    /** The gradient fills of one bar area, rendered once: the light layer, and the light layer with the
+        denser one over it. Bars are filled with these images instead of rebuilding the gradients each paint. */
+    struct BarFills
+    {
+        juce::Rectangle<float> area;
+        juce::Colour low, mid, high;
+        juce::Image light, dense;
+    };
+
+    const BarFills& barFills (size_t channel, juce::Rectangle<float> inner);
+
+    void drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar, juce::Rectangle<int> readout);
+    void drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
+                    juce::Rectangle<int> area, const BarFills* fills, bool dense, bool drawNumber);
+    void drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area);
+
+    std::array<BarFills, 2> fills;
+    const juce::Font numberFont;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompositeMeter)
+};
+
+/** A vertical dB scale: 0, -6, -12, -24, -36 and -48, linear in dB from the top to the bottom inset. */
+class HMeterValues : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override;
+};
+} // namespace Gui
+
+/** The meter bar fill: low end, middle at 0.5 and high end, spanning the whole area. */
+juce::ColourGradient makeMeterGradient (juce::Rectangle<float> area, bool horizontal, bool inverted, bool dense);
+
+/** The thin gain-slider track between two meter bars, with tick marks and a narrow thumb. */
+class HorizontalLineSliderLookAndFeel : public AppDesLookAndFeel
+{
+public:
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+
+protected:
+    /** Height of the thumb of a horizontal slider. */
+    virtual float horizontalThumbHeight (float) const { return 12.0f; }
+};
+
+/** The row form: a horizontal thumb up to 26 px high. */
+class HorizontalRowLineSliderLookAndFeel : public HorizontalLineSliderLookAndFeel
+{
+protected:
+    float horizontalThumbHeight (float height) const override { return juce::jmin (26.0f, height - 4.0f); }
+};

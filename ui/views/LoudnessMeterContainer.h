@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ui/foundation/LocaleManager.h"
+#include "ui/views/MeterContainerWithSliders.h"
+#include "ui/widgets/LabelComponent.h"
+#include "ui/widgets/RoundedPanelBase.h"
+#include "ui/widgets/ToggleButtonContainer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class NEVOLimiterAudioProcessor;
+class DynamicBackgroundContainer;
+
+/** Four loudness value tiles under a title: momentary, short-term, integrated (LUFS) and range (LU).
+    Refreshes its texts at most every 100 ms. Message thread only. */
+class LoudnessQuadValueSection : public RoundedPanelBase, public juce::Timer
+{
+public:
+    using Provider = std::function<float()>;
+
+    LoudnessQuadValueSection (const juce::String& title, Provider momentary, Provider shortTerm, Provider integrated,
+                              Provider range);
+    ~LoudnessQuadValueSection() override;
+
+    void setTitle (const juce::String& newTitle);
+    void updateTexts();
+    /** Reads the providers at most once per 100 ms; `immediately` skips that wait (a reset shows at once). */
+    void updateValues (bool immediately = false);
+    void resized() override;
+    void timerCallback() override;
+
+    /** "---" at -99 or below or when not finite, else one decimal place. */
+    static juce::String formatValue (float value);
+
+    /** The millisecond clock of the 100 ms throttle; tests replace it. */
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+
+    juce::String title;
+    std::array<Provider, 4> providers;
+    std::array<float, 4> lastValues { -100.0f, -100.0f, -100.0f, 0.0f };
+    juce::uint32 lastUpdateMs = 0;
+    std::array<juce::String, 4> cachedTexts;
+    juce::Label titleLabel;
+    std::array<juce::Label, 4> nameLabels, unitLabels, valueLabels;
+    std::array<LabelComponent, 4> tiles;
+
+private:
+    void applyLabelColours();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessQuadValueSection)
+};
+
+/** The loudness panel: input, output and delta tiles, true-peak bars for both sides, an enable toggle
+    bound to "loudnessMeterEnabled" and a reset button. Polls the processor's published loudness every
+    16 ms while visible and smooths each figure over 6 ticks. Message thread only. */
+class LoudnessMeterContainer : public RoundedPanelBase,
+                               public juce::Timer,
+                               public LocaleListener,
+                               public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    enum class Source
+    {
+        main = 0,
+        auxiliary = 1
+    };
+
+    LoudnessMeterContainer (const juce::String& name, NEVOLimiterAudioProcessor& processor,
+                            juce::AudioProcessorValueTreeState& tree, juce::LookAndFeel* lookAndFeel, Source source,
+                            bool drawBackground);
+    ~LoudnessMeterContainer() override;
+
+    void timerCallback() override;
+    void localeChanged() override;
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    void visibilityChanged() override;
+    void parameterChanged (const juce::String&, float) override {}
+
+    void resetReadouts();
+    /** What the reset button runs: restarts every loudness measurement. */
+    void resetMeasurements();
+
+    static constexpr int neededWidth = 564;
+    static constexpr std::array<float, 12> initialValues { -60.0f, -60.0f, -60.0f, 0.0f, -100.0f, -100.0f,
+                                                           -60.0f, -60.0f, -60.0f, 0.0f, -100.0f, -100.0f };
+
+    const Source source;
+    const juce::String name;
+    NEVOLimiterAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& tree;
+    const bool drawBackground;
+    std::unique_ptr<DynamicBackgroundContainer> background;
+    std::unique_ptr<LoudnessQuadValueSection> inputTiles;
+    std::unique_ptr<MeterSectionWithSlider> inputPeaks;
+    std::unique_ptr<LoudnessQuadValueSection> outputTiles;
+    std::unique_ptr<MeterSectionWithSlider> outputPeaks;
+    std::unique_ptr<LoudnessQuadValueSection> deltaTiles;
+    std::unique_ptr<ToggleButtonContainer> resetToggle, enableToggle;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> enableAttachment;
+    std::array<float, 12> displayValues = initialValues;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 12> smoothers;
+
+private:
+    void applyLocale();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessMeterContainer)
+};

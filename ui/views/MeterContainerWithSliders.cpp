@@ -1,0 +1,131 @@
+#include "ui/views/MeterContainerWithSliders.h"
+
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/ThemeColours.h"
+
+namespace
+{
+const char* const badgeTooltip = "True Peak - maximum sample value including inter-sample peaks (dBTP)";
+}
+
+//==============================================================================
+MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Getter l1, Getter r1, Getter l2, Getter r2,
+                                                Getter l3, Getter r3, juce::AudioProcessorValueTreeState* tree,
+                                                const juce::String& parameterId, bool noOverWarningIn, bool invertedIn,
+                                                const juce::String& badge)
+    : MeterSectionBase (titleIn, { std::move (l1), std::move (l2), std::move (l3) },
+                        { std::move (r1), std::move (r2), std::move (r3) }, tree, parameterId, noOverWarningIn,
+                        invertedIn, badge.isEmpty(), false, false),
+      badgeText (badge)
+{
+    badgeLabel.setFont (makeFont (12.0f, true));
+    badgeLabel.setJustificationType (juce::Justification::centred);
+    badgeLabel.setBorderSize ({});
+    badgeLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    badgeLabel.setTooltip (badgeTooltip);
+    if (badgeText.isNotEmpty())
+    {
+        badgeLabel.setText (badgeText, juce::dontSendNotification);
+        addAndMakeVisible (badgeLabel);
+    }
+}
+
+void MeterSectionWithSlider::setBadgeText (const juce::String& text)
+{
+    badgeText = text;
+    if (text.isNotEmpty())
+    {
+        badgeLabel.setText (text, juce::dontSendNotification);
+        repaint();
+    }
+}
+
+void MeterSectionWithSlider::setRowToggleCallback (std::function<void()> callback)
+{
+    installArrowCallback (std::move (callback), true);
+}
+
+void MeterSectionWithSlider::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+    const auto titleH = juce::jmin (20, h);
+    auto rest = h - titleH;
+
+    if (arrowCallback && arrowButton != nullptr)
+        arrowButton->setBounds (w - juce::jmin (26, w) + 2, (titleH - 24) / 2, 24, 24);
+
+    const auto titleW = textWidth (titleFont(), title) + 10;
+    titleLabel.setBounds (w / 2 - titleW / 2, 0, titleW, titleH);
+
+    auto y = titleH;
+    if (hasParameter)
+    {
+        const auto vh = juce::jmin (rest, 18);
+        valueLabel.setBounds (0, titleH, w, vh);
+        y += vh;
+        rest -= vh;
+    }
+
+    const auto gap = juce::jmin (rest, 2);
+    rest -= gap;
+    const auto top = y + gap;
+    const auto readoutH = juce::jmin (rest, 25);
+    const auto barH = rest - readoutH;
+    const auto readoutY = top + barH;
+
+    const auto w0 = juce::jmin (48, w);
+    const auto x1 = w0 + juce::jmin (5, w - w0);
+    const auto w1 = juce::jmin (48, w - x1);
+
+    meter.setBounds (0, 0, w, h);
+    scale.setBounds (0, top, w, barH);
+
+    if ((hasParameter || trackOnly) && slider != nullptr)
+        slider->setBounds ((x1 + w0) / 2 - 10, top + 15, 20, barH - 40);
+
+    meter.barArea = { juce::Rectangle<int> (0, top, w0, barH), juce::Rectangle<int> (x1, top, w1, barH) };
+    if (badgeText.isEmpty())
+        meter.readoutArea = { juce::Rectangle<int> (0, readoutY, w0, readoutH),
+                              juce::Rectangle<int> (x1, readoutY, w1, readoutH) };
+    else
+    {
+        meter.readoutArea = {};
+        badgeLabel.setBounds (0, readoutY, juce::jmin (101, w), readoutH);
+    }
+}
+
+//==============================================================================
+MeterContainerWithSliders::MeterContainerWithSliders (const juce::String&, NEVOLimiterAudioProcessor& p,
+                                                      juce::AudioProcessorValueTreeState& tree, juce::LookAndFeel*,
+                                                      Source sourceIn)
+    : MeterPanelBase (p, tree, sourceIn, sourceIn == Source::main ? 0 : 2, false,
+                      sourceIn == Source::main ? &NEVOLimiterAudioProcessor::setRegisteredMeterContainer : nullptr)
+{
+    createSections (inputSection, outputSection, reductionSection, juce::String());
+}
+
+MeterContainerWithSliders::~MeterContainerWithSliders() = default;
+
+void MeterContainerWithSliders::setRowToggleCallback (std::function<void()> callback)
+{
+    rowToggleCallback = callback;
+    reductionSection->setRowToggleCallback (std::move (callback));
+}
+
+void MeterContainerWithSliders::resized()
+{
+    const auto area = getSectionArea();
+    const auto mx = area.getX(), my = area.getY(), w = area.getWidth(), h = area.getHeight();
+
+    const auto w1 = juce::jmin (w, 101);
+    inputSection->setBounds (mx, my, w1, h);
+    const auto g1 = juce::jmin (w - w1, 6);
+    const auto x2 = mx + w1 + g1;
+    const auto w2 = juce::jmin (w - w1 - g1, 101);
+    outputSection->setBounds (x2, my, w2, h);
+    const auto rest = w - w1 - g1 - w2;
+    const auto g2 = juce::jmin (rest, 6);
+    reductionSection->setBounds (x2 + w2 + g2, my, juce::jmin (rest - g2, 101), h);
+    placeLocks();
+}

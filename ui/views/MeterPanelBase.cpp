@@ -1,0 +1,241 @@
+#include "ui/views/MeterPanelBase.h"
+
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/foundation/LanguageTexts.h"
+
+#include <cmath>
+
+namespace
+{
+LanguageTextArray inputTitles { "INPUT", "ВХОД", "入力", "ENTRADA", "EINGANG", "ENTRADA", "ENTRÉE" };
+LanguageTextArray outputTitles { "OUTPUT", "ВЫХОД", "出力", "SAÍDA", "AUSGANG", "SALIDA", "SORTIE" };
+LanguageTextArray reductionColumnTitles { "GR", "GR", "GR", "GR", "GR", "GR", "GR" };
+LanguageTextArray reductionRowTitles { "GAIN REDUCTION", "ПОНИЖЕНИЕ УСИЛЕНИЯ",    "ゲインリダクション",
+                                       "REDUÇÃO GANHO",  "VERSTÄRKUNGSREDUKTION", "REDUCCIÓN DE GANANCIA",
+                                       "RÉDUCTION GAIN" };
+LanguageTextArray inputTooltips {
+    "Input metering. Displays pre\u2011processing signal level with peak and RMS readouts.",
+    "Индикатор входного уровня. Отображает уровень сигнала до обработки с показаниями пика и RMS.",
+    "入力メータリング。処理前の信号レベルをピーク値とRMSで表示します。",
+    "Medição de entrada. Exibe o nível do sinal antes do processamento com leituras de pico e RMS.",
+    "Eingangs\u2011Metering. Zeigt den Signalpegel vor der Verarbeitung mit Peak\u2011 und RMS\u2011Anzeigen.",
+    "Medición de entrada. Muestra el nivel de la señal antes del procesamiento con lecturas de pico y RMS.",
+    "Mesure d\u2019entrée. Affiche le niveau du signal avant traitement avec lectures de crête (peak) et RMS."
+};
+LanguageTextArray outputTooltips {
+    "Output metering. Displays post\u2011processing signal level with final peak and RMS readouts.",
+    "Индикатор выходного уровня. Отображает уровень сигнала после обработки с итоговыми значениями пика и RMS.",
+    "出力メータリング。処理後の信号レベルを最終ピーク値とRMSで表示します。",
+    "Medição de saída. Exibe o nível do sinal após o processamento com leituras finais de pico e RMS.",
+    "Ausgangs\u2011Metering. Zeigt den Signalpegel nach der Verarbeitung mit finalen Peak\u2011 und RMS\u2011Anzeigen.",
+    "Medición de salida. Muestra el nivel de la señal tras el procesamiento con lecturas finales de pico y RMS.",
+    "Mesure de sortie. Affiche le niveau du signal après traitement avec lectures finales de crête et RMS."
+};
+
+float toDb (float x) noexcept
+{
+    const auto magnitude = std::abs (x);
+    return magnitude > 0.0f ? juce::jmax (20.0f * std::log10 (magnitude), -100.0f) : -100.0f;
+}
+} // namespace
+
+//==============================================================================
+namespace MeterData
+{
+void resetValues (std::array<float, 18>& values) noexcept
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i < 12 ? -100.0f : 0.0f;
+}
+
+void update (NEVOLimiterAudioProcessor& processor, bool auxiliary, int ringSlot, std::array<float, 18>& values) noexcept
+{
+    if (auto* engine = processor.visualizationEngine.get())
+    {
+        if (const auto* results = engine->getResults())
+        {
+            const auto& block = results->metering[auxiliary ? 2u : 1u];
+            if (block.isUpdated())
+            {
+                for (int i = 0; i < 4; ++i)
+                {
+                    values[(size_t) i] = block.load (i);
+                    values[(size_t) (6 + i)] = block.load (4 + i);
+                    values[(size_t) (12 + i)] = block.load (8 + i);
+                }
+                values[4] = values[2];
+                values[5] = values[3];
+                values[10] = values[8];
+                values[11] = values[9];
+                values[16] = values[14];
+                values[17] = values[15];
+                return;
+            }
+        }
+    }
+
+    auto& ring = processor.meteringRing;
+    std::array<float, 4> maxima { -100.0f, -100.0f, -100.0f, -100.0f };
+    const auto n = juce::jmin (ring.getNumAvailable (ringSlot), 1024);
+    for (int i = 0; i < n; ++i)
+    {
+        MeteringFrame frame;
+        if (! ring.read (ringSlot, &frame, 1))
+            break;
+        maxima[0] = juce::jmax (maxima[0], toDb (frame.inputLeft));
+        maxima[1] = juce::jmax (maxima[1], toDb (frame.inputRight));
+        maxima[2] = juce::jmax (maxima[2], toDb (frame.outputLeft));
+        maxima[3] = juce::jmax (maxima[3], toDb (frame.outputRight));
+    }
+    values[0] = maxima[0];
+    values[1] = maxima[1];
+    values[6] = maxima[2];
+    values[7] = maxima[3];
+}
+
+juce::String inputTitle (juce::AudioProcessorValueTreeState& tree) { return localizedText (inputTitles, tree); }
+juce::String outputTitle (juce::AudioProcessorValueTreeState& tree) { return localizedText (outputTitles, tree); }
+juce::String reductionTitle (juce::AudioProcessorValueTreeState& tree, bool rowForm)
+{
+    return localizedText (rowForm ? reductionRowTitles : reductionColumnTitles, tree);
+}
+juce::String inputTooltip (juce::AudioProcessorValueTreeState& tree)
+{
+    return localizedTooltipText (inputTooltips, tree);
+}
+juce::String outputTooltip (juce::AudioProcessorValueTreeState& tree)
+{
+    return localizedTooltipText (outputTooltips, tree);
+}
+} // namespace MeterData
+
+//==============================================================================
+MeterPanelBase::MeterPanelBase (NEVOLimiterAudioProcessor& p, juce::AudioProcessorValueTreeState& tree, Source sourceIn,
+                                int ringSlotIn, bool rowFormIn, Registration registrationIn)
+    : RoundedPanelBase (15.0f), source (sourceIn), processor (p), apvts (tree), ringSlot (ringSlotIn),
+      rowForm (rowFormIn), registration (registrationIn)
+{
+    setOutlineThickness (1.4f);
+    setFillTransparent (true);
+    MeterData::resetValues (meterValues);
+
+    LocaleManager::getInstance().addListener (this);
+    Theme::ThemeManager::getInstance().addChangeListener (this);
+}
+
+MeterPanelBase::~MeterPanelBase()
+{
+    stopTimer();
+    LocaleManager::getInstance().removeListener (this);
+    Theme::ThemeManager::getInstance().removeChangeListener (this);
+    if (registration != nullptr)
+        (processor.*registration) (nullptr);
+    inputLock.reset();
+    outputLock.reset();
+}
+
+MeterSectionBase::Getter MeterPanelBase::getter (size_t index)
+{
+    return [this, index] { return meterValues[index]; };
+}
+
+void MeterPanelBase::addSections (MeterSectionBase& input, MeterSectionBase& output, MeterSectionBase& reduction)
+{
+    sections = { &input, &output, &reduction };
+    for (auto* section : sections)
+        addAndMakeVisible (*section);
+    reduction.showSliderTrackOnly();
+
+    inputLock = std::make_unique<LockButtonComponent>();
+    inputLock->attachToParameter (apvts, "input_lock");
+    inputLock->setTooltip ("Lock Input Gain during preset loading");
+    addAndMakeVisible (*inputLock);
+    outputLock = std::make_unique<LockButtonComponent>();
+    outputLock->attachToParameter (apvts, "output_lock");
+    outputLock->setTooltip ("Lock Output Gain during preset loading");
+    addAndMakeVisible (*outputLock);
+
+    if (registration != nullptr)
+        (processor.*registration) (this);
+    if (source == Source::auxiliary)
+        startTimer (16);
+}
+
+void MeterPanelBase::updateMeterValues()
+{
+    MeterData::update (processor, source == Source::auxiliary, ringSlot, meterValues);
+}
+
+void MeterPanelBase::refreshIfEnabled()
+{
+    if (! displayEnabled)
+        return;
+    updateMeterValues();
+    for (auto* section : sections)
+        section->refreshDisplay();
+}
+
+void MeterPanelBase::timerCallback() { refreshIfEnabled(); }
+
+void MeterPanelBase::setDisplayEnabled (bool enabled)
+{
+    displayEnabled = enabled;
+    for (auto* section : sections)
+        section->setDisplayEnabled (enabled);
+}
+
+void MeterPanelBase::resetMeterState()
+{
+    if (getParentComponent() == nullptr)
+        return;
+    MeterData::resetValues (meterValues);
+    for (auto* section : sections)
+        section->refreshDisplay();
+    if (displayEnabled)
+        repaint();
+}
+
+void MeterPanelBase::localeChanged()
+{
+    sections[0]->setTitle (MeterData::inputTitle (apvts));
+    sections[1]->setTitle (MeterData::outputTitle (apvts));
+    sections[2]->setTitle (MeterData::reductionTitle (apvts, rowForm));
+    sections[0]->setSliderTooltip (MeterData::inputTooltip (apvts));
+    sections[1]->setSliderTooltip (MeterData::outputTooltip (apvts));
+    repaint();
+}
+
+void MeterPanelBase::refreshTheme()
+{
+    for (auto* section : sections)
+        section->refreshTheme();
+    inputLock->repaint();
+    outputLock->repaint();
+    repaint();
+}
+
+void MeterPanelBase::changeListenerCallback (juce::ChangeBroadcaster* broadcaster)
+{
+    if (broadcaster == &Theme::ThemeManager::getInstance())
+        refreshTheme();
+}
+
+juce::Rectangle<int> MeterPanelBase::getSectionArea() const
+{
+    auto w = getWidth(), h = getHeight();
+    int mx = 0, my = 0;
+    if (source == Source::auxiliary)
+    {
+        mx = juce::jmin (w, 10);
+        my = juce::jmin (h, 10);
+        w -= mx;
+        h -= my + juce::jmin (h - my, 10);
+    }
+    return { mx, my, juce::jmax (w, 0), h };
+}
+
+void MeterPanelBase::placeLocks()
+{
+    inputLock->setBounds (sections[0]->getX() + 3, sections[0]->getY() + 4, 18, 18);
+    outputLock->setBounds (sections[1]->getX() + 3, sections[1]->getY() + 4, 18, 18);
+}

@@ -1,0 +1,245 @@
+#include "ui/views/MeterSectionBase.h"
+
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/ThemeColours.h"
+
+#include <cmath>
+
+namespace
+{
+const char* const arrowTooltip = "Change metering panel between row and column layout. Toggle between horizontal and "
+                                 "vertical meter arrangements.";
+}
+
+juce::Font MeterSectionBase::titleFont() { return makeFont (16.0f); }
+juce::Font MeterSectionBase::valueFont() { return makeFont (18.0f); }
+
+int MeterSectionBase::textWidth (const juce::Font& font, const juce::String& text)
+{
+    return (int) std::ceil (font.getStringWidthFloat (text));
+}
+
+MeterSectionBase::MeterSectionBase (const juce::String& titleIn, Gui::CompositeMeter::ChannelFeeds left,
+                                    Gui::CompositeMeter::ChannelFeeds right, juce::AudioProcessorValueTreeState* treeIn,
+                                    const juce::String& parameterIdIn, bool noOverWarningIn, bool invertedIn,
+                                    bool showReadouts, bool horizontal, bool rowFormIn)
+    : RoundedPanelBase (15.0f), title (titleIn), hasParameter (treeIn != nullptr && parameterIdIn.isNotEmpty()),
+      meter (std::move (left), std::move (right), showReadouts, invertedIn, noOverWarningIn,
+             invertedIn ? 0.0f : -100.0f, invertedIn ? 20.0f : 6.0f, horizontal),
+      noOverWarning (noOverWarningIn), inverted (invertedIn), rowForm (rowFormIn), tree (treeIn),
+      parameterId (parameterIdIn)
+{
+    if (rowForm)
+        sliderLookAndFeel = std::make_unique<HorizontalRowLineSliderLookAndFeel>();
+    else
+        sliderLookAndFeel = std::make_unique<HorizontalLineSliderLookAndFeel>();
+
+    setOutlineThickness (1.4f);
+    setFillTransparent (true);
+
+    titleLabel.setText (title, juce::dontSendNotification);
+    titleLabel.setFont (titleFont());
+    titleLabel.setJustificationType (juce::Justification::centredLeft);
+    titleLabel.setBorderSize ({});
+    titleLabel.setBufferedToImage (true);
+    applyColours();
+    addAndMakeVisible (titleLabel);
+
+    setupValueLabelEditing();
+    addAndMakeVisible (valueLabel);
+
+    addAndMakeVisible (meter);
+
+    if (hasParameter)
+    {
+        createSlider();
+        if (tree->getParameter (parameterId) != nullptr)
+            attachment =
+                std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*tree, parameterId, *slider);
+    }
+}
+
+MeterSectionBase::~MeterSectionBase()
+{
+    attachment.reset();
+    if (slider != nullptr)
+        slider->setLookAndFeel (nullptr);
+    slider.reset();
+}
+
+void MeterSectionBase::setTitle (const juce::String& newTitle)
+{
+    title = newTitle;
+    titleLabel.setText (title, juce::dontSendNotification);
+    updateValueText (true);
+    resized();
+}
+
+void MeterSectionBase::refreshDisplay()
+{
+    if (displayEnabled)
+        meter.repaint();
+}
+
+void MeterSectionBase::setSliderTooltip (const juce::String& tooltip)
+{
+    if (slider != nullptr && hasParameter)
+        slider->setTooltip (tooltip);
+}
+
+void MeterSectionBase::showSliderTrackOnly()
+{
+    trackOnly = true;
+    createSlider();
+    if (slider != nullptr)
+    {
+        slider->getProperties().set ("hideSliderThumb", trackOnly && ! hasParameter);
+        slider->setVisible (true);
+        slider->setInterceptsMouseClicks (hasParameter, hasParameter);
+    }
+    if (! hasParameter)
+        valueLabel.setVisible (false);
+    resized();
+    repaint();
+}
+
+void MeterSectionBase::applyColours()
+{
+    const auto text = ThemeColours::primaryText;
+    titleLabel.setColour (juce::Label::textColourId, text);
+    valueLabel.setColour (juce::Label::textColourId, text);
+    valueLabel.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    valueLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+}
+
+void MeterSectionBase::refreshTheme()
+{
+    applyColours();
+    if (slider != nullptr)
+        slider->repaint();
+    meter.repaint();
+    if (arrowButton != nullptr)
+        arrowButton->repaint();
+    repaint();
+}
+
+void MeterSectionBase::createSlider()
+{
+    if (slider != nullptr)
+        return;
+    slider = std::make_unique<juce::Slider>();
+    setupSlider();
+    addAndMakeVisible (*slider);
+}
+
+void MeterSectionBase::setupSlider()
+{
+    slider->setSliderStyle (rowForm ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical);
+    slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider->getProperties().set ("hideSliderThumb", false);
+    slider->setInterceptsMouseClicks (true, true);
+    slider->setLookAndFeel (sliderLookAndFeel.get());
+    slider->setBufferedToImage (true);
+    slider->onValueChange = [this] { updateValueText (true); };
+    updateValueText (true);
+}
+
+void MeterSectionBase::setupValueLabelEditing()
+{
+    valueLabel.setBufferedToImage (true);
+    valueLabel.setText ("0.0", juce::dontSendNotification);
+    valueLabel.setFont (valueFont());
+    valueLabel.setBorderSize ({});
+    valueLabel.setJustificationType (rowForm ? juce::Justification::centredLeft : juce::Justification::centred);
+    applyColours();
+    lastValueText = "0.0";
+    valueTextWidth = textWidth (valueFont(), lastValueText);
+
+    valueLabel.setEditable (true, true, false);
+    valueLabel.setTooltip ("Click to type a value in dB");
+
+    valueLabel.onEditorShow = [this]
+    {
+        valueLabel.setBufferedToImage (false);
+        if (auto* editor = valueLabel.getCurrentTextEditor())
+        {
+            const auto text = ThemeColours::primaryText;
+            editor->setColour (juce::TextEditor::textColourId, text);
+            editor->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+            editor->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+            editor->setColour (juce::TextEditor::focusedOutlineColourId, text.withAlpha ((juce::uint8) 0x80));
+            editor->applyColourToAllText (text);
+            editor->setJustification (valueLabel.getJustificationType());
+            editor->setInputRestrictions (maximumTypedCharacters, "0123456789.,-+");
+            editor->setBounds (valueLabel.getLocalBounds());
+            editor->selectAll();
+        }
+    };
+    valueLabel.onEditorHide = [this] { valueLabel.setBufferedToImage (true); };
+    valueLabel.onTextChange = [this] { commitTypedText (valueLabel.getText()); };
+}
+
+void MeterSectionBase::commitTypedText (const juce::String& typed)
+{
+    if (slider == nullptr || ! hasParameter)
+        return;
+
+    const auto cleaned = typed.trim().replaceCharacter (',', '.').retainCharacters ("0123456789.-+");
+    if (cleaned.isNotEmpty() && cleaned != "-" && cleaned != "+" && cleaned != ".")
+    {
+        const auto value = juce::jlimit (slider->getMinimum(), slider->getMaximum(), cleaned.getDoubleValue());
+        slider->setValue (value, juce::sendNotificationSync);
+    }
+    updateValueText (true);
+}
+
+void MeterSectionBase::updateValueText (bool force)
+{
+    if (slider == nullptr || ! hasParameter)
+        return;
+
+    bool relayout = false;
+    if (titleLabel.getText() != title)
+    {
+        titleLabel.setText (title, juce::dontSendNotification);
+        relayout = true;
+    }
+
+    const auto text = juce::String (slider->getValue(), 1);
+    if (! valueLabel.isBeingEdited() && (force || lastValueText != text || valueLabel.getText() != text))
+    {
+        if (lastValueText != text || valueLabel.getText() != text)
+        {
+            lastValueText = text;
+            const auto width = textWidth (valueFont(), text);
+            relayout = relayout || width != valueTextWidth;
+            valueTextWidth = width;
+            valueLabel.setText (text, juce::dontSendNotification);
+        }
+    }
+
+    if (relayout)
+        resized();
+}
+
+void MeterSectionBase::installArrowCallback (std::function<void()> callback, bool openState)
+{
+    arrowCallback = std::move (callback);
+    if (arrowCallback)
+    {
+        if (arrowButton == nullptr)
+            arrowButton = std::make_unique<ArrowButtonComponent>();
+        arrowButton->setFixedDirection (openState ? 0 : 1);
+        arrowButton->toggleButton.onClick = [this]
+        {
+            if (arrowCallback)
+                arrowCallback();
+        };
+        arrowButton->setTooltip (arrowTooltip);
+        arrowButton->toggleButton.setTooltip (arrowTooltip);
+        addAndMakeVisible (*arrowButton);
+    }
+    else if (arrowButton != nullptr)
+        arrowButton->setVisible (false);
+    resized();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ui/foundation/ThemeManager.h"
+#include "ui/views/CompositeMeter.h"
+#include "ui/widgets/ArrowButtonComponent.h"
+#include "ui/widgets/RoundedPanelBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+/**
+    What the column and the row meter sections share: a title, a two-channel meter, and when bound to
+    a gain parameter a slider between the bars with a dB value label that takes typed entries.
+    Message thread only.
+*/
+class MeterSectionBase : public RoundedPanelBase, public Theme::ThemeRefreshable
+{
+public:
+    using Getter = std::function<float()>;
+
+    ~MeterSectionBase() override;
+
+    /** Sets the title and lays the section out again for its width. */
+    void setTitle (const juce::String& newTitle);
+
+    void setDisplayEnabled (bool enabled) noexcept { displayEnabled = enabled; }
+    bool isDisplayEnabled() const noexcept { return displayEnabled; }
+
+    /** Repaints the meter (its ballistics advance in paint) unless the display is off. */
+    void refreshDisplay();
+
+    void setSliderTooltip (const juce::String& tooltip);
+
+    /** An inert, thumbless tick track for a section without a parameter; hides the value label. */
+    void showSliderTrackOnly();
+
+    void applyColours();
+    void refreshTheme() override;
+
+    /** Commits typed text as the value label's commit does (tests call it without an editor). */
+    void commitTypedText (const juce::String& text);
+
+    /** Mirrors the slider value into the value label; force rewrites it even when unchanged. */
+    void updateValueText (bool force);
+
+    juce::String title;
+    bool hasParameter = false;
+    juce::Label titleLabel, valueLabel;
+    Gui::CompositeMeter meter;
+    std::unique_ptr<juce::Slider> slider;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<HorizontalLineSliderLookAndFeel> sliderLookAndFeel;
+    bool noOverWarning, inverted;
+    bool trackOnly = false;
+    std::unique_ptr<ArrowButtonComponent> arrowButton;
+    std::function<void()> arrowCallback;
+    juce::String lastValueText;
+    int valueTextWidth = -1;
+    bool displayEnabled = true;
+
+    static constexpr int maximumTypedCharacters = 8;
+    static juce::Font titleFont();
+    static juce::Font valueFont();
+    static int textWidth (const juce::Font& font, const juce::String& text);
+
+protected:
+    MeterSectionBase (const juce::String& title, Gui::CompositeMeter::ChannelFeeds left,
+                      Gui::CompositeMeter::ChannelFeeds right, juce::AudioProcessorValueTreeState* tree,
+                      const juce::String& parameterId, bool noOverWarning, bool inverted, bool showReadouts,
+                      bool horizontal, bool rowForm);
+
+    /** Installs the arrow callback; openState fixes the drawn direction. */
+    void installArrowCallback (std::function<void()> callback, bool openState);
+
+    void createSlider();
+
+private:
+    void setupSlider();
+    void setupValueLabelEditing();
+
+    bool rowForm;
+    juce::AudioProcessorValueTreeState* tree;
+    juce::String parameterId;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterSectionBase)
+};
