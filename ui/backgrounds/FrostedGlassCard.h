@@ -83,6 +83,9 @@ public:
 private:
     void dropImages() noexcept;
     void renderGlass (juce::Graphics& g, float w, float h) const;
+    void renderGlassFromBackdrop (float scale);
+    void fillHighlight (juce::Graphics& g, float w, float h) const;
+    void drawBorder (juce::Graphics& g, float w, float h) const;
 
     int blurRadius = 20;
     float snapshotScale = 0.25f;

@@ -166,7 +166,20 @@ void RightSlidePanelHost::paint (juce::Graphics& g)
 
     glassCard.setBounds (0, 0, getWidth(), getHeight());
     glassCard.paint (g);
-    RoundedPanelBase::paint (g);
+
+    // The card surface over the glass only changes with the size, the scale and the theme: it is kept.
+    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+    if (! surface.isValid() || surface.getWidth() != w || surface.getHeight() != h)
+    {
+        surface = juce::Image (juce::Image::ARGB, w, h, true);
+        juce::Graphics sg (surface);
+        sg.addTransform (
+            juce::AffineTransform::scale ((float) w / (float) getWidth(), (float) h / (float) getHeight()));
+        RoundedPanelBase::paint (sg);
+    }
+    g.drawImage (surface, getLocalBounds().toFloat());
 }
 
 void RightSlidePanelHost::resized()
@@ -180,6 +193,7 @@ void RightSlidePanelHost::resized()
 
 void RightSlidePanelHost::refreshTheme()
 {
+    surface = {};
     if (auto* refreshable = dynamic_cast<Theme::ThemeRefreshable*> (content.get()))
         refreshable->refreshTheme();
     if (isVisible() || open || timeline.progress > 0.0f)

@@ -72,6 +72,7 @@ private:
     FrostedGlassCard glassCard;
     bool open = false;
     SlideTimeline timeline;
+    juce::Image surface;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RightSlidePanelHost)
 };
