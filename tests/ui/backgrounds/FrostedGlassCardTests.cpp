@@ -213,3 +213,46 @@ TEST (FrostedGlassCard, EffectsOffLeaveTintAndBaseWithoutGrainOrHighlight)
     auto bare = widgettest::paintOver (card, juce::Colours::white);
     EXPECT_TRUE (widgettest::pixelNear (bare, 60, 40, juce::Colours::white, 1)) << "no base: nothing is drawn";
 }
+
+TEST (FrostedGlassCard, TheScaledUpGlassMatchesTheBackdropUnderItsTintAndClipsItsCorners)
+{
+    Solid source (juce::Colour (0xff4080c0));
+    source.setSize (200, 120);
+    FrostedGlassCard card;
+    card.setSize (200, 120);
+    card.setSaturation (1.0f);
+    card.setBorderEnabled (false);
+    card.setHighlightEnabled (false);
+    card.setNoiseOpacity (0.0f);
+    card.setTintColour (juce::Colour (0x66000000));
+    auto area = source.getLocalBounds();
+    card.captureBackdrop (&source, area);
+    ASSERT_TRUE (card.hasBackdrop());
+
+    const auto expected = juce::Colour (0xff4080c0).overlaidWith (juce::Colour (0x66000000));
+    for (float scale : { 1.0f, 2.0f })
+    {
+        juce::Image image (juce::Image::ARGB, (int) (200 * scale), (int) (120 * scale), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            card.paintEntireComponent (g, true);
+        }
+        for (auto [x, y] : { std::pair { 100, 60 }, std::pair { 3, 60 }, std::pair { 100, 118 } })
+            EXPECT_TRUE (widgettest::pixelNear (image, (int) (x * scale), (int) (y * scale), expected, 2))
+                << x << ", " << y << " at " << scale;
+        EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "outside the rounded corner, at " << scale;
+        EXPECT_EQ (image.getPixelAt (image.getWidth() - 1, image.getHeight() - 1).getAlpha(), 0);
+    }
+
+    // The grain moves a pixel by at most a few levels; the highlight brightens the centre toward the accent.
+    card.setNoiseOpacity (0.04f);
+    auto grained = widgettest::paintOver (card, juce::Colours::black);
+    for (int x = 40; x < 60; ++x)
+        EXPECT_TRUE (widgettest::pixelNear (grained, x, 60, expected, 3)) << x;
+    card.setHighlightEnabled (true);
+    auto lit = widgettest::paintOver (card, juce::Colours::black);
+    const auto centre = lit.getPixelAt (100, 60);
+    const auto glow = expected.overlaidWith (juce::Colour (0x30aa14f0));
+    EXPECT_TRUE (widgettest::near (centre, glow, 4)) << widgettest::hex (centre) << " vs " << widgettest::hex (glow);
+}
