@@ -95,8 +95,7 @@ void RightSlidePanelHost::show()
     if (isVisible() && timeline.progress >= 1.0f)
         captureBackdropArea (getBounds());
 
-    timeline.start (true);
-    startTimer (SlideTimeline::tickIntervalMs);
+    startSlide (true);
 }
 
 void RightSlidePanelHost::hide()
@@ -108,8 +107,7 @@ void RightSlidePanelHost::hide()
         return;
 
     open = false;
-    timeline.start (false);
-    startTimer (SlideTimeline::tickIntervalMs);
+    startSlide (false);
 }
 
 void RightSlidePanelHost::jumpToProgress (float newProgress)

@@ -13,7 +13,7 @@
     over 300 ms, and paints a frosted picture of what lies behind it under the panel. Hiding keeps the
     panel and its state. Message thread; show and hide accept any thread and re-post themselves.
 */
-class RightSlidePanelHost : public RoundedPanelBase, public Theme::ThemeRefreshable, private juce::Timer
+class RightSlidePanelHost : public RoundedPanelBase, public Theme::ThemeRefreshable, public SlideTimer
 {
 public:
     RightSlidePanelHost();
@@ -46,19 +46,7 @@ public:
     /** Target state: true after show, false after hide. */
     bool isOpen() const noexcept { return open; }
     bool isSlidingIn() const noexcept { return timeline.slidingIn; }
-    float getProgress() const noexcept { return timeline.progress; }
-    bool isAnimating() const noexcept { return isTimerRunning(); }
     FrostedGlassCard& getGlassCard() noexcept { return glassCard; }
-
-    /** The millisecond clock the slides read (tests install their own). */
-    void setClock (SlideTimeline::Clock clock) { timeline.clock = std::move (clock); }
-
-    /** One animation step, as the 8 ms timer runs it while a slide is running. */
-    void advanceAnimation()
-    {
-        if (isTimerRunning())
-            timerCallback();
-    }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -71,7 +59,6 @@ private:
     std::unique_ptr<juce::Component> content;
     FrostedGlassCard glassCard;
     bool open = false;
-    SlideTimeline timeline;
     juce::Image surface;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RightSlidePanelHost)

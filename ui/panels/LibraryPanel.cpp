@@ -147,8 +147,7 @@ void LibraryPanel::openDrawer()
 
     updateSlideBounds();
     resized();
-    timeline.start (true);
-    startTimer (SlideTimeline::tickIntervalMs);
+    startSlide (true);
 }
 
 void LibraryPanel::hideDrawer()
@@ -170,8 +169,7 @@ void LibraryPanel::hideDrawer()
         return;
     }
 
-    timeline.start (false);
-    startTimer (SlideTimeline::tickIntervalMs);
+    startSlide (false);
 }
 
 void LibraryPanel::updateSlideBounds()

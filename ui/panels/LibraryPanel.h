@@ -14,7 +14,7 @@
     one per page, and the current page below them. Opening and closing slide over 300 ms (8 ms timer,
     eased); in instant mode they happen at once. Message thread only.
 */
-class LibraryPanel : public juce::Component, private juce::Timer
+class LibraryPanel : public juce::Component, public SlideTimer
 {
 public:
     /** Called when a page becomes visible in the open drawer, and when it stops being so. */
@@ -60,17 +60,6 @@ public:
 
     /** True from openDrawer until hideDrawer. */
     bool isDrawerOpen() const noexcept { return open; }
-    float getProgress() const noexcept { return timeline.progress; }
-    bool isAnimating() const noexcept { return isTimerRunning(); }
-
-    /** The millisecond clock the slides read (tests install their own). */
-    void setClock (SlideTimeline::Clock clock) { timeline.clock = std::move (clock); }
-    /** One animation step, as the 8 ms timer runs it while a slide is running. */
-    void advanceAnimation()
-    {
-        if (isTimerRunning())
-            timerCallback();
-    }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -98,7 +87,6 @@ private:
     std::vector<std::unique_ptr<Page>> pages;
     int currentIndex = -1;
     bool open = false;
-    SlideTimeline timeline;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibraryPanel)
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <functional>
 
@@ -33,4 +33,35 @@ public:
     float startProgress = 0.0f;
     bool slidingIn = false;
     juce::int64 startMs = 0;
+};
+
+/**
+    The 8 ms timer of a sliding drawer and its timeline; the drawer's timerCallback advances it. Tests
+    install their own clock and step the animation by hand.
+*/
+class SlideTimer : public juce::Timer
+{
+public:
+    /** The millisecond clock the slides read. */
+    void setClock (SlideTimeline::Clock clock) { timeline.clock = std::move (clock); }
+
+    /** One animation step, as the 8 ms timer runs it while a slide is running. */
+    void advanceAnimation()
+    {
+        if (isTimerRunning())
+            timerCallback();
+    }
+
+    bool isAnimating() const noexcept { return isTimerRunning(); }
+    float getProgress() const noexcept { return timeline.progress; }
+
+protected:
+    /** Starts a slide toward shown or hidden from the current progress, ticking every 8 ms. */
+    void startSlide (bool towardsShown)
+    {
+        timeline.start (towardsShown);
+        startTimer (SlideTimeline::tickIntervalMs);
+    }
+
+    SlideTimeline timeline;
 };
