@@ -274,7 +274,7 @@ TEST (EditorDrawers, TheAccountDrawerNeedsAParentAndChecksForUpdatesByHand)
     EXPECT_FALSE (f.editor->isAccountPanelPopupOpen());
 }
 
-TEST (EditorDrawers, AnOpenFromAWorkerActsOnlyOnThePostedCall)
+TEST (EditorDrawers, AnOpenFromAWorkerThreadActsOnlyOnThePostedCall)
 {
     DrawerFixture f;
     std::thread worker ([&] { f.editor->openSettingsGeneralDrawer(); });

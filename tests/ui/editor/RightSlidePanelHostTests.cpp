@@ -190,7 +190,7 @@ TEST (RightSlidePanelHost, ContentCoversTheHostAndIsReplaced)
     EXPECT_EQ (f.host->getContent()->getBounds(), juce::Rectangle<int> (0, 0, 420, 740));
 }
 
-TEST (RightSlidePanelHost, AShowFromAWorkerActsOnlyOnThePostedCall)
+TEST (RightSlidePanelHost, AShowFromAWorkerThreadActsOnlyOnThePostedCall)
 {
     HostFixture f;
     std::thread worker ([&] { f.host->show(); });
