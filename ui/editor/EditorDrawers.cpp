@@ -9,6 +9,7 @@
 #include "ui/editor/RightSlidePanelHost.h"
 #include "ui/editor/TopBarPanel.h"
 #include "ui/foundation/MessageThreadPost.h"
+#include "ui/foundation/TargetRegistry.h"
 #include "ui/panels/ColorPanel.h"
 #include "ui/panels/LibraryPanel.h"
 #include "ui/panels/OptimizationDataPanel.h"
@@ -30,7 +31,7 @@ const juce::String presetsPageId ("presets");
     if (postUnlessOnMessageThread (this, [] (Editor& e) { e.operation(); }))                                           \
     return
 
-std::function<void()> Editor::safeCallback (void (Editor::*operation)())
+std::function<void()> Editor::safeCallback (Operation operation)
 {
     return [safe = juce::Component::SafePointer<Editor> (this), operation]
     {
@@ -519,4 +520,40 @@ void Editor::toggleLibraryPresetsPage()
         return;
     }
     openLibraryPresetsPage();
+}
+
+//==============================================================================
+void Editor::registerDemoTargets (TargetRegistry& targets)
+{
+    // Each drawer as a value: 1 while its host exists and is shown; setting it opens or closes the drawer.
+    const auto add = [this, &targets] (const juce::String& id, std::unique_ptr<RightSlidePanelHost> Editor::*host,
+                                       Operation open, Operation close, const juce::String& description)
+    {
+        juce::Component::SafePointer<Editor> safe (this);
+        targets.registerValueTarget (
+            id, this,
+            [safe, host]() -> juce::var
+            {
+                if (safe == nullptr)
+                    return {};
+                auto& slot = safe.getComponent()->*host;
+                return slot != nullptr && slot->isVisible() ? 1.0 : 0.0;
+            },
+            [safe, host, open, close] (const juce::var& value)
+            {
+                if (safe == nullptr)
+                    return;
+                auto& editor = *safe.getComponent();
+                const bool shown = (editor.*host) != nullptr && (editor.*host)->isVisible();
+                if ((double) value > 0.5 && ! shown)
+                    (editor.*open)();
+                else if ((double) value <= 0.5 && shown)
+                    (editor.*close)();
+            },
+            description, "drawer");
+    };
+    add ("drawer.settingsGeneral", &Editor::settingsGeneralHost, &Editor::openSettingsGeneralDrawer,
+         &Editor::hideSettingsGeneralDrawer, "General settings drawer: 1 open, 0 closed.");
+    add ("drawer.optimizationData", &Editor::optimizationDataHost, &Editor::openOptimizationDataDrawer,
+         &Editor::hideOptimizationDataDrawer, "Optimisation data drawer: 1 open, 0 closed.");
 }

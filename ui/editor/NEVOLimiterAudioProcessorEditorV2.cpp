@@ -419,11 +419,6 @@ void NEVOLimiterAudioProcessorEditorV2::startVersionCheck()
     versionManager->startTimer (86400000);
 }
 
-void NEVOLimiterAudioProcessorEditorV2::registerDemoTargets (TargetRegistry&)
-{
-    // The drawers these targets drive come later, and this product never makes a registry.
-}
-
 void NEVOLimiterAudioProcessorEditorV2::setParameter (const juce::String& id, float value)
 {
     if (auto* parameter = parameterTree.getParameter (id))

@@ -201,6 +201,8 @@ private:
     void applyTooltipEnabled (bool enabled);
     void layoutColumns();
     void layoutBottomRowsInMainArea (juce::Rectangle<int>& content, bool meterRowShown);
+    using Operation = void (NEVOLimiterAudioProcessorEditorV2::*)();
+
     enum class Drawer
     {
         account,
@@ -219,7 +221,7 @@ private:
                                          std::function<void (NEVOLimiterAudioProcessorEditorV2&)> shown,
                                          std::function<void (NEVOLimiterAudioProcessorEditorV2&)> hidden);
     /** A callback running the editor operation through a safe pointer; nothing once the editor is gone. */
-    std::function<void()> safeCallback (void (NEVOLimiterAudioProcessorEditorV2::*operation)());
+    std::function<void()> safeCallback (Operation operation);
     void applyColourCompactRule();
     void showConsolidatedAccountPopup();
     void createLibraryPanel();

@@ -9,6 +9,7 @@
 #include "ui/editor/TopBarPanel.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/TargetRegistry.h"
 #include "ui/panels/ColorPanel.h"
 #include "ui/panels/LibraryPanel.h"
 #include "ui/panels/OptimizationDataPanel.h"
@@ -423,4 +424,31 @@ TEST (EditorLibrary, TheTopBarStaysAboveTheSlidingDrawerOnEveryFrame)
     }
     EXPECT_GT (frames, 60);
     EXPECT_TRUE (aboveOnEveryFrame);
+}
+
+TEST (EditorDrawers, TourTargetsReadAndSetTheTwoDrawers)
+{
+    DrawerFixture f;
+    TargetRegistry registry;
+    f.editor->registerDemoTargets (registry);
+    const auto* general = registry.findTarget ("drawer.settingsGeneral");
+    const auto* optimisation = registry.findTarget ("drawer.optimizationData");
+    ASSERT_NE (general, nullptr);
+    ASSERT_NE (optimisation, nullptr);
+    EXPECT_EQ ((double) general->getValue(), 0.0);
+
+    general->setValue (1.0);
+    ASSERT_NE (f.editor->getSettingsGeneralHost(), nullptr);
+    EXPECT_TRUE (f.editor->getSettingsGeneralHost()->isOpen());
+    EXPECT_EQ ((double) general->getValue(), 1.0);
+    optimisation->setValue (1.0);
+    EXPECT_FALSE (f.editor->getSettingsGeneralHost()->isOpen());
+    f.finishSlides();
+    EXPECT_EQ ((double) general->getValue(), 0.0);
+    optimisation->setValue (0.0);
+    EXPECT_FALSE (f.editor->getOptimizationDataHost()->isOpen());
+
+    f.editor.reset();
+    EXPECT_TRUE (general->getValue().isVoid()) << "the editor is gone";
+    general->setValue (1.0);
 }
