@@ -1,24 +1,8 @@
 #include "standalone/ui/AudioSettingsDrawerPanel.h"
 
 #include "standalone/ui/StandaloneAccess.h"
+#include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/TargetIds.h"
-
-namespace
-{
-template <typename Owner, typename Action>
-bool postUnlessOnMessageThread (Owner* owner, Action action)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return false;
-    juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer<Owner> (owner), action]
-        {
-            if (safe != nullptr)
-                action (*safe);
-        });
-    return true;
-}
-} // namespace
 
 AudioSettingsDrawerPanel::AudioSettingsDrawerPanel (juce::AudioProcessorValueTreeState& state) : valueTreeState (state)
 {

@@ -216,7 +216,7 @@ void NEVOLimiterAudioProcessorEditorV2::layoutColumns()
     mainAreaBounds = content;
     rightColumnBounds = rightColumn;
 
-    raiseOverlays();
+    raiseOverlays (true);
     schedulePersistEditorSize();
 }
 
@@ -260,18 +260,6 @@ void NEVOLimiterAudioProcessorEditorV2::layoutBottomRowsInMainArea (juce::Rectan
         else
             meterContainer->setVisible (false);
     }
-}
-
-void NEVOLimiterAudioProcessorEditorV2::raiseOverlays()
-{
-    if (libraryPanel != nullptr && libraryPanel->isVisible())
-    {
-        libraryPanel->updateSlideBounds();
-        libraryPanel->toFront (false);
-        if (topBar != nullptr)
-            topBar->toFront (false);
-    }
-    // The drawer hosts come later.
 }
 
 void NEVOLimiterAudioProcessorEditorV2::mirrorGraphInspectorParameter()

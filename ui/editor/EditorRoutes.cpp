@@ -3,6 +3,7 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/editor/NavigationPanel.h"
+#include "ui/foundation/MessageThreadPost.h"
 #include "ui/graphs/GraphInspectorPanel.h"
 #include "ui/panels/CrossfeedPanel.h"
 #include "ui/panels/HelpPanel.h"
@@ -16,27 +17,11 @@ const juce::Identifier crossfeedVisualsKey ("ui_editor_crossfeed_visuals");
 
 using Card = NavigationPanel::Card;
 
-/** Runs the call here on the message thread; elsewhere posts it, dropped when the editor is gone. */
-template <typename Editor, typename Call>
-bool postUnlessMessageThread (Editor* editor, Call&& call)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return false;
-
-    juce::Component::SafePointer<Editor> safe (editor);
-    juce::MessageManager::callAsync (
-        [safe, call = std::forward<Call> (call)]
-        {
-            if (safe != nullptr)
-                call (*safe);
-        });
-    return true;
-}
 } // namespace
 
 void NEVOLimiterAudioProcessorEditorV2::setActiveMainRoute (MainRoute route)
 {
-    if (postUnlessMessageThread (this, [route] (auto& e) { e.setActiveMainRoute (route); }))
+    if (postUnlessOnMessageThread (this, [route] (auto& e) { e.setActiveMainRoute (route); }))
         return;
 
     activeRoute = route;
@@ -57,7 +42,7 @@ void NEVOLimiterAudioProcessorEditorV2::setActiveMainRoute (MainRoute route)
 
 void NEVOLimiterAudioProcessorEditorV2::setGraphPanelVisible (bool visible)
 {
-    if (postUnlessMessageThread (this, [visible] (auto& e) { e.setGraphPanelVisible (visible); }))
+    if (postUnlessOnMessageThread (this, [visible] (auto& e) { e.setGraphPanelVisible (visible); }))
         return;
 
     graphPanelVisible = visible;
@@ -102,7 +87,7 @@ void NEVOLimiterAudioProcessorEditorV2::updateMeterVisibilityForGraphs()
 
 void NEVOLimiterAudioProcessorEditorV2::setGraphInspectorPanelVisible (bool visible)
 {
-    if (postUnlessMessageThread (this, [visible] (auto& e) { e.setGraphInspectorPanelVisible (visible); }))
+    if (postUnlessOnMessageThread (this, [visible] (auto& e) { e.setGraphInspectorPanelVisible (visible); }))
         return;
 
     graphInspectorVisible = visible;
@@ -113,7 +98,7 @@ void NEVOLimiterAudioProcessorEditorV2::setGraphInspectorPanelVisible (bool visi
 
 void NEVOLimiterAudioProcessorEditorV2::setRightColumnOpen (bool open)
 {
-    if (postUnlessMessageThread (this, [open] (auto& e) { e.setRightColumnOpen (open); }))
+    if (postUnlessOnMessageThread (this, [open] (auto& e) { e.setRightColumnOpen (open); }))
         return;
 
     rightColumnOpen = open;
@@ -123,7 +108,7 @@ void NEVOLimiterAudioProcessorEditorV2::setRightColumnOpen (bool open)
 
 void NEVOLimiterAudioProcessorEditorV2::setCrossfeedVisualsVisible (bool visible)
 {
-    if (postUnlessMessageThread (this, [visible] (auto& e) { e.setCrossfeedVisualsVisible (visible); }))
+    if (postUnlessOnMessageThread (this, [visible] (auto& e) { e.setCrossfeedVisualsVisible (visible); }))
         return;
 
     if (crossfeedPanel == nullptr)
@@ -140,7 +125,7 @@ void NEVOLimiterAudioProcessorEditorV2::setCrossfeedVisualsVisible (bool visible
 
 void NEVOLimiterAudioProcessorEditorV2::setCrossfeedPanelVisible (bool visible)
 {
-    if (postUnlessMessageThread (this, [visible] (auto& e) { e.setCrossfeedPanelVisible (visible); }))
+    if (postUnlessOnMessageThread (this, [visible] (auto& e) { e.setCrossfeedPanelVisible (visible); }))
         return;
 
     if (visible)

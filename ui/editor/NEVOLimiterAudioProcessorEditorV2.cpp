@@ -2,6 +2,7 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "services/ui/VersionManager.h"
+#include "ui/editor/RightSlidePanelHost.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/editor/BottomBarPanel.h"
 #include "ui/editor/NavigationPanel.h"
@@ -132,7 +133,9 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     background->captureSnapshot();
 
     // The bars, meters, navigation rail, window buttons, optimisation, help, graph and crossfeed panels
-    // and the library panel come with their own pieces; until then their slots stay empty.
+    // come with their own pieces; until then their slots stay empty. The top bar's audio-settings
+    // callbacks go to openAudioSettingsDrawer and hideAudioSettingsDrawer, its preset control to
+    // toggleLibraryPresetsPage.
     meterContainer = std::make_unique<MeterContainerWithSliders> (
         juce::String(), processor, parameterTree, &lookAndFeel, MeterContainerWithSliders::Source::main);
     navigationMaster = std::make_unique<NavigationMasterPanel>();
@@ -174,6 +177,8 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
 
     if (processor.crossfeedParameters != nullptr && crossfeedPanel != nullptr)
         crossfeedPanelVisible = true;
+
+    createLibraryPanel();
 
     for (auto* child :
          std::initializer_list<juce::Component*> { topBar.get(), bottomBar.get(), meterContainer.get(),
@@ -248,7 +253,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     setResizeLimits (computeMinimumWidth(), computeMinimumHeight(), maximumWidth, maximumHeight);
     setResizable (true, false);
 
-    // The version manager comes with the online services; nothing reaches the network until then.
+    versionManager = std::make_unique<VersionManager>();
     {
         juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
         juce::MessageManager::callAsync (
@@ -277,14 +282,26 @@ NEVOLimiterAudioProcessorEditorV2::~NEVOLimiterAudioProcessorEditorV2()
         tooltip->stopWatching (this);
     tooltipWatching = false;
 
+    clearDrawerCallbacks();
     registry = nullptr;
     setLookAndFeel (nullptr);
 
     versionManager.reset();
+    optimizationDataHost.reset();
+    settingsGeneralHost.reset();
+    audioSettingsHost.reset();
+    colourHost.reset();
+    accountHost.reset();
+    optimizationDataPanel = nullptr;
+    settingsGeneralPanel = nullptr;
+    audioSettingsPanel = nullptr;
+    colourPanel = nullptr;
+    accountPanel = nullptr;
     tooltipRelay.reset();
     tooltip.reset();
     crossfeedPanel.reset();
     meterRow.reset();
+    libraryPresetsPage = nullptr;
     libraryPanel.reset();
     divider.reset();
     graphInspector.reset();
@@ -394,27 +411,6 @@ void NEVOLimiterAudioProcessorEditorV2::startVersionCheck()
     versionManager->manualCheck = false;
     versionManager->performVersionCheck();
     versionManager->startTimer (86400000);
-}
-
-void NEVOLimiterAudioProcessorEditorV2::registerDemoTargets (TargetRegistry&)
-{
-    // The drawers these targets drive come later, and this product never makes a registry.
-}
-
-//==============================================================================
-void NEVOLimiterAudioProcessorEditorV2::openAudioSettingsDrawer() {}
-
-void NEVOLimiterAudioProcessorEditorV2::hideAudioSettingsDrawer() {}
-
-void NEVOLimiterAudioProcessorEditorV2::setOptimizationDataNavState (bool open)
-{
-    auto* parameter = parameterTree.getParameter ("nav4_button");
-    if (parameter == nullptr)
-        return;
-
-    const auto* raw = parameterTree.getRawParameterValue ("nav4_button");
-    if (raw == nullptr || (raw->load() > 0.5f) != open)
-        parameter->setValueNotifyingHost (open ? 1.0f : 0.0f);
 }
 
 void NEVOLimiterAudioProcessorEditorV2::setParameter (const juce::String& id, float value)

@@ -5,10 +5,12 @@
 #include "ui/editor/OneShotTimer.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
+#include "ui/widgets/SlideTimeline.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +31,12 @@ class LibraryPanel;
 class EventDrivenTooltip;
 class VersionManager;
 class TargetRegistry;
+class RightSlidePanelHost;
+class FreeAccountPanelComponent;
+class ColorPanel;
+class AudioSettingsDrawerPanel;
+class SettingsGeneralPanel;
+class OptimizationDataPanel;
 
 /**
     The full editor of the Main view: the background, the bars, the navigation column, the main area
@@ -97,10 +105,59 @@ public:
     juce::Component* getPrimaryMainComponent() const noexcept;
 
     //==============================================================================
-    // Drawers (the drawer hosts come later; these do nothing yet).
+    // Right-hand drawers: at most one stays open, opening one closes the others and the library drawer.
+    // The open, show, hide and toggle operations may be called on any thread.
+    void openOptimizationDataDrawer();
+    void hideOptimizationDataDrawer();
+    void openSettingsGeneralDrawer();
+    void hideSettingsGeneralDrawer();
     void openAudioSettingsDrawer();
     void hideAudioSettingsDrawer();
+    void showColorPanelPopup();
+    void hideColorPanelPopup();
+    void showAccountPanelPopup();
+    void hideAccountPanelPopup();
+    void toggleOptimizationDataDrawer();
+    void toggleSettingsGeneralDrawer();
+    void toggleAudioSettingsDrawer();
+    void toggleColorPanelPopup();
+    void toggleAccountPanelPopup();
+    bool isColorPanelPopupOpen() const noexcept;
+    bool isAccountPanelPopupOpen() const noexcept;
+
+    /** Mirrors whether the optimisation-data drawer is open into "nav4_button" (notifying only on a change). */
     void setOptimizationDataNavState (bool open);
+    /** Re-applies the compact rule (height below 700 px) to an existing colour panel and re-places its host. */
+    void syncColorPanelLayout();
+    /** Restacks: the visible library drawer, then the top bar, then the visible drawers in their fixed
+        order (the optimisation-data drawer on top); with replace, each is re-placed first. */
+    void raiseOverlays (bool replace = false);
+
+    //==============================================================================
+    // The library drawer (message thread).
+    /** Shows the "presets" page and opens the drawer, closing the right-hand drawers. */
+    void openLibraryPresetsPage();
+    /** Closes the drawer when it is open on "presets", else opens it there. The top bar's preset control
+        calls this. */
+    void toggleLibraryPresetsPage();
+
+    /** The clock every slide of this editor reads (drawers made later included); tests install their own. */
+    void setSlideClock (SlideTimeline::Clock clock);
+
+    RightSlidePanelHost* getAccountHost() const noexcept { return accountHost.get(); }
+    RightSlidePanelHost* getColourHost() const noexcept { return colourHost.get(); }
+    RightSlidePanelHost* getAudioSettingsHost() const noexcept { return audioSettingsHost.get(); }
+    RightSlidePanelHost* getSettingsGeneralHost() const noexcept { return settingsGeneralHost.get(); }
+    RightSlidePanelHost* getOptimizationDataHost() const noexcept { return optimizationDataHost.get(); }
+    FreeAccountPanelComponent* getAccountPanel() const noexcept { return accountPanel; }
+    ColorPanel* getColourPanel() const noexcept { return colourPanel; }
+    AudioSettingsDrawerPanel* getAudioSettingsPanel() const noexcept { return audioSettingsPanel; }
+    SettingsGeneralPanel* getSettingsGeneralPanel() const noexcept { return settingsGeneralPanel; }
+    OptimizationDataPanel* getOptimizationDataPanel() const noexcept { return optimizationDataPanel; }
+    LibraryPanel* getLibraryPanel() const noexcept { return libraryPanel.get(); }
+    juce::Component* getLibraryPresetsPage() const noexcept { return libraryPresetsPage; }
+    TopBarPanel* getTopBar() const noexcept { return topBar.get(); }
+    VersionManager* getVersionManager() const noexcept { return versionManager.get(); }
 
     void registerDemoTargets (TargetRegistry& registry);
 
@@ -144,7 +201,31 @@ private:
     void applyTooltipEnabled (bool enabled);
     void layoutColumns();
     void layoutBottomRowsInMainArea (juce::Rectangle<int>& content, bool meterRowShown);
-    void raiseOverlays();
+    using Operation = void (NEVOLimiterAudioProcessorEditorV2::*)();
+
+    enum class Drawer
+    {
+        account,
+        colour,
+        audioSettings,
+        optimisationData,
+        settingsGeneral
+    };
+
+    void closeDrawer (Drawer drawer);
+    void closeDrawersAndLibraryExcept (Drawer drawer);
+    void closeLibraryIfOpen();
+    /** A new host with its callbacks and panel, added hidden on top of the children. */
+    RightSlidePanelHost& makeDrawerHost (std::unique_ptr<RightSlidePanelHost>& slot,
+                                         std::unique_ptr<juce::Component> panel,
+                                         std::function<void (NEVOLimiterAudioProcessorEditorV2&)> shown,
+                                         std::function<void (NEVOLimiterAudioProcessorEditorV2&)> hidden);
+    /** A callback running the editor operation through a safe pointer; nothing once the editor is gone. */
+    std::function<void()> safeCallback (Operation operation);
+    void applyColourCompactRule();
+    void showConsolidatedAccountPopup();
+    void createLibraryPanel();
+    void clearDrawerCallbacks();
     void mirrorGraphInspectorParameter();
     void schedulePersistEditorSize();
     void persistEditorSize();
@@ -187,6 +268,7 @@ private:
     int rightColumnAvailableWidth = 0;
 
     std::unique_ptr<LibraryPanel> libraryPanel;
+    juce::Component* libraryPresetsPage = nullptr;
 
     std::unique_ptr<MeterRowWithSliders> meterRow;
     std::unique_ptr<CrossfeedPanel> crossfeedPanel;
@@ -207,6 +289,18 @@ private:
     bool meterRowMode = true;
     bool metersHiddenForGraphs = false;
     bool metersVisibleBeforeGraphs = false;
+
+    std::unique_ptr<RightSlidePanelHost> accountHost;
+    FreeAccountPanelComponent* accountPanel = nullptr;
+    std::unique_ptr<RightSlidePanelHost> colourHost;
+    ColorPanel* colourPanel = nullptr;
+    std::unique_ptr<RightSlidePanelHost> audioSettingsHost;
+    AudioSettingsDrawerPanel* audioSettingsPanel = nullptr;
+    std::unique_ptr<RightSlidePanelHost> settingsGeneralHost;
+    SettingsGeneralPanel* settingsGeneralPanel = nullptr;
+    std::unique_ptr<RightSlidePanelHost> optimizationDataHost;
+    OptimizationDataPanel* optimizationDataPanel = nullptr;
+    SlideTimeline::Clock slideClock;
 
     TargetRegistry* registry = nullptr;
     std::unique_ptr<VersionManager> versionManager;

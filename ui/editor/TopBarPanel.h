@@ -16,6 +16,12 @@ public:
     std::function<void()> onOpenAudioSettings;
     std::function<void()> onCloseAudioSettings;
 
+    /** Shows whether the audio-settings drawer is open. */
+    void setAudioSettingsButtonToggled (bool toggled) { audioSettingsButtonToggled = toggled; }
+    bool isAudioSettingsButtonToggled() const noexcept { return audioSettingsButtonToggled; }
+
 private:
+    bool audioSettingsButtonToggled = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopBarPanel)
 };

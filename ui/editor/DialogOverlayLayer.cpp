@@ -1,0 +1,35 @@
+#include "ui/editor/DialogOverlayLayer.h"
+
+DialogOverlayLayer::DialogOverlayLayer()
+{
+    setOpaque (false);
+    setInterceptsMouseClicks (false, false);
+}
+
+void DialogOverlayLayer::centreChild (juce::Component& child)
+{
+    child.centreWithSize (juce::jmin (child.getWidth(), getWidth() - 2 * margin),
+                          juce::jmin (child.getHeight(), getHeight() - 2 * margin));
+}
+
+void DialogOverlayLayer::showDialog (juce::Component& dialog)
+{
+    dialog.setVisible (true);
+    addAndMakeVisible (dialog);
+    centreChild (dialog);
+    dialog.toFront (true);
+}
+
+void DialogOverlayLayer::resized()
+{
+    for (auto* child : getChildren())
+        centreChild (*child);
+}
+
+void DialogOverlayLayer::childrenChanged()
+{
+    const bool holdsDialogs = getNumChildComponents() > 0;
+    setInterceptsMouseClicks (holdsDialogs, holdsDialogs);
+}
+
+bool DialogOverlayLayer::hitTest (int, int) { return getNumChildComponents() > 0; }

@@ -1,0 +1,200 @@
+#include "ui/editor/RightSlidePanelHost.h"
+
+#include "ui/foundation/MessageThreadPost.h"
+
+RightSlidePanelHost::RightSlidePanelHost() : RoundedPanelBase (15.0f)
+{
+    setOutlineThickness (1.4f);
+    setFillTransparent (false);
+    setOpaque (false);
+    setInterceptsMouseClicks (true, true);
+    setVisible (false);
+
+    glassCard.applyDrawerPreset();
+    glassCard.setEffectsEnabled (true);
+    glassCard.setBlurRadius (42);
+    glassCard.setSaturation (0.55f);
+    glassCard.setTintColour (juce::Colours::black.withAlpha ((juce::uint8) 0x94));
+    glassCard.setNoiseOpacity (0.04f);
+    glassCard.setHighlightEnabled (true);
+    glassCard.setAlphaTarget (this);
+    glassCard.setInterceptsMouseClicks (false, false);
+}
+
+RightSlidePanelHost::~RightSlidePanelHost()
+{
+    stopTimer();
+    onShown = nullptr;
+    onHidden = nullptr;
+    content.reset();
+}
+
+void RightSlidePanelHost::setContent (std::unique_ptr<juce::Component> newContent)
+{
+    content = std::move (newContent);
+    if (content != nullptr)
+    {
+        addAndMakeVisible (*content);
+        content->toFront (false);
+        content->setBounds (getLocalBounds());
+    }
+}
+
+juce::Rectangle<int> RightSlidePanelHost::boundsForProgress (float progressToUse) const
+{
+    const auto* parent = getParentComponent();
+    const auto W = parent->getWidth(), H = parent->getHeight();
+    const auto top = topInset < 0 ? 0 : juce::jmin (topInset, H);
+    const auto width = panelWidth < 1 ? 1 : juce::jmin (juce::jmax (W, 1), panelWidth);
+    const auto height = juce::jmax (H - top, 1);
+    const auto x = W - (int) ((float) width * progressToUse);
+    return { x, top, width, height };
+}
+
+void RightSlidePanelHost::updateSlideBounds()
+{
+    if (getParentComponent() != nullptr)
+        setBounds (boundsForProgress (timeline.progress));
+}
+
+void RightSlidePanelHost::captureBackdropArea (juce::Rectangle<int> r)
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr || r.getWidth() <= 0 || r.getHeight() <= 0)
+        return;
+
+    auto clipped = r.getIntersection (parent->getLocalBounds());
+    if (clipped.getWidth() <= 0 || clipped.getHeight() <= 0)
+        return;
+
+    glassCard.setBounds (0, 0, r.getWidth(), r.getHeight());
+    glassCard.captureBackdrop (parent, clipped);
+}
+
+void RightSlidePanelHost::show()
+{
+    if (postUnlessOnMessageThread (this, [] (RightSlidePanelHost& host) { host.show(); }))
+        return;
+
+    if (open && timeline.progress >= 1.0f)
+        return;
+
+    open = true;
+    setVisible (true);
+    if (content != nullptr)
+        content->setVisible (true);
+    toFront (false);
+
+    if (getParentComponent() != nullptr)
+        captureBackdropArea (boundsForProgress (1.0f));
+
+    glassCard.setBounds (0, 0, getWidth(), getHeight());
+    if (content != nullptr)
+        content->setBounds (0, 0, getWidth(), getHeight());
+
+    if (isVisible() && timeline.progress >= 1.0f)
+        captureBackdropArea (getBounds());
+
+    startSlide (true);
+}
+
+void RightSlidePanelHost::hide()
+{
+    if (postUnlessOnMessageThread (this, [] (RightSlidePanelHost& host) { host.hide(); }))
+        return;
+
+    if (! open && timeline.progress <= 0.0f)
+        return;
+
+    open = false;
+    startSlide (false);
+}
+
+void RightSlidePanelHost::jumpToProgress (float newProgress)
+{
+    stopTimer();
+    timeline.progress = juce::jlimit (0.0f, 1.0f, newProgress);
+    setVisible (timeline.progress > 0.0f);
+    updateSlideBounds();
+    if (timeline.progress > 0.0f)
+        captureBackdropArea (getBounds());
+    repaint();
+}
+
+void RightSlidePanelHost::timerCallback()
+{
+    if (getParentComponent() == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+
+    const bool finished = timeline.advance();
+    std::function<void()>* due = nullptr;
+    if (finished)
+    {
+        stopTimer();
+        if (timeline.slidingIn)
+        {
+            due = &onShown;
+        }
+        else
+        {
+            setVisible (false);
+            due = &onHidden;
+        }
+    }
+
+    if (due != nullptr && *due && getParentComponent() != nullptr)
+    {
+        // The callback may restack or even re-slide the host; it runs before the final placement.
+        auto callback = *due;
+        callback();
+    }
+
+    updateSlideBounds();
+    captureBackdropArea (getBounds());
+    repaint();
+}
+
+void RightSlidePanelHost::paint (juce::Graphics& g)
+{
+    if (timeline.progress <= 0.0f)
+        return;
+
+    glassCard.setBounds (0, 0, getWidth(), getHeight());
+    glassCard.paint (g);
+
+    // The card surface over the glass only changes with the size, the scale and the theme: it is kept.
+    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+    if (! surface.isValid() || surface.getWidth() != w || surface.getHeight() != h)
+    {
+        surface = juce::Image (juce::Image::ARGB, w, h, true);
+        juce::Graphics sg (surface);
+        sg.addTransform (
+            juce::AffineTransform::scale ((float) w / (float) getWidth(), (float) h / (float) getHeight()));
+        RoundedPanelBase::paint (sg);
+    }
+    g.drawImage (surface, getLocalBounds().toFloat());
+}
+
+void RightSlidePanelHost::resized()
+{
+    glassCard.setBounds (0, 0, getWidth(), getHeight());
+    if (content != nullptr)
+        content->setBounds (0, 0, getWidth(), getHeight());
+    if (isVisible() && timeline.progress >= 1.0f)
+        captureBackdropArea (getBounds());
+}
+
+void RightSlidePanelHost::refreshTheme()
+{
+    surface = {};
+    if (auto* refreshable = dynamic_cast<Theme::ThemeRefreshable*> (content.get()))
+        refreshable->refreshTheme();
+    if (isVisible() || open || timeline.progress > 0.0f)
+        captureBackdropArea (getBounds());
+    repaint();
+}
