@@ -131,8 +131,23 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     background->setSampleRing (&processor.spectrumRing);
     background->captureSnapshot();
 
-    // The bars, meters, navigation rail, window buttons, optimisation, help, graph and crossfeed panels
-    // and the library panel come with their own pieces; until then their slots stay empty.
+    topBar = std::make_unique<TopBarPanel> (parameterTree, processor);
+    {
+        juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
+        topBar->onOpenAudioSettings = [safe]
+        {
+            if (safe != nullptr)
+                safe->openAudioSettingsDrawer();
+        };
+        topBar->onCloseAudioSettings = [safe]
+        {
+            if (safe != nullptr)
+                safe->hideAudioSettingsDrawer();
+        };
+    }
+
+    // The bottom bar, meters, navigation rail, window buttons, optimisation, help, graph and crossfeed
+    // panels and the library panel come with their own pieces; until then their slots stay empty.
     navigationMaster = std::make_unique<NavigationMasterPanel>();
     navigationMaster->setPanels (navigationPanel.get(), windowButtons.get());
 

@@ -107,6 +107,7 @@ public:
     //==============================================================================
     // Children, for the layout and its tests (null until built).
     DynamicBackgroundContainer* getBackground() const noexcept { return background.get(); }
+    TopBarPanel* getTopBar() const noexcept { return topBar.get(); }
     NavigationMasterPanel* getNavigationMaster() const noexcept { return navigationMaster.get(); }
     ColumnResizeDividerComponent* getDivider() const noexcept { return divider.get(); }
     EventDrivenTooltip* getTooltip() const noexcept { return tooltip.get(); }

@@ -56,12 +56,12 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     auto& e = *f.editor;
     EXPECT_EQ (e.getWidth(), 960);
     EXPECT_EQ (e.getHeight(), 780);
-    // No navigation panel, bars or meters yet: 0 + 400 wide, 380 - 40 - 40 high.
+    // No navigation panel, bottom bar or meters yet: 0 + 400 wide, 380 - 40 high.
     EXPECT_EQ (e.computeMinimumWidth(), 400);
-    EXPECT_EQ (e.computeMinimumHeight(), 300);
+    EXPECT_EQ (e.computeMinimumHeight(), 340);
     ASSERT_NE (e.getConstrainer(), nullptr);
     EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 400);
-    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 300);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 340);
     EXPECT_EQ (e.getConstrainer()->getMaximumWidth(), 2550);
     EXPECT_EQ (e.getConstrainer()->getMaximumHeight(), 2040);
     EXPECT_TRUE (e.isResizable());
@@ -119,7 +119,7 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
     const auto before = locale.getNumListeners();
     {
         MainEditorFixture f;
-        EXPECT_EQ (locale.getNumListeners(), before + 1);
+        EXPECT_EQ (locale.getNumListeners(), before + 2) << "the editor and its top bar";
         // A language change repaints through a posted message; nothing else happens to the layout.
         locale.loadEmbeddedLanguage ("de");
         testsupport::pumpMessages (30);
@@ -132,7 +132,8 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
 //==============================================================================
 TEST (MainEditorLayout, RightColumnDividerAndMainAreaFromTheContentWidth)
 {
-    // The content is the editor less the 10-pixel navigation column and 4 pixels right, top and bottom.
+    // The content is the editor less the 40-pixel top bar, the 10-pixel navigation column and 4 pixels
+    // right, top and bottom.
     struct Case
     {
         int contentWidth, storedWidth;
@@ -156,15 +157,16 @@ TEST (MainEditorLayout, RightColumnDividerAndMainAreaFromTheContentWidth)
         e.setRightColumnOpen (true);
 
         const auto where = "content " + std::to_string (c.contentWidth);
-        EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 4, c.expectedMainArea, 592)) << where;
+        EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 44, c.expectedMainArea, 552)) << where;
         EXPECT_EQ (e.getRightColumnBounds().getWidth(), c.expectedColumn) << where;
         EXPECT_EQ (e.getRightColumnAvailableWidth(), c.contentWidth) << where;
         EXPECT_EQ (e.getDivider()->isVisible(), c.dividerShown) << where;
         if (c.dividerShown)
         {
-            EXPECT_EQ (e.getDivider()->getBounds(), juce::Rectangle<int> (10 + c.expectedMainArea, 4, 6, 592)) << where;
+            EXPECT_EQ (e.getDivider()->getBounds(), juce::Rectangle<int> (10 + c.expectedMainArea, 44, 6, 552))
+                << where;
             EXPECT_EQ (e.getRightColumnBounds(),
-                       juce::Rectangle<int> (10 + c.expectedMainArea + 6, 4, c.expectedColumn, 592))
+                       juce::Rectangle<int> (10 + c.expectedMainArea + 6, 44, c.expectedColumn, 552))
                 << where;
         }
         else
@@ -195,7 +197,7 @@ TEST (MainEditorLayout, ClosedColumnAndTinyEditors)
     auto& e = *f.editor;
     EXPECT_FALSE (e.isRightColumnOpen());
     e.setSize (1000, 700);
-    EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 4, 986, 692));
+    EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 44, 986, 652));
     EXPECT_TRUE (e.getRightColumnBounds().isEmpty());
     EXPECT_EQ (e.getRightColumnAvailableWidth(), 0);
     EXPECT_FALSE (e.getDivider()->isVisible());
