@@ -838,7 +838,7 @@ void TopBarPanel::updatePresetDisplay()
     auto text = getCategoryLabel (code) + ":";
 
     const auto& tree = state.state;
-    if (tree.getProperty (PresetStateKeys::category).toString() == code && ! scanPresetFilesForCategory (code).empty())
+    if (tree.getProperty (PresetStateKeys::category).toString() == code && hasPresetFilesForCategory (code))
         if (const auto name = tree.getProperty (PresetStateKeys::name).toString(); name.isNotEmpty())
             text << " " << name;
 
@@ -847,7 +847,8 @@ void TopBarPanel::updatePresetDisplay()
     presetButton->repaint();
 }
 
-std::vector<TopBarPanel::PresetFileEntry> TopBarPanel::scanPresetFilesForCategory (const juce::String& code) const
+void TopBarPanel::forEachPresetFile (const juce::String& code,
+                                     const std::function<bool (const juce::File&, bool isFactory)>& visit) const
 {
     ensureCrossfeedPresetDirectories();
     const auto filter = presetSourceFilter ? presetSourceFilter() : 0;
@@ -856,7 +857,6 @@ std::vector<TopBarPanel::PresetFileEntry> TopBarPanel::scanPresetFilesForCategor
         ensureGraphsPresetDirectories();
     const auto sub = code == "GRAPHS_FULL" ? "FULL" : "SPLIT";
 
-    std::vector<PresetFileEntry> entries;
     for (const auto factory : { true, false })
     {
         if ((factory && filter == 2) || (! factory && filter == 1))
@@ -869,13 +869,37 @@ std::vector<TopBarPanel::PresetFileEntry> TopBarPanel::scanPresetFilesForCategor
         if (folder == juce::File() || ! folder.isDirectory())
             continue;
 
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
-            entries.push_back ({ presetNameOf (file), file, factory });
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
+            if (! visit (entry.getFile(), factory))
+                return;
     }
+}
+
+std::vector<TopBarPanel::PresetFileEntry> TopBarPanel::scanPresetFilesForCategory (const juce::String& code) const
+{
+    std::vector<PresetFileEntry> entries;
+    forEachPresetFile (code,
+                       [&entries] (const juce::File& file, bool factory)
+                       {
+                           entries.push_back ({ presetNameOf (file), file, factory });
+                           return true;
+                       });
 
     std::stable_sort (entries.begin(), entries.end(),
                       [] (const auto& a, const auto& b) { return a.name.compareIgnoreCase (b.name) < 0; });
     return entries;
+}
+
+bool TopBarPanel::hasPresetFilesForCategory (const juce::String& code) const
+{
+    bool found = false;
+    forEachPresetFile (code,
+                       [&found] (const juce::File&, bool)
+                       {
+                           found = true;
+                           return false;
+                       });
+    return found;
 }
 
 void TopBarPanel::stepPreset (int delta)

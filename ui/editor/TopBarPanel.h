@@ -108,6 +108,8 @@ public:
     void updatePresetDisplay();
     /** The preset files of a category, factory and user, sorted by name ignoring case. */
     std::vector<PresetFileEntry> scanPresetFilesForCategory (const juce::String& code) const;
+    /** Whether the category has any preset file (what the display needs, without the sort). */
+    bool hasPresetFilesForCategory (const juce::String& code) const;
     /** Loads the preset delta entries away (-1 previous, +1 next) within the selected category. */
     void stepPreset (int delta);
 
@@ -161,6 +163,9 @@ private:
     void handleAudioSettingsClick();
     void switchAudioSettingsOffIfHidden();
     void setSwitchBack (int which);
+    /** Visits the category's preset files, factory folder first, until the visitor returns false. */
+    void forEachPresetFile (const juce::String& code,
+                            const std::function<bool (const juce::File&, bool isFactory)>& visit) const;
 
     juce::AudioProcessorValueTreeState& state;
     NEVOLimiterAudioProcessor& processor;
