@@ -270,6 +270,7 @@ TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLi
     : RoundedPanelBase (15.0f), state (stateToUse), processor (processorToUse),
       standaloneForm (StandaloneAccess::getInstance() != nullptr)
 {
+    selfPointer = this;
     setFillTransparent (true);
     presetReader = [this] (const juce::File& file, const juce::String& code)
     { return readParameterGroupPreset (file, code, state, processor.crossfeedParameters.get()).success; };
@@ -631,18 +632,24 @@ void TopBarPanel::refreshTheme()
     repaint();
 }
 
+bool TopBarPanel::postedToMessageThread (std::function<void (TopBarPanel&)> call)
+{
+    if (onMessageThread())
+        return false;
+
+    juce::MessageManager::callAsync (
+        [safe = selfPointer, call = std::move (call)]
+        {
+            if (auto* bar = safe.getComponent())
+                call (*bar);
+        });
+    return true;
+}
+
 void TopBarPanel::localeChanged()
 {
-    if (! onMessageThread())
-    {
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<TopBarPanel> (this)]
-            {
-                if (safe != nullptr)
-                    safe->localeChanged();
-            });
+    if (postedToMessageThread ([] (TopBarPanel& bar) { bar.localeChanged(); }))
         return;
-    }
 
     auto& locale = LocaleManager::getInstance();
     titleLabel.setText (locale.translate ("topbarpanel_plugin_title_crossfeed"), juce::dontSendNotification);
@@ -690,16 +697,8 @@ void TopBarPanel::muteInputStateChanged (bool muted)
     if (! standaloneForm)
         return;
 
-    if (! onMessageThread())
-    {
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<TopBarPanel> (this), muted]
-            {
-                if (safe != nullptr)
-                    safe->muteInputStateChanged (muted);
-            });
+    if (postedToMessageThread ([muted] (TopBarPanel& bar) { bar.muteInputStateChanged (muted); }))
         return;
-    }
 
     applyMuteState (muted);
     resized();
@@ -707,16 +706,8 @@ void TopBarPanel::muteInputStateChanged (bool muted)
 
 void TopBarPanel::setAudioSettingsButtonToggled (bool on)
 {
-    if (! onMessageThread())
-    {
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<TopBarPanel> (this), on]
-            {
-                if (safe != nullptr)
-                    safe->setAudioSettingsButtonToggled (on);
-            });
+    if (postedToMessageThread ([on] (TopBarPanel& bar) { bar.setAudioSettingsButtonToggled (on); }))
         return;
-    }
 
     if (audioSettingsButton != nullptr)
         audioSettingsButton->setToggleState (on, juce::dontSendNotification);
@@ -724,16 +715,8 @@ void TopBarPanel::setAudioSettingsButtonToggled (bool on)
 
 void TopBarPanel::setAudioPlayerPanelVisible (bool visible)
 {
-    if (! onMessageThread())
-    {
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<TopBarPanel> (this), visible]
-            {
-                if (safe != nullptr)
-                    safe->setAudioPlayerPanelVisible (visible);
-            });
+    if (postedToMessageThread ([visible] (TopBarPanel& bar) { bar.setAudioPlayerPanelVisible (visible); }))
         return;
-    }
 
     if (visible == audioPlayerPanelVisible)
         return;
@@ -1010,16 +993,9 @@ void TopBarPanel::setSwitchBack (int which)
 
 void TopBarPanel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    if (! onMessageThread())
-    {
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<TopBarPanel> (this), property]
-            {
-                if (safe != nullptr)
-                    safe->valueTreePropertyChanged (safe->state.state, property);
-            });
+    if (postedToMessageThread ([property] (TopBarPanel& bar)
+                               { bar.valueTreePropertyChanged (bar.state.state, property); }))
         return;
-    }
 
     const auto& tree = state.state;
     if (property == PresetStateKeys::name || property == PresetStateKeys::dirty)
@@ -1111,16 +1087,8 @@ void TopBarPanel::syncProductStateButtons()
 
 void TopBarPanel::productStateActionStateChanged()
 {
-    if (! onMessageThread())
-    {
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<TopBarPanel> (this)]
-            {
-                if (safe != nullptr)
-                    safe->productStateActionStateChanged();
-            });
+    if (postedToMessageThread ([] (TopBarPanel& bar) { bar.productStateActionStateChanged(); }))
         return;
-    }
 
     const auto& tree = state.state;
     if (const auto selected = tree.getProperty (selectedCategoryKey).toString(); selected.isNotEmpty())

@@ -163,6 +163,8 @@ private:
     void handleAudioSettingsClick();
     void switchAudioSettingsOffIfHidden();
     void setSwitchBack (int which);
+    /** Off the message thread: posts the call there (dropped once the bar is gone) and returns true. */
+    bool postedToMessageThread (std::function<void (TopBarPanel&)> call);
     /** Visits the category's preset files, factory folder first, until the visitor returns false. */
     void forEachPresetFile (const juce::String& code,
                             const std::function<bool (const juce::File&, bool isFactory)>& visit) const;
@@ -170,6 +172,8 @@ private:
     juce::AudioProcessorValueTreeState& state;
     NEVOLimiterAudioProcessor& processor;
     const bool standaloneForm;
+    // Made on the message thread in the constructor; worker threads only copy it.
+    juce::Component::SafePointer<TopBarPanel> selfPointer;
 
     juce::Label titleLabel;
     std::unique_ptr<juce::DrawableImage> logo;
