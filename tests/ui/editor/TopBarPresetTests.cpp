@@ -1,4 +1,5 @@
 #include "TopBarTestSupport.h"
+#include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 
 // The top bar's preset display, category menu, preset stepping and product-state row.
@@ -460,4 +461,53 @@ TEST (TopBarProductState, ThePillsActionsReachTheBar)
     ASSERT_TRUE ((bool) pill.onProductStateAction);
     pill.onProductStateAction (HorizontalButtonWDualToggle::slotA);
     EXPECT_EQ (f.processor->activeCompareSlot, 0);
+}
+
+TEST (TopBarProductState, AClickOnThePillBodyGoesToTheOwner)
+{
+    TopBarFixture f;
+    int clicks = 0;
+    f.bar->onPresetButtonClicked = [&] { ++clicks; };
+    f.bar->getPresetButton().triggerClick();
+    testsupport::pumpUntil ([&] { return clicks > 0; }, 1000);
+    EXPECT_EQ (clicks, 1);
+    EXPECT_FALSE (f.bar->getPresetButton().getToggleState()) << "clicking does not toggle the pill";
+}
+
+TEST (TopBarProductState, TourTargetsReadTheRowAndTheHistory)
+{
+    TopBarFixture f (true);
+    TargetRegistry registry;
+    f.bar->registerDemoTargets (registry);
+    const auto value = [&] (const char* id)
+    {
+        const auto* target = registry.findTarget (id);
+        return target != nullptr && target->getValue ? target->getValue() : juce::var ("(none)");
+    };
+
+    EXPECT_NE (registry.findTarget ("panel.topBar"), nullptr);
+    EXPECT_NE (registry.findTarget ("button.topBar.bypass"), nullptr);
+    EXPECT_EQ (value ("button.topBar.productStateCopy").toString(), "idle");
+    f.bar->handleProductStateAction (HorizontalButtonWDualToggle::copy);
+    EXPECT_EQ (value ("button.topBar.productStateCopy").toString(), "armed");
+
+    // A fresh history holds one entry: nothing to undo or redo.
+    EXPECT_EQ (value ("button.topBar.productStateUndo").toString(), "unavailable");
+    EXPECT_EQ (value ("button.topBar.productStateRedo").toString(), "unavailable");
+
+    f.bar->handleProductStateAction (HorizontalButtonWDualToggle::slotB);
+    EXPECT_EQ (value ("button.topBar.productStateSlotB").toString(), "active");
+    EXPECT_EQ (value ("button.topBar.productStateSlotD").toString(), "empty");
+
+    int opened = 0;
+    f.bar->onOpenAudioSettings = [&] { ++opened; };
+    const auto* settings = registry.findTarget ("button.topBar.audioSettings");
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ ((double) settings->getValue(), 0.0);
+    settings->setValue (1.0);
+    EXPECT_EQ (opened, 1);
+    EXPECT_EQ ((double) settings->getValue(), 1.0);
+
+    f.bar.reset();
+    EXPECT_TRUE (value ("button.topBar.productStateCopy").isVoid()) << "an empty value once the bar is gone";
 }
