@@ -132,12 +132,31 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     background->setSampleRing (&processor.spectrumRing);
     background->captureSnapshot();
 
-    // The bars, meters, navigation rail, window buttons, optimisation, help, graph and crossfeed panels
-    // come with their own pieces; until then their slots stay empty. The top bar's audio-settings
-    // callbacks go to openAudioSettingsDrawer and hideAudioSettingsDrawer, its preset control to
-    // toggleLibraryPresetsPage.
+    topBar = std::make_unique<TopBarPanel> (parameterTree, processor);
+    {
+        juce::Component::SafePointer<NEVOLimiterAudioProcessorEditorV2> safe (this);
+        topBar->onOpenAudioSettings = [safe]
+        {
+            if (safe != nullptr)
+                safe->openAudioSettingsDrawer();
+        };
+        topBar->onCloseAudioSettings = [safe]
+        {
+            if (safe != nullptr)
+                safe->hideAudioSettingsDrawer();
+        };
+        topBar->onPresetButtonClicked = [safe]
+        {
+            if (safe != nullptr)
+                safe->toggleLibraryPresetsPage();
+        };
+    }
+
     meterContainer = std::make_unique<MeterContainerWithSliders> (
         juce::String(), processor, parameterTree, &lookAndFeel, MeterContainerWithSliders::Source::main);
+
+    // The bottom bar, navigation rail, window buttons, optimisation, help, graph and crossfeed panels
+    // come with their own pieces; until then their slots stay empty.
     navigationMaster = std::make_unique<NavigationMasterPanel>();
     navigationMaster->setPanels (navigationPanel.get(), windowButtons.get());
 

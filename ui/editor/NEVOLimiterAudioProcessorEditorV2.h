@@ -156,7 +156,6 @@ public:
     OptimizationDataPanel* getOptimizationDataPanel() const noexcept { return optimizationDataPanel; }
     LibraryPanel* getLibraryPanel() const noexcept { return libraryPanel.get(); }
     juce::Component* getLibraryPresetsPage() const noexcept { return libraryPresetsPage; }
-    TopBarPanel* getTopBar() const noexcept { return topBar.get(); }
     VersionManager* getVersionManager() const noexcept { return versionManager.get(); }
 
     void registerDemoTargets (TargetRegistry& registry);
@@ -164,6 +163,7 @@ public:
     //==============================================================================
     // Children, for the layout and its tests (null until built).
     DynamicBackgroundContainer* getBackground() const noexcept { return background.get(); }
+    TopBarPanel* getTopBar() const noexcept { return topBar.get(); }
     NavigationMasterPanel* getNavigationMaster() const noexcept { return navigationMaster.get(); }
     ColumnResizeDividerComponent* getDivider() const noexcept { return divider.get(); }
     EventDrivenTooltip* getTooltip() const noexcept { return tooltip.get(); }

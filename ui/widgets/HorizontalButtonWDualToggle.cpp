@@ -20,6 +20,7 @@ juce::ColourGradient gradient (juce::Colour a, juce::Colour b, juce::Rectangle<f
     return juce::ColourGradient (a, r.getX(), r.getY(), b, r.getRight(), r.getBottom(), false);
 }
 
+constexpr float dirtyMarkRoom = 12.0f, dirtyMarkDiameter = 6.0f;
 constexpr int chevronRegion = 0, firstSwitchRegion = 1, secondSwitchRegion = 2, firstActionRegion = 10;
 } // namespace
 
@@ -267,7 +268,11 @@ void HorizontalButtonWDualToggle::layOut()
         }
     }
 
-    captionArea = { juce::roundToInt (left), 0, juce::roundToInt (right - left), juce::roundToInt (H) };
+    // The changed mark keeps its room at the end of the caption area.
+    if (presetDirty)
+        right -= dirtyMarkRoom;
+
+    captionArea = { juce::roundToInt (left), 0, juce::jmax (0, juce::roundToInt (right - left)), juce::roundToInt (H) };
 }
 
 void HorizontalButtonWDualToggle::updateCaptionText()
@@ -394,6 +399,16 @@ void HorizontalButtonWDualToggle::paintButton (juce::Graphics& g, bool highlight
                         juce::Rectangle<float> (x + (float) measuredWidth + marquee.gap, top, width, height),
                         juce::Justification::centredLeft, false);
         }
+    }
+
+    dirtyMarkBounds = {};
+    if (presetDirty && captionArea.getHeight() >= 1)
+    {
+        const auto textEnd = (float) captionArea.getX() + (float) juce::jmin (measuredWidth, captionArea.getWidth());
+        dirtyMarkBounds = juce::Rectangle<float> (dirtyMarkDiameter, dirtyMarkDiameter)
+                              .withCentre ({ textEnd + dirtyMarkRoom / 2.0f, H / 2.0f });
+        g.setColour (accentPrimary);
+        g.fillEllipse (dirtyMarkBounds);
     }
 
     const auto hovering = [&] (juce::Rectangle<float> r)

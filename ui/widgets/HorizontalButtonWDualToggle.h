@@ -43,6 +43,8 @@ public:
     bool chevronVisible = false;
     bool copyActive = false;
     bool captionDimmed = false;
+    /** The changed mark: a dot after the caption in the primary accent. */
+    bool presetDirty = false;
     int activeSlot = -1;
     juce::String firstSwitchTooltip, secondSwitchTooltip, chevronTooltip;
 
@@ -75,6 +77,8 @@ public:
     juce::Rectangle<float> getSecondSwitchBounds() const noexcept { return secondSwitch.bounds; }
     juce::Rectangle<float> getActionBounds (int index) const;
     juce::Rectangle<int> getCaptionArea() const noexcept { return captionArea; }
+    /** The changed mark's dot; empty when the last paint drew none. */
+    juce::Rectangle<float> getDirtyMarkBounds() const noexcept { return dirtyMarkBounds; }
     const juce::String& getCaptionText() const noexcept { return captionText; }
     int getCaptionWidth() const noexcept { return measuredWidth; }
     bool isCaptionScrolling() const noexcept { return marquee.scrolling; }
@@ -134,6 +138,7 @@ private:
     juce::String measuredText, captionText;
     float measuredFontHeight = 0.0f;
     juce::Rectangle<int> captionArea;
+    juce::Rectangle<float> dirtyMarkBounds;
     juce::Font captionFont;
 
     // Where the mouse was last seen over the component; nothing once it has left.

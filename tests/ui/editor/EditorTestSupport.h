@@ -3,6 +3,7 @@
 #include "PreparedProcessor.h"
 #include "TestSupport.h"
 #include "ui/editor/MasterEditor.h"
+#include "ui/editor/TopBarPanel.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/widgets/WidgetTestSupport.h"
 

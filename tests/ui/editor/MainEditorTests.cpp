@@ -56,12 +56,12 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     auto& e = *f.editor;
     EXPECT_EQ (e.getWidth(), 960);
     EXPECT_EQ (e.getHeight(), 780);
-    // No navigation panel or bars yet: 0 + 400 wide, 380 - 40 - 40 high plus the 80-pixel meter row.
+    // No navigation panel or bottom bar yet: 0 + 400 wide, 380 - 40 high plus the 80-pixel meter row.
     EXPECT_EQ (e.computeMinimumWidth(), 400);
-    EXPECT_EQ (e.computeMinimumHeight(), 380);
+    EXPECT_EQ (e.computeMinimumHeight(), 420);
     ASSERT_NE (e.getConstrainer(), nullptr);
     EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 400);
-    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 380);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 420);
     EXPECT_EQ (e.getConstrainer()->getMaximumWidth(), 2550);
     EXPECT_EQ (e.getConstrainer()->getMaximumHeight(), 2040);
     EXPECT_TRUE (e.isResizable());
@@ -119,7 +119,7 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
     const auto before = locale.getNumListeners();
     {
         MainEditorFixture f;
-        EXPECT_EQ (locale.getNumListeners(), before + 3) << "the editor, its meter container and its meter row";
+        EXPECT_EQ (locale.getNumListeners(), before + 4) << "the editor, its top bar, meter container and meter row";
         // A language change repaints through a posted message; nothing else happens to the layout.
         locale.loadEmbeddedLanguage ("de");
         testsupport::pumpMessages (30);
@@ -132,7 +132,8 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
 //==============================================================================
 TEST (MainEditorLayout, RightColumnDividerAndMainAreaFromTheContentWidth)
 {
-    // The content is the editor less the 10-pixel navigation column and 4 pixels right, top and bottom.
+    // The content is the editor less the 40-pixel top bar, the 10-pixel navigation column and 4 pixels
+    // right, top and bottom.
     struct Case
     {
         int contentWidth, storedWidth;
@@ -141,12 +142,12 @@ TEST (MainEditorLayout, RightColumnDividerAndMainAreaFromTheContentWidth)
         int mainAreaHeight; // less the meter row and its gap when the row sits under the main area (no column)
     };
     const Case cases[] = {
-        { 600, 600, 279, 315, true, 592 },   // max = 600 - 321
-        { 321, 600, 0, 321, false, 504 },    // no room: closed in effect
-        { 322, 600, 1, 315, true, 592 },     // the smallest column there is
-        { 1021, 300, 300, 715, true, 592 },  // within [240, 700]
-        { 1500, 700, 700, 794, true, 592 },  // never above 700
-        { 1500, 240, 240, 1254, true, 592 }, // the stored minimum
+        { 600, 600, 279, 315, true, 552 },   // max = 600 - 321
+        { 321, 600, 0, 321, false, 464 },    // no room: closed in effect
+        { 322, 600, 1, 315, true, 552 },     // the smallest column there is
+        { 1021, 300, 300, 715, true, 552 },  // within [240, 700]
+        { 1500, 700, 700, 794, true, 552 },  // never above 700
+        { 1500, 240, 240, 1254, true, 552 }, // the stored minimum
     };
     // The layout keeps the width it used: a column narrowed by a small editor stays narrow when it grows.
     for (const auto& c : cases)
@@ -157,15 +158,16 @@ TEST (MainEditorLayout, RightColumnDividerAndMainAreaFromTheContentWidth)
         e.setRightColumnOpen (true);
 
         const auto where = "content " + std::to_string (c.contentWidth);
-        EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 4, c.expectedMainArea, c.mainAreaHeight)) << where;
+        EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 44, c.expectedMainArea, c.mainAreaHeight)) << where;
         EXPECT_EQ (e.getRightColumnBounds().getWidth(), c.expectedColumn) << where;
         EXPECT_EQ (e.getRightColumnAvailableWidth(), c.contentWidth) << where;
         EXPECT_EQ (e.getDivider()->isVisible(), c.dividerShown) << where;
         if (c.dividerShown)
         {
-            EXPECT_EQ (e.getDivider()->getBounds(), juce::Rectangle<int> (10 + c.expectedMainArea, 4, 6, 592)) << where;
+            EXPECT_EQ (e.getDivider()->getBounds(), juce::Rectangle<int> (10 + c.expectedMainArea, 44, 6, 552))
+                << where;
             EXPECT_EQ (e.getRightColumnBounds(),
-                       juce::Rectangle<int> (10 + c.expectedMainArea + 6, 4, c.expectedColumn, 592))
+                       juce::Rectangle<int> (10 + c.expectedMainArea + 6, 44, c.expectedColumn, 552))
                 << where;
         }
         else
@@ -196,7 +198,7 @@ TEST (MainEditorLayout, ClosedColumnAndTinyEditors)
     auto& e = *f.editor;
     EXPECT_FALSE (e.isRightColumnOpen());
     e.setSize (1000, 700);
-    EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 4, 986, 604));
+    EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 44, 986, 564));
     EXPECT_TRUE (e.getRightColumnBounds().isEmpty());
     EXPECT_EQ (e.getRightColumnAvailableWidth(), 0);
     EXPECT_FALSE (e.getDivider()->isVisible());

@@ -1,0 +1,513 @@
+#include "TopBarTestSupport.h"
+#include "ui/foundation/TargetRegistry.h"
+#include "ui/foundation/ThemeColours.h"
+
+// The top bar's preset display, category menu, preset stepping and product-state row.
+
+using topbartest::TopBarFixture;
+
+namespace
+{
+struct MenuEntry
+{
+    bool header;
+    int id;
+    juce::String text;
+    bool ticked;
+};
+
+std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> entries;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        entries.push_back ({ item.isSectionHeader, item.itemID, item.text, item.isTicked });
+    }
+    return entries;
+}
+
+/** Stands in for the preset reader: records each file asked for, answers from a list of failing names and,
+    on success, writes the current-preset properties as the real reader does. */
+struct RecordingReader
+{
+    explicit RecordingReader (TopBarFixture& fixture) : f (fixture)
+    {
+        f.bar->presetReader = [this] (const juce::File& file, const juce::String& code)
+        {
+            asked.add (file.getFileNameWithoutExtension());
+            codes.add (code);
+            if (failing.contains (file.getFileNameWithoutExtension()))
+                return false;
+            f.state().setProperty ("currentPresetName", file.getFileNameWithoutExtension(), nullptr);
+            f.state().setProperty ("currentPresetCategory", code, nullptr);
+            f.state().setProperty ("currentPresetFilePath", file.getFullPathName(), nullptr);
+            return true;
+        };
+    }
+
+    TopBarFixture& f;
+    juce::StringArray asked, codes, failing;
+};
+
+void makeCurrent (TopBarFixture& f, const juce::File& file, const juce::String& name)
+{
+    f.state().setProperty ("currentPresetFilePath", file.getFullPathName(), nullptr);
+    f.state().setProperty ("currentPresetName", name, nullptr);
+}
+} // namespace
+
+//==============================================================================
+TEST (TopBarCategoryMenu, TwoHeadersThreeItemsAndTheChoiceIsWrittenAndTicked)
+{
+    TopBarFixture f;
+    auto& bar = *f.bar;
+    juce::StringArray codes;
+    auto entries = entriesOf (bar.buildCategoryMenu (codes));
+    ASSERT_EQ (entries.size(), 5u);
+    const MenuEntry expected[] = {
+        { true, 0, "-- CROSSFEED --", false },
+        { false, 1, "Crossfeed Preset", true },
+        { true, 0, "-- GRAPHS --", false },
+        { false, 2, juce::String::fromUTF8 ("Graphs · Full Panel"), false },
+        { false, 3, juce::String::fromUTF8 ("Graphs · Split Panel"), false },
+    };
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        EXPECT_EQ (entries[i].header, expected[i].header) << i;
+        EXPECT_EQ (entries[i].text, expected[i].text) << i;
+        if (! expected[i].header)
+        {
+            EXPECT_EQ (entries[i].id, expected[i].id) << i;
+            EXPECT_EQ (entries[i].ticked, expected[i].ticked) << i;
+        }
+    }
+    EXPECT_EQ (codes, juce::StringArray ({ "CROSSFEED", "GRAPHS_FULL", "GRAPHS_SPLIT" }));
+
+    bar.handleCategoryMenuResult (3, codes);
+    EXPECT_EQ (f.state().getProperty ("selectedPresetCategory").toString(), "GRAPHS_SPLIT");
+    EXPECT_EQ (bar.getSelectedCategoryCode(), "GRAPHS_SPLIT");
+    EXPECT_EQ (bar.getPresetButton().getButtonText(), juce::String::fromUTF8 ("Graphs · Split Panel:"));
+    entries = entriesOf (bar.buildCategoryMenu (codes));
+    EXPECT_FALSE (entries[1].ticked);
+    EXPECT_TRUE (entries[4].ticked) << "ticked the next time";
+
+    // A category the bar does not list, set elsewhere, leaves the selection alone.
+    f.state().setProperty ("selectedPresetCategory", "FULL_STATE", nullptr);
+    EXPECT_EQ (bar.getSelectedCategoryCode(), "GRAPHS_SPLIT");
+
+    // Dismissed: nothing written.
+    bar.handleCategoryMenuResult (0, codes);
+    EXPECT_EQ (f.state().getProperty ("selectedPresetCategory").toString(), "FULL_STATE");
+    EXPECT_FALSE (bar.isCategoryPopupShown());
+}
+
+TEST (TopBarCategoryMenu, TheInitialSelectionFollowsTheCurrentPresetCategory)
+{
+    const std::pair<const char*, const char*> cases[] = { { "GRAPHS_FULL", "GRAPHS_FULL" },
+                                                          { "GRAPHS_SPLIT", "GRAPHS_SPLIT" },
+                                                          { "FULL_STATE", "CROSSFEED" },
+                                                          { "", "CROSSFEED" } };
+    for (const auto& [category, expected] : cases)
+    {
+        TopBarFixture f;
+        f.state().setProperty ("currentPresetCategory", category, nullptr);
+        f.bar->rebuildCategoryList();
+        EXPECT_EQ (f.bar->getSelectedCategoryCode(), expected) << category;
+    }
+}
+
+//==============================================================================
+TEST (TopBarPresetDisplay, LabelColonAndTheCurrentNameOnlyWhenTheCategoryHasFiles)
+{
+    TopBarFixture f;
+    auto& bar = *f.bar;
+    auto& pill = bar.getPresetButton();
+    f.state().setProperty ("currentPresetCategory", "CROSSFEED", nullptr);
+    f.state().setProperty ("currentPresetName", "Night Mix", nullptr);
+    EXPECT_EQ (pill.getButtonText(), "Crossfeed Preset:") << "no crossfeed file at all";
+
+    f.addPreset ("Night Mix [id=4f2c].xml", false);
+    bar.updatePresetDisplay();
+    EXPECT_EQ (pill.getButtonText(), "Crossfeed Preset: Night Mix");
+
+    f.state().setProperty ("selectedPresetCategory", "GRAPHS_FULL", nullptr);
+    EXPECT_EQ (pill.getButtonText(), juce::String::fromUTF8 ("Graphs · Full Panel:"));
+}
+
+TEST (TopBarPresetDisplay, TheChangedMarkFollowsCurrentPresetDirty)
+{
+    TopBarFixture f;
+    auto& pill = f.bar->getPresetButton();
+    ASSERT_FALSE (pill.presetDirty);
+
+    f.state().setProperty ("currentPresetDirty", true, nullptr);
+    EXPECT_TRUE (pill.presetDirty);
+    auto image = widgettest::paintOver (pill);
+    const auto dot = pill.getDirtyMarkBounds();
+    ASSERT_FALSE (dot.isEmpty());
+    EXPECT_EQ (dot.getWidth(), 6.0f);
+    EXPECT_NEAR (dot.getCentreY(), 15.0f, 0.01f);
+    // Right after the caption, inside the pill.
+    EXPECT_GE (dot.getX(), (float) pill.getCaptionArea().getX() +
+                               (float) juce::jmin (pill.getCaptionWidth(), pill.getCaptionArea().getWidth()));
+    EXPECT_TRUE (
+        widgettest::pixelNear (image, (int) dot.getCentreX(), (int) dot.getCentreY(), ThemeColours::accentPrimary, 6));
+
+    f.state().setProperty ("currentPresetDirty", false, nullptr);
+    EXPECT_FALSE (pill.presetDirty);
+    image = widgettest::paintOver (pill);
+    EXPECT_TRUE (pill.getDirtyMarkBounds().isEmpty());
+    EXPECT_FALSE (
+        widgettest::pixelNear (image, (int) dot.getCentreX(), (int) dot.getCentreY(), ThemeColours::accentPrimary, 40));
+}
+
+TEST (TopBarPresetFiles, NamesComeFromTheFileNameWithoutTheIdSuffix)
+{
+    TopBarFixture f;
+    const std::pair<const char*, const char*> cases[] = {
+        { "Night Mix [id=4f2c].xml", "Night Mix" },
+        { "Plain.xml", "Plain" },
+        { "Two.Dots.xml", "Two.Dots" },
+        { "Odd [id=1] tail.xml", "Odd [id=1] tail" },
+    };
+    for (const auto& [file, name] : cases)
+        f.addPreset (file, false);
+    f.addPreset ("notes.txt", false);
+
+    const auto entries = f.bar->scanPresetFilesForCategory ("CROSSFEED");
+    juce::StringArray names;
+    for (const auto& entry : entries)
+    {
+        names.add (entry.name);
+        EXPECT_FALSE (entry.isFactory);
+    }
+    EXPECT_EQ (names, juce::StringArray ({ "Night Mix", "Odd [id=1] tail", "Plain", "Two.Dots" }));
+}
+
+TEST (TopBarPresetFiles, GraphCategoriesListTheirOwnFolders)
+{
+    TopBarFixture f;
+    f.addPreset ("Wide.xml", true, "FULL");
+    f.addPreset ("Mine.xml", false, "SPLIT");
+    f.addPreset ("Crossfed.xml", false);
+    ASSERT_EQ (f.bar->scanPresetFilesForCategory ("GRAPHS_FULL").size(), 1u);
+    EXPECT_EQ (f.bar->scanPresetFilesForCategory ("GRAPHS_FULL")[0].name, "Wide");
+    EXPECT_TRUE (f.bar->scanPresetFilesForCategory ("GRAPHS_FULL")[0].isFactory);
+    ASSERT_EQ (f.bar->scanPresetFilesForCategory ("GRAPHS_SPLIT").size(), 1u);
+    EXPECT_EQ (f.bar->scanPresetFilesForCategory ("GRAPHS_SPLIT")[0].name, "Mine");
+    EXPECT_TRUE (getCrossfeedPresetRoot().getChildFile ("FACTORY/CROSSFEED").isDirectory()) << "made when missing";
+}
+
+//==============================================================================
+TEST (TopBarPresetStepping, UserAndFactoryFilesInOneCaseInsensitiveOrderWrapping)
+{
+    TopBarFixture f;
+    RecordingReader reader (f);
+    const auto a = f.addPreset ("A.xml", false);
+    f.addPreset ("b.xml", true);
+    const auto c = f.addPreset ("C.xml", true);
+
+    makeCurrent (f, a, "A");
+    f.bar->stepPreset (1);
+    f.bar->stepPreset (1);
+    f.bar->stepPreset (1); // wraps to the first
+    EXPECT_EQ (reader.asked, juce::StringArray ({ "b", "C", "A" }));
+    EXPECT_EQ (reader.codes, juce::StringArray ({ "CROSSFEED", "CROSSFEED", "CROSSFEED" }));
+    EXPECT_EQ (f.bar->getPresetButton().getButtonText(), "Crossfeed Preset: A");
+
+    reader.asked.clear();
+    f.bar->stepPreset (-1); // from the first back to the last
+    EXPECT_EQ (reader.asked, juce::StringArray ({ "C" }));
+
+    // The preset browser's factory filter: only b and C are visited.
+    reader.asked.clear();
+    f.bar->presetSourceFilter = [] { return 1; };
+    makeCurrent (f, c, "C");
+    f.bar->stepPreset (1);
+    f.bar->stepPreset (1);
+    EXPECT_EQ (reader.asked, juce::StringArray ({ "b", "C" }));
+    // And the user filter: only A, which is then reloaded.
+    reader.asked.clear();
+    f.bar->presetSourceFilter = [] { return 2; };
+    f.bar->stepPreset (1);
+    f.bar->stepPreset (1);
+    EXPECT_EQ (reader.asked, juce::StringArray ({ "A", "A" }));
+}
+
+TEST (TopBarPresetStepping, TheCurrentFileIsSkippedUnlessItIsTheOnlyOne)
+{
+    TopBarFixture f;
+    RecordingReader reader (f);
+    const auto only = f.addPreset ("Only.xml", false);
+    makeCurrent (f, only, "Only");
+    f.bar->stepPreset (1);
+    f.bar->stepPreset (-1);
+    EXPECT_EQ (reader.asked, juce::StringArray ({ "Only", "Only" }));
+}
+
+TEST (TopBarPresetStepping, AnUnknownCurrentPresetStepsToIndexOneOrTheLast)
+{
+    for (const int delta : { 1, -1 })
+    {
+        TopBarFixture f;
+        RecordingReader reader (f);
+        f.addPreset ("A.xml", false);
+        f.addPreset ("b.xml", true);
+        f.addPreset ("C.xml", true);
+        f.state().setProperty ("currentPresetName", "Elsewhere", nullptr);
+        f.bar->stepPreset (delta);
+        EXPECT_EQ (reader.asked, juce::StringArray ({ delta > 0 ? "b" : "C" })) << delta;
+    }
+}
+
+TEST (TopBarPresetStepping, TheCurrentNameFindsTheEntryWhenThePathIsUnknown)
+{
+    TopBarFixture f;
+    RecordingReader reader (f);
+    f.addPreset ("A.xml", false);
+    f.addPreset ("b.xml", true);
+    f.addPreset ("C.xml", true);
+    f.state().setProperty ("currentPresetName", "C", nullptr);
+    f.bar->stepPreset (1);
+    EXPECT_EQ (reader.asked, juce::StringArray ({ "A" }));
+}
+
+TEST (TopBarPresetStepping, GraphCategoriesLoadNothingAndAFailingFileIsPassedOver)
+{
+    {
+        TopBarFixture f;
+        RecordingReader reader (f);
+        f.addPreset ("Wide.xml", true, "FULL");
+        f.addPreset ("Tall.xml", false, "FULL");
+        f.state().setProperty ("selectedPresetCategory", "GRAPHS_FULL", nullptr);
+        f.bar->stepPreset (1);
+        f.bar->stepPreset (-1);
+        EXPECT_TRUE (reader.asked.isEmpty());
+    }
+    {
+        TopBarFixture f;
+        RecordingReader reader (f);
+        const auto a = f.addPreset ("A.xml", false);
+        f.addPreset ("b.xml", true);
+        f.addPreset ("C.xml", true);
+        reader.failing.add ("b");
+        makeCurrent (f, a, "A");
+        f.bar->stepPreset (1);
+        EXPECT_EQ (reader.asked, juce::StringArray ({ "b", "C" }));
+        EXPECT_EQ (f.state().getProperty ("currentPresetName").toString(), "C");
+
+        // Every other file failing: nothing changes.
+        reader.asked.clear();
+        reader.failing = { "A", "b" };
+        f.bar->stepPreset (1);
+        EXPECT_EQ (reader.asked, juce::StringArray ({ "A", "b" }));
+        EXPECT_EQ (f.state().getProperty ("currentPresetName").toString(), "C");
+    }
+    {
+        TopBarFixture f;
+        RecordingReader reader (f);
+        f.bar->stepPreset (1); // no files at all
+        EXPECT_TRUE (reader.asked.isEmpty());
+    }
+}
+
+TEST (TopBarPresetStepping, TheSwitchesStepAndPopBack)
+{
+    TopBarFixture f;
+    RecordingReader reader (f);
+    const auto a = f.addPreset ("A.xml", false);
+    f.addPreset ("b.xml", true);
+    makeCurrent (f, a, "A");
+    auto& pill = f.bar->getPresetButton();
+    pill.setSecondSwitchState (true, true);
+    EXPECT_EQ (reader.asked, juce::StringArray ({ "b" }));
+    EXPECT_FALSE (pill.getSecondSwitchState());
+    pill.setFirstSwitchState (true, true);
+    EXPECT_EQ (reader.asked, juce::StringArray ({ "b", "A" }));
+    EXPECT_FALSE (pill.getFirstSwitchState());
+}
+
+TEST (TopBarPresetStepping, TheDefaultReaderLoadsACrossfeedPresetFile)
+{
+    TopBarFixture f;
+    ASSERT_NE (f.processor->crossfeedParameters, nullptr);
+    auto* parameter = f.processor->crossfeedParameters->getParameter ("cf_enabled");
+    ASSERT_NE (parameter, nullptr);
+
+    // A crossfeed preset as the preset library writes it: the parameters as attributes.
+    const auto file = f.addPreset ("Wide [id=0f8e3c2a].xml", false);
+    file.replaceWithText (R"(<PARAMETERS name="Wide" cf_enabled="0" cf_cutoff="1200" cf_wetdry="35"/>)");
+    f.bar->stepPreset (1);
+    EXPECT_EQ (f.state().getProperty ("currentPresetName").toString(), "Wide");
+    EXPECT_EQ (f.state().getProperty ("currentPresetCategory").toString(), "CROSSFEED");
+    EXPECT_EQ (f.state().getProperty ("currentPresetFilePath").toString(), file.getFullPathName());
+    EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValue()), 0.0f);
+    EXPECT_EQ (f.bar->getPresetButton().getButtonText(), "Crossfeed Preset: Wide");
+}
+
+//==============================================================================
+TEST (TopBarProductState, AnEmptySlotCapturesAndBecomesActive)
+{
+    TopBarFixture f;
+    auto& processor = *f.processor;
+    // A fresh processor fills slot A with its initial state; empty it first.
+    processor.compareSlots[0] = {};
+    processor.activeCompareSlot = -1;
+    f.bar->syncProductStateButtons();
+    ASSERT_FALSE (f.bar->getPresetButton().isSlotFilled (0));
+    f.bar->handleProductStateAction (HorizontalButtonWDualToggle::slotA);
+    ASSERT_TRUE (processor.compareSlots[0].isValid());
+    EXPECT_EQ (processor.compareSlots[0].label, "Top bar slot");
+    EXPECT_EQ (processor.activeCompareSlot, 0);
+    EXPECT_EQ (f.bar->getPresetButton().activeSlot, 0);
+    EXPECT_TRUE (f.bar->getPresetButton().isSlotFilled (0));
+    EXPECT_FALSE (f.bar->getPresetButton().isSlotFilled (1));
+}
+
+TEST (TopBarProductState, AFilledSlotIsAppliedAndBecomesActive)
+{
+    TopBarFixture f;
+    auto& processor = *f.processor;
+    editortest::setParameter (processor, "nav7_button", 1.0f);
+    processor.compareSlots[1] = processor.captureProductStateSnapshot ("B");
+    const auto stored = processor.compareSlots[1].mainState;
+    editortest::setParameter (processor, "nav7_button", 0.0f);
+
+    f.bar->handleProductStateAction (HorizontalButtonWDualToggle::slotB);
+    EXPECT_EQ (editortest::parameterValue (processor, "nav7_button"), 1.0f) << "B's state applied";
+    EXPECT_EQ (processor.activeCompareSlot, 1);
+    EXPECT_EQ (processor.compareSlots[1].mainState, stored) << "the slot itself is unchanged";
+    EXPECT_EQ (f.bar->getPresetButton().activeSlot, 1);
+}
+
+TEST (TopBarProductState, CopyThenASlotPastesAppliesAndDisarms)
+{
+    TopBarFixture f;
+    auto& processor = *f.processor;
+    auto& bar = *f.bar;
+    editortest::setParameter (processor, "nav7_button", 1.0f);
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::copy);
+    EXPECT_TRUE (bar.isCopyArmed());
+    EXPECT_TRUE (bar.getPresetButton().copyActive);
+    EXPECT_EQ (processor.copyBuffer.label, "Top bar copy");
+    EXPECT_EQ (f.clipboard->copies, 1);
+    EXPECT_TRUE (f.clipboard->last.contains ("NEVOProductStateClipboard"));
+
+    editortest::setParameter (processor, "nav7_button", 0.0f);
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::slotC);
+    EXPECT_EQ (processor.compareSlots[2].mainState, processor.copyBuffer.mainState) << "C holds the copy";
+    EXPECT_EQ (editortest::parameterValue (processor, "nav7_button"), 1.0f) << "and it was applied";
+    EXPECT_EQ (processor.activeCompareSlot, 2);
+    EXPECT_FALSE (bar.isCopyArmed());
+    EXPECT_FALSE (bar.getPresetButton().copyActive);
+    EXPECT_EQ (bar.getPresetButton().activeSlot, 2);
+}
+
+TEST (TopBarProductState, CopyTwiceOnlyDisarms)
+{
+    TopBarFixture f;
+    auto& bar = *f.bar;
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::copy);
+    const auto captured = f.processor->copyBuffer.mainState;
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::copy);
+    EXPECT_FALSE (bar.isCopyArmed());
+    EXPECT_EQ (f.processor->copyBuffer.mainState, captured) << "one capture";
+    EXPECT_EQ (f.clipboard->copies, 1) << "one clipboard write";
+}
+
+TEST (TopBarProductState, UndoKeepsTheCopyArmed)
+{
+    TopBarFixture f;
+    auto& processor = *f.processor;
+    auto& bar = *f.bar;
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::copy);
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::undo);
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::redo);
+    EXPECT_TRUE (bar.isCopyArmed());
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::slotD);
+    EXPECT_EQ (processor.compareSlots[3].mainState, processor.copyBuffer.mainState)
+        << "the next slot press still pastes";
+    EXPECT_FALSE (bar.isCopyArmed());
+}
+
+TEST (TopBarProductState, ASecondBarShowsSlotsButNotTheOtherBarsArmedCopy)
+{
+    TopBarFixture f;
+    auto& bar = *f.bar;
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::slotA);
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::slotB);
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::copy);
+
+    TopBarPanel second (f.processor->parameters, *f.processor);
+    auto& pill = second.getPresetButton();
+    EXPECT_TRUE (pill.isSlotFilled (0));
+    EXPECT_TRUE (pill.isSlotFilled (1));
+    EXPECT_FALSE (pill.isSlotFilled (2));
+    EXPECT_EQ (pill.activeSlot, 1);
+    EXPECT_FALSE (pill.copyActive);
+    EXPECT_FALSE (second.isCopyArmed());
+
+    // The processor's notifications reach both bars.
+    bar.handleProductStateAction (HorizontalButtonWDualToggle::slotC);
+    EXPECT_EQ (pill.activeSlot, 2);
+    EXPECT_TRUE (pill.isSlotFilled (2));
+}
+
+TEST (TopBarProductState, ThePillsActionsReachTheBar)
+{
+    TopBarFixture f;
+    auto& pill = f.bar->getPresetButton();
+    ASSERT_TRUE ((bool) pill.onProductStateAction);
+    pill.onProductStateAction (HorizontalButtonWDualToggle::slotA);
+    EXPECT_EQ (f.processor->activeCompareSlot, 0);
+}
+
+TEST (TopBarProductState, AClickOnThePillBodyGoesToTheOwner)
+{
+    TopBarFixture f;
+    int clicks = 0;
+    f.bar->onPresetButtonClicked = [&] { ++clicks; };
+    f.bar->getPresetButton().triggerClick();
+    testsupport::pumpUntil ([&] { return clicks > 0; }, 1000);
+    EXPECT_EQ (clicks, 1);
+    EXPECT_FALSE (f.bar->getPresetButton().getToggleState()) << "clicking does not toggle the pill";
+}
+
+TEST (TopBarProductState, TourTargetsReadTheRowAndTheHistory)
+{
+    TopBarFixture f (true);
+    TargetRegistry registry;
+    f.bar->registerDemoTargets (registry);
+    const auto value = [&] (const char* id)
+    {
+        const auto* target = registry.findTarget (id);
+        return target != nullptr && target->getValue ? target->getValue() : juce::var ("(none)");
+    };
+
+    EXPECT_NE (registry.findTarget ("panel.topBar"), nullptr);
+    EXPECT_NE (registry.findTarget ("button.topBar.bypass"), nullptr);
+    EXPECT_EQ (value ("button.topBar.productStateCopy").toString(), "idle");
+    f.bar->handleProductStateAction (HorizontalButtonWDualToggle::copy);
+    EXPECT_EQ (value ("button.topBar.productStateCopy").toString(), "armed");
+
+    // A fresh history holds one entry: nothing to undo or redo.
+    EXPECT_EQ (value ("button.topBar.productStateUndo").toString(), "unavailable");
+    EXPECT_EQ (value ("button.topBar.productStateRedo").toString(), "unavailable");
+
+    f.bar->handleProductStateAction (HorizontalButtonWDualToggle::slotB);
+    EXPECT_EQ (value ("button.topBar.productStateSlotB").toString(), "active");
+    EXPECT_EQ (value ("button.topBar.productStateSlotD").toString(), "empty");
+
+    int opened = 0;
+    f.bar->onOpenAudioSettings = [&] { ++opened; };
+    const auto* settings = registry.findTarget ("button.topBar.audioSettings");
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ ((double) settings->getValue(), 0.0);
+    settings->setValue (1.0);
+    EXPECT_EQ (opened, 1);
+    EXPECT_EQ ((double) settings->getValue(), 1.0);
+
+    f.bar.reset();
+    EXPECT_TRUE (value ("button.topBar.productStateCopy").isVoid()) << "an empty value once the bar is gone";
+}

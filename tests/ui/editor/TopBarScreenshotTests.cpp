@@ -1,0 +1,121 @@
+#include "TopBarTestSupport.h"
+#include "ui/DesktopTestSupport.h"
+#include "ui/foundation/ThemeColours.h"
+
+// Pictures of the top bar in both forms and of its category menu, under build/screenshots/editor/.
+
+using topbartest::TopBarFixture;
+
+namespace
+{
+const juce::Colour backdrop (0xff0c0213);
+
+/** A dark backdrop under whatever the host holds; the bar paints no fill of its own. */
+struct BackdropHost : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (backdrop); }
+};
+
+bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (widgettest::near (image.getPixelAt (x, y), colour, tolerance))
+                return true;
+    return false;
+}
+} // namespace
+
+TEST (TopBarScreenshots, BothFormsAt1400x40)
+{
+    for (const bool standalone : { true, false })
+    {
+        TopBarFixture f (standalone);
+        auto& bar = *f.bar;
+        f.addPreset ("Night Mix [id=4f2c].xml", false);
+        f.state().setProperty ("currentPresetCategory", "CROSSFEED", nullptr);
+        f.state().setProperty ("currentPresetName", "Night Mix", nullptr);
+        f.state().setProperty ("currentPresetDirty", true, nullptr);
+        if (standalone)
+            f.access->setInputMuted (true);
+
+        const auto image = widgettest::paintOver (bar, backdrop);
+        editortest::savePng (image, standalone ? "top-bar-standalone-1400x40" : "top-bar-vst3-1400x40");
+        editortest::savePng (widgettest::enlarged (image, 2),
+                             standalone ? "top-bar-standalone-1400x40-x2" : "top-bar-vst3-1400x40-x2");
+
+        // The logo in white, the title, the pill's caption; the right end empty in the plug-in form.
+        EXPECT_TRUE (anyPixelNear (image, bar.getLogoArea(), ThemeColours::primaryText, 8));
+        EXPECT_TRUE (anyPixelNear (image, bar.getTitleLabel().getBounds(), ThemeColours::primaryText, 8));
+        EXPECT_TRUE (anyPixelNear (image, bar.getPresetButton().getBounds(), ThemeColours::accentPrimary, 12))
+            << "the changed mark";
+        const juce::Rectangle<int> rightEnd (1000, 2, 395, 36);
+        EXPECT_EQ (anyPixelNear (image, rightEnd, ThemeColours::primaryText, 40), standalone);
+    }
+}
+
+TEST (TopBarScreenshots, TheCategoryMenuOpensBelowThePillAndTheSwitchClosesIt)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs a display";
+
+    TopBarFixture f (true);
+    auto& bar = *f.bar;
+    f.state().setProperty ("selectedPresetCategory", "GRAPHS_FULL", nullptr);
+
+    BackdropHost host;
+    host.setSize (1400, 220);
+    host.addAndMakeVisible (bar);
+    bar.setBounds (0, 0, 1400, 40);
+    host.addToDesktop (0);
+    host.setVisible (true);
+    host.setWantsKeyboardFocus (true);
+    host.toFront (true);
+    // Menus close at once while the program is in the background; without a window manager the focus is
+    // only ours once the window takes it.
+    testsupport::pumpUntil (
+        [&]
+        {
+            host.grabKeyboardFocus();
+            return juce::Process::isForegroundProcess();
+        },
+        2000);
+    if (! juce::Process::isForegroundProcess())
+        GTEST_SKIP() << "the test window cannot take the keyboard focus here";
+
+    auto& pill = bar.getPresetButton();
+    pill.setChevronState (true, true);
+    EXPECT_TRUE (bar.isCategoryPopupShown());
+    EXPECT_FALSE (pill.getChevronState()) << "the switch pops back";
+    juce::Component* menu = nullptr;
+    testsupport::pumpUntil (
+        [&]
+        {
+            for (auto* child : host.getChildren())
+                if (child != &bar && child->isVisible())
+                    menu = child;
+            return menu != nullptr;
+        },
+        2000);
+    ASSERT_NE (menu, nullptr);
+    testsupport::pumpMessages (100);
+
+    // Below the pill, at least 180 wide.
+    EXPECT_GE (menu->getY(), pill.getBottom());
+    EXPECT_GE (menu->getWidth(), 180);
+    EXPECT_NEAR (menu->getX(), pill.getX(), 12);
+
+    const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
+    editortest::savePng (image, "top-bar-category-menu");
+    EXPECT_TRUE (anyPixelNear (image, menu->getBounds(), ThemeColours::primaryText, 8));
+
+    // The switch again closes it.
+    pill.setChevronState (true, true);
+    EXPECT_FALSE (bar.isCategoryPopupShown());
+    testsupport::pumpUntil ([&] { return host.getNumChildComponents() == 1; }, 2000);
+    EXPECT_EQ (host.getNumChildComponents(), 1);
+    EXPECT_EQ (f.state().getProperty ("selectedPresetCategory").toString(), "GRAPHS_FULL");
+
+    host.removeFromDesktop();
+    host.removeChildComponent (&bar);
+}

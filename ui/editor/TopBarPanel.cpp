@@ -1,0 +1,1191 @@
+#include "ui/editor/TopBarPanel.h"
+
+#include "BinaryData.h"
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "core/PresetStateKeys.h"
+#include "presets/PresetFileService.h"
+#include "presets/PresetFolders.h"
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LanguageTexts.h"
+#include "ui/foundation/TargetRegistry.h"
+#include "ui/foundation/ThemeColours.h"
+
+namespace
+{
+const juce::Identifier selectedCategoryKey ("selectedPresetCategory");
+
+// A circle crossed by a diagonal bar.
+constexpr const char* bypassIconSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+    R"(<path fill="white" fill-rule="evenodd" d="M12 2a10 10 0 1 1 0 20a10 10 0 1 1 0-20zm0 2.2a7.8 7.8 0 0 0-6.1 12.67L16.87 5.9A7.77 7.77 0 0 0 12 4.2zm6.1 2.93L7.13 18.1A7.8 7.8 0 0 0 18.1 7.13z"/></svg>)";
+
+// A gear: eight teeth around a ring.
+constexpr const char* gearIconSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+    R"(<path fill="white" fill-rule="evenodd" d="M10.6 1.5h2.8l.45 2.6a8.2 8.2 0 0 1 2.2.9l2.15-1.52 1.98 1.98-1.52 2.15a8.2 8.2 0 0 1 .9 2.2l2.6.45v2.8l-2.6.45a8.2 8.2 0 0 1-.9 2.2l1.52 2.15-1.98 1.98-2.15-1.52a8.2 8.2 0 0 1-2.2.9l-.45 2.6h-2.8l-.45-2.6a8.2 8.2 0 0 1-2.2-.9l-2.15 1.52-1.98-1.98 1.52-2.15a8.2 8.2 0 0 1-.9-2.2l-2.6-.45v-2.8l2.6-.45a8.2 8.2 0 0 1 .9-2.2L3.82 5.46 5.8 3.48l2.15 1.52a8.2 8.2 0 0 1 2.2-.9zM12 8.4a3.6 3.6 0 1 0 0 7.2a3.6 3.6 0 1 0 0-7.2z"/></svg>)";
+
+LanguageTextArray bypassTexts = { "Bypass", "Обход", "バイパス", "Bypass", "Bypass", "Bypass", "Bypass" };
+LanguageTextArray presetTexts = { "Preset", "Пресет", "プリセット", "Preset", "Preset", "Preset", "Preset" };
+
+// Tooltips: English, and the translations that exist so far (the others fall back to English).
+LanguageTextArray bypassTooltip = {
+    "Bypass all processing to compare processed vs unprocessed signal in real‑time.",
+    "Обойти (bypass) всю обработку, чтобы сравнить в реальном времени обработанный и необработанный сигнал.",
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr
+};
+LanguageTextArray presetBodyTooltip = {
+    "Open the preset manager to load, save, and organize presets.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
+};
+LanguageTextArray categoryTooltip = { "Select the preset browsing category (e.g., Full State, Pass 1, Pass 2, Multi).",
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr };
+LanguageTextArray previousTooltip = {
+    "Load the previous preset in the selected category.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
+};
+LanguageTextArray nextTooltip = {
+    "Load the next preset in the selected category.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
+};
+LanguageTextArray undoTooltip = {
+    "Undo the last captured product-state edit.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
+};
+LanguageTextArray redoTooltip = {
+    "Redo the next captured product-state edit.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
+};
+LanguageTextArray copyTooltip = { "Copy the current product state. After copying, select A-D to paste into a slot.",
+                                  nullptr,
+                                  nullptr,
+                                  nullptr,
+                                  nullptr,
+                                  nullptr,
+                                  nullptr };
+LanguageTextArray slotTooltip = { "Comparison slot. Empty slots capture the current state; filled slots apply that "
+                                  "state. When copy is armed, this pastes into the selected slot.",
+                                  nullptr,
+                                  nullptr,
+                                  nullptr,
+                                  nullptr,
+                                  nullptr,
+                                  nullptr };
+
+LanguageTextArray graphsFullLabels = { "Graphs · Full Panel",      "Графики · Полная панель",
+                                       "グラフ · フルパネル",      "Gráficos · Painel completo",
+                                       "Graphen · Vollbild-Panel", "Gráficos · Panel completo",
+                                       "Graphes · Panneau complet" };
+LanguageTextArray graphsSplitLabels = { "Graphs · Split Panel",      "Графики · Панель Split",
+                                        "グラフ · スプリットパネル", "Gráficos · Painel Split",
+                                        "Graphen · Split-Panel",     "Gráficos · Panel Split",
+                                        "Graphes · Panneau Split" };
+
+/** The preset type codes beyond the top bar's three, with their English texts. */
+struct FixedLabel
+{
+    const char* code;
+    const char* label;
+};
+constexpr FixedLabel otherCategoryLabels[] = {
+    { "META_PRESET", "Meta Preset" },
+    { "LABS_FULL_PRESET", "Full Preset" },
+    { "MACRO_PRESET", "Macro Preset" },
+    { "MOOD_PRESET", "Mood Preset" },
+    { "POSTDSPEQ", "PostDSPEQ Preset" },
+    { "COLOR", "Colour Theme" },
+    { "FULL_STATE", "Limiter Full State" },
+    { "NEVO_PASS1_L1", "NEVO Pass 1" },
+    { "NEVO_PASS1_L2", "NEVO Pass 2" },
+    { "SIMPLE_L1", "Simple Pass 1" },
+    { "SIMPLE_L2", "Simple Pass 2" },
+    { "STANDARD_L1", "Standard Pass 1" },
+    { "STANDARD_L2", "Standard Pass 2" },
+    { "ENHANCED_L1", "Enhanced Pass 1" },
+    { "ENHANCED_L2", "Enhanced Pass 2" },
+    { "GLOBAL_COLUMN", "Global Column" },
+    { "MULTIBAND_COLUMN", "Multiband Column" },
+    { "SOFT_COLUMN", "Soft Safety" },
+    { "OUTPUT_COLUMN", "Soft Safety" },
+    { "SOFT_LEGACY", "Soft Safety Legacy" },
+    { "SOFT_MVP2", "Soft Safety MVP2" },
+    { "SAFETY_COLUMN", "Safety Column" },
+    { "METER_CONTAINER", "Meter Container" },
+    { "DRIVE_REDUCTION", "Threshold x Drive Curve" },
+    { "ADAPT_IN", "Adaptive Input" },
+    { "EQ_FULL", "EQ Full State" },
+    { "HC_BASE", "EQ Base" },
+    { "PROFILE", "Hearing Profile" },
+    { "MBE_REF", "Reference" },
+    { "MBE_HTB", "Profile Blend" },
+    { "MBE_MSM", "Middle" },
+    { "MBE_MSS", "Sides" },
+    { "MBE_MS", "Mid/Sides" },
+    { "MBE_LRP", "Left-Right Combined" },
+    { "MBE_LRL", "Left Gain" },
+    { "MBE_LRR", "Right Gain" },
+    { "MBE_CR", "Correction" },
+};
+
+bool isHeading (const juce::String& code) { return code.startsWith ("--"); }
+bool isGraphsCategory (const juce::String& code) { return code == "GRAPHS_FULL" || code == "GRAPHS_SPLIT"; }
+bool onMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
+
+/** The preset name of a file: its name without extension, cut before a trailing " [id=...]". */
+juce::String presetNameOf (const juce::File& file)
+{
+    auto name = file.getFileNameWithoutExtension();
+    const auto idStart = name.indexOf (" [id=");
+    if (idStart >= 0 && name.endsWith ("]"))
+        name = name.substring (0, idStart);
+    return name;
+}
+
+juce::ColourGradient diagonal (juce::Colour from, juce::Colour to, juce::Rectangle<float> r)
+{
+    return juce::ColourGradient (from, r.getX(), r.getY(), to, r.getRight(), r.getBottom(), false);
+}
+
+juce::Image decodeEmbeddedLogo()
+{
+    return juce::ImageCache::getFromMemory (BinaryData::topbar_logo_png, BinaryData::topbar_logo_pngSize);
+}
+} // namespace
+
+//==============================================================================
+// Theme roles of the menu: deep background = backgroundTinted, item surface = backgroundDeep,
+// tertiary text = textMuted, accents = accentPrimary and accentSecondary.
+TopBarPanel::PresetCategoryMenuLookAndFeel::PresetCategoryMenuLookAndFeel() { applyThemeColours(); }
+
+void TopBarPanel::PresetCategoryMenuLookAndFeel::applyThemeColours()
+{
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::PopupMenu::textColourId, ThemeColours::primaryText);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, ThemeColours::accentPrimary);
+    setColour (juce::PopupMenu::highlightedTextColourId, ThemeColours::primaryText);
+}
+
+juce::Font TopBarPanel::PresetCategoryMenuLookAndFeel::getPopupMenuFont() { return makeFont (14.0f, true); }
+
+void TopBarPanel::PresetCategoryMenuLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    const juce::Rectangle<float> area (0.0f, 0.0f, (float) width, (float) height);
+    g.setColour (ThemeColours::backgroundTinted.withAlpha ((juce::uint8) 0xF2));
+    g.fillRoundedRectangle (area, 8.0f);
+    g.setGradientFill (diagonal (ThemeColours::accentSecondary, ThemeColours::accentPrimary, area));
+    g.drawRoundedRectangle (area, 8.0f, 1.4f);
+}
+
+void TopBarPanel::PresetCategoryMenuLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width,
+                                                                                     int height,
+                                                                                     const juce::PopupMenu::Options&)
+{
+    drawPopupMenuBackground (g, width, height);
+}
+
+void TopBarPanel::PresetCategoryMenuLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g,
+                                                                             const juce::Rectangle<int>& area,
+                                                                             const juce::String& sectionName)
+{
+    g.setFont (getPopupMenuFont().boldened());
+    g.setColour (ThemeColours::textMuted);
+    g.drawFittedText (sectionName, area.reduced (10, 2), juce::Justification::centredLeft, 1);
+}
+
+void TopBarPanel::PresetCategoryMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                                    bool isSeparator, bool isActive, bool isHighlighted,
+                                                                    bool isTicked, bool hasSubMenu,
+                                                                    const juce::String& text,
+                                                                    const juce::String& shortcutKeyText,
+                                                                    const juce::Drawable*, const juce::Colour*)
+{
+    const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+
+    if (isSeparator)
+    {
+        const auto lineY = y + h / 2 - 1;
+        g.setColour (juce::Colour (0x33000000));
+        g.fillRect (x + 5, lineY, w - 10, 1);
+        g.setColour (juce::Colour (0x66FFFFFF));
+        g.fillRect (x + 5, lineY + 1, w - 10, 1);
+        return;
+    }
+
+    const auto textColour = isActive ? ThemeColours::primaryText : juce::Colour (0x80FFFFFF);
+    const juce::Rectangle<float> itemArea ((float) x + 1.0f, (float) y, (float) w - 2.0f, (float) h);
+    const auto highlighted = isHighlighted && isActive;
+    g.setColour (highlighted ? ThemeColours::accentPrimary
+                             : ThemeColours::backgroundDeep.withAlpha ((juce::uint8) 0x8C));
+    g.fillRoundedRectangle (itemArea, 5.0f);
+    if (highlighted)
+    {
+        g.setGradientFill (diagonal (ThemeColours::accentSecondary, ThemeColours::accentPrimary, itemArea));
+        g.drawRoundedRectangle (itemArea, 5.0f, 1.0f);
+    }
+
+    auto textArea = area.reduced (10, 0);
+    if (isTicked)
+    {
+        const auto s = (float) (h - 8);
+        const auto ox = (float) x + 4.0f, oy = (float) y + 4.0f;
+        juce::Path tick;
+        tick.startNewSubPath (ox + 0.2f * s, oy + 0.5f * s);
+        tick.lineTo (ox + 0.5f * s, oy + 0.8f * s);
+        tick.lineTo (ox + 0.8f * s, oy + 0.2f * s);
+        g.setColour (textColour);
+        g.strokePath (tick, juce::PathStrokeType (2.0f));
+        textArea = juce::Rectangle<int> (x + h + 5, y, juce::jmax (0, w - 2 * (h + 5)), h);
+    }
+
+    const auto font = getPopupMenuFont();
+    if (hasSubMenu)
+    {
+        const auto arrowH = 0.6f * font.getHeight(), arrowW = 0.36f * font.getHeight();
+        const auto right = (float) textArea.getRight() - 3.0f;
+        const auto cy = (float) textArea.getCentreY();
+        juce::Path arrow;
+        arrow.addTriangle (right - arrowW, cy - arrowH / 2.0f, right, cy, right - arrowW, cy + arrowH / 2.0f);
+        g.setColour (textColour);
+        g.fillPath (arrow);
+        textArea.removeFromRight ((int) arrowH + 5);
+    }
+
+    g.setColour (textColour);
+    g.setFont (font);
+    g.drawFittedText (text, textArea, juce::Justification::centredLeft, 1);
+
+    if (shortcutKeyText.isNotEmpty())
+    {
+        g.setFont (font.withHeight (font.getHeight() * 0.75f));
+        g.drawText (shortcutKeyText, textArea.withTrimmedLeft (textArea.getWidth() / 2),
+                    juce::Justification::centredRight, true);
+    }
+}
+
+//==============================================================================
+TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLimiterAudioProcessor& processorToUse)
+    : RoundedPanelBase (15.0f), state (stateToUse), processor (processorToUse),
+      standaloneForm (StandaloneAccess::getInstance() != nullptr)
+{
+    selfPointer = this;
+    setFillTransparent (true);
+    presetReader = [this] (const juce::File& file, const juce::String& code)
+    { return readParameterGroupPreset (file, code, state, processor.crossfeedParameters.get()).success; };
+
+    auto& locale = LocaleManager::getInstance();
+    locale.addListener (this);
+
+    logo = std::make_unique<juce::DrawableImage>();
+    logoSource = decodeEmbeddedLogo();
+    applyLogoTint();
+    addAndMakeVisible (*logo);
+
+    addAndMakeVisible (titleLabel);
+    titleLabel.setText (locale.translate ("topbarpanel_plugin_title_crossfeed"), juce::dontSendNotification);
+    titleLabel.setFont (titleFont (24.0f));
+    titleLabel.setJustificationType (juce::Justification::centredLeft);
+    applyTitleColour();
+
+    bypassButton = std::make_unique<ToggleIconButtonComponent>();
+    addAndMakeVisible (*bypassButton);
+    bypassButton->setName ("BYPASS");
+    bypassButton->setIconSvg (bypassIconSvg);
+    bypassButton->setIconPadding (6.0f);
+    bypassButton->setClickingTogglesState (true);
+    bypassAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "bypass", *bypassButton);
+
+    setOutlineThickness (1.4f);
+
+    categoryMenuLookAndFeel = std::make_unique<PresetCategoryMenuLookAndFeel>();
+    rebuildCategoryList();
+
+    const auto presetText = locale.translate ("topbarpanel_preset");
+    presetButton = std::make_unique<HorizontalButtonWDualToggle> (presetText);
+    addAndMakeVisible (*presetButton);
+    presetButton->setButtonText (presetText);
+    presetButton->setFontHeight (16.0f);
+    presetButton->setClickingTogglesState (false);
+    presetButton->secondSwitchVisible = true;
+    presetButton->firstSwitchVisible = true;
+    presetButton->showActionRow();
+    presetButton->chevronVisible = true;
+    presetButton->repaint();
+    presetButton->addListener (this);
+
+    juce::Component::SafePointer<TopBarPanel> safe (this);
+    presetButton->onChevronChanged = [safe] (bool on)
+    {
+        if (safe == nullptr || ! on)
+            return;
+        if (safe->categoryPopupShown)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            safe->categoryPopupShown = false;
+        }
+        else
+        {
+            safe->showPresetCategoryPopupMenu();
+        }
+        if (safe != nullptr)
+            safe->setSwitchBack (0);
+    };
+    presetButton->onFirstSwitchChanged = [safe] (bool on)
+    {
+        if (safe == nullptr || ! on)
+            return;
+        safe->stepPreset (-1);
+        if (safe != nullptr)
+            safe->setSwitchBack (1);
+    };
+    presetButton->onSecondSwitchChanged = [safe] (bool on)
+    {
+        if (safe == nullptr || ! on)
+            return;
+        safe->stepPreset (1);
+        if (safe != nullptr)
+            safe->setSwitchBack (2);
+    };
+    presetButton->onProductStateAction = [safe] (HorizontalButtonWDualToggle::ProductStateActionButton action)
+    {
+        if (safe != nullptr)
+            safe->handleProductStateAction (action);
+    };
+
+    state.state.addListener (this);
+    processor.addActionStateListener (this);
+
+    updatePresetDisplay();
+    syncProductStateButtons();
+
+    if (standaloneForm)
+    {
+        audioSettingsButton = std::make_unique<ToggleIconButtonComponent>();
+        const auto name = locale.translate ("top_bar_audio_settings_button1");
+        audioSettingsButton->setName (name);
+        audioSettingsButton->setClickingTogglesState (true);
+        audioSettingsButton->setIconSvg (gearIconSvg);
+        audioSettingsButton->setIconPadding (6.0f);
+        audioSettingsButton->setTooltip (name);
+        audioSettingsButton->onClick = [safe]
+        {
+            if (safe != nullptr)
+                safe->handleAudioSettingsClick();
+        };
+        addAndMakeVisible (*audioSettingsButton);
+    }
+
+    muteLabel.setFont (makeFont (12.0f, false));
+    muteLabel.setJustificationType (juce::Justification::centredRight);
+    muteLabel.setBorderSize ({ 0, 0, 0, 0 });
+    muteLabel.setColour (juce::Label::textColourId, ThemeColours::accentPrimary);
+    addAndMakeVisible (muteLabel);
+    muteLabel.toBack();
+
+    if (auto* access = standaloneForm ? StandaloneAccess::getInstance() : nullptr)
+    {
+        access->addMuteInputListener (this);
+        applyMuteState (access->isInputMuted());
+    }
+    else
+    {
+        muteLabel.setVisible (false);
+    }
+}
+
+TopBarPanel::~TopBarPanel()
+{
+    processor.removeActionStateListener (this);
+    LocaleManager::getInstance().removeListener (this);
+
+    // The window may have gone first (it owns the editor in the standalone program); it unbinds itself then.
+    if (standaloneForm)
+        if (auto* access = StandaloneAccess::getInstance())
+            access->removeMuteInputListener (this);
+
+    NativeAudioSettingsDialog::close (nativeDialog, nativeDialogLookAndFeel);
+    setLookAndFeel (nullptr);
+    state.state.removeListener (this);
+
+    presetButton->onChevronChanged = nullptr;
+    presetButton->onFirstSwitchChanged = nullptr;
+    presetButton->onSecondSwitchChanged = nullptr;
+    presetButton->onProductStateAction = nullptr;
+    presetButton->removeListener (this);
+    onOpenAudioSettings = nullptr;
+    onCloseAudioSettings = nullptr;
+
+    // An open category menu draws with this look-and-feel.
+    if (categoryPopupShown)
+        juce::PopupMenu::dismissAllActiveMenus();
+    categoryMenuLookAndFeel.reset();
+}
+
+//==============================================================================
+juce::Font TopBarPanel::titleFont (float height) { return makeFont (height, true); }
+
+juce::Image TopBarPanel::tintImage (const juce::Image& source, juce::Colour tint)
+{
+    if (! source.isValid())
+        return {};
+
+    juce::Image result (juce::Image::ARGB, source.getWidth(), source.getHeight(), true);
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+    const auto opaque = tint.withAlpha ((juce::uint8) 0xFF);
+
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+        {
+            // An RGB pixel reads as opaque; a single-channel pixel's value is its alpha.
+            const auto alpha = in.getPixelColour (x, y).getAlpha();
+            if (alpha > 0)
+                out.setPixelColour (x, y, opaque.withAlpha (alpha));
+        }
+    return result;
+}
+
+void TopBarPanel::applyLogoTint()
+{
+    const auto tinted = tintImage (logoSource, ThemeColours::primaryText);
+    logo->setImage (tinted);
+    logo->repaint();
+}
+
+void TopBarPanel::setLogoSource (const juce::Image& source)
+{
+    logoSource = source;
+    applyLogoTint();
+    resized();
+}
+
+void TopBarPanel::applyTitleColour()
+{
+    if (titleLabel.findColour (juce::Label::textColourId) != ThemeColours::primaryText)
+        titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+}
+
+//==============================================================================
+void TopBarPanel::resized()
+{
+    const auto W = getWidth(), H = getHeight();
+    const auto w = juce::jmax (W - 20, 0), h = juce::jmax (H - 10, 0);
+    const auto rowY = h / 2 - 10;
+
+    const auto settingsShown = audioSettingsButton != nullptr;
+    const auto muteShown = muteLabel.getText().isNotEmpty();
+    const auto muteW =
+        muteShown ? (int) std::floor (muteLabel.getFont().getStringWidthFloat (muteLabel.getText()) + 0.5f) + 4 : 0;
+
+    const auto rightW = muteShown ? muteW + (settingsShown ? 35 : 0) : (settingsShown ? 30 : 0);
+    const auto rightEdge = w + 10 - rightW;
+    const auto gap = rightW > 0 ? 5 : 0;
+
+    int logoW = 0, logoH = 0, logoY = 0;
+    logoShown = false;
+    const auto drawableBounds = logo->getDrawableBounds();
+    if (logoSource.isValid() && drawableBounds.getWidth() > 0 && drawableBounds.getHeight() > 0)
+    {
+        logoH = juce::jmin (h - 6, 30);
+        logoW = (int) (drawableBounds.getWidth() / drawableBounds.getHeight() * (float) logoH);
+        logoY = h / 2 - logoH / 2 + 5;
+        logoShown = logoH > 0 && w >= logoW + 5;
+    }
+    if (! logoShown)
+        logoW = logoH = 0;
+
+    const auto titleW = titleFont (24.0f).getStringWidthFloat (titleLabel.getText());
+    auto minX = (int) titleW + (titleW > 0.0f ? 1 : 0) + 15;
+    if (logoShown)
+        minX += logoW + 5;
+
+    constexpr int span = presetWidth + 5 + controlSize;
+    auto presetX = juce::jmax (w / 2 + 10 - presetWidth / 2, minX);
+    if (presetX + span + gap >= rightEdge)
+        presetX = rightEdge - span - gap;
+
+    bool muteHidden = false, settingsHidden = false, bypassHidden = false;
+    if (presetX <= 10)
+    {
+        presetX = 10;
+        const auto need = 10 + span + gap;
+        if (need > rightEdge)
+        {
+            auto edge = rightEdge;
+            if (muteShown && need - edge > 5)
+            {
+                muteHidden = true;
+                edge = settingsShown ? w - 20 : w + 10;
+            }
+            if (settingsShown && need - edge > 5)
+            {
+                settingsHidden = true;
+                edge = w + 10;
+            }
+            if (need - edge > 5)
+                bypassHidden = true;
+        }
+    }
+
+    if (logoShown && presetX < logoW + 15)
+    {
+        presetX = logoW + 15;
+        if (presetX + span + gap > rightEdge)
+            muteHidden = settingsHidden = bypassHidden = true;
+    }
+
+    auto titleSpace = juce::jmax (presetX - 5, 10) - 10;
+    auto titleX = 10;
+    logo->setVisible (logoShown);
+    logoArea = {};
+    if (logoShown)
+    {
+        logoArea = { 10, logoY, logoW, logoH };
+        logo->setTransformToFit (logoArea.toFloat(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid);
+        const auto used = juce::jmin (titleSpace, logoW + 5);
+        titleX += used;
+        titleSpace -= used;
+    }
+
+    const auto f = juce::jlimit (9.0f, 24.0f, (titleW > 0.0f ? (float) titleSpace / titleW : 1.0f) * 24.0f);
+    if (titleSpace < 24 || f <= 9.25f)
+    {
+        titleLabel.setVisible (false);
+    }
+    else
+    {
+        titleLabel.setFont (titleFont (f));
+        titleLabel.setBounds (titleX, 5, titleSpace, h);
+        titleLabel.setVisible (true);
+    }
+
+    presetButton->setBounds (presetX, rowY, presetWidth, controlSize);
+    bypassButton->setVisible (! bypassHidden);
+    if (! bypassHidden)
+        bypassButton->setBounds (presetX + presetWidth + 5, rowY, controlSize, controlSize);
+
+    // The settings button keeps the right end; the mute label sits left of it.
+    auto x = w + 10;
+    const auto settingsPlaced = settingsShown && ! settingsHidden;
+    if (audioSettingsButton != nullptr)
+    {
+        if (settingsPlaced)
+        {
+            audioSettingsButton->setVisible (! audioPlayerPanelVisible);
+            audioSettingsButton->setBounds (x - controlSize, rowY, controlSize, controlSize);
+            x -= controlSize + 5;
+            if (audioPlayerPanelVisible)
+                switchAudioSettingsOffIfHidden();
+        }
+        else
+        {
+            audioSettingsButton->setVisible (false);
+            if (audioSettingsButton->getToggleState())
+            {
+                setAudioSettingsButtonToggled (false);
+                if (onCloseAudioSettings)
+                    onCloseAudioSettings();
+            }
+        }
+    }
+
+    if (muteShown && ! muteHidden)
+    {
+        muteLabel.setBounds (x - muteW, rowY, muteW, controlSize);
+        muteLabel.setVisible (true);
+    }
+    else
+    {
+        muteLabel.setVisible (false);
+    }
+}
+
+void TopBarPanel::switchAudioSettingsOffIfHidden()
+{
+    if (audioSettingsButton == nullptr || ! audioSettingsButton->getToggleState())
+        return;
+    if (audioSettingsButton->isVisible() && audioSettingsButton->isShowing())
+        return;
+    setAudioSettingsButtonToggled (false);
+    if (onCloseAudioSettings)
+        onCloseAudioSettings();
+}
+
+//==============================================================================
+void TopBarPanel::refreshTheme()
+{
+    applyTitleColour();
+    muteLabel.setColour (juce::Label::textColourId, ThemeColours::accentPrimary);
+    categoryMenuLookAndFeel->applyThemeColours();
+    presetButton->refreshTheme();
+    bypassButton->refreshTheme();
+    if (audioSettingsButton != nullptr)
+        audioSettingsButton->refreshTheme();
+    NativeAudioSettingsDialog::refreshTheme (nativeDialog, nativeDialogLookAndFeel);
+
+    if (! logoSource.isValid())
+        logoSource = decodeEmbeddedLogo();
+    applyLogoTint();
+    repaint();
+}
+
+bool TopBarPanel::postedToMessageThread (std::function<void (TopBarPanel&)> call)
+{
+    if (onMessageThread())
+        return false;
+
+    juce::MessageManager::callAsync (
+        [safe = selfPointer, call = std::move (call)]
+        {
+            if (auto* bar = safe.getComponent())
+                call (*bar);
+        });
+    return true;
+}
+
+void TopBarPanel::localeChanged()
+{
+    if (postedToMessageThread ([] (TopBarPanel& bar) { bar.localeChanged(); }))
+        return;
+
+    auto& locale = LocaleManager::getInstance();
+    titleLabel.setText (locale.translate ("topbarpanel_plugin_title_crossfeed"), juce::dontSendNotification);
+    bypassButton->setName (localizedText (bypassTexts, state));
+
+    if (audioSettingsButton != nullptr)
+    {
+        const auto name = locale.translate ("top_bar_audio_settings_button1");
+        audioSettingsButton->setName (name);
+        audioSettingsButton->setTooltip (name);
+        if (muteLabel.isVisible())
+            muteLabel.setText (locale.translate ("mute_input_indicator"), juce::dontSendNotification);
+    }
+
+    presetButton->setName (localizedText (presetTexts, state));
+
+    bypassButton->setTooltip (localizedTooltipText (bypassTooltip, state));
+    presetButton->setTooltip (localizedTooltipText (presetBodyTooltip, state));
+    presetButton->chevronTooltip = localizedTooltipText (categoryTooltip, state);
+    presetButton->firstSwitchTooltip = localizedTooltipText (previousTooltip, state);
+    presetButton->secondSwitchTooltip = localizedTooltipText (nextTooltip, state);
+    for (int slot = HorizontalButtonWDualToggle::slotA; slot <= HorizontalButtonWDualToggle::slotD; ++slot)
+        presetButton->setActionTooltip (slot, localizedTooltipText (slotTooltip, state));
+    presetButton->setActionTooltip (HorizontalButtonWDualToggle::copy, localizedTooltipText (copyTooltip, state));
+    presetButton->setActionTooltip (HorizontalButtonWDualToggle::undo, localizedTooltipText (undoTooltip, state));
+    presetButton->setActionTooltip (HorizontalButtonWDualToggle::redo, localizedTooltipText (redoTooltip, state));
+
+    updatePresetDisplay();
+    rebuildCategoryList();
+    resized();
+    repaint();
+}
+
+void TopBarPanel::applyMuteState (bool muted)
+{
+    muteLabel.setText (muted ? LocaleManager::getInstance().translate ("mute_input_indicator") : juce::String(),
+                       juce::dontSendNotification);
+    muteLabel.setVisible (muted);
+    if (audioSettingsButton != nullptr)
+        audioSettingsButton->setPulseEnabled (muted);
+}
+
+void TopBarPanel::muteInputStateChanged (bool muted)
+{
+    if (! standaloneForm)
+        return;
+
+    if (postedToMessageThread ([muted] (TopBarPanel& bar) { bar.muteInputStateChanged (muted); }))
+        return;
+
+    applyMuteState (muted);
+    resized();
+}
+
+void TopBarPanel::setAudioSettingsButtonToggled (bool on)
+{
+    if (postedToMessageThread ([on] (TopBarPanel& bar) { bar.setAudioSettingsButtonToggled (on); }))
+        return;
+
+    if (audioSettingsButton != nullptr)
+        audioSettingsButton->setToggleState (on, juce::dontSendNotification);
+}
+
+void TopBarPanel::setAudioPlayerPanelVisible (bool visible)
+{
+    if (postedToMessageThread ([visible] (TopBarPanel& bar) { bar.setAudioPlayerPanelVisible (visible); }))
+        return;
+
+    if (visible == audioPlayerPanelVisible)
+        return;
+    audioPlayerPanelVisible = visible;
+    resized();
+}
+
+void TopBarPanel::handleAudioSettingsClick()
+{
+    if (audioSettingsButton == nullptr)
+        return;
+
+    if (audioSettingsButton->getToggleState())
+    {
+        showNativeAudioSettingsDialog();
+    }
+    else
+    {
+        setAudioSettingsButtonToggled (false);
+        if (onCloseAudioSettings)
+            onCloseAudioSettings();
+    }
+}
+
+void TopBarPanel::showNativeAudioSettingsDialog()
+{
+    if (onOpenAudioSettings)
+    {
+        onOpenAudioSettings();
+        return;
+    }
+
+    auto* access = standaloneForm ? StandaloneAccess::getInstance() : nullptr;
+    auto* deviceManager = access != nullptr ? access->getHolderDeviceManager() : nullptr;
+    if (getParentComponent() != nullptr && deviceManager != nullptr)
+        NativeAudioSettingsDialog::show (this, *deviceManager, nativeDialog, nativeDialogLookAndFeel, &state);
+
+    if (tourRegistry != nullptr && nativeDialog != nullptr)
+        NativeAudioSettingsDialog::registerDemoTargets (
+            *tourRegistry, nativeDialog.getComponent(),
+            { "panel.nativeAudioSettingsDialog", "panel.nativeAudioSettingsViewport",
+              "panel.nativeAudioSettingsDeviceSelector", "control.nativeAudioSettings.muteInput",
+              "control.nativeAudioSettings.outputDevice", "control.nativeAudioSettings.inputDevice",
+              "control.nativeAudioSettings.sampleRate", "control.nativeAudioSettings.bufferSize" });
+}
+
+void TopBarPanel::buttonClicked (juce::Button* button)
+{
+    if (button == presetButton.get() && onPresetButtonClicked)
+        onPresetButtonClicked();
+}
+
+//==============================================================================
+juce::String TopBarPanel::getSelectedCategoryCode() const
+{
+    return juce::isPositiveAndBelow (selectedCategoryIndex, categoryCodes.size()) ? categoryCodes[selectedCategoryIndex]
+                                                                                  : juce::String ("CROSSFEED");
+}
+
+void TopBarPanel::selectCategory (const juce::String& code)
+{
+    const auto index = categoryCodes.indexOf (code);
+    if (index >= 0)
+        selectedCategoryIndex = index;
+}
+
+juce::String TopBarPanel::getCategoryLabel (const juce::String& code) const
+{
+    if (code == "CROSSFEED")
+        return "Crossfeed Preset";
+    if (code == "GRAPHS_FULL")
+        return localizedText (graphsFullLabels, state);
+    if (code == "GRAPHS_SPLIT")
+        return localizedText (graphsSplitLabels, state);
+    for (const auto& entry : otherCategoryLabels)
+        if (code == entry.code)
+            return entry.label;
+    return code;
+}
+
+void TopBarPanel::rebuildCategoryList()
+{
+    auto wanted = state.state.getProperty (PresetStateKeys::category).toString();
+    if (wanted.isEmpty())
+        wanted = getSelectedCategoryCode();
+    if (! isGraphsCategory (wanted))
+        wanted = "CROSSFEED";
+
+    categoryCodes = { "--CROSSFEED--", "CROSSFEED", "--GRAPHS--", "GRAPHS_FULL", "GRAPHS_SPLIT" };
+    categoryLabels.clear();
+    for (const auto& code : categoryCodes)
+        categoryLabels.add (code == "--CROSSFEED--" ? juce::String ("-- CROSSFEED --")
+                            : code == "--GRAPHS--"  ? juce::String ("-- GRAPHS --")
+                                                    : getCategoryLabel (code));
+    selectedCategoryIndex = 0;
+    selectCategory (wanted);
+}
+
+void TopBarPanel::updatePresetDisplay()
+{
+    const auto code = getSelectedCategoryCode();
+    auto text = getCategoryLabel (code) + ":";
+
+    const auto& tree = state.state;
+    if (tree.getProperty (PresetStateKeys::category).toString() == code && hasPresetFilesForCategory (code))
+        if (const auto name = tree.getProperty (PresetStateKeys::name).toString(); name.isNotEmpty())
+            text << " " << name;
+
+    presetButton->setButtonText (text);
+    presetButton->presetDirty = (bool) tree.getProperty (PresetStateKeys::dirty, false);
+    presetButton->repaint();
+}
+
+void TopBarPanel::forEachPresetFile (const juce::String& code,
+                                     const std::function<bool (const juce::File&, bool isFactory)>& visit) const
+{
+    ensureCrossfeedPresetDirectories();
+    const auto filter = presetSourceFilter ? presetSourceFilter() : 0;
+    const auto graphs = isGraphsCategory (code);
+    if (graphs)
+        ensureGraphsPresetDirectories();
+    const auto sub = code == "GRAPHS_FULL" ? "FULL" : "SPLIT";
+
+    for (const auto factory : { true, false })
+    {
+        if ((factory && filter == 2) || (! factory && filter == 1))
+            continue;
+
+        const auto folder = graphs
+                                ? (factory ? getGraphsFactoryPresetDirectory (sub) : getGraphsUserPresetDirectory (sub))
+                            : factory ? getCrossfeedPresetRoot().getChildFile ("FACTORY/CROSSFEED")
+                                      : getCrossfeedPresetRoot().getChildFile ("USER/CROSSFEED");
+        if (folder == juce::File() || ! folder.isDirectory())
+            continue;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
+            if (! visit (entry.getFile(), factory))
+                return;
+    }
+}
+
+std::vector<TopBarPanel::PresetFileEntry> TopBarPanel::scanPresetFilesForCategory (const juce::String& code) const
+{
+    std::vector<PresetFileEntry> entries;
+    forEachPresetFile (code,
+                       [&entries] (const juce::File& file, bool factory)
+                       {
+                           entries.push_back ({ presetNameOf (file), file, factory });
+                           return true;
+                       });
+
+    std::stable_sort (entries.begin(), entries.end(),
+                      [] (const auto& a, const auto& b) { return a.name.compareIgnoreCase (b.name) < 0; });
+    return entries;
+}
+
+bool TopBarPanel::hasPresetFilesForCategory (const juce::String& code) const
+{
+    bool found = false;
+    forEachPresetFile (code,
+                       [&found] (const juce::File&, bool)
+                       {
+                           found = true;
+                           return false;
+                       });
+    return found;
+}
+
+void TopBarPanel::stepPreset (int delta)
+{
+    const auto code = getSelectedCategoryCode();
+    const auto entries = scanPresetFilesForCategory (code);
+    const auto n = (int) entries.size();
+    if (n == 0)
+        return;
+
+    const auto currentPath = state.state.getProperty (PresetStateKeys::filePath).toString();
+    const auto currentName = state.state.getProperty (PresetStateKeys::name).toString();
+    auto current = -1;
+    if (currentPath.isNotEmpty())
+        for (int i = 0; i < n && current < 0; ++i)
+            if (entries[(size_t) i].file.getFullPathName() == currentPath)
+                current = i;
+    if (current < 0)
+        for (int i = 0; i < n && current < 0; ++i)
+            if (entries[(size_t) i].name == currentName)
+                current = i;
+
+    auto i = juce::jmax (current, 0);
+    for (int attempt = 0; attempt < n; ++attempt)
+    {
+        i = ((i + delta) % n + n) % n;
+        const auto& entry = entries[(size_t) i];
+        if (n > 1 && entry.file.getFullPathName() == currentPath)
+            continue;
+        if (code != "CROSSFEED" || ! presetReader)
+            continue;
+
+        juce::Component::SafePointer<TopBarPanel> safe (this);
+        const auto loaded = presetReader (entry.file, code);
+        if (safe == nullptr)
+            return;
+        if (loaded)
+        {
+            updatePresetDisplay();
+            return;
+        }
+    }
+}
+
+juce::PopupMenu TopBarPanel::buildCategoryMenu (juce::StringArray& itemCodes)
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (categoryMenuLookAndFeel.get());
+    const auto current = getSelectedCategoryCode();
+    itemCodes.clear();
+
+    for (int i = 0; i < categoryCodes.size(); ++i)
+    {
+        const auto& code = categoryCodes[i];
+        const auto label = i < categoryLabels.size() ? categoryLabels[i] : getCategoryLabel (code);
+        if (isHeading (code))
+        {
+            menu.addSectionHeader (label);
+            continue;
+        }
+        itemCodes.add (code);
+        menu.addItem (itemCodes.size(), label, true, code == current);
+    }
+    return menu;
+}
+
+void TopBarPanel::showPresetCategoryPopupMenu()
+{
+    categoryPopupShown = true;
+    juce::StringArray itemCodes;
+    auto menu = buildCategoryMenu (itemCodes);
+
+    const auto pill = presetButton->getScreenBounds();
+    auto options = juce::PopupMenu::Options()
+                       .withTargetScreenArea ({ pill.getX(), pill.getBottom(), pill.getWidth(), 1 })
+                       .withParentComponent (getTopLevelComponent())
+                       .withMinimumWidth (180)
+                       .withMaximumNumColumns (1);
+
+    menu.showMenuAsync (options,
+                        [safe = juce::Component::SafePointer<TopBarPanel> (this), itemCodes] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->handleCategoryMenuResult (result, itemCodes);
+                        });
+}
+
+void TopBarPanel::handleCategoryMenuResult (int result, const juce::StringArray& itemCodes)
+{
+    categoryPopupShown = false;
+    if (result > 0 && result - 1 < itemCodes.size())
+    {
+        state.state.setProperty (selectedCategoryKey, itemCodes[result - 1], nullptr);
+        updatePresetDisplay();
+    }
+}
+
+void TopBarPanel::setSwitchBack (int which)
+{
+    if (which == 0)
+        presetButton->setChevronState (false, false);
+    else if (which == 1)
+        presetButton->setFirstSwitchState (false, false);
+    else
+        presetButton->setSecondSwitchState (false, false);
+    presetButton->repaint();
+}
+
+void TopBarPanel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (postedToMessageThread ([property] (TopBarPanel& bar)
+                               { bar.valueTreePropertyChanged (bar.state.state, property); }))
+        return;
+
+    const auto& tree = state.state;
+    if (property == PresetStateKeys::name || property == PresetStateKeys::dirty)
+    {
+        updatePresetDisplay();
+    }
+    else if (property == PresetStateKeys::category || property == selectedCategoryKey)
+    {
+        selectCategory (tree.getProperty (property).toString());
+        updatePresetDisplay();
+    }
+}
+
+//==============================================================================
+void TopBarPanel::handleProductStateAction (HorizontalButtonWDualToggle::ProductStateActionButton action)
+{
+    using Action = HorizontalButtonWDualToggle;
+    juce::Component::SafePointer<TopBarPanel> safe (this);
+
+    if (action >= Action::slotA && action <= Action::slotD)
+    {
+        const auto slot = (int) action;
+        if (std::exchange (copyArmed, false))
+            processor.pasteCopyBufferToSlot (slot);
+        else if (processor.hasCompareSlot (slot))
+            processor.recallCompareSlot (slot);
+        else
+            processor.storeCompareSlot (slot, "Top bar slot");
+    }
+    else if (action == Action::copy)
+    {
+        if (copyArmed)
+        {
+            copyArmed = false;
+        }
+        else
+        {
+            copyArmed = processor.copyStateToCopyBuffer ("Top bar copy");
+            processor.copyProductStateToClipboard ("Top bar copy");
+        }
+    }
+    else if (action == Action::undo)
+    {
+        processor.undoProductState();
+    }
+    else if (action == Action::redo)
+    {
+        processor.redoProductState();
+    }
+
+    if (safe != nullptr)
+        syncProductStateButtons();
+}
+
+void TopBarPanel::syncProductStateButtons()
+{
+    if (presetButton == nullptr)
+        return;
+
+    const auto first = ! productStateShown;
+    if (first || shownCopyArmed != copyArmed)
+    {
+        shownCopyArmed = copyArmed;
+        presetButton->copyActive = copyArmed;
+        presetButton->repaint();
+    }
+
+    const auto active = processor.activeCompareSlot;
+    if (first || shownActiveSlot != active)
+    {
+        shownActiveSlot = active;
+        presetButton->activeSlot = NEVOLimiterAudioProcessor::isValidCompareSlot (active) ? active : -1;
+        presetButton->repaint();
+    }
+
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        const auto filled = processor.hasCompareSlot (slot);
+        if (first || shownSlotFilled[(size_t) slot] != filled)
+        {
+            shownSlotFilled[(size_t) slot] = filled;
+            presetButton->setSlotFilled (slot, filled);
+            presetButton->repaint();
+        }
+    }
+
+    productStateShown = true;
+}
+
+void TopBarPanel::productStateActionStateChanged()
+{
+    if (postedToMessageThread ([] (TopBarPanel& bar) { bar.productStateActionStateChanged(); }))
+        return;
+
+    const auto& tree = state.state;
+    if (const auto selected = tree.getProperty (selectedCategoryKey).toString(); selected.isNotEmpty())
+        selectCategory (selected);
+    else if (const auto category = tree.getProperty (PresetStateKeys::category).toString(); category.isNotEmpty())
+        selectCategory (category);
+
+    updatePresetDisplay();
+    syncProductStateButtons();
+}
+
+//==============================================================================
+void TopBarPanel::registerDemoTargets (TargetRegistry& registry)
+{
+    using Safe = juce::Component::SafePointer<TopBarPanel>;
+    const Safe safe (this);
+    const auto click = [] (juce::Component::SafePointer<juce::Button> button)
+    {
+        return [button]
+        {
+            if (button != nullptr)
+                button->triggerClick();
+        };
+    };
+
+    registry.registerPanel ("panel.topBar", this, "Top bar");
+    registry.registerButton ("button.topBar.bypass", bypassButton.get(), click (bypassButton.get()), "Bypass");
+    registry.registerButton ("button.topBar.presetDualToggle", presetButton.get(), click (presetButton.get()),
+                             "Preset control");
+    registry.registerSemantic ("button.topBar.presetPrevious", presetButton.get(), "Previous preset");
+    registry.registerSemantic ("button.topBar.presetNext", presetButton.get(), "Next preset");
+    registry.registerSemantic ("control.topBar.presetCategory", presetButton.get(), "Preset category");
+
+    const auto valueTarget = [&] (const juce::String& id, std::function<juce::var (TopBarPanel&)> read)
+    {
+        registry.registerValueTarget (
+            id, presetButton.get(),
+            [safe, read]
+            {
+                auto* bar = safe.getComponent();
+                return bar != nullptr ? read (*bar) : juce::var();
+            },
+            {}, id, "state");
+    };
+
+    valueTarget ("button.topBar.productStateCopy",
+                 [] (TopBarPanel& bar) { return juce::var (bar.copyArmed ? "armed" : "idle"); });
+    valueTarget ("button.topBar.productStateUndo",
+                 [] (TopBarPanel& bar)
+                 {
+                     const auto& history = bar.processor.productStateHistory;
+                     return juce::var (history.canUndo() ? "available" : "unavailable");
+                 });
+    valueTarget ("button.topBar.productStateRedo",
+                 [] (TopBarPanel& bar)
+                 {
+                     const auto& history = bar.processor.productStateHistory;
+                     return juce::var (history.canRedo() ? "available" : "unavailable");
+                 });
+    for (int slot = 0; slot < 4; ++slot)
+        valueTarget ("button.topBar.productStateSlot" + juce::String::charToString ((juce::juce_wchar) ('A' + slot)),
+                     [slot] (TopBarPanel& bar)
+                     {
+                         if (bar.processor.activeCompareSlot == slot)
+                             return juce::var ("active");
+                         return juce::var (bar.processor.hasCompareSlot (slot) ? "filled" : "empty");
+                     });
+
+    if (audioSettingsButton != nullptr)
+        registry.registerToggle (
+            "button.topBar.audioSettings", audioSettingsButton.get(),
+            [safe]
+            {
+                auto* bar = safe.getComponent();
+                if (bar == nullptr || bar->audioSettingsButton == nullptr)
+                    return juce::var();
+                return juce::var (bar->audioSettingsButton->getToggleState() ? 1.0 : 0.0);
+            },
+            [safe] (const juce::var& value)
+            {
+                auto* bar = safe.getComponent();
+                if (bar == nullptr || bar->audioSettingsButton == nullptr)
+                    return;
+                const auto on = (double) value > 0.5;
+                if (on == bar->audioSettingsButton->getToggleState())
+                    return;
+                if (on)
+                {
+                    bar->setAudioSettingsButtonToggled (true);
+                    bar->showNativeAudioSettingsDialog();
+                }
+                else
+                {
+                    bar->setAudioSettingsButtonToggled (false);
+                    if (bar->onCloseAudioSettings)
+                        bar->onCloseAudioSettings();
+                }
+            },
+            "Audio settings");
+}
