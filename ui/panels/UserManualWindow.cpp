@@ -536,7 +536,7 @@ void UserManualDialog::loadManual (const juce::String& code)
     const auto target = getTemporaryPageFile (checked, true);
     searchCount = 0;
 
-    if (writeUserManualPage (target, html))
+    if (writePage (target, html))
         goToUrl (juce::URL (target).toString (false));
     else
         goToUrl ("data:text/html;charset=utf-8,<html><body><h1>Manual Load Error</h1>"
@@ -569,7 +569,7 @@ void UserManualDialog::openInExternalBrowser()
     const auto file = getTemporaryPageFile (currentLanguage, false);
     auto& locale = LocaleManager::getInstance();
 
-    if (html.isEmpty() || ! writeUserManualPage (file, html))
+    if (html.isEmpty() || ! writePage (file, html))
     {
         showMessage (juce::MessageBoxIconType::InfoIcon, locale.translate ("manual_not_available_title"),
                      locale.translate ("manual_not_available_message").replace ("{language}", currentLanguage));
@@ -584,6 +584,11 @@ void UserManualDialog::openInExternalBrowser()
     }
 
     launch ({ "xdg-open", juce::URL (file).toString (false) });
+}
+
+bool UserManualDialog::writePage (const juce::File& target, const juce::String& html) const
+{
+    return hooks.writePage != nullptr ? hooks.writePage (target, html) : writeUserManualPage (target, html);
 }
 
 bool UserManualDialog::launch (const juce::StringArray& arguments)

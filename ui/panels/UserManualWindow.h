@@ -78,6 +78,8 @@ struct UserManualHooks
     std::function<UserManualFolders()> folders;
     /** Starts a program with an argument vector, never through a shell; null means a juce::ChildProcess. */
     std::function<bool (const juce::StringArray&)> launch;
+    /** Writes a temporary page; null means writeUserManualPage. */
+    std::function<bool (const juce::File&, const juce::String&)> writePage;
     /** Shows a message box; null means an asynchronous juce::AlertWindow. */
     std::function<void (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)> showMessage;
 };
@@ -150,6 +152,7 @@ private:
     void applyTexts();
     void goToUrl (const juce::String& url);
     bool launch (const juce::StringArray& arguments);
+    bool writePage (const juce::File& target, const juce::String& html) const;
     void showMessage (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
 
     UserManualHooks hooks;
