@@ -84,7 +84,7 @@ juce::String receiveCommand (int fd, int timeoutMs)
 
 TEST (DeliverableManual, EachModuleHasTheManualBesideIt)
 {
-    expectManualFolder (getBundle().getChildFile ("Contents/x86_64-linux/manual"));
+    expectManualFolder (vst3test::getBundle().getChildFile ("Contents/x86_64-linux/manual"));
     expectManualFolder (juce::File (ORVALENT_STANDALONE_PROGRAM).getSiblingFile ("manual"));
 }
 
