@@ -437,6 +437,8 @@ UserManualDialog::UserManualDialog (const juce::String& code)
         addAndMakeVisible (child);
 
     searchBox.onReturnKey = [this] { runSearch (searchBox.getText()); };
+    searchBox.setJustification (juce::Justification::centredLeft);
+    searchBox.setIndents (12, 0);
 
     for (auto* button : { &closeButton, &openBrowserButton, &searchButton })
     {

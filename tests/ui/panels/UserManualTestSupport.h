@@ -54,6 +54,8 @@ struct ScopedManualEnvironment
 {
     ScopedManualEnvironment() : saved (getUserManualHooks())
     {
+        LocaleManager::getInstance().loadEmbeddedLanguage ("en"); // texts compared below are the English ones
+
         dataFolder = root.folder.getChildFile ("data");
         moduleFolder = root.folder.getChildFile ("module");
         runtimeFolder = root.folder.getChildFile ("runtime");

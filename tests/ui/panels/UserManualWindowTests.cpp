@@ -130,6 +130,9 @@ TEST (UserManualDialog, LayoutFollowsTheBarAndTheWidth)
 TEST (UserManualDialog, TextsFollowTheLanguageAndTheButtonsArePlainSolidActions)
 {
     const ScopedManualEnvironment env;
+    auto& locale = LocaleManager::getInstance();
+    ASSERT_TRUE (locale.loadEmbeddedLanguage ("en"));
+    pump (20);
     UserManualDialog dialog ("en");
     EXPECT_EQ (dialog.getCloseButton().getButtonText(), "Close");
     EXPECT_EQ (dialog.getOpenBrowserButton().getButtonText(), "Open in Browser");
@@ -140,7 +143,6 @@ TEST (UserManualDialog, TextsFollowTheLanguageAndTheButtonsArePlainSolidActions)
     EXPECT_TRUE (dialog.getCloseButton().isFilledStyle() && dialog.getOpenBrowserButton().isFilledStyle());
     EXPECT_FALSE (dialog.getSearchButton().isFilledStyle());
 
-    auto& locale = LocaleManager::getInstance();
     ASSERT_TRUE (locale.loadEmbeddedLanguage ("de"));
     pump (50);
     EXPECT_EQ (dialog.getCloseButton().getButtonText(), juce::String::fromUTF8 ("Schließen"));
@@ -219,7 +221,8 @@ TEST (UserManualExternalOpening, APathWithShellCharactersReachesTheBrowserAsOneA
     ASSERT_TRUE (bin.createDirectory());
     const auto record = env.root.folder.getChildFile ("record.txt");
     const auto fake = bin.getChildFile ("xdg-open");
-    ASSERT_TRUE (fake.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$ORVALENT_XDG_RECORD\"\n"));
+    ASSERT_TRUE (fake.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$ORVALENT_XDG_RECORD\"\n",
+                                   false, false, "\n"));
     ASSERT_TRUE (fake.setExecutePermission (true));
     const testsupport::ScopedEnvironmentVariable path (
         "PATH",
