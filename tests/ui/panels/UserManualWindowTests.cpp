@@ -221,8 +221,8 @@ TEST (UserManualExternalOpening, APathWithShellCharactersReachesTheBrowserAsOneA
     ASSERT_TRUE (bin.createDirectory());
     const auto record = env.root.folder.getChildFile ("record.txt");
     const auto fake = bin.getChildFile ("xdg-open");
-    ASSERT_TRUE (fake.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$ORVALENT_XDG_RECORD\"\n",
-                                   false, false, "\n"));
+    ASSERT_TRUE (fake.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$ORVALENT_XDG_RECORD\"\n", false,
+                                       false, "\n"));
     ASSERT_TRUE (fake.setExecutePermission (true));
     const testsupport::ScopedEnvironmentVariable path (
         "PATH",
