@@ -4,6 +4,7 @@
 #include "services/StoredSession.h"
 #include "services/TaskDispatcherServices.h"
 #include "core/EditorFactory.h"
+#include "core/UserManualWindowsShutdown.h"
 
 namespace
 {
@@ -341,7 +342,11 @@ NEVOLimiterAudioProcessor::~NEVOLimiterAudioProcessor()
     cancelPendingUpdate();
     closeAnalysisWindows();
 
-    TaskDispatcherServices::getInstance().release();
+    auto& dispatchers = TaskDispatcherServices::getInstance();
+    dispatchers.release();
+    // Open manual windows go with the last instance: none may outlive the module that drew it.
+    if (dispatchers.getUseCount() == 0)
+        closeAllUserManualWindows();
 
     parameterUpdateManager.stop();
     if (crossfeedParameterManager != nullptr)

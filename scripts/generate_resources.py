@@ -5,6 +5,9 @@ Outputs (committed; the build embeds them):
   resources/locales/<code>.json                  the seven locale tables
   resources/tooltips/tooltips_<code>.json        the seven tooltip tables
   resources/walkthroughs/walkthrough_*.json      the three tour scripts
+  resources/manual/Crossfeed_UserManual_<code>_Embed.html
+                                                 the user manual in seven languages, from the page
+                                                 and its texts in resources/manual/source/
 
 With --check nothing is written: the script compares what it would write with the files and
 exits with status 1 on any difference (CI runs it so the committed files never drift).
@@ -12,7 +15,9 @@ Plain python3, no packages beyond the standard library.
 """
 
 import argparse
+import html
 import json
+import re
 import sys
 from pathlib import Path
 
@@ -309,6 +314,26 @@ def scripts(tables):
     return result
 
 
+MANUAL = OUT / "manual"
+PLACEHOLDER = re.compile(r"\{\{([a-z_]+)\}\}")
+
+
+def manual_pages():
+    """One page per language: the template with every {{key}} replaced by that language's text."""
+    template = (MANUAL / "source" / "manual.html").read_text(encoding="utf-8")
+    texts = read_blocks(MANUAL / "source" / "texts.txt")
+    used = set(PLACEHOLDER.findall(template))
+    if used != set(texts):
+        sys.exit(f"manual texts.txt: keys differ from the page: {sorted(used ^ set(texts))[:5]}")
+    pages = {}
+    for code in LANGUAGES:
+        for key, block in texts.items():
+            if not block.get(code):
+                sys.exit(f"manual texts.txt: [{key}] has no {code} text")
+        pages[code] = PLACEHOLDER.sub(lambda m: html.escape(texts[m.group(1)][code], quote=True), template)
+    return pages
+
+
 # ---------------------------------------------------------------------------------------------
 
 def outputs():
@@ -320,6 +345,8 @@ def outputs():
         files[OUT / "tooltips" / f"tooltips_{code}.json"] = write_members(members) + "\r\n"
     for script_id, script in scripts(tables).items():
         files[OUT / "walkthroughs" / f"{script_id}.json"] = dump(script)
+    for code, page in manual_pages().items():
+        files[MANUAL / f"Crossfeed_UserManual_{code}_Embed.html"] = page
     return files
 
 

@@ -10,6 +10,8 @@ export ORVALENT_ONLINE_CHECKS_OFF=1
 
 jobs=$(nproc)
 stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}" "${ORVALENT_E2E_PACKAGES[@]}"
+# Tests whose outside tools (Node with jsdom, ImageMagick) are missing fail here instead of skipping.
+export ORVALENT_REQUIRE_TEST_TOOLS=1
 
 stage "layers" python3 scripts/check-layers.py
 stage "format" check_format

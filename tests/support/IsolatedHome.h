@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace testsupport
 {
@@ -19,31 +20,43 @@ inline std::filesystem::path makeIsolatedHome (const std::string& prefix)
     return pattern;
 }
 
-/** Sets HOME (or unsets it) for one test and puts the old value back. */
-class ScopedHome
+/** Sets an environment variable (or unsets it) for one test and puts the old value back. */
+class ScopedEnvironmentVariable
 {
 public:
-    explicit ScopedHome (std::optional<std::string> value)
+    ScopedEnvironmentVariable (std::string variableName, std::optional<std::string> value)
+        : name (std::move (variableName))
     {
-        if (const auto* current = std::getenv ("HOME"))
+        if (const auto* current = std::getenv (name.c_str()))
             previous = current;
 
         if (value.has_value())
-            setenv ("HOME", value->c_str(), 1);
+            setenv (name.c_str(), value->c_str(), 1);
         else
-            unsetenv ("HOME");
+            unsetenv (name.c_str());
     }
 
-    ~ScopedHome()
+    ~ScopedEnvironmentVariable()
     {
         if (previous.has_value())
-            setenv ("HOME", previous->c_str(), 1);
+            setenv (name.c_str(), previous->c_str(), 1);
         else
-            unsetenv ("HOME");
+            unsetenv (name.c_str());
     }
 
+    ScopedEnvironmentVariable (const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
+
 private:
+    std::string name;
     std::optional<std::string> previous;
+};
+
+/** Sets HOME (or unsets it) for one test and puts the old value back. */
+class ScopedHome : public ScopedEnvironmentVariable
+{
+public:
+    explicit ScopedHome (std::optional<std::string> value) : ScopedEnvironmentVariable ("HOME", std::move (value)) {}
 };
 
 /** An isolated HOME for the life of a program's main: made first, removed with everything in it at the end. */

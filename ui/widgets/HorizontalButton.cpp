@@ -59,6 +59,12 @@ void HorizontalButton::enableFlatStyle()
     repaint();
 }
 
+void HorizontalButton::setFilledStyle()
+{
+    filledStyle = true;
+    repaint();
+}
+
 void HorizontalButton::setPulseEnabled (bool enabled)
 {
     if (! pulse.setEnabled (enabled))
@@ -145,7 +151,7 @@ void HorizontalButton::drawButtonContent (juce::Graphics& g, juce::Rectangle<flo
         g.setColour (backgroundTintedV5);
         g.fillRoundedRectangle (inset, corner);
     }
-    else if (on && ! selectionFillDisabled)
+    else if ((on || filledStyle) && ! selectionFillDisabled)
     {
         g.setGradientFill (
             juce::ColourGradient (accentPrimaryA85V8, x, y, accentPrimaryBrightA75V3, x + w, y + h, false));

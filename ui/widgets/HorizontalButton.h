@@ -26,6 +26,9 @@ public:
     void enableUnderlineIndicator();
     void disableSelectionFill();
     void enableFlatStyle();
+    /** Always draws the accent fill, on or off (solid action buttons). */
+    void setFilledStyle();
+    bool isFilledStyle() const noexcept { return filledStyle; }
 
     void setPulseEnabled (bool enabled);
     bool isPulseEnabled() const noexcept { return pulse.enabled; }
@@ -44,6 +47,7 @@ private:
     float fontHeight = 14.0f;
     bool selectionFillDisabled = false;
     bool flatStyle = false;
+    bool filledStyle = false;
     ButtonPulse pulse;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HorizontalButton)

@@ -137,6 +137,7 @@ TEST (HorizontalButton, SelectionFillAndFlatStyleChooseFillAndCaptionColours)
         bool noFill, flat, on, hover;
         juce::Colour caption;
         bool accentFill;
+        bool filled = false;
     };
     const Case cases[] {
         { "plain off", false, false, false, false, textOnThemeCopyV19, false },
@@ -146,6 +147,9 @@ TEST (HorizontalButton, SelectionFillAndFlatStyleChooseFillAndCaptionColours)
         { "no fill off hovered", true, false, false, true, textOnThemeCopyV19, false },
         { "flat off", false, true, false, false, accentPrimaryV17, false },
         { "flat on", false, true, true, true, textOnThemeCopyV19, false },
+        { "filled off", false, false, false, false, textOnThemeCopyV19, true, true },
+        { "filled off hovered", false, false, false, true, textOnThemeCopyV19, true, true },
+        { "filled without selection fill", true, false, false, false, textOnThemeCopyV19, false, true },
     };
 
     for (const auto& c : cases)
@@ -157,6 +161,8 @@ TEST (HorizontalButton, SelectionFillAndFlatStyleChooseFillAndCaptionColours)
             button.disableSelectionFill();
         if (c.flat)
             button.enableFlatStyle();
+        if (c.filled)
+            button.setFilledStyle();
         button.setSelectedSilently (c.on);
         const auto image = paintButtonOver (button, c.hover, false);
 
