@@ -53,6 +53,8 @@ juce::String fileUri (const juce::File& file)
 }
 } // namespace
 
+bool ExternalOpener::startProgram (const juce::StringArray& arguments) { return launchProgram (arguments, false); }
+
 bool ExternalOpener::isSafeWebAddress (const juce::String& url)
 {
     // Plain ASCII address characters only: no quote, blank, backslash, "$", backtick or control character.

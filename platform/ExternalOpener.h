@@ -37,6 +37,10 @@ bool revealFile (const juce::File& file);
 /** The argument vectors the functions above would start, tried in order (tests and diagnostics). */
 juce::Array<juce::StringArray> revealCommands (const juce::File& file);
 
+/** Starts a program from its argument vector (the first is the program), never through a shell; finished
+    children are reaped on the next start. Goes through the test launcher when one is set. */
+bool startProgram (const juce::StringArray& arguments);
+
 /** Replaces the launcher (tests); an empty function restores the real one. */
 void setLauncherForTesting (Launcher launcher);
 } // namespace ExternalOpener

@@ -1,5 +1,7 @@
 #include "ui/panels/UserManualWindow.h"
 
+#include "platform/ExternalOpener.h"
+
 #include "platform/DataFolders.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -472,10 +474,6 @@ UserManualDialog::~UserManualDialog()
     LocaleManager::getInstance().removeListener (this);
     searchBox.setLookAndFeel (nullptr);
     languageCombo.setLookAndFeel (nullptr);
-
-    // Reaps the browsers started from here that have finished (the others are left running).
-    for (auto& process : launchedProcesses)
-        process->isRunning();
 }
 
 void UserManualDialog::setLanguage (const juce::String& code)
@@ -598,15 +596,7 @@ bool UserManualDialog::launch (const juce::StringArray& arguments)
     if (hooks.launch != nullptr)
         return hooks.launch (arguments);
 
-    // Reap what has finished, then start the program directly from the argument vector.
-    launchedProcesses.erase (std::remove_if (launchedProcesses.begin(), launchedProcesses.end(),
-                                             [] (const auto& process) { return ! process->isRunning(); }),
-                             launchedProcesses.end());
-    auto process = std::make_unique<juce::ChildProcess>();
-    if (! process->start (arguments, 0))
-        return false;
-    launchedProcesses.push_back (std::move (process));
-    return true;
+    return ExternalOpener::startProgram (arguments);
 }
 
 void UserManualDialog::showMessage (juce::MessageBoxIconType icon, const juce::String& title,

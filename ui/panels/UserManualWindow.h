@@ -169,7 +169,6 @@ private:
 
     juce::String lastRequestedUrl;
     int searchCount = 0;
-    std::vector<std::unique_ptr<juce::ChildProcess>> launchedProcesses;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserManualDialog)
 };
