@@ -268,8 +268,10 @@ void AuthTaskDispatcher::verifyLoginTwoFactorCode (const juce::String& email, co
             const auto& json = answer.json;
             if (isSuccessStatus (answer.status) && isCleanObject (json))
             {
-                const auto source = hasMember (json, "token") ? memberText (json, "token") : answer.text;
-                const auto token = normaliseAccessToken (source);
+                const auto hasToken = hasMember (json, "token");
+                const auto source = hasToken ? memberText (json, "token") : answer.text;
+                // Without a "token" member only an "access_token" counts: the answer text itself is no token.
+                const auto token = hasToken ? normaliseAccessToken (source) : extractAccessToken (source);
                 const auto refresh = hasMember (json, "refresh_token") ? memberText (json, "refresh_token")
                                                                        : extractRefreshToken (source);
                 if (token.isEmpty())
