@@ -111,8 +111,7 @@ TEST (StoredSession, AcceptsOnlyAnUnexpiredTokenFile)
     };
     const Case cases[] = {
         { "valid for an hour", "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now + 3600000) + "}", true },
-        { "expired a millisecond ago", "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now - 1) + "}",
-          false },
+        { "expired a millisecond ago", "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now - 1) + "}", false },
         { "fraction of a future moment",
           "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now + 3600000) + ".75}", true },
         { "far future beyond 64 bits", "{\"token\":\"abc\",\"expirationTime\":1e300}", true },
