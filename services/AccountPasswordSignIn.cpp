@@ -60,8 +60,18 @@ juce::String refreshTokenFromCookies (const HttpTransport::Headers& headers)
     return token;
 }
 
+/** True when an answer carries a token or challenge, which no failure text may quote. */
+bool holdsCredentials (const juce::var& answer)
+{
+    for (const auto* name : { "token", "access_token", "refresh_token", "challenge" })
+        if (hasMember (answer, name))
+            return true;
+    return false;
+}
+
 /** The message of a failed answer: the members named in order; the first member of any other object
-    only when the status lets the members speak, so that a server error never quotes a token. */
+    only when the status lets the members speak and the answer carries no credentials, so that a
+    failure text never quotes a token. */
 juce::String describeFailure (const juce::var& answer, bool membersSpeak, const juce::String& fallback, bool mapDetail)
 {
     if (! isObject (answer))
@@ -84,7 +94,7 @@ juce::String describeFailure (const juce::var& answer, bool membersSpeak, const 
             return AuthTaskDispatcher::describeErrorValue (answer[name]);
 
     const auto& properties = answer.getDynamicObject()->getProperties();
-    if (membersSpeak && properties.size() > 0)
+    if (membersSpeak && properties.size() > 0 && ! holdsCredentials (answer))
         return properties.getName (0).toString() + ": " +
                AuthTaskDispatcher::describeErrorValue (properties.getValueAt (0));
     return fallback;

@@ -204,6 +204,7 @@ TEST_F (AccountSignIn, RegistrationSucceedsOnlyOnACleanSuccessAnswer)
         { json (R"({"email":["A user with that e-mail exists."]})", 400),
           { false, "email: A user with that e-mail exists." } },
         { json (R"({"detail":"Nope","error":"e"})", 400), { false, "Nope" } },
+        { json (R"({"token":"t","email":["x"]})", 400), { false, "Signup failed" } },
         { json (R"({"error":["x","y"]})", 200), { false, "x, y" } },
         { json ("[]", 200), { false, "Signup failed" } },
     };
