@@ -71,7 +71,7 @@ void AuthTaskDispatcher::startDeviceCode (const juce::String& providerHint, cons
 
             DeviceCodeSession session;
             const auto& answer = result.response;
-            const auto ok = result.statusCode >= 200 && result.statusCode <= 299 && hasMember (answer, "device_code");
+            const auto ok = isSuccessStatus (result.statusCode) && hasMember (answer, "device_code");
             if (ok)
             {
                 session.deviceCode = memberText (answer, "device_code");

@@ -106,8 +106,6 @@ bool isCleanObject (const juce::var& answer)
 {
     return isObject (answer) && ! hasMember (answer, "detail") && ! hasMember (answer, "error");
 }
-
-bool isSuccessStatus (int status) { return status >= 200 && status <= 299; }
 } // namespace
 
 //==============================================================================

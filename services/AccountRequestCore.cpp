@@ -242,6 +242,10 @@ juce::String addressOf (const juce::String& path) { return ServiceEndpoint::getB
 
 Answer send (const Call& call, const TaskDispatcher::CancelCheck& cancelled)
 {
+    // With the online switch off (test and check runs) nothing leaves but to a local test server.
+    if (! ServiceEndpoint::areOnlineChecksEnabled())
+        return {};
+
     auto request = ServiceEndpoint::makeRequest ({});
     request.url = call.address;
     request.method = call.body.has_value() ? "POST" : "GET";
@@ -267,7 +271,9 @@ Answer send (const Call& call, const TaskDispatcher::CancelCheck& cancelled)
     return answer;
 }
 
-bool answersByMembers (int status) { return (status >= 200 && status <= 299) || (status >= 400 && status <= 499); }
+bool isSuccessStatus (int status) { return status >= 200 && status <= 299; }
+
+bool answersByMembers (int status) { return isSuccessStatus (status) || (status >= 400 && status <= 499); }
 } // namespace AccountRequests
 
 //==============================================================================
@@ -323,7 +329,7 @@ AuthTaskDispatcher::SocialAuthResult AuthTaskDispatcher::performJsonRequest (con
             result.errorMessage = result.errorCode;
     }
 
-    if (answer.status >= 200 && answer.status <= 299)
+    if (isSuccessStatus (answer.status))
     {
         if (hasMember (json, "token"))
         {

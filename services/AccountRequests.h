@@ -90,8 +90,10 @@ struct Answer
 };
 
 /** Sends the call and reads the whole answer (blocking). A cancelled, refused or cut-short transfer
-    is not connected. */
+    is not connected, and so is every call while the online switch is off without a local base. */
 Answer send (const Call& call, const TaskDispatcher::CancelCheck& cancelled);
+
+bool isSuccessStatus (int status);
 
 /** Statuses whose answer members decide the outcome: 2xx and 4xx. Anything else (a server error,
     an unfollowed redirect) always takes an operation's failure path. */

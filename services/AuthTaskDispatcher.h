@@ -26,8 +26,9 @@ juce::String& appendClientIdentityHeaders (juce::String& headerText);
     Completions run on the worker that ran the request (getProfile's on the message thread); an
     empty completion is not called. Events reach the listeners of `events` on the message thread.
     Running requests watch the dispatcher's cancellation and end within about a second; their
-    completions still run, with the network failure. Tokens, passwords, challenges and cookies
-    leave only through completions and event payloads: nothing here logs.
+    completions still run, with the network failure. While the online switch of ServiceEndpoint is
+    off (test runs) without a local base, every request fails as unconnected and nothing is sent. Tokens, passwords,
+   challenges and cookies leave only through completions and event payloads: nothing here logs.
 */
 class AuthTaskDispatcher : public TaskDispatcher
 {

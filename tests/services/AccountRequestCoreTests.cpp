@@ -257,3 +257,19 @@ TEST_F (PerformJsonRequest, SendsOneLineOfJsonOrAPlainGetAndFailsWithoutAConnect
     EXPECT_EQ (injected.errorCode, "network_error");
     EXPECT_EQ (server.requestCount(), count);
 }
+
+TEST (AccountRequestsOffline, NothingLeavesWhileTheOnlineSwitchIsOff)
+{
+    // The test runs set the switch; without a local base no request may reach the product's service.
+    ASSERT_FALSE (ServiceEndpoint::areOnlineChecksEnabled());
+    const auto result =
+        AuthTaskDispatcher::performJsonRequest (ServiceEndpoint::getBaseUrl() + "api/v1/profile/", std::nullopt, "tok");
+    EXPECT_EQ (result.errorCode, "network_error");
+    EXPECT_EQ (result.statusCode, 0);
+
+    AuthTaskDispatcher dispatcher;
+    const auto [ok, message] =
+        runOperation<bool, const juce::String&> ([&] (auto done) { dispatcher.login ("a@b.c", "pw", done); });
+    EXPECT_FALSE (ok);
+    EXPECT_EQ (message, "Network error");
+}
