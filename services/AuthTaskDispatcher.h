@@ -25,10 +25,13 @@ juce::String& appendClientIdentityHeaders (juce::String& headerText);
     Every account operation copies its arguments and completion into a task and returns at once.
     Completions run on the worker that ran the request (getProfile's on the message thread); an
     empty completion is not called. Events reach the listeners of `events` on the message thread.
+
     Running requests watch the dispatcher's cancellation and end within about a second; their
     completions still run, with the network failure. While the online switch of ServiceEndpoint is
-    off (test runs) without a local base, every request fails as unconnected and nothing is sent. Tokens, passwords,
-   challenges and cookies leave only through completions and event payloads: nothing here logs.
+    off (test runs) without a local base, every request fails as unconnected and nothing is sent.
+
+    Tokens, passwords, challenges and cookies leave only through completions and event payloads:
+    nothing here logs, and no failure text quotes them.
 */
 class AuthTaskDispatcher : public TaskDispatcher
 {

@@ -241,8 +241,7 @@ TEST_F (PerformJsonRequest, SendsOneLineOfJsonOrAPlainGetAndFailsWithoutAConnect
     EXPECT_FALSE (moved.success);
     EXPECT_EQ (server.requestCount(), before + 1);
 
-    ASSERT_TRUE (ServiceEndpoint::setLocalBaseForTesting (
-        "http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/"));
+    ASSERT_TRUE (pointServicesAtClosedPort());
     const auto offline = AuthTaskDispatcher::performJsonRequest (ServiceEndpoint::getBaseUrl() + "x", std::nullopt, {});
     EXPECT_FALSE (offline.success);
     EXPECT_EQ (offline.statusCode, 0);

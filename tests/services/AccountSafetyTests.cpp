@@ -142,8 +142,7 @@ TEST_F (AccountServerTest, NoSecretIsLoggedPrintedOrPutIntoAnErrorText)
         }
 
         // Without a connection.
-        ServiceEndpoint::setLocalBaseForTesting ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) +
-                                                 "/");
+        ASSERT_TRUE (pointServicesAtClosedPort());
         text ([&] (auto done) { dispatcher.login ("a@b.c", password, done); });
         text ([&] (auto done) { dispatcher.refreshToken (refreshToken, done); });
         result ([&] (auto done) { dispatcher.submitNativeIdentityToken ("google", identity, "n", "", "", "", done); });

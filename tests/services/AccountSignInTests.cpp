@@ -186,7 +186,7 @@ TEST_F (AccountSignIn, LoginFailuresCarryTheServiceTextOrTheDefault)
     EXPECT_EQ (signIn(), TextOutcome (true, R"({"token":"t","refresh_token":""})"));
     EXPECT_EQ (events.waitFor (++expectedEvents).back().event, AuthEvent::loginSucceeded);
 
-    ServiceEndpoint::setLocalBaseForTesting ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/");
+    ASSERT_TRUE (pointServicesAtClosedPort());
     EXPECT_EQ (signIn(), TextOutcome (false, "Network error"));
     const auto& offline = events.waitFor (++expectedEvents);
     EXPECT_EQ (offline.back().payload["errorMessage"], juce::var ("Network error"));
@@ -213,7 +213,7 @@ TEST_F (AccountSignIn, RegistrationSucceedsOnlyOnACleanSuccessAnswer)
         server.setAnswer (registration, answer);
         EXPECT_EQ (registerAccount(), outcome) << answer.status << " " << answer.body;
     }
-    ServiceEndpoint::setLocalBaseForTesting ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/");
+    ASSERT_TRUE (pointServicesAtClosedPort());
     EXPECT_EQ (registerAccount(), TextOutcome (false, "Network error"));
 }
 
@@ -273,7 +273,7 @@ TEST_F (AccountSignIn, RefreshAndTokenChecksRaiseTheirEvents)
     EXPECT_EQ (renewal[invalid + 2].event, AuthEvent::tokenInvalid);
     EXPECT_EQ (renewal[invalid + 2].payload["errorMessage"], juce::var ("Signed out"));
 
-    ServiceEndpoint::setLocalBaseForTesting ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/");
+    ASSERT_TRUE (pointServicesAtClosedPort());
     EXPECT_FALSE (validate());
     EXPECT_EQ (events.waitFor (invalid + 4).back().event, AuthEvent::tokenInvalid) << "offline";
 }
@@ -297,7 +297,7 @@ TEST_F (AccountSignIn, TheProfileArrivesOnTheMessageThread)
         EXPECT_TRUE (log.ranOnMessageThread());
     }
 
-    ServiceEndpoint::setLocalBaseForTesting ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/");
+    ASSERT_TRUE (pointServicesAtClosedPort());
     ProfileLog offline;
     dispatcher.getProfile ("tok", offline.callback());
     const auto [ok, value] = offline.wait();
@@ -398,7 +398,7 @@ TEST_F (AccountDeviceSignIn, TheDeviceCodeSessionKeepsItsLimits)
         json (R"({"device_code":"d","verification_uri":"https://v/","verification_uri_complete":"https://v/?c=U"})"));
     EXPECT_EQ (std::get<1> (start()).verificationUriComplete, "https://v/?c=U");
 
-    ServiceEndpoint::setLocalBaseForTesting ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/");
+    ASSERT_TRUE (pointServicesAtClosedPort());
     const auto [ok, session, message] = start();
     EXPECT_FALSE (ok);
     EXPECT_EQ (session.interval, 5);

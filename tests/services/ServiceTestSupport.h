@@ -22,6 +22,13 @@ public:
     ScopedLocalBase& operator= (const ScopedLocalBase&) = delete;
 };
 
+/** Points the services at a port on 127.0.0.1 where nothing listens (until a ScopedLocalBase ends). */
+inline bool pointServicesAtClosedPort()
+{
+    return ServiceEndpoint::setLocalBaseForTesting ("http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) +
+                                                    "/");
+}
+
 /** An answer with a JSON content type. */
 inline ScriptedAnswer json (const std::string& body, int status = 200, HeaderList extraHeaders = {})
 {

@@ -12,6 +12,7 @@
 
 using testsupport::json;
 using testsupport::LocalHttpServer;
+using testsupport::pointServicesAtClosedPort;
 using testsupport::ScopedLocalBase;
 using testsupport::ScriptedAnswer;
 
@@ -136,8 +137,7 @@ TEST (VersionCheckService, ConnectionFailuresShareOneText)
     const juce::String failed ("[version_check_connection_failed]");
 
     // Nothing listens.
-    ASSERT_TRUE (ServiceEndpoint::setLocalBaseForTesting (
-        "http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/"));
+    ASSERT_TRUE (pointServicesAtClosedPort());
     EXPECT_EQ (check().error, failed);
     ServiceEndpoint::setLocalBaseForTesting ({});
 
