@@ -10,11 +10,6 @@ using namespace accountPaths;
 using Result = AuthTaskDispatcher::SocialAuthResult;
 using TextOutcome = std::tuple<bool, juce::String>;
 
-namespace
-{
-juce::var parsed (const juce::String& text) { return juce::JSON::parse (text); }
-} // namespace
-
 class AccountSignIn : public AccountServerTest
 {
 protected:
