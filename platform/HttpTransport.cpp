@@ -29,6 +29,49 @@ bool isHeaderName (const juce::String& name)
            name.containsOnly ("!#$%&'*+-.^_`|~0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
+bool carriesCredentials (const HttpTransport::Headers& headers)
+{
+    for (const auto& header : headers)
+        if (header.first.equalsIgnoreCase ("Authorization") || header.first.equalsIgnoreCase ("Cookie"))
+            return true;
+    return false;
+}
+
+struct UrlDeleter
+{
+    void operator() (CURLU* url) const { curl_url_cleanup (url); }
+};
+
+/** Scheme, host and port (the scheme's default when none is written), lower-cased; empty when unreadable. */
+juce::String originOf (CURLU* url)
+{
+    juce::String parts[3];
+    const CURLUPart names[] = { CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT };
+    for (int i = 0; i < 3; ++i)
+    {
+        char* text = nullptr;
+        if (curl_url_get (url, names[i], &text, i == 2 ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK || text == nullptr)
+            return {};
+        parts[i] = juce::String::fromUTF8 (text).toLowerCase();
+        curl_free (text);
+    }
+    return parts[0] + "://" + parts[1] + ":" + parts[2];
+}
+
+/** True when the target (absolute or relative to the address) lies on the address's own https origin. */
+bool sameHttpsOrigin (const juce::String& address, const juce::String& target)
+{
+    std::unique_ptr<CURLU, UrlDeleter> base (curl_url()), resolved (curl_url());
+    if (base == nullptr || resolved == nullptr ||
+        curl_url_set (base.get(), CURLUPART_URL, address.toRawUTF8(), 0) != CURLUE_OK ||
+        curl_url_set (resolved.get(), CURLUPART_URL, address.toRawUTF8(), 0) != CURLUE_OK ||
+        curl_url_set (resolved.get(), CURLUPART_URL, target.toRawUTF8(), 0) != CURLUE_OK)
+        return false;
+
+    const auto origin = originOf (base.get());
+    return origin.startsWith ("https://") && origin == originOf (resolved.get());
+}
+
 bool isMethodName (const juce::String& method)
 {
     return method.isNotEmpty() && method.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -43,10 +86,22 @@ struct Transfer
     CURL* curl = nullptr;
     bool headDelivered = false;
     bool receiverRefused = false;
+    bool redirectRefused = false;
+    juce::String location;
     curl_off_t lastMoved = -1;
     std::chrono::steady_clock::time_point lastMovement = std::chrono::steady_clock::now();
 
     Transfer (const HttpTransport::Request& r, HttpTransport::Receiver& rec) : request (r), receiver (rec) {}
+
+    /** A request that carries credentials follows a redirect only to its own https origin. */
+    bool mayFollow (const juce::String& target) const
+    {
+        const auto status = response.status;
+        if (request.maxRedirects <= 0 || status < 300 || status > 399 || status == 304 || target.isEmpty() ||
+            ! carriesCredentials (request.headers))
+            return true;
+        return sameHttpsOrigin (request.url, target);
+    }
 
     bool deliverHead()
     {
@@ -76,11 +131,21 @@ size_t onHeaderLine (char* data, size_t size, size_t count, void* user)
         head.statusLine = line;
         head.status = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
         head.headers.clear();
+        transfer.location = {};
     }
     else if (line.containsChar (':'))
     {
-        transfer.response.headers.emplace_back (line.upToFirstOccurrenceOf (":", false, false).trim(),
-                                                line.fromFirstOccurrenceOf (":", false, false).trim());
+        const auto name = line.upToFirstOccurrenceOf (":", false, false).trim();
+        const auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
+        if (name.equalsIgnoreCase ("Location"))
+            transfer.location = value;
+        transfer.response.headers.emplace_back (name, value);
+    }
+    else if (line.isEmpty() && ! transfer.mayFollow (transfer.location))
+    {
+        // The end of a redirect's head that must not be followed: stop before curl goes there.
+        transfer.redirectRefused = true;
+        return 0;
     }
     return length;
 }
@@ -290,7 +355,8 @@ HttpTransport::Response HttpTransport::perform (const Request& request, Receiver
     if (result == CURLE_OK && response.status > 0)
         transfer.deliverHead(); // an empty body
     // A refused or endless redirect chain never reached a final answer, whatever it wrote on the way.
-    const auto chainFailed = result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL;
+    const auto chainFailed =
+        result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL || transfer.redirectRefused;
     response.connected = transfer.headDelivered && response.status > 0 && ! chainFailed;
     if (response.effectiveUrl.isEmpty())
     {
@@ -306,6 +372,8 @@ HttpTransport::Response HttpTransport::perform (const Request& request, Receiver
             response.error = "Cancelled";
         else if (response.timedOut)
             response.error = "Timed out";
+        else if (transfer.redirectRefused)
+            response.error = "Refused redirect";
         else if (transfer.receiverRefused)
             response.error = "Refused by the receiver";
         else

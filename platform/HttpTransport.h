@@ -11,7 +11,9 @@
 
     Only https is spoken, for the first address and for every redirect, with peer and host
     verification on. The one exception is a test server on 127.0.0.1 over plain http, which a
-    request must ask for (allowLoopbackHttp); redirects stay https-only even then.
+    request must ask for (allowLoopbackHttp); redirects stay https-only even then. A request that
+    carries credentials (an Authorization or Cookie header) follows a redirect only to its own https
+    origin (scheme, host and port); any other target ends it unconnected, with nothing sent there.
 
     A request ends early when its cancel check answers true (polled from curl's progress callback,
     so within about a second even while the server is silent) or when nothing moved for timeoutMs.

@@ -151,22 +151,6 @@ enum class NetworkEvent
     none = 0
 };
 
-/** Runs the account requests and the version check; two worker threads. */
-class AuthTaskDispatcher : public TaskDispatcher
-{
-public:
-    AuthTaskDispatcher() : TaskDispatcher ("AuthTaskDispatcher", 2) {}
-    ~AuthTaskDispatcher() override { cancelPendingTasks(); }
-
-    EventSystem<AuthEvent> events;
-
-private:
-    juce::CriticalSection accountLock;
-    juce::String pendingContactType;
-    juce::String pendingChallenge;
-    bool challengeUsed = false;
-};
-
 /** General network work; four worker threads. Nothing queues on it yet. */
 class NetworkTaskDispatcher : public TaskDispatcher
 {

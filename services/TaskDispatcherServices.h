@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/AuthTaskDispatcher.h"
 #include "services/TaskDispatcher.h"
 #include "services/WorkerThreadOwner.h"
 

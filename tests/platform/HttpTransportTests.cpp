@@ -194,6 +194,69 @@ TEST (HttpTransport, FollowsOnlyHttpsRedirectsUpToTheLimit)
     EXPECT_EQ (plain.requestCount(), 0u);
 }
 
+TEST (HttpTransport, CredentialsFollowRedirectsOnlyOnTheirOwnHttpsOrigin)
+{
+    testsupport::TrustedTlsServer trusted;
+    auto& server = trusted.server();
+    LocalHttpServer otherPort (trusted.authority().issueServerCertificate ({ "localhost" }, { "127.0.0.1" }));
+    LocalHttpServer plain;
+    for (auto* landing : { &server, &otherPort, &plain })
+        landing->setAnswer ("/landing", { 200, "OK", {}, "arrived" });
+
+    const auto port = std::to_string (server.port());
+    struct Case
+    {
+        std::string location;
+        bool followed;
+    };
+    const Case cases[] = {
+        { "/landing", true },
+        { "landing", true },
+        { "https://127.0.0.1:" + port + "/landing", true },
+        { "//127.0.0.1:" + port + "/landing", true },
+        { "https://localhost:" + port + "/landing", false },
+        { otherPort.url ("/landing").toStdString(), false },
+        { plain.url ("/landing").toStdString(), false },
+    };
+
+    juce::MemoryBlock body;
+    for (const auto* credential : { "Authorization", "Cookie", "authorization" })
+        for (const auto& c : cases)
+        {
+            server.setAnswer ("/start", ScriptedAnswer::redirect (c.location));
+            const auto sentBefore = server.requestCount() + otherPort.requestCount() + plain.requestCount();
+
+            auto request = requestFor (server.url ("/start"));
+            request.maxRedirects = 5;
+            request.headers = { { "Accept", "application/json" }, { credential, "secret" } };
+            const auto response = HttpTransport::fetch (request, body);
+
+            EXPECT_EQ (response.connected, c.followed) << credential << " to " << c.location;
+            const auto sent = server.requestCount() + otherPort.requestCount() + plain.requestCount() - sentBefore;
+            EXPECT_EQ (sent, c.followed ? 2u : 1u) << credential << " to " << c.location;
+            if (c.followed)
+                EXPECT_EQ (body.toString(), "arrived");
+            else
+                EXPECT_EQ (response.error, "Refused redirect");
+        }
+    EXPECT_EQ (otherPort.requestCount(), 0u);
+    EXPECT_EQ (plain.requestCount(), 0u);
+
+    // Without credentials another https origin is still followed; with redirects off the 3xx is the answer.
+    server.setAnswer ("/start", ScriptedAnswer::redirect (otherPort.url ("/landing").toStdString()));
+    auto anonymous = requestFor (server.url ("/start"));
+    anonymous.maxRedirects = 5;
+    EXPECT_TRUE (HttpTransport::fetch (anonymous, body).connected);
+    EXPECT_EQ (otherPort.requestCount(), 1u);
+
+    anonymous.headers = { { "Authorization", "Bearer x" } };
+    anonymous.maxRedirects = 0;
+    const auto unfollowed = HttpTransport::fetch (anonymous, body);
+    EXPECT_TRUE (unfollowed.connected);
+    EXPECT_EQ (unfollowed.status, 302);
+    EXPECT_EQ (otherPort.requestCount(), 1u);
+}
+
 TEST (HttpTransport, CancelEndsAStalledRequestQuickly)
 {
     LocalHttpServer server;

@@ -1,6 +1,7 @@
 #include "services/StoredSession.h"
 #include "services/TaskDispatcherServices.h"
 #include "platform/DataFolders.h"
+#include "IsolatedHome.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,15 @@ TEST (StoredSession, AcceptsOnlyAnUnexpiredTokenFile)
     };
     const Case cases[] = {
         { "valid for an hour", "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now + 3600000) + "}", true },
-        { "expired", "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now - 1000) + "}", false },
+        { "expired a millisecond ago", "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now - 1) + "}", false },
+        { "fraction of a future moment",
+          "{\"token\":\"abc\",\"expirationTime\":" + juce::String (now + 3600000) + ".75}", true },
+        { "far future beyond 64 bits", "{\"token\":\"abc\",\"expirationTime\":1e300}", true },
+        { "digits beyond 64 bits", "{\"token\":\"abc\",\"expirationTime\":\"99999999999999999999999\"}", true },
+        { "negative", "{\"token\":\"abc\",\"expirationTime\":-5}", false },
+        { "negative digits", "{\"token\":\"abc\",\"expirationTime\":\"-99999999999999999999999\"}", false },
+        { "no expiration", "{\"token\":\"abc\"}", false },
+        { "no token", "{\"expirationTime\":" + juce::String (now + 3600000) + "}", false },
         { "expiration as digits", "{\"token\":\"abc\",\"expirationTime\":\"" + juce::String (now + 3600000) + "\"}",
           true },
         { "expiration zero", "{\"token\":\"abc\",\"expirationTime\":0}", false },
@@ -127,12 +136,24 @@ TEST (StoredSession, AcceptsOnlyAnUnexpiredTokenFile)
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText (c.content));
         EXPECT_EQ (hasStoredValidSession(), c.expected) << c.name;
+        EXPECT_EQ (file.loadFileAsString(), c.content) << "the check only reads";
     }
 
     file.deleteFile();
     ASSERT_TRUE (file.createDirectory());
     EXPECT_FALSE (hasStoredValidSession()) << "folder in the file's place";
     file.deleteRecursively();
+}
+
+TEST (StoredSession, LiesBelowTheUsersDataRootAndNowhereWithoutOne)
+{
+    EXPECT_EQ (getStoredSessionFile(), getProductDataFolder().getChildFile ("data").getChildFile ("token_data.json"));
+    EXPECT_TRUE (getStoredSessionFile().isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+
+    // Without a home there is no data root: the check must not fall back to "/data/token_data.json".
+    const testsupport::ScopedHome noHome (std::nullopt);
+    EXPECT_EQ (getStoredSessionFile(), juce::File());
+    EXPECT_FALSE (hasStoredValidSession());
 }
 
 TEST (TaskDispatcher, DestructionWaitsForTheRunningTask)

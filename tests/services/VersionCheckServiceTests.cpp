@@ -2,6 +2,7 @@
 #include "services/VersionCheckService.h"
 
 #include "LocalHttpServer.h"
+#include "ServiceTestSupport.h"
 #include "TestSupport.h"
 #include "core/ProductConstants.h"
 
@@ -9,32 +10,14 @@
 
 #include <optional>
 
+using testsupport::json;
 using testsupport::LocalHttpServer;
+using testsupport::pointServicesAtClosedPort;
+using testsupport::ScopedLocalBase;
 using testsupport::ScriptedAnswer;
 
 namespace
 {
-/** Points the services at a local server for one test. */
-class ScopedLocalBase
-{
-public:
-    explicit ScopedLocalBase (const LocalHttpServer& server)
-    {
-        EXPECT_TRUE (ServiceEndpoint::setLocalBaseForTesting (server.origin() + "/"));
-    }
-    ~ScopedLocalBase() { ServiceEndpoint::setLocalBaseForTesting ({}); }
-};
-
-ScriptedAnswer json (const std::string& body, int status = 200)
-{
-    ScriptedAnswer answer;
-    answer.status = status;
-    answer.reason = status == 200 ? "OK" : "Other";
-    answer.headers = { { "Content-Type", "application/json" } };
-    answer.body = body;
-    return answer;
-}
-
 struct Outcome
 {
     bool success = false;
@@ -154,8 +137,7 @@ TEST (VersionCheckService, ConnectionFailuresShareOneText)
     const juce::String failed ("[version_check_connection_failed]");
 
     // Nothing listens.
-    ASSERT_TRUE (ServiceEndpoint::setLocalBaseForTesting (
-        "http://127.0.0.1:" + juce::String (LocalHttpServer::unusedPort()) + "/"));
+    ASSERT_TRUE (pointServicesAtClosedPort());
     EXPECT_EQ (check().error, failed);
     ServiceEndpoint::setLocalBaseForTesting ({});
 
