@@ -74,43 +74,56 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         }
     }
 
-    // Per plot column, the runs of visible overlay pixels, kept to draw again over what is redrawn.
+    // The whole picture: the background with the overlay over it; and per plot column the runs of visible
+    // overlay pixels, kept to draw again over what is redrawn.
+    const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
+    copyRows (from, to, frame.getBounds());
     overlayStarts.assign ((size_t) columns + 1, 0);
     if (overlay.isValid())
     {
         const juce::Image::BitmapData over (overlay, juce::Image::BitmapData::readOnly);
-        for (int x = 0; x < columns; ++x)
+        std::vector<int> runStart ((size_t) columns, -1);
+        std::vector<OverlayRun> found;
+        std::vector<int> foundColumn;
+        for (int y = 0; y <= height; ++y)
         {
-            int runStart = -1;
-            for (int y = plotPixels.getY(); y <= plotPixels.getBottom(); ++y)
+            const auto* source = y < height ? pixelAt (over, 0, y) : nullptr;
+            auto* target = y < height ? pixelAt (to, 0, y) : nullptr;
+            if (source != nullptr)
+                for (int x = 0; x < width; ++x)
+                    if (source[x].getNativeARGB() != 0)
+                        target[x].blend (source[x]);
+            if (y < plotPixels.getY() || y > plotPixels.getBottom())
+                continue;
+            for (int x = 0; x < columns; ++x)
             {
-                const bool visible =
-                    y < plotPixels.getBottom() && pixelAt (over, plotPixels.getX() + x, y)->getNativeARGB() != 0;
-                if (visible && runStart < 0)
-                    runStart = y;
-                if (! visible && runStart >= 0)
+                const bool visible = y < plotPixels.getBottom() && source[plotPixels.getX() + x].getNativeARGB() != 0;
+                auto& start = runStart[(size_t) x];
+                if (visible && start < 0)
+                    start = y;
+                if (! visible && start >= 0)
                 {
-                    overlayRuns.push_back ({ runStart, y - runStart, overlayPixels.size() });
-                    for (int i = runStart; i < y; ++i)
-                        overlayPixels.push_back (*pixelAt (over, plotPixels.getX() + x, i));
-                    runStart = -1;
+                    found.push_back ({ start, y - start, 0 });
+                    foundColumn.push_back (x);
+                    ++overlayStarts[(size_t) x + 1];
+                    start = -1;
                 }
             }
-            overlayStarts[(size_t) x + 1] = overlayRuns.size();
         }
-    }
-
-    // The whole picture: the background with the overlay over it.
-    const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
-    copyRows (from, to, frame.getBounds());
-    if (overlay.isValid())
-    {
-        const juce::Image::BitmapData over (overlay, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (const auto* colour = pixelAt (over, x, y); colour->getNativeARGB() != 0)
-                    pixelAt (to, x, y)->blend (*colour);
+        for (int x = 0; x < columns; ++x)
+            overlayStarts[(size_t) x + 1] += overlayStarts[(size_t) x];
+        overlayRuns.resize (found.size());
+        auto next = overlayStarts;
+        for (size_t i = 0; i < found.size(); ++i)
+            overlayRuns[next[(size_t) foundColumn[i]]++] = found[i];
+        for (int x = 0; x < columns; ++x)
+            for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
+            {
+                overlayRuns[r].first = overlayPixels.size();
+                for (int i = 0; i < overlayRuns[r].length; ++i)
+                    overlayPixels.push_back (*pixelAt (over, plotPixels.getX() + x, overlayRuns[r].y + i));
+            }
     }
     overlayShown = true;
     rasteriser.resetPicture();
