@@ -39,7 +39,7 @@ void spectrumAnalysis (benchmark::State& state)
 void spectrumPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    const bool resize = state.range (0) != 0;
+    const bool resize = state.range (0) == 1, newLevels = state.range (0) == 2;
     FFTComponent view;
     view.setSize (1200, 600);
     for (int c = 0; c < FFTComponent::numChannels; ++c)
@@ -61,10 +61,18 @@ void spectrumPaint (benchmark::State& state)
             view.setSize (1200 + (flip ^= 1), 600);
             state.ResumeTiming();
         }
+        if (newLevels)
+        {
+            state.PauseTiming();
+            feed (view, view.getHopSize(), phase);
+            state.ResumeTiming();
+        }
         juce::Graphics g (image);
         view.paint (g);
     }
-    state.SetLabel (resize ? "five channels, after a resize" : "five channels, warm layers");
+    state.SetLabel (resize      ? "five channels, after a resize"
+                    : newLevels ? "five channels, warm layers, new levels every paint"
+                                : "five channels, warm layers");
 }
 
 struct Host : juce::Component
@@ -121,7 +129,7 @@ void waveformPaint (benchmark::State& state)
 } // namespace
 
 BENCHMARK (spectrumAnalysis)->Args ({ 192000, 14 })->Args ({ 48000, 11 })->Unit (benchmark::kMillisecond);
-BENCHMARK (spectrumPaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (spectrumPaint)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformPaint)->Unit (benchmark::kMillisecond);
 

@@ -17,18 +17,6 @@ const char* const smoothingParameterIds[] = { "fft_averaging", "fft_attack", "ff
 
 using ViewColours::movedLike;
 
-juce::Colour curveColour (int channel)
-{
-    switch (channel)
-    {
-        case 0: return ThemeColours::analysisTrace;
-        case 1: return movedLike (juce::Colour (0xff9932cc), ThemeColours::analysisTrace, juce::Colour (0xff5b15b6));
-        case 2: return movedLike (juce::Colour (0xffda70d6), ThemeColours::accentPrimary, juce::Colour (0xffc315ff));
-        case 3: return ThemeColours::accentPrimary;
-        default: return ThemeColours::neonMagenta;
-    }
-}
-
 juce::Colour plotBase() { return ThemeColours::analysisShade; }
 juce::Colour gridGrey() { return ThemeColours::graphGrid; }
 juce::Colour zeroDbGrey() { return ThemeColours::fixed888888; }
@@ -45,6 +33,18 @@ bool applyChoice (const Array& times, int index, std::atomic<float>& time, std::
 } // namespace
 
 //==============================================================================
+juce::Colour FFTComponent::curveColour (int channel)
+{
+    switch (channel)
+    {
+        case 0: return ThemeColours::analysisTrace;
+        case 1: return movedLike (juce::Colour (0xff9932cc), ThemeColours::analysisTrace, juce::Colour (0xff5b15b6));
+        case 2: return movedLike (juce::Colour (0xffda70d6), ThemeColours::accentPrimary, juce::Colour (0xffc315ff));
+        case 3: return ThemeColours::accentPrimary;
+        default: return ThemeColours::neonMagenta;
+    }
+}
+
 int FFTComponent::hopSizeFor (int size)
 {
     return juce::roundToInt ((1.0 - (double) zeroTailFor (size)) * (double) size);
@@ -169,6 +169,7 @@ void FFTComponent::clearBuffers()
         std::fill (levels[(size_t) c].begin(), levels[(size_t) c].end(), -100.0f);
     }
     writeIndex = 0;
+    ++levelGeneration;
 }
 
 void FFTComponent::setActive (bool shouldBeActive)
@@ -231,6 +232,7 @@ void FFTComponent::setFftSettings (int order, int newWindowType)
             levels[(size_t) c].resize ((size_t) halfSize, -100.0f);
         }
         writeIndex = 0;
+        ++levelGeneration;
     }
     startTimer (timerPeriodFor (fftSize));
 }
@@ -333,6 +335,7 @@ void FFTComponent::processFftBlock()
         }
         updatedFlags[(size_t) c] = true;
     }
+    ++levelGeneration;
 }
 
 //==============================================================================
@@ -575,85 +578,90 @@ void FFTComponent::paint (juce::Graphics& g)
     if (plot.getWidth() < 1.0f || plot.getHeight() < 1.0f)
         return;
 
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    renderSpectrumImage (scale > 0.0f ? scale : 1.0f);
-    const auto bounds = getLocalBounds().toFloat();
-    // At one pixel per unit the layers are copied as they are, which is much cheaper than a scaled draw.
-    const bool unscaled = backgroundLayer.getWidth() == getWidth() && backgroundLayer.getHeight() == getHeight();
-    const auto drawLayer = [&] (const juce::Image& layer)
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float scale = physical > 0.0f ? physical : 1.0f;
+    renderSpectrumImage (scale);
+    if (pictureLayers != layerRenderCount)
     {
-        if (unscaled)
-            g.drawImageAt (layer, 0, 0);
-        else
-            g.drawImage (layer, bounds);
-    };
-    drawLayer (backgroundLayer);
+        picture.setLayers (backgroundLayer, overlayLayer, plot * scale, m.cornerRadius * scale);
+        pictureLayers = layerRenderCount;
+    }
 
     const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
-    const float bottom = top + ph, right = left + pw, cx = left + pw / 2.0f;
+    const float bottom = top + ph, cx = left + pw / 2.0f;
     const float a = onCount > 1 ? 0.72f : 1.0f;
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (plot, m.cornerRadius);
-        g.reduceClipRegion (clip);
 
+    // The areas' vertical gradients, in the picture's pixels, set again when a colour, a or the layers change.
+    std::array<juce::uint32, numChannels + 2> key {};
+    for (int c = 0; c < numChannels; ++c)
+        key[(size_t) c] = curveColour (c).getARGB();
+    key[numChannels] = (juce::uint32) juce::roundToInt (a * 1000.0f);
+    key[numChannels + 1] = (juce::uint32) layerRenderCount;
+    bool pictureStale = false;
+    if (key != areaKey)
+    {
+        pictureStale = true;
         for (int c = 0; c < numChannels; ++c)
         {
-            const auto& level = levels[(size_t) c];
-            const int n = std::min ((int) level.size(), halfSize);
-            if (! on[c] || ! updatedFlags[(size_t) c] || n <= 1)
-                continue;
-
-            const int points = juce::jlimit (2, n, juce::roundToInt (pw) + 1);
-            juce::Path line, area;
-            line.preallocateSpace (3 * points + 3);
-            area.preallocateSpace (3 * points + 9);
-            float firstX = left;
-            for (int i = 0; i < points; ++i)
-            {
-                const int lo = (int) ((juce::int64) i * n / points);
-                const int hi = (int) ((juce::int64) (i + 1) * n / points);
-                const int end = std::max (lo + 1, std::min (hi, n));
-                const float v = *std::max_element (level.begin() + lo, level.begin() + end);
-                const float x = left + pw * (float) i / (float) (points - 1);
-                const float y = juce::jlimit (top, bottom, top + ph - ph * (v - minDb) / (0.0f - minDb));
-                if (i == 0)
-                {
-                    firstX = x;
-                    line.startNewSubPath (x, y);
-                    area.startNewSubPath (x, bottom);
-                }
-                else
-                {
-                    line.lineTo (x, y);
-                }
-                area.lineTo (x, y);
-            }
-            area.lineTo (right, bottom);
-            area.lineTo (firstX, bottom);
-            area.closeSubPath();
-
             const auto colour = curveColour (c);
-            juce::ColourGradient fill (colour.withAlpha (0.34f * a), cx, top, colour.withAlpha ((juce::uint8) 5), cx,
-                                       bottom, false);
+            juce::ColourGradient fill (colour.withAlpha (0.34f * a), cx * scale, top * scale,
+                                       colour.withAlpha ((juce::uint8) 5), cx * scale, bottom * scale, false);
             fill.addColour (0.38, colour.withAlpha (0.20f * a));
             fill.addColour (0.78, colour.withAlpha (0.07f * a));
-            g.setGradientFill (fill);
-            g.fillPath (area);
-
-            g.setColour (plotBase().withAlpha ((juce::uint8) 0x6b));
-            g.strokePath (line,
-                          juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
-                          juce::AffineTransform::translation (0.0f, 0.9f));
-            const bool isStereo = c == 0;
-            g.setColour (colour.withAlpha (isStereo ? 0.18f : 0.14f));
-            g.strokePath (line, juce::PathStrokeType (isStereo ? 2.1f : 1.7f, juce::PathStrokeType::curved,
-                                                      juce::PathStrokeType::rounded));
-            g.setColour (colour.withAlpha (isStereo ? 0.88f : 0.74f));
-            g.strokePath (line, juce::PathStrokeType (isStereo ? 0.85f : 0.72f, juce::PathStrokeType::curved,
-                                                      juce::PathStrokeType::rounded));
+            picture.getRasteriser().setAreaGradient (c, fill);
         }
+        areaKey = key;
     }
-    drawLayer (overlayLayer);
+
+    // The curves are drawn again only when something they show changed.
+    std::array<juce::uint32, 5> drawnKey { levelGeneration, (juce::uint32) layerRenderCount,
+                                           (juce::uint32) juce::roundToInt (minDb * 16.0f), (juce::uint32) halfSize,
+                                           0 };
+    for (int c = 0; c < numChannels; ++c)
+        drawnKey[4] |= (on[c] && updatedFlags[(size_t) c] ? 1u : 0u) << c;
+    if (drawnKey == pictureKey && key == areaKey && ! pictureStale)
+    {
+        picture.drawTo (g, getLocalBounds());
+        return;
+    }
+    pictureKey = drawnKey;
+
+    // Each curve: its area down to the plot's bottom, a shadow 0.9 below, a glow and the line.
+    std::array<SliceRasteriser::Curve, numChannels> curves {};
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto& level = levels[(size_t) c];
+        const int n = std::min ((int) level.size(), halfSize);
+        if (! on[c] || ! updatedFlags[(size_t) c] || n <= 1)
+            continue;
+
+        const int points = juce::jlimit (2, n, juce::roundToInt (pw) + 1);
+        auto& xy = curvePoints[(size_t) c];
+        xy.resize ((size_t) points);
+        for (int i = 0; i < points; ++i)
+        {
+            const int lo = (int) ((juce::int64) i * n / points);
+            const int hi = (int) ((juce::int64) (i + 1) * n / points);
+            const int end = std::max (lo + 1, std::min (hi, n));
+            const float v = *std::max_element (level.begin() + lo, level.begin() + end);
+            const float x = left + pw * (float) i / (float) (points - 1);
+            const float y = juce::jlimit (top, bottom, top + ph - ph * (v - minDb) / (0.0f - minDb));
+            xy[(size_t) i] = { x * scale, y * scale };
+        }
+
+        const auto colour = curveColour (c);
+        const bool isStereo = c == 0;
+        auto& curve = curves[(size_t) c];
+        curve.points = xy.data();
+        curve.numPoints = points;
+        curve.hasArea = true;
+        curve.baseY = bottom * scale;
+        curve.strokes = { { { 2.4f * scale, 0.9f * scale, plotBase().withAlpha ((juce::uint8) 0x6b) },
+                            { (isStereo ? 2.1f : 1.7f) * scale, 0.0f, colour.withAlpha (isStereo ? 0.18f : 0.14f) },
+                            { (isStereo ? 0.85f : 0.72f) * scale, 0.0f,
+                              colour.withAlpha (isStereo ? 0.88f : 0.74f) } } };
+        curve.numStrokes = 3;
+    }
+    picture.drawCurves (curves.data(), numChannels, true);
+    picture.drawTo (g, getLocalBounds());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/foundation/LocaleManager.h"
+#include "ui/views/CurveFrame.h"
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -27,7 +28,8 @@ struct FftLayoutMetrics
     The spectrum view: five channel forms of the stereo input (stereo, left, right, mid, sides), each
     analysed in disjoint frames of H samples followed by a zero tail, mapped onto display points evenly
     spaced in log frequency from 20 Hz to 20 kHz and smoothed (averaging on amplitudes, attack and
-    release on dB). Grid, labels and frame are cached in two images; the curves are drawn per repaint.
+    release on dB). Grid, labels and frame are cached in two images; the curves are drawn per repaint,
+    straight into the pixels of a third image that holds the whole picture.
 
     Samples and settings arrive on the message thread; parameterChanged may come from any thread and
     only writes the atomic smoothing values.
@@ -95,6 +97,11 @@ public:
     /** Layers rendered since construction (a re-render, not a reuse, counts). */
     int getLayerRenderCount() const noexcept { return layerRenderCount; }
     const juce::Image& getBackgroundLayer() const noexcept { return backgroundLayer; }
+    const juce::Image& getOverlayLayer() const noexcept { return overlayLayer; }
+    /** The picture the last paint drew (layers and curves), at the pixel scale of its context. */
+    const juce::Image& getPicture() const noexcept { return picture.getImage(); }
+    /** A channel's curve colour in the current theme. */
+    static juce::Colour curveColour (int channel);
     /** Display point j's frequency: 20 Hz times 1000^(j / halfSize). */
     float displayFrequency (int j) const;
 
@@ -139,6 +146,14 @@ private:
     float layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;
     int layerRenderCount = 0;
+
+    // The picture: layers and curves in one image, with the key of the curves' area colours
+    CurveFrame picture;
+    int pictureLayers = -1;
+    std::array<juce::uint32, numChannels + 2> areaKey {};
+    std::array<juce::uint32, 5> pictureKey {};
+    juce::uint32 levelGeneration = 0;
+    std::array<std::vector<juce::Point<float>>, numChannels> curvePoints;
 
     int hopSize = 1536;
     juce::CriticalSection analysisLock;

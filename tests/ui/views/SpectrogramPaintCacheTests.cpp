@@ -123,54 +123,6 @@ juce::Image referencePaint (SpectrogramComponent& view, const ViewSettings& sett
     return image;
 }
 
-/** Sum of the colour channels over an area. */
-double ink (const juce::Image& image, juce::Rectangle<int> area)
-{
-    double sum = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            sum += c.getRed() + c.getGreen() + c.getBlue();
-        }
-    return sum;
-}
-
-struct BlockDifference
-{
-    double largest = 0, mean = 0;
-};
-
-/** Differences of the mean colour (per channel, 0..255) of size x size blocks across an area. */
-BlockDifference compareBlocks (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int size)
-{
-    BlockDifference result;
-    int blocks = 0;
-    for (int by = area.getY(); by + size <= area.getBottom(); by += size)
-        for (int bx = area.getX(); bx + size <= area.getRight(); bx += size)
-        {
-            double sums[2][3] {};
-            for (int y = by; y < by + size; ++y)
-                for (int x = bx; x < bx + size; ++x)
-                    for (int i = 0; i < 2; ++i)
-                    {
-                        const auto c = (i == 0 ? a : b).getPixelAt (x, y);
-                        sums[i][0] += c.getRed();
-                        sums[i][1] += c.getGreen();
-                        sums[i][2] += c.getBlue();
-                    }
-            for (int channel = 0; channel < 3; ++channel)
-            {
-                const double difference = std::abs (sums[0][channel] - sums[1][channel]) / (size * size);
-                result.largest = std::max (result.largest, difference);
-                result.mean += difference;
-            }
-            ++blocks;
-        }
-    result.mean /= std::max (blocks * 3, 1);
-    return result;
-}
-
 bool samePixels (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())

@@ -1,0 +1,325 @@
+// The spectrum's curves drawn into its picture against a reference drawn the old way (JUCE path fills and
+// strokes over the cached layers), the picture's caches, and the curve rasteriser's coverage.
+#include "SpectrogramTestSupport.h"
+#include "SpectrumWaveformTestSupport.h"
+
+#include "ui/foundation/ThemeColours.h"
+#include "ui/views/FFTComponent.h"
+#include "ui/views/SliceRasteriser.h"
+
+using namespace spectrogramtest;
+
+namespace
+{
+void feedTones (FFTComponent& view, int pairs, float rightGain = 0.6f)
+{
+    view.setSampleRate (48000);
+    for (int i = 0; i < pairs; ++i)
+    {
+        const float l = sine (1000, 48000, i, 0.5) + sine (5000, 48000, i, 0.1) + sine (180, 48000, i, 0.05);
+        view.pushSample (l, rightGain * l);
+    }
+}
+
+void setChannels (FFTComponent& view, std::initializer_list<int> channels)
+{
+    for (int c = 0; c < FFTComponent::numChannels; ++c)
+        view.getChannelButton (c).setToggleState (false, juce::dontSendNotification);
+    for (auto c : channels)
+        view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
+}
+
+juce::Image paintAt (FFTComponent& view, float scale = 1.0f)
+{
+    auto image = widgettest::backdropImage (juce::roundToInt ((float) view.getWidth() * scale),
+                                            juce::roundToInt ((float) view.getHeight() * scale));
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    view.paint (g);
+    return image;
+}
+
+/** The curves as the view drew them before: per channel a gradient path fill and three path strokes, over
+    its background layer and under its overlay layer (both taken from the view after a paint). */
+juce::Image referencePaint (FFTComponent& view)
+{
+    auto image = widgettest::backdropImage (view.getWidth(), view.getHeight());
+    juce::Graphics g (image);
+    g.drawImageAt (view.getBackgroundLayer(), 0, 0);
+
+    const auto m = view.computeLayoutMetrics();
+    const juce::Rectangle<float> plot ((float) m.plotLeft, (float) m.plotTop,
+                                       (float) (view.getWidth() - m.plotLeft - m.plotRight),
+                                       (float) (view.getHeight() - m.plotTop - m.plotBottom));
+    const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
+    const float bottom = top + ph, right = left + pw, cx = left + pw / 2.0f, minDb = view.getMinDb();
+    int onCount = 0;
+    for (int c = 0; c < FFTComponent::numChannels; ++c)
+        onCount += view.getChannelButton (c).getToggleState() ? 1 : 0;
+    const float a = onCount > 1 ? 0.72f : 1.0f;
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (plot, m.cornerRadius);
+        g.reduceClipRegion (clip);
+        for (int c = 0; c < FFTComponent::numChannels; ++c)
+        {
+            const auto& level = view.getLevels (c);
+            const int n = std::min ((int) level.size(), view.getHalfSize());
+            if (! view.getChannelButton (c).getToggleState() || n <= 1)
+                continue;
+            const int points = juce::jlimit (2, n, juce::roundToInt (pw) + 1);
+            juce::Path line, area;
+            for (int i = 0; i < points; ++i)
+            {
+                const int lo = (int) ((juce::int64) i * n / points);
+                const int hi = (int) ((juce::int64) (i + 1) * n / points);
+                const int end = std::max (lo + 1, std::min (hi, n));
+                const float v = *std::max_element (level.begin() + lo, level.begin() + end);
+                const float x = left + pw * (float) i / (float) (points - 1);
+                const float y = juce::jlimit (top, bottom, top + ph - ph * (v - minDb) / (0.0f - minDb));
+                if (i == 0)
+                {
+                    line.startNewSubPath (x, y);
+                    area.startNewSubPath (x, bottom);
+                }
+                else
+                {
+                    line.lineTo (x, y);
+                }
+                area.lineTo (x, y);
+            }
+            area.lineTo (right, bottom);
+            area.closeSubPath();
+
+            const auto colour = FFTComponent::curveColour (c);
+            juce::ColourGradient fill (colour.withAlpha (0.34f * a), cx, top, colour.withAlpha ((juce::uint8) 5), cx,
+                                       bottom, false);
+            fill.addColour (0.38, colour.withAlpha (0.20f * a));
+            fill.addColour (0.78, colour.withAlpha (0.07f * a));
+            g.setGradientFill (fill);
+            g.fillPath (area);
+            const auto stroke = [&] (float width)
+            { return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
+            g.setColour (ThemeColours::analysisShade.withAlpha ((juce::uint8) 0x6b));
+            g.strokePath (line, stroke (2.4f), juce::AffineTransform::translation (0.0f, 0.9f));
+            const bool isStereo = c == 0;
+            g.setColour (colour.withAlpha (isStereo ? 0.18f : 0.14f));
+            g.strokePath (line, stroke (isStereo ? 2.1f : 1.7f));
+            g.setColour (colour.withAlpha (isStereo ? 0.88f : 0.74f));
+            g.strokePath (line, stroke (isStereo ? 0.85f : 0.72f));
+        }
+    }
+    g.drawImageAt (view.getOverlayLayer(), 0, 0);
+    return image;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST (SpectrumPicture, CurvesMatchThePathDrawnReference)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        std::vector<int> channels;
+        float floorChoice;
+    };
+    const Case cases[] = { { "five-1200x600", 1200, 600, { 0, 1, 2, 3, 4 }, 4.0f },
+                           { "two-340x250", 340, 250, { 1, 3 }, 4.0f },
+                           { "one-900x560-floor-60", 900, 560, { 2 }, 2.0f } };
+    for (const auto& test : cases)
+    {
+        FFTComponent view;
+        view.setSize (test.width, test.height);
+        setChannels (view, {});
+        for (auto c : test.channels)
+            view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
+        view.getRangeBox().setSelectedId ((int) test.floorChoice + 1, juce::sendNotificationSync);
+        feedTones (view, 48000);
+
+        const auto painted = paintAt (view);
+        const auto reference = referencePaint (view);
+        const auto m = view.computeLayoutMetrics();
+        const juce::Rectangle<int> plot (m.plotLeft, m.plotTop, test.width - m.plotLeft - m.plotRight,
+                                         test.height - m.plotTop - m.plotBottom);
+        const auto area = plot.expanded (2);
+
+        // Against the layers alone, the curves add (nearly) the same ink.
+        auto layersOnly = widgettest::backdropImage (test.width, test.height);
+        {
+            juce::Graphics g (layersOnly);
+            g.drawImageAt (view.getBackgroundLayer(), 0, 0);
+            g.drawImageAt (view.getOverlayLayer(), 0, 0);
+        }
+        const double base = ink (layersOnly, area);
+        const double drawnInk = ink (painted, area) - base, referenceInk = ink (reference, area) - base;
+        ASSERT_GT (referenceInk, 0.0) << test.name;
+        EXPECT_NEAR (drawnInk / referenceInk, 1.0, 0.03) << test.name;
+
+        const auto blocks = compareBlocks (painted, reference, area, 8);
+        EXPECT_LT (blocks.mean, 0.5) << test.name;
+        EXPECT_LT (blocks.largest, 14.0) << test.name;
+        // Outside the plot nothing differs.
+        EXPECT_EQ (compareBlocks (painted, reference, { 0, 0, test.width, plot.getY() - 3 }, 2).largest, 0.0)
+            << test.name;
+
+        spectrumwaveformtest::saveScreenshot (painted, juce::String ("curves-") + test.name);
+        spectrumwaveformtest::saveScreenshot (reference, juce::String ("curves-") + test.name + "-path-reference");
+    }
+}
+
+TEST (SpectrumPicture, DoubleScalePicturesHoldTheSameInk)
+{
+    FFTComponent view;
+    view.setSize (340, 250);
+    setChannels (view, { 0, 3, 4 });
+    feedTones (view, 48000);
+    const auto normal = paintAt (view);
+    const auto doubled = paintAt (view, 2.0f);
+    EXPECT_EQ (view.getPicture().getWidth(), 680);
+    EXPECT_NEAR (ink (doubled, doubled.getBounds()) / 4.0, ink (normal, normal.getBounds()),
+                 0.03 * ink (normal, normal.getBounds()));
+    EXPECT_LT (compareBlocks (normal, doubled.rescaled (340, 250, juce::Graphics::mediumResamplingQuality),
+                              { 50, 38, 240, 182 }, 8)
+                   .mean,
+               2.0);
+}
+
+TEST (SpectrumPicture, CachesFollowThemeSizeFloorChannelsAndLevels)
+{
+    // A view with warm caches must paint what a new view paints for the same state.
+    const auto fresh = [] (int width, int height, std::initializer_list<int> channels, int floorId)
+    {
+        auto view = std::make_unique<FFTComponent>();
+        view->setSize (width, height);
+        setChannels (*view, channels);
+        view->getRangeBox().setSelectedId (floorId, juce::sendNotificationSync);
+        feedTones (*view, 48000);
+        return view;
+    };
+    auto warm = fresh (340, 250, { 0, 3 }, 5);
+    paintAt (*warm);
+    paintAt (*warm);
+
+    // The mid curve's colour, which the layers' hash leaves out.
+    const auto savedAccent = ThemeColours::accentPrimary;
+    ThemeColours::accentPrimary = juce::Colour (0xff20c0a0);
+    EXPECT_EQ (differingPixels (paintAt (*warm), paintAt (*fresh (340, 250, { 0, 3 }, 5))), 0);
+    ThemeColours::accentPrimary = savedAccent;
+    EXPECT_EQ (differingPixels (paintAt (*warm), paintAt (*fresh (340, 250, { 0, 3 }, 5))), 0);
+
+    // A colour in the layers' hash.
+    const auto savedShade = ThemeColours::analysisShade;
+    ThemeColours::analysisShade = juce::Colour (0xff302010);
+    EXPECT_EQ (differingPixels (paintAt (*warm), paintAt (*fresh (340, 250, { 0, 3 }, 5))), 0);
+    ThemeColours::analysisShade = savedShade;
+
+    warm->setSize (500, 300);
+    EXPECT_EQ (differingPixels (paintAt (*warm), paintAt (*fresh (500, 300, { 0, 3 }, 5))), 0);
+    setChannels (*warm, { 1 });
+    EXPECT_EQ (differingPixels (paintAt (*warm), paintAt (*fresh (500, 300, { 1 }, 5))), 0);
+    warm->getRangeBox().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (differingPixels (paintAt (*warm), paintAt (*fresh (500, 300, { 1 }, 2))), 0);
+
+    // New levels redraw the curves: the picture follows the reference as they move.
+    const auto before = paintAt (*warm);
+    for (int i = 0; i < 40; ++i)
+    {
+        for (int k = 0; k < warm->getHopSize(); ++k)
+            warm->pushSample (0.3f * sine (300 + 40 * i, 48000, k), 0.0f);
+        paintAt (*warm);
+    }
+    const auto moved = paintAt (*warm);
+    EXPECT_GT (differingPixels (before, moved), 1000);
+    const auto reference = referencePaint (*warm);
+    EXPECT_LT (compareBlocks (moved, reference, { 48, 40, 404, 232 }, 8).mean, 0.5);
+}
+
+TEST (SliceRasteriserCurves, AreaCoverageIsExactForStraightEdges)
+{
+    // An area under a line from (10, 20.25) to (30, 30.25) down to the base at 40.5: every column's coverage
+    // is its trapezoid, and the base row is half covered.
+    juce::Image image (juce::Image::ARGB, 50, 50, true, juce::SoftwareImageType());
+    const auto background = image.createCopy();
+    SliceRasteriser rasteriser;
+    rasteriser.setClip (image.getBounds());
+    rasteriser.setAreaGradient (0,
+                                juce::ColourGradient (juce::Colours::white, 0, 0, juce::Colours::white, 0, 50, false));
+    const juce::Point<float> points[] = { { 10.0f, 20.25f }, { 30.0f, 30.25f } };
+    SliceRasteriser::Curve curve;
+    curve.points = points;
+    curve.numPoints = 2;
+    curve.hasArea = true;
+    curve.baseY = 40.5f;
+    {
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData back (background, juce::Image::BitmapData::readOnly);
+        rasteriser.drawCurves (data, back, &curve, 1);
+    }
+    for (int x = 0; x < 50; ++x)
+    {
+        double covered = 0;
+        for (int y = 0; y < 50; ++y)
+            covered += image.getPixelAt (x, y).getAlpha() / 255.0;
+        const double expected = x < 10 || x >= 30 ? 0.0 : 40.5 - (20.25 + 0.5 * (x + 0.5 - 10.0));
+        EXPECT_NEAR (covered, expected, 0.02) << x;
+    }
+    EXPECT_NEAR (image.getPixelAt (20, 40).getAlpha(), 128, 2);
+    EXPECT_EQ (image.getPixelAt (20, 41).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (20, 30).getAlpha(), 255);
+
+    // No curves: the drawn rows go back to the background.
+    {
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData back (background, juce::Image::BitmapData::readOnly);
+        rasteriser.drawCurves (data, back, nullptr, 0);
+    }
+    EXPECT_EQ (differingPixels (image, background), 0);
+}
+
+TEST (SliceRasteriserCurves, AreasAboveTheirBaseAndLaterAreasOverEarlierStrokes)
+{
+    // Area 0 hangs from the base at 10 down to a line at 30.5; area 1 rises from the bottom to 20, over
+    // area 0's stroke, which it must cover as a separate fill does.
+    juce::Image image (juce::Image::ARGB, 40, 50, true, juce::SoftwareImageType());
+    const auto background = image.createCopy();
+    SliceRasteriser rasteriser;
+    rasteriser.setClip (image.getBounds());
+    rasteriser.setAreaGradient (0, juce::ColourGradient (juce::Colours::red, 0, 0, juce::Colours::red, 0, 50, false));
+    const auto blue = juce::Colours::blue.withAlpha (0.5f);
+    rasteriser.setAreaGradient (1, juce::ColourGradient (blue, 0, 0, blue, 0, 50, false));
+    const juce::Point<float> hanging[] = { { 0.0f, 30.5f }, { 40.0f, 30.5f } };
+    const juce::Point<float> rising[] = { { 0.0f, 20.0f }, { 40.0f, 20.0f } };
+    SliceRasteriser::Curve curves[2];
+    curves[0].points = hanging;
+    curves[0].numPoints = 2;
+    curves[0].hasArea = true;
+    curves[0].baseY = 10.0f;
+    curves[0].strokes[0] = { 1.0f, 0.0f, juce::Colours::white };
+    curves[0].numStrokes = 1;
+    curves[1].points = rising;
+    curves[1].numPoints = 2;
+    curves[1].hasArea = true;
+    curves[1].baseY = 50.0f;
+    {
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData back (background, juce::Image::BitmapData::readOnly);
+        rasteriser.drawCurves (data, back, curves, 2);
+    }
+    const auto blueOver = [&blue] (juce::Colour under) { return under.overlaidWith (blue); };
+    EXPECT_TRUE (widgettest::pixelNear (image, 20, 15, juce::Colours::red));
+    EXPECT_TRUE (widgettest::pixelNear (image, 20, 9, juce::Colours::transparentBlack));
+    EXPECT_TRUE (widgettest::pixelNear (image, 20, 25, blueOver (juce::Colours::red)));
+    EXPECT_TRUE (widgettest::pixelNear (image, 20, 30, blueOver (juce::Colours::white), 3));
+    EXPECT_TRUE (widgettest::pixelNear (image, 20, 40, blue));
+    EXPECT_TRUE (widgettest::pixelNear (image, 20, 19, juce::Colours::red));
+}

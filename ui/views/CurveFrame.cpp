@@ -1,0 +1,209 @@
+#include "ui/views/CurveFrame.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+juce::PixelARGB* pixelAt (const juce::Image::BitmapData& data, int x, int y) noexcept
+{
+    return reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
+}
+
+void copyRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& to, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        std::memcpy (to.getPixelPointer (area.getX(), y), from.getPixelPointer (area.getX(), y),
+                     (size_t) (area.getWidth() * from.pixelStride));
+}
+} // namespace
+
+void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay,
+                            juce::Rectangle<float> plot, float cornerRadius)
+{
+    background = newBackground;
+    overlay = newOverlay;
+    edge.clear();
+    overlayRuns.clear();
+    overlayPixels.clear();
+    if (! background.isValid() || background.getFormat() != juce::Image::ARGB)
+    {
+        frame = {};
+        return;
+    }
+    if (! overlay.isValid() || overlay.getFormat() != juce::Image::ARGB ||
+        overlay.getBounds() != background.getBounds())
+        overlay = {};
+
+    const int width = background.getWidth(), height = background.getHeight();
+    if (! frame.isValid() || frame.getWidth() != width || frame.getHeight() != height)
+        frame = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    plotPixels = plot.getSmallestIntegerContainer().getIntersection (background.getBounds());
+    rasteriser.setClip (plotPixels);
+    const int columns = plotPixels.getWidth();
+
+    // Per plot column, the pixels the rounded rectangle leaves partly or wholly out: within reach of its
+    // corners and edges.
+    edgeStarts.assign ((size_t) columns + 1, 0);
+    if (! plotPixels.isEmpty())
+    {
+        const auto origin = plotPixels.getPosition();
+        juce::Image mask (juce::Image::SingleChannel, plotPixels.getWidth(), plotPixels.getHeight(), true,
+                          juce::SoftwareImageType());
+        {
+            juce::Graphics g (mask);
+            g.setColour (juce::Colours::white);
+            juce::Path outline;
+            outline.addRoundedRectangle (plot.translated ((float) -origin.x, (float) -origin.y), cornerRadius);
+            g.fillPath (outline);
+        }
+        const juce::Image::BitmapData coverage (mask, juce::Image::BitmapData::readOnly);
+        const int reach = (int) std::ceil (cornerRadius) + 2, rows = mask.getHeight();
+        for (int x = 0; x < columns; ++x)
+        {
+            const bool nearEdge = x < reach || x >= columns - reach;
+            for (int y = 0; y < rows; ++y)
+            {
+                if (! nearEdge && y == reach && rows - reach > y)
+                    y = rows - reach;
+                const auto inside = (juce::uint32) *coverage.getPixelPointer (x, y);
+                if (inside < 255)
+                    edge.push_back ({ origin.x + x, origin.y + y, inside });
+            }
+            edgeStarts[(size_t) x + 1] = edge.size();
+        }
+    }
+
+    // The whole picture: the background with the overlay over it; and per plot column the runs of visible
+    // overlay pixels, kept to draw again over what is redrawn.
+    const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
+    copyRows (from, to, frame.getBounds());
+    overlayStarts.assign ((size_t) columns + 1, 0);
+    if (overlay.isValid())
+    {
+        const juce::Image::BitmapData over (overlay, juce::Image::BitmapData::readOnly);
+        std::vector<int> runStart ((size_t) columns, -1);
+        std::vector<OverlayRun> found;
+        std::vector<int> foundColumn;
+        for (int y = 0; y <= height; ++y)
+        {
+            const auto* source = y < height ? pixelAt (over, 0, y) : nullptr;
+            auto* target = y < height ? pixelAt (to, 0, y) : nullptr;
+            if (source != nullptr)
+                for (int x = 0; x < width; ++x)
+                    if (source[x].getNativeARGB() != 0)
+                        target[x].blend (source[x]);
+            if (y < plotPixels.getY() || y > plotPixels.getBottom())
+                continue;
+            for (int x = 0; x < columns; ++x)
+            {
+                const bool visible = y < plotPixels.getBottom() && source[plotPixels.getX() + x].getNativeARGB() != 0;
+                auto& start = runStart[(size_t) x];
+                if (visible && start < 0)
+                    start = y;
+                if (! visible && start >= 0)
+                {
+                    found.push_back ({ start, y - start, 0 });
+                    foundColumn.push_back (x);
+                    ++overlayStarts[(size_t) x + 1];
+                    start = -1;
+                }
+            }
+        }
+        for (int x = 0; x < columns; ++x)
+            overlayStarts[(size_t) x + 1] += overlayStarts[(size_t) x];
+        overlayRuns.resize (found.size());
+        auto next = overlayStarts;
+        for (size_t i = 0; i < found.size(); ++i)
+            overlayRuns[next[(size_t) foundColumn[i]]++] = found[i];
+        for (int x = 0; x < columns; ++x)
+            for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
+            {
+                overlayRuns[r].first = overlayPixels.size();
+                for (int i = 0; i < overlayRuns[r].length; ++i)
+                    overlayPixels.push_back (*pixelAt (over, plotPixels.getX() + x, overlayRuns[r].y + i));
+            }
+    }
+    overlayShown = true;
+    rasteriser.resetPicture();
+}
+
+void CurveFrame::showOverlay (bool shouldShow)
+{
+    // The plot as the background shows it, with or without the overlay; nothing drawn over it.
+    overlayShown = shouldShow;
+    const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
+    copyRows (from, to, plotPixels);
+    if (shouldShow)
+        for (int x = 0; x < plotPixels.getWidth(); ++x)
+            for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
+                for (int i = 0; i < overlayRuns[r].length; ++i)
+                    pixelAt (to, plotPixels.getX() + x, overlayRuns[r].y + i)
+                        ->blend (overlayPixels[overlayRuns[r].first + (size_t) i]);
+    rasteriser.resetPicture();
+}
+
+void CurveFrame::drawCurves (const SliceRasteriser::Curve* curves, int numCurves, bool withOverlay)
+{
+    if (! frame.isValid() || plotPixels.isEmpty())
+        return;
+    withOverlay = withOverlay && overlay.isValid();
+    if (withOverlay != overlayShown)
+        showOverlay (withOverlay);
+
+    const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
+    rasteriser.drawCurves (to, from, curves, numCurves);
+
+    // In the rows drawn again: what was drawn, faded towards the background by how much of each edge pixel
+    // the rounded plot covers, then the overlay.
+    for (int x = 0; x < plotPixels.getWidth(); ++x)
+    {
+        int numSpans = 0;
+        const int* const spans = rasteriser.getRedrawnRows (x, numSpans);
+        if (numSpans == 0)
+            continue;
+        const auto within = [spans, numSpans] (int y)
+        {
+            for (int s = 0; s < numSpans; ++s)
+                if (y >= spans[2 * s] && y < spans[2 * s + 1])
+                    return true;
+            return false;
+        };
+        for (auto e = edgeStarts[(size_t) x]; e < edgeStarts[(size_t) x + 1]; ++e)
+        {
+            const auto& pixel = edge[e];
+            if (! within (pixel.y))
+                continue;
+            auto* const target = pixelAt (to, pixel.x, pixel.y);
+            auto mixed = *pixelAt (from, pixel.x, pixel.y);
+            mixed.tween (*target, pixel.inside + (pixel.inside >> 7));
+            *target = mixed;
+        }
+        if (! overlayShown)
+            continue;
+        const int column = plotPixels.getX() + x;
+        for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
+        {
+            const auto& run = overlayRuns[r];
+            for (int s = 0; s < numSpans; ++s)
+            {
+                const int a = std::max (run.y, spans[2 * s]), b = std::min (run.y + run.length, spans[2 * s + 1]);
+                for (int y = a; y < b; ++y)
+                    pixelAt (to, column, y)->blend (overlayPixels[run.first + (size_t) (y - run.y)]);
+            }
+        }
+    }
+}
+
+void CurveFrame::drawTo (juce::Graphics& g, juce::Rectangle<int> bounds) const
+{
+    if (! frame.isValid())
+        return;
+    if (frame.getWidth() == bounds.getWidth() && frame.getHeight() == bounds.getHeight())
+        g.drawImageAt (frame, bounds.getX(), bounds.getY());
+    else
+        g.drawImage (frame, bounds.toFloat());
+}

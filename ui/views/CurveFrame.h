@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/views/SliceRasteriser.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/**
+    The picture of a plot view kept in one image: a cached background, curves drawn straight into the
+    plot's pixels by a SliceRasteriser and clipped to the plot's rounded rectangle, and an overlay laid
+    over them. From paint to paint only the plot's pixels are drawn again, and the picture reaches the
+    graphics context in one image draw. The layers are shared, not copied. Message thread only.
+*/
+class CurveFrame
+{
+public:
+    /** Takes new layers (ARGB, one pixel size; the overlay may be null) and the rounded plot in their pixels. */
+    void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Rectangle<float> plot,
+                    float cornerRadius);
+
+    bool hasLayers() const noexcept { return frame.isValid(); }
+
+    /** The rasteriser, clipped to the plot's pixels; set the curves' area colours on it. */
+    SliceRasteriser& getRasteriser() noexcept { return rasteriser; }
+
+    /** Draws the curves over the background, clipped to the rounded plot, and, when asked, the overlay's
+        pixels over them. No curves leaves the plot as the background shows it. Only the rows of each pixel
+        column whose picture can have changed are drawn again. */
+    void drawCurves (const SliceRasteriser::Curve* curves, int numCurves, bool withOverlay);
+
+    const juce::Image& getImage() const noexcept { return frame; }
+
+    /** Draws the picture over the bounds, pixel for pixel when the sizes match. */
+    void drawTo (juce::Graphics& g, juce::Rectangle<int> bounds) const;
+
+private:
+    struct EdgePixel
+    {
+        int x, y;
+        juce::uint32 inside; // 0 to 255: how much of the pixel the rounded plot covers
+    };
+
+    struct OverlayRun
+    {
+        int y, length;
+        size_t first;
+    };
+
+    void showOverlay (bool shouldShow);
+
+    juce::Image background, overlay, frame;
+    juce::Rectangle<int> plotPixels;
+    bool overlayShown = true;
+
+    // Per plot column (index from the plot's left edge): its edge pixels and its runs of overlay pixels
+    std::vector<EdgePixel> edge;
+    std::vector<size_t> edgeStarts, overlayStarts;
+    std::vector<OverlayRun> overlayRuns;
+    std::vector<juce::PixelARGB> overlayPixels;
+    SliceRasteriser rasteriser;
+};
