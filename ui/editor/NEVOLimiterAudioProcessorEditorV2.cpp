@@ -155,8 +155,10 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     meterContainer = std::make_unique<MeterContainerWithSliders> (
         juce::String(), processor, parameterTree, &lookAndFeel, MeterContainerWithSliders::Source::main);
 
-    // The bottom bar, navigation rail, window buttons, optimisation, help, graph and crossfeed panels
-    // come with their own pieces; until then their slots stay empty.
+    windowButtons = std::make_unique<WindowButtonPanel> (parameterTree, processor);
+
+    // The bottom bar, navigation rail, optimisation, help, graph and crossfeed panels come with their
+    // own pieces; until then their slots stay empty.
     navigationMaster = std::make_unique<NavigationMasterPanel>();
     navigationMaster->setPanels (navigationPanel.get(), windowButtons.get());
 

@@ -1,26 +1,18 @@
 #include "core/AnalysisWindowFactory.h"
 
+#include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/graphs/AnalysisWindows.h"
 
 namespace
 {
-std::unique_ptr<NEVOWindowing::AnalysisWindow>
-makeWindow (AnalysisWindowKind kind, NEVOLimiterAudioProcessor& processor, juce::AudioProcessorValueTreeState& state)
+/** Builds the window with its own constructor arguments and installs the processor's callbacks. */
+template <typename Window, typename... Args>
+std::unique_ptr<juce::Component> makeWindow (AnalysisWindowHooks& hooks, Args&... args)
 {
-    using namespace NEVOWindowing;
-
-    switch (kind)
-    {
-        case AnalysisWindowKind::vectorscope: return std::make_unique<VectorscopeWindow> (processor, state);
-        case AnalysisWindowKind::polarSample: return std::make_unique<PolarSampleWindow> (processor, state);
-        case AnalysisWindowKind::polarLevel: return std::make_unique<PolarLevelWindow> (processor, state);
-        case AnalysisWindowKind::fft: return std::make_unique<FFTWindow> (processor, state);
-        case AnalysisWindowKind::spectrogram: return std::make_unique<SpectrogramWindow> (processor, state);
-        case AnalysisWindowKind::waveform: return std::make_unique<WaveformWindow> (processor, state);
-        case AnalysisWindowKind::metering: return std::make_unique<MeteringWindow> (state, processor);
-        case AnalysisWindowKind::loudness: return std::make_unique<LoudnessMeterWindow> (processor, state);
-    }
-    return nullptr;
+    auto window = std::make_unique<Window> (args...);
+    window->onVisibilityChanged = std::move (hooks.onVisibilityChanged);
+    window->onCloseRequested = std::move (hooks.onCloseRequested);
+    return window;
 }
 } // namespace
 
@@ -28,11 +20,18 @@ std::unique_ptr<juce::Component> createAnalysisWindow (AnalysisWindowKind kind, 
                                                        juce::AudioProcessorValueTreeState& state,
                                                        AnalysisWindowHooks hooks)
 {
-    auto window = makeWindow (kind, processor, state);
-    if (window != nullptr)
+    using namespace NEVOWindowing;
+
+    switch (kind)
     {
-        window->onVisibilityChanged = std::move (hooks.onVisibilityChanged);
-        window->onCloseRequested = std::move (hooks.onCloseRequested);
+        case AnalysisWindowKind::vectorscope: return makeWindow<VectorscopeWindow> (hooks, processor);
+        case AnalysisWindowKind::polarSample: return makeWindow<PolarSampleWindow> (hooks, processor);
+        case AnalysisWindowKind::polarLevel: return makeWindow<PolarLevelWindow> (hooks, processor);
+        case AnalysisWindowKind::fft: return makeWindow<FFTWindow> (hooks, processor);
+        case AnalysisWindowKind::spectrogram: return makeWindow<SpectrogramWindow> (hooks, processor);
+        case AnalysisWindowKind::waveform: return makeWindow<WaveformWindow> (hooks, processor);
+        case AnalysisWindowKind::metering: return makeWindow<MeteringWindow> (hooks, state, processor);
+        case AnalysisWindowKind::loudness: return makeWindow<LoudnessMeterWindow> (hooks, processor, state);
     }
-    return window;
+    return nullptr;
 }

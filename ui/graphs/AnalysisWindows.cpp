@@ -1,80 +1,473 @@
 #include "ui/graphs/AnalysisWindows.h"
 
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/views/LoudnessMeterContainer.h"
+#include "ui/views/MeterContainerWithSliders.h"
+#include "ui/views/PolarLevelComponent.h"
+#include "ui/views/PolarSampleComponent.h"
+#include "ui/views/SharedFftContainer.h"
+#include "ui/views/SharedWaveformContainer.h"
+#include "ui/views/SharedSpectrogramContainer.h"
+#include "ui/views/VectorscopeComponent.h"
+#include "ui/widgets/EventDrivenTooltip.h"
+
 namespace NEVOWindowing
 {
 namespace
 {
-const juce::Colour windowBackground (0xff060010);
-}
+constexpr int tickIntervalMs = 33;
+// The stereo-sample ring's reader slots of the spectrum and spectrogram windows.
+constexpr int spectrumWindowSlot = 0;
+constexpr int spectrogramWindowSlot = 3;
+// The waveform ring's reader of the waveform window.
+constexpr int waveformWindowReader = 1;
+// Each of the stereo-field rings: slot 0 belongs to its window.
+constexpr int stereoFieldWindowSlot = 0;
 
-AnalysisWindow::AnalysisWindow (const juce::String& title, AnalysisWindowKind windowKind, int width, int height)
-    : juce::DocumentWindow (title, windowBackground, juce::DocumentWindow::allButtons), kind (windowKind)
-{
-    setResizable (true, false);
-    centreWithSize (width, height);
-}
+/** The ratio 1.33 as the single-precision value it is stored as, widened. */
+const double polarAspectRatio = (double) 1.33f;
+constexpr int polarMinimumHeight = 80;
 
-void AnalysisWindow::visibilityChanged()
-{
-    juce::DocumentWindow::visibilityChanged();
-
-    // Last action: the callback may delete this window.
-    if (! isVisible())
-        if (auto callback = onVisibilityChanged)
-            callback (getAnalysisWindowButtonParameterId (kind), false);
-}
-
-void AnalysisWindow::closeButtonPressed()
+/** Posts the close request; it runs later only while the window still exists, through a copy of the
+    callback, because the callback deletes the window that holds it. */
+template <typename Window>
+void postCloseRequest (Window& window)
 {
     juce::MessageManager::callAsync (
-        [window = juce::Component::SafePointer<AnalysisWindow> (this)]
+        [safe = juce::Component::SafePointer<Window> (&window)]
         {
-            if (window == nullptr)
+            if (safe == nullptr)
                 return;
-
-            // A copy, because the callback deletes the window that holds it.
-            if (auto callback = window->onCloseRequested)
+            if (auto callback = safe->onCloseRequested)
                 callback();
         });
 }
 
-VectorscopeWindow::VectorscopeWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Vectorscope", AnalysisWindowKind::vectorscope, 800, 600)
+/** Reports a hidden window. The last thing a window does: the callback may delete it. */
+template <typename Window>
+void reportIfHidden (Window& window, AnalysisWindowKind kind)
+{
+    if (window.isVisible())
+        return;
+    if (auto callback = window.onVisibilityChanged)
+        callback (getAnalysisWindowButtonParameterId (kind), false);
+}
+
+/** Takes the whole backlog of the reader slot: activates the view when pairs wait, then hands them
+    over one at a time and stops at the first read that fails (the next tick resumes there). */
+template <typename Activate, typename Push>
+void drainPairs (StereoSampleRing& ring, int readerSlot, Activate&& activate, Push&& push)
+{
+    const auto available = ring.getNumAvailable (readerSlot);
+    if (available < 1)
+        return;
+
+    activate();
+    for (int i = 0; i < available; ++i)
+    {
+        StereoSample pair;
+        if (! ring.read (readerSlot, &pair, 1))
+            return;
+        push (pair.left, pair.right);
+    }
+}
+
+std::unique_ptr<juce::ComponentBoundsConstrainer> makeConstrainer (double aspectRatio, int minWidth, int minHeight,
+                                                                   int maxWidth, int maxHeight)
+{
+    auto constrainer = std::make_unique<juce::ComponentBoundsConstrainer>();
+    constrainer->setFixedAspectRatio (aspectRatio);
+    constrainer->setMinimumSize (minWidth, minHeight);
+    constrainer->setMaximumSize (maxWidth, maxHeight);
+    return constrainer;
+}
+
+/** The polar windows' constrainer: the 1.33 ratio (or none) and a minimum height of 80. */
+std::unique_ptr<juce::ComponentBoundsConstrainer> makeStereoFieldConstrainer (bool keepRatio)
+{
+    auto constrainer = std::make_unique<juce::ComponentBoundsConstrainer>();
+    if (keepRatio)
+        constrainer->setFixedAspectRatio (polarAspectRatio);
+    constrainer->setMinimumHeight (polarMinimumHeight);
+    return constrainer;
+}
+
+/** The bounds of the three stereo-field windows. */
+void configureStereoFieldBounds (juce::ResizableWindow& window)
+{
+    window.setResizable (true, true);
+    window.setSize (800, 600);
+    window.centreWithSize (800, 600);
+}
+
+} // namespace
+
+//==============================================================================
+HostedAnalysisWindow::HostedAnalysisWindow (const juce::String& title, int windowKind, int width, int height,
+                                            NEVOLimiterAudioProcessor& p, AnalysisWindowKind buttonKind)
+    : NEVOMeterWindow (title, windowKind, width, height), processor (p), state (p.parameters), kind (buttonKind)
 {
 }
 
-PolarSampleWindow::PolarSampleWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Polar Sample", AnalysisWindowKind::polarSample, 532, 400)
+HostedAnalysisWindow::~HostedAnalysisWindow()
 {
+    stopTimer();
+    clearContentComponent();
+    onCloseRequested = nullptr;
+    onVisibilityChanged = nullptr;
+    // The window and its peer keep a pointer to the constrainer.
+    setConstrainer (nullptr);
+    constrainer.reset();
+    host.reset();
+    view.reset();
 }
 
-PolarLevelWindow::PolarLevelWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Polar Level", AnalysisWindowKind::polarLevel, 532, 400)
+void HostedAnalysisWindow::hostView (std::unique_ptr<juce::Component> newView)
 {
+    view = std::move (newView);
+    host = std::make_unique<StandaloneGraphWindowHost> (state, view.get());
+    setContentNonOwned (host.get(), false);
 }
 
-FFTWindow::FFTWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("FFTWindow", AnalysisWindowKind::fft, 390, 280)
+void HostedAnalysisWindow::installConstrainer (std::unique_ptr<juce::ComponentBoundsConstrainer> newConstrainer)
 {
+    setConstrainer (newConstrainer.get());
+    constrainer = std::move (newConstrainer);
 }
 
-SpectrogramWindow::SpectrogramWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Spectrogram", AnalysisWindowKind::spectrogram, 800, 500)
+void HostedAnalysisWindow::applyBounds (int width, int height,
+                                        std::unique_ptr<juce::ComponentBoundsConstrainer> newConstrainer)
 {
+    setSize (width, height);
+    installConstrainer (std::move (newConstrainer));
+    setResizable (true, true);
+    centreWithSize (getWidth(), getHeight());
 }
 
-WaveformWindow::WaveformWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Waveform", AnalysisWindowKind::waveform, 600, 400)
+void HostedAnalysisWindow::visibilityChanged()
 {
+    juce::ResizableWindow::visibilityChanged();
+    if (view != nullptr)
+        setViewActive (isVisible());
+    reportIfHidden (*this, kind);
 }
 
-MeteringWindow::MeteringWindow (juce::AudioProcessorValueTreeState&, NEVOLimiterAudioProcessor&)
-    : AnalysisWindow ("Metering", AnalysisWindowKind::metering, 400, 350)
+void HostedAnalysisWindow::closeButtonPressed() { postCloseRequest (*this); }
+
+void HostedAnalysisWindow::timerCallback()
 {
+    if (isVisible())
+        updateFromProcessor();
 }
 
-LoudnessMeterWindow::LoudnessMeterWindow (NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&)
-    : AnalysisWindow ("Loudness Meter", AnalysisWindowKind::loudness, 555, 300)
+//==============================================================================
+SpectrogramWindow::SpectrogramWindow (NEVOLimiterAudioProcessor& p)
+    : HostedAnalysisWindow (LocaleManager::getInstance().translate ("spectrogram_title"), 10, 800, 500, p,
+                            AnalysisWindowKind::spectrogram)
 {
+    createContent();
+    configureWindowBounds();
+    startTimer (tickIntervalMs);
 }
+
+SharedSpectrogramContainer* SpectrogramWindow::getView() const noexcept
+{
+    return static_cast<SharedSpectrogramContainer*> (view.get());
+}
+
+void SpectrogramWindow::createContent() { hostView (std::make_unique<SharedSpectrogramContainer> (state, false)); }
+
+void SpectrogramWindow::configureWindowBounds()
+{
+    applyBounds (900, 560, makeConstrainer (900.0 / 560.0, 520, 340, 1800, 1200));
+}
+
+void SpectrogramWindow::setViewActive (bool shouldBeActive) { getView()->spectrogram.setActive (shouldBeActive); }
+
+void SpectrogramWindow::updateFromProcessor()
+{
+    auto* container = getView();
+    if (container == nullptr)
+        return;
+
+    container->spectrogram.setActive (true);
+    if (const auto rate = processor.getSampleRate(); rate > 0.0)
+        container->spectrogram.sampleRate = rate;
+    container->pumpSamples (processor.spectrumRing, spectrogramWindowSlot);
+}
+
+//==============================================================================
+PolarSampleWindow::PolarSampleWindow (NEVOLimiterAudioProcessor& p)
+    : HostedAnalysisWindow ("Polar Sample", 1, 532, 400, p, AnalysisWindowKind::polarSample)
+{
+    createContent();
+    configureWindowBounds();
+    installConstrainer (makeStereoFieldConstrainer (true));
+    startTimer (tickIntervalMs);
+}
+
+SharedPolarSampleContainer* PolarSampleWindow::getView() const noexcept
+{
+    return static_cast<SharedPolarSampleContainer*> (view.get());
+}
+
+void PolarSampleWindow::createContent() { hostView (std::make_unique<SharedPolarSampleContainer> (processor)); }
+
+void PolarSampleWindow::configureWindowBounds() { configureStereoFieldBounds (*this); }
+
+void PolarSampleWindow::setViewActive (bool shouldBeActive) { getView()->getView().setActive (shouldBeActive); }
+
+void PolarSampleWindow::updateFromProcessor()
+{
+    auto* container = getView();
+    if (container == nullptr)
+        return;
+
+    drainPairs (
+        processor.polarSampleRing, stereoFieldWindowSlot, [container] { container->getView().setActive (true); },
+        [container] (float left, float right) { container->pushSample (left, right); });
+}
+
+//==============================================================================
+VectorscopeWindow::VectorscopeWindow (NEVOLimiterAudioProcessor& p)
+    : HostedAnalysisWindow ("Vectorscope", 0, 800, 600, p, AnalysisWindowKind::vectorscope)
+{
+    createContent();
+    configureWindowBounds();
+    installConstrainer (makeStereoFieldConstrainer (false));
+    startTimer (tickIntervalMs);
+}
+
+SharedVectorscopeContainer* VectorscopeWindow::getView() const noexcept
+{
+    return static_cast<SharedVectorscopeContainer*> (view.get());
+}
+
+void VectorscopeWindow::createContent() { hostView (std::make_unique<SharedVectorscopeContainer> (processor)); }
+
+void VectorscopeWindow::configureWindowBounds() { configureStereoFieldBounds (*this); }
+
+void VectorscopeWindow::setViewActive (bool shouldBeActive) { getView()->getScope().setActive (shouldBeActive); }
+
+void VectorscopeWindow::updateFromProcessor()
+{
+    auto* container = getView();
+    if (container == nullptr)
+        return;
+
+    drainPairs (
+        processor.vectorscopeRing, stereoFieldWindowSlot, [container] { container->getScope().setActive (true); },
+        [container] (float left, float right)
+        {
+            container->getScope().pushSample (left, right);
+            container->getPolarityDisplay().pushSample (left, right);
+            container->getBalanceDisplay().pushSample (left, right);
+        });
+}
+
+//==============================================================================
+PolarLevelWindow::PolarLevelWindow (NEVOLimiterAudioProcessor& p)
+    : HostedAnalysisWindow ("Polar Level", 2, 532, 400, p, AnalysisWindowKind::polarLevel)
+{
+    createContent();
+    configureWindowBounds();
+    installConstrainer (makeStereoFieldConstrainer (true));
+    startTimer (tickIntervalMs);
+}
+
+SharedPolarLevelContainer* PolarLevelWindow::getView() const noexcept
+{
+    return static_cast<SharedPolarLevelContainer*> (view.get());
+}
+
+void PolarLevelWindow::createContent() { hostView (std::make_unique<SharedPolarLevelContainer> (processor)); }
+
+void PolarLevelWindow::configureWindowBounds() { configureStereoFieldBounds (*this); }
+
+void PolarLevelWindow::setViewActive (bool shouldBeActive) { getView()->getView().setActive (shouldBeActive); }
+
+void PolarLevelWindow::updateFromProcessor()
+{
+    auto* container = getView();
+    if (container == nullptr)
+        return;
+
+    drainPairs (
+        processor.polarLevelRing, stereoFieldWindowSlot, [container] { container->getView().setActive (true); },
+        [container] (float left, float right)
+        {
+            container->getView().pushSample (left, right);
+            container->getPolarityDisplay().pushSample (left, right);
+            container->getBalanceDisplay().pushSample (left, right);
+        });
+}
+
+//==============================================================================
+FFTWindow::FFTWindow (NEVOLimiterAudioProcessor& p)
+    : HostedAnalysisWindow ("FFTWindow", 3, 390, 280, p, AnalysisWindowKind::fft)
+{
+    createContent();
+    configureWindowBounds();
+    startTimer (tickIntervalMs);
+}
+
+SharedFftContainer* FFTWindow::getView() const noexcept { return static_cast<SharedFftContainer*> (view.get()); }
+
+void FFTWindow::createContent() { hostView (std::make_unique<SharedFftContainer> (state, false)); }
+
+void FFTWindow::configureWindowBounds()
+{
+    applyBounds (532, 400, makeConstrainer (532.0 / 400.0, 320, 280, 1600, 1200));
+}
+
+void FFTWindow::setViewActive (bool shouldBeActive) { getView()->fftComponent.setActive (shouldBeActive); }
+
+void FFTWindow::updateFromProcessor()
+{
+    auto* container = getView();
+    if (container == nullptr)
+        return;
+
+    auto& spectrum = container->fftComponent;
+    drainPairs (
+        processor.spectrumRing, spectrumWindowSlot,
+        [this, &spectrum]
+        {
+            spectrum.setActive (true);
+            // Bins map to frequencies at the rate the processor runs at.
+            if (const auto rate = processor.getSampleRate(); rate > 0.0)
+                spectrum.setSampleRate (rate);
+        },
+        [&spectrum] (float left, float right) { spectrum.pushSample (left, right); });
+}
+
+//==============================================================================
+WaveformWindow::WaveformWindow (NEVOLimiterAudioProcessor& p)
+    : HostedAnalysisWindow ("Waveform", 8, 600, 400, p, AnalysisWindowKind::waveform)
+{
+    createContent();
+    configureWindowBounds();
+    startTimer (tickIntervalMs);
+}
+
+SharedWaveformContainer* WaveformWindow::getView() const noexcept
+{
+    return static_cast<SharedWaveformContainer*> (view.get());
+}
+
+void WaveformWindow::createContent()
+{
+    hostView (std::make_unique<SharedWaveformContainer> (state, processor, false, waveformWindowReader));
+}
+
+void WaveformWindow::configureWindowBounds() { applyBounds (800, 400, makeConstrainer (2.0, 400, 300, 1200, 800)); }
+
+void WaveformWindow::setViewActive (bool shouldBeActive)
+{
+    if (auto* waveform = getView()->getWaveformComponent())
+        waveform->setActive (shouldBeActive);
+}
+
+void WaveformWindow::updateFromProcessor()
+{
+    // The waveform view reads its own ring on its own timers; it only needs the rate.
+    auto* container = getView();
+    auto* waveform = container != nullptr ? container->getWaveformComponent() : nullptr;
+    if (const auto rate = processor.getSampleRate(); rate > 0.0 && waveform != nullptr)
+        waveform->setSampleRate (rate);
+}
+
+//==============================================================================
+MeteringWindow::MeteringWindow (juce::AudioProcessorValueTreeState& s, NEVOLimiterAudioProcessor& p)
+    : NEVOMeterWindow ("Metering", 7, 400, 350), processor (p), state (s)
+{
+    createContent();
+    configureWindowBounds();
+    // Now this window's own background colour is in force.
+    refreshTheme();
+}
+
+MeteringWindow::~MeteringWindow() = default;
+
+void MeteringWindow::createContent()
+{
+    setContentOwned (new MeterContainerWithSliders ("METERS", processor, state, nullptr,
+                                                    MeterContainerWithSliders::Source::auxiliary),
+                     true);
+}
+
+void MeteringWindow::configureWindowBounds()
+{
+    centreWithSize (335, 370);
+    setResizable (true, true);
+}
+
+juce::Colour MeteringWindow::getWindowBackgroundColour() const { return getThemeBaseBackgroundColour(); }
+
+void MeteringWindow::visibilityChanged()
+{
+    juce::ResizableWindow::visibilityChanged();
+    reportIfHidden (*this, AnalysisWindowKind::metering);
+}
+
+void MeteringWindow::closeButtonPressed() { postCloseRequest (*this); }
+
+MeterContainerWithSliders* MeteringWindow::getView() const
+{
+    return dynamic_cast<MeterContainerWithSliders*> (getContentComponent());
+}
+
+//==============================================================================
+LoudnessMeterWindow::LoudnessMeterWindow (NEVOLimiterAudioProcessor& p, juce::AudioProcessorValueTreeState& s)
+    : NEVOMeterWindow ("Loudness Meter", 9, 555, 300), processor (p), state (s)
+{
+    createContent();
+    configureWindowBounds();
+
+    tooltip = makeEventDrivenTooltip();
+    tooltip->setDelay (900);
+    tooltip->startWatching (this);
+}
+
+LoudnessMeterWindow::~LoudnessMeterWindow()
+{
+    tooltip->stopWatching (this);
+    clearContentComponent();
+    onCloseRequested = nullptr;
+    onVisibilityChanged = nullptr;
+    tooltip.reset();
+    setConstrainer (nullptr);
+    constrainer.reset();
+    host.reset();
+    view.reset();
+}
+
+void LoudnessMeterWindow::createContent()
+{
+    view = std::make_unique<LoudnessMeterContainer> ("Loudness", processor, state, nullptr,
+                                                     LoudnessMeterContainer::Source::auxiliary, false);
+    host = std::make_unique<StandaloneGraphWindowHost> (state, view.get());
+    setContentNonOwned (host.get(), true);
+}
+
+void LoudnessMeterWindow::configureWindowBounds()
+{
+    constrainer = std::make_unique<juce::ComponentBoundsConstrainer>();
+    constrainer->setMinimumSize (580, 300);
+    constrainer->setMaximumSize (750, 400);
+    setConstrainer (constrainer.get());
+    setResizable (true, true);
+    setSize (580, 300);
+    centreWithSize (getWidth(), getHeight());
+}
+
+void LoudnessMeterWindow::visibilityChanged()
+{
+    juce::ResizableWindow::visibilityChanged();
+    reportIfHidden (*this, AnalysisWindowKind::loudness);
+}
+
+void LoudnessMeterWindow::closeButtonPressed() { postCloseRequest (*this); }
 } // namespace NEVOWindowing

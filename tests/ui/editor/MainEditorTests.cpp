@@ -119,7 +119,8 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
     const auto before = locale.getNumListeners();
     {
         MainEditorFixture f;
-        EXPECT_EQ (locale.getNumListeners(), before + 4) << "the editor, its top bar, meter container and meter row";
+        EXPECT_EQ (locale.getNumListeners(), before + 6)
+            << "the editor, its top bar, meter container, meter row, window-button panel and that panel's popup";
         // A language change repaints through a posted message; nothing else happens to the layout.
         locale.loadEmbeddedLanguage ("de");
         testsupport::pumpMessages (30);

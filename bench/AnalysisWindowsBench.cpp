@@ -1,0 +1,161 @@
+// The analysis windows on a real desktop (needs an X display; under Xvfb here): one 33 ms tick of each
+// window with a timer with 6336 pairs waiting (33 ms at 192 kHz), against its budget (2 ms for the stereo
+// views, 4 ms for the spectrogram), and opening plus first paint of each window (budget 50 ms), beside the
+// cost of the host's background snapshot that the hosted windows' opening includes.
+#include "../tests/ui/DesktopTestSupport.h"
+#include "BenchmarkReporting.h"
+#include "IsolatedHome.h"
+#include "PreparedProcessor.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/foundation/LocaleManager.h"
+#include "ui/graphs/AnalysisWindows.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double tickRate = 192000.0;
+constexpr int pairsPerTick = 6336;
+
+const char* const kindNames[] = { "vectorscope", "polar_sample", "polar_level", "spectrum",
+                                  "spectrogram", "waveform",     "metering",    "loudness" };
+
+/** The ring a window drains; null for the windows whose views read the processor themselves. */
+StereoSampleRing* ringOf (NEVOLimiterAudioProcessor& processor, AnalysisWindowKind kind)
+{
+    switch (kind)
+    {
+        case AnalysisWindowKind::vectorscope: return &processor.vectorscopeRing;
+        case AnalysisWindowKind::polarSample: return &processor.polarSampleRing;
+        case AnalysisWindowKind::polarLevel: return &processor.polarLevelRing;
+        case AnalysisWindowKind::fft:
+        case AnalysisWindowKind::spectrogram: return &processor.spectrumRing;
+        case AnalysisWindowKind::waveform:
+        case AnalysisWindowKind::metering:
+        case AnalysisWindowKind::loudness: break;
+    }
+    return nullptr;
+}
+
+void pushTone (StereoSampleRing& ring, int count, int start)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * 1000.0 * (start + i) / tickRate;
+        ring.push ({ 0.5f * (float) std::sin (phase), 0.4f * (float) std::cos (phase) });
+    }
+}
+
+/** The run's window kind (first argument) as its label; false, with the run skipped, without a display. */
+bool prepareRun (benchmark::State& state, AnalysisWindowKind& kind)
+{
+    kind = (AnalysisWindowKind) state.range (0);
+    state.SetLabel (kindNames[(int) kind]);
+    if (uitest::prepareDesktopForWindows())
+        return true;
+    state.SkipWithError ("needs an X display");
+    return false;
+}
+
+void windowTick (benchmark::State& state)
+{
+    AnalysisWindowKind kind;
+    if (! prepareRun (state, kind))
+        return;
+    const auto budgetMs = (double) state.range (1);
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    auto processor = testsupport::makePreparedProcessor (tickRate, 512);
+    auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->openAnalysisWindow (kind));
+    auto* ring = ringOf (*processor, kind);
+    dynamic_cast<juce::Timer*> (window)->stopTimer(); // ticks only here
+
+    int start = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (ring != nullptr)
+            pushTone (*ring, pairsPerTick, start);
+        start += pairsPerTick;
+        state.ResumeTiming();
+
+        window->updateFromProcessor();
+    }
+    testsupport::reportShareOfBudget (state, budgetMs * 1.0e-3, "share_of_budget");
+    processor.reset();
+}
+
+void openAndFirstPaint (benchmark::State& state)
+{
+    AnalysisWindowKind kind;
+    if (! prepareRun (state, kind))
+        return;
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    auto processor = testsupport::makePreparedProcessor (48000.0, 512);
+
+    for (auto _ : state)
+    {
+        auto* window = processor->openAnalysisWindow (kind);
+        auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize (image);
+
+        state.PauseTiming();
+        processor->closeAnalysisWindow (kind);
+        state.ResumeTiming();
+    }
+    testsupport::reportShareOfBudget (state, 0.050, "share_of_budget");
+    processor.reset();
+}
+
+/** What the hosted windows' opening spends most on: the host's background snapshot of its style at the
+    window's size (taken on every resize while paused by its owner). */
+void hostBackgroundSnapshot (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    auto processor = testsupport::makePreparedProcessor (48000.0, 512);
+    for (auto _ : state)
+    {
+        DynamicBackgroundContainer background (processor->parameters, true);
+        background.setSize (800, 600);
+        benchmark::DoNotOptimize (background.getSnapshot());
+    }
+    testsupport::reportShareOfBudget (state, 0.050, "share_of_window_budget");
+}
+
+void timerWindows (benchmark::internal::Benchmark* b)
+{
+    b->Args ({ (int) AnalysisWindowKind::vectorscope, 2 });
+    b->Args ({ (int) AnalysisWindowKind::polarSample, 2 });
+    b->Args ({ (int) AnalysisWindowKind::polarLevel, 2 });
+    b->Args ({ (int) AnalysisWindowKind::spectrogram, 4 });
+    b->Args ({ (int) AnalysisWindowKind::fft, 4 });
+    b->Args ({ (int) AnalysisWindowKind::waveform, 2 });
+}
+
+void allWindows (benchmark::internal::Benchmark* b)
+{
+    for (int kind = 0; kind < numAnalysisWindowKinds; ++kind)
+        b->Arg (kind);
+}
+} // namespace
+
+BENCHMARK (windowTick)->Apply (timerWindows)->Unit (benchmark::kMicrosecond);
+BENCHMARK (hostBackgroundSnapshot)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (openAndFirstPaint)->Apply (allWindows)->Unit (benchmark::kMillisecond)->Iterations (10);
+
+int main (int argc, char** argv)
+{
+    const testsupport::ScopedIsolatedHome home ("orvalent-windows-bench");
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
