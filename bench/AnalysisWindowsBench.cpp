@@ -6,6 +6,7 @@
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
+#include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/graphs/AnalysisWindows.h"
@@ -19,6 +20,8 @@ namespace
 {
 constexpr double tickRate = 192000.0;
 constexpr int pairsPerTick = 6336;
+
+constexpr int defaultBackgroundStyle = 22; // the crossfeed picture
 
 const char* const kindNames[] = { "vectorscope", "polar_sample", "polar_level", "spectrum",
                                   "spectrogram", "waveform",     "metering",    "loudness" };
@@ -99,6 +102,12 @@ void openAndFirstPaint (benchmark::State& state)
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makePreparedProcessor (48000.0, 512);
 
+    // An open editor keeps the picture styles' shared level-adjusted copies alive; without one (second
+    // argument 0) every opening makes them again.
+    std::unique_ptr<juce::Component> editorsBackground;
+    if (state.range (1) != 0)
+        editorsBackground = createBackgroundStyle (defaultBackgroundStyle, true);
+
     for (auto _ : state)
     {
         auto* window = processor->openAnalysisWindow (kind);
@@ -140,8 +149,9 @@ void timerWindows (benchmark::internal::Benchmark* b)
 
 void allWindows (benchmark::internal::Benchmark* b)
 {
-    for (int kind = 0; kind < numAnalysisWindowKinds; ++kind)
-        b->Arg (kind);
+    for (int withEditor = 0; withEditor < 2; ++withEditor)
+        for (int kind = 0; kind < numAnalysisWindowKinds; ++kind)
+            b->Args ({ kind, withEditor });
 }
 } // namespace
 
