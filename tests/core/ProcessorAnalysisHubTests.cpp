@@ -45,11 +45,19 @@ TEST (ProcessorAnalysisHub, BlocksReachThePublishedMeterValues)
     const auto* results = processor->visualizationEngine->getResults();
     const auto inputPeakDb = (float) (20.0 * std::log10 (0.5));
 
-    // The workers publish on their own clock; feed blocks until the input peak shows.
+    // The workers publish on their own clock; feed blocks at the audio's own pace (a host's) until the input
+    // peak shows. Faster than that, a loaded machine's hub threads may fall a ring behind and drop samples.
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    int blocksFed = 0;
     EXPECT_TRUE (testsupport::pumpUntil (
         [&]
         {
-            processSquareBlock (*processor);
+            const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+            if (blocksFed * 512 * 1000.0 / 48000.0 <= elapsedMs)
+            {
+                processSquareBlock (*processor);
+                ++blocksFed;
+            }
             const auto& record = results->metering[1];
             return record.isUpdated() &&
                    std::abs (record.load (MeteringResults::inputPeakLeft) - inputPeakDb) < 1.0e-3 &&
