@@ -10,179 +10,85 @@ namespace
 {
 std::atomic<bool> captureRunning { false };
 
-/** round (sum / window) by a multiply and a shift. */
-struct Divider
+/** StackBlur's multiply-shift pair for radius r: (sum x mul) >> shift divides by (r + 1)^2. The shift is
+    the smallest with 2^shift > 256 (r + 1)^2 and mul = ceil (2^shift / (r + 1)^2), which gives the
+    published tables (512, 512, 456, 512, 328 ... with shifts 9, 11, 12, 13, 13 ...). */
+struct StackBlurTables
 {
-    explicit Divider (int window) : window (window), scale (((juce::int64) 1 << 32) / window + 1) {}
-    int operator() (juce::int64 sum) const noexcept { return (int) (((sum << 1) + window) * scale >> 33); }
-    juce::int64 window, scale;
+    int mul[255] {};
+    int shift[255] {};
+
+    StackBlurTables()
+    {
+        for (int r = 0; r < 255; ++r)
+        {
+            const juce::int64 divisor = (juce::int64) (r + 1) * (r + 1);
+            int s = 0;
+            while (((juce::int64) 1 << s) <= 256 * divisor)
+                ++s;
+            shift[r] = s;
+            mul[r] = (int) ((((juce::int64) 1 << s) + divisor - 1) / divisor);
+        }
+    }
 };
 
-/** One box pass along a row of n pixels of c interleaved channels, edge pixels repeated. */
-void boxPassRow (const int* source, int* destination, int n, int c, int radius, const Divider& divide)
+const StackBlurTables& stackBlurTables()
 {
+    static const StackBlurTables tables;
+    return tables;
+}
+
+/** One StackBlur pass over n values, `step` apart, of every channel in `channels`, edge values repeated:
+    the triangle-weighted sum of the 2r + 1 neighbours, divided by the table pair. */
+void stackBlurLine (juce::uint8* data, int n, int step, int channels, int radius, std::vector<int>& line)
+{
+    const auto& tables = stackBlurTables();
+    const auto mul = (juce::int64) tables.mul[radius];
+    const auto shift = tables.shift[radius];
     const auto last = n - 1;
-    for (int channel = 0; channel < c; ++channel)
+
+    for (int c = 0; c < channels; ++c)
     {
-        juce::int64 sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += source[juce::jlimit (0, last, i) * c + channel];
+        for (int i = 0; i < n; ++i)
+            line[(size_t) i] = data[(size_t) i * (size_t) step + (size_t) c];
+        const auto at = [&] (int i) { return (juce::int64) line[(size_t) juce::jlimit (0, last, i)]; };
+
+        // sum: the weighted window; in: the values that gain weight next (right half with the centre),
+        // out: those that lose weight (left half with the centre).
+        juce::int64 sum = 0, in = 0, out = 0;
+        for (int k = -radius; k <= radius; ++k)
+        {
+            const auto v = at (k);
+            sum += (radius + 1 - std::abs (k)) * v;
+            if (k <= 0)
+                out += v;
+            if (k > 0)
+                in += v;
+        }
 
         for (int x = 0; x < n; ++x)
         {
-            destination[x * c + channel] = divide (sum);
-            sum += source[juce::jmin (x + radius + 1, last) * c + channel] -
-                   source[juce::jmax (x - radius, 0) * c + channel];
+            data[(size_t) x * (size_t) step + (size_t) c] = (juce::uint8) ((sum * mul) >> shift);
+            sum -= out;
+            out -= at (x - radius);
+            const auto entering = at (x + radius + 1);
+            in += entering;
+            sum += in;
+            const auto centre = at (x + 1);
+            out += centre;
+            in -= centre;
         }
     }
-}
-
-/** One box pass down every column of h rows of `stride` values each, edge rows repeated. */
-void boxPassColumns (const int* source, int* destination, int h, int stride, int radius, const Divider& divide,
-                     std::vector<juce::int64>& sums)
-{
-    const auto last = h - 1;
-    std::fill (sums.begin(), sums.end(), 0);
-    for (int i = -radius; i <= radius; ++i)
-    {
-        const auto* row = source + (size_t) juce::jlimit (0, last, i) * (size_t) stride;
-        for (int k = 0; k < stride; ++k)
-            sums[(size_t) k] += row[k];
-    }
-
-    for (int y = 0; y < h; ++y)
-    {
-        auto* out = destination + (size_t) y * (size_t) stride;
-        const auto* entering = source + (size_t) juce::jmin (y + radius + 1, last) * (size_t) stride;
-        const auto* leaving = source + (size_t) juce::jmax (y - radius, 0) * (size_t) stride;
-        for (int k = 0; k < stride; ++k)
-        {
-            out[k] = divide (sums[(size_t) k]);
-            sums[(size_t) k] += entering[k] - leaving[k];
-        }
-    }
-}
-
-/** a + (b - a) x f / 256 on all four 8-bit channels of two packed pixels at once. */
-inline juce::uint32 lerpPacked (juce::uint32 a, juce::uint32 b, juce::uint32 f) noexcept
-{
-    const auto g = 256 - f;
-    const auto rb = (((a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
-    const auto ag = (((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * f) & 0xff00ff00u;
-    return rb | ag;
-}
-
-/** p x f / 256 on all four channels of a packed pixel. */
-inline juce::uint32 scalePacked (juce::uint32 p, juce::uint32 f) noexcept
-{
-    return (((p & 0x00ff00ffu) * f >> 8) & 0x00ff00ffu) | ((((p >> 8) & 0x00ff00ffu) * f) & 0xff00ff00u);
-}
-
-/** Scales the small picture up over the whole destination (bilinear, premultiplied), laying the grain
-    tile over it at the given opacity when there is one. */
-void upscaleWithGrain (const juce::Image& small, juce::Image& destination, const juce::Image* grain, float opacity)
-{
-    const juce::Image::BitmapData src (small, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData dst (destination, juce::Image::BitmapData::writeOnly);
-    const auto sw = src.width, sh = src.height, dw = dst.width, dh = dst.height;
-
-    struct Tap
-    {
-        int i0, i1;
-        juce::uint32 f; // weight of i1, 0..256
-    };
-    const auto taps = [] (int sourceSize, int destinationSize)
-    {
-        std::vector<Tap> result ((size_t) destinationSize);
-        for (int i = 0; i < destinationSize; ++i)
-        {
-            const auto u =
-                juce::jlimit (0.0, (double) (sourceSize - 1), ((double) i + 0.5) * sourceSize / destinationSize - 0.5);
-            const auto i0 = (int) u;
-            result[(size_t) i] = { i0, juce::jmin (i0 + 1, sourceSize - 1), (juce::uint32) ((u - i0) * 256.0 + 0.5) };
-        }
-        return result;
-    };
-    const auto columns = taps (sw, dw), rows = taps (sh, dh);
-
-    // The grain over the picture: out = out x (1 - alpha x opacity) + grain x opacity (premultiplied).
-    std::vector<juce::uint32> keep, add;
-    if (grain != nullptr && opacity > 0.0f)
-    {
-        keep.resize (64 * 64);
-        add.resize (64 * 64);
-        const juce::Image::BitmapData tile (*grain, juce::Image::BitmapData::readOnly);
-        const auto o = (juce::uint32) juce::jlimit (0, 256, (int) (opacity * 256.0f + 0.5f));
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-            {
-                const auto p = reinterpret_cast<const juce::PixelARGB*> (tile.getPixelPointer (x, y))->getNativeARGB();
-                const auto scaled = scalePacked (p, o);
-                keep[(size_t) (y * 64 + x)] = 256 - (scaled >> 24);
-                add[(size_t) (y * 64 + x)] = scaled;
-            }
-    }
-
-    std::vector<juce::uint32> line ((size_t) sw);
-    for (int y = 0; y < dh; ++y)
-    {
-        const auto& row = rows[(size_t) y];
-        const auto* top = reinterpret_cast<const juce::uint32*> (src.getLinePointer (row.i0));
-        const auto* bottom = reinterpret_cast<const juce::uint32*> (src.getLinePointer (row.i1));
-        for (int x = 0; x < sw; ++x)
-            line[(size_t) x] = lerpPacked (top[x], bottom[x], row.f);
-
-        auto* out = reinterpret_cast<juce::uint32*> (dst.getLinePointer (y));
-        if (keep.empty())
-        {
-            for (int x = 0; x < dw; ++x)
-            {
-                const auto& c = columns[(size_t) x];
-                out[x] = lerpPacked (line[(size_t) c.i0], line[(size_t) c.i1], c.f);
-            }
-            continue;
-        }
-
-        const auto* keepRow = keep.data() + ((y & 63) << 6);
-        const auto* addRow = add.data() + ((y & 63) << 6);
-        for (int x = 0; x < dw; ++x)
-        {
-            const auto& c = columns[(size_t) x];
-            const auto pixel = lerpPacked (line[(size_t) c.i0], line[(size_t) c.i1], c.f);
-            out[x] = scalePacked (pixel, keepRow[x & 63]) + addRow[x & 63];
-        }
-    }
-}
-
-/** Clears what lies outside the rounded rectangle of the image's size (anti-aliased corners). */
-void applyRoundedCorners (juce::Image& image, float radius)
-{
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto w = data.width, h = data.height;
-    radius = juce::jmin (radius, (float) w * 0.5f, (float) h * 0.5f);
-    const auto extent = (int) std::ceil (radius);
-    if (extent <= 0)
-        return;
-
-    for (int cy = 0; cy < extent; ++cy)
-        for (int cx = 0; cx < extent; ++cx)
-        {
-            // Distance of the pixel centre from the corner circle's centre, as seen from the top-left corner.
-            const auto dx = radius - ((float) cx + 0.5f), dy = radius - ((float) cy + 0.5f);
-            const auto coverage = juce::jlimit (0.0f, 1.0f, radius - std::sqrt (dx * dx + dy * dy) + 0.5f);
-            if (coverage >= 1.0f)
-                continue;
-            const auto weight = (juce::uint32) (coverage * 256.0f + 0.5f);
-            for (auto [x, y] : { std::pair { cx, cy }, std::pair { w - 1 - cx, cy }, std::pair { cx, h - 1 - cy },
-                                 std::pair { w - 1 - cx, h - 1 - cy } })
-                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->multiplyAlpha ((int) weight);
-        }
 }
 } // namespace
 
 FrostedGlassCard::FrostedGlassCard() { setOpaque (false); }
 
-FrostedGlassCard::~FrostedGlassCard() = default;
+FrostedGlassCard::~FrostedGlassCard()
+{
+    stopTimer();
+    dropImages();
+}
 
 bool FrostedGlassCard::isCaptureRunning() noexcept { return captureRunning.load(); }
 
@@ -307,62 +213,59 @@ void FrostedGlassCard::captureBackdrop (juce::Component* source, juce::Rectangle
 
 void FrostedGlassCard::blurInPlace (juce::Image& image, int radius)
 {
+    radius = juce::jmin (radius, 254);
     if (radius <= 0 || ! image.isValid())
         return;
 
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto w = data.width, h = data.height, c = data.pixelStride;
-    const auto stride = w * c;
-    const Divider divide (2 * radius + 1);
-
-    std::vector<int> a ((size_t) (stride * h)), b (a.size());
-    for (int y = 0; y < h; ++y)
-        std::copy (data.getLinePointer (y), data.getLinePointer (y) + stride, a.begin() + (ptrdiff_t) y * stride);
-
-    // Three passes along the rows, then three down the columns.
-    for (int y = 0; y < h; ++y)
-    {
-        auto* rowA = a.data() + (size_t) y * (size_t) stride;
-        auto* rowB = b.data() + (size_t) y * (size_t) stride;
-        boxPassRow (rowA, rowB, w, c, radius, divide);
-        boxPassRow (rowB, rowA, w, c, radius, divide);
-        boxPassRow (rowA, rowB, w, c, radius, divide);
-    }
-    std::vector<juce::int64> sums ((size_t) stride);
-    boxPassColumns (b.data(), a.data(), h, stride, radius, divide, sums);
-    boxPassColumns (a.data(), b.data(), h, stride, radius, divide, sums);
-    boxPassColumns (b.data(), a.data(), h, stride, radius, divide, sums);
+    std::vector<int> line ((size_t) juce::jmax (w, h));
 
     for (int y = 0; y < h; ++y)
-    {
-        const auto* row = a.data() + (size_t) y * (size_t) stride;
-        auto* line = data.getLinePointer (y);
-        for (int k = 0; k < stride; ++k)
-            line[k] = (juce::uint8) juce::jlimit (0, 255, row[k]);
-    }
+        stackBlurLine (data.getLinePointer (y), w, c, c, radius, line);
+    for (int x = 0; x < w; ++x)
+        stackBlurLine (data.getPixelPointer (x, 0), h, data.lineStride, c, radius, line);
 }
+
+int FrostedGlassCard::stackBlurMultiplier (int radius) { return stackBlurTables().mul[juce::jlimit (0, 254, radius)]; }
+
+int FrostedGlassCard::stackBlurShift (int radius) { return stackBlurTables().shift[juce::jlimit (0, 254, radius)]; }
 
 void FrostedGlassCard::scaleSaturation (juce::Image& image, float factor)
 {
-    if (! image.isValid() || image.getFormat() != juce::Image::ARGB)
+    if (! image.isValid())
         return;
 
-    // With hue and brightness (the largest channel) kept, every channel moves toward the brightness in
-    // proportion to the saturation; premultiplied channels scale alike, so they need no unpremultiplying.
-    const auto f = juce::jlimit (0.0f, 1.0f / 1.0e-6f, factor);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto format = image.getFormat();
     for (int y = 0; y < data.height; ++y)
-    {
-        auto* p = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        for (int x = 0; x < data.width; ++x, ++p)
+        for (int x = 0; x < data.width; ++x)
         {
-            const float r = p->getRed(), g = p->getGreen(), b = p->getBlue();
-            const auto v = juce::jmax (r, g, b);
-            const auto move = [v, f] (float channel)
-            { return (juce::uint8) juce::jlimit (0.0f, v, std::nearbyint (v - f * (v - channel))); };
-            p->setARGB (p->getAlpha(), move (r), move (g), move (b));
+            auto* p = data.getPixelPointer (x, y);
+            juce::Colour colour;
+            if (format == juce::Image::ARGB)
+                colour = juce::Colour (reinterpret_cast<juce::PixelARGB*> (p)->getUnpremultiplied());
+            else if (format == juce::Image::RGB)
+                colour = juce::Colour (p[juce::PixelRGB::indexR], p[juce::PixelRGB::indexG], p[juce::PixelRGB::indexB]);
+            else
+                colour = juce::Colour (p[0], p[0], p[0], p[0]);
+
+            float hue, saturation, brightness;
+            colour.getHSB (hue, saturation, brightness);
+            const auto alpha = colour.getAlpha();
+            const juce::Colour result (hue, juce::jlimit (0.0f, 1.0f, saturation * factor), brightness, alpha);
+            const auto premultiply = [alpha] (juce::uint8 v) { return (juce::uint8) ((v * alpha + 127) >> 8); };
+
+            if (format == juce::Image::ARGB)
+                reinterpret_cast<juce::PixelARGB*> (p)->setARGB (alpha, premultiply (result.getRed()),
+                                                                 premultiply (result.getGreen()),
+                                                                 premultiply (result.getBlue()));
+            else if (format == juce::Image::RGB)
+                reinterpret_cast<juce::PixelRGB*> (p)->setARGB (255, result.getRed(), result.getGreen(),
+                                                                result.getBlue());
+            else
+                p[0] = premultiply (result.getRed());
         }
-    }
 }
 
 const juce::Image& FrostedGlassCard::getNoiseTile()
@@ -395,45 +298,25 @@ void FrostedGlassCard::paint (juce::Graphics& g)
     {
         cache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) w * scale)),
                              juce::jmax (1, juce::roundToInt ((float) h * scale)), true);
-        if (backdropValid)
-        {
-            renderGlassFromBackdrop (scale);
-        }
-        else
-        {
-            juce::Graphics cg (cache);
-            cg.addTransform (juce::AffineTransform::scale (scale));
-            renderGlass (cg, (float) w, (float) h);
-        }
+        juce::Graphics cg (cache);
+        cg.addTransform (juce::AffineTransform::scale (scale));
+        renderGlass (cg, (float) w, (float) h);
         cacheValid = true;
         cacheBounds = bounds;
         cacheScale = scale;
     }
 
     g.drawImage (cache, bounds.toFloat());
+    paintContent (g);
 }
 
-void FrostedGlassCard::renderGlassFromBackdrop (float scale)
+void FrostedGlassCard::timerCallback()
 {
-    // The backdrop, tint and highlight are smooth: they are composed at the backdrop's small size and
-    // scaled up once, the grain added on the way; only the corners and the border are drawn at full size.
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    auto small = backdrop.createCopy();
-    {
-        juce::Graphics g (small);
-        g.addTransform (juce::AffineTransform::scale ((float) small.getWidth() / w, (float) small.getHeight() / h));
-        g.setColour (tintColour);
-        g.fillAll();
-        if (effectsEnabled && highlightEnabled)
-            fillHighlight (g, w, h);
-    }
-
-    upscaleWithGrain (small, cache, effectsEnabled ? &getNoiseTile() : nullptr, noiseOpacity);
-    applyRoundedCorners (cache, cornerRadius * scale);
-
-    juce::Graphics g (cache);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    drawBorder (g, w, h);
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+    auto area = isTransformed() ? getBoundsInParent() : getBounds();
+    captureBackdrop (parent, area);
 }
 
 void FrostedGlassCard::fillHighlight (juce::Graphics& g, float w, float h) const
@@ -511,8 +394,6 @@ void FrostedGlassCard::renderGlass (juce::Graphics& g, float w, float h) const
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (shape);
-        g.setGradientFill (juce::ColourGradient (ThemeColours::glowCentre, w * 0.5f, h * 0.5f, ThemeColours::glowEdge,
-                                                 w * 0.5f + 0.6f * h, h * 0.5f, true));
-        g.fillRect (area);
+        fillHighlight (g, w, h);
     }
 }
