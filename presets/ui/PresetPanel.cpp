@@ -108,8 +108,7 @@ void PresetPanel::setupComponents()
     searchLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (searchLabel);
 
-    searchEditor.setTextToShowWhenEmpty (locale.translate ("presetpanel_search_placeholder"),
-                                         ThemeColours::textFaint);
+    searchEditor.setTextToShowWhenEmpty (locale.translate ("presetpanel_search_placeholder"), ThemeColours::textFaint);
     searchEditor.setFont (makeFont (14.0f));
     styleSearchBox();
     searchEditor.onTextChange = [this]
@@ -402,14 +401,14 @@ void PresetPanel::buttonClicked (juce::Button* button)
     }
     else if (button == resaveButton.get())
     {
-        if (! juce::isPositiveAndBelow (selectedPresetRow, (int) presetRows.size())
-            || presetRows[(size_t) selectedPresetRow].kind != 2)
+        if (! juce::isPositiveAndBelow (selectedPresetRow, (int) presetRows.size()) ||
+            presetRows[(size_t) selectedPresetRow].kind != 2)
             return;
 
         const auto entry = presetRows[(size_t) selectedPresetRow].preset;
         auto& locale = LocaleManager::getInstance();
-        const auto question = locale.translate ("presetpanel_resave_confirm_prefix") + " [" + entry.category
-                              + "] + [" + entry.name + "]?\n" + locale.translate ("presetpanel_resave_confirm_overwrite");
+        const auto question = locale.translate ("presetpanel_resave_confirm_prefix") + " [" + entry.category + "] + [" +
+                              entry.name + "]?\n" + locale.translate ("presetpanel_resave_confirm_overwrite");
         juce::MessageManager::callAsync (
             [safe = juce::WeakReference<PresetPanel> (this), entry, question]
             {
@@ -419,8 +418,8 @@ void PresetPanel::buttonClicked (juce::Button* button)
     }
     else if (button == deleteButton.get())
     {
-        if (juce::isPositiveAndBelow (selectedPresetRow, (int) presetRows.size())
-            && presetRows[(size_t) selectedPresetRow].kind != 1)
+        if (juce::isPositiveAndBelow (selectedPresetRow, (int) presetRows.size()) &&
+            presetRows[(size_t) selectedPresetRow].kind != 1)
             requestDeletePreset (presetRows[(size_t) selectedPresetRow].preset, selectedPresetRow);
     }
     else if (button == filterButton.get())
@@ -484,10 +483,10 @@ void PresetPanel::applyTexts()
     titleLabel.setText (text (Texts::presets), juce::dontSendNotification);
     headingLabel.setText (text (Texts::presets), juce::dontSendNotification);
     const std::pair<HorizontalButton*, const LanguageTextArray*> pills[] = {
-        { closeButton.get(), &Texts::close },   { openButton.get(), &Texts::open },
-        { loadButton.get(), &Texts::load },     { saveButton.get(), &Texts::save },
-        { resaveButton.get(), &Texts::resave }, { deleteButton.get(), &Texts::remove },
-        { filterButton.get(), &Texts::filter }, { allButton.get(), &Texts::all },
+        { closeButton.get(), &Texts::close },     { openButton.get(), &Texts::open },
+        { loadButton.get(), &Texts::load },       { saveButton.get(), &Texts::save },
+        { resaveButton.get(), &Texts::resave },   { deleteButton.get(), &Texts::remove },
+        { filterButton.get(), &Texts::filter },   { allButton.get(), &Texts::all },
         { factoryButton.get(), &Texts::factory }, { userButton.get(), &Texts::user },
     };
     for (const auto& [pill, texts] : pills)
@@ -534,8 +533,8 @@ void PresetPanel::applyLabelColours()
 
 void PresetPanel::applyTableBackgrounds()
 {
-    juce::ColourGradient gradient (ThemeColours::accentSecondaryMutedA52, 0.0f, 0.0f,
-                                   ThemeColours::secondary6b1ae5A96, 100.0f, 100.0f, false);
+    juce::ColourGradient gradient (ThemeColours::accentSecondaryMutedA52, 0.0f, 0.0f, ThemeColours::secondary6b1ae5A96,
+                                   100.0f, 100.0f, false);
     gradient.addColour (0.08, ThemeColours::presetTableShadeTop);
     gradient.addColour (0.87, ThemeColours::presetTableShadeBottom);
     for (auto* table : { groupTable.get(), categoryTable.get(), presetTable.get() })
@@ -551,7 +550,8 @@ void PresetPanel::styleSearchBox()
     searchEditor.setColour (juce::TextEditor::backgroundColourId, ThemeColours::presetSearchBackground);
     searchEditor.setColour (juce::TextEditor::textColourId, ThemeColours::textOnTheme);
     searchEditor.setColour (juce::TextEditor::highlightedTextColourId, ThemeColours::textOnTheme);
-    searchEditor.setColour (juce::TextEditor::highlightColourId, ThemeColours::accentPrimary.withAlpha ((juce::uint8) 0x40));
+    searchEditor.setColour (juce::TextEditor::highlightColourId,
+                            ThemeColours::accentPrimary.withAlpha ((juce::uint8) 0x40));
     searchEditor.setColour (juce::TextEditor::outlineColourId, ThemeColours::presetSearchOutline);
     searchEditor.setColour (juce::TextEditor::focusedOutlineColourId,
                             ThemeColours::accentPrimary.withAlpha ((juce::uint8) 0xb2));
@@ -727,31 +727,29 @@ void PresetPanel::registerDemoTargets (TargetRegistry& registry)
 {
     juce::WeakReference<PresetPanel> safe (this);
     const std::pair<const char*, juce::Button*> targets[] = {
-        { "button.preset.settings", settingsButton.get() }, { "button.preset.open", openButton.get() },
-        { "button.preset.load", loadButton.get() },         { "button.preset.save", saveButton.get() },
-        { "button.preset.resave", resaveButton.get() },     { "button.preset.delete", deleteButton.get() },
-        { "button.preset.close", closeButton.get() },       { "button.preset.typeAll", allButton.get() },
+        { "button.preset.settings", settingsButton.get() },   { "button.preset.open", openButton.get() },
+        { "button.preset.load", loadButton.get() },           { "button.preset.save", saveButton.get() },
+        { "button.preset.resave", resaveButton.get() },       { "button.preset.delete", deleteButton.get() },
+        { "button.preset.close", closeButton.get() },         { "button.preset.typeAll", allButton.get() },
         { "button.preset.typeFactory", factoryButton.get() }, { "button.preset.typeUser", userButton.get() },
     };
     for (const auto& [id, button] : targets)
-        registry.registerButton (
-            id, button,
-            [safe, target = juce::Component::SafePointer<juce::Button> (button)]
-            {
-                if (safe != nullptr && target != nullptr)
-                    target->triggerClick();
-            },
-            {});
+        registry.registerButton (id, button,
+                                 [safe, target = juce::Component::SafePointer<juce::Button> (button)]
+                                 {
+                                     if (safe != nullptr && target != nullptr)
+                                         target->triggerClick();
+                                 },
+                                 {});
 
     for (const auto* code : { "CROSSFEED", "GRAPHS", "COLOR" })
-        registry.registerButton (
-            juce::String ("button.preset.category.") + code, groupTable.get(),
-            [safe, code = juce::String (code)]
-            {
-                if (safe != nullptr)
-                    safe->selectCategory (code);
-            },
-            {});
+        registry.registerButton (juce::String ("button.preset.category.") + code, groupTable.get(),
+                                 [safe, code = juce::String (code)]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->selectCategory (code);
+                                 },
+                                 {});
 }
 
 juce::Rectangle<int> PresetPanel::getCategoryTargetArea (const juce::String& code) const

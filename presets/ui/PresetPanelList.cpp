@@ -66,10 +66,10 @@ const DisplayName displayNames[] = {
 };
 // clang-format on
 
-const char* const groupFolderCodes[] = { "FULL_STATE",      "NEVO_PASS1_L1",    "NEVO_PASS1_L2", "SIMPLE_L1",
-                                         "SIMPLE_L2",       "STANDARD_L1",      "STANDARD_L2",   "ENHANCED_L1",
-                                         "ENHANCED_L2",     "GLOBAL_COLUMN",    "MULTIBAND_COLUMN", "SOFT_COLUMN",
-                                         "SOFT_LEGACY",     "SOFT_MVP2",        "SAFETY_COLUMN", "METER_CONTAINER",
+const char* const groupFolderCodes[] = { "FULL_STATE",      "NEVO_PASS1_L1", "NEVO_PASS1_L2",    "SIMPLE_L1",
+                                         "SIMPLE_L2",       "STANDARD_L1",   "STANDARD_L2",      "ENHANCED_L1",
+                                         "ENHANCED_L2",     "GLOBAL_COLUMN", "MULTIBAND_COLUMN", "SOFT_COLUMN",
+                                         "SOFT_LEGACY",     "SOFT_MVP2",     "SAFETY_COLUMN",    "METER_CONTAINER",
                                          "DRIVE_REDUCTION", "ADAPT_IN" };
 
 /** The group's category selected when the group is chosen. */
@@ -162,10 +162,11 @@ juce::String PresetPanel::presetTypeForPath (const juce::File& file)
             return juce::String (code) + "2";
     }
     const std::pair<const char*, const char*> words[] = {
-        { "global", "GLOBAL_COLUMN" }, { "multiband", "MULTIBAND_COLUMN" }, { "soft", "SOFT_COLUMN" },
-        { "output", "SOFT_COLUMN" },   { "safety", "SAFETY_COLUMN" },       { "meter", "METER_CONTAINER" },
-        { "drive", "DRIVE_REDUCTION" }, { "adapt", "ADAPT_IN" },            { "crossfeed", "CROSSFEED" },
-        { "postdspeq", "POSTDSPEQ" }
+        { "global", "GLOBAL_COLUMN" },  { "multiband", "MULTIBAND_COLUMN" },
+        { "soft", "SOFT_COLUMN" },      { "output", "SOFT_COLUMN" },
+        { "safety", "SAFETY_COLUMN" },  { "meter", "METER_CONTAINER" },
+        { "drive", "DRIVE_REDUCTION" }, { "adapt", "ADAPT_IN" },
+        { "crossfeed", "CROSSFEED" },   { "postdspeq", "POSTDSPEQ" }
     };
     for (const auto& [word, code] : words)
         if (nameHas (word))
@@ -191,9 +192,9 @@ void PresetPanel::loadPresetsFromDirectory (const juce::File& directory, bool is
         return;
 
     // noCycles: a link back up the tree ends the walk instead of looping.
-    for (const auto& item : juce::RangedDirectoryIterator (directory, true, "*.xml",
-                                                           juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                           juce::File::FollowSymlinks::noCycles))
+    for (const auto& item :
+         juce::RangedDirectoryIterator (directory, true, "*.xml", juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                        juce::File::FollowSymlinks::noCycles))
     {
         const auto file = item.getFile();
         const auto root = readPresetXml (file);
@@ -218,9 +219,9 @@ void PresetPanel::loadPresetsFromDirectory (const juce::File& directory, bool is
         }
 
         const auto stamp = root->getStringAttribute ("client_updated_at").trim();
-        const auto millis = stamp.isNotEmpty() ? stamp.getLargeIntValue()
-                                               : juce::jmax ((juce::int64) 0,
-                                                             file.getLastModificationTime().toMilliseconds());
+        const auto millis = stamp.isNotEmpty()
+                                ? stamp.getLargeIntValue()
+                                : juce::jmax ((juce::int64) 0, file.getLastModificationTime().toMilliseconds());
         if (millis > 0)
             entry.dateText = juce::Time (millis).formatted ("%d %b");
 
@@ -503,15 +504,15 @@ void PresetPanel::createTables()
         const LanguageTextArray* name;
         int width, minimum, maximum;
     };
-    const auto make = [this] (const char* name, PresetTableModel& model, std::initializer_list<Column> columns,
-                              int rowHeight)
+    const auto make =
+        [this] (const char* name, PresetTableModel& model, std::initializer_list<Column> columns, int rowHeight)
     {
         auto container = std::make_unique<StylizedTableContainer>();
         container->setName (name);
         auto table = std::make_unique<juce::TableListBox> (name, &model);
         for (const auto& column : columns)
-            table->getHeader().addColumn (localizedText (*column.name, apvts), column.id, column.width,
-                                          column.minimum, column.maximum, juce::TableHeaderComponent::defaultFlags);
+            table->getHeader().addColumn (localizedText (*column.name, apvts), column.id, column.width, column.minimum,
+                                          column.maximum, juce::TableHeaderComponent::defaultFlags);
         table->getHeader().setStretchToFitActive (true);
         table->setRowHeight (rowHeight);
         table->getViewport()->setScrollBarsShown (true, false);
@@ -568,8 +569,7 @@ void PresetPanel::paintTableCell (juce::Graphics& g, int row, int columnId, int 
     else if (&rows == &presetRows && entry.kind == 3)
     {
         if (columnId == 1)
-            drawCellText (g, entry.title, makeFont (13.0f, true), ThemeColours::presetResetText, 10, 20, width,
-                          height);
+            drawCellText (g, entry.title, makeFont (13.0f, true), ThemeColours::presetResetText, 10, 20, width, height);
         else if (columnId == 2)
             drawCellText (g, "Reset", makeFont (10.0f, true), ThemeColours::textFaint, 4, 8, width, height);
     }
@@ -594,7 +594,8 @@ ScrollingNameLabel* PresetPanel::refreshNameCellForTable (int row, int columnId,
     auto text = entry.preset.name;
     if (! entry.preset.isFactory && entry.preset.profileName.isNotEmpty())
     {
-        const auto sameName = std::count_if (rows.begin(), rows.end(), [&entry] (const TableRow& other)
+        const auto sameName = std::count_if (rows.begin(), rows.end(),
+                                             [&entry] (const TableRow& other)
                                              { return other.kind == 2 && other.preset.name == entry.preset.name; });
         if (sameName > 1)
         {
@@ -603,8 +604,8 @@ ScrollingNameLabel* PresetPanel::refreshNameCellForTable (int row, int columnId,
                 text << " · " << entry.preset.dateText;
         }
     }
-    return refreshScrollingNameCell (existing, text, tableCellFont, [] { return ThemeColours::presetRowText; },
-                                     juce::Justification::centredLeft);
+    return refreshScrollingNameCell (
+        existing, text, tableCellFont, [] { return ThemeColours::presetRowText; }, juce::Justification::centredLeft);
 }
 
 void PresetPanel::selectGroup (const juce::String& key)
@@ -668,7 +669,7 @@ void PresetPanel::PresetTableModel::paintCell (juce::Graphics& g, int row, int c
 }
 
 juce::Component* PresetPanel::PresetTableModel::refreshComponentForCell (int row, int columnId, bool selected,
-                                                                        juce::Component* existing)
+                                                                         juce::Component* existing)
 {
     auto* cell = panel.refreshNameCellForTable (row, columnId, selected, existing, *rowVector);
     if (cell == nullptr)

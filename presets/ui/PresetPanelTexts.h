@@ -5,33 +5,35 @@
 /** The preset browser's built-in texts in the seven interface languages (en, ru, jp, pt, de, es, fr). */
 namespace PresetPanelTexts
 {
-inline LanguageTextArray presets = { "PRESETS", "ПРЕСЕТЫ", "プリセット", "PREDEFINIÇÕES", "VOREINSTELLUNGEN", "PREAJUSTES",
-                                     "PRÉRÉGLAGES" };
+inline LanguageTextArray presets = { "PRESETS",          "ПРЕСЕТЫ",    "プリセット", "PREDEFINIÇÕES",
+                                     "VOREINSTELLUNGEN", "PREAJUSTES", "PRÉRÉGLAGES" };
 inline LanguageTextArray close = { "CLOSE", "ЗАКРЫТЬ", "閉じる", "FECHAR", "SCHLIESSEN", "CERRAR", "FERMER" };
 inline LanguageTextArray open = { "OPEN", "ОТКРЫТЬ", "開く", "ABRIR", "ÖFFNEN", "ABRIR", "OUVRIR" };
 inline LanguageTextArray load = { "LOAD", "ЗАГРУЗИТЬ", "ロード", "CARREGAR", "LADEN", "CARGAR", "CHARGER" };
 inline LanguageTextArray save = { "SAVE", "СОХРАНИТЬ", "セーブ", "SALVAR", "SPEICHERN", "GUARDAR", "SAUVEGARDER" };
-inline LanguageTextArray resave = { "RESAVE",          "ПЕРЕСОХРАНИТЬ", "再セーブ",     "SALVAR NOVAMENTE",
-                                    "NEU SPEICHERN",   "REGUARDAR",     "RESAUVEGARDER" };
+inline LanguageTextArray resave = { "RESAVE",        "ПЕРЕСОХРАНИТЬ", "再セーブ",     "SALVAR NOVAMENTE",
+                                    "NEU SPEICHERN", "REGUARDAR",     "RESAUVEGARDER" };
 inline LanguageTextArray remove = { "DELETE", "УДАЛИТЬ", "削除", "EXCLUIR", "LÖSCHEN", "ELIMINAR", "SUPPRIMER" };
 inline LanguageTextArray filter = { "FILTER", "ФИЛЬТР", "フィルター", "FILTRO", "FILTER", "FILTRO", "FILTRE" };
 inline LanguageTextArray all = { "ALL", "ВСЕ", "すべて", "TODOS", "ALLE", "TODOS", "TOUS" };
 inline LanguageTextArray factory = { "FACTORY", "ЗАВОДСКИЕ", "ファクトリー", "FÁBRICA", "WERK", "FÁBRICA", "USINE" };
 inline LanguageTextArray user = { "USER", "ПОЛЬЗОВАТЕЛЬ", "ユーザー", "USUÁRIO", "BENUTZER", "USUARIO", "UTILISATEUR" };
-inline LanguageTextArray gearTooltip = { "Preset settings",      "Настройки пресета",    "プリセット設定",
-                                         "Configurações de predefinição", "Preset-Einstellungen", "Ajustes de preset",
+inline LanguageTextArray gearTooltip = { "Preset settings",         "Настройки пресета",
+                                         "プリセット設定",          "Configurações de predefinição",
+                                         "Preset-Einstellungen",    "Ajustes de preset",
                                          "Paramètres de préréglage" };
-inline LanguageTextArray allPresets = { "ALL PRESETS",    "ВСЕ ПРЕСЕТЫ",       "全プリセット",    "TODOS OS PRESETS",
-                                        "ALLE PRESETS",   "TODOS LOS PRESETS", "TOUS LES PRESETS" };
+inline LanguageTextArray allPresets = { "ALL PRESETS",  "ВСЕ ПРЕСЕТЫ",       "全プリセット",    "TODOS OS PRESETS",
+                                        "ALLE PRESETS", "TODOS LOS PRESETS", "TOUS LES PRESETS" };
 inline LanguageTextArray columnCategory = { "Category",  "Категория", "カテゴリ", "Categoria",
                                             "Kategorie", "Categoría", "Catégorie" };
-inline LanguageTextArray columnSubcategory = { "Subcategory",   "Подкатегория", "サブカテゴリ", "Subcategoria",
+inline LanguageTextArray columnSubcategory = { "Subcategory",    "Подкатегория", "サブカテゴリ",  "Subcategoria",
                                                "Unterkategorie", "Subcategoría", "Sous-catégorie" };
 inline LanguageTextArray columnName = { "Name", "Название", "名前", "Nome", "Name", "Nombre", "Nom" };
 inline LanguageTextArray columnSource = { "Source", "Источник", "ソース", "Fonte", "Quelle", "Fuente", "Source" };
 inline LanguageTextArray search = { "SEARCH", "ПОИСК", "検索", "BUSCAR", "SUCHEN", "BUSCAR", "RECHERCHE" };
-inline LanguageTextArray searchPlaceholder = { "Filter presets...",    "Фильтровать пресеты...", "プリセットをフィルター...",
-                                               "Filtrar presets...",   "Presets filtern...",     "Filtrar presets...",
+inline LanguageTextArray searchPlaceholder = { "Filter presets...",         "Фильтровать пресеты...",
+                                               "プリセットをフィルター...", "Filtrar presets...",
+                                               "Presets filtern...",        "Filtrar presets...",
                                                "Filtrer les presets..." };
 
 inline LanguageTextArray closeTooltip = {
@@ -100,15 +102,21 @@ inline LanguageTextArray filterTooltip = {
     "Ouvrir le menu de filtrage des catégories. Choisir quelles catégories de presets sont visibles dans la liste.",
 };
 inline LanguageTextArray allTooltip = {
-    "Show all presets (Factory and User).",        "Показать все пресеты (заводские и пользовательские).",
-    "すべてのプリセット（ファクトリー／ユーザー）を表示します。", "Mostrar todos os presets (Fábrica e Usuário).",
-    "Alle Presets anzeigen (Factory und Benutzer).", "Mostrar todos los presets (de Fábrica y de Usuario).",
+    "Show all presets (Factory and User).",
+    "Показать все пресеты (заводские и пользовательские).",
+    "すべてのプリセット（ファクトリー／ユーザー）を表示します。",
+    "Mostrar todos os presets (Fábrica e Usuário).",
+    "Alle Presets anzeigen (Factory und Benutzer).",
+    "Mostrar todos los presets (de Fábrica y de Usuario).",
     "Afficher tous les presets (d’usine et utilisateur).",
 };
 inline LanguageTextArray factoryTooltip = {
-    "Show only Factory presets (built‑in).",      "Показать только заводские пресеты (встроенные).",
-    "ファクトリー・プリセット（内蔵）のみ表示します。", "Mostrar apenas presets de Fábrica (integrados).",
-    "Nur Factory‑Presets anzeigen (integriert).", "Mostrar solo presets de Fábrica (integrados).",
+    "Show only Factory presets (built‑in).",
+    "Показать только заводские пресеты (встроенные).",
+    "ファクトリー・プリセット（内蔵）のみ表示します。",
+    "Mostrar apenas presets de Fábrica (integrados).",
+    "Nur Factory‑Presets anzeigen (integriert).",
+    "Mostrar solo presets de Fábrica (integrados).",
     "Afficher uniquement les presets d’usine (intégrés).",
 };
 inline LanguageTextArray userTooltip = {
@@ -121,9 +129,12 @@ inline LanguageTextArray userTooltip = {
     "Afficher uniquement les presets utilisateur (enregistrés par l’utilisateur).",
 };
 inline LanguageTextArray searchTooltip = {
-    "Search and filter presets by name or category.",        "Искать и фильтровать пресеты по названию или категории.",
-    "名前またはカテゴリでプリセットを検索・フィルタします。",  "Pesquisar e filtrar presets por nome ou categoria.",
-    "Presets nach Name oder Kategorie suchen und filtern.",  "Buscar y filtrar presets por nombre o categoría.",
+    "Search and filter presets by name or category.",
+    "Искать и фильтровать пресеты по названию или категории.",
+    "名前またはカテゴリでプリセットを検索・フィルタします。",
+    "Pesquisar e filtrar presets por nome ou categoria.",
+    "Presets nach Name oder Kategorie suchen und filtern.",
+    "Buscar y filtrar presets por nombre o categoría.",
     "Rechercher et filtrer les presets par nom ou par catégorie.",
 };
 inline LanguageTextArray allPresetsTooltip = {

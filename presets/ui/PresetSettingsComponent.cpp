@@ -11,8 +11,9 @@ namespace
 {
 const juce::String driveModeId ("factory_drive_mode");
 
-LanguageTextArray titleTexts = { "PRESET SETTINGS",      "НАСТРОЙКИ ПРЕСЕТА", "プリセット設定",
-                                 "CONFIGURAÇÕES DE PREDEFINIÇÃO", "PRESET-EINSTELLUNGEN", "AJUSTES DE PRESET",
+LanguageTextArray titleTexts = { "PRESET SETTINGS",         "НАСТРОЙКИ ПРЕСЕТА",
+                                 "プリセット設定",          "CONFIGURAÇÕES DE PREDEFINIÇÃO",
+                                 "PRESET-EINSTELLUNGEN",    "AJUSTES DE PRESET",
                                  "PARAMÈTRES DE PRÉRÉGLAGE" };
 LanguageTextArray driveTexts = { "FACTORY PRESET DRIVE",
                                  "DRIVE ЗАВОДСКОГО ПРЕСЕТА",
@@ -28,7 +29,8 @@ LanguageTextArray descriptionTexts = {
     "Определяет, как применяется встроенный drive заводского пресета. «Нейтрально» загружает drive на 0 dB, чтобы вы "
     "задали свой; «Базовый» сохраняет настроенный drive пресета. «Персонально» масштабирует его по вашему слуховому "
     "профилю.",
-    "ファクトリープリセットの内蔵ドライブの適用方法を設定します。ニュートラルはドライブを0 dBで読み込み、ご自身で設定できます。"
+    "ファクトリープリセットの内蔵ドライブの適用方法を設定します。ニュートラルはドライブを0 "
+    "dBで読み込み、ご自身で設定できます。"
     "ベースラインはプリセットの調整済みドライブを保持します。パーソナライズは聴力プロファイルに合わせて調整します。",
     "Controla como o drive integrado de uma predefinição de fábrica é aplicado. Neutro carrega o drive em 0 dB para "
     "você definir o seu; Baseline mantém o drive ajustado da predefinição. Personalizado o adapta ao seu perfil "
@@ -213,13 +215,12 @@ void PresetSettingsComponent::registerDemoTargets (TargetRegistry& registry)
 {
     registry.registerPanel ("panel.presetSettings", this,
                             "Preset settings card opened from the preset browser gear button.");
-    registry.registerButton (
-        "button.preset.settingsClose", closeButton.get(),
-        [safe = juce::WeakReference<PresetSettingsComponent> (this)]
-        {
-            if (safe != nullptr)
-                safe->closeButton->triggerClick();
-        },
-        {});
+    registry.registerButton ("button.preset.settingsClose", closeButton.get(),
+                             [safe = juce::WeakReference<PresetSettingsComponent> (this)]
+                             {
+                                 if (safe != nullptr)
+                                     safe->closeButton->triggerClick();
+                             },
+                             {});
     registry.registerControl ("control.factoryDriveMode", driveSelector.get(), driveModeId, {}, "slider");
 }

@@ -414,8 +414,8 @@ void LibraryPanel::paint (juce::Graphics& g)
         glass.paint (g);
 
         const auto fw = (float) w, fh = (float) h;
-        juce::ColourGradient border (ThemeColours::drawerBorderStart, 0.0f, 0.0f, ThemeColours::drawerBorderEnd, fw,
-                                     fh, false);
+        juce::ColourGradient border (ThemeColours::drawerBorderStart, 0.0f, 0.0f, ThemeColours::drawerBorderEnd, fw, fh,
+                                     false);
         border.addColour (0.08, ThemeColours::drawerBorderLight);
         border.addColour (0.87, ThemeColours::drawerBorderShade);
         g.setGradientFill (border);
@@ -462,21 +462,19 @@ void LibraryPanel::registerDemoTargets (TargetRegistry& registry)
         "The library drawer's current page.", "text");
 
     for (auto& page : pages)
-        registry.registerButton (
-            "library.page." + page->id, page->tab.get(),
-            [safe, id = page->id]
-            {
-                if (safe != nullptr)
-                    safe->selectPageById (id);
-            },
-            {});
+        registry.registerButton ("library.page." + page->id, page->tab.get(),
+                                 [safe, id = page->id]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->selectPageById (id);
+                                 },
+                                 {});
 
-    registry.registerButton (
-        "button.library.close", closeButton.get(),
-        [safe]
-        {
-            if (safe != nullptr)
-                safe->closeButton->triggerClick();
-        },
-        {});
+    registry.registerButton ("button.library.close", closeButton.get(),
+                             [safe]
+                             {
+                                 if (safe != nullptr)
+                                     safe->closeButton->triggerClick();
+                             },
+                             {});
 }

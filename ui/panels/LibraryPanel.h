@@ -22,10 +22,7 @@ class TargetRegistry;
     eased), with a frosted-glass picture of the parent behind it, captured once per opening. In inline
     mode (1) it opens and closes at once over a rounded panel background. Message thread only.
 */
-class LibraryPanel : public juce::Component,
-                     public Theme::ThemeRefreshable,
-                     public LocaleListener,
-                     public SlideTimer
+class LibraryPanel : public juce::Component, public Theme::ThemeRefreshable, public LocaleListener, public SlideTimer
 {
 public:
     /** Called when a page becomes visible in the open panel, and when it stops being so. */

@@ -77,7 +77,8 @@ TEST (FrostedGlassCard, StackBlurEqualsTheDirectTriangleSumOnEveryChannel)
             {
                 const auto a = random.nextInt (256);
                 const juce::PixelARGB pixel ((juce::uint8) a, (juce::uint8) random.nextInt (a + 1),
-                                             (juce::uint8) random.nextInt (a + 1), (juce::uint8) random.nextInt (a + 1));
+                                             (juce::uint8) random.nextInt (a + 1),
+                                             (juce::uint8) random.nextInt (a + 1));
                 *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y)) = pixel;
                 channels[0][(size_t) (y * size + x)] = pixel.getAlpha();
                 channels[1][(size_t) (y * size + x)] = pixel.getRed();
@@ -113,8 +114,8 @@ TEST (FrostedGlassCard, StackBlurEqualsTheDirectTriangleSumOnEveryChannel)
             {
                 const auto* p = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
                 const auto i = (size_t) (y * size + x);
-                mismatches += (p->getAlpha() != channels[0][i]) + (p->getRed() != channels[1][i])
-                              + (p->getGreen() != channels[2][i]) + (p->getBlue() != channels[3][i]);
+                mismatches += (p->getAlpha() != channels[0][i]) + (p->getRed() != channels[1][i]) +
+                              (p->getGreen() != channels[2][i]) + (p->getBlue() != channels[3][i]);
             }
         EXPECT_EQ (mismatches, 0) << "radius " << radius;
     }
@@ -174,9 +175,8 @@ TEST (FrostedGlassCard, TheGrainTileHoldsTheSeededGreysAtAlpha40)
     for (int i = 0; i < 64 * 64; ++i)
     {
         const auto v = random.nextInt (256);
-        const auto expected = juce::PixelARGB (juce::Colour ((juce::uint8) v, (juce::uint8) v, (juce::uint8) v,
-                                                             (juce::uint8) 40)
-                                                   .getPixelARGB());
+        const auto expected = juce::PixelARGB (
+            juce::Colour ((juce::uint8) v, (juce::uint8) v, (juce::uint8) v, (juce::uint8) 40).getPixelARGB());
         const auto* pixel = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (i % 64, i / 64));
         ASSERT_EQ (pixel->getNativeARGB(), expected.getNativeARGB()) << i;
     }

@@ -98,7 +98,7 @@ TEST (LibraryPanel, TheDropDownSlideOnTheInjectedClock)
     EXPECT_TRUE (f.panel.getGlass().hasBackdrop());
 
     f.sibling.toFront (false); // something else comes to the front meanwhile
-    f.step (0); // the first step takes the start time
+    f.step (0);                // the first step takes the start time
     EXPECT_EQ (f.panel.getProgress(), 0.0f);
     f.step (150);
     EXPECT_NEAR (f.panel.getProgress(), 0.77556f, 1e-4);
