@@ -599,9 +599,10 @@ ScrollingNameLabel* PresetPanel::refreshNameCellForTable (int row, int columnId,
                                              { return other.kind == 2 && other.preset.name == entry.preset.name; });
         if (sameName > 1)
         {
-            text << "  ·  " << entry.preset.profileName;
+            const juce::String dot (juce::CharPointer_UTF8 ("\xc2\xb7"));
+            text << "  " << dot << "  " << entry.preset.profileName;
             if (entry.preset.dateText.isNotEmpty())
-                text << " · " << entry.preset.dateText;
+                text << " " << dot << " " << entry.preset.dateText;
         }
     }
     return refreshScrollingNameCell (

@@ -49,7 +49,9 @@ TEST (PresetPanelList, AnEmptyLibraryGetsItsFoldersAndFourPlaceholders)
     ASSERT_EQ (f.panel->allPresets.size(), 4u);
     for (const auto& entry : f.panel->allPresets)
     {
-        EXPECT_TRUE (entry.name.startsWith ("[" + entry.category + " - No Presets Available]")) << entry.name;
+        EXPECT_EQ (entry.name,
+                   "[" + entry.category + " - " + LocaleManager::getInstance().translate ("presetpanel_no_presets_available")
+                       + "]");
         EXPECT_EQ (entry.file, juce::File());
         EXPECT_FALSE (entry.isFactory);
     }
@@ -99,9 +101,13 @@ TEST (PresetPanelList, UserFilesNeedAValidUuidAndNamesComeFromTheFileOrItsName)
     for (const auto& entry : f.panel->allPresets)
     {
         if (entry.name == "Warm")
+        {
             EXPECT_EQ (entry.description, "User CROSSFEED preset");
+        }
         if (entry.name == "Bad1")
+        {
             EXPECT_EQ (entry.description, "Factory CROSSFEED preset");
+        }
         if (entry.name == "Cool")
         {
             const auto modified = crossfeedFolder (false)
@@ -143,7 +149,8 @@ TEST (PresetPanelList, SortingIsByCodePointAndTwinNamesShowTheProfile)
         }
     }
     std::sort (labels.begin(), labels.end());
-    EXPECT_EQ (labels, (std::vector<juce::String> { "Bass", "Bass  ·  Ann · " + date, "Zed", "abc" }));
+    const auto twin = "Bass" + juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  Ann \xc2\xb7 ")) + date;
+    EXPECT_EQ (labels, (std::vector<juce::String> { "Bass", twin, "Zed", "abc" }));
     EXPECT_EQ (f.panel->refreshNameCellForTable (1, 2, false, nullptr, f.panel->presetRows), nullptr);
     EXPECT_EQ (f.panel->refreshNameCellForTable (99, 1, false, nullptr, f.panel->presetRows), nullptr);
 }
@@ -153,7 +160,7 @@ TEST (PresetPanelList, ALinkLoopEndsTheScan)
     PanelFixture f;
     const auto folder = crossfeedFolder (true);
     writePreset (folder.getChildFile ("inner/Deep.xml"), { { "name", "Deep" } });
-    ASSERT_TRUE (folder.getChildFile ("inner/loop").createSymbolicLink (folder, true));
+    ASSERT_TRUE (folder.createSymbolicLink (folder.getChildFile ("inner/loop"), true));
 
     f.open();
     EXPECT_EQ (f.presetNames(), (std::vector<juce::String> { "Deep" }));
@@ -163,6 +170,7 @@ TEST (PresetPanelList, ConstructionFillsOnlyTheCategoriesAndTheFirstShowSelectsC
 {
     PanelFixture f;
     auto panel = std::make_unique<PresetPanel> (f.processor->parameters, *f.processor);
+    testsupport::pumpMessages (10); // the language message of the fixture reaches a panel without a parent
     EXPECT_EQ (panel->groupRows.size(), 3u);
     EXPECT_TRUE (panel->categoryRows.empty());
     EXPECT_TRUE (panel->presetRows.empty());

@@ -58,7 +58,8 @@ TEST (PresetSettingsCard, LayoutAtItsSizeAndAtFortyPixels)
     EXPECT_EQ (card.getDriveSelector().getItemText (1), "Neutral (0 dB)");
 
     card.setSize (40, 40);
-    EXPECT_EQ (card.getCloseButton().getSize(), juce::Point<int> (24, 24) - juce::Point<int>());
+    EXPECT_EQ (card.getCloseButton().getWidth(), 24);
+    EXPECT_EQ (card.getCloseButton().getHeight(), 24);
     for (auto* child : { (juce::Component*) &card.getTitleLabel(), (juce::Component*) &card.getDriveLabel(),
                          (juce::Component*) &card.getDriveSelector(), (juce::Component*) &card.getDescriptionLabel() })
         EXPECT_TRUE (child->getBounds().isEmpty());
