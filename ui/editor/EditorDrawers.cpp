@@ -469,11 +469,13 @@ void Editor::createLibraryPanel()
 
     auto presets = std::make_unique<PresetPanel> (parameterTree, processor);
     presets->setEmbeddedMode();
-    presets->onPresetLoaded = [safe]
+    const auto hideLibrary = [safe]
     {
         if (safe != nullptr && safe->libraryPanel != nullptr)
             safe->libraryPanel->hideDrawer();
     };
+    presets->onCloseRequested = hideLibrary;
+    presets->onPresetLoaded = hideLibrary;
 
     juce::Component::SafePointer<PresetPanel> safePresets (presets.get());
     LibraryPanel::PageHooks hooks;

@@ -49,9 +49,8 @@ TEST (PresetPanelList, AnEmptyLibraryGetsItsFoldersAndFourPlaceholders)
     ASSERT_EQ (f.panel->allPresets.size(), 4u);
     for (const auto& entry : f.panel->allPresets)
     {
-        EXPECT_EQ (entry.name,
-                   "[" + entry.category + " - " + LocaleManager::getInstance().translate ("presetpanel_no_presets_available")
-                       + "]");
+        EXPECT_EQ (entry.name, "[" + entry.category + " - " +
+                                   LocaleManager::getInstance().translate ("presetpanel_no_presets_available") + "]");
         EXPECT_EQ (entry.file, juce::File());
         EXPECT_FALSE (entry.isFactory);
     }
