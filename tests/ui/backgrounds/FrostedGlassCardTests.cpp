@@ -204,10 +204,10 @@ TEST (FrostedGlassCard, CaptureClipsTheAreaScalesItAndHidesTheOwnerMeanwhile)
     for (int x = 0; x < 20; ++x)
     {
         const auto pixel = card.getBackdrop().getPixelAt (x, 7);
-        // Blue (red 32) and yellow (red 240) stripes blurred into each other, about 136 (more near the
-        // repeated edge); a painted owner would push red toward 255.
-        EXPECT_GT (pixel.getRed(), 80) << x;
-        EXPECT_LT (pixel.getRed(), 200) << x;
+        // Blue (green 64) and yellow (green 208, about 218 once desaturated) stripes blurred into each
+        // other; a painted red owner would pull green toward 0.
+        EXPECT_GT (pixel.getGreen(), 80) << x;
+        EXPECT_LT (pixel.getGreen(), 225) << x;
     }
 
     // Wholly outside: the backdrop stays, an empty rectangle comes back.

@@ -83,7 +83,7 @@ struct BrowserFixture
 
     PresetPanel& panel() const { return *dynamic_cast<PresetPanel*> (editor->getLibraryPresetsPage()); }
 
-    juce::Image snapshot() const { return parent.createComponentSnapshot (parent.getLocalBounds(), true, 1.0f); }
+    juce::Image snapshot() { return parent.createComponentSnapshot (parent.getLocalBounds(), true, 1.0f); }
 
     ScopedInterfaceFonts fonts;
     slidetest::ManualClock clock;

@@ -133,14 +133,14 @@ TEST (LibraryPanel, TheDropDownSlideOnTheInjectedClock)
     for (auto [x, y] : { std::pair { 480, 44 }, std::pair { 480, 300 }, std::pair { 2, 2 } })
         EXPECT_EQ (image.getPixelAt (x, y).getAlpha(), 0);
 
-    // The next opening captures again.
-    f.panel.openDrawer();
-    EXPECT_EQ (f.parent.paints, 2);
-
     f.events.clear();
     f.panel.hideDrawer(); // closed and hidden: nothing
     EXPECT_TRUE (f.events.empty());
     EXPECT_FALSE (f.panel.isAnimating());
+
+    // The next opening captures again.
+    f.panel.openDrawer();
+    EXPECT_EQ (f.parent.paints, 2);
 }
 
 TEST (LibraryPanel, SwitchingPagesWhileOpenCallsTheHooks)
