@@ -80,6 +80,121 @@ void stackBlurLine (juce::uint8* data, int n, int step, int channels, int radius
         }
     }
 }
+/** a + (b - a) x f / 256 on all four 8-bit channels of two packed pixels at once. */
+inline juce::uint32 lerpPacked (juce::uint32 a, juce::uint32 b, juce::uint32 f) noexcept
+{
+    const auto g = 256 - f;
+    const auto rb = (((a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
+    const auto ag = (((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * f) & 0xff00ff00u;
+    return rb | ag;
+}
+
+/** p x f / 256 on all four channels of a packed pixel. */
+inline juce::uint32 scalePacked (juce::uint32 p, juce::uint32 f) noexcept
+{
+    return (((p & 0x00ff00ffu) * f >> 8) & 0x00ff00ffu) | ((((p >> 8) & 0x00ff00ffu) * f) & 0xff00ff00u);
+}
+
+/** Scales the small picture up over the whole destination (bilinear, premultiplied), laying the grain
+    tile over it at the given opacity when there is one. */
+void upscaleWithGrain (const juce::Image& small, juce::Image& destination, const juce::Image* grain, float opacity)
+{
+    const juce::Image::BitmapData src (small, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dst (destination, juce::Image::BitmapData::writeOnly);
+    const auto sw = src.width, sh = src.height, dw = dst.width, dh = dst.height;
+
+    struct Tap
+    {
+        int i0, i1;
+        juce::uint32 f; // weight of i1, 0..256
+    };
+    const auto taps = [] (int sourceSize, int destinationSize)
+    {
+        std::vector<Tap> result ((size_t) destinationSize);
+        for (int i = 0; i < destinationSize; ++i)
+        {
+            const auto u =
+                juce::jlimit (0.0, (double) (sourceSize - 1), ((double) i + 0.5) * sourceSize / destinationSize - 0.5);
+            const auto i0 = (int) u;
+            result[(size_t) i] = { i0, juce::jmin (i0 + 1, sourceSize - 1), (juce::uint32) ((u - i0) * 256.0 + 0.5) };
+        }
+        return result;
+    };
+    const auto columns = taps (sw, dw), rows = taps (sh, dh);
+
+    // The grain over the picture: out = out x (1 - alpha x opacity) + grain x opacity (premultiplied).
+    std::vector<juce::uint32> keep, add;
+    if (grain != nullptr && opacity > 0.0f)
+    {
+        keep.resize (64 * 64);
+        add.resize (64 * 64);
+        const juce::Image::BitmapData tile (*grain, juce::Image::BitmapData::readOnly);
+        const auto o = (juce::uint32) juce::jlimit (0, 256, (int) (opacity * 256.0f + 0.5f));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                const auto p = reinterpret_cast<const juce::PixelARGB*> (tile.getPixelPointer (x, y))->getNativeARGB();
+                const auto scaled = scalePacked (p, o);
+                keep[(size_t) (y * 64 + x)] = 256 - (scaled >> 24);
+                add[(size_t) (y * 64 + x)] = scaled;
+            }
+    }
+
+    std::vector<juce::uint32> line ((size_t) sw);
+    for (int y = 0; y < dh; ++y)
+    {
+        const auto& row = rows[(size_t) y];
+        const auto* top = reinterpret_cast<const juce::uint32*> (src.getLinePointer (row.i0));
+        const auto* bottom = reinterpret_cast<const juce::uint32*> (src.getLinePointer (row.i1));
+        for (int x = 0; x < sw; ++x)
+            line[(size_t) x] = lerpPacked (top[x], bottom[x], row.f);
+
+        auto* out = reinterpret_cast<juce::uint32*> (dst.getLinePointer (y));
+        if (keep.empty())
+        {
+            for (int x = 0; x < dw; ++x)
+            {
+                const auto& c = columns[(size_t) x];
+                out[x] = lerpPacked (line[(size_t) c.i0], line[(size_t) c.i1], c.f);
+            }
+            continue;
+        }
+
+        const auto* keepRow = keep.data() + ((y & 63) << 6);
+        const auto* addRow = add.data() + ((y & 63) << 6);
+        for (int x = 0; x < dw; ++x)
+        {
+            const auto& c = columns[(size_t) x];
+            const auto pixel = lerpPacked (line[(size_t) c.i0], line[(size_t) c.i1], c.f);
+            out[x] = scalePacked (pixel, keepRow[x & 63]) + addRow[x & 63];
+        }
+    }
+}
+
+/** Clears what lies outside the rounded rectangle of the image's size (anti-aliased corners). */
+void applyRoundedCorners (juce::Image& image, float radius)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto w = data.width, h = data.height;
+    radius = juce::jmin (radius, (float) w * 0.5f, (float) h * 0.5f);
+    const auto extent = (int) std::ceil (radius);
+    if (extent <= 0)
+        return;
+
+    for (int cy = 0; cy < extent; ++cy)
+        for (int cx = 0; cx < extent; ++cx)
+        {
+            // Distance of the pixel centre from the corner circle's centre, as seen from the top-left corner.
+            const auto dx = radius - ((float) cx + 0.5f), dy = radius - ((float) cy + 0.5f);
+            const auto coverage = juce::jlimit (0.0f, 1.0f, radius - std::sqrt (dx * dx + dy * dy) + 0.5f);
+            if (coverage >= 1.0f)
+                continue;
+            const auto weight = (juce::uint32) (coverage * 256.0f + 0.5f);
+            for (auto [x, y] : { std::pair { cx, cy }, std::pair { w - 1 - cx, cy }, std::pair { cx, h - 1 - cy },
+                                 std::pair { w - 1 - cx, h - 1 - cy } })
+                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->multiplyAlpha ((int) weight);
+        }
+}
 } // namespace
 
 FrostedGlassCard::FrostedGlassCard() { setOpaque (false); }
@@ -298,9 +413,16 @@ void FrostedGlassCard::paint (juce::Graphics& g)
     {
         cache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) w * scale)),
                              juce::jmax (1, juce::roundToInt ((float) h * scale)), true);
-        juce::Graphics cg (cache);
-        cg.addTransform (juce::AffineTransform::scale (scale));
-        renderGlass (cg, (float) w, (float) h);
+        if (backdropValid)
+        {
+            renderGlassFromBackdrop (scale);
+        }
+        else
+        {
+            juce::Graphics cg (cache);
+            cg.addTransform (juce::AffineTransform::scale (scale));
+            renderGlass (cg, (float) w, (float) h);
+        }
         cacheValid = true;
         cacheBounds = bounds;
         cacheScale = scale;
@@ -317,6 +439,29 @@ void FrostedGlassCard::timerCallback()
         return;
     auto area = isTransformed() ? getBoundsInParent() : getBounds();
     captureBackdrop (parent, area);
+}
+
+void FrostedGlassCard::renderGlassFromBackdrop (float scale)
+{
+    // The backdrop, tint and highlight are smooth: they are composed at the backdrop's small size and
+    // scaled up once, the grain added on the way; only the corners and the border are drawn at full size.
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    auto small = backdrop.createCopy();
+    {
+        juce::Graphics g (small);
+        g.addTransform (juce::AffineTransform::scale ((float) small.getWidth() / w, (float) small.getHeight() / h));
+        g.setColour (tintColour);
+        g.fillAll();
+        if (effectsEnabled && highlightEnabled)
+            fillHighlight (g, w, h);
+    }
+
+    upscaleWithGrain (small, cache, effectsEnabled ? &getNoiseTile() : nullptr, noiseOpacity);
+    applyRoundedCorners (cache, cornerRadius * scale);
+
+    juce::Graphics g (cache);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    drawBorder (g, w, h);
 }
 
 void FrostedGlassCard::fillHighlight (juce::Graphics& g, float w, float h) const

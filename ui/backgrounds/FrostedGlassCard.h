@@ -91,6 +91,7 @@ public:
 private:
     void dropImages() noexcept;
     void renderGlass (juce::Graphics& g, float w, float h) const;
+    void renderGlassFromBackdrop (float scale);
     void fillHighlight (juce::Graphics& g, float w, float h) const;
     void drawBorder (juce::Graphics& g, float w, float h) const;
 
