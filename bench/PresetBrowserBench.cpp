@@ -44,7 +44,7 @@ struct OpenDrawer
 void slideStep (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    const bool withPage = state.range (0) != 0;
+    const auto what = state.range (0); // 0 drawer paint only, 1 step and drawer paint, 2 step and whole drawer
     OpenDrawer drawer;
     auto& library = *drawer.library;
     // Closing and holding the clock mid-slide: every step moves the drawer and repaints it.
@@ -52,17 +52,21 @@ void slideStep (benchmark::State& state)
     drawer.now += 150;
 
     juce::Image image (juce::Image::ARGB, 960, 740, true);
+    library.advanceAnimation();
     for (auto _ : state)
     {
-        library.advanceAnimation();
+        if (what > 0)
+            library.advanceAnimation();
         juce::Graphics g (image);
-        if (withPage)
+        if (what == 2)
             library.paintEntireComponent (g, true);
         else
             library.paint (g);
         benchmark::ClobberMemory();
     }
-    state.SetLabel (withPage ? "drawer and preset page" : "drawer (glass, border, separator)");
+    state.SetLabel (what == 0   ? "paint of the drawer (cached glass, border, separator)"
+                    : what == 1 ? "step and paint of the drawer"
+                                : "step and paint of the drawer with the preset page");
 }
 
 void captureOnOpening (benchmark::State& state)
@@ -133,7 +137,7 @@ void searchKeystroke (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (slideStep)->Arg (0)->Arg (1)->ArgName ("page")->Unit (benchmark::kMicrosecond);
+BENCHMARK (slideStep)->Arg (0)->Arg (1)->Arg (2)->ArgName ("case")->Unit (benchmark::kMicrosecond);
 BENCHMARK (captureOnOpening)->Unit (benchmark::kMillisecond);
 BENCHMARK (reload)->Arg (10)->Arg (100)->Arg (1000)->ArgName ("perFolder")->Unit (benchmark::kMillisecond);
 BENCHMARK (searchKeystroke)->Unit (benchmark::kMicrosecond);

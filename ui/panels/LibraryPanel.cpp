@@ -314,6 +314,8 @@ void LibraryPanel::timerCallback()
         {
             setVisible (false);
             glass.invalidateBlurCache();
+            surface = {};
+            surfaceValid = false;
             if (getParentComponent() != nullptr)
                 call (onClosed);
         }
@@ -338,6 +340,7 @@ void LibraryPanel::captureBackdrop()
     glass.setBounds (0, 0, w, h);
     juce::Rectangle<int> area (0, topOffset, w, h);
     glass.captureBackdrop (parent, area);
+    surfaceValid = false;
     capturedSize = { w, h };
     backdropInvalid = false;
 }
@@ -407,20 +410,46 @@ void LibraryPanel::paint (juce::Graphics& g)
     const auto w = getWidth(), h = getHeight();
     if (mode == drawerMode)
     {
-        if (timeline.progress <= 0.0f)
+        if (timeline.progress <= 0.0f || w <= 0 || h <= 0)
             return;
 
-        glass.setBounds (0, 0, w, h);
-        glass.paint (g);
-
-        const auto fw = (float) w, fh = (float) h;
-        juce::ColourGradient border (ThemeColours::drawerBorderStart, 0.0f, 0.0f, ThemeColours::drawerBorderEnd, fw, fh,
-                                     false);
-        border.addColour (0.08, ThemeColours::drawerBorderLight);
-        border.addColour (0.87, ThemeColours::drawerBorderShade);
-        g.setGradientFill (border);
-        g.drawRoundedRectangle (0.7f, 0.7f, juce::jmax (fw - 1.4f, 0.0f), juce::jmax (fh - 1.4f, 0.0f), 15.0f, 1.4f);
+        // Glass, border and separator are drawn once into a picture at the display scale; a slide step
+        // only draws that picture.
+        const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        if (! surfaceValid || surface.getWidth() != juce::roundToInt ((float) w * scale) ||
+            surface.getHeight() != juce::roundToInt ((float) h * scale))
+        {
+            surface = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) w * scale),
+                                   juce::roundToInt ((float) h * scale), true);
+            juce::Graphics sg (surface);
+            sg.addTransform (juce::AffineTransform::scale (scale));
+            paintDrawerSurface (sg);
+            surfaceValid = true;
+        }
+        g.drawImage (surface, getLocalBounds().toFloat());
+        return;
     }
+
+    if (w > 16)
+    {
+        g.setColour (ThemeColours::fixedWhiteA40V6);
+        g.fillRect (8, sizes.header, w - 16, 1);
+    }
+}
+
+void LibraryPanel::paintDrawerSurface (juce::Graphics& g)
+{
+    const auto w = getWidth(), h = getHeight();
+    glass.setBounds (0, 0, w, h);
+    glass.paint (g);
+
+    const auto fw = (float) w, fh = (float) h;
+    juce::ColourGradient border (ThemeColours::drawerBorderStart, 0.0f, 0.0f, ThemeColours::drawerBorderEnd, fw, fh,
+                                 false);
+    border.addColour (0.08, ThemeColours::drawerBorderLight);
+    border.addColour (0.87, ThemeColours::drawerBorderShade);
+    g.setGradientFill (border);
+    g.drawRoundedRectangle (0.7f, 0.7f, juce::jmax (fw - 1.4f, 0.0f), juce::jmax (fh - 1.4f, 0.0f), 15.0f, 1.4f);
 
     if (w > 16)
     {
@@ -444,6 +473,7 @@ void LibraryPanel::localeChanged()
 void LibraryPanel::refreshTheme()
 {
     glass.setTintColour (ThemeColours::glassTint);
+    surfaceValid = false;
     if (mode == drawerMode && open && timeline.progress >= 1.0f && getParentComponent() != nullptr)
         captureBackdrop();
     repaint();

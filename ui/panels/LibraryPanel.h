@@ -115,6 +115,7 @@ private:
     void captureBackdrop();
     void refreshBackdropIfNeeded();
     void createCloseButton();
+    void paintDrawerSurface (juce::Graphics& g);
     static void call (const std::function<void()>& f)
     {
         if (f)
@@ -131,6 +132,8 @@ private:
     juce::Point<int> capturedSize;
     bool backdropInvalid = true;
     std::unique_ptr<RoundedPanelBase> inlineBackground;
+    juce::Image surface;
+    bool surfaceValid = false;
     bool open = false, opening = false, startPending = false;
     juce::int64 startMs = 0;
 
