@@ -210,6 +210,7 @@ echo "e2e-standalone: input bar strip brightness $bars, reference $reference (of
 # A click on the top bar's preset pill (its name, right of the category chevron) slides the library drawer
 # down with the preset browser; 300 ms later it covers the content below the top bar.
 xdotool mousemove --window "$app_window" 400 20 click 1
+xdotool mousemove --window "$app_window" 600 600 # off the pill, so that its tooltip does not show
 sleep 1.5
 screenshot "$artefacts/standalone-preset-browser.png"
 changed="$(convert "$artefacts/standalone-window.png" "$artefacts/standalone-preset-browser.png" \
