@@ -2,6 +2,7 @@
 // cached (the drawer alone, and with the preset page), the glass capture of one opening, a full list reload
 // with 10, 100 and 1000 presets in each crossfeed folder, and the presets table rebuilt for one search
 // keystroke over 1000 entries.
+#include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "presets/PresetFolders.h"
@@ -145,10 +146,5 @@ BENCHMARK (searchKeystroke)->Unit (benchmark::kMicrosecond);
 int main (int argc, char** argv)
 {
     const testsupport::ScopedIsolatedHome home ("orvalent-preset-browser-bench");
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::runBenchmarks (argc, argv);
 }
