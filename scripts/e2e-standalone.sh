@@ -13,7 +13,7 @@
 # build folder that holds PROGRAM).
 #
 # Installs nothing. Debian packages it needs:
-#   jackd2 (jackd, jack_lsp, jack_connect, jack_simple_client), xvfb, xauth, openbox, wmctrl,
+#   jackd2 (jackd, jack_lsp, jack_connect, jack_simple_client), xvfb, xauth, openbox, wmctrl, xdotool,
 #   x11-apps (xwd) and imagemagick (convert/import) for the screenshot.
 # JACK runs without real-time scheduling and without device reservation, so it works as root
 # and inside containers.
@@ -41,7 +41,7 @@ artefacts="${2:-$(find_build_dir)/e2e-standalone}"
 mkdir -p "$artefacts"
 
 missing=()
-for tool in jackd jack_lsp jack_connect jack_simple_client Xvfb openbox wmctrl; do
+for tool in jackd jack_lsp jack_connect jack_simple_client Xvfb openbox wmctrl xdotool; do
     command -v "$tool" > /dev/null || missing+=("$tool")
 done
 if ! command -v import > /dev/null && ! { command -v xwd > /dev/null && command -v convert > /dev/null; }; then
@@ -49,7 +49,7 @@ if ! command -v import > /dev/null && ! { command -v xwd > /dev/null && command 
 fi
 if (( ${#missing[@]} > 0 )); then
     echo "e2e-standalone: missing tools: ${missing[*]}" >&2
-    echo "  install: apt-get install jackd2 xvfb xauth openbox wmctrl x11-apps imagemagick" >&2
+    echo "  install: apt-get install jackd2 xvfb xauth openbox wmctrl xdotool x11-apps imagemagick" >&2
     exit 2
 fi
 
@@ -185,13 +185,17 @@ geometry="$(wmctrl -lG | awk -v id="$app_window" '$1 == id { print $5 "x" $6; ex
 echo "e2e-standalone: window client geometry $geometry"
 [[ "$geometry" == "960x780" ]] || fail "the window's client area is $geometry, not 960x780"
 
-if command -v import > /dev/null; then
-    # import falls back to asking for a click when the window is gone: never wait for one.
-    timeout 30 import -window "$app_window" "$artefacts/standalone-window.png" || fail "the screenshot failed"
-else
-    xwd -silent -id "$app_window" | convert xwd:- "$artefacts/standalone-window.png"
-fi
-[[ -s "$artefacts/standalone-window.png" ]] || fail "no screenshot"
+# Writes a screenshot of the program's window to $1.
+screenshot() {
+    if command -v import > /dev/null; then
+        # import falls back to asking for a click when the window is gone: never wait for one.
+        timeout 30 import -window "$app_window" "$1" || fail "the screenshot failed"
+    else
+        xwd -silent -id "$app_window" | convert xwd:- "$1"
+    fi
+    [[ -s "$1" ]] || fail "no screenshot"
+}
+screenshot "$artefacts/standalone-window.png"
 
 # The meter row's input bars carry the tone: their area is far brighter than the same strip of the gain-reduction
 # section, which shows no bar (the processor reduces no gain by default).
@@ -202,6 +206,17 @@ bars="$(strip_brightness 150x8+70+724)"
 reference="$(strip_brightness 150x8+730+724)"
 echo "e2e-standalone: input bar strip brightness $bars, reference $reference (of 1000)"
 (( bars > 2 * reference + 60 )) || fail "the meter row's input bars do not show the tone"
+
+# A click on the top bar's preset pill (its name, right of the category chevron) slides the library drawer
+# down with the preset browser; 300 ms later it covers the content below the top bar.
+xdotool mousemove --window "$app_window" 400 20 click 1
+xdotool mousemove --window "$app_window" 600 600 # off the pill, so that its tooltip does not show
+sleep 1.5
+screenshot "$artefacts/standalone-preset-browser.png"
+changed="$(convert "$artefacts/standalone-window.png" "$artefacts/standalone-preset-browser.png" \
+    -crop 800x500+80+150 +repage -compose difference -composite -colorspace gray -format '%[fx:int(1000*mean)]' info:)"
+echo "e2e-standalone: the preset pill click changed the content area by $changed (of 1000)"
+(( changed > 15 )) || fail "a click on the preset pill did not open the preset browser"
 
 close_program run1.log
 blocks="$(processed_blocks run1.log)"
@@ -244,4 +259,4 @@ wait "$jackd_pid" 2> /dev/null || true
 start_program run3.log
 close_program run3.log
 
-echo "e2e-standalone: passed (screenshot: $artefacts/standalone-window.png)"
+echo "e2e-standalone: passed (screenshots: $artefacts/standalone-window.png, $artefacts/standalone-preset-browser.png)"

@@ -1,59 +1,287 @@
 #pragma once
 
 #include "ui/editor/DialogOverlayLayer.h"
+#include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeManager.h"
+#include "ui/widgets/AppDesLookAndFeel.h"
+#include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/ScrollingNameLabel.h"
+#include "ui/widgets/SlideTimeline.h"
+#include "ui/widgets/StylizedTableContainer.h"
+#include "ui/widgets/ToggleIconButtonComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class NEVOLimiterAudioProcessor;
+class DynamicBackgroundContainer;
+class PresetSettingsComponent;
+class TargetRegistry;
+struct PresetFileResult;
+
+/** The records the preset browser lists: one entry per preset file, one row per table line. */
+struct PresetPanelRecords
+{
+    /** One preset as the browser knows it; copied by value into callbacks. */
+    struct PresetInfo
+    {
+        juce::String name;
+        juce::String description;
+        juce::String category;
+        juce::File file;
+        juce::String uuid;
+        bool isFactory = true;
+        juce::String profileName;
+        juce::String dateText;
+        juce::String type { "FULL_STATE" };
+    };
+
+    /** kind: 0 group row, 1 category row, 2 preset row, 3 factory-reset row. */
+    struct TableRow
+    {
+        int kind = 0;
+        juce::String title;
+        PresetInfo preset;
+    };
+
+    using Rows = std::vector<TableRow>;
+};
+
+/** The entries shown for a product's feature flags. */
+struct VisiblePresetSet
+{
+    int productFlags = 0;
+    std::vector<PresetPanelRecords::PresetInfo> presets;
+
+    /** Stores the flags and keeps, in order, every entry whose type the flags show. */
+    void rebuild (const std::vector<PresetPanelRecords::PresetInfo>& list, int flags);
+};
 
 /**
-    The preset browser. For now: its open state, its source filter, the embedded (library page) mode
-    and the dialog layer on which its dialogs appear, always the top-most child covering the panel.
-    Message thread only.
+    The preset browser: a toolbar (search, FILTER, ALL / FACTORY / USER, gear), three tables (groups,
+    categories, presets), an action row (LOAD, SAVE, RESAVE, DELETE, the heading, OPEN, CLOSE) and a
+    dialog layer for its dialogs and the settings card. The editor embeds it as the library drawer's
+    preset page: embedded, it draws no frame or background of its own and never slides.
+    Message thread only, apart from localeChanged.
 */
-class PresetPanel : public juce::Component
+class PresetPanel : public juce::Component,
+                    public PresetPanelRecords,
+                    public juce::Button::Listener,
+                    public Theme::ThemeRefreshable,
+                    public juce::Timer,
+                    public juce::ValueTree::Listener,
+                    public juce::ChangeListener,
+                    public LocaleListener
 {
 public:
-    PresetPanel (juce::AudioProcessorValueTreeState& state, NEVOLimiterAudioProcessor& processor);
+    /** The table model of one table, bound to one row vector of the panel. */
+    class PresetTableModel : public juce::TableListBoxModel
+    {
+    public:
+        PresetTableModel (PresetPanel& owner, Rows& rows) : panel (owner), rowVector (&rows) {}
+
+        int getNumRows() override { return (int) rowVector->size(); }
+        void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected) override;
+        void paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
+        juce::Component* refreshComponentForCell (int row, int columnId, bool selected,
+                                                  juce::Component* existing) override;
+        void cellClicked (int row, int columnId, const juce::MouseEvent& e) override;
+        void cellDoubleClicked (int row, int columnId, const juce::MouseEvent& e) override;
+
+    private:
+        PresetPanel& panel;
+        Rows* rowVector;
+    };
+
+    PresetPanel (juce::AudioProcessorValueTreeState& apvts, NEVOLimiterAudioProcessor& processor);
     ~PresetPanel() override;
 
-    /** Called after a preset has been loaded from the panel and the panel has closed itself. */
+    /** After CLOSE, the title close button and a load that closes the panel; set by the editor. */
+    std::function<void()> onCloseRequested;
+    /** After a preset has been loaded from the panel and the panel has closed itself. */
     std::function<void()> onPresetLoaded;
+    std::function<void()> onPanelClosed;
+    std::function<void()> onPanelOpened;
+    /** After every list reload. */
+    std::function<void()> onListReloaded;
+    /** Slide callbacks of a panel that is not embedded. */
+    std::function<void()> onSlideInFinished, onSlideOutFinished, onSlideStep;
 
-    /** Whether the panel counts as open. */
+    // Open state and slide.
     bool isOpen = false;
+    float progress = 0.0f;
+    /** The OPEN pill's toggle state: a load leaves the panel open. */
+    bool keepOpenAfterLoad = false;
+    std::atomic<bool> isBeingDestroyed { false };
+    /** Height kept free above a panel that is not embedded. */
+    int topOffset = 40;
+    bool reloadWhenOpened = false;
+    /** The millisecond clock of the slide; the monotonic counter when empty (tests set their own). */
+    SlideTimeline::Clock slideClock;
+
+    // List state.
+    std::vector<PresetInfo> allPresets;
+    VisiblePresetSet visiblePresets;
+    Rows groupRows, categoryRows, presetRows, passOneRows, passTwoRows;
+    int selectedPresetRow = -1;
+    juce::String selectedGroup, selectedCategory, searchText;
     /** 0 all, 1 factory only, 2 user only. */
     int sourceFilter = 0;
+    /** Type codes ticked in the category filter popup. */
+    juce::StringArray selectedCategories;
 
-    /** Library-page mode: no title bar, no animation, the open state shown at once. Once only. */
+    static constexpr int productFlags = 0x7FF;
+
+    /** Library-page mode: no title bar, no background, no slide. Once only. */
     void setEmbeddedMode();
     bool isEmbedded() const noexcept { return embedded; }
 
-    /** Shows the panel and reloads the preset list; nothing when already open. */
     void openPanel();
-    /** Closes the panel (embedded: without hiding it); nothing when not open. */
     void closePanel();
-
-    /** A preset has been loaded from the panel: closes the panel, then onPresetLoaded. */
+    void togglePanel();
+    /** A preset has been loaded: closes the panel, then onCloseRequested and onPresetLoaded. */
     void presetLoadCompleted();
 
-    /** Shows a dialog on the dialog layer, centred, in front, with keyboard focus. */
-    void showDialog (juce::Component& dialog) { dialogLayer.showDialog (dialog); }
-    DialogOverlayLayer& getDialogLayer() noexcept { return dialogLayer; }
+    // List model.
+    static juce::String presetTypeForPath (const juce::File& file);
+    juce::String presetTypeDisplayName (const juce::String& code);
+    void loadPresetsFromDirectory (const juce::File& directory, bool isFactory);
+    void ensureCategoryPlaceholder (const juce::String& code);
+    void reloadPresetList();
+    void rebuildGroupRows();
+    void rebuildCategoryRows();
+    void rebuildPresetRows();
+    void rebuildAllTables();
+    void clearPassOneRows() { passOneRows.clear(); }
+    void clearPassTwoRows() { passTwoRows.clear(); }
+    /** Posts a full reload and rebuild; any thread. */
+    void refreshPresetList();
+    /** Stores the text and posts a rebuild of the presets table; any thread. */
+    void filterPresets (const juce::String& text);
+    void setSourceFilter (int filter);
+    void showCategoryFilterMenu();
+    /** The category filter popup's items and its handling of a result (the popup's list of codes). */
+    juce::PopupMenu buildCategoryFilterMenu (const juce::StringArray& codes);
+    static juce::StringArray categoryFilterCodes();
+    void applyCategoryFilterResult (int result, const juce::StringArray& codes);
+    void selectCategory (const juce::String& code);
 
-    int getListReloadCount() const noexcept { return listReloads; }
+    // Tables.
+    void paintTableRowBackground (juce::Graphics& g, int row, int width, int height, bool selected, const Rows& rows);
+    void paintTableCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected,
+                         const Rows& rows);
+    ScrollingNameLabel* refreshNameCellForTable (int row, int columnId, bool selected, juce::Component* existing,
+                                                 const Rows& rows);
+    void handleRowClicked (int row, const Rows& rows);
+    void handleRowDoubleClicked (int row, const Rows& rows);
 
+    // Loading.
+    /** Loads one entry; true when its file was found and the file service applied it. */
+    bool loadPreset (const PresetInfo& entry);
+    PresetFileResult loadParameterGroupPreset (const PresetInfo& entry);
+    /** Shows a load failure (title and message); an asynchronous warning box when empty. */
+    std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+
+    // Flows of the preset dialogs (no-ops until those dialogs exist).
+    void showSavePresetDialog() {}
+    void showResaveConfirmation (const PresetInfo&, const juce::String&) {}
+    void requestDeletePreset (const PresetInfo&, int) {}
+    void showFactoryResetConfirmation() {}
+
+    // Title bar and settings card.
+    void createTitleBarSettingsButton();
+    void createTitleBarCloseButton();
+    void openSettingsPanel();
+    void closeSettingsPanel();
+    PresetSettingsComponent* getSettingsCard() const noexcept { return settingsCard.get(); }
+
+    void registerDemoTargets (TargetRegistry& registry);
+    /** The area of a group's row in the categories table, in the panel's coordinates; empty when none. */
+    juce::Rectangle<int> getCategoryTargetArea (const juce::String& code) const;
+
+    void buttonClicked (juce::Button* button) override;
+    void localeChanged() override;
+    void refreshTheme() override;
+    void setVisible (bool shouldBeVisible) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    void updateSlideBounds();
+
+    // Parts, for the owner's tests and tours.
+    DialogOverlayLayer& getDialogLayer() noexcept { return dialogLayer; }
+    void showDialog (juce::Component& dialog) { dialogLayer.showDialog (dialog); }
+    HorizontalButton& getLoadButton() noexcept { return *loadButton; }
+    HorizontalButton& getOpenButton() noexcept { return *openButton; }
+    HorizontalButton& getCloseButton() noexcept { return *closeButton; }
+    HorizontalButton& getSaveButton() noexcept { return *saveButton; }
+    HorizontalButton& getResaveButton() noexcept { return *resaveButton; }
+    HorizontalButton& getDeleteButton() noexcept { return *deleteButton; }
+    HorizontalButton& getFilterButton() noexcept { return *filterButton; }
+    HorizontalButton& getAllButton() noexcept { return *allButton; }
+    HorizontalButton& getFactoryButton() noexcept { return *factoryButton; }
+    HorizontalButton& getUserButton() noexcept { return *userButton; }
+    ToggleIconButtonComponent& getSettingsButton() noexcept { return *settingsButton; }
+    juce::TextEditor& getSearchEditor() noexcept { return searchEditor; }
+    juce::TextButton& getClearSearchButton() noexcept { return clearSearchButton; }
+    juce::Label& getSearchLabel() noexcept { return searchLabel; }
+    juce::Label& getHeadingLabel() noexcept { return headingLabel; }
+    juce::Label& getAllPresetsLabel() noexcept { return allPresetsLabel; }
+    StylizedTableContainer& getGroupTable() noexcept { return *groupTable; }
+    StylizedTableContainer& getCategoryTable() noexcept { return *categoryTable; }
+    StylizedTableContainer& getPresetTable() noexcept { return *presetTable; }
+    int getListReloadCount() const noexcept { return listReloads; }
+    int getRefreshPostCount() const noexcept { return refreshPosts; }
 
 private:
-    juce::AudioProcessorValueTreeState& parameters;
-    NEVOLimiterAudioProcessor& processor;
-    DialogOverlayLayer dialogLayer;
-    bool embedded = false;
-    int listReloads = 0;
+    friend class PresetTableModel;
 
+    void setupComponents();
+    void createTables();
+    void applyLabelColours();
+    void applyTableBackgrounds();
+    void styleSearchBox();
+    void applyTexts();
+    void selectGroup (const juce::String& key);
+    void writeStateProperty (const juce::String& key, const juce::var& value);
+    void showLoadError (const juce::String& messageKey, const juce::String& name);
+    bool applyEntry (const PresetInfo& entry);
+    bool isLive() const;
+    template <typename Action>
+    void postToLivePanel (Action action);
+    std::unique_ptr<HorizontalButton> makePill (const juce::String& key, bool toggleable);
+
+    juce::AudioProcessorValueTreeState& apvts;
+    NEVOLimiterAudioProcessor& processor;
+
+    juce::Font tableCellFont;
+    std::unique_ptr<DynamicBackgroundContainer> background;
+    juce::Label titleLabel;
+    std::unique_ptr<ToggleIconButtonComponent> titleCloseButton;
+    std::unique_ptr<ToggleIconButtonComponent> settingsButton;
+    std::unique_ptr<PresetSettingsComponent> settingsCard;
+    juce::Label headingLabel;
+    std::unique_ptr<HorizontalButton> closeButton, openButton, loadButton, saveButton, resaveButton, deleteButton;
+    std::unique_ptr<StylizedTableContainer> groupTable, categoryTable, presetTable;
+    juce::TextEditor searchEditor;
+    juce::Label searchLabel;
+    std::unique_ptr<HorizontalButton> filterButton, allButton, factoryButton, userButton;
+    juce::TextButton clearSearchButton { "X" };
+    juce::Label allPresetsLabel;
+    std::unique_ptr<PresetTableModel> groupModel, categoryModel, presetModel;
+    AppDesLookAndFeel lookAndFeel;
+    DialogOverlayLayer dialogLayer;
+
+    bool embedded = false;
+    bool slidingIn = false, slideStartPending = false;
+    double slideStartMs = 0.0;
+    int listReloads = 0, refreshPosts = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPanel)
 };

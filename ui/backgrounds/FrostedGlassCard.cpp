@@ -10,59 +10,76 @@ namespace
 {
 std::atomic<bool> captureRunning { false };
 
-/** round (sum / window) by a multiply and a shift. */
-struct Divider
+/** StackBlur's multiply-shift pair for radius r: (sum x mul) >> shift divides by (r + 1)^2. The shift is
+    the smallest with 2^shift > 256 (r + 1)^2 and mul = ceil (2^shift / (r + 1)^2), which gives the
+    published tables (512, 512, 456, 512, 328 ... with shifts 9, 11, 12, 13, 13 ...). */
+struct StackBlurTables
 {
-    explicit Divider (int window) : window (window), scale (((juce::int64) 1 << 32) / window + 1) {}
-    int operator() (juce::int64 sum) const noexcept { return (int) (((sum << 1) + window) * scale >> 33); }
-    juce::int64 window, scale;
+    int mul[255] {};
+    int shift[255] {};
+
+    StackBlurTables()
+    {
+        for (int r = 0; r < 255; ++r)
+        {
+            const juce::int64 divisor = (juce::int64) (r + 1) * (r + 1);
+            int s = 0;
+            while (((juce::int64) 1 << s) <= 256 * divisor)
+                ++s;
+            shift[r] = s;
+            mul[r] = (int) ((((juce::int64) 1 << s) + divisor - 1) / divisor);
+        }
+    }
 };
 
-/** One box pass along a row of n pixels of c interleaved channels, edge pixels repeated. */
-void boxPassRow (const int* source, int* destination, int n, int c, int radius, const Divider& divide)
+const StackBlurTables& stackBlurTables()
 {
+    static const StackBlurTables tables;
+    return tables;
+}
+
+/** One StackBlur pass over n values, `step` apart, of every channel in `channels`, edge values repeated:
+    the triangle-weighted sum of the 2r + 1 neighbours, divided by the table pair. */
+void stackBlurLine (juce::uint8* data, int n, int step, int channels, int radius, std::vector<int>& line)
+{
+    const auto& tables = stackBlurTables();
+    const auto mul = (juce::int64) tables.mul[radius];
+    const auto shift = tables.shift[radius];
     const auto last = n - 1;
-    for (int channel = 0; channel < c; ++channel)
+
+    for (int c = 0; c < channels; ++c)
     {
-        juce::int64 sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += source[juce::jlimit (0, last, i) * c + channel];
+        for (int i = 0; i < n; ++i)
+            line[(size_t) i] = data[(size_t) i * (size_t) step + (size_t) c];
+        const auto at = [&] (int i) { return (juce::int64) line[(size_t) juce::jlimit (0, last, i)]; };
+
+        // sum: the weighted window; in: the values that gain weight next (right half with the centre),
+        // out: those that lose weight (left half with the centre).
+        juce::int64 sum = 0, in = 0, out = 0;
+        for (int k = -radius; k <= radius; ++k)
+        {
+            const auto v = at (k);
+            sum += (radius + 1 - std::abs (k)) * v;
+            if (k <= 0)
+                out += v;
+            if (k > 0)
+                in += v;
+        }
 
         for (int x = 0; x < n; ++x)
         {
-            destination[x * c + channel] = divide (sum);
-            sum += source[juce::jmin (x + radius + 1, last) * c + channel] -
-                   source[juce::jmax (x - radius, 0) * c + channel];
+            data[(size_t) x * (size_t) step + (size_t) c] = (juce::uint8) ((sum * mul) >> shift);
+            sum -= out;
+            out -= at (x - radius);
+            const auto entering = at (x + radius + 1);
+            in += entering;
+            sum += in;
+            const auto centre = at (x + 1);
+            out += centre;
+            in -= centre;
         }
     }
 }
-
-/** One box pass down every column of h rows of `stride` values each, edge rows repeated. */
-void boxPassColumns (const int* source, int* destination, int h, int stride, int radius, const Divider& divide,
-                     std::vector<juce::int64>& sums)
-{
-    const auto last = h - 1;
-    std::fill (sums.begin(), sums.end(), 0);
-    for (int i = -radius; i <= radius; ++i)
-    {
-        const auto* row = source + (size_t) juce::jlimit (0, last, i) * (size_t) stride;
-        for (int k = 0; k < stride; ++k)
-            sums[(size_t) k] += row[k];
-    }
-
-    for (int y = 0; y < h; ++y)
-    {
-        auto* out = destination + (size_t) y * (size_t) stride;
-        const auto* entering = source + (size_t) juce::jmin (y + radius + 1, last) * (size_t) stride;
-        const auto* leaving = source + (size_t) juce::jmax (y - radius, 0) * (size_t) stride;
-        for (int k = 0; k < stride; ++k)
-        {
-            out[k] = divide (sums[(size_t) k]);
-            sums[(size_t) k] += entering[k] - leaving[k];
-        }
-    }
-}
-
 /** a + (b - a) x f / 256 on all four 8-bit channels of two packed pixels at once. */
 inline juce::uint32 lerpPacked (juce::uint32 a, juce::uint32 b, juce::uint32 f) noexcept
 {
@@ -182,7 +199,11 @@ void applyRoundedCorners (juce::Image& image, float radius)
 
 FrostedGlassCard::FrostedGlassCard() { setOpaque (false); }
 
-FrostedGlassCard::~FrostedGlassCard() = default;
+FrostedGlassCard::~FrostedGlassCard()
+{
+    stopTimer();
+    dropImages();
+}
 
 bool FrostedGlassCard::isCaptureRunning() noexcept { return captureRunning.load(); }
 
@@ -307,62 +328,59 @@ void FrostedGlassCard::captureBackdrop (juce::Component* source, juce::Rectangle
 
 void FrostedGlassCard::blurInPlace (juce::Image& image, int radius)
 {
+    radius = juce::jmin (radius, 254);
     if (radius <= 0 || ! image.isValid())
         return;
 
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto w = data.width, h = data.height, c = data.pixelStride;
-    const auto stride = w * c;
-    const Divider divide (2 * radius + 1);
-
-    std::vector<int> a ((size_t) (stride * h)), b (a.size());
-    for (int y = 0; y < h; ++y)
-        std::copy (data.getLinePointer (y), data.getLinePointer (y) + stride, a.begin() + (ptrdiff_t) y * stride);
-
-    // Three passes along the rows, then three down the columns.
-    for (int y = 0; y < h; ++y)
-    {
-        auto* rowA = a.data() + (size_t) y * (size_t) stride;
-        auto* rowB = b.data() + (size_t) y * (size_t) stride;
-        boxPassRow (rowA, rowB, w, c, radius, divide);
-        boxPassRow (rowB, rowA, w, c, radius, divide);
-        boxPassRow (rowA, rowB, w, c, radius, divide);
-    }
-    std::vector<juce::int64> sums ((size_t) stride);
-    boxPassColumns (b.data(), a.data(), h, stride, radius, divide, sums);
-    boxPassColumns (a.data(), b.data(), h, stride, radius, divide, sums);
-    boxPassColumns (b.data(), a.data(), h, stride, radius, divide, sums);
+    std::vector<int> line ((size_t) juce::jmax (w, h));
 
     for (int y = 0; y < h; ++y)
-    {
-        const auto* row = a.data() + (size_t) y * (size_t) stride;
-        auto* line = data.getLinePointer (y);
-        for (int k = 0; k < stride; ++k)
-            line[k] = (juce::uint8) juce::jlimit (0, 255, row[k]);
-    }
+        stackBlurLine (data.getLinePointer (y), w, c, c, radius, line);
+    for (int x = 0; x < w; ++x)
+        stackBlurLine (data.getPixelPointer (x, 0), h, data.lineStride, c, radius, line);
 }
+
+int FrostedGlassCard::stackBlurMultiplier (int radius) { return stackBlurTables().mul[juce::jlimit (0, 254, radius)]; }
+
+int FrostedGlassCard::stackBlurShift (int radius) { return stackBlurTables().shift[juce::jlimit (0, 254, radius)]; }
 
 void FrostedGlassCard::scaleSaturation (juce::Image& image, float factor)
 {
-    if (! image.isValid() || image.getFormat() != juce::Image::ARGB)
+    if (! image.isValid())
         return;
 
-    // With hue and brightness (the largest channel) kept, every channel moves toward the brightness in
-    // proportion to the saturation; premultiplied channels scale alike, so they need no unpremultiplying.
-    const auto f = juce::jlimit (0.0f, 1.0f / 1.0e-6f, factor);
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto format = image.getFormat();
     for (int y = 0; y < data.height; ++y)
-    {
-        auto* p = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        for (int x = 0; x < data.width; ++x, ++p)
+        for (int x = 0; x < data.width; ++x)
         {
-            const float r = p->getRed(), g = p->getGreen(), b = p->getBlue();
-            const auto v = juce::jmax (r, g, b);
-            const auto move = [v, f] (float channel)
-            { return (juce::uint8) juce::jlimit (0.0f, v, std::nearbyint (v - f * (v - channel))); };
-            p->setARGB (p->getAlpha(), move (r), move (g), move (b));
+            auto* p = data.getPixelPointer (x, y);
+            juce::Colour colour;
+            if (format == juce::Image::ARGB)
+                colour = juce::Colour (reinterpret_cast<juce::PixelARGB*> (p)->getUnpremultiplied());
+            else if (format == juce::Image::RGB)
+                colour = juce::Colour (p[juce::PixelRGB::indexR], p[juce::PixelRGB::indexG], p[juce::PixelRGB::indexB]);
+            else
+                colour = juce::Colour (p[0], p[0], p[0], p[0]);
+
+            float hue, saturation, brightness;
+            colour.getHSB (hue, saturation, brightness);
+            const auto alpha = colour.getAlpha();
+            const juce::Colour result (hue, juce::jlimit (0.0f, 1.0f, saturation * factor), brightness, alpha);
+            const auto premultiply = [alpha] (juce::uint8 v) { return (juce::uint8) ((v * alpha + 127) >> 8); };
+
+            if (format == juce::Image::ARGB)
+                reinterpret_cast<juce::PixelARGB*> (p)->setARGB (alpha, premultiply (result.getRed()),
+                                                                 premultiply (result.getGreen()),
+                                                                 premultiply (result.getBlue()));
+            else if (format == juce::Image::RGB)
+                reinterpret_cast<juce::PixelRGB*> (p)->setARGB (255, result.getRed(), result.getGreen(),
+                                                                result.getBlue());
+            else
+                p[0] = premultiply (result.getRed());
         }
-    }
 }
 
 const juce::Image& FrostedGlassCard::getNoiseTile()
@@ -411,6 +429,16 @@ void FrostedGlassCard::paint (juce::Graphics& g)
     }
 
     g.drawImage (cache, bounds.toFloat());
+    paintContent (g);
+}
+
+void FrostedGlassCard::timerCallback()
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+    auto area = isTransformed() ? getBoundsInParent() : getBounds();
+    captureBackdrop (parent, area);
 }
 
 void FrostedGlassCard::renderGlassFromBackdrop (float scale)
@@ -511,8 +539,6 @@ void FrostedGlassCard::renderGlass (juce::Graphics& g, float w, float h) const
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (shape);
-        g.setGradientFill (juce::ColourGradient (ThemeColours::glowCentre, w * 0.5f, h * 0.5f, ThemeColours::glowEdge,
-                                                 w * 0.5f + 0.6f * h, h * 0.5f, true));
-        g.fillRect (area);
+        fillHighlight (g, w, h);
     }
 }

@@ -5,13 +5,12 @@
 /**
     A frosted-glass surface: a blurred, desaturated, grained and tinted picture of what lies behind a
     panel, clipped to a rounded rectangle, with an optional gradient border and a soft radial highlight.
-    The owner decides when the backdrop is captured and from which component; the card never captures
-    by itself. The backdrop is taken at a quarter of its size and blurred there (three box passes, close
-    to a Gaussian) with the radius scaled to match, so the picture equals a full-size blur at the set
-    radius for a sixteenth of the work. The rendered glass is cached between paints.
+    The owner decides when the backdrop is captured and from which component. The backdrop is taken at a
+    quarter of its size and blurred there with StackBlur, the radius scaled to match. The rendered glass
+    (backdrop, grain, tint, border, highlight) is cached between paints.
     Message thread only.
 */
-class FrostedGlassCard : public juce::Component
+class FrostedGlassCard : public juce::Component, public juce::Timer
 {
 public:
     FrostedGlassCard();
@@ -54,6 +53,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void moved() override;
+    /** Captures again from the parent over the card's bounds there (no owner starts this timer). */
+    void timerCallback() override;
+
+    /** Drawn after the glass; nothing by default. */
+    virtual void paintContent (juce::Graphics&) {}
 
     bool hasBackdrop() const noexcept { return backdropValid; }
     const juce::Image& getBackdrop() const noexcept { return backdrop; }
@@ -70,11 +74,15 @@ public:
     /** Whether a capture is running anywhere in the process. */
     static bool isCaptureRunning() noexcept;
 
-    /** Three box passes of the radius over every channel, each a horizontal then a vertical sweep with
-        the edge pixels repeated; radius 0 or less does nothing. */
+    /** StackBlur over every channel of the premultiplied pixels: every row, then every column, the edge
+        pixels repeated; the radius is limited to 254, 0 or less does nothing. */
     static void blurInPlace (juce::Image& image, int radius);
+    /** StackBlur's multiply-shift table pair of a radius (0 to 254). */
+    static int stackBlurMultiplier (int radius);
+    static int stackBlurShift (int radius);
 
-    /** Scales every pixel's HSB saturation by the factor, keeping hue, brightness and alpha. */
+    /** Scales every pixel's HSB saturation by the factor (clamped to 0..1), keeping hue, brightness and
+        alpha; the pixel is read unpremultiplied and written back premultiplied. */
     static void scaleSaturation (juce::Image& image, float factor);
 
     /** The shared 64 x 64 grain tile (grey values of juce::Random (42), alpha 40). */

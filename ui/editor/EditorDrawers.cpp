@@ -444,23 +444,23 @@ void Editor::clearDrawerCallbacks()
 //==============================================================================
 void Editor::createLibraryPanel()
 {
-    libraryPanel = std::make_unique<LibraryPanel> (false);
-    libraryPanel->topInset = drawerTopInset;
+    libraryPanel = std::make_unique<LibraryPanel> (LibraryPanel::drawerMode);
+    libraryPanel->topOffset = drawerTopInset;
     if (slideClock)
         libraryPanel->setClock (slideClock);
 
     juce::Component::SafePointer<Editor> safe (this);
-    libraryPanel->onDrawerHidden = [safe]
+    libraryPanel->onClosed = [safe]
     {
         if (safe != nullptr)
             safe->raiseOverlays();
     };
-    libraryPanel->onDrawerShown = [safe]
+    libraryPanel->onOpened = [safe]
     {
         if (safe != nullptr)
             safe->raiseOverlays();
     };
-    libraryPanel->onAnimationFrame = [safe]
+    libraryPanel->onSlideStep = [safe]
     {
         // The drawer slides out from under the top bar.
         if (safe != nullptr && safe->topBar != nullptr && safe->topBar->isVisible())
@@ -469,11 +469,13 @@ void Editor::createLibraryPanel()
 
     auto presets = std::make_unique<PresetPanel> (parameterTree, processor);
     presets->setEmbeddedMode();
-    presets->onPresetLoaded = [safe]
+    const auto hideLibrary = [safe]
     {
         if (safe != nullptr && safe->libraryPanel != nullptr)
             safe->libraryPanel->hideDrawer();
     };
+    presets->onCloseRequested = hideLibrary;
+    presets->onPresetLoaded = hideLibrary;
 
     juce::Component::SafePointer<PresetPanel> safePresets (presets.get());
     LibraryPanel::PageHooks hooks;

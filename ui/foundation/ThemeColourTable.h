@@ -52,6 +52,8 @@
     FIXED   (fixedDcdcdc,                0xffdcdcdc) \
     FIXED   (fixed222222,                0xff222222) /* editor: button surface of the blackout overlay */ \
     FIXED   (pillBorder,                 0xff999999) /* the same in both palettes */ \
+    FIXED   (presetTableShadeTop,        0x99000000) /* preset tables: stops of the background gradient */ \
+    FIXED   (presetTableShadeBottom,     0xb2000000) \
     \
     /* Text colours: written first, many rules below name them. */ \
     THEME   (textOnTheme,                0xffffffff, argb (0xffffffff), argb (0xff111827), true) \
@@ -189,6 +191,18 @@
     THEME   (electricPurple,             0xff9611ff, derive (0xff9611ff, secondary), overAccent (secondary, 0.72f, 0.42f), true) \
     THEME   (orbPurple,                  0xff9611ff, derive (0xff9611ff, secondary), overAccent (secondary, 0.72f, 0.36f), true) \
     THEME   (indigo,                     0xff6b1ae5, derive (0xff6b1ae5, secondary), overAccent (secondary, 0.70f, 0.40f), true) \
+    /* Preset browser: table rows, cell texts, search field and filter menu. */ \
+    THEME   (presetRowSelected,          0xff6a4a8a, derive (0xff6a4a8a, secondary), lightAccent (secondary, 0.86f), true) \
+    THEME   (presetRowOdd,               0xff2a1a3a, derive (0xff2a1a3a, panel), lightSurface (0.03f, 0.2f), true) \
+    THEME   (presetRowEven,              0xff1a0a2a, derive (0xff1a0a2a, panel), lightSurface (0.0f, 0.2f), true) \
+    THEME   (presetCategoryText,         0xffaa88dd, derive (0xffaa88dd, secondary), lightAccent (secondary, 0.5f), true) \
+    THEME   (presetUserText,             0xff88ddaa, argb (0xff88ddaa), argb (0xff1f7a4c), true) \
+    THEME   (presetResetText,            0xffffa500, argb (0xffffa500), argb (0xffb45309), true) \
+    THEME   (presetRowText,              0xffeeeeff, argb (0xffeeeeff), textOnTheme, true) \
+    THEME   (presetSearchBackground,     0x1a0c0213, alpha (P.backgroundTinted, 0x1a), alpha (textOnTheme, 0x0d), true) \
+    THEME   (presetSearchOutline,        0xff4a3a6a, derive (0xff4a3a6a, secondary), lightAccent (secondary, 0.7f), true) \
+    THEME   (presetMenuBackground,       0xf20c0213, alpha (P.backgroundTinted, 0xf2), lightSurface (0.02f, 0.24f, 0.95f), true) \
+    THEME   (presetMenuItem,             0x800c0213, alpha (P.backgroundTinted, 0x80), lightSurface (0.06f, 0.24f, 0.5f), true) \
     \
     /* Alpha variants and copies, rewritten after each pass. */ \
     DERIVED (textOnThemeCopy,            0xffffffff, textOnTheme, textOnTheme, true) \

@@ -1,26 +1,88 @@
 #include "ui/panels/LibraryPanel.h"
 
+#include "ui/backgrounds/CubicBezier.h"
 #include "ui/foundation/InterfaceFonts.h"
-#include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/widgets/IconSvgs.h"
 
-LibraryPanel::LibraryPanel (bool instantMode) : instant (instantMode)
+#include <cmath>
+
+LibraryPanel::Sizes LibraryPanel::sizesFor (int mode) noexcept
+{
+    if (mode == inlineMode)
+        return { 52, 40, 16, 34, 46, 32, 104 };
+    return { 44, 36, 14, 30, 42, 28, 90 };
+}
+
+LibraryPanel::LibraryPanel (int panelMode)
+    : mode (panelMode == inlineMode ? inlineMode : drawerMode), sizes (sizesFor (mode)),
+      tabFont (makeFont ((float) sizes.font, true))
 {
     setOpaque (false);
+    LocaleManager::getInstance().addListener (this);
+
+    // Only the blurred picture of the parent, clipped to the rounded shape, under the tint.
+    glass.setEffectsEnabled (false);
+    glass.setBorderEnabled (false);
+    glass.setHighlightEnabled (false);
+    glass.setFallbackFillEnabled (false);
+    glass.setCornerRadius (15.0f);
+    glass.setBlurRadius (16);
+    glass.setSnapshotScale (0.25f);
+    glass.setTintColour (ThemeColours::glassTint);
+    glass.setAlphaTarget (this);
+
+    if (mode == inlineMode)
+    {
+        inlineBackground = std::make_unique<RoundedPanelBase> (15.0f);
+        inlineBackground->setGlassEnabled (true);
+        inlineBackground->setOutlineThickness (1.4f);
+        inlineBackground->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*inlineBackground);
+        inlineBackground->toBack();
+    }
+
+    createCloseButton();
     setVisible (false);
 }
 
 LibraryPanel::~LibraryPanel()
 {
     stopTimer();
-    onAnimationFrame = nullptr;
-    onDrawerShown = nullptr;
-    onDrawerHidden = nullptr;
+    LocaleManager::getInstance().removeListener (this);
+    onPageSelected = nullptr;
+    onCloseClicked = nullptr;
+    onOpened = nullptr;
+    onClosed = nullptr;
+    onSlideStep = nullptr;
     for (auto& page : pages)
-        removeChildComponent (page->content.get());
+        if (page->content != nullptr)
+            removeChildComponent (page->content.get());
     pages.clear();
+    inlineBackground.reset();
+    closeButton.reset();
 }
 
+void LibraryPanel::createCloseButton()
+{
+    closeButton = std::make_unique<ToggleIconButtonComponent>();
+    closeButton->setClickingTogglesState (false);
+    closeButton->setButtonStyle (3);
+    closeButton->setIconSvg (IconSvgs::cross);
+    closeButton->onClick = [safe = juce::WeakReference<LibraryPanel> (this)]
+    {
+        if (safe == nullptr)
+            return;
+        if (safe->mode == drawerMode)
+            safe->hideDrawer();
+        if (safe != nullptr)
+            call (safe->onCloseClicked);
+    };
+    addAndMakeVisible (*closeButton);
+}
+
+//==============================================================================
 juce::Component* LibraryPanel::addPage (const juce::String& id, const juce::String& titleKey,
                                         std::unique_ptr<juce::Component> content, PageHooks hooks)
 {
@@ -33,11 +95,17 @@ juce::Component* LibraryPanel::addPage (const juce::String& id, const juce::Stri
     const auto title = LocaleManager::getInstance().translate (titleKey);
     page->tab = std::make_unique<HorizontalButton> (title);
     page->tab->setStateTexts (title, title);
+    page->tab->enableUnderlineIndicator();
+    page->tab->setFontHeight ((float) sizes.font);
     const auto index = (int) pages.size();
-    page->tab->onClick = [safe = juce::Component::SafePointer<LibraryPanel> (this), index]
+    page->tab->onClick = [safe = juce::WeakReference<LibraryPanel> (this), index]
     {
-        if (safe != nullptr)
-            safe->selectPage (index);
+        if (safe == nullptr)
+            return;
+        if (juce::isPositiveAndBelow (index, (int) safe->pages.size()) && safe->pages[(size_t) index]->enabled)
+            safe->selectPage (index, true);
+        else
+            safe->restoreTabStates();
     };
     addAndMakeVisible (*page->tab);
     if (page->content != nullptr)
@@ -46,7 +114,7 @@ juce::Component* LibraryPanel::addPage (const juce::String& id, const juce::Stri
     auto* added = page->content.get();
     pages.push_back (std::move (page));
     if (currentIndex < 0)
-        selectPage (0);
+        selectPage (0, false);
     resized();
     return added;
 }
@@ -75,25 +143,45 @@ HorizontalButton* LibraryPanel::getTabButton (int index) const
     return juce::isPositiveAndBelow (index, (int) pages.size()) ? pages[(size_t) index]->tab.get() : nullptr;
 }
 
+void LibraryPanel::setTabTextWidth (int index, int width)
+{
+    if (juce::isPositiveAndBelow (index, (int) pages.size()))
+    {
+        pages[(size_t) index]->textWidth = width;
+        resized();
+    }
+}
+
 void LibraryPanel::selectPageById (const juce::String& id)
 {
     for (int i = 0; i < (int) pages.size(); ++i)
         if (pages[(size_t) i]->id == id)
         {
             if (pages[(size_t) i]->enabled)
-                selectPage (i);
+                selectPage (i, true);
             return;
         }
 }
 
-void LibraryPanel::selectPage (int index)
+void LibraryPanel::selectPageAt (int index)
+{
+    if (juce::isPositiveAndBelow (index, (int) pages.size()) && pages[(size_t) index]->enabled)
+        selectPage (index, true);
+}
+
+void LibraryPanel::restoreTabStates()
+{
+    for (int i = 0; i < (int) pages.size(); ++i)
+        pages[(size_t) i]->tab->setSelectedSilently (i == currentIndex);
+}
+
+void LibraryPanel::selectPage (int index, bool notify)
 {
     if (! juce::isPositiveAndBelow (index, (int) pages.size()))
         return;
 
     const bool changed = index != currentIndex;
-    auto* previous = currentPage();
-    if (changed && previous != nullptr)
+    if (auto* previous = currentPage(); changed && previous != nullptr)
     {
         if (open)
             call (previous->hooks.onHide);
@@ -109,77 +197,84 @@ void LibraryPanel::selectPage (int index)
         page->content->toFront (false);
     }
 
-    for (int i = 0; i < (int) pages.size(); ++i)
-        pages[(size_t) i]->tab->setSelectedSilently (i == currentIndex);
-
+    restoreTabStates();
     resized();
-    if (changed && open)
-        call (page->hooks.onShow);
+    if (changed)
+    {
+        if (open)
+            call (page->hooks.onShow);
+        if (notify && onPageSelected)
+            onPageSelected (page->id);
+    }
     repaint();
 }
 
 //==============================================================================
 void LibraryPanel::openDrawer()
 {
-    if (open && timeline.progress >= 1.0f)
+    if (open && (mode == inlineMode || getProgress() >= 1.0f))
         return;
 
     open = true;
+    timeline.progress = 0.0f;
     setVisible (true);
     toFront (false);
+    updateSlideBounds();
     if (auto* page = currentPage(); page != nullptr && page->content != nullptr)
     {
         page->content->setVisible (true);
         page->content->toFront (false);
     }
 
-    if (instant)
+    if (mode == drawerMode)
     {
-        stopTimer();
-        timeline.progress = 1.0f;
-        updateSlideBounds();
+        captureBackdrop();
         resized();
-        if (auto* page = currentPage())
-            call (page->hooks.onShow);
-        call (onDrawerShown);
+        opening = true;
+        startPending = true;
+        startTimer (SlideTimeline::tickIntervalMs);
         return;
     }
 
-    updateSlideBounds();
+    timeline.progress = 1.0f;
     resized();
-    startSlide (true);
+    repaint();
+    if (auto* page = currentPage())
+        call (page->hooks.onShow);
+    call (onOpened);
 }
 
 void LibraryPanel::hideDrawer()
 {
-    if (! open && timeline.progress <= 0.0f)
+    if (! open && (mode == inlineMode || getProgress() <= 0.0f))
         return;
 
-    if (open)
-        if (auto* page = currentPage())
-            call (page->hooks.onHide);
     open = false;
+    if (auto* page = currentPage())
+        call (page->hooks.onHide);
 
-    if (instant)
+    if (mode == inlineMode)
     {
-        stopTimer();
         timeline.progress = 0.0f;
         setVisible (false);
-        call (onDrawerHidden);
+        call (onClosed);
         return;
     }
 
-    startSlide (false);
+    opening = false;
+    startPending = false;
+    startMs = timeline.now();
+    startTimer (SlideTimeline::tickIntervalMs);
 }
 
 void LibraryPanel::updateSlideBounds()
 {
     auto* parent = getParentComponent();
-    if (parent == nullptr)
+    if (mode != drawerMode || parent == nullptr)
         return;
 
-    const auto h = juce::jmax (parent->getHeight() - topInset, 0);
-    setBounds (0, topInset + (int) ((float) h * timeline.progress) - h, parent->getWidth(), h);
+    const auto h = juce::jmax (parent->getHeight() - topOffset, 0);
+    setBounds (0, (int) ((float) h * timeline.progress) + topOffset - h, parent->getWidth(), h);
 }
 
 void LibraryPanel::timerCallback()
@@ -190,75 +285,226 @@ void LibraryPanel::timerCallback()
         return;
     }
 
-    const bool finished = timeline.advance();
-    updateSlideBounds();
-
-    if (timeline.progress > 0.0f)
+    // The monotonic counter (or the injected clock): a wall clock set back cannot stall the slide.
+    const auto now = timeline.now();
+    if (startPending)
     {
-        toFront (false);
-        call (onAnimationFrame);
+        startPending = false;
+        startMs = now;
     }
+
+    const auto t = juce::jlimit (0.0, 1.0, (double) (now - startMs) / (double) SlideTimeline::durationMs);
+    const auto e = evaluateCubicBezier ((float) t, 0.4f, 0.0f, 0.2f, 1.0f);
+    const bool finished = t >= 1.0;
+    timeline.progress = opening ? (finished ? 1.0f : e) : (finished ? 0.0f : 1.0f - e);
+    updateSlideBounds();
 
     if (finished)
     {
         stopTimer();
-        if (timeline.slidingIn)
+        if (opening)
         {
+            refreshBackdropIfNeeded();
             if (auto* page = currentPage())
                 call (page->hooks.onShow);
             if (getParentComponent() != nullptr)
-                call (onDrawerShown);
+                call (onOpened);
         }
         else
         {
             setVisible (false);
+            glass.invalidateBlurCache();
+            surface = {};
+            surfaceValid = false;
             if (getParentComponent() != nullptr)
-                call (onDrawerHidden);
+                call (onClosed);
         }
     }
+
+    if (timeline.progress > 0.0f)
+    {
+        toFront (false);
+        call (onSlideStep);
+    }
     repaint();
+}
+
+//==============================================================================
+void LibraryPanel::captureBackdrop()
+{
+    auto* parent = getParentComponent();
+    if (mode != drawerMode || parent == nullptr || parent->getWidth() <= 0 || parent->getHeight() <= topOffset)
+        return;
+
+    const auto w = parent->getWidth(), h = parent->getHeight() - topOffset;
+    glass.setBounds (0, 0, w, h);
+    juce::Rectangle<int> area (0, topOffset, w, h);
+    glass.captureBackdrop (parent, area);
+    surfaceValid = false;
+    capturedSize = { w, h };
+    backdropInvalid = false;
+}
+
+void LibraryPanel::refreshBackdropIfNeeded()
+{
+    if (mode != drawerMode || ! open || timeline.progress < 1.0f || getParentComponent() == nullptr)
+        return;
+    if (! backdropInvalid && juce::Point<int> (getWidth(), getHeight()) == capturedSize && glass.hasBackdrop())
+        return;
+    captureBackdrop();
 }
 
 //==============================================================================
 void LibraryPanel::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    const auto header = juce::jmin (h, headerHeight);
+    if (inlineBackground != nullptr)
+        inlineBackground->setBounds (0, 0, w, h);
+
+    const auto header = juce::jmin (h, sizes.header);
+    auto available = juce::jmax (w - 24, 0);
+    closeButton->setBounds (available - sizes.closeSize + 12, (header - sizes.closeSize) / 2, sizes.closeSize,
+                            sizes.closeSize);
+    available = juce::jmax (available - sizes.closeReserve, 0);
+
+    int sum = 0;
+    for (auto& page : pages)
+    {
+        if (page->textWidth < 0)
+            page->textWidth = (int) std::ceil (tabFont.getStringWidthFloat (page->tab->getButtonText()));
+        sum += page->textWidth;
+    }
+
+    const auto n = (int) pages.size();
+    auto pad = sizes.preferredPad;
+    if (n > 0)
+    {
+        const auto extra = (available - 8 * n - sum + 8) / n;
+        pad = extra <= 11 ? 12 : juce::jmin (sizes.preferredPad, extra);
+    }
+
     auto x = 12;
     for (auto& page : pages)
     {
-        const auto textWidth =
-            (int) std::ceil (makeFont (14.0f, true).getStringWidthFloat (page->tab->getButtonText()));
-        const auto tabWidth = juce::jmax (90, textWidth + 28);
-        page->tab->setBounds (x, (header - 36) / 2, juce::jmin (tabWidth, juce::jmax (w - x - 12, 0)), 36);
-        x += tabWidth + 8;
+        auto width = pad + page->textWidth;
+        if (pad >= sizes.preferredPad)
+            width = juce::jmax (width, sizes.minimumTab);
+        page->tab->setBounds (x, (header - sizes.tab) / 2, juce::jmin (width, juce::jmax (available - x + 12, 0)),
+                              sizes.tab);
+        x += width + 8;
     }
 
     for (auto& page : pages)
         if (page->content != nullptr && page->content->isVisible())
             page->content->setBounds (0, header, w, juce::jmax (h - header, 0));
+
+    if (mode == drawerMode && open && timeline.progress >= 1.0f && getParentComponent() != nullptr)
+    {
+        refreshBackdropIfNeeded();
+        repaint();
+    }
 }
 
 void LibraryPanel::paint (juce::Graphics& g)
 {
-    if (timeline.progress <= 0.0f)
+    const auto w = getWidth(), h = getHeight();
+    if (mode == drawerMode)
+    {
+        if (timeline.progress <= 0.0f || w <= 0 || h <= 0)
+            return;
+
+        // Glass, border and separator are drawn once into a picture at the display scale; a slide step
+        // only draws that picture.
+        const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        if (! surfaceValid || surface.getWidth() != juce::roundToInt ((float) w * scale) ||
+            surface.getHeight() != juce::roundToInt ((float) h * scale))
+        {
+            surface = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) w * scale),
+                                   juce::roundToInt ((float) h * scale), true);
+            juce::Graphics sg (surface);
+            sg.addTransform (juce::AffineTransform::scale (scale));
+            paintDrawerSurface (sg);
+            surfaceValid = true;
+        }
+        g.drawImage (surface, getLocalBounds().toFloat());
         return;
+    }
 
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    const juce::Rectangle<float> area (0.7f, 0.7f, juce::jmax (w - 1.4f, 0.0f), juce::jmax (h - 1.4f, 0.0f));
-    g.setColour (ThemeColours::menuBackground.withAlpha (0.94f));
-    g.fillRoundedRectangle (area, 15.0f);
+    if (w > 16)
+    {
+        g.setColour (ThemeColours::fixedWhiteA40V6);
+        g.fillRect (8, sizes.header, w - 16, 1);
+    }
+}
 
-    juce::ColourGradient border (ThemeColours::drawerBorderStart, 0.0f, 0.0f, ThemeColours::drawerBorderEnd, w, h,
+void LibraryPanel::paintDrawerSurface (juce::Graphics& g)
+{
+    const auto w = getWidth(), h = getHeight();
+    glass.setBounds (0, 0, w, h);
+    glass.paint (g);
+
+    const auto fw = (float) w, fh = (float) h;
+    juce::ColourGradient border (ThemeColours::drawerBorderStart, 0.0f, 0.0f, ThemeColours::drawerBorderEnd, fw, fh,
                                  false);
     border.addColour (0.08, ThemeColours::drawerBorderLight);
     border.addColour (0.87, ThemeColours::drawerBorderShade);
     g.setGradientFill (border);
-    g.drawRoundedRectangle (area, 15.0f, 1.4f);
+    g.drawRoundedRectangle (0.7f, 0.7f, juce::jmax (fw - 1.4f, 0.0f), juce::jmax (fh - 1.4f, 0.0f), 15.0f, 1.4f);
 
-    if (w > 16.0f)
+    if (w > 16)
     {
-        g.setColour (juce::Colour (0x66ffffff));
-        g.fillRect (8.0f, (float) headerHeight, w - 16.0f, 1.0f);
+        g.setColour (ThemeColours::fixedWhiteA40V6);
+        g.fillRect (8, sizes.header, w - 16, 1);
     }
+}
+
+void LibraryPanel::localeChanged()
+{
+    for (auto& page : pages)
+    {
+        const auto title = LocaleManager::getInstance().translate (page->titleKey);
+        page->tab->setStateTexts (title, title);
+        page->textWidth = -1;
+    }
+    resized();
+    repaint();
+}
+
+void LibraryPanel::refreshTheme()
+{
+    glass.setTintColour (ThemeColours::glassTint);
+    surfaceValid = false;
+    if (mode == drawerMode && open && timeline.progress >= 1.0f && getParentComponent() != nullptr)
+        captureBackdrop();
+    repaint();
+}
+
+void LibraryPanel::registerDemoTargets (TargetRegistry& registry)
+{
+    juce::WeakReference<LibraryPanel> safe (this);
+    registry.registerValueTarget (
+        "library.page", this, [safe] { return safe != nullptr ? juce::var (safe->currentPageId()) : juce::var(); },
+        [safe] (const juce::var& value)
+        {
+            if (safe != nullptr)
+                safe->selectPageById (value.toString());
+        },
+        "The library drawer's current page.", "text");
+
+    for (auto& page : pages)
+        registry.registerButton ("library.page." + page->id, page->tab.get(),
+                                 [safe, id = page->id]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->selectPageById (id);
+                                 },
+                                 {});
+
+    registry.registerButton ("button.library.close", closeButton.get(),
+                             [safe]
+                             {
+                                 if (safe != nullptr)
+                                     safe->closeButton->triggerClick();
+                             },
+                             {});
 }

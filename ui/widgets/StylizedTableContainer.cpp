@@ -137,9 +137,18 @@ void StylizedTableContainer::setTableComponent (std::unique_ptr<juce::TableListB
     }
 }
 
+void StylizedTableContainer::setBackgroundGradient (const juce::ColourGradient& gradient)
+{
+    backgroundGradient = gradient;
+    repaint();
+}
+
 void StylizedTableContainer::paint (juce::Graphics& g)
 {
-    g.setColour (lookAndFeel->backgroundColour);
+    if (backgroundGradient.has_value())
+        g.setGradientFill (*backgroundGradient);
+    else
+        g.setColour (lookAndFeel->backgroundColour);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerRadius);
 }
 

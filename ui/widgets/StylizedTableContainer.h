@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 /**
     Frames one table: a rounded translucent card behind it, a gradient outline over it, and a
@@ -57,12 +58,16 @@ public:
     void resized() override;
     void refreshTheme() override;
 
+    /** Replaces the plain background by this gradient (in the container's coordinates) and repaints. */
+    void setBackgroundGradient (const juce::ColourGradient& gradient);
+
     float cornerRadius = 15.0f;
     float outlineThickness = 1.4f;
 
 private:
     std::unique_ptr<StylizedTableLookAndFeel> lookAndFeel;
     std::unique_ptr<juce::TableListBox> table;
+    std::optional<juce::ColourGradient> backgroundGradient;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StylizedTableContainer)
 };

@@ -9,23 +9,22 @@
 
 namespace
 {
-/** Three box passes without intermediate rounding, edge values repeated: the reference for one line. */
-std::vector<double> referenceBlur (std::vector<double> line, int radius)
+/** StackBlur of one line by its definition: the triangle-weighted sum of the 2r + 1 neighbours (edge
+    values repeated), divided with the multiply-shift pair. */
+std::vector<int> referenceStackBlur (const std::vector<int>& line, int radius)
 {
     const auto n = (int) line.size();
-    for (int pass = 0; pass < 3; ++pass)
+    const auto mul = (juce::int64) FrostedGlassCard::stackBlurMultiplier (radius);
+    const auto shift = FrostedGlassCard::stackBlurShift (radius);
+    std::vector<int> out ((size_t) n);
+    for (int x = 0; x < n; ++x)
     {
-        std::vector<double> out ((size_t) n);
-        for (int x = 0; x < n; ++x)
-        {
-            double sum = 0.0;
-            for (int k = -radius; k <= radius; ++k)
-                sum += line[(size_t) juce::jlimit (0, n - 1, x + k)];
-            out[(size_t) x] = sum / (2 * radius + 1);
-        }
-        line = out;
+        juce::int64 sum = 0;
+        for (int k = -radius; k <= radius; ++k)
+            sum += (radius + 1 - std::abs (k)) * line[(size_t) juce::jlimit (0, n - 1, x + k)];
+        out[(size_t) x] = (int) ((sum * mul) >> shift);
     }
-    return line;
+    return out;
 }
 
 /** Paints a solid colour, and records the alpha it was painted with. */
@@ -51,41 +50,88 @@ struct NestingSource : juce::Component
 };
 } // namespace
 
-TEST (FrostedGlassCard, ThreeBoxPassesMatchTheDirectSumOnEveryChannel)
+TEST (FrostedGlassCard, StackBlurTablesAreThePublishedOnes)
 {
-    // A 2-D image blurs as rows then columns; check each row of a horizontal-only pattern and the
-    // columns of a vertical-only one against the reference.
-    constexpr int w = 40, h = 9, radius = 3;
-    juce::Image rows (juce::Image::ARGB, w, h, true);
+    const int mul[] = { 512, 512, 456, 512, 328, 456, 335, 512, 405, 328, 271, 456, 388, 335, 292, 512 };
+    const int shift[] = { 9, 11, 12, 13, 13, 14, 14, 15, 15, 15, 15, 16, 16, 16, 16, 17 };
+    for (int r = 0; r < 16; ++r)
+    {
+        EXPECT_EQ (FrostedGlassCard::stackBlurMultiplier (r), mul[r]) << r;
+        EXPECT_EQ (FrostedGlassCard::stackBlurShift (r), shift[r]) << r;
+    }
+    EXPECT_EQ (FrostedGlassCard::stackBlurMultiplier (254), 259);
+    EXPECT_EQ (FrostedGlassCard::stackBlurShift (254), 24);
+}
+
+TEST (FrostedGlassCard, StackBlurEqualsTheDirectTriangleSumOnEveryChannel)
+{
+    constexpr int size = 32;
     juce::Random random (7);
-    std::vector<double> pattern;
-    for (int x = 0; x < w; ++x)
-        pattern.push_back ((double) random.nextInt (256));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+    for (int radius : { 1, 3, 10, 40 })
+    {
+        juce::Image image (juce::Image::ARGB, size, size, true);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+        std::vector<std::vector<int>> channels (4, std::vector<int> (size * size));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const auto a = random.nextInt (256);
+                const juce::PixelARGB pixel ((juce::uint8) a, (juce::uint8) random.nextInt (a + 1),
+                                             (juce::uint8) random.nextInt (a + 1),
+                                             (juce::uint8) random.nextInt (a + 1));
+                *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y)) = pixel;
+                channels[0][(size_t) (y * size + x)] = pixel.getAlpha();
+                channels[1][(size_t) (y * size + x)] = pixel.getRed();
+                channels[2][(size_t) (y * size + x)] = pixel.getGreen();
+                channels[3][(size_t) (y * size + x)] = pixel.getBlue();
+            }
+
+        // Reference: every row, then every column of the row results.
+        for (auto& channel : channels)
         {
-            const auto v = (juce::uint8) pattern[(size_t) x];
-            rows.setPixelAt (x, y, juce::Colour (v, (juce::uint8) (255 - v), v, (juce::uint8) 255));
+            for (int y = 0; y < size; ++y)
+            {
+                const std::vector<int> row (channel.begin() + y * size, channel.begin() + (y + 1) * size);
+                const auto blurred = referenceStackBlur (row, radius);
+                std::copy (blurred.begin(), blurred.end(), channel.begin() + y * size);
+            }
+            for (int x = 0; x < size; ++x)
+            {
+                std::vector<int> column (size);
+                for (int y = 0; y < size; ++y)
+                    column[(size_t) y] = channel[(size_t) (y * size + x)];
+                const auto blurred = referenceStackBlur (column, radius);
+                for (int y = 0; y < size; ++y)
+                    channel[(size_t) (y * size + x)] = blurred[(size_t) y];
+            }
         }
 
-    FrostedGlassCard::blurInPlace (rows, radius);
-    const auto expected = referenceBlur (pattern, radius);
-    for (int y : { 0, 4, 8 })
-        for (int x = 0; x < w; ++x)
-        {
-            const auto pixel = rows.getPixelAt (x, y);
-            EXPECT_NEAR (pixel.getRed(), expected[(size_t) x], 1.6) << x << ", " << y;
-            EXPECT_NEAR (pixel.getGreen(), 255.0 - expected[(size_t) x], 1.6) << x << ", " << y;
-            EXPECT_EQ (pixel.getAlpha(), 255);
-        }
+        FrostedGlassCard::blurInPlace (image, radius);
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        int mismatches = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const auto* p = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
+                const auto i = (size_t) (y * size + x);
+                mismatches += (p->getAlpha() != channels[0][i]) + (p->getRed() != channels[1][i]) +
+                              (p->getGreen() != channels[2][i]) + (p->getBlue() != channels[3][i]);
+            }
+        EXPECT_EQ (mismatches, 0) << "radius " << radius;
+    }
 
-    juce::Image columns (juce::Image::ARGB, h, w, true);
-    for (int y = 0; y < w; ++y)
-        for (int x = 0; x < h; ++x)
-            columns.setPixelAt (x, y, juce::Colour::greyLevel ((float) pattern[(size_t) y] / 255.0f));
-    FrostedGlassCard::blurInPlace (columns, radius);
-    for (int y = 0; y < w; ++y)
-        EXPECT_NEAR (columns.getPixelAt (4, y).getRed(), expected[(size_t) y], 1.6) << y;
+    // An exact division instead of the tables differs by at most 1.
+    std::vector<int> line (32);
+    for (auto& v : line)
+        v = random.nextInt (256);
+    const auto blurred = referenceStackBlur (line, 5);
+    for (int x = 0; x < 32; ++x)
+    {
+        double sum = 0.0;
+        for (int k = -5; k <= 5; ++k)
+            sum += (6 - std::abs (k)) * line[(size_t) juce::jlimit (0, 31, x + k)];
+        EXPECT_LE (std::abs (blurred[(size_t) x] - (int) (sum / 36.0)), 1) << x;
+    }
 }
 
 TEST (FrostedGlassCard, ABlurKeepsAUniformImageAndRadiusZeroDoesNothing)
@@ -125,12 +171,14 @@ TEST (FrostedGlassCard, TheGrainTileHoldsTheSeededGreysAtAlpha40)
     ASSERT_EQ (tile.getWidth(), 64);
     ASSERT_EQ (tile.getHeight(), 64);
     juce::Random random (42);
-    for (int i = 0; i < 70; ++i)
+    const juce::Image::BitmapData data (tile, juce::Image::BitmapData::readOnly);
+    for (int i = 0; i < 64 * 64; ++i)
     {
         const auto v = random.nextInt (256);
-        const auto pixel = tile.getPixelAt (i % 64, i / 64);
-        EXPECT_EQ (pixel.getAlpha(), 40) << i;
-        EXPECT_NEAR (pixel.getRed(), v, 4) << i; // premultiplied storage rounds
+        const auto expected = juce::PixelARGB (
+            juce::Colour ((juce::uint8) v, (juce::uint8) v, (juce::uint8) v, (juce::uint8) 40).getPixelARGB());
+        const auto* pixel = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (i % 64, i / 64));
+        ASSERT_EQ (pixel->getNativeARGB(), expected.getNativeARGB()) << i;
     }
 }
 
@@ -156,10 +204,10 @@ TEST (FrostedGlassCard, CaptureClipsTheAreaScalesItAndHidesTheOwnerMeanwhile)
     for (int x = 0; x < 20; ++x)
     {
         const auto pixel = card.getBackdrop().getPixelAt (x, 7);
-        // Blue (red 32) and yellow (red 240) stripes blurred into each other, about 136 (more near the
-        // repeated edge); a painted owner would push red toward 255.
-        EXPECT_GT (pixel.getRed(), 80) << x;
-        EXPECT_LT (pixel.getRed(), 200) << x;
+        // Blue (green 64) and yellow (green 208, about 218 once desaturated) stripes blurred into each
+        // other; a painted red owner would pull green toward 0.
+        EXPECT_GT (pixel.getGreen(), 80) << x;
+        EXPECT_LT (pixel.getGreen(), 225) << x;
     }
 
     // Wholly outside: the backdrop stays, an empty rectangle comes back.
@@ -212,6 +260,16 @@ TEST (FrostedGlassCard, EffectsOffLeaveTintAndBaseWithoutGrainOrHighlight)
     card.setHighlightEnabled (false);
     auto bare = widgettest::paintOver (card, juce::Colours::white);
     EXPECT_TRUE (widgettest::pixelNear (bare, 60, 40, juce::Colours::white, 1)) << "no base: nothing is drawn";
+
+    // No backdrop and no fallback: only the border and the highlight, no tint.
+    card.setTintColour (juce::Colours::black);
+    card.setBorderEnabled (true);
+    card.setHighlightEnabled (true);
+    auto lines = widgettest::paintOver (card, juce::Colours::white);
+    const auto centre = lines.getPixelAt (60, 40);
+    EXPECT_TRUE (widgettest::near (centre, juce::Colours::white.overlaidWith (juce::Colour (0x30aa14f0)), 2))
+        << widgettest::hex (centre);
+    EXPECT_NE (lines.getPixelAt (60, 0).getARGB(), juce::Colours::white.getARGB()) << "the border";
 }
 
 TEST (FrostedGlassCard, TheScaledUpGlassMatchesTheBackdropUnderItsTintAndClipsItsCorners)

@@ -62,7 +62,11 @@ struct DrawerFixture
             library->advanceAnimation();
     }
 
-    void finishSlides() { step (300); }
+    void finishSlides()
+    {
+        step (0); // the library drawer takes its start time on the first step
+        step (300);
+    }
 
     int zIndex (juce::Component* c) const { return editor->getIndexOfChildComponent (c); }
 
@@ -343,7 +347,7 @@ TEST (EditorLibrary, ThePresetsPageTogglesAndClosesTheRightDrawers)
     auto* presets = dynamic_cast<PresetPanel*> (f.editor->getLibraryPresetsPage());
     ASSERT_NE (presets, nullptr);
     EXPECT_TRUE (presets->isEmbedded());
-    EXPECT_EQ (library->topInset, 40);
+    EXPECT_EQ (library->topOffset, 40);
     EXPECT_FALSE (library->isVisible());
     EXPECT_EQ (library->getParentComponent(), f.editor.get());
 

@@ -119,8 +119,9 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
     const auto before = locale.getNumListeners();
     {
         MainEditorFixture f;
-        EXPECT_EQ (locale.getNumListeners(), before + 6)
-            << "the editor, its top bar, meter container, meter row, window-button panel and that panel's popup";
+        EXPECT_EQ (locale.getNumListeners(), before + 8)
+            << "the editor, its top bar, meter container, meter row, window-button panel and that panel's popup, "
+               "the library drawer and its preset browser";
         // A language change repaints through a posted message; nothing else happens to the layout.
         locale.loadEmbeddedLanguage ("de");
         testsupport::pumpMessages (30);
