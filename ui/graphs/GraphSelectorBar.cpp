@@ -101,7 +101,8 @@ void GraphSelectorBar::setButtonTexts (juce::Button* button, const juce::String&
     auto record = std::find_if (buttonTexts.begin(), buttonTexts.end(),
                                 [button] (const TextRecord& r) { return r.button == button; });
     if (record == buttonTexts.end())
-        record = buttonTexts.insert (buttonTexts.end(), TextRecord { button });
+        record = buttonTexts.insert (buttonTexts.end(), TextRecord {});
+    record->button = button;
     record->fullText = fullText;
     record->shortText = shortText;
     record->applied = false;

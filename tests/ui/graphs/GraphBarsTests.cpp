@@ -13,6 +13,7 @@ struct SelectorBarWithButtons
 {
     explicit SelectorBarWithButtons (int n)
     {
+        LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         std::vector<juce::Button*> pointers;
         for (int i = 0; i < n; ++i)
         {

@@ -82,9 +82,13 @@ TEST_F (GraphPanelTest, EmptySpaceStripsTargetRegions)
 
 TEST_F (GraphPanelTest, SplitModeHasNoStripTargets)
 {
-    auto& p = makePanel (Mode::split, 290, 490);
-    const auto area = p.getTileArea();
-    for (auto at : { area.getBottomRight() - juce::Point<int> (1, 1), area.getTopLeft(), area.getCentre() })
+    seedStack (*processor);
+    auto& p = makePanel (Mode::split, 400, 900);
+    ASSERT_EQ (p.getSolution().arrangement, (int) GraphArrangement::stack);
+    // Over the dragged tile itself, at the edges where the full mode has its strips.
+    const auto own = solvedTileOf (p, GraphKind::spectrum).bounds;
+    for (auto at : { own.getTopLeft(), own.getBottomRight() - juce::Point<int> (1, 1),
+                     juce::Point<int> (own.getRight() - 1, own.getCentreY()), own.getCentre() })
         EXPECT_TRUE (p.findDropTarget (GraphKind::spectrum, at).bounds.isEmpty()) << at.toString();
 }
 
@@ -93,41 +97,47 @@ TEST_F (GraphPanelTest, LowerAndUpperHalvesOfATile)
     seedStack (*processor);
     auto& p = makePanel (Mode::split, 400, 900);
     ASSERT_EQ (p.getSolution().tiles.size(), 3u);
-    const auto& middle = solvedTileOf (p, GraphKind::waveform).bounds;
+    const auto order = p.getSolvedKindsInRegion (GraphRegion::stack);
+    ASSERT_EQ (order.size(), 3u);
+    // The middle tile, dragged over by the first one.
+    const auto dragged = order[0];
+    const auto& middle = solvedTileOf (p, order[1]).bounds;
 
-    const auto lower = p.findDropTarget (GraphKind::spectrum, { middle.getCentreX(), middle.getBottom() - 5 });
+    const auto lower = p.findDropTarget (dragged, { middle.getCentreX(), middle.getBottom() - 5 });
     EXPECT_EQ (lower.region, GraphRegion::stack);
-    EXPECT_EQ (lower.displayOrder,
-               (std::vector<GraphKind> { GraphKind::spectrum, GraphKind::waveform, GraphKind::spectrogram }));
+    EXPECT_EQ (lower.displayOrder, order);
     EXPECT_EQ (lower.insertIndex, 2);
     EXPECT_EQ (lower.bounds, juce::Rectangle<int> (middle.getX(), middle.getBottom() - 3, middle.getWidth(), 6));
     EXPECT_TRUE (lower.valid);
 
-    const auto upper = p.findDropTarget (GraphKind::spectrum, { middle.getCentreX(), middle.getY() + 5 });
+    const auto upper = p.findDropTarget (dragged, { middle.getCentreX(), middle.getY() + 5 });
     EXPECT_EQ (upper.insertIndex, 1);
     EXPECT_EQ (upper.bounds, juce::Rectangle<int> (middle.getX(), middle.getY() - 3, middle.getWidth(), 6));
+    EXPECT_TRUE (upper.valid);
 
     // Over its own tile a graph finds no tile target.
-    const auto& own = solvedTileOf (p, GraphKind::spectrum).bounds;
-    EXPECT_TRUE (p.findDropTarget (GraphKind::spectrum, own.getCentre()).bounds.isEmpty());
+    EXPECT_TRUE (p.findDropTarget (dragged, solvedTileOf (p, dragged).bounds.getCentre()).bounds.isEmpty());
 }
 
 TEST_F (GraphPanelTest, DraggingATileByItsTitleMovesItOnDrop)
 {
     seedStack (*processor);
     auto& p = makePanel (Mode::split, 400, 900);
-    auto& tile = *p.findTile (GraphKind::spectrogram);
-    const auto& spectrum = solvedTileOf (p, GraphKind::spectrum).bounds;
+    const auto order = p.getSolvedKindsInRegion (GraphRegion::stack);
+    ASSERT_EQ (order.size(), 3u);
+    // The solver keeps proportional views (the spectrogram) first: move the last tile above the middle one.
+    auto& tile = *p.findTile (order[2]);
+    const auto middle = solvedTileOf (p, order[1]).bounds;
     const auto saves = p.getSaveCount();
 
-    // From the title to the upper half of the spectrum tile, in the tile's own coordinates.
-    const auto target = (spectrum.getPosition() + juce::Point<int> (40, 10) - tile.getPosition()).toFloat();
+    // From the last tile's title to the upper half of the middle one, in the dragged tile's coordinates.
+    const auto target = (middle.getPosition() + juce::Point<int> (40, 10) - tile.getPosition()).toFloat();
     dragTile (tile, { 20.0f, 12.0f }, { { 20.0f, 4.0f }, target }, false);
     EXPECT_TRUE (p.isTileDragging());
     EXPECT_FLOAT_EQ (tile.getAlpha(), 0.6f);
     EXPECT_TRUE (p.getDropIndicator().isVisible());
     EXPECT_EQ (p.getDropIndicator().getBounds(),
-               juce::Rectangle<int> (spectrum.getX(), spectrum.getY() - 3, spectrum.getWidth(), 6));
+               juce::Rectangle<int> (middle.getX(), middle.getY() - 3, middle.getWidth(), 6));
     EXPECT_TRUE (p.getDropIndicator().valid);
     EXPECT_EQ (p.getSaveCount(), saves) << "nothing is saved during a drag";
 
@@ -135,8 +145,9 @@ TEST_F (GraphPanelTest, DraggingATileByItsTitleMovesItOnDrop)
     EXPECT_FALSE (p.isTileDragging());
     EXPECT_FALSE (p.getDropIndicator().isVisible());
     EXPECT_FLOAT_EQ (tile.getAlpha(), 1.0f);
-    EXPECT_EQ (p.getSolution().tiles.front().kind, GraphKind::spectrogram);
-    EXPECT_TRUE (entryOf (p, GraphKind::spectrogram).userPlaced);
+    EXPECT_EQ (p.getSolvedKindsInRegion (GraphRegion::stack),
+               (std::vector<GraphKind> { order[0], order[2], order[1] }));
+    EXPECT_TRUE (entryOf (p, order[2]).userPlaced);
     EXPECT_EQ (p.getSaveCount(), saves + 1);
 }
 

@@ -119,7 +119,7 @@ TEST_F (GraphPanelTest, AtHighRatesEveryValueArrivesInOrderOnBothPanels)
     auto& page = makePanel();
     GraphInspectorPanel inspector (processor->parameters, *processor);
     parent.addAndMakeVisible (inspector);
-    inspector.setBounds (0, 0, 300, 500);
+    inspector.setBounds (0, 0, 430, 910);
     auto& split = *inspector.getGraphPanel();
     page.addGraph (GraphKind::spectrum);
     split.addGraph (GraphKind::spectrum);

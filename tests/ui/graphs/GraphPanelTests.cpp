@@ -226,7 +226,7 @@ TEST_F (GraphPanelTest, PinningAndReturningToAuto)
 
 TEST_F (GraphPanelTest, SplitPanelHasNoPicker)
 {
-    auto& p = makePanel (Mode::split, 290, 490);
+    auto& p = makePanel (Mode::split, 420, 900);
     EXPECT_EQ (p.getMacroPicker(), nullptr);
     p.addGraph (GraphKind::spectrum);
     EXPECT_EQ (p.getNumTiles(), 1);
