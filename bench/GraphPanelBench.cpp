@@ -8,6 +8,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/graphs/GraphPanel.h"
+#include "ui/graphs/GraphSelectorBar.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -85,12 +86,47 @@ void fullRepaint (benchmark::State& state)
         page.panel->timerCallback();
     }
     juce::Image image (juce::Image::ARGB, 1200, 820, true);
+    for (int i = 0; i < 3; ++i) // first paints build caches and glyphs
+    {
+        juce::Graphics g (image);
+        page.panel->paintEntireComponent (g, true);
+    }
     for (auto _ : state)
     {
         juce::Graphics g (image);
         page.panel->paintEntireComponent (g, true);
     }
     testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
+
+    // Where the time goes: each tile, the selector bar and the panel's own surface, in milliseconds per paint.
+    std::vector<std::pair<juce::Component*, std::string>> parts;
+    for (int i = 0; i < page.panel->getNumTiles(); ++i)
+        parts.emplace_back (page.panel->getTile (i),
+                            std::string ("ms_") + getGraphKindName (page.panel->getTile (i)->getKind()));
+    parts.emplace_back (&page.panel->getSelectorBar(), "ms_selector_bar");
+    parts.emplace_back (page.panel.get(), "ms_whole_page");
+    for (auto& [part, name] : parts)
+    {
+        auto& tile = *part;
+        juce::Image tileImage (juce::Image::ARGB, std::max (1, tile.getWidth()), std::max (1, tile.getHeight()), true);
+        const auto start = juce::Time::getHighResolutionTicks();
+        for (int n = 0; n < 10; ++n)
+        {
+            juce::Graphics g (tileImage);
+            tile.paintEntireComponent (g, true);
+        }
+        const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        state.counters[name] = seconds * 100.0;
+    }
+
+    const auto start = juce::Time::getHighResolutionTicks();
+    for (int n = 0; n < 10; ++n)
+    {
+        juce::Graphics g (image);
+        page.panel->paint (g);
+    }
+    state.counters["ms_panel_surface"] =
+        juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 100.0;
 }
 
 void dragStep (benchmark::State& state)

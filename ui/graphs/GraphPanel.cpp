@@ -93,6 +93,7 @@ GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& tree, NEVOLimiterAud
 {
     layout.mode = mode;
     setOutlineThickness (1.4f);
+    setSurfaceCached (true); // repainted behind the live views every frame
     repaint();
     setLookAndFeel (&lookAndFeel);
     LocaleManager::getInstance().addListener (this);

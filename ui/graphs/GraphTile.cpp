@@ -21,6 +21,7 @@ GraphPanel::GraphTile::GraphTile (GraphKind graphKind, const juce::String& title
     : RoundedPanelBase (15.0f), kind (graphKind), content (std::move (contentView))
 {
     setOutlineThickness (1.4f);
+    setSurfaceCached (true); // repainted behind its live view every frame
 
     titleLabel.setText (title, juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centredLeft);
