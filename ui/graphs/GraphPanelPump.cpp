@@ -9,6 +9,21 @@
 #include "ui/views/SharedWaveformContainer.h"
 #include "ui/views/VectorscopeComponent.h"
 
+namespace
+{
+/** Hands a pair to a stereo-field view and to its holder's correlation and balance displays. */
+template <typename Holder, typename View>
+auto stereoFieldFeed (Holder& holder, View& view)
+{
+    return [&holder, &view] (float left, float right)
+    {
+        view.pushSample (left, right);
+        holder.getPolarityDisplay().pushSample (left, right);
+        holder.getBalanceDisplay().pushSample (left, right);
+    };
+}
+} // namespace
+
 void GraphPanel::setActive (bool shouldBeActive)
 {
     if (shouldBeActive == active)
@@ -75,13 +90,7 @@ void GraphPanel::pumpTileData (GraphTile& tile)
             if (auto* holder = dynamic_cast<SharedVectorscopeContainer*> (content))
             {
                 holder->getScope().setActive (true);
-                drainPairs (processor.vectorscopeRing, slot, kind,
-                            [holder] (float left, float right)
-                            {
-                                holder->getScope().pushSample (left, right);
-                                holder->getPolarityDisplay().pushSample (left, right);
-                                holder->getBalanceDisplay().pushSample (left, right);
-                            });
+                drainPairs (processor.vectorscopeRing, slot, kind, stereoFieldFeed (*holder, holder->getScope()));
             }
             break;
 
@@ -93,13 +102,7 @@ void GraphPanel::pumpTileData (GraphTile& tile)
 
         case GraphKind::polarLevel:
             if (auto* holder = dynamic_cast<SharedPolarLevelContainer*> (content))
-                drainPairs (processor.polarLevelRing, slot, kind,
-                            [holder] (float left, float right)
-                            {
-                                holder->getView().pushSample (left, right);
-                                holder->getPolarityDisplay().pushSample (left, right);
-                                holder->getBalanceDisplay().pushSample (left, right);
-                            });
+                drainPairs (processor.polarLevelRing, slot, kind, stereoFieldFeed (*holder, holder->getView()));
             break;
 
         case GraphKind::spectrum:
