@@ -8,12 +8,17 @@ namespace
 {
 using graphpaneltest::GraphPanelTest;
 
+/** English texts before anything below is built. */
+struct English
+{
+    English() { LocaleManager::getInstance().loadEmbeddedLanguage ("en"); }
+};
+
 /** A bar with n text buttons of its own. */
 struct SelectorBarWithButtons
 {
     explicit SelectorBarWithButtons (int n)
     {
-        LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         std::vector<juce::Button*> pointers;
         for (int i = 0; i < n; ++i)
         {
@@ -24,6 +29,7 @@ struct SelectorBarWithButtons
         bar.setButtons (pointers);
     }
 
+    English english;
     ScopedInterfaceFonts fonts;
     std::vector<std::unique_ptr<juce::TextButton>> buttons;
     GraphSelectorBar bar;
