@@ -13,7 +13,7 @@ ORVALENT_PACKAGES=(
 
 # What the end-to-end checks drive: a JACK server, a desktop and screenshots for the standalone program,
 # and headless Ardour 7 as a real VST3 host.
-ORVALENT_E2E_PACKAGES=(jackd2 openbox wmctrl x11-apps imagemagick ardour)
+ORVALENT_E2E_PACKAGES=(jackd2 openbox wmctrl xdotool x11-apps imagemagick ardour)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

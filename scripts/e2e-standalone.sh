@@ -7,13 +7,14 @@
 # openbox window manager, and runs PROGRAM with a fresh HOME whose "audio_device_state.xml" pins
 # the device to JACK. It checks that the JACK device runs and carries audio through the processor,
 # plays a tone into its inputs (jack_simple_client) and checks that the meter row's input bars show it in the
-# screenshot, closes the window as a user would (wmctrl), and checks the exit status and the three state
+# screenshot, shows the graphs page with four tiles from a seeded "graph_layout.settings" and opens the spectrum
+# window from its tile (xdotool), closes the window as a user would (wmctrl), and checks the exit status and the three state
 # files; a second start must restore them, and a start without any audio device must still open
 # the window. A screenshot of the window goes to ARTEFACT_DIR (default: "e2e-standalone" in the
 # build folder that holds PROGRAM).
 #
 # Installs nothing. Debian packages it needs:
-#   jackd2 (jackd, jack_lsp, jack_connect, jack_simple_client), xvfb, xauth, openbox, wmctrl,
+#   jackd2 (jackd, jack_lsp, jack_connect, jack_simple_client), xvfb, xauth, openbox, wmctrl, xdotool,
 #   x11-apps (xwd) and imagemagick (convert/import) for the screenshot.
 # JACK runs without real-time scheduling and without device reservation, so it works as root
 # and inside containers.
@@ -41,7 +42,7 @@ artefacts="${2:-$(find_build_dir)/e2e-standalone}"
 mkdir -p "$artefacts"
 
 missing=()
-for tool in jackd jack_lsp jack_connect jack_simple_client Xvfb openbox wmctrl; do
+for tool in jackd jack_lsp jack_connect jack_simple_client Xvfb openbox wmctrl xdotool; do
     command -v "$tool" > /dev/null || missing+=("$tool")
 done
 if ! command -v import > /dev/null && ! { command -v xwd > /dev/null && command -v convert > /dev/null; }; then
@@ -49,7 +50,7 @@ if ! command -v import > /dev/null && ! { command -v xwd > /dev/null && command 
 fi
 if (( ${#missing[@]} > 0 )); then
     echo "e2e-standalone: missing tools: ${missing[*]}" >&2
-    echo "  install: apt-get install jackd2 xvfb xauth openbox wmctrl x11-apps imagemagick" >&2
+    echo "  install: apt-get install jackd2 xvfb xauth openbox wmctrl xdotool x11-apps imagemagick" >&2
     exit 2
 fi
 
@@ -185,13 +186,17 @@ geometry="$(wmctrl -lG | awk -v id="$app_window" '$1 == id { print $5 "x" $6; ex
 echo "e2e-standalone: window client geometry $geometry"
 [[ "$geometry" == "960x780" ]] || fail "the window's client area is $geometry, not 960x780"
 
-if command -v import > /dev/null; then
-    # import falls back to asking for a click when the window is gone: never wait for one.
-    timeout 30 import -window "$app_window" "$artefacts/standalone-window.png" || fail "the screenshot failed"
-else
-    xwd -silent -id "$app_window" | convert xwd:- "$artefacts/standalone-window.png"
-fi
-[[ -s "$artefacts/standalone-window.png" ]] || fail "no screenshot"
+# Writes a screenshot of the program's window to the file.
+screenshot() {
+    if command -v import > /dev/null; then
+        # import falls back to asking for a click when the window is gone: never wait for one.
+        timeout 30 import -window "$app_window" "$1" || fail "the screenshot failed"
+    else
+        xwd -silent -id "$app_window" | convert xwd:- "$1"
+    fi
+    [[ -s "$1" ]] || fail "no screenshot"
+}
+screenshot "$artefacts/standalone-window.png"
 
 # The meter row's input bars carry the tone: their area is far brighter than the same strip of the gain-reduction
 # section, which shows no bar (the processor reduces no gain by default).
@@ -236,6 +241,46 @@ grep -q 'forced_state_defaults_revision=' "$state/plugin_state.bin" \
 [[ "$(chunk_text "$state/plugin_state.bin")" == "$(chunk_text "$work/plugin_state.first")" ]] \
     || fail "the restored processor state differs from the saved one"
 grep -q 'windowX="' "$state/window_state.xml" || fail "the window position was not saved again"
+
+#---------------------------------------------------------------------------------------------------
+echo "e2e-standalone: the graphs page from a seeded layout"
+# New instances take the last used layout from the shared settings file: four tiles on the graphs page.
+python3 - "$state/graph_layout.settings" <<'PYTHON'
+import sys
+import xml.etree.ElementTree as tree
+layout = '<GraphLayout version="1" mode="full" pinned="0" macro="hero-column-bands">\n'
+for kind in ("spectrum", "spectrogram", "waveform", "vectorscope"):
+    layout += '  <Graph kind="%s" region="hero" userPlaced="0" locked="0" weight="1"/>\n' % kind
+layout += "</GraphLayout>\n"
+root = tree.Element("PROPERTIES")
+tree.SubElement(root, "VALUE", name="graph_layout_full", val=layout)
+tree.ElementTree(root).write(sys.argv[1], encoding="UTF-8", xml_declaration=True)
+PYTHON
+start_program run4.log
+wait_for 30 jack_client_runs || fail "the JACK device was not opened for the graphs page"
+for channel in 1 2; do
+    jack_connect "e2e-tone:output$channel" "Orvalent Crossfeed 2:in_$channel" || true
+done
+sleep 3 # the tiles' views fill with the tone
+screenshot "$artefacts/graphs-page.png"
+# The tiles cover the page that run 1 showed empty: the two pictures differ clearly over the main slot.
+difference="$(convert "$artefacts/standalone-window.png" "$artefacts/graphs-page.png" -compose difference -composite \
+    -crop 900x560+30+110 +repage -colorspace gray -format '%[fx:int(1000*mean)]' info:)"
+echo "e2e-standalone: graphs page differs from the empty page by $difference (of 1000)"
+(( difference > 20 )) || fail "the seeded graphs do not show on the graphs page"
+
+# The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window) opens the spectrum window.
+xdotool mousemove --window "$app_window" 885 492 click 1
+spectrum_window=""
+find_spectrum_window() {
+    # A second top-level window of the program (its windows carry no title that wmctrl shows).
+    spectrum_window="$(wmctrl -lp | awk -v pid="$app_pid" -v main="$app_window" '$3 == pid && $1 != main { print $1; exit }')"
+    [[ -n "$spectrum_window" ]]
+}
+wait_for 20 find_spectrum_window || fail "the spectrum tile's OPEN did not open the spectrum window"
+sleep 1
+timeout 30 import -window "$spectrum_window" "$artefacts/spectrum-window.png" || fail "the spectrum window screenshot failed"
+close_program run4.log
 
 #---------------------------------------------------------------------------------------------------
 echo "e2e-standalone: a start without any audio device still opens"
