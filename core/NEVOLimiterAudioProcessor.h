@@ -248,8 +248,9 @@ public:
     std::atomic<float> dropoutInputPeak { 0.0f }, dropoutOutputPeak { 0.0f };
     std::atomic<juce::int64> dropoutBlockIndex { 0 };
 
-    // Analysis rings: written for every frame by the pipeline, read through their reader slots.
-    StereoSampleRing vectorscopeRing { 2 }, spectrumRing { 5 }, polarSampleRing { 3 }, polarLevelRing { 3 };
+    // Analysis rings: written for every frame by the pipeline, read through their reader slots (who reads
+    // which slot: ui/graphs/GraphReaderSlots.h).
+    StereoSampleRing vectorscopeRing { 3 }, spectrumRing { 7 }, polarSampleRing { 3 }, polarLevelRing { 3 };
     MeteringRing meteringRing;
     WaveformRing waveformRing;
     /** Frames written to the rings since construction; never reset. */

@@ -186,8 +186,8 @@ private:
     const int numReaderSlots;
 };
 
-/** Output pairs for the vectorscope, spectrum and polar views: 8192 frames, up to five reader slots. */
-struct StereoSampleRing : SequencedRing<StereoSample, 8192, 5>
+/** Output pairs for the vectorscope, spectrum and polar views: 8192 frames, up to seven reader slots. */
+struct StereoSampleRing : SequencedRing<StereoSample, 8192, 7>
 {
     explicit StereoSampleRing (int readerSlots) noexcept : SequencedRing (readerSlots) {}
 };

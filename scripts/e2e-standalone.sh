@@ -7,7 +7,8 @@
 # openbox window manager, and runs PROGRAM with a fresh HOME whose "audio_device_state.xml" pins
 # the device to JACK. It checks that the JACK device runs and carries audio through the processor,
 # plays a tone into its inputs (jack_simple_client) and checks that the meter row's input bars show it in the
-# screenshot, closes the window as a user would (wmctrl), and checks the exit status and the three state
+# screenshot, shows the graphs page with four tiles from a seeded "graph_layout.settings" and opens the spectrum
+# window from its tile (xdotool), closes the window as a user would (wmctrl), and checks the exit status and the three state
 # files; a second start must restore them, and a start without any audio device must still open
 # the window. A screenshot of the window goes to ARTEFACT_DIR (default: "e2e-standalone" in the
 # build folder that holds PROGRAM).
@@ -251,6 +252,46 @@ grep -q 'forced_state_defaults_revision=' "$state/plugin_state.bin" \
 [[ "$(chunk_text "$state/plugin_state.bin")" == "$(chunk_text "$work/plugin_state.first")" ]] \
     || fail "the restored processor state differs from the saved one"
 grep -q 'windowX="' "$state/window_state.xml" || fail "the window position was not saved again"
+
+#---------------------------------------------------------------------------------------------------
+echo "e2e-standalone: the graphs page from a seeded layout"
+# New instances take the last used layout from the shared settings file: four tiles on the graphs page.
+python3 - "$state/graph_layout.settings" <<'PYTHON'
+import sys
+import xml.etree.ElementTree as tree
+layout = '<GraphLayout version="1" mode="full" pinned="0" macro="hero-column-bands">\n'
+for kind in ("spectrum", "spectrogram", "waveform", "vectorscope"):
+    layout += '  <Graph kind="%s" region="hero" userPlaced="0" locked="0" weight="1"/>\n' % kind
+layout += "</GraphLayout>\n"
+root = tree.Element("PROPERTIES")
+tree.SubElement(root, "VALUE", name="graph_layout_full", val=layout)
+tree.ElementTree(root).write(sys.argv[1], encoding="UTF-8", xml_declaration=True)
+PYTHON
+start_program run4.log
+wait_for 30 jack_client_runs || fail "the JACK device was not opened for the graphs page"
+for channel in 1 2; do
+    jack_connect "e2e-tone:output$channel" "Orvalent Crossfeed 2:in_$channel" || true
+done
+sleep 3 # the tiles' views fill with the tone
+screenshot "$artefacts/graphs-page.png"
+# The tiles cover the page that run 1 showed empty: the two pictures differ clearly over the main slot.
+difference="$(convert "$artefacts/standalone-window.png" "$artefacts/graphs-page.png" -compose difference -composite \
+    -crop 900x560+30+110 +repage -colorspace gray -format '%[fx:int(1000*mean)]' info:)"
+echo "e2e-standalone: graphs page differs from the empty page by $difference (of 1000)"
+(( difference > 20 )) || fail "the seeded graphs do not show on the graphs page"
+
+# The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window) opens the spectrum window.
+xdotool mousemove --window "$app_window" 885 492 click 1
+spectrum_window=""
+find_spectrum_window() {
+    # A second top-level window of the program (its windows carry no title that wmctrl shows).
+    spectrum_window="$(wmctrl -lp | awk -v pid="$app_pid" -v main="$app_window" '$3 == pid && $1 != main { print $1; exit }')"
+    [[ -n "$spectrum_window" ]]
+}
+wait_for 20 find_spectrum_window || fail "the spectrum tile's OPEN did not open the spectrum window"
+sleep 1
+timeout 30 import -window "$spectrum_window" "$artefacts/spectrum-window.png" || fail "the spectrum window screenshot failed"
+close_program run4.log
 
 #---------------------------------------------------------------------------------------------------
 echo "e2e-standalone: a start without any audio device still opens"

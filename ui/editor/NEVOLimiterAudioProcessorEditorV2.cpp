@@ -156,9 +156,11 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
         juce::String(), processor, parameterTree, &lookAndFeel, MeterContainerWithSliders::Source::main);
 
     windowButtons = std::make_unique<WindowButtonPanel> (parameterTree, processor);
+    graphPanel = std::make_unique<GraphPanel> (parameterTree, processor, "nav1_button", GraphLayout::PanelMode::full);
+    graphInspector = std::make_unique<GraphInspectorPanel> (parameterTree, processor);
 
-    // The bottom bar, navigation rail, optimisation, help, graph and crossfeed panels come with their
-    // own pieces; until then their slots stay empty.
+    // The bottom bar, navigation rail, optimisation, help and crossfeed panels come with their own
+    // pieces; until then their slots stay empty.
     navigationMaster = std::make_unique<NavigationMasterPanel>();
     navigationMaster->setPanels (navigationPanel.get(), windowButtons.get());
 

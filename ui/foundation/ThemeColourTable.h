@@ -44,6 +44,7 @@
     FIXED   (fixedWhiteA40V6,            0x66ffffff) \
     FIXED   (fixedErrorV3,               0xffff0000) \
     FIXED   (fixedErrorA20,              0x33ff0000) \
+    FIXED   (dropTargetInvalid,          0xffe05555) /* graph panel: a drop that is not allowed */ \
     FIXED   (fixedFfff00V7,              0xffffff00) \
     FIXED   (fixedBackgroundTintedA70,   0xb20c0213) \
     FIXED   (fixed3f1e4f,                0xff3f1e4f) \

@@ -3,6 +3,7 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/graphs/GraphReaderSlots.h"
 #include "ui/views/LoudnessMeterContainer.h"
 #include "ui/views/MeterContainerWithSliders.h"
 #include "ui/views/PolarLevelComponent.h"
@@ -18,13 +19,13 @@ namespace NEVOWindowing
 namespace
 {
 constexpr int tickIntervalMs = 33;
-// The stereo-sample ring's reader slots of the spectrum and spectrogram windows.
-constexpr int spectrumWindowSlot = 0;
-constexpr int spectrogramWindowSlot = 3;
-// The waveform ring's reader of the waveform window.
-constexpr int waveformWindowReader = 1;
-// Each of the stereo-field rings: slot 0 belongs to its window.
-constexpr int stereoFieldWindowSlot = 0;
+constexpr int windowSlot (GraphKind kind) { return getGraphReaderSlot (GraphReaderHost::window, kind).slot; }
+constexpr int spectrumWindowSlot = windowSlot (GraphKind::spectrum);
+constexpr int spectrogramWindowSlot = windowSlot (GraphKind::spectrogram);
+constexpr int waveformWindowReader = windowSlot (GraphKind::waveform);
+constexpr int vectorscopeWindowSlot = windowSlot (GraphKind::vectorscope);
+constexpr int polarSampleWindowSlot = windowSlot (GraphKind::polarSample);
+constexpr int polarLevelWindowSlot = windowSlot (GraphKind::polarLevel);
 
 /** The ratio 1.33 as the single-precision value it is stored as, widened. */
 const double polarAspectRatio = (double) 1.33f;
@@ -226,7 +227,7 @@ void PolarSampleWindow::updateFromProcessor()
         return;
 
     drainPairs (
-        processor.polarSampleRing, stereoFieldWindowSlot, [container] { container->getView().setActive (true); },
+        processor.polarSampleRing, polarSampleWindowSlot, [container] { container->getView().setActive (true); },
         [container] (float left, float right) { container->pushSample (left, right); });
 }
 
@@ -258,7 +259,7 @@ void VectorscopeWindow::updateFromProcessor()
         return;
 
     drainPairs (
-        processor.vectorscopeRing, stereoFieldWindowSlot, [container] { container->getScope().setActive (true); },
+        processor.vectorscopeRing, vectorscopeWindowSlot, [container] { container->getScope().setActive (true); },
         [container] (float left, float right)
         {
             container->getScope().pushSample (left, right);
@@ -295,7 +296,7 @@ void PolarLevelWindow::updateFromProcessor()
         return;
 
     drainPairs (
-        processor.polarLevelRing, stereoFieldWindowSlot, [container] { container->getView().setActive (true); },
+        processor.polarLevelRing, polarLevelWindowSlot, [container] { container->getView().setActive (true); },
         [container] (float left, float right)
         {
             container->getView().pushSample (left, right);

@@ -6,25 +6,28 @@
 
 #include <memory>
 
-/** The right-column card that holds a graph panel of its own. For now only what the editor calls. */
+/** The right-column card that holds a graph panel of its own (split mode, active while
+    "graph_inspector_active" is on). Message thread only. */
 class GraphInspectorPanel : public RoundedPanelBase, public Theme::ThemeRefreshable
 {
 public:
-    explicit GraphInspectorPanel (std::unique_ptr<GraphPanel> panel)
-        : RoundedPanelBase (15.0f), graphPanel (std::move (panel))
-    {
-        setOutlineThickness (1.4f);
-    }
+    static constexpr int inset = 5;
+
+    GraphInspectorPanel (juce::AudioProcessorValueTreeState& parameters, NEVOLimiterAudioProcessor& processor);
+    ~GraphInspectorPanel() override;
 
     /** Lays itself out when a layout is pending. */
-    void flushPendingLayout() {}
+    void flushPendingLayout();
 
-    void refreshTheme() override {}
+    void resized() override;
+    void paintContent (juce::Graphics&) override {}
+    void refreshTheme() override;
 
     GraphPanel* getGraphPanel() const noexcept { return graphPanel.get(); }
 
 private:
     std::unique_ptr<GraphPanel> graphPanel;
+    int pendingLayout = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphInspectorPanel)
 };

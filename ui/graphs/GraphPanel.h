@@ -1,21 +1,248 @@
 #pragma once
 
+#include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeManager.h"
 #include "ui/graphs/GraphLayout.h"
+#include "ui/graphs/GraphLayoutSolver.h"
+#include "ui/widgets/AppDesLookAndFeel.h"
+#include "ui/widgets/RoundedPanelBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 class NEVOLimiterAudioProcessor;
+class HorizontalButton;
+class HorizontalButtonWToggle;
+class GraphSelectorBar;
+class RoundedDropDownContainer;
+class ColumnResizeDividerComponent;
 
-/** The panel of analysis graph tiles. For now only what the editor calls; not built yet. */
-class GraphPanel : public juce::Component
+/**
+    The in-editor host of the analysis graphs: eight selector buttons add or remove a graph as a tile;
+    the tiles are placed by the layout solver from the panel's GraphLayout, which is saved to the
+    processor state and the shared settings file after every change the user makes. While its active
+    parameter is on, a 16 ms timer moves the processor's analysis data into the tiles' views. The
+    user locks tiles, drags them by their titles and drags the dividers between them.
+
+    Message thread only; parameterChanged and localeChanged may come from any thread and post.
+*/
+class GraphPanel : public RoundedPanelBase,
+                   public Theme::ThemeRefreshable,
+                   public juce::AudioProcessorValueTreeState::Listener,
+                   public juce::Timer,
+                   public LocaleListener,
+                   public juce::ChangeListener
 {
 public:
-    GraphPanel (juce::AudioProcessorValueTreeState&, NEVOLimiterAudioProcessor&, const juce::String& activeParameterId,
-                GraphLayout::PanelMode)
+    static constexpr int margin = 8;
+    static constexpr int barGap = 12;
+    static constexpr int pickerWidth = 168;
+    static constexpr int pickerHeight = 24;
+    static constexpr int timerIntervalMs = 16;
+    static constexpr int numSelectorButtons = 8;
+
+    /** The frame of one analysis view: a header with the title (the drag handle), LOCK, OPEN and "X". */
+    class GraphTile : public RoundedPanelBase, public Theme::ThemeRefreshable
     {
-        juce::ignoreUnused (activeParameterId);
-    }
+    public:
+        static constexpr int removeWidth = 26;
+        static constexpr int openWidth = 52;
+        static constexpr int lockWidth = 48;
+        static constexpr int dragThreshold = 4;
+
+        GraphTile (GraphKind kind, const juce::String& title, std::unique_ptr<juce::Component> content);
+        ~GraphTile() override;
+
+        std::function<void()> onOpen;
+        std::function<void()> onRemove;
+        std::function<void (bool)> onLockToggled;
+        std::function<void()> onDragStarted;
+        std::function<void (juce::Point<int>)> onDragMoved;
+        std::function<void (juce::Point<int>)> onDragEnded;
+
+        void clearCallbacks();
+        void setLockedState (bool shouldBeLocked);
+        bool isLocked() const noexcept { return locked; }
+        bool isDragging() const noexcept { return dragging; }
+        void updateTexts (const juce::String& title);
+
+        GraphKind getKind() const noexcept { return kind; }
+        juce::Component* getContent() const noexcept { return content.get(); }
+        juce::Label& getTitleLabel() noexcept { return titleLabel; }
+        HorizontalButton& getLockButton() noexcept { return *lockButton; }
+        HorizontalButton& getOpenButton() noexcept { return *openButton; }
+        HorizontalButton& getRemoveButton() noexcept { return *removeButton; }
+
+        void resized() override;
+        void paintContent (juce::Graphics&) override;
+        void refreshTheme() override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseMove (const juce::MouseEvent&) override;
+
+    private:
+        bool isInHeaderBand (int y) const noexcept { return y >= 6 && y <= 29; }
+
+        GraphKind kind;
+        juce::Label titleLabel;
+        std::unique_ptr<HorizontalButton> lockButton, openButton, removeButton;
+        std::unique_ptr<juce::Component> content;
+        bool locked = false, dragArmed = false, dragging = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphTile)
+    };
+
+    /** Where a dragged tile would land: neutral when the drop is allowed, red when not. */
+    class DropIndicator : public juce::Component
+    {
+    public:
+        bool valid = true;
+        void paint (juce::Graphics&) override;
+    };
+
+    struct DropTarget
+    {
+        bool valid = false;
+        GraphRegion region = GraphRegion::hero;
+        std::vector<GraphKind> displayOrder;
+        int insertIndex = 0;
+        juce::Rectangle<int> bounds;
+    };
+
+    GraphPanel (juce::AudioProcessorValueTreeState& parameters, NEVOLimiterAudioProcessor& processor,
+                const juce::String& activeParameterId, GraphLayout::PanelMode mode);
+    ~GraphPanel() override;
+
+    // Graphs and tiles
+    void addGraph (GraphKind);
+    void removeGraph (GraphKind);
+    bool openGraphWindow (GraphKind);
+    bool hostGraphTile (GraphKind);
+    std::unique_ptr<juce::Component> createGraphComponent (GraphKind);
+    juce::String getGraphTitle (GraphKind) const;
+    juce::String getGraphTooltip (GraphKind) const;
+
+    // Layout
+    juce::Rectangle<int> getTileArea() const;
+    void layoutTiles (juce::Rectangle<int> area);
+
+    // Persistence
+    void loadInitialLayout();
+    void saveLayout();
+    void reloadLayoutFromState();
+
+    // Buttons and picker
+    void updateSelectorButtonStates();
+    std::vector<juce::Component*> getSelectorButtons() const;
+    juce::String getArrangementDisplayName (int arrangement) const;
+    void applyMacroPickerSelection();
+    void refreshMacroPickerItems();
+    void syncMacroPickerSelection();
+
+    // Data pump
+    void setActive (bool shouldBeActive);
+    bool isActive() const noexcept { return active; }
+    void setTileViewActive (GraphTile&, bool shouldBeActive);
+    void pumpTileData (GraphTile&);
+
+    /** Test seam: called for every pair the pump hands to a tile's view, with the tile's kind. */
+    std::function<void (GraphKind, float, float)> onPairPumped;
+
+    // Tile editing
+    void setTileLocked (GraphKind, bool shouldBeLocked);
+    void beginTileDrag (GraphKind);
+    void updateDropIndicator (GraphKind, juce::Point<int>);
+    void finishTileDrag (GraphKind, juce::Point<int>);
+    DropTarget findDropTarget (GraphKind, juce::Point<int>) const;
+    bool canDropAt (GraphKind, const DropTarget&) const;
+    std::vector<GraphKind> getSolvedKindsInRegion (GraphRegion) const;
+    ColumnResizeDividerComponent& getOrCreateDivider (int index);
+    void layoutDividers();
+    void beginDividerDrag (int index);
+    void dragDivider (int offset);
+    void endDividerDrag();
+
+    // Overrides
+    void resized() override;
+    void paintContent (juce::Graphics&) override;
+    void refreshTheme() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+    void localeChanged() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    // For hosts and tests
+    const GraphLayout& getLayout() const noexcept { return layout; }
+    const SolvedGraphLayout& getSolution() const noexcept { return solution; }
+    GraphTile* findTile (GraphKind) const;
+    int getNumTiles() const noexcept { return (int) tiles.size(); }
+    GraphTile* getTile (int index) const { return tiles[(size_t) index].get(); }
+    GraphSelectorBar& getSelectorBar() noexcept { return *selectorBar; }
+    HorizontalButtonWToggle& getLoudnessButton() noexcept { return *loudnessButton; }
+    RoundedDropDownContainer* getMacroPicker() const noexcept { return macroPicker.get(); }
+    DropIndicator& getDropIndicator() noexcept { return dropIndicator; }
+    const DropTarget& getCurrentDropTarget() const noexcept { return currentDropTarget; }
+    bool isTileDragging() const noexcept { return tileDragging; }
+    int getNumDividerComponents() const noexcept { return (int) dividers.size(); }
+    juce::Rectangle<int> getEmptyMessageArea() const;
+    GraphLayout::PanelMode getMode() const noexcept { return layout.mode; }
+    /** How often the layout was saved since construction. */
+    int getSaveCount() const noexcept { return saveCount; }
+    /** The reader slots this panel's tiles drain (they differ between the two panel modes). */
+    int getReaderSlot (GraphKind) const;
 
 private:
+    struct PickerListener;
+
+    struct DividerDrag
+    {
+        SolvedGraphDivider divider;
+        int sizeBefore = 0, sizeAfter = 0;
+        bool active = false;
+    };
+
+    void setupButtons();
+    void setupMacroPicker();
+    void applySelectorButtonText (int kind, const juce::String& text);
+    void refreshSpectrogramShortLabel();
+    void setLoudnessSwitchFromValue (float value);
+    void writeLoudnessSwitch (bool on);
+    GraphLayout::GraphEntry* findEntry (GraphKind);
+    const SolvedGraphTile* findSolvedTile (GraphKind) const;
+    void hostTilesOfLayout();
+    void deleteAllTiles();
+    juce::Rectangle<int> computeTileArea (int barHeight) const;
+    void postRemoval (GraphKind);
+    template <typename Ring, typename Push>
+    void drainPairs (Ring& ring, int readerSlot, GraphKind, Push&& push);
+
+    juce::AudioProcessorValueTreeState& parameters;
+    NEVOLimiterAudioProcessor& processor;
+    AppDesLookAndFeel lookAndFeel;
+    std::vector<std::unique_ptr<juce::Button>> selectorButtons;
+    HorizontalButtonWToggle* loudnessButton = nullptr;
+    std::unique_ptr<GraphSelectorBar> selectorBar;
+    DropIndicator dropIndicator;
+    bool tileDragging = false;
+    GraphKind draggedKind = GraphKind::mobile;
+    DropTarget currentDropTarget;
+    std::unique_ptr<RoundedDropDownContainer> macroPicker;
+    std::unique_ptr<PickerListener> pickerListener;
+    int lastAutoArrangement = 0;
+    bool lastAutoArrangementKnown = false;
+    std::vector<std::unique_ptr<GraphTile>> tiles;
+    GraphLayout layout;
+    SolvedGraphLayout solution;
+    std::vector<std::unique_ptr<ColumnResizeDividerComponent>> dividers;
+    DividerDrag dividerDrag;
+    juce::String activeParameterId;
+    bool active = true;
+    int saveCount = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphPanel)
 };

@@ -182,6 +182,16 @@ bool postUnlessMessageThread (Owner& owner, void (Owner::*call)())
 }
 } // namespace
 
+const LanguageTextArray* getGraphWindowLabelTable (int index)
+{
+    return index >= 0 && index < (int) std::size (labelTables) ? labelTables[index] : nullptr;
+}
+
+const LanguageTextArray* getGraphWindowTooltipTable (int index)
+{
+    return index >= 0 && index < (int) std::size (tooltipTables) ? tooltipTables[index] : nullptr;
+}
+
 //==============================================================================
 void syncGraphWindowButtonParameters (juce::AudioProcessorValueTreeState& state, NEVOLimiterAudioProcessor& processor)
 {

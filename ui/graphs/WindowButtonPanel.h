@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
@@ -17,6 +18,11 @@ class HorizontalButton;
 class HorizontalButtonWToggle;
 class ArrowButtonComponent;
 class TargetRegistry;
+
+/** The built-in caption and tooltip tables of the window buttons by window index (vectorscope ...
+    loudness); null for the spectrogram (index 4), whose texts are translation keys, and out of range. */
+const LanguageTextArray* getGraphWindowLabelTable (int index);
+const LanguageTextArray* getGraphWindowTooltipTable (int index);
 
 /**
     Brings the eight window-button parameters in line with the processor's analysis windows: 1 for a

@@ -3,6 +3,7 @@
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/graphs/GraphInspectorPanel.h"
 #include "ui/widgets/EventDrivenTooltip.h"
 
 #include <thread>
@@ -70,8 +71,11 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     EXPECT_EQ (e.getChildComponent (0), e.getBackground()) << "the background is the back-most child";
     EXPECT_EQ (e.getBackground()->getBounds(), e.getLocalBounds());
     EXPECT_EQ (e.getBackground()->getSampleRing(), &f.processor->spectrumRing);
-    EXPECT_EQ (e.getPrimaryMainComponent(), nullptr);
-    EXPECT_EQ (e.getGraphInspector(), nullptr);
+    // Until the crossfeed panel comes, the graphs page holds the main slot; the inspector starts hidden.
+    ASSERT_NE (e.getPrimaryMainComponent(), nullptr);
+    EXPECT_NE (dynamic_cast<GraphPanel*> (e.getPrimaryMainComponent()), nullptr);
+    ASSERT_NE (e.getGraphInspector(), nullptr);
+    EXPECT_FALSE (e.getGraphInspector()->isVisible());
     EXPECT_EQ (e.getHelpPanel(), nullptr);
     ASSERT_NE (e.getNavigationMaster(), nullptr);
     EXPECT_EQ (e.getNavigationMaster()->getPreferredWidth(), 0);
@@ -119,9 +123,9 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
     const auto before = locale.getNumListeners();
     {
         MainEditorFixture f;
-        EXPECT_EQ (locale.getNumListeners(), before + 8)
+        EXPECT_EQ (locale.getNumListeners(), before + 12)
             << "the editor, its top bar, meter container, meter row, window-button panel and that panel's popup, "
-               "the library drawer and its preset browser";
+               "the library drawer and its preset browser, and the two graph panels with their selector bars";
         // A language change repaints through a posted message; nothing else happens to the layout.
         locale.loadEmbeddedLanguage ("de");
         testsupport::pumpMessages (30);

@@ -235,7 +235,7 @@ TEST (MasterEditorBlackout, FiftyCyclesLeaveTheLocaleListenersAndThemeRootsAsThe
     for (int i = 0; i < 50; ++i)
     {
         editor.switchToBlackout();
-        ASSERT_EQ (locale.getNumListeners(), listeners - 8) << "the main editor's registrations went with it";
+        ASSERT_EQ (locale.getNumListeners(), listeners - 12) << "the main editor's registrations went with it";
         editor.switchToMain();
     }
     testsupport::pumpMessages (30);
@@ -292,12 +292,18 @@ TEST (MasterEditorGoldens, MainAndBlackoutViewsPaintedHeadless)
     // The editor's own fill and outline, beneath the background (and the top bar, which lies over the top edge).
     auto* topBar = editor.getMainView()->getTopBar();
     ASSERT_NE (topBar, nullptr);
+    // The graphs page holds the main slot until the crossfeed panel comes: out of the way too.
+    auto* mainSlot = editor.getMainView()->getPrimaryMainComponent();
     background->setVisible (false);
     topBar->setVisible (false);
+    if (mainSlot != nullptr)
+        mainSlot->setVisible (false);
     const auto main = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     editortest::savePng (main, "main-view-without-background-960x780");
     background->setVisible (true);
     topBar->setVisible (true);
+    if (mainSlot != nullptr)
+        mainSlot->setVisible (true);
     EXPECT_TRUE (pixelNear (main, 480, 390, juce::Colour (0xff1a1a1a), 0));
     // The 1-pixel outline: 0x99ffffff over 0xff1a1a1a.
     const auto outline = widgettest::over (juce::Colour (0xff1a1a1a), juce::Colour (0x99ffffff));

@@ -1,0 +1,202 @@
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/graphs/GraphPanel.h"
+#include "ui/widgets/HorizontalButton.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int frame = 6;
+constexpr int headerHeight = 24;
+constexpr int headerGap = 4;
+constexpr int buttonGap = 4;
+
+juce::String translated (const char* key) { return LocaleManager::getInstance().translate (key); }
+} // namespace
+
+GraphPanel::GraphTile::GraphTile (GraphKind graphKind, const juce::String& title,
+                                  std::unique_ptr<juce::Component> contentView)
+    : RoundedPanelBase (15.0f), kind (graphKind), content (std::move (contentView))
+{
+    setOutlineThickness (1.4f);
+    setSurfaceCached (true); // repainted behind its live view every frame
+
+    titleLabel.setText (title, juce::dontSendNotification);
+    titleLabel.setJustificationType (juce::Justification::centredLeft);
+    titleLabel.setFont (makeFont (12.0f, true));
+    titleLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (titleLabel);
+
+    lockButton = std::make_unique<HorizontalButton> ("lock");
+    openButton = std::make_unique<HorizontalButton> ("open");
+    removeButton = std::make_unique<HorizontalButton> ("remove");
+    lockButton->setClickingTogglesState (true);
+    openButton->setClickingTogglesState (false);
+    removeButton->setClickingTogglesState (false);
+    for (auto* button : { lockButton.get(), openButton.get(), removeButton.get() })
+    {
+        button->setFontHeight (10.0f);
+        addAndMakeVisible (*button);
+    }
+    removeButton->setStateTexts ("X", "X");
+    updateTexts (title);
+
+    lockButton->onClick = [this]
+    {
+        if (auto callback = onLockToggled)
+            callback (lockButton->getToggleState());
+    };
+    openButton->onClick = [this]
+    {
+        if (auto callback = onOpen)
+            callback();
+    };
+    removeButton->onClick = [this]
+    {
+        if (auto callback = onRemove)
+            callback();
+    };
+
+    if (content != nullptr)
+        addAndMakeVisible (*content);
+
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    refreshTheme();
+}
+
+GraphPanel::GraphTile::~GraphTile()
+{
+    clearCallbacks();
+    for (auto* button : { lockButton.get(), openButton.get(), removeButton.get() })
+        button->onClick = nullptr;
+}
+
+void GraphPanel::GraphTile::clearCallbacks()
+{
+    onOpen = nullptr;
+    onRemove = nullptr;
+    onLockToggled = nullptr;
+    onDragStarted = nullptr;
+    onDragMoved = nullptr;
+    onDragEnded = nullptr;
+}
+
+void GraphPanel::GraphTile::updateTexts (const juce::String& title)
+{
+    titleLabel.setText (title, juce::dontSendNotification);
+    titleLabel.setTooltip (translated ("graphpanel_move_tooltip"));
+    openButton->setStateTexts (translated ("graphpanel_open_button"), translated ("graphpanel_open_button"));
+    openButton->setTooltip (translated ("graphpanel_open_tooltip"));
+    lockButton->setStateTexts (translated ("graphpanel_lock_button"), translated ("graphpanel_lock_button"));
+    lockButton->setTooltip (translated ("graphpanel_lock_tooltip"));
+    removeButton->setTooltip (translated ("graphpanel_remove_tooltip"));
+}
+
+void GraphPanel::GraphTile::setLockedState (bool shouldBeLocked)
+{
+    locked = shouldBeLocked;
+    lockButton->setToggleState (locked, juce::dontSendNotification);
+    setMouseCursor (locked ? juce::MouseCursor::NormalCursor : juce::MouseCursor::DraggingHandCursor);
+    repaint();
+}
+
+void GraphPanel::GraphTile::resized()
+{
+    const auto a = std::max (0, getWidth() - 2 * frame);
+    const auto below = std::max (0, getHeight() - 2 * frame);
+    const auto c = std::min (below, headerHeight);
+    const auto rest = below - c;
+    const auto gap = std::min (headerGap, rest);
+
+    auto x = frame + a;
+    auto room = a;
+    for (auto [button, width] :
+         { std::pair { removeButton.get(), removeWidth }, std::pair { openButton.get(), openWidth },
+           std::pair { lockButton.get(), lockWidth } })
+    {
+        const auto w = std::min (width, room);
+        x -= w;
+        room -= w;
+        button->setBounds (x, frame, w, c);
+        if (button != lockButton.get())
+        {
+            const auto g = std::min (buttonGap, room);
+            x -= g;
+            room -= g;
+        }
+    }
+
+    titleLabel.setBounds (frame, frame, std::max (0, lockButton->getX() - frame - frame), c);
+    if (content != nullptr)
+        content->setBounds (frame, frame + c + gap, a, rest - gap);
+}
+
+void GraphPanel::GraphTile::paintContent (juce::Graphics& g)
+{
+    if (! locked)
+        return;
+    g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 0x59));
+    g.drawRoundedRectangle (2.5f, 2.5f, (float) getWidth() - 5.0f, (float) getHeight() - 5.0f, 13.0f, 1.5f);
+}
+
+void GraphPanel::GraphTile::refreshTheme()
+{
+    titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    for (auto* button : { lockButton.get(), openButton.get(), removeButton.get() })
+        button->refreshTheme();
+    if (auto* themed = dynamic_cast<Theme::ThemeRefreshable*> (content.get()))
+        themed->refreshTheme();
+    repaint();
+}
+
+void GraphPanel::GraphTile::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = false;
+    dragArmed = ! locked && isInHeaderBand (e.getPosition().y);
+}
+
+void GraphPanel::GraphTile::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragArmed)
+        return;
+
+    if (! dragging)
+    {
+        if (juce::roundToInt (e.mouseDownPosition.getDistanceFrom (e.position)) < dragThreshold)
+            return;
+        dragging = true;
+        if (auto callback = onDragStarted)
+            callback();
+    }
+
+    if (auto callback = onDragMoved)
+        callback (e.getEventRelativeTo (getParentComponent() != nullptr ? getParentComponent() : this).getPosition());
+}
+
+void GraphPanel::GraphTile::mouseUp (const juce::MouseEvent& e)
+{
+    const auto wasDragging = dragging;
+    dragArmed = false;
+    dragging = false;
+    if (! wasDragging)
+        return;
+    if (auto callback = onDragEnded)
+        callback (e.getEventRelativeTo (getParentComponent() != nullptr ? getParentComponent() : this).getPosition());
+}
+
+void GraphPanel::GraphTile::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (! locked && isInHeaderBand (e.getPosition().y) ? juce::MouseCursor::DraggingHandCursor
+                                                                   : juce::MouseCursor::NormalCursor);
+}
+
+void GraphPanel::DropIndicator::paint (juce::Graphics& g)
+{
+    const auto base = valid ? ThemeColours::primaryText.withAlpha (1.0f) : ThemeColours::dropTargetInvalid;
+    g.setColour (base.withAlpha ((juce::uint8) 0x38));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
+    g.setColour (base.withAlpha ((juce::uint8) 0xd9));
+    g.drawRoundedRectangle (1.0f, 1.0f, (float) getWidth() - 2.0f, (float) getHeight() - 2.0f, 4.0f, 2.0f);
+}
