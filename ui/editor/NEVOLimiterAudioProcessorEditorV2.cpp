@@ -152,13 +152,16 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
         };
     }
 
+    bottomBar = std::make_unique<BottomBarPanel> (parameterTree, processor);
+
     meterContainer = std::make_unique<MeterContainerWithSliders> (
         juce::String(), processor, parameterTree, &lookAndFeel, MeterContainerWithSliders::Source::main);
 
+    navigationPanel = std::make_unique<NavigationPanel> (parameterTree, processor, this);
     windowButtons = std::make_unique<WindowButtonPanel> (parameterTree, processor);
 
-    // The bottom bar, navigation rail, optimisation, help, graph and crossfeed panels come with their
-    // own pieces; until then their slots stay empty.
+    // The optimisation, help, graph and crossfeed panels come with their own pieces; until then their
+    // slots stay empty.
     navigationMaster = std::make_unique<NavigationMasterPanel>();
     navigationMaster->setPanels (navigationPanel.get(), windowButtons.get());
 
