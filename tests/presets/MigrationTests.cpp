@@ -75,7 +75,12 @@ TEST (MigrationRegistry, StatusListRunResultsAndListeners)
     const auto suffix = juce::Uuid().toString().toStdString();
     bool signedIn = false;
     registry.addPrecondition ("signed_in", [&] { return signedIn; });
-    registry.registerItem ({ "user-" + suffix, 1, { "signed_in" }, [] { return Migration::Result { 3, 1, 0, {} }; },
+    registry.registerItem ({ "user-" + suffix,
+                             1,
+                             { "signed_in" },
+                             [] {
+                                 return Migration::Result { 3, 1, 0, {} };
+                             },
                              [] { return 3; } });
     registry.registerItem ({ "auto-" + suffix, 0, {}, [] { return Migration::Result { 2, 0, 0, {} }; } });
     registry.registerItem ({ "empty-" + suffix, 0, {}, nullptr, [] { return 0; } });

@@ -76,7 +76,7 @@ void BottomBarLanguageMenuLookAndFeel::drawPopupMenuBackground (juce::Graphics& 
 }
 
 void BottomBarLanguageMenuLookAndFeel::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
-                                                                          const juce::PopupMenu::Options&)
+                                                                           const juce::PopupMenu::Options&)
 {
     drawPopupMenuBackground (g, width, height);
 }
@@ -171,7 +171,8 @@ BottomBarPanel::BottomBarPanel (juce::AudioProcessorValueTreeState& stateToUse, 
     updateProcessingStatus();
     clearAuxStatusLabel();
 
-    migrationPill = std::make_unique<HorizontalButton> (LocaleManager::getInstance().translate ("migration_pill_label"));
+    migrationPill =
+        std::make_unique<HorizontalButton> (LocaleManager::getInstance().translate ("migration_pill_label"));
     migrationPill->setFontHeight (12.0f);
     migrationPill->setClickingTogglesState (false);
     migrationPill->onClick = [safe]
@@ -231,8 +232,8 @@ BottomBarPanel::~BottomBarPanel()
 juce::String BottomBarPanel::languageDisplayName (const juce::String& code)
 {
     static const std::pair<const char*, const char*> names[] = {
-        { "en", "ENGLISH (EN)" },   { "ru", "РУССКИЙ (RU)" },  { "jp", "日本語 (JP)" },     { "pt", "PORTUGUÊS (PT)" },
-        { "de", "DEUTSCH (DE)" },   { "es", "ESPAÑOL (ES)" },  { "fr", "FRANÇAIS (FR)" },
+        { "en", "ENGLISH (EN)" }, { "ru", "РУССКИЙ (RU)" }, { "jp", "日本語 (JP)" },   { "pt", "PORTUGUÊS (PT)" },
+        { "de", "DEUTSCH (DE)" }, { "es", "ESPAÑOL (ES)" }, { "fr", "FRANÇAIS (FR)" },
     };
     for (const auto& [c, name] : names)
         if (code == c)
@@ -485,7 +486,8 @@ void BottomBarPanel::updateMigrationPill()
     if (done)
         migrationPill->setButtonText (locale.translate ("migration_pill_label_done"));
     else if (total > 0)
-        migrationPill->setButtonText (locale.translate ("migration_pill_label_count").replace ("{count}", juce::String (total)));
+        migrationPill->setButtonText (
+            locale.translate ("migration_pill_label_count").replace ("{count}", juce::String (total)));
     else
         migrationPill->setButtonText (locale.translate ("migration_pill_label"));
 
@@ -591,7 +593,8 @@ void BottomBarPanel::resized()
     {
         if (migrationPillVisible)
         {
-            const auto textWidth = juce::roundToInt (makeFont (12.0f, true).getStringWidthFloat (migrationPill->getButtonText()));
+            const auto textWidth =
+                juce::roundToInt (makeFont (12.0f, true).getStringWidthFloat (migrationPill->getButtonText()));
             auto p = juce::jmax (78, textWidth + 28);
             p = juce::jmin (p, r);
             r -= p;
@@ -617,8 +620,9 @@ void BottomBarPanel::resized()
         auto x = c + r;
         auto room = k;
         bool first = true;
-        for (auto [label, shown] : { std::pair { &clusterLabelA, clusterAShown }, std::pair { &clusterLabelB, clusterBShown },
-                                     std::pair { &clusterLabelC, clusterCShown } })
+        for (auto [label, shown] :
+             { std::pair { &clusterLabelA, clusterAShown }, std::pair { &clusterLabelB, clusterBShown },
+               std::pair { &clusterLabelC, clusterCShown } })
         {
             if (! shown)
                 continue;
@@ -638,8 +642,9 @@ void BottomBarPanel::resized()
 
     const juce::Rectangle<int> area (c + 4, y0, juce::jmax (0, r - 8), juce::jmax (0, h));
     juce::Array<juce::Label*> shownLabels;
-    for (auto [label, shown] : { std::pair { &auxStatusLabel, auxStatusShown }, std::pair { &playerStatusLabel, playerStatusShown },
-                                 std::pair { &processingStatusLabel, processingStatusShown } })
+    for (auto [label, shown] :
+         { std::pair { &auxStatusLabel, auxStatusShown }, std::pair { &playerStatusLabel, playerStatusShown },
+           std::pair { &processingStatusLabel, processingStatusShown } })
     {
         label->setBounds (0, 0, 0, 0);
         if (shown)
@@ -725,7 +730,8 @@ void BottomBarPanel::drawStatusPillBackground (juce::Graphics& g, juce::Rectangl
     g.fillRoundedRectangle (x + 2.0f, y + 7.0f, iw, ih, ih / 2.0f);
 
     g.setColour (withAlphaF (base.interpolatedWith (glow, 0.25f), light ? 0.56f + 0.14f * e : 0.72f + 0.14f * e));
-    g.drawRoundedRectangle (x + 2.5f, y + 7.5f, juce::jmax (0.0f, iw - 1.0f), juce::jmax (0.0f, ih - 1.0f), ih / 2.0f, 1.0f);
+    g.drawRoundedRectangle (x + 2.5f, y + 7.5f, juce::jmax (0.0f, iw - 1.0f), juce::jmax (0.0f, ih - 1.0f), ih / 2.0f,
+                            1.0f);
 }
 
 void BottomBarPanel::drawStatusPillText (juce::Graphics& g, const juce::Label& label, juce::Colour glow, float e)
@@ -740,11 +746,11 @@ void BottomBarPanel::drawStatusPillText (juce::Graphics& g, const juce::Label& l
 
     g.setFont (label.getFont());
     g.setColour (withAlphaF (glow, lo + (hi - lo) * e));
-    g.drawFittedText (label.getText(), { x, label.getY() - 1, width, label.getHeight() }, juce::Justification::centred, 1,
-                      0.0f);
+    g.drawFittedText (label.getText(), { x, label.getY() - 1, width, label.getHeight() }, juce::Justification::centred,
+                      1, 0.0f);
     g.setColour (withAlphaF (ThemeColours::primaryText, textAlpha));
-    g.drawFittedText (label.getText(), { x, label.getY() + 1, width, label.getHeight() }, juce::Justification::centred, 1,
-                      0.0f);
+    g.drawFittedText (label.getText(), { x, label.getY() + 1, width, label.getHeight() }, juce::Justification::centred,
+                      1, 0.0f);
 }
 
 void BottomBarPanel::paintContent (juce::Graphics& g)
@@ -757,8 +763,9 @@ void BottomBarPanel::paintContent (juce::Graphics& g)
         drawStatusPillBackground (g, clusterLabelB.getBounds().toFloat(), base, glow, e);
         drawStatusPillText (g, clusterLabelB, glow, e);
     }
-    for (auto [label, shown] : { std::pair { &auxStatusLabel, auxStatusShown }, std::pair { &processingStatusLabel, processingStatusShown },
-                                 std::pair { &playerStatusLabel, playerStatusShown } })
+    for (auto [label, shown] :
+         { std::pair { &auxStatusLabel, auxStatusShown }, std::pair { &processingStatusLabel, processingStatusShown },
+           std::pair { &playerStatusLabel, playerStatusShown } })
     {
         if (! shown || ! label->isVisible())
             continue;

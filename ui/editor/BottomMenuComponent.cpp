@@ -40,7 +40,7 @@ LanguageTextArray accountTooltips = {
     "Ouvrir votre compte : connexion, licence et mises à jour.",
 };
 
-#define ORVALENT_ICON(body) \
+#define ORVALENT_ICON(body)                                                                                            \
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">" body "</svg>"
 
 // A head and shoulders.
@@ -60,7 +60,8 @@ const char* const paletteIcon = ORVALENT_ICON (
 // A question mark in a circle.
 const char* const helpIcon = ORVALENT_ICON (
     "<path fill=\"white\" fill-rule=\"evenodd\" d=\"M12 2a10 10 0 1 1 0 20a10 10 0 1 1 0-20zm0 2a8 8 0 1 0 0 "
-    "16a8 8 0 1 0 0-16zm-1 11.5h2v2h-2zM12 6.5c2.2 0 3.8 1.3 3.8 3.1c0 1.5-.9 2.2-1.8 2.8c-.7.4-1 .8-1 1.6h-2c0-1.6.7-2.4 "
+    "16a8 8 0 1 0 0-16zm-1 11.5h2v2h-2zM12 6.5c2.2 0 3.8 1.3 3.8 3.1c0 1.5-.9 2.2-1.8 2.8c-.7.4-1 .8-1 "
+    "1.6h-2c0-1.6.7-2.4 "
     "1.7-3c.7-.4 1.1-.8 1.1-1.4c0-.7-.7-1.2-1.8-1.2s-1.9.6-2 1.5h-2c.1-2 1.8-3.4 4-3.4z\"/>");
 #undef ORVALENT_ICON
 
@@ -169,9 +170,9 @@ void BottomMenuPopup::resized()
     r -= m + g;
     auto y = 8 + m + g;
 
-    const std::initializer_list<juce::Component*> rows { dataButton.get(), accountButton.get(), settingsButton.get(),
-                                                         colorButton.get(), audioSettingsButton.get(),
-                                                         manualButton.get() };
+    const std::initializer_list<juce::Component*> rows { dataButton.get(),          accountButton.get(),
+                                                         settingsButton.get(),      colorButton.get(),
+                                                         audioSettingsButton.get(), manualButton.get() };
     for (auto* row : rows)
     {
         if (row == nullptr)
@@ -223,8 +224,7 @@ void BottomMenuPopup::localeChanged()
 void BottomMenuPopup::buttonClicked (juce::Button* button)
 {
     const bool known = button == closeButton.get() || button == dataButton.get() || button == accountButton.get() ||
-                       button == settingsButton.get() || button == colorButton.get() ||
-                       button == manualButton.get() ||
+                       button == settingsButton.get() || button == colorButton.get() || button == manualButton.get() ||
                        (audioSettingsButton != nullptr && button == audioSettingsButton.get());
     if (! known)
         return;
@@ -257,7 +257,8 @@ void BottomMenuPopup::handleEntry (juce::Button* button)
         toggleDrawer (*editor, editor->getOptimizationDataHost(), &Editor::openOptimizationDataDrawer,
                       &Editor::hideOptimizationDataDrawer);
     else if (button == accountButton.get())
-        toggleDrawer (*editor, editor->getAccountHost(), &Editor::showAccountPanelPopup, &Editor::hideAccountPanelPopup);
+        toggleDrawer (*editor, editor->getAccountHost(), &Editor::showAccountPanelPopup,
+                      &Editor::hideAccountPanelPopup);
     else if (button == settingsButton.get())
         toggleDrawer (*editor, editor->getSettingsGeneralHost(), &Editor::openSettingsGeneralDrawer,
                       &Editor::hideSettingsGeneralDrawer);

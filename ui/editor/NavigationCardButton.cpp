@@ -41,8 +41,8 @@ void NavigationCardButton::CardSurface::paintSelectedBackground (juce::Graphics&
 
     const auto barHeight = juce::jmin (r.getHeight(), 2.6f);
     g.setColour (ThemeColours::accentHighlight.withAlpha ((juce::uint8) 0xd9));
-    g.fillRoundedRectangle (1.6f + 0.35f * radius, r.getBottom() - barHeight, juce::jmax (r.getWidth() - 0.7f * radius, 0.0f),
-                            barHeight, 1.3f);
+    g.fillRoundedRectangle (1.6f + 0.35f * radius, r.getBottom() - barHeight,
+                            juce::jmax (r.getWidth() - 0.7f * radius, 0.0f), barHeight, 1.3f);
 }
 
 void NavigationCardButton::CardSurface::paintContent (juce::Graphics& g)
@@ -69,7 +69,8 @@ void NavigationCardButton::CardSurface::paintContent (juce::Graphics& g)
 
     if (layoutMode == LayoutMode::tile)
     {
-        auto area = juce::Rectangle<float> (6.0f, 3.5f, (float) juce::jmax (width - 12, 0), (float) juce::jmax (height - 7, 0));
+        auto area =
+            juce::Rectangle<float> (6.0f, 3.5f, (float) juce::jmax (width - 12, 0), (float) juce::jmax (height - 7, 0));
         if (switchVisible || hasIcon)
         {
             const auto shift = juce::jmin (area.getHeight(), 27.0f);
@@ -203,8 +204,8 @@ void NavigationCardButton::updateIcon()
     }
 
     const auto svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
-                     "<path d=\"M0 0h24v24H0z\" fill=\"none\"/><path fill=\"white\" d=\""
-                     + iconPath + "\"/></svg>";
+                     "<path d=\"M0 0h24v24H0z\" fill=\"none\"/><path fill=\"white\" d=\"" +
+                     iconPath + "\"/></svg>";
     if (icon->getIconSvg() != svg)
         icon->setIconSvg (svg);
     icon->setVisible (true);

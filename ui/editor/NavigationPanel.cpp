@@ -16,8 +16,8 @@ struct CardSetup
 
 // In the order of NavigationPanel::Card.
 const CardSetup cardSetups[] = {
-    { "graphs", "Graphs Column", true, false },   { "help", "Help Column", true, true },
-    { "meters", "Meter Column", true, false },    { "split", "Inspector Column", false, false },
+    { "graphs", "Graphs Column", true, false },     { "help", "Help Column", true, true },
+    { "meters", "Meter Column", true, false },      { "split", "Inspector Column", false, false },
     { "crossfeed", "Crossfeed Panel", true, true }, { "visuals", "Crossfeed Visuals", true, false },
 };
 
@@ -118,7 +118,8 @@ NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEV
 
     if (editor != nullptr)
     {
-        auto set = [this] (Card kind, bool on) { cards[(size_t) kind]->setToggleState (on, juce::dontSendNotification); };
+        auto set = [this] (Card kind, bool on)
+        { cards[(size_t) kind]->setToggleState (on, juce::dontSendNotification); };
         set (Card::graphs, editor->isGraphPanelVisible());
         set (Card::split, editor->isRightColumnOpen());
         set (Card::crossfeed, editor->isCrossfeedPanelVisible());
@@ -310,12 +311,11 @@ void NavigationPanel::refreshTheme()
 
 void NavigationPanel::registerDemoTargets (TargetRegistry& registry)
 {
-    const std::pair<const char*, Card> triggers[] = { { "button.nav.c1", Card::graphs },
-                                                      { "button.nav.c7", Card::help },
-                                                      { "button.nav.c8", Card::meters },
-                                                      { "button.nav.inspector", Card::split },
-                                                      { "button.nav.crossfeed", Card::crossfeed },
-                                                      { "button.nav.crossfeedVisuals", Card::visuals } };
+    const std::pair<const char*, Card> triggers[] = {
+        { "button.nav.c1", Card::graphs },           { "button.nav.c7", Card::help },
+        { "button.nav.c8", Card::meters },           { "button.nav.inspector", Card::split },
+        { "button.nav.crossfeed", Card::crossfeed }, { "button.nav.crossfeedVisuals", Card::visuals }
+    };
     juce::Component::SafePointer<NavigationPanel> safe (this);
     for (const auto& [id, kind] : triggers)
         registry.registerButton (
@@ -489,7 +489,7 @@ void NavigationPanel::paint (juce::Graphics& g)
 
 void NavigationPanel::drawSeparator (juce::Graphics& g)
 {
-    g.setGradientFill (juce::ColourGradient (ThemeColours::accentSecondary, 0.0f, separatorY, ThemeColours::accentPrimary,
-                                             separatorWidth, separatorY, false));
+    g.setGradientFill (juce::ColourGradient (ThemeColours::accentSecondary, 0.0f, separatorY,
+                                             ThemeColours::accentPrimary, separatorWidth, separatorY, false));
     g.fillRoundedRectangle (12.0f, separatorY, separatorWidth - 24.0f, separatorThickness, separatorThickness * 0.5f);
 }

@@ -1,9 +1,11 @@
 #include "EditorTestSupport.h"
 #include "ParameterHostProcessor.h"
 #include "TestSupport.h"
+#include "ui/DesktopTestSupport.h"
 #include "presets/ui/MigrationDialog.h"
 #include "ui/editor/BottomBarPanel.h"
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -19,7 +21,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout playerLayout()
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "demoPlayerEnabled", 1 }, "Player",
                                                              juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "current_language", 1 }, "Language", 0, 6, 0));
+    layout.add (
+        std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "current_language", 1 }, "Language", 0, 6, 0));
     return layout;
 }
 
@@ -94,8 +97,10 @@ TEST (BottomBar, LayoutOfTheButtonsAndTheEmptyAreas)
 
     // Under 10 px: an empty inner area and zero-size children.
     bar.setSize (8, 40);
-    for (auto* child : { static_cast<juce::Component*> (&bar.getMenu()), static_cast<juce::Component*> (&bar.getLanguageButton()),
-                         static_cast<juce::Component*> (&bar.getBlackoutButton()), static_cast<juce::Component*> (&bar.getMigrationPill()) })
+    for (auto* child :
+         { static_cast<juce::Component*> (&bar.getMenu()), static_cast<juce::Component*> (&bar.getLanguageButton()),
+           static_cast<juce::Component*> (&bar.getBlackoutButton()),
+           static_cast<juce::Component*> (&bar.getMigrationPill()) })
         EXPECT_EQ (child->getWidth(), 0);
     bar.setSize (960, 8);
     EXPECT_EQ (bar.getMenu().getHeight(), 0);
@@ -119,8 +124,8 @@ TEST (BottomBar, ThePlayerNoteIsCentredOnTheInnerWidthAndHalfIsOff)
     ASSERT_TRUE (bar.isPlayerStatusShown());
     auto& label = bar.getPlayerStatusLabel();
     EXPECT_EQ (label.getText(), LocaleManager::getInstance().translate ("bottombar_internal_audio_player_enabled"));
-    const auto t = juce::jmin (label.getWidth(),
-                               (int) std::ceil (label.getFont().getStringWidthFloat (label.getText())) + 34);
+    const auto t =
+        juce::jmin (label.getWidth(), (int) std::ceil (label.getFont().getStringWidthFloat (label.getText())) + 34);
     EXPECT_EQ (label.getWidth(), t);
     EXPECT_EQ (label.getX(), (950 - t) / 2 + 5) << "centred on the inner width, not the centre area";
     EXPECT_EQ (label.getY(), 5);
@@ -169,8 +174,8 @@ TEST (BottomBar, ChoosingGermanWritesTheParameterAndLoadsTheTableOnce)
 
 TEST (BottomBar, TheChevronOpensTheMenuAndEndsOff)
 {
-    if (! juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        GTEST_SKIP() << "needs an X display";
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display (ctest runs under xvfb-run)";
     BarFixture f;
     auto& button = f.bar->getLanguageButton();
     button.setChevronState (true, true);
@@ -224,7 +229,8 @@ TEST (BottomBarStatus, TheMigrationPillFollowsTheRegistry)
     }
     {
         BarFixture f;
-        f.registry().registerItem ({ "kind0-" + juce::Uuid().toString().toStdString(), 0, { "never" }, nullptr, [] { return 7; } });
+        f.registry().registerItem (
+            { "kind0-" + juce::Uuid().toString().toStdString(), 0, { "never" }, nullptr, [] { return 7; } });
         f.registry().refreshStatus();
         EXPECT_FALSE (f.bar->isMigrationPillVisible());
         EXPECT_EQ (f.bar->getMigrationPill().getWidth(), 0);
@@ -236,8 +242,9 @@ TEST (BottomBarStatus, AnAppliedRunShowsMigratedUntilTheDialogOpens)
 {
     BarFixture f;
     auto& pill = f.bar->getMigrationPill();
-    f.registry().registerItem ({ "applied-" + juce::Uuid().toString().toStdString(), 1, {},
-                                 [] { return Migration::Result { 4, 0, 0, "moved" }; } });
+    f.registry().registerItem ({ "applied-" + juce::Uuid().toString().toStdString(), 1, {}, [] {
+                                    return Migration::Result { 4, 0, 0, "moved" };
+                                } });
     f.registry().runPendingMigrations();
     EXPECT_TRUE (f.bar->isMigrationPillVisible());
     EXPECT_EQ (pill.getButtonText(), "MIGRATED");
@@ -279,12 +286,16 @@ TEST (BottomBarStatus, TheSyncKeyRunsPendingMigrationsOnceAfterThePostedCall)
 {
     BarFixture f;
     int runs = 0;
-    f.registry().registerItem ({ "sync-" + juce::Uuid().toString().toStdString(), 0, {}, [&]
+    f.registry().registerItem ({ "sync-" + juce::Uuid().toString().toStdString(),
+                                 0,
+                                 {},
+                                 [&]
                                  {
                                      ++runs;
                                      return Migration::Result {};
                                  } });
-    f.processor->parameters.state.setProperty ("profile_sync_last_success_ms", juce::Time::currentTimeMillis(), nullptr);
+    f.processor->parameters.state.setProperty ("profile_sync_last_success_ms", juce::Time::currentTimeMillis(),
+                                               nullptr);
     EXPECT_EQ (runs, 0);
     testsupport::pumpMessages (30);
     EXPECT_EQ (runs, 1);
@@ -326,8 +337,10 @@ TEST (BottomBarStatus, PillAlphasOnDarkAndLightThemes)
         bool light;
         float emphasis, glow, fill;
     };
-    const Case cases[] = { { false, 0.0f, 0.14f, 0.18f }, { false, 1.0f, 0.24f, 0.30f },
-                           { true, 0.0f, 0.06f, 0.14f },  { true, 1.0f, 0.12f, 0.22f } };
+    const Case cases[] = { { false, 0.0f, 0.14f, 0.18f },
+                           { false, 1.0f, 0.24f, 0.30f },
+                           { true, 0.0f, 0.06f, 0.14f },
+                           { true, 1.0f, 0.12f, 0.22f } };
     for (const auto& c : cases)
     {
         ThemeSeeds seeds;

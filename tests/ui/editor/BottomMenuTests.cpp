@@ -76,8 +76,8 @@ TEST (BottomMenu, TheStandalonePopupSitsAboveTheButtonWithSixRows)
     EXPECT_EQ (f.popup().getBounds(), juce::Rectangle<int> (5, 475, 240, 266));
     EXPECT_TRUE (menu.getArrowButton().toggleButton.getToggleState());
 
-    const juce::Component* rows[] = { &f.popup().getDataButton(), &f.popup().getAccountButton(),
-                                      &f.popup().getSettingsButton(), &f.popup().getColorButton(),
+    const juce::Component* rows[] = { &f.popup().getDataButton(),         &f.popup().getAccountButton(),
+                                      &f.popup().getSettingsButton(),     &f.popup().getColorButton(),
                                       f.popup().getAudioSettingsButton(), &f.popup().getManualButton() };
     int y = 38;
     for (const auto* row : rows)

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 #include "TestSupport.h"
+#include "ui/DesktopTestSupport.h"
+#include "ui/editor/BottomBarPanel.h"
 #include "ui/editor/NavigationPanel.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
@@ -54,8 +56,8 @@ TEST (NavigationRail, CardsFitTheRailHeight)
         int tileHeight;
     };
     const Case cases[] = {
-        { 205, Mode::full, Mode::full, 54, true, 66 },      { 204, Mode::full, Mode::compact, 40, true, 66 },
-        { 191, Mode::full, Mode::compact, 40, true, 66 },   { 190, Mode::compact, Mode::compact, 40, true, 66 },
+        { 205, Mode::full, Mode::full, 54, true, 66 },       { 204, Mode::full, Mode::compact, 40, true, 66 },
+        { 191, Mode::full, Mode::compact, 40, true, 66 },    { 190, Mode::compact, Mode::compact, 40, true, 66 },
         { 177, Mode::compact, Mode::compact, 40, true, 66 }, { 176, Mode::compact, Mode::compact, 40, true, 65 },
         { 100, Mode::compact, Mode::compact, 40, false, 0 },
     };
@@ -327,7 +329,8 @@ TEST (NavigationRail, PaintsTheSelectedUnderlineAndTheHoverVeil)
     const auto veilSelected = paintSurface().getPixelAt (4, 27);
     const auto selectedNoHover = selected.getPixelAt (4, 27);
     const auto expected = backdrop.overlaidWith (
-        ThemeColours::accentPrimary.interpolatedWith (ThemeColours::accentSecondary, 4.0f / 166.0f).withAlpha ((juce::uint8) 31));
+        ThemeColours::accentPrimary.interpolatedWith (ThemeColours::accentSecondary, 4.0f / 166.0f)
+            .withAlpha ((juce::uint8) 31));
     EXPECT_NEAR (veil.getRed(), expected.getRed(), 4);
     EXPECT_NEAR (veil.getBlue(), expected.getBlue(), 4);
     EXPECT_GT (veilSelected.getBlue(), selectedNoHover.getBlue());
@@ -360,4 +363,37 @@ TEST (NavigationRail, Screenshot)
     editortest::savePng (image, "navigation-rail");
     EXPECT_EQ (image.getWidth(), 180);
     EXPECT_EQ (image.getHeight(), 692);
+}
+
+TEST (NavigationRail, ChoosingDeutschInARealEditorRetitlesTheCards)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display (ctest runs under xvfb-run)";
+    ScopedInterfaceFonts fonts;
+    auto processor = editortest::makeProcessorWith();
+    {
+        MasterEditor master (*processor);
+        master.addToDesktop (0);
+        master.setVisible (true);
+        testsupport::pumpMessages (30);
+        auto* main = dynamic_cast<NEVOLimiterAudioProcessorEditorV2*> (master.getChildComponent (0));
+        ASSERT_NE (main, nullptr);
+
+        main->getBottomBar()->handleLanguageMenuResult (5); // DEUTSCH (DE)
+        testsupport::pumpMessages (60);
+        auto* rail = main->getNavigationPanel();
+        EXPECT_EQ (rail->getCard (Card::graphs)->getDisplayTitle(), "GRAPHEN");
+        EXPECT_EQ (rail->getCard (Card::meters)->getDisplayTitle(), "ANZEIGEN");
+        EXPECT_EQ (rail->getCard (Card::split)->getDisplayTitle(), "GETEILTE ANSICHT");
+
+        const auto railArea = master.getLocalArea (rail, rail->getLocalBounds());
+        editortest::savePng (master.createComponentSnapshot (railArea, true), "navigation-rail-de");
+        editortest::savePng (master.createComponentSnapshot (master.getLocalBounds(), true), "main-editor-de");
+
+        main->getBottomBar()->handleLanguageMenuResult (1);
+        testsupport::pumpMessages (60);
+        EXPECT_EQ (rail->getCard (Card::graphs)->getDisplayTitle(), "GRAPHS");
+        master.removeFromDesktop();
+    }
+    testsupport::pumpMessages (20);
 }
