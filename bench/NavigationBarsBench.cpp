@@ -21,6 +21,18 @@ struct Fixture
     std::unique_ptr<NEVOLimiterAudioProcessor> processor = testsupport::makePreparedProcessor();
 };
 
+/** Paints the component with its children into an image of its size, once per iteration. */
+void paintRepeatedly (benchmark::State& state, juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        component.paintEntireComponent (g, true);
+    }
+    testsupport::reportShareOfBudget (state, budgetSeconds, "share_of_0.5ms");
+}
+
 void paintRail (benchmark::State& state)
 {
     Fixture f;
@@ -31,13 +43,7 @@ void paintRail (benchmark::State& state)
     crossfeed->handlePointerEnter();
     rail.getCard (NavigationPanel::Card::graphs)->setToggleState (true, juce::dontSendNotification);
 
-    juce::Image image (juce::Image::ARGB, 180, 692, true);
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        rail.paintEntireComponent (g, true);
-    }
-    testsupport::reportShareOfBudget (state, budgetSeconds, "share_of_0.5ms");
+    paintRepeatedly (state, rail);
 }
 
 void paintBottomBar (benchmark::State& state)
@@ -53,13 +59,7 @@ void paintBottomBar (benchmark::State& state)
     if (! bar.isMigrationPillVisible() || ! bar.isProcessingStatusShown())
         state.SkipWithError ("the two pills are not shown");
 
-    juce::Image image (juce::Image::ARGB, 960, 40, true);
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        bar.paintEntireComponent (g, true);
-    }
-    testsupport::reportShareOfBudget (state, budgetSeconds, "share_of_0.5ms");
+    paintRepeatedly (state, bar);
 }
 
 void relayoutAfterHoverGrowth (benchmark::State& state)
@@ -85,10 +85,5 @@ BENCHMARK (relayoutAfterHoverGrowth)->Unit (benchmark::kMicrosecond);
 int main (int argc, char** argv)
 {
     const testsupport::ScopedIsolatedHome home ("orvalent-navigation-bars-bench");
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::runBenchmarks (argc, argv);
 }
