@@ -6,6 +6,7 @@
 #include "ui/editor/BottomBarPanel.h"
 #include "ui/editor/NavigationPanel.h"
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LocaleManager.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +20,7 @@ struct Fixture
     const juce::ScopedJuceInitialiser_GUI juce;
     ScopedInterfaceFonts fonts;
     std::unique_ptr<NEVOLimiterAudioProcessor> processor = testsupport::makePreparedProcessor();
+    const bool english = LocaleManager::getInstance().setLanguage ("en");
 };
 
 /** Paints the component with its children into an image of its size, once per iteration. */

@@ -137,9 +137,11 @@ void Registry::rebuildStatus()
 
 void Registry::refreshStatus()
 {
-    if (running.load())
+    // One rebuild at a time; a run going on rebuilds and notifies at its end anyway.
+    if (running.exchange (true))
         return;
     rebuildStatus();
+    running = false;
     notifyListeners();
 }
 

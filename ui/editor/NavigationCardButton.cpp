@@ -24,6 +24,7 @@ NavigationCardButton::CardSurface::CardSurface (NavigationCardButton& ownerCard)
     setGlassEnabled (true);
     setGradientAlphas (0.8f, 0.3f);
     setFillTransparent (false);
+    setSurfaceCached (true); // the surface only changes with the size and the theme; hover repaints it often
     setInterceptsMouseClicks (false, false);
 }
 

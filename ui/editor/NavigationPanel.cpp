@@ -132,6 +132,7 @@ NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEV
     repaint();
     setGlassEnabled (true);
     repaint();
+    setSurfaceCached (true);
     setLookAndFeel (&lookAndFeel);
 }
 

@@ -19,6 +19,7 @@ struct RailFixture
 {
     explicit RailFixture (int height = 692) : processor (editortest::makeProcessorWith())
     {
+        LocaleManager::getInstance().setLanguage ("en"); // as the editor does before it builds the rail
         rail = std::make_unique<NavigationPanel> (processor->parameters, *processor, nullptr);
         for (int i = 0; i < 6; ++i)
             if (auto* card = rail->getCard ((Card) i))
