@@ -91,7 +91,6 @@ BottomBarPanel::BottomBarPanel (juce::AudioProcessorValueTreeState& stateToUse, 
     LocaleManager::getInstance().addListener (this);
     state.state.addListener (this);
     setOutlineThickness (1.4f);
-    setSurfaceCached (true); // repainted on every 500 ms tick while a status shows
 
     for (auto* label : { &clusterLabelA, &clusterLabelB, &clusterLabelC })
     {

@@ -132,7 +132,6 @@ NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEV
     repaint();
     setGlassEnabled (true);
     repaint();
-    setSurfaceCached (true);
     setLookAndFeel (&lookAndFeel);
 }
 
