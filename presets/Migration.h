@@ -132,7 +132,8 @@ public:
         listeners. Nothing when no item is registered or a run is going on. */
     void runPendingMigrations();
 
-    /** Rebuilds the status list from the items and the store, then notifies the listeners. */
+    /** Rebuilds the status list from the items and the store, then notifies the listeners; nothing while a
+        run or another rebuild is going on (a run notifies at its end). */
     void refreshStatus();
 
     /** One entry per item with pending work, in registration order. */

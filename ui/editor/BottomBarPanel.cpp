@@ -776,29 +776,22 @@ void BottomBarPanel::paintContent (juce::Graphics& g)
 
 void BottomBarPanel::registerDemoTargets (TargetRegistry& registry)
 {
-    juce::Component::SafePointer<BottomBarPanel> safe (this);
-    registry.registerButton (
-        "button.bottomBar.migrate", migrationPill.get(),
-        [safe]
-        {
-            if (safe != nullptr)
-                safe->showMigrationDialog();
-        },
-        "Migration");
-    registry.registerButton (
-        "button.bottomBar.language", languageButton.get(),
-        [safe]
-        {
-            if (safe != nullptr)
-                safe->showLanguagePopupMenu();
-        },
-        "Language");
-    registry.registerButton (
-        "button.bottomBar.blackout", blackoutButton.get(),
-        [safe]
-        {
-            if (safe != nullptr)
-                safe->blackoutButton->triggerClick();
-        },
-        "Blackout");
+    using Action = void (*) (BottomBarPanel&);
+    const std::tuple<const char*, juce::Component*, Action, const char*> targets[] = {
+        { "button.bottomBar.migrate", migrationPill.get(), [] (BottomBarPanel& bar) { bar.showMigrationDialog(); },
+          "Migration" },
+        { "button.bottomBar.language", languageButton.get(), [] (BottomBarPanel& bar) { bar.showLanguagePopupMenu(); },
+          "Language" },
+        { "button.bottomBar.blackout", blackoutButton.get(),
+          [] (BottomBarPanel& bar) { bar.blackoutButton->triggerClick(); }, "Blackout" },
+    };
+    for (const auto& [id, component, action, description] : targets)
+        registry.registerButton (
+            id, component,
+            [safe = juce::Component::SafePointer<BottomBarPanel> (this), action = action]
+            {
+                if (safe != nullptr)
+                    action (*safe);
+            },
+            description);
 }

@@ -7,6 +7,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <gtest/gtest.h>
@@ -382,4 +383,21 @@ TEST (BottomBar, ScreenshotWithBothPills)
     editortest::savePng (image, "bottom-bar");
     editortest::savePng (widgettest::enlarged (image, 2), "bottom-bar-2x");
     EXPECT_EQ (image.getWidth(), 960);
+}
+
+TEST (BottomBar, TourTargetsReachTheBarsActions)
+{
+    BarFixture f;
+    TargetRegistry registry;
+    f.bar->registerDemoTargets (registry);
+    EXPECT_EQ (registry.size(), 3);
+    ASSERT_NE (registry.findTarget ("button.bottomBar.migrate"), nullptr);
+    EXPECT_EQ (registry.findTarget ("button.bottomBar.blackout")->component.get(), &f.bar->getBlackoutButton());
+
+    juce::Component top;
+    top.setSize (800, 600);
+    top.addAndMakeVisible (*f.bar);
+    registry.findTarget ("button.bottomBar.migrate")->trigger();
+    EXPECT_NE (f.bar->getMigrationDialog(), nullptr);
+    top.removeChildComponent (f.bar.get());
 }

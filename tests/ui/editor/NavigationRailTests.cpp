@@ -5,6 +5,7 @@
 #include "ui/editor/NavigationPanel.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <gtest/gtest.h>
@@ -397,4 +398,24 @@ TEST (NavigationRail, ChoosingDeutschInARealEditorRetitlesTheCards)
         master.removeFromDesktop();
     }
     testsupport::pumpMessages (20);
+}
+
+TEST (NavigationRail, TourTargetsClickCardsAndSetThePowerSwitch)
+{
+    RailFixture f;
+    TargetRegistry registry;
+    f.rail->registerDemoTargets (registry);
+    EXPECT_EQ (registry.size(), 7);
+
+    const auto* power = registry.findTarget ("toggle.nav.crossfeedPower");
+    ASSERT_NE (power, nullptr);
+    EXPECT_EQ (power->getValue(), juce::var (true));
+    power->setValue (false);
+    EXPECT_FALSE (f.card (Card::crossfeed).getPowerSwitchState());
+    EXPECT_EQ (f.processor->crossfeedParameters->getParameter ("cf_enabled")->getValue(), 0.0f);
+
+    const auto before = f.card (Card::split).getToggleState();
+    registry.findTarget ("button.nav.inspector")->trigger();
+    testsupport::pumpMessages (20);
+    EXPECT_NE (f.card (Card::split).getToggleState(), before);
 }
