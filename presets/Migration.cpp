@@ -89,50 +89,144 @@ void FileStore::releaseLock()
     getStateDirectory().getChildFile ("migrations.lock").deleteFile();
 }
 
-bool Registry::isReady (const Item& item) const
+std::optional<Item> Registry::findItem (const std::string& id) const
 {
-    if (completed.count (item.id) != 0 && completed.at (item.id))
-        return false;
+    for (const auto& item : items)
+        if (item.id == id)
+            return item;
+    return std::nullopt;
+}
+
+std::vector<std::string> Registry::unmetPreconditions (const Item& item) const
+{
+    std::vector<std::string> unmet;
     for (const auto& name : item.preconditions)
     {
         const auto found = preconditions.find (name);
         if (found == preconditions.end() || ! found->second || ! found->second())
-            return false;
+            unmet.push_back (name);
     }
-    return true;
+    return unmet;
+}
+
+bool Registry::isCompleted (const std::string& id) const
+{
+    const auto found = completed.find (id);
+    return found != completed.end() && found->second;
+}
+
+void Registry::rebuildStatus()
+{
+    for (const auto& item : items)
+        if (! isCompleted (item.id))
+            completed[item.id] = store != nullptr && store->hasCompleted (item.id);
+
+    std::vector<StatusEntry> fresh;
+    for (const auto& item : items)
+    {
+        if (isCompleted (item.id))
+            continue;
+        const auto count = item.countPending ? item.countPending() : 1;
+        if (count > 0)
+            fresh.push_back ({ item, count, unmetPreconditions (item) });
+    }
+
+    const juce::ScopedLock sl (lock);
+    status = std::move (fresh);
+}
+
+void Registry::refreshStatus()
+{
+    // One rebuild at a time; a run going on rebuilds and notifies at its end anyway.
+    if (running.exchange (true))
+        return;
+    rebuildStatus();
+    running = false;
+    notifyListeners();
 }
 
 void Registry::runPendingMigrations()
 {
-    if (items.empty() || running)
+    if (items.empty() || running.exchange (true))
         return;
 
-    running = true;
-    for (const auto& item : items)
-        completed[item.id] = store != nullptr && store->hasCompleted (item.id);
+    rebuildStatus();
 
     for (int kind = 0; kind <= 1; ++kind)
     {
         for (const auto& item : items)
         {
-            if (item.kind != kind || ! isReady (item) || ! item.run)
+            if (item.kind != kind || isCompleted (item.id) || ! unmetPreconditions (item).empty() || ! item.run)
                 continue;
 
             const auto result = item.run();
             completed[item.id] = true;
+            {
+                const juce::ScopedLock sl (lock);
+                runResults.push_back ({ item.id, result.migrated, result.skipped, result.failed, result.message });
+            }
             if (store != nullptr)
             {
                 store->markCompleted (item.id, result);
                 if (result.message.isNotEmpty())
                     store->appendLog (item.id + ": " + result.message.toStdString());
             }
+            notifyListeners();
         }
     }
+
+    rebuildStatus();
     running = false;
 
+    notifyListeners();
     if (onRegistryChanged)
         onRegistryChanged();
     changeBroadcaster.sendChangeMessage();
+}
+
+std::vector<StatusEntry> Registry::getStatusList() const
+{
+    const juce::ScopedLock sl (lock);
+    return status;
+}
+
+std::vector<RunRecord> Registry::getRunResults() const
+{
+    const juce::ScopedLock sl (lock);
+    return runResults;
+}
+
+size_t Registry::getNumRunResults() const
+{
+    const juce::ScopedLock sl (lock);
+    return runResults.size();
+}
+
+int Registry::addListener (Listener listener)
+{
+    const juce::ScopedLock sl (lock);
+    const auto id = nextListenerId++;
+    listeners[id] = std::move (listener);
+    return id;
+}
+
+void Registry::removeListener (int id)
+{
+    const juce::ScopedLock sl (lock);
+    listeners.erase (id);
+}
+
+void Registry::notifyListeners()
+{
+    std::vector<Listener> copies;
+    {
+        const juce::ScopedLock sl (lock);
+        for (const auto& [id, listener] : listeners)
+            if (listener)
+                copies.push_back (listener);
+    }
+    for (const auto& listener : copies)
+        listener();
 }
 
 void registerAllMigrations (Registry& registry, const Context& context)

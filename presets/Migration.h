@@ -2,9 +2,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,12 +80,38 @@ struct Item
     int kind = 0;
     std::vector<std::string> preconditions;
     std::function<Result()> run;
+    /** How many entries wait for this item; null counts one while the item has not run. */
+    std::function<int()> countPending;
 };
 
-/** The migrations of this product and their status. Message thread. */
+/** An item with pending work: its pending count and the preconditions it still misses. */
+struct StatusEntry
+{
+    Item item;
+    int pendingCount = 0;
+    std::vector<std::string> unmetPreconditions;
+};
+
+/** What one run of an item reported. */
+struct RunRecord
+{
+    std::string itemId;
+    int migrated = 0;
+    int skipped = 0;
+    int failed = 0;
+    juce::String message;
+};
+
+/**
+    The migrations of this product and their status. Items, preconditions and the store are set up on
+    the message thread; the status, the run results and the listeners may be read and changed on any
+    thread, and listeners are called on the thread that notifies.
+*/
 class Registry
 {
 public:
+    using Listener = std::function<void()>;
+
     Registry() = default;
 
     void setStore (std::shared_ptr<Store> newStore) { store = std::move (newStore); }
@@ -96,20 +124,49 @@ public:
     void registerItem (Item item) { items.push_back (std::move (item)); }
     size_t getNumItems() const noexcept { return items.size(); }
 
-    /** Runs every ready item of kind 0, then of kind 1; nothing when no item is registered. */
+    /** The item with that id, or none. */
+    std::optional<Item> findItem (const std::string& id) const;
+
+    /** Refreshes the status list, runs every ready item (no unmet precondition) of kind 0, then of
+        kind 1, each run appending a record, refreshes the status list again and notifies the
+        listeners. Nothing when no item is registered or a run is going on. */
     void runPendingMigrations();
+
+    /** Rebuilds the status list from the items and the store, then notifies the listeners; nothing while a
+        run or another rebuild is going on (a run notifies at its end). */
+    void refreshStatus();
+
+    /** One entry per item with pending work, in registration order. */
+    std::vector<StatusEntry> getStatusList() const;
+    /** One record per executed item, oldest first; it only grows. */
+    std::vector<RunRecord> getRunResults() const;
+    size_t getNumRunResults() const;
+
+    /** Stores the callback under the next id and returns the id. */
+    int addListener (Listener listener);
+    void removeListener (int id);
+    /** Calls every listener on this thread (none of them under a lock). */
+    void notifyListeners();
 
     std::function<void()> onRegistryChanged;
     juce::ChangeBroadcaster changeBroadcaster;
 
 private:
-    bool isReady (const Item& item) const;
+    std::vector<std::string> unmetPreconditions (const Item& item) const;
+    bool isCompleted (const std::string& id) const;
+    void rebuildStatus();
 
     std::vector<Item> items;
     std::map<std::string, bool> completed;
     std::map<std::string, std::function<bool()>> preconditions;
     std::shared_ptr<Store> store;
-    bool running = false;
+    std::atomic<bool> running { false };
+
+    juce::CriticalSection lock;
+    std::vector<StatusEntry> status;
+    std::vector<RunRecord> runResults;
+    std::map<int, Listener> listeners;
+    int nextListenerId = 0;
 };
 
 /** Installs the store for the context's product and the "migration_needs_desktop" precondition. */

@@ -203,10 +203,29 @@ screenshot "$artefacts/standalone-window.png"
 strip_brightness() {
     convert "$artefacts/standalone-window.png" -crop "$1" +repage -colorspace gray -format '%[fx:int(1000*mean)]' info:
 }
-bars="$(strip_brightness 150x8+70+724)"
-reference="$(strip_brightness 150x8+730+724)"
+# The meter row sits right of the 190-pixel navigation column and above the 40-pixel bottom bar.
+bars="$(strip_brightness 150x8+256+684)"
+reference="$(strip_brightness 150x8+790+684)"
 echo "e2e-standalone: input bar strip brightness $bars, reference $reference (of 1000)"
 (( bars > 2 * reference + 60 )) || fail "the meter row's input bars do not show the tone"
+
+# The navigation rail (x 4 to 184 below the top bar) shows its two cards and the row of three tiles, and the
+# bottom bar its MENU, language and blackout buttons: their white titles and symbols stand out, while the bare
+# rail below the tiles has none (the background never gets that light).
+white_share() {
+    convert "$artefacts/standalone-window.png" -crop "$1" +repage -colorspace gray -threshold 75% \
+        -format '%[fx:int(1000*mean)]' info:
+}
+for area in "160x40+14+58:crossfeed card" "160x40+14+117:graphs card" "160x50+14+184:tiles" \
+    "180x20+10+750:bottom bar buttons"; do
+    value="$(white_share "${area%%:*}")"
+    echo "e2e-standalone: ${area#*:} white share $value (of 1000)"
+    (( value >= 5 )) || fail "the ${area#*:} do not show"
+done
+rail_empty="$(white_share 160x60+14+400)"
+(( rail_empty <= 2 )) || fail "the rail below the tiles is not empty (white share $rail_empty)"
+convert "$artefacts/standalone-window.png" -crop 190x696+0+40 +repage "$artefacts/standalone-rail.png" \
+    || fail "the rail could not be cut out of the screenshot"
 
 # A click on the top bar's preset pill (its name, right of the category chevron) slides the library drawer
 # down with the preset browser; 300 ms later it covers the content below the top bar.

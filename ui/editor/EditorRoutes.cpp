@@ -106,6 +106,11 @@ void NEVOLimiterAudioProcessorEditorV2::setRightColumnOpen (bool open)
     relayout();
 }
 
+bool NEVOLimiterAudioProcessorEditorV2::areCrossfeedVisualsShown() const noexcept
+{
+    return crossfeedPanel != nullptr && crossfeedPanel->dashboardModeEnabled;
+}
+
 void NEVOLimiterAudioProcessorEditorV2::setCrossfeedVisualsVisible (bool visible)
 {
     if (postUnlessOnMessageThread (this, [visible] (auto& e) { e.setCrossfeedVisualsVisible (visible); }))

@@ -152,15 +152,18 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
         };
     }
 
+    bottomBar = std::make_unique<BottomBarPanel> (parameterTree, processor);
+
     meterContainer = std::make_unique<MeterContainerWithSliders> (
         juce::String(), processor, parameterTree, &lookAndFeel, MeterContainerWithSliders::Source::main);
 
+    navigationPanel = std::make_unique<NavigationPanel> (parameterTree, processor, this);
     windowButtons = std::make_unique<WindowButtonPanel> (parameterTree, processor);
     graphPanel = std::make_unique<GraphPanel> (parameterTree, processor, "nav1_button", GraphLayout::PanelMode::full);
     graphInspector = std::make_unique<GraphInspectorPanel> (parameterTree, processor);
 
-    // The bottom bar, navigation rail, optimisation, help and crossfeed panels come with their own
-    // pieces; until then their slots stay empty.
+    // The optimisation, help and crossfeed panels come with their own pieces; until then their slots stay
+    // empty.
     navigationMaster = std::make_unique<NavigationMasterPanel>();
     navigationMaster->setPanels (navigationPanel.get(), windowButtons.get());
 

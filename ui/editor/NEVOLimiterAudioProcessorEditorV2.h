@@ -90,6 +90,8 @@ public:
     bool areMetersVisible() const noexcept { return metersVisible; }
     bool isHelpRowVisible() const noexcept { return helpRowVisible; }
     bool isCrossfeedPanelVisible() const noexcept { return crossfeedPanelVisible; }
+    /** The crossfeed panel exists and shows its visuals (dashboard) layout. */
+    bool areCrossfeedVisualsShown() const noexcept;
     bool isMeterRowMode() const noexcept { return meterRowMode; }
     bool isConstructionComplete() const noexcept { return constructionComplete; }
 
@@ -164,6 +166,8 @@ public:
     // Children, for the layout and its tests (null until built).
     DynamicBackgroundContainer* getBackground() const noexcept { return background.get(); }
     TopBarPanel* getTopBar() const noexcept { return topBar.get(); }
+    BottomBarPanel* getBottomBar() const noexcept { return bottomBar.get(); }
+    NavigationPanel* getNavigationPanel() const noexcept { return navigationPanel.get(); }
     NavigationMasterPanel* getNavigationMaster() const noexcept { return navigationMaster.get(); }
     ColumnResizeDividerComponent* getDivider() const noexcept { return divider.get(); }
     EventDrivenTooltip* getTooltip() const noexcept { return tooltip.get(); }

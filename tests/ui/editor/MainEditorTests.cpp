@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/editor/BottomBarPanel.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
@@ -57,12 +58,12 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     auto& e = *f.editor;
     EXPECT_EQ (e.getWidth(), 960);
     EXPECT_EQ (e.getHeight(), 780);
-    // No navigation panel or bottom bar yet: 0 + 400 wide, 380 - 40 high plus the 80-pixel meter row.
-    EXPECT_EQ (e.computeMinimumWidth(), 400);
-    EXPECT_EQ (e.computeMinimumHeight(), 420);
+    // The 180-pixel navigation column + 400 wide, 380 high plus the 80-pixel meter row.
+    EXPECT_EQ (e.computeMinimumWidth(), 580);
+    EXPECT_EQ (e.computeMinimumHeight(), 460);
     ASSERT_NE (e.getConstrainer(), nullptr);
-    EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 400);
-    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 420);
+    EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 580);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 460);
     EXPECT_EQ (e.getConstrainer()->getMaximumWidth(), 2550);
     EXPECT_EQ (e.getConstrainer()->getMaximumHeight(), 2040);
     EXPECT_TRUE (e.isResizable());
@@ -78,16 +79,19 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     EXPECT_FALSE (e.getGraphInspector()->isVisible());
     EXPECT_EQ (e.getHelpPanel(), nullptr);
     ASSERT_NE (e.getNavigationMaster(), nullptr);
-    EXPECT_EQ (e.getNavigationMaster()->getPreferredWidth(), 0);
+    EXPECT_EQ (e.getNavigationMaster()->getPreferredWidth(), 180);
+    ASSERT_NE (e.getBottomBar(), nullptr);
+    EXPECT_EQ (e.getBottomBar()->getBounds(), juce::Rectangle<int> (0, 740, 960, 40));
     ASSERT_NE (e.getDivider(), nullptr);
     EXPECT_FALSE (e.getDivider()->isVisible());
     ASSERT_NE (e.getTooltip(), nullptr);
     EXPECT_EQ (e.getTooltip()->getDelay(), 900);
     EXPECT_TRUE (e.isConstructionComplete());
     EXPECT_EQ (&e.getLookAndFeel(), dynamic_cast<AppDesLookAndFeel*> (&e.getLookAndFeel()));
-    // Without a crossfeed panel the editor stays on the initial graphs route with the meters shown.
+    // Without a crossfeed panel the editor stays on the initial graphs route with the meters shown; the
+    // rail's graphs card, bound to "nav1_button" (on by default), has asked for the graph panel.
     EXPECT_EQ (e.getActiveMainRoute(), Route::graphs);
-    EXPECT_FALSE (e.isGraphPanelVisible());
+    EXPECT_TRUE (e.isGraphPanelVisible());
     EXPECT_TRUE (e.areMetersVisible());
     EXPECT_TRUE (e.isMeterRowMode());
     EXPECT_FALSE (e.isCrossfeedPanelVisible());
@@ -123,9 +127,10 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
     const auto before = locale.getNumListeners();
     {
         MainEditorFixture f;
-        EXPECT_EQ (locale.getNumListeners(), before + 12)
+        EXPECT_EQ (locale.getNumListeners(), before + 16)
             << "the editor, its top bar, meter container, meter row, window-button panel and that panel's popup, "
-               "the library drawer and its preset browser, and the two graph panels with their selector bars";
+               "the library drawer and its preset browser, the two graph panels with their selector bars, "
+               "the navigation rail, the bottom bar, its menu and the menu's popup";
         // A language change repaints through a posted message; nothing else happens to the layout.
         locale.loadEmbeddedLanguage ("de");
         testsupport::pumpMessages (30);
@@ -138,8 +143,8 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
 //==============================================================================
 TEST (MainEditorLayout, RightColumnDividerAndMainAreaFromTheContentWidth)
 {
-    // The content is the editor less the 40-pixel top bar, the 10-pixel navigation column and 4 pixels
-    // right, top and bottom.
+    // The content is the editor less the 40-pixel top and bottom bars, the 190-pixel navigation column
+    // (180 and its gap) and 4 pixels right, top and bottom.
     struct Case
     {
         int contentWidth, storedWidth;
@@ -148,32 +153,33 @@ TEST (MainEditorLayout, RightColumnDividerAndMainAreaFromTheContentWidth)
         int mainAreaHeight; // less the meter row and its gap when the row sits under the main area (no column)
     };
     const Case cases[] = {
-        { 600, 600, 279, 315, true, 552 },   // max = 600 - 321
-        { 321, 600, 0, 321, false, 464 },    // no room: closed in effect
-        { 322, 600, 1, 315, true, 552 },     // the smallest column there is
-        { 1021, 300, 300, 715, true, 552 },  // within [240, 700]
-        { 1500, 700, 700, 794, true, 552 },  // never above 700
-        { 1500, 240, 240, 1254, true, 552 }, // the stored minimum
+        { 600, 600, 279, 315, true, 512 },   // max = 600 - 321
+        { 321, 600, 0, 321, false, 424 },    // no room: closed in effect
+        { 322, 600, 1, 315, true, 512 },     // the smallest column there is
+        { 1021, 300, 300, 715, true, 512 },  // within [240, 700]
+        { 1500, 700, 700, 794, true, 512 },  // never above 700
+        { 1500, 240, 240, 1254, true, 512 }, // the stored minimum
     };
     // The layout keeps the width it used: a column narrowed by a small editor stays narrow when it grows.
     for (const auto& c : cases)
     {
         MainEditorFixture f ({ { "ui_editor_right_column_width", c.storedWidth } });
         auto& e = *f.editor;
-        e.setSize (c.contentWidth + 14, 600);
+        e.setSize (c.contentWidth + 194, 600);
         e.setRightColumnOpen (true);
 
         const auto where = "content " + std::to_string (c.contentWidth);
-        EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 44, c.expectedMainArea, c.mainAreaHeight)) << where;
+        EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (190, 44, c.expectedMainArea, c.mainAreaHeight))
+            << where;
         EXPECT_EQ (e.getRightColumnBounds().getWidth(), c.expectedColumn) << where;
         EXPECT_EQ (e.getRightColumnAvailableWidth(), c.contentWidth) << where;
         EXPECT_EQ (e.getDivider()->isVisible(), c.dividerShown) << where;
         if (c.dividerShown)
         {
-            EXPECT_EQ (e.getDivider()->getBounds(), juce::Rectangle<int> (10 + c.expectedMainArea, 44, 6, 552))
+            EXPECT_EQ (e.getDivider()->getBounds(), juce::Rectangle<int> (190 + c.expectedMainArea, 44, 6, 512))
                 << where;
             EXPECT_EQ (e.getRightColumnBounds(),
-                       juce::Rectangle<int> (10 + c.expectedMainArea + 6, 44, c.expectedColumn, 552))
+                       juce::Rectangle<int> (190 + c.expectedMainArea + 6, 44, c.expectedColumn, 512))
                 << where;
         }
         else
@@ -187,14 +193,14 @@ TEST (MainEditorLayout, TheColumnKeepsTheWidthItWasLaidOutWith)
 {
     MainEditorFixture f ({ { "ui_editor_right_column_width", 700 } });
     auto& e = *f.editor;
-    e.setRightColumnOpen (true); // 960 wide: content 946, at most 625
-    EXPECT_EQ (e.getRightColumnWidth(), 625);
+    e.setRightColumnOpen (true); // 960 wide: content 766, at most 445
+    EXPECT_EQ (e.getRightColumnWidth(), 445);
     e.setSize (1514, 780);
-    EXPECT_EQ (e.getRightColumnWidth(), 625);
-    EXPECT_EQ (e.getRightColumnBounds().getWidth(), 625);
+    EXPECT_EQ (e.getRightColumnWidth(), 445);
+    EXPECT_EQ (e.getRightColumnBounds().getWidth(), 445);
     // Closing the column leaves the width alone.
     e.setRightColumnOpen (false);
-    EXPECT_EQ (e.getRightColumnWidth(), 625);
+    EXPECT_EQ (e.getRightColumnWidth(), 445);
     EXPECT_FALSE (e.getDivider()->isVisible());
 }
 
@@ -204,15 +210,17 @@ TEST (MainEditorLayout, ClosedColumnAndTinyEditors)
     auto& e = *f.editor;
     EXPECT_FALSE (e.isRightColumnOpen());
     e.setSize (1000, 700);
-    EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (10, 44, 986, 564));
+    EXPECT_EQ (e.getMainAreaBounds(), juce::Rectangle<int> (190, 44, 806, 524));
     EXPECT_TRUE (e.getRightColumnBounds().isEmpty());
     EXPECT_EQ (e.getRightColumnAvailableWidth(), 0);
     EXPECT_FALSE (e.getDivider()->isVisible());
 
-    // Smaller than the margins: nothing is left, nothing breaks.
+    // Smaller than the margins: nothing is left, nothing breaks (the navigation column keeps what 12 pixels
+    // leave after its margins).
     e.setSize (12, 6);
     EXPECT_TRUE (e.getMainAreaBounds().isEmpty());
-    EXPECT_EQ (e.getNavigationMaster()->getWidth(), 0);
+    EXPECT_EQ (e.getNavigationMaster()->getWidth(), 2);
+    EXPECT_EQ (e.getNavigationMaster()->getHeight(), 0);
 }
 
 TEST (MainEditorLayout, TheStoredRightColumnWidthIsClampedOnRestore)
@@ -435,6 +443,7 @@ TEST (MainEditorRoutes, AWronglyCasedRouteIsIgnoredAndConstructionWritesNoRoute)
     for (const auto* stored : { "Graphs", "nonsense", "" })
     {
         auto processor = makeProcessorWith ({ { "ui_editor_last_main_route", stored } });
+        editortest::setParameter (*processor, "nav1_button", 0.0f); // else the rail opens the graph panel
         editortest::PropertyRecorder recorder (processor->parameters.state);
         ScopedInterfaceFonts fonts;
         Editor editor (*processor, processor->parameters);
@@ -451,6 +460,7 @@ TEST (MainEditorRoutes, MetersComeBackAsTheyWereBeforeTheGraphPanel)
 {
     MainEditorFixture f;
     auto& e = *f.editor;
+    e.setGraphPanelVisible (false); // the rail opened it at construction ("nav1_button" is on)
     e.setMetersVisible (false);
     e.setGraphPanelVisible (true);
     EXPECT_FALSE (e.areMetersVisible());
@@ -520,8 +530,9 @@ TEST (MainEditorRoutes, RightColumnOpenIsReadOnceAtConstruction)
     Editor editor (*processor, processor->parameters);
     EXPECT_TRUE (editor.isRightColumnOpen());
     EXPECT_TRUE (editor.getDivider()->isVisible());
+    // Later changes reach the editor through the rail's split card, which is bound to the parameter.
     editortest::setParameter (*processor, "right_column_open", 0.0f);
-    EXPECT_TRUE (editor.isRightColumnOpen());
+    EXPECT_FALSE (editor.isRightColumnOpen());
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "EditorTestSupport.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/editor/BottomBarPanel.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeAutoSwitcher.h"
 #include "ui/foundation/ThemeManager.h"
@@ -235,7 +236,7 @@ TEST (MasterEditorBlackout, FiftyCyclesLeaveTheLocaleListenersAndThemeRootsAsThe
     for (int i = 0; i < 50; ++i)
     {
         editor.switchToBlackout();
-        ASSERT_EQ (locale.getNumListeners(), listeners - 12) << "the main editor's registrations went with it";
+        ASSERT_EQ (locale.getNumListeners(), listeners - 16) << "the main editor's registrations went with it";
         editor.switchToMain();
     }
     testsupport::pumpMessages (30);
@@ -289,19 +290,24 @@ TEST (MasterEditorGoldens, MainAndBlackoutViewsPaintedHeadless)
     ASSERT_NE (background, nullptr);
     EXPECT_NE (withBackground.getPixelAt (480, 390), juce::Colour (0xff1a1a1a)) << "the background covers the fill";
 
-    // The editor's own fill and outline, beneath the background (and the top bar, which lies over the top edge).
+    // The editor's own fill and outline, beneath the background (and the bars, which lie over the top and bottom
+    // edges).
     auto* topBar = editor.getMainView()->getTopBar();
     ASSERT_NE (topBar, nullptr);
     // The graphs page holds the main slot until the crossfeed panel comes: out of the way too.
     auto* mainSlot = editor.getMainView()->getPrimaryMainComponent();
+    auto* bottomBar = editor.getMainView()->getBottomBar();
+    ASSERT_NE (bottomBar, nullptr);
     background->setVisible (false);
     topBar->setVisible (false);
+    bottomBar->setVisible (false);
     if (mainSlot != nullptr)
         mainSlot->setVisible (false);
     const auto main = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     editortest::savePng (main, "main-view-without-background-960x780");
     background->setVisible (true);
     topBar->setVisible (true);
+    bottomBar->setVisible (true);
     if (mainSlot != nullptr)
         mainSlot->setVisible (true);
     EXPECT_TRUE (pixelNear (main, 480, 390, juce::Colour (0xff1a1a1a), 0));
