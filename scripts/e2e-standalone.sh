@@ -299,8 +299,9 @@ difference="$(convert "$artefacts/standalone-window.png" "$artefacts/graphs-page
 echo "e2e-standalone: graphs page differs from the empty page by $difference (of 1000)"
 (( difference > 20 )) || fail "the seeded graphs do not show on the graphs page"
 
-# The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window) opens the spectrum window.
-xdotool mousemove --window "$app_window" 885 492 click 1
+# The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window, right of the 190-pixel
+# navigation column, whose graphs card is on by default) opens the spectrum window.
+xdotool mousemove --window "$app_window" 558 432 click 1
 spectrum_window=""
 find_spectrum_window() {
     # A second top-level window of the program (its windows carry no title that wmctrl shows).
