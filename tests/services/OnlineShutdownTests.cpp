@@ -25,6 +25,13 @@ double secondsSince (std::chrono::steady_clock::time_point start)
 
 bool hasThreadNamed (const juce::String& name) { return testsupport::listProcessThreads().contains (name); }
 
+/** A joined JUCE thread has left its run function; the system thread under it (detached) may still show in
+    /proc for a moment while it exits. */
+bool threadGoneSoon (const juce::String& name)
+{
+    return testsupport::pumpUntil ([&] { return ! hasThreadNamed (name); }, 2000);
+}
+
 ScriptedAnswer stalled()
 {
     ScriptedAnswer answer;
@@ -79,7 +86,7 @@ TEST (TaskDispatcherServices, TheLastReleaseEndsAStalledCheckLongBeforeItsTimeOu
     services.release();
     EXPECT_LT (secondsSince (start), 5.0) << "the request's time-out is 30 s";
     EXPECT_TRUE (services.isShutDown());
-    EXPECT_FALSE (hasThreadNamed ("Pool"));
+    EXPECT_TRUE (threadGoneSoon ("Pool"));
 
     testsupport::pumpMessages (300);
     EXPECT_EQ (results.load(), 0) << "a cancelled check reports nothing";
@@ -110,7 +117,7 @@ TEST (TaskDispatcherServices, TheLastReleaseCancelsAndJoinsARunningDownload)
     services.release();
     EXPECT_LT (secondsSince (start), 5.0);
     EXPECT_EQ (WorkerThreadOwner::getDownloadOwner().getNumRunning(), 0);
-    EXPECT_FALSE (hasThreadNamed ("Update download"));
+    EXPECT_TRUE (threadGoneSoon ("Update download"));
 
     testsupport::pumpMessages (300);
     EXPECT_EQ (completions.load(), 0);
