@@ -136,6 +136,13 @@ start_program() {
     sleep 1 # as a user would, close it only once it is up
 }
 
+# A second top-level window of the program (its windows carry no title that wmctrl shows).
+other_window=""
+find_other_window() {
+    other_window="$(wmctrl -lp | awk -v pid="$app_pid" -v main="$app_window" '$3 == pid && $1 != main { print $1; exit }')"
+    [[ -n "$other_window" ]]
+}
+
 jack_client_runs() {
     jack_lsp -c 2> /dev/null | grep -q '^Orvalent Crossfeed 2:out_1$'
 }
@@ -259,6 +266,18 @@ start_program run2.log
 grep -q 'restored the processor state' "$work/run2.log" || fail "the processor state was not restored"
 wait_for 30 jack_client_runs || fail "the saved JACK device was not opened again"
 sleep 1
+
+# MENU in the bottom bar opens the bottom menu (its popup at 5, 475 in the 960 x 780 window); the last row,
+# MANUAL (popup row y 228, 30 high), opens the user manual window, whose web view runs in the standalone's
+# re-executed child process.
+xdotool mousemove --window "$app_window" 45 760 click 1
+sleep 1
+xdotool mousemove --window "$app_window" 120 718 click 1
+wait_for 20 find_other_window || fail "MANUAL in the bottom menu did not open the manual window"
+manual_window="$other_window"
+sleep 4 # the web view's child process loads the page
+timeout 30 import -window "$manual_window" "$artefacts/manual-window.png" || fail "the manual window screenshot failed"
+pgrep -f -- "--juce-gtkwebkitfork-child" > /dev/null || fail "the manual's web view runs in no child process"
 close_program run2.log
 # The chunk's XML text (after the 8-byte header) must come back unchanged, apart from the revision
 # markers that the first restore of a state adds.
@@ -302,13 +321,8 @@ echo "e2e-standalone: graphs page differs from the empty page by $difference (of
 # The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window, right of the 190-pixel
 # navigation column, whose graphs card is on by default) opens the spectrum window.
 xdotool mousemove --window "$app_window" 558 432 click 1
-spectrum_window=""
-find_spectrum_window() {
-    # A second top-level window of the program (its windows carry no title that wmctrl shows).
-    spectrum_window="$(wmctrl -lp | awk -v pid="$app_pid" -v main="$app_window" '$3 == pid && $1 != main { print $1; exit }')"
-    [[ -n "$spectrum_window" ]]
-}
-wait_for 20 find_spectrum_window || fail "the spectrum tile's OPEN did not open the spectrum window"
+wait_for 20 find_other_window || fail "the spectrum tile's OPEN did not open the spectrum window"
+spectrum_window="$other_window"
 sleep 1
 timeout 30 import -window "$spectrum_window" "$artefacts/spectrum-window.png" || fail "the spectrum window screenshot failed"
 close_program run4.log
