@@ -358,6 +358,21 @@ double shareNear (const juce::Image& image, juce::Rectangle<int> area, juce::Col
     return all == 0 ? 0.0 : (double) near / all;
 }
 
+/** Captures the window until the picture shows what the check looks for: the web engine paints in its own
+    process, some time after it reports a load or runs a search, later still on a loaded machine. */
+juce::Image captureXWindowShowing (juce::Component& window, const juce::String& name,
+                                   const std::function<bool (const juce::Image&)>& shows)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    for (;;)
+    {
+        auto shot = captureXWindow (window, name);
+        if (! shot.isValid() || shows (shot) || juce::Time::getMillisecondCounter() > end)
+            return shot;
+        pump (500);
+    }
+}
+
 /** Opens a window with real web view, waits for the page and returns the window's web view area. */
 UserManualWindow* openAndWaitForPage (const juce::String& code, juce::String& failure)
 {
@@ -400,15 +415,18 @@ TEST (UserManualRender, TheWebViewShowsTheEnglishManualAndTheNotInstalledPage)
         const auto web =
             window->getLocalArea (window->getDialog().getWebView(), window->getDialog().getWebView()->getLocalBounds());
 
-        const auto shot = captureXWindow (*window, "manual_en");
+        const auto area = web.getIntersection (window->getLocalBounds()).reduced (20);
+        const auto shot = captureXWindowShowing (*window, "manual_en",
+                                                 [&] (const juce::Image& image)
+                                                 { return shareNear (image, area, pageBackground) > 0.6; });
         ASSERT_TRUE (shot.isValid());
-        const auto area = web.getIntersection (shot.getBounds()).reduced (20);
         EXPECT_GT (shareNear (shot, area, pageBackground), 0.6) << "the dark manual page fills the web view";
         EXPECT_LT (shareNear (shot, area, juce::Colours::white), 0.05) << "not an empty white view";
 
         window->getDialog().runSearch ("crossfeed");
-        pump (2000);
-        const auto searched = captureXWindow (*window, "manual_en_search_crossfeed");
+        const auto searched = captureXWindowShowing (*window, "manual_en_search_crossfeed",
+                                                     [&] (const juce::Image& image)
+                                                     { return shareNear (image, area, markColour) > 0.0005; });
         ASSERT_TRUE (searched.isValid());
         EXPECT_GT (shareNear (searched, area, markColour), 0.0005) << "the hits are marked in the page";
         EXPECT_EQ (shareNear (shot, area, markColour), 0.0);
@@ -421,9 +439,11 @@ TEST (UserManualRender, TheWebViewShowsTheEnglishManualAndTheNotInstalledPage)
         ASSERT_TRUE (failure.isEmpty()) << failure;
         const auto web =
             window->getLocalArea (window->getDialog().getWebView(), window->getDialog().getWebView()->getLocalBounds());
-        const auto shot = captureXWindow (*window, "manual_not_installed_de");
+        const auto area = web.getIntersection (window->getLocalBounds()).reduced (20);
+        const auto shot = captureXWindowShowing (*window, "manual_not_installed_de",
+                                                 [&] (const juce::Image& image)
+                                                 { return shareNear (image, area, ThemeColours::background) > 0.3; });
         ASSERT_TRUE (shot.isValid());
-        const auto area = web.getIntersection (shot.getBounds()).reduced (20);
         EXPECT_GT (shareNear (shot, area, ThemeColours::background), 0.3) << "the page in the theme's background";
         EXPECT_GT (shareNear (shot, area, juce::Colour (0xff4a90e2)), 0.0005) << "the accent border and button";
         window->closeButtonPressed();
