@@ -162,10 +162,5 @@ BENCHMARK (openAndFirstPaint)->Apply (allWindows)->Unit (benchmark::kMillisecond
 int main (int argc, char** argv)
 {
     const testsupport::ScopedIsolatedHome home ("orvalent-windows-bench");
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::runBenchmarks (argc, argv);
 }

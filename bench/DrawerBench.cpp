@@ -2,6 +2,7 @@
 // quarter-size blur) and the paint of the drawer (glass, card and panel) that the step's repaint asks
 // for, at display scale 1 and 2; over a striped parent (the drawer's own cost) and over the main editor
 // (its real backdrop).
+#include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
@@ -78,10 +79,5 @@ BENCHMARK (slideTick)
 int main (int argc, char** argv)
 {
     const testsupport::ScopedIsolatedHome home ("orvalent-drawer-bench");
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::runBenchmarks (argc, argv);
 }

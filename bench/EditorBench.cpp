@@ -1,5 +1,6 @@
 // The editor shell: one top-level editor built and destroyed (with its main editor, layout and
 // registrations), and one full repaint of the editor at its default 960 x 780 into a software image.
+#include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "ui/editor/MasterEditor.h"
@@ -46,10 +47,5 @@ BENCHMARK (fullRepaint)->Unit (benchmark::kMicrosecond);
 int main (int argc, char** argv)
 {
     const testsupport::ScopedIsolatedHome home ("orvalent-editor-bench");
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::runBenchmarks (argc, argv);
 }

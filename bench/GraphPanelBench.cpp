@@ -149,10 +149,5 @@ BENCHMARK (dragStep)->Unit (benchmark::kMicrosecond);
 int main (int argc, char** argv)
 {
     const testsupport::ScopedIsolatedHome home ("orvalent-graph-panel-bench");
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::runBenchmarks (argc, argv);
 }

@@ -1,6 +1,7 @@
 // Costs of the interface texts: parsing the largest built-in locale table (once per language
 // switch), a language switch delivered to 40 listeners, and one translate() call, alone and from
 // four threads at once (texts are fetched when panels refresh, never per audio block).
+#include "BenchmarkReporting.h"
 #include "ui/foundation/BuiltInResources.h"
 #include "ui/foundation/LocaleManager.h"
 
@@ -97,10 +98,5 @@ BENCHMARK (TranslateMissingKey);
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce; // notifications are delivered on the message thread
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::runBenchmarks (argc, argv);
 }

@@ -84,10 +84,5 @@ BENCHMARK (stepPreset)->Arg (10)->Arg (100)->Arg (1000)->Unit (benchmark::kMicro
 int main (int argc, char** argv)
 {
     const testsupport::ScopedIsolatedHome home ("orvalent-top-bar-bench");
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::runBenchmarks (argc, argv);
 }
