@@ -149,8 +149,9 @@ TEST (ProcessorLifecycle, CrossfeedSwitchesChangeTheReportedLatency)
 TEST (ProcessorLifecycle, PrepareAndReleaseInAnyOrderAndDestroyCleanly)
 {
     // A first instance starts what lives for the whole process (the framework's timer thread).
+    // A new thread shows under the program's name until it has named itself: wait for that name.
     makeProcessor().reset();
-    testsupport::pumpMessages (10);
+    testsupport::pumpUntil ([] { return testsupport::listProcessThreads().contains ("JUCE Timer"); }, 2000);
     const auto threadsBefore = testsupport::listProcessThreads();
 
     auto processor = makeProcessor();
@@ -175,8 +176,9 @@ TEST (ProcessorLifecycle, PrepareAndReleaseInAnyOrderAndDestroyCleanly)
         for (int i = 0; i < 512; ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << "channel " << channel << ", sample " << i;
 
+    // A joined thread's system thread may show in /proc for a moment while it exits.
     processor.reset();
-    testsupport::pumpMessages (10);
+    testsupport::pumpUntil ([&] { return testsupport::listProcessThreads() == threadsBefore; }, 2000);
     EXPECT_EQ (testsupport::listProcessThreads().joinIntoString (", "), threadsBefore.joinIntoString (", "))
         << "threads left behind by the processor";
 }
