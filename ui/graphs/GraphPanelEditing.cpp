@@ -159,9 +159,10 @@ GraphPanel::DropTarget GraphPanel::findDropTarget (GraphKind kind, juce::Point<i
     }
 
     target.bounds = bounds;
-    const auto hasSpec = std::any_of (arrangement.regions.begin(), arrangement.regions.end(),
-                                      [region] (const GraphRegionSpec& spec) { return spec.region == region; });
-    if (! hasSpec)
+    const auto arrangementHasRegion =
+        std::any_of (arrangement.regions.begin(), arrangement.regions.end(),
+                     [region] (const GraphRegionSpec& candidate) { return candidate.region == region; });
+    if (! arrangementHasRegion)
         return target;
 
     target.region = region;
@@ -174,14 +175,14 @@ GraphPanel::DropTarget GraphPanel::findDropTarget (GraphKind kind, juce::Point<i
 bool GraphPanel::canDropAt (GraphKind kind, const DropTarget& target) const
 {
     const auto& arrangement = getArrangementTemplate (solution.arrangement);
-    const auto spec = std::find_if (arrangement.regions.begin(), arrangement.regions.end(),
-                                    [&target] (const GraphRegionSpec& s) { return s.region == target.region; });
-    if (spec == arrangement.regions.end())
+    const auto regionRule = std::find_if (arrangement.regions.begin(), arrangement.regions.end(),
+                                          [&target] (const GraphRegionSpec& s) { return s.region == target.region; });
+    if (regionRule == arrangement.regions.end())
         return false;
 
     const auto sizeClass = getGraphSizePolicy (kind).sizeClass;
-    if (std::find (spec->acceptedClasses.begin(), spec->acceptedClasses.end(), sizeClass) ==
-        spec->acceptedClasses.end())
+    if (std::find (regionRule->acceptedClasses.begin(), regionRule->acceptedClasses.end(), sizeClass) ==
+        regionRule->acceptedClasses.end())
         return false;
 
     auto trial = layout;
