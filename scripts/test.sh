@@ -29,11 +29,12 @@ stage "configure (sanitizers)" configure build-sanitize -DCMAKE_BUILD_TYPE=Sanit
     -DCMAKE_C_FLAGS_SANITIZE=-O1 -DORVALENT_SANITIZE=ON -DORVALENT_BUILD_BENCH=OFF
 stage "build (sanitizers)" cmake --build build-sanitize -j "$jobs" --target OrvalentAllTests
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Left to the Release stage: two window runs that outlast the time-out when instrumented, and the standalone's
-# web-view child, whose GTK and WebKit libraries leak at exit.
+# Left to the Release stage: two window runs that outlast the time-out when instrumented, and the two runs of the
+# web engine, whose GTK and WebKit libraries leak at exit and crawl when instrumented.
 stage "test (sanitizers)" xvfb-run -a ctest --test-dir build-sanitize --output-on-failure -j "$jobs" \
-    -E '^(AnalysisWindowDrain\.WindowsKeepUpWhileAWorkerThreadProcessesAudio|AnalysisWindowScreenshots\.EachWindowShowsAOneKilohertzTone|DeliverableManual\.TheStandaloneProgramServesAsItsOwnWebViewProcess)$'
+    -E '^(AnalysisWindowDrain\.WindowsKeepUpWhileAWorkerThreadProcessesAudio|AnalysisWindowScreenshots\.EachWindowShowsAOneKilohertzTone|UserManualRender\.TheWebViewShowsTheEnglishManualAndTheNotInstalledPage|DeliverableManual\.TheStandaloneProgramServesAsItsOwnWebViewProcess)$'
 
 # The layers whose tests start threads, with ThreadSanitizer: light optimisation, line tables for the reports.
 # Cases that start no thread (reference tables, the libebur128 cross-check, long programme runs) are left out.
