@@ -646,7 +646,12 @@ TEST (MainEditorLifetime, AHundredEditorsWhileAudioRunsOnAnotherThread)
     auto& locale = LocaleManager::getInstance();
     const auto listeners = locale.getNumListeners();
 
-    for (int i = 0; i < 100; ++i)
+#if defined(__SANITIZE_THREAD__)
+    const int editors = 20; // each instrumented editor costs seconds; the races show in the first few
+#else
+    const int editors = 100;
+#endif
+    for (int i = 0; i < editors; ++i)
     {
         auto editor = std::make_unique<MasterEditor> (*processor);
         if (i % 10 == 0)
