@@ -106,9 +106,9 @@ void configureStereoFieldBounds (juce::ResizableWindow& window)
 } // namespace
 
 //==============================================================================
-HostedAnalysisWindow::HostedAnalysisWindow (const juce::String& title, int windowKind, int width, int height,
+HostedAnalysisWindow::HostedAnalysisWindow (const juce::String& title, int kindOfWindow, int width, int height,
                                             NEVOLimiterAudioProcessor& p, AnalysisWindowKind buttonKind)
-    : NEVOMeterWindow (title, windowKind, width, height), processor (p), state (p.parameters), kind (buttonKind)
+    : NEVOMeterWindow (title, kindOfWindow, width, height), processor (p), state (p.parameters), kind (buttonKind)
 {
 }
 

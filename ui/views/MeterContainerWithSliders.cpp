@@ -11,11 +11,11 @@ const char* const badgeTooltip = "True Peak - maximum sample value including int
 
 //==============================================================================
 MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Getter l1, Getter r1, Getter l2, Getter r2,
-                                                Getter l3, Getter r3, juce::AudioProcessorValueTreeState* tree,
-                                                const juce::String& parameterId, bool noOverWarningIn, bool invertedIn,
-                                                const juce::String& badge)
+                                                Getter l3, Getter r3, juce::AudioProcessorValueTreeState* treeIn,
+                                                const juce::String& parameterIdIn, bool noOverWarningIn,
+                                                bool invertedIn, const juce::String& badge)
     : MeterSectionBase (titleIn, { std::move (l1), std::move (l2), std::move (l3) },
-                        { std::move (r1), std::move (r2), std::move (r3) }, tree, parameterId, noOverWarningIn,
+                        { std::move (r1), std::move (r2), std::move (r3) }, treeIn, parameterIdIn, noOverWarningIn,
                         invertedIn, badge.isEmpty(), false, false),
       badgeText (badge)
 {

@@ -4,11 +4,11 @@
 
 MeterRowSectionWithSlider::MeterRowSectionWithSlider (const juce::String& titleIn, Getter l1, Getter r1, Getter l2,
                                                       Getter r2, Getter l3, Getter r3,
-                                                      juce::AudioProcessorValueTreeState* tree,
-                                                      const juce::String& parameterId, bool noOverWarningIn,
+                                                      juce::AudioProcessorValueTreeState* treeIn,
+                                                      const juce::String& parameterIdIn, bool noOverWarningIn,
                                                       bool invertedIn, bool horizontalIn)
     : MeterSectionBase (titleIn, { std::move (l1), std::move (l2), std::move (l3) },
-                        { std::move (r1), std::move (r2), std::move (r3) }, tree, parameterId, noOverWarningIn,
+                        { std::move (r1), std::move (r2), std::move (r3) }, treeIn, parameterIdIn, noOverWarningIn,
                         invertedIn, true, horizontalIn, true),
       horizontal (horizontalIn)
 {

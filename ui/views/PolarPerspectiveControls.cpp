@@ -1,6 +1,7 @@
 #include "ui/views/PolarPerspectiveControls.h"
 
 #include "core/StateChunkReader.h"
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
@@ -84,9 +85,9 @@ void PolarRelativeDragSlider::mouseUp (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-PolarPerspectiveControlRow::PolarPerspectiveControlRow (const juce::String& name, juce::LookAndFeel& lookAndFeel)
+PolarPerspectiveControlRow::PolarPerspectiveControlRow (const juce::String& name, juce::LookAndFeel& sliderLook)
 {
-    const juce::Font font (11.0f, juce::Font::bold);
+    const auto font = makeFont (11.0f, true);
     nameLabel.setText (name, juce::dontSendNotification);
     nameLabel.setFont (font);
     nameLabel.setJustificationType (juce::Justification::centredLeft);
@@ -103,7 +104,7 @@ PolarPerspectiveControlRow::PolarPerspectiveControlRow (const juce::String& name
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setBufferedToImage (true);
     slider.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-    slider.setLookAndFeel (&lookAndFeel);
+    slider.setLookAndFeel (&sliderLook);
     slider.onValueChange = [this] { sliderChanged(); };
     slider.onRelativeDragStart = [this]
     {
