@@ -82,8 +82,9 @@ void hostTick (benchmark::State& state)
         for (int i = 0; i < pairsPerTick; ++i, ++position)
         {
             const auto t = (double) position / rate;
-            processor->spectrumRing.push ({ 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * t),
-                                            0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 3000.0 * t) });
+            processor->spectrumRing.push (
+                { 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * t),
+                  0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 3000.0 * t) });
         }
         state.ResumeTiming();
         host->timerCallback();

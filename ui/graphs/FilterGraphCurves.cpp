@@ -51,7 +51,8 @@ struct ChannelTrace
 float FilterGraphPanel::valueToY (float value, juce::Rectangle<float> plot) const
 {
     const auto& axis = grid->getYAxis();
-    return plot.getY() + plot.getHeight() - (value - axis.minValue) / (axis.maxValue - axis.minValue) * plot.getHeight();
+    return plot.getY() + plot.getHeight() -
+           (value - axis.minValue) / (axis.maxValue - axis.minValue) * plot.getHeight();
 }
 
 juce::Colour FilterGraphPanel::leftCurveColour() const { return customColours ? leftColour : paletteRole (18); }
@@ -95,8 +96,8 @@ std::vector<FilterGraphPanel::Marker> FilterGraphPanel::collectTestMarkers (juce
     for (size_t i = 0; i < displayFrequencies.size(); ++i)
     {
         const auto frequency = displayFrequencies[i];
-        if (frequency < lowestMarkerFrequency || frequency > highestCurveFrequency
-            || ! isTestFrequency (setIndex, frequency))
+        if (frequency < lowestMarkerFrequency || frequency > highestCurveFrequency ||
+            ! isTestFrequency (setIndex, frequency))
             continue;
         const auto x = grid->frequencyToX (frequency);
 
@@ -160,8 +161,8 @@ void FilterGraphPanel::drawTestView (juce::Graphics& g, juce::Rectangle<float> p
     {
         auto startLevel = reference[0].level;
         if (reference.size() >= 2)
-            startLevel += (reference[1].level - reference[0].level) / (reference[1].frequency - reference[0].frequency)
-                          * (20.0f - reference[0].frequency);
+            startLevel += (reference[1].level - reference[0].level) /
+                          (reference[1].frequency - reference[0].frequency) * (20.0f - reference[0].frequency);
 
         juce::Path outline, fill;
         outline.startNewSubPath (plot.getX(), valueToY (startLevel, plot));
@@ -189,7 +190,8 @@ void FilterGraphPanel::drawTestView (juce::Graphics& g, juce::Rectangle<float> p
         g.setColour (shadow);
         g.strokePath (outline, round, juce::AffineTransform::translation (0.0f, 2.0f));
         g.setColour (withAlphaByte (accent, 0xE6));
-        g.strokePath (outline, juce::PathStrokeType (3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (outline,
+                      juce::PathStrokeType (3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
     const juce::PathStrokeType triangleStroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);

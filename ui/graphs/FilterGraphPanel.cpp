@@ -18,35 +18,34 @@ constexpr int numViewModes = 3;
 constexpr int headerHeightWithControls = 38;
 
 const float referenceLevels[] = {
-    58.1236f, 26.4040f, 18.1258f, 13.9423f, 11.5356f, 10.0178f, 9.0577f, 8.4983f, 8.2654f, 8.3293f,
-    8.6973f, 9.2330f, 9.6041f, 9.5249f, 9.0426f, 8.3203f, 7.5196f, 6.7367f, 5.9810f, 5.2557f,
-    4.5641f, 3.9100f, 3.2979f, 2.7322f, 2.2175f, 1.7582f, 1.3562f, 1.0100f, 0.7177f, 0.4778f,
-    0.2885f, 0.1479f, 0.0544f, 0.0066f, 0.0030f, 0.0423f, 0.1229f, 0.2436f, 0.4030f, 0.5996f,
-    0.8320f, 1.0990f, 1.3991f, 1.7311f, 2.0938f, 2.4857f, 2.9056f, 3.3522f, 3.8242f, 4.3203f,
-    4.8392f, 5.3788f, 5.9361f, 6.5079f, 7.0911f, 7.6826f, 8.2793f, 8.8780f, 9.4755f, 10.0689f,
-    10.6549f, 11.2304f, 11.7923f, 12.3374f, 12.8641f, 13.3722f, 13.8619f, 14.3332f, 14.7861f, 15.2208f,
-    15.6373f, 16.0357f, 16.4161f, 16.7786f, 17.1231f, 17.4499f, 17.7589f, 18.0503f, 18.3241f, 18.5804f,
-    18.8193f, 19.0408f, 19.2449f, 19.4318f, 19.6015f, 19.7539f, 19.8892f, 20.0073f, 20.1084f, 20.1924f,
-    20.2594f, 20.3095f, 20.3426f, 20.3589f, 20.3583f, 20.3409f, 20.3068f, 20.2560f, 20.1884f, 20.1043f,
-    20.0035f, 19.8873f, 19.7577f, 19.6172f, 19.4681f, 19.3129f, 19.1538f, 18.9933f, 18.8336f, 18.6772f,
-    18.5264f, 18.3836f, 18.2512f, 18.1314f, 18.0267f, 17.9395f, 17.8720f, 17.8267f, 17.8059f, 17.8120f,
-    17.8473f, 17.9143f, 18.0152f, 18.1525f, 18.3284f, 18.5454f, 18.8031f, 19.0981f, 19.4264f, 19.7845f,
-    20.1683f, 20.5742f, 20.9984f, 21.4370f, 21.8862f, 22.3424f, 22.8015f, 23.2600f, 23.7139f, 24.1596f,
-    24.5931f, 25.0136f, 25.4237f, 25.8263f, 26.2242f, 26.6203f, 27.0175f, 27.4187f, 27.8268f, 28.2447f,
-    28.6752f, 29.1212f, 29.5857f, 30.0714f, 30.5813f, 31.1182f, 31.6852f, 32.2849f, 32.9203f, 33.5943f,
-    34.3098f, 35.0664f, 35.8599f, 36.6858f, 37.5396f, 38.4167f, 39.3126f, 40.2227f, 41.1425f, 42.0675f,
-    42.9931f, 43.9149f, 44.8281f, 45.7285f, 46.6113f, 47.4720f, 48.3062f, 49.1092f, 49.8766f, 50.6038f,
-    51.2862f, 51.9194f, 52.4988f, 53.0198f, 53.4780f, 53.8687f, 54.1875f, 54.4298f, 54.5910f, 54.6668f,
-    54.6524f, 54.5433f, 54.3351f, 54.0232f, 53.6031f, 53.0701f, 52.4199f, 51.6478f, 50.7493f, 49.7199f,
+    58.1236f, 26.4040f, 18.1258f, 13.9423f, 11.5356f, 10.0178f, 9.0577f,  8.4983f,  8.2654f,  8.3293f,  8.6973f,
+    9.2330f,  9.6041f,  9.5249f,  9.0426f,  8.3203f,  7.5196f,  6.7367f,  5.9810f,  5.2557f,  4.5641f,  3.9100f,
+    3.2979f,  2.7322f,  2.2175f,  1.7582f,  1.3562f,  1.0100f,  0.7177f,  0.4778f,  0.2885f,  0.1479f,  0.0544f,
+    0.0066f,  0.0030f,  0.0423f,  0.1229f,  0.2436f,  0.4030f,  0.5996f,  0.8320f,  1.0990f,  1.3991f,  1.7311f,
+    2.0938f,  2.4857f,  2.9056f,  3.3522f,  3.8242f,  4.3203f,  4.8392f,  5.3788f,  5.9361f,  6.5079f,  7.0911f,
+    7.6826f,  8.2793f,  8.8780f,  9.4755f,  10.0689f, 10.6549f, 11.2304f, 11.7923f, 12.3374f, 12.8641f, 13.3722f,
+    13.8619f, 14.3332f, 14.7861f, 15.2208f, 15.6373f, 16.0357f, 16.4161f, 16.7786f, 17.1231f, 17.4499f, 17.7589f,
+    18.0503f, 18.3241f, 18.5804f, 18.8193f, 19.0408f, 19.2449f, 19.4318f, 19.6015f, 19.7539f, 19.8892f, 20.0073f,
+    20.1084f, 20.1924f, 20.2594f, 20.3095f, 20.3426f, 20.3589f, 20.3583f, 20.3409f, 20.3068f, 20.2560f, 20.1884f,
+    20.1043f, 20.0035f, 19.8873f, 19.7577f, 19.6172f, 19.4681f, 19.3129f, 19.1538f, 18.9933f, 18.8336f, 18.6772f,
+    18.5264f, 18.3836f, 18.2512f, 18.1314f, 18.0267f, 17.9395f, 17.8720f, 17.8267f, 17.8059f, 17.8120f, 17.8473f,
+    17.9143f, 18.0152f, 18.1525f, 18.3284f, 18.5454f, 18.8031f, 19.0981f, 19.4264f, 19.7845f, 20.1683f, 20.5742f,
+    20.9984f, 21.4370f, 21.8862f, 22.3424f, 22.8015f, 23.2600f, 23.7139f, 24.1596f, 24.5931f, 25.0136f, 25.4237f,
+    25.8263f, 26.2242f, 26.6203f, 27.0175f, 27.4187f, 27.8268f, 28.2447f, 28.6752f, 29.1212f, 29.5857f, 30.0714f,
+    30.5813f, 31.1182f, 31.6852f, 32.2849f, 32.9203f, 33.5943f, 34.3098f, 35.0664f, 35.8599f, 36.6858f, 37.5396f,
+    38.4167f, 39.3126f, 40.2227f, 41.1425f, 42.0675f, 42.9931f, 43.9149f, 44.8281f, 45.7285f, 46.6113f, 47.4720f,
+    48.3062f, 49.1092f, 49.8766f, 50.6038f, 51.2862f, 51.9194f, 52.4988f, 53.0198f, 53.4780f, 53.8687f, 54.1875f,
+    54.4298f, 54.5910f, 54.6668f, 54.6524f, 54.5433f, 54.3351f, 54.0232f, 53.6031f, 53.0701f, 52.4199f, 51.6478f,
+    50.7493f, 49.7199f,
 };
 
 const std::vector<float> testSets[] = {
     { 125, 250, 500, 1000, 2000, 4000, 6000, 8000, 9000, 10000, 11200, 12500, 14000, 16000, 18000, 20000 },
     { 125, 250, 750, 1000, 1400, 2500, 3000, 3525, 4000, 4800, 6000, 7000, 8500, 10800, 13400, 18000, 20000 },
-    { 125, 250, 500, 1400, 2000, 2500, 3525, 4000, 5000, 5550, 6200, 7000, 7750, 8500, 10800, 12000, 13400, 15000,
-      18000, 20000 },
-    { 750, 1400, 2500, 3000, 3525, 3800, 4200, 4800, 5000, 5550, 6200, 7000, 7750, 8500, 10800, 12000, 13400, 14500,
-      15000, 17000, 19000 },
+    { 125,  250,  500,  1400, 2000,  2500,  3525,  4000,  5000,  5550,
+      6200, 7000, 7750, 8500, 10800, 12000, 13400, 15000, 18000, 20000 },
+    { 750,  1400, 2500, 3000,  3525,  3800,  4200,  4800,  5000,  5550, 6200,
+      7000, 7750, 8500, 10800, 12000, 13400, 14500, 15000, 17000, 19000 },
 };
 
 juce::Colour labelColour() { return ThemeColours::primaryText.withAlpha ((juce::uint8) 0xC7); }
@@ -138,27 +137,13 @@ FilterGraphPanel::~FilterGraphPanel()
 
 juce::StringArray FilterGraphPanel::getListenedParameterIds()
 {
-    juce::StringArray ids { viewDataId,
-                            twoProfilesId,
-                            "hearingCorrectionEnabled",
-                            "htBlend",
-                            "htSubProfile0",
-                            "htSubProfile1",
-                            "mbeSelector",
-                            "firSize",
-                            "stdHq",
-                            "stereoMode",
-                            "globCorrUp",
-                            "globCorrDown",
-                            "maxCorrDb",
-                            "maxStereoCorr",
-                            "globLrMono",
-                            "msBlend",
-                            "smooth",
-                            "outlierThresholdDb",
-                            "lowFreqMode",
-                            "useSOSFilters",
-                            "sosOversample",
+    juce::StringArray ids { viewDataId,      twoProfilesId,   "hearingCorrectionEnabled",
+                            "htBlend",       "htSubProfile0", "htSubProfile1",
+                            "mbeSelector",   "firSize",       "stdHq",
+                            "stereoMode",    "globCorrUp",    "globCorrDown",
+                            "maxCorrDb",     "maxStereoCorr", "globLrMono",
+                            "msBlend",       "smooth",        "outlierThresholdDb",
+                            "lowFreqMode",   "useSOSFilters", "sosOversample",
                             "sosFreqSpacing" };
     for (const auto* prefix : { "Ref", "Htb", "MsM", "MsS", "LrP", "LrL", "LrR", "Cr" })
     {
@@ -386,7 +371,8 @@ void FilterGraphPanel::updateProfileNames()
         twoProfiles = value->load() > 0.5f;
 
     profileName0 = cleanProfileName (apvts.state.getProperty (profile0Property).toString());
-    profileName1 = twoProfiles ? cleanProfileName (apvts.state.getProperty (profile1Property).toString()) : juce::String();
+    profileName1 =
+        twoProfiles ? cleanProfileName (apvts.state.getProperty (profile1Property).toString()) : juce::String();
 
     if (twoProfiles && profileName0.isNotEmpty() && profileName1.isNotEmpty())
         profileLabelText = "P1: " + profileName0 + "  |  " + "P2: " + profileName1;
@@ -403,8 +389,7 @@ juce::Rectangle<int> FilterGraphPanel::profileLabelAreaFor (juce::Rectangle<int>
 {
     const auto gw = std::max (0, plot.getWidth() - 16);
     const auto gh = std::max (0, plot.getHeight() - 12);
-    const auto width =
-        juce::jlimit (0, gw, std::min (textWidth + 8, juce::roundToInt ((float) gw * 0.7f)));
+    const auto width = juce::jlimit (0, gw, std::min (textWidth + 8, juce::roundToInt ((float) gw * 0.7f)));
     return { plot.getX() + 8 + gw - width, plot.getY() + 6, width, std::min (gh, 16) };
 }
 

@@ -265,15 +265,9 @@ std::vector<juce::Component*> GraphPanel::getSelectorButtons() const
     return result;
 }
 
-juce::String GraphPanel::getGraphTitle (GraphKind kind) const
-{
-    return getGraphTitleText (kind, parameters);
-}
+juce::String GraphPanel::getGraphTitle (GraphKind kind) const { return getGraphTitleText (kind, parameters); }
 
-juce::String GraphPanel::getGraphTooltip (GraphKind kind) const
-{
-    return getGraphTooltipText (kind, parameters);
-}
+juce::String GraphPanel::getGraphTooltip (GraphKind kind) const { return getGraphTooltipText (kind, parameters); }
 
 juce::String getGraphTitleText (GraphKind kind, juce::AudioProcessorValueTreeState& parameters)
 {

@@ -9,7 +9,6 @@
 #include "ui/views/SharedWaveformContainer.h"
 #include "ui/views/VectorscopeComponent.h"
 
-
 void GraphPanel::setActive (bool shouldBeActive)
 {
     if (shouldBeActive == active)

@@ -39,8 +39,8 @@ int PostDSPEQGraphHost::readerSlotOfView (int viewId) noexcept
     return getGraphReaderSlot (GraphReaderHost::graphPage, kindOfView (viewId)).slot;
 }
 
-PostDSPEQGraphHost::PostDSPEQGraphHost (juce::AudioProcessorValueTreeState& parameters,
-                                        NEVOLimiterAudioProcessor& p, ButtonLayout layout)
+PostDSPEQGraphHost::PostDSPEQGraphHost (juce::AudioProcessorValueTreeState& parameters, NEVOLimiterAudioProcessor& p,
+                                        ButtonLayout layout)
     : RoundedPanelBase (15.0f), apvts (parameters), processor (p), buttonLayout (layout)
 {
     setLookAndFeel (&lookAndFeel);
@@ -53,8 +53,8 @@ PostDSPEQGraphHost::PostDSPEQGraphHost (juce::AudioProcessorValueTreeState& para
     containers[polarLevel] = std::make_unique<SharedPolarLevelContainer> (processor);
     containers[fft] = std::make_unique<SharedFftContainer> (apvts, false);
     containers[spectrogram] = std::make_unique<SharedSpectrogramContainer> (apvts, false);
-    containers[loudness] = std::make_unique<LoudnessMeterContainer> (
-        "Loudness", processor, apvts, nullptr, LoudnessMeterContainer::Source::auxiliary, false);
+    containers[loudness] = std::make_unique<LoudnessMeterContainer> ("Loudness", processor, apvts, nullptr,
+                                                                     LoudnessMeterContainer::Source::auxiliary, false);
     for (auto& container : containers)
         addAndMakeVisible (*container);
 

@@ -114,8 +114,8 @@ TEST (FilterGraphReference, TableOf200PointsBuiltOnce)
     ASSERT_EQ (curve.size(), 200u);
     for (size_t i = 0; i < curve.size(); ++i)
         EXPECT_EQ (curve[i].frequency, 39.0f + 100.0f * (float) i);
-    const auto [low, high] = std::minmax_element (curve.begin(), curve.end(), [] (auto& a, auto& b)
-                                                  { return a.level < b.level; });
+    const auto [low, high] =
+        std::minmax_element (curve.begin(), curve.end(), [] (auto& a, auto& b) { return a.level < b.level; });
     EXPECT_EQ (low - curve.begin(), 34);
     EXPECT_FLOAT_EQ (low->level, 0.0030f);
     EXPECT_EQ (high - curve.begin(), 0);
@@ -133,9 +133,9 @@ TEST (FilterGraphReference, TestFrequencySets)
         bool expected;
     };
     const Case cases[] = {
-        { 1, 1000.5f, true },  { 1, 1001.5f, false }, { 1, 3000.0f, false }, { 1, 999.2f, true },
-        { 2, 3000.0f, true },  { 3, 5550.0f, true },  { 4, 125.0f, false },  { 4, 19000.0f, true },
-        { 0, 3000.0f, true },  { 5, 3000.0f, true },  { -1, 1.0f, true },
+        { 1, 1000.5f, true }, { 1, 1001.5f, false }, { 1, 3000.0f, false }, { 1, 999.2f, true },
+        { 2, 3000.0f, true }, { 3, 5550.0f, true },  { 4, 125.0f, false },  { 4, 19000.0f, true },
+        { 0, 3000.0f, true }, { 5, 3000.0f, true },  { -1, 1.0f, true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (FilterGraphPanel::isTestFrequency (c.set, c.hz), c.expected) << c.set << " " << c.hz;
@@ -144,9 +144,10 @@ TEST (FilterGraphReference, TestFrequencySets)
 TEST_F (FilterGraphTest, TestViewMarksTheFrequenciesOfTheChosenSet)
 {
     auto& p = makePanel();
-    p.setViewData (FilterGraphPanel::test,
-                   { { 1000.5f, 1001.5f, 3000.0f, 10.0f }, { 50.0f, 50.0f, 50.0f, 50.0f }, { 60.0f, 60.0f, 60.0f, 60.0f },
-                     "test" });
+    p.setViewData (FilterGraphPanel::test, { { 1000.5f, 1001.5f, 3000.0f, 10.0f },
+                                             { 50.0f, 50.0f, 50.0f, 50.0f },
+                                             { 60.0f, 60.0f, 60.0f, 60.0f },
+                                             "test" });
     p.selectViewMode (FilterGraphPanel::test);
     const auto plot = p.getGrid().getPlotArea();
 

@@ -21,7 +21,8 @@ TEST_F (FilterGraphTest, StaticPanelLayout)
     EXPECT_EQ (p.getGrid().getPlotArea(), juce::Rectangle<float> (50.0f, 24.0f, 330.0f, 146.0f));
     EXPECT_EQ (p.getGrid().getLockButton().getBounds(), juce::Rectangle<int> (3, 2, 18, 18));
     EXPECT_TRUE (p.getGrid().getLockButton().isVisible());
-    EXPECT_EQ (FilterGraphPanel::profileLabelAreaFor ({ 50, 24, 330, 146 }, 100), juce::Rectangle<int> (264, 30, 108, 16));
+    EXPECT_EQ (FilterGraphPanel::profileLabelAreaFor ({ 50, 24, 330, 146 }, 100),
+               juce::Rectangle<int> (264, 30, 108, 16));
     EXPECT_EQ (FilterGraphPanel::profileLabelAreaFor ({ 50, 24, 10, 8 }, 100), juce::Rectangle<int> (58, 30, 0, 0));
 }
 

@@ -40,8 +40,8 @@ float responseAt (const CrossfeedResponse& response, float hz)
 
 float distance (juce::Colour a, juce::Colour b)
 {
-    return std::abs ((float) a.getRed() - b.getRed()) + std::abs ((float) a.getGreen() - b.getGreen())
-           + std::abs ((float) a.getBlue() - b.getBlue());
+    return std::abs ((float) a.getRed() - b.getRed()) + std::abs ((float) a.getGreen() - b.getGreen()) +
+           std::abs ((float) a.getBlue() - b.getBlue());
 }
 } // namespace
 
@@ -82,8 +82,8 @@ TEST_F (FilterGraphTest, TestViewWithBandAndMarkers)
     auto& p = makePanel();
     data.setIndex ("htSubProfile0", 1);
     std::vector<float> frequencies, left, right;
-    for (auto hz : { 125.0f, 250.0f, 500.0f, 1000.0f, 1500.0f, 2000.0f, 4000.0f, 6000.0f, 8000.0f, 10000.0f, 12500.0f,
-                     16000.0f })
+    for (auto hz :
+         { 125.0f, 250.0f, 500.0f, 1000.0f, 1500.0f, 2000.0f, 4000.0f, 6000.0f, 8000.0f, 10000.0f, 12500.0f, 16000.0f })
     {
         frequencies.push_back (hz);
         left.push_back (25.0f + 10.0f * std::sin (hz * 0.001f));
@@ -98,9 +98,10 @@ TEST_F (FilterGraphTest, TestViewWithBandAndMarkers)
     const auto accent = Theme::ThemeManager::getInstance().getPalette()[10];
     const auto marker = p.collectTestMarkers (p.getGrid().getPlotArea())[0];
     // The circle's ring is drawn in the accent colour, 4 px left of its centre.
-    EXPECT_LT (distance (image.getPixelAt (juce::roundToInt (marker.centre.x - 4.0f), juce::roundToInt (marker.centre.y)),
-                         accent),
-               160.0f);
+    EXPECT_LT (
+        distance (image.getPixelAt (juce::roundToInt (marker.centre.x - 4.0f), juce::roundToInt (marker.centre.y)),
+                  accent),
+        160.0f);
 }
 
 TEST (PostDSPEQGraphHostPicture, VectorscopeOfATone)
@@ -133,7 +134,8 @@ TEST (PostDSPEQGraphHostPicture, VectorscopeOfATone)
             const auto t = (double) (b * block + i) / rate;
             const auto s = (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * t);
             buffer.setSample (0, i, 0.6f * s);
-            buffer.setSample (1, i, 0.3f * s + 0.2f * (float) std::cos (juce::MathConstants<double>::twoPi * 440.0 * t));
+            buffer.setSample (1, i,
+                              0.3f * s + 0.2f * (float) std::cos (juce::MathConstants<double>::twoPi * 440.0 * t));
         }
         processor->processBlock (buffer, midi);
         if (b % 3 == 2)

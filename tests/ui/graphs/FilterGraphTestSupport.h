@@ -16,10 +16,7 @@ namespace filtergraphtest
     test-set choice has one entry past the known sets. */
 struct FilterGraphTree
 {
-    explicit FilterGraphTree (bool withTestSet = true)
-        : tree (host, nullptr, "STATE", makeLayout (withTestSet))
-    {
-    }
+    explicit FilterGraphTree (bool withTestSet = true) : tree (host, nullptr, "STATE", makeLayout (withTestSet)) {}
 
     static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout (bool withTestSet)
     {
@@ -41,8 +38,8 @@ struct FilterGraphTree
             else
                 layout.add (std::make_unique<juce::AudioParameterFloat> (pid, id, 0.0f, 1.0f, 0.0f));
         }
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gridWarp", 1 }, "gridWarp",
-                                                                 -1.0f, 1.0f, 0.0f));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gridWarp", 1 }, "gridWarp", -1.0f,
+                                                                 1.0f, 0.0f));
         return layout;
     }
 

@@ -380,8 +380,10 @@ TEST_F (PostDSPEQGraphHostTest, ButtonTextsInEveryLanguage)
         setCurrentLanguageIndex (processor->parameters, language);
         h.localeChanged();
         EXPECT_EQ (h.getViewButton (Host::fft).getButtonText(), "FFT") << language;
-        EXPECT_EQ (h.getViewButton (Host::vectorscope).getButtonText(), juce::String (juce::CharPointer_UTF8 (vector[language])));
-        EXPECT_EQ (h.getViewButton (Host::loudness).getButtonText(), juce::String (juce::CharPointer_UTF8 (loud[language])));
+        EXPECT_EQ (h.getViewButton (Host::vectorscope).getButtonText(),
+                   juce::String (juce::CharPointer_UTF8 (vector[language])));
+        EXPECT_EQ (h.getViewButton (Host::loudness).getButtonText(),
+                   juce::String (juce::CharPointer_UTF8 (loud[language])));
         EXPECT_FALSE (h.getViewButton (Host::spectrogram).getTooltip().isEmpty());
     }
     setCurrentLanguageIndex (processor->parameters, 0);
