@@ -12,37 +12,55 @@ constexpr float referenceBandPivotDb = 22.0f;
 juce::Colour paletteRole (int role) { return Theme::ThemeManager::getInstance().getPalette()[role]; }
 juce::Colour withAlphaByte (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
 
-/** One channel's outline and fill while its points are added. */
+/** One channel's outline and fill while its points are added. A point less than a pixel across and half
+    a pixel up or down from the last one kept is held back and kept only when it ends the channel: dense
+    curves cost what they show. */
 struct ChannelTrace
 {
+    static constexpr float mergeWidth = 1.0f, mergeHeight = 0.5f;
+
     juce::Path& outline;
     juce::Path& fill;
     float bottom;
-    float lastX = 0.0f;
-    bool started = false;
+    juce::Point<float> last, held;
+    bool started = false, holding = false;
 
     void add (float x, float y)
     {
+        if (started && std::abs (x - last.x) < mergeWidth && std::abs (y - last.y) < mergeHeight)
+        {
+            held = { x, y };
+            holding = true;
+            return;
+        }
+        keep ({ x, y });
+    }
+
+    void keep (juce::Point<float> p)
+    {
         if (! started)
         {
-            outline.startNewSubPath (x, y);
-            fill.startNewSubPath (x, bottom);
-            fill.lineTo (x, y);
+            outline.startNewSubPath (p);
+            fill.startNewSubPath (p.x, bottom);
+            fill.lineTo (p);
             started = true;
         }
         else
         {
-            outline.lineTo (x, y);
-            fill.lineTo (x, y);
+            outline.lineTo (p);
+            fill.lineTo (p);
         }
-        lastX = x;
+        last = p;
+        holding = false;
     }
 
     void close()
     {
         if (! started)
             return;
-        fill.lineTo (lastX, bottom);
+        if (holding)
+            keep (held);
+        fill.lineTo (last.x, bottom);
         fill.closeSubPath();
     }
 };

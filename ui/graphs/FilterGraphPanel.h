@@ -87,6 +87,8 @@ public:
 
     /** Draws the displayed curves (or the TEST view) clipped to the grid's plot. */
     void drawCurves (juce::Graphics& g, juce::Rectangle<float> plotArea) const;
+    /** The TARGET and FILTER paths; a point less than a pixel across and half a pixel up or down from the
+        last one kept is merged into it, the last point of each channel is always kept. */
     CurvePaths buildCurvePaths (juce::Rectangle<float> plotArea) const;
     std::vector<Marker> collectTestMarkers (juce::Rectangle<float> plotArea) const;
 

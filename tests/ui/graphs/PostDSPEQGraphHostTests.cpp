@@ -9,6 +9,9 @@
 #include "ui/widgets/HorizontalButtonWToggle.h"
 #include "ui/widgets/InnerColumnComponent.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using graphpaneltest::pushCounting;
@@ -403,4 +406,46 @@ TEST_F (PostDSPEQGraphHostTest, CallbacksAfterTheHostIsGoneDoNothing)
     parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.0f : 1.0f);
     testsupport::pumpMessages (10);
     SUCCEED();
+}
+
+TEST_F (PostDSPEQGraphHostTest, EveryValueArrivesInOrderWhileAWorkerThreadWrites)
+{
+    auto& h = makeHost();
+    SHOW_OR_SKIP();
+    h.toggleView (Host::vectorscope);
+    std::vector<float> values;
+    h.onPairPumped = [&values] (GraphKind, float left, float) { values.push_back (left); };
+
+    // The writer keeps at most half a ring ahead of the host's slot, so nothing is lapped however slow
+    // the message thread is; the host reads while it writes.
+    constexpr int total = 60000;
+    std::atomic<bool> stop { false };
+    std::thread writer (
+        [&]
+        {
+            auto& ring = processor->vectorscopeRing;
+            for (int i = 0; i < total && ! stop.load();)
+            {
+                if (ring.getNumAvailable (Host::readerSlotOfView (Host::vectorscope)) > 4096)
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+                for (int n = 0; n < 192 && i < total; ++n, ++i)
+                    ring.push ({ (float) i, (float) -i });
+            }
+        });
+
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while ((int) values.size() < total && juce::Time::getMillisecondCounter() < end)
+    {
+        h.timerCallback();
+        testsupport::pumpMessages (1);
+    }
+    stop = true;
+    writer.join();
+
+    ASSERT_EQ ((int) values.size(), total);
+    for (int i = 0; i < total; ++i)
+        ASSERT_EQ (values[(size_t) i], (float) i);
 }
