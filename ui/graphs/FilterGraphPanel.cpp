@@ -1,6 +1,7 @@
 #include "ui/graphs/FilterGraphPanel.h"
 
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <algorithm>
@@ -401,6 +402,21 @@ void FilterGraphPanel::layoutProfileLabel()
 
     const auto textWidth = (int) std::ceil (makeFont (12.0f, true).getStringWidthFloat (profileLabelText));
     profileLabelArea = profileLabelAreaFor (grid->getPlotArea().toNearestInt(), textWidth);
+}
+
+void FilterGraphPanel::registerDemoTargets (TargetRegistry& registry)
+{
+    const juce::Component::SafePointer<FilterGraphPanel> safe (this);
+    for (const auto right : { false, true })
+        registry.registerButton (
+            right ? "button.filterGraph.right" : "button.filterGraph.left",
+            right ? &headerBar->getRightButton() : &headerBar->getLeftButton(),
+            [safe, right]
+            {
+                if (safe != nullptr)
+                    (right ? safe->headerBar->getRightButton() : safe->headerBar->getLeftButton()).triggerClick();
+            },
+            right ? "R" : "L");
 }
 
 //==============================================================================

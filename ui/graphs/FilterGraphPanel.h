@@ -15,6 +15,7 @@
 #include <vector>
 
 class ConvolutionProcessor;
+class TargetRegistry;
 
 /**
     A frequency-response graph: left and right curves over a frequency grid, with a header above it.
@@ -82,6 +83,9 @@ public:
     void updateViewControls();
     void refreshDisplayedCurves();
     void requestProfileNamesUpdate();
+    /** Tour targets "button.filterGraph.left" and "button.filterGraph.right", clicking the header's channel
+        buttons. */
+    void registerDemoTargets (TargetRegistry& registry);
     void updateProfileNames();
     void layoutProfileLabel();
 

@@ -2,6 +2,7 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/MessageThreadPost.h"
+#include "ui/foundation/TargetRegistry.h"
 #include "ui/graphs/GraphPanel.h"
 #include "ui/graphs/GraphReaderSlots.h"
 #include "ui/views/LoudnessMeterContainer.h"
@@ -193,6 +194,19 @@ void PostDSPEQGraphHost::updateButtonStates()
         else
             buttons[(size_t) id]->setToggleState (selected, juce::dontSendNotification);
     }
+}
+
+void PostDSPEQGraphHost::registerDemoTargets (TargetRegistry& registry)
+{
+    for (int id = 0; id < numViews; ++id)
+        registry.registerButton (
+            juce::String ("button.postDspGraph.") + rowIds[id], buttons[(size_t) id].get(),
+            [safe = juce::Component::SafePointer<PostDSPEQGraphHost> (this), id]
+            {
+                if (safe != nullptr)
+                    safe->toggleView (id);
+            },
+            getViewButtonText (id));
 }
 
 //==============================================================================

@@ -16,6 +16,7 @@ class NEVOLimiterAudioProcessor;
 class HorizontalButton;
 class HorizontalButtonWToggle;
 class InnerColumnComponent;
+class TargetRegistry;
 
 /**
     A compact panel that shows one of six analysis views at a time, picked by a row or column of
@@ -61,6 +62,9 @@ public:
     void updateButtonStates();
     /** Lays the buttons in one row at the top of the area and removes that row from it. */
     void layoutButtonsInto (juce::Rectangle<int>& area);
+
+    /** Tour targets "button.postDspGraph.<view>", each toggling its view. */
+    void registerDemoTargets (TargetRegistry& registry);
 
     int getActiveView() const noexcept { return activeView; }
     bool isViewShown() const noexcept { return viewShown; }

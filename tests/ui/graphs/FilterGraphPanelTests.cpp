@@ -1,4 +1,5 @@
 #include "FilterGraphTestSupport.h"
+#include "ui/foundation/TargetRegistry.h"
 
 #include <cmath>
 
@@ -281,4 +282,18 @@ TEST (FilterGraphConnected, MissingParametersAreSkipped)
     EXPECT_EQ (p.getViewMode(), FilterGraphPanel::filter);
     tree.state.setProperty ("htProfile0Name", "x/y.json", nullptr);
     EXPECT_EQ (p.getProfileLabelText(), "P1: y");
+}
+
+TEST_F (FilterGraphTest, TourTargetsClickTheChannelButtons)
+{
+    auto& p = makePanel (false);
+    TargetRegistry registry;
+    p.registerDemoTargets (registry);
+    EXPECT_EQ (registry.size(), 2);
+    auto* left = registry.findTarget ("button.filterGraph.left");
+    ASSERT_NE (left, nullptr);
+    left->trigger();
+    testsupport::pumpMessages (10);
+    EXPECT_FALSE (p.isLeftVisible());
+    EXPECT_TRUE (p.isRightVisible());
 }

@@ -1,5 +1,6 @@
 #include "GraphPanelTestSupport.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/foundation/TargetRegistry.h"
 #include "ui/graphs/PostDSPEQGraphHost.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
@@ -448,4 +449,20 @@ TEST_F (PostDSPEQGraphHostTest, EveryValueArrivesInOrderWhileAWorkerThreadWrites
     ASSERT_EQ ((int) values.size(), total);
     for (int i = 0; i < total; ++i)
         ASSERT_EQ (values[(size_t) i], (float) i);
+}
+
+TEST_F (PostDSPEQGraphHostTest, TourTargetsToggleTheirViews)
+{
+    auto& h = makeHost();
+    TargetRegistry registry;
+    h.registerDemoTargets (registry);
+    EXPECT_EQ (registry.size(), Host::numViews);
+    auto* target = registry.findTarget ("button.postDspGraph.spectrogram");
+    ASSERT_NE (target, nullptr);
+    EXPECT_EQ (target->component.get(), &h.getViewButton (Host::spectrogram));
+    target->trigger();
+    EXPECT_TRUE (h.isViewShown());
+    EXPECT_EQ (h.getActiveView(), Host::spectrogram);
+    target->trigger();
+    EXPECT_FALSE (h.isViewShown());
 }
