@@ -265,24 +265,29 @@ std::vector<juce::Component*> GraphPanel::getSelectorButtons() const
     return result;
 }
 
-juce::String GraphPanel::getGraphTitle (GraphKind kind) const
+juce::String GraphPanel::getGraphTitle (GraphKind kind) const { return getGraphTitleText (kind, parameters); }
+
+juce::String GraphPanel::getGraphTooltip (GraphKind kind) const { return getGraphTooltipText (kind, parameters); }
+
+juce::String getGraphTitleText (GraphKind kind, juce::AudioProcessorValueTreeState& parameters)
 {
     const auto index = (int) kind;
     if (kind == GraphKind::spectrogram)
         return localizedText (spectrogramTitle, parameters);
     if (kind == GraphKind::mobile)
         return "MOBILE";
-    if (auto* table = getGraphWindowLabelTable (index); table != nullptr && index >= 0 && index < numSelectorButtons)
+    if (auto* table = getGraphWindowLabelTable (index);
+        table != nullptr && index >= 0 && index < GraphPanel::numSelectorButtons)
         return localizedText (*table, parameters);
     return {};
 }
 
-juce::String GraphPanel::getGraphTooltip (GraphKind kind) const
+juce::String getGraphTooltipText (GraphKind kind, juce::AudioProcessorValueTreeState& parameters)
 {
     const auto index = (int) kind;
     if (kind == GraphKind::spectrogram)
         return localizedText (spectrogramTooltip, parameters);
-    if (auto* table = getGraphWindowTooltipTable (index); table != nullptr && index < numSelectorButtons)
+    if (auto* table = getGraphWindowTooltipTable (index); table != nullptr && index < GraphPanel::numSelectorButtons)
         return localizedTooltipText (*table, parameters);
     return {};
 }

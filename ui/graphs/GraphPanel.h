@@ -218,8 +218,6 @@ private:
     void deleteAllTiles();
     juce::Rectangle<int> computeTileArea (int barHeight) const;
     void postRemoval (GraphKind);
-    template <typename Ring, typename Push>
-    void drainPairs (Ring& ring, int readerSlot, GraphKind, Push&& push);
 
     juce::AudioProcessorValueTreeState& parameters;
     NEVOLimiterAudioProcessor& processor;
@@ -246,3 +244,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphPanel)
 };
+
+/** The caption of a kind's selector button in the current language of the tree ("MOBILE" for that
+    kind, empty for none). */
+juce::String getGraphTitleText (GraphKind, juce::AudioProcessorValueTreeState&);
+/** The tooltip of a kind's selector button in the current language of the tree. */
+juce::String getGraphTooltipText (GraphKind, juce::AudioProcessorValueTreeState&);

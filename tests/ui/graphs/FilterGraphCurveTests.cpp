@@ -1,0 +1,193 @@
+#include "FilterGraphTestSupport.h"
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using filtergraphtest::FilterGraphTest;
+using filtergraphtest::FilterGraphTree;
+using filtergraphtest::pointsOf;
+using Point = juce::Point<float>;
+
+void expectPoints (const std::vector<Point>& actual, const std::vector<Point>& expected, const char* what)
+{
+    ASSERT_EQ (actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_NEAR (actual[i].x, expected[i].x, 1.0e-3f) << what << " point " << i;
+        EXPECT_NEAR (actual[i].y, expected[i].y, 1.0e-3f) << what << " point " << i;
+    }
+}
+} // namespace
+
+TEST_F (FilterGraphTest, PointsAbove20kHzAreSkippedAndLowOnesSitAtTheLeftEdge)
+{
+    auto& p = makePanel();
+    lockRange (-2.0f, 10.0f);
+    p.setTargetCorrectionCurve ({ 10.0f, 1000.0f, 25000.0f }, { 0.0f, 4.0f, 8.0f }, { 2.0f, 2.0f, 2.0f });
+    const auto plot = p.getGrid().getPlotArea();
+    const auto paths = p.buildCurvePaths (plot);
+
+    EXPECT_EQ (xOf (10.0f), plot.getX());
+    expectPoints (pointsOf (paths.leftOutline), { { plot.getX(), yOf (0.0f) }, { xOf (1000.0f), yOf (4.0f) } }, "left");
+    expectPoints (pointsOf (paths.leftFill),
+                  { { plot.getX(), plot.getBottom() },
+                    { plot.getX(), yOf (0.0f) },
+                    { xOf (1000.0f), yOf (4.0f) },
+                    { xOf (1000.0f), plot.getBottom() } },
+                  "left fill");
+    EXPECT_EQ (pointsOf (paths.rightOutline).size(), 2u);
+}
+
+TEST_F (FilterGraphTest, APointOutsideTheRangeIsLeftOutAndTheOutlineJoinsItsNeighbours)
+{
+    auto& p = makePanel();
+    lockRange (-2.0f, 10.0f);
+    p.setTargetCorrectionCurve ({ 100.0f, 1000.0f, 5000.0f, 8000.0f }, { 0.0f, 12.0f, 6.0f, -3.0f },
+                                { 1.0f, 1.0f, 1.0f, 1.0f });
+    const auto paths = p.buildCurvePaths (p.getGrid().getPlotArea());
+    expectPoints (pointsOf (paths.leftOutline), { { xOf (100.0f), yOf (0.0f) }, { xOf (5000.0f), yOf (6.0f) } },
+                  "left");
+    EXPECT_EQ (pointsOf (paths.rightOutline).size(), 4u);
+}
+
+TEST_F (FilterGraphTest, HidingTheRightChannelRemovesItsPathsAndMarkers)
+{
+    auto& p = makePanel();
+    lockRange (-2.0f, 10.0f);
+    p.setTargetCorrectionCurve ({ 100.0f, 1000.0f, 5000.0f }, { 0.0f, 4.0f, 6.0f }, { 1.0f, 2.0f, 3.0f });
+    const auto plot = p.getGrid().getPlotArea();
+    const auto before = p.buildCurvePaths (plot);
+    p.setChannelsVisible (true, false);
+    const auto after = p.buildCurvePaths (plot);
+    EXPECT_TRUE (after.rightOutline.isEmpty());
+    EXPECT_TRUE (after.rightFill.isEmpty());
+    expectPoints (pointsOf (after.leftOutline), pointsOf (before.leftOutline), "left unchanged");
+    expectPoints (pointsOf (after.leftFill), pointsOf (before.leftFill), "left fill unchanged");
+
+    // Drawn: no pixel of the right colour's outline remains.
+    p.setCurveColours (juce::Colours::lime, juce::Colours::red);
+    const auto countRed = [&p]
+    {
+        juce::Image image (juce::Image::ARGB, 400, 200, true);
+        juce::Graphics g (image);
+        p.drawCurves (g, p.getGrid().getPlotArea());
+        int red = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() > 120 && c.getGreen() < 40)
+                    ++red;
+        return red;
+    };
+    EXPECT_EQ (countRed(), 0);
+    p.setChannelsVisible (true, true);
+    EXPECT_GT (countRed(), 100);
+
+    p.setViewData (FilterGraphPanel::test, { { 1000.0f }, { 4.0f }, { 6.0f }, "test" });
+    p.selectViewMode (FilterGraphPanel::test);
+    EXPECT_EQ (p.collectTestMarkers (plot).size(), 2u);
+    p.setChannelsVisible (true, false);
+    const auto markers = p.collectTestMarkers (plot);
+    ASSERT_EQ (markers.size(), 1u);
+    EXPECT_FALSE (markers[0].right);
+}
+
+TEST_F (FilterGraphTest, AShortLeftVectorEndsEarlyWithoutTouchingTheRight)
+{
+    auto& p = makePanel();
+    lockRange (-2.0f, 10.0f);
+    p.setTargetCorrectionCurve ({ 100.0f, 1000.0f, 5000.0f }, { 1.0f, 2.0f }, { 3.0f, 4.0f, 5.0f });
+    const auto paths = p.buildCurvePaths (p.getGrid().getPlotArea());
+    expectPoints (pointsOf (paths.leftOutline), { { xOf (100.0f), yOf (1.0f) }, { xOf (1000.0f), yOf (2.0f) } },
+                  "left");
+    expectPoints (pointsOf (paths.rightOutline),
+                  { { xOf (100.0f), yOf (3.0f) }, { xOf (1000.0f), yOf (4.0f) }, { xOf (5000.0f), yOf (5.0f) } },
+                  "right");
+    EXPECT_EQ (pointsOf (paths.leftFill).back(), Point (xOf (1000.0f), p.getGrid().getPlotArea().getBottom()));
+}
+
+TEST (FilterGraphReference, TableOf200PointsBuiltOnce)
+{
+    const auto& curve = FilterGraphPanel::getReferenceHearingCurve();
+    ASSERT_EQ (curve.size(), 200u);
+    for (size_t i = 0; i < curve.size(); ++i)
+        EXPECT_EQ (curve[i].frequency, 39.0f + 100.0f * (float) i);
+    const auto [low, high] =
+        std::minmax_element (curve.begin(), curve.end(), [] (auto& a, auto& b) { return a.level < b.level; });
+    EXPECT_EQ (low - curve.begin(), 34);
+    EXPECT_FLOAT_EQ (low->level, 0.0030f);
+    EXPECT_EQ (high - curve.begin(), 0);
+    EXPECT_FLOAT_EQ (high->level, 58.1236f);
+    EXPECT_FLOAT_EQ (curve[199].level, 49.7199f);
+    EXPECT_EQ (&FilterGraphPanel::getReferenceHearingCurve(), &curve);
+}
+
+TEST (FilterGraphReference, TestFrequencySets)
+{
+    struct Case
+    {
+        int set;
+        float hz;
+        bool expected;
+    };
+    const Case cases[] = {
+        { 1, 1000.5f, true }, { 1, 1001.5f, false }, { 1, 3000.0f, false }, { 1, 999.2f, true },
+        { 2, 3000.0f, true }, { 3, 5550.0f, true },  { 4, 125.0f, false },  { 4, 19000.0f, true },
+        { 0, 3000.0f, true }, { 5, 3000.0f, true },  { -1, 1.0f, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (FilterGraphPanel::isTestFrequency (c.set, c.hz), c.expected) << c.set << " " << c.hz;
+}
+
+TEST_F (FilterGraphTest, TestViewMarksTheFrequenciesOfTheChosenSet)
+{
+    auto& p = makePanel();
+    p.setViewData (FilterGraphPanel::test, { { 1000.5f, 1001.5f, 3000.0f, 10.0f },
+                                             { 50.0f, 50.0f, 50.0f, 50.0f },
+                                             { 60.0f, 60.0f, 60.0f, 60.0f },
+                                             "test" });
+    p.selectViewMode (FilterGraphPanel::test);
+    const auto plot = p.getGrid().getPlotArea();
+
+    data.setIndex ("htSubProfile0", 1);
+    auto markers = p.collectTestMarkers (plot);
+    ASSERT_EQ (markers.size(), 2u);
+    EXPECT_EQ (markers[0].centre, Point (xOf (1000.5f), yOf (50.0f)));
+    EXPECT_FALSE (markers[0].right);
+    EXPECT_EQ (markers[1].centre, Point (xOf (1000.5f), yOf (60.0f)));
+    EXPECT_TRUE (markers[1].right);
+
+    for (auto set : { 0, 5 })
+    {
+        data.setIndex ("htSubProfile0", set);
+        EXPECT_EQ (p.collectTestMarkers (plot).size(), 6u) << "set " << set << ": all but the one below 20 Hz";
+    }
+
+    FilterGraphTree withoutSet (false);
+    FilterGraphPanel other (withoutSet.tree, nullptr, true, false);
+    other.setBounds (0, 0, 400, 200);
+    other.setViewData (FilterGraphPanel::test, { { 1000.5f, 3000.0f }, { 50.0f, 50.0f }, { 60.0f, 60.0f }, "test" });
+    other.selectViewMode (FilterGraphPanel::test);
+    EXPECT_EQ (other.collectTestMarkers (other.getGrid().getPlotArea()).size(), 4u) << "missing parameter";
+}
+
+TEST_F (FilterGraphTest, TestViewDrawsTheReferenceBandWithoutData)
+{
+    auto& p = makePanel();
+    p.selectViewMode (FilterGraphPanel::test);
+    p.getGrid().setYRange (0.0f, 120.0f, true);
+    juce::Image image (juce::Image::ARGB, 400, 200, true);
+    {
+        juce::Graphics g (image);
+        p.drawCurves (g, p.getGrid().getPlotArea());
+    }
+    // The band's bottom is filled, nothing lies outside the plot.
+    widgettest::saveScreenshotIn ("filter-graphs", image, "test_view_band_only");
+    EXPECT_GT (image.getPixelAt (200, 168).getAlpha(), 200);
+    EXPECT_EQ (image.getPixelAt (20, 100).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (200, 10).getAlpha(), 0);
+    // Above the band (about 18 dB at 10 kHz, y near 148) the plot stays clear.
+    EXPECT_EQ (image.getPixelAt ((int) xOf (10000.0f), 60).getAlpha(), 0);
+}
