@@ -22,7 +22,7 @@ struct ChannelTrace
     juce::Path& outline;
     juce::Path& fill;
     float bottom;
-    juce::Point<float> last, held;
+    juce::Point<float> last {}, held {};
     bool started = false, holding = false;
 
     void add (float x, float y)
@@ -80,8 +80,8 @@ FilterGraphPanel::CurvePaths FilterGraphPanel::buildCurvePaths (juce::Rectangle<
 {
     CurvePaths paths;
     const auto bottom = plot.getBottom();
-    ChannelTrace left { paths.leftOutline, paths.leftFill, bottom };
-    ChannelTrace right { paths.rightOutline, paths.rightFill, bottom };
+    ChannelTrace left { paths.leftOutline, paths.leftFill, bottom, {}, {} };
+    ChannelTrace right { paths.rightOutline, paths.rightFill, bottom, {}, {} };
     const auto within = [&plot, bottom] (float y) { return y >= plot.getY() && y <= bottom; };
 
     for (size_t i = 0; i < displayFrequencies.size(); ++i)

@@ -376,12 +376,19 @@ void GridComponent::paint (juce::Graphics& g)
     const auto labelColour =
         hasCustomLabelColour ? customLabelColour : withAlphaByte (ThemeColours::textOnThemeCopyV14, 0xcc);
     g.setColour (labelColour);
-    g.setFont (makeFont (compact ? 10.0f : 12.0f));
+    const auto frequencyFont = makeFont (compact ? 10.0f : 12.0f);
+    g.setFont (frequencyFont);
+    // The bent axis crowds the low grid lines: a label that would touch the one before it is left out.
+    auto lastLabelRight = -1.0e6f;
     for (auto f : xAxis.gridFrequencies)
     {
         if (f < xAxis.minHz || f > xAxis.maxHz)
             continue;
         const auto x = frequencyToX (f);
+        const auto halfWidth = frequencyFont.getStringWidthFloat (formatFrequencyLabel (f)) * 0.5f;
+        if (x - halfWidth < lastLabelRight + 3.0f)
+            continue;
+        lastLabelRight = x + halfWidth;
         if (compact)
             g.drawText (formatFrequencyLabel (f), (int) (x - 16.0f), (int) (plotArea.getBottom() + 2.0f), 32, 14,
                         juce::Justification::centred, true);

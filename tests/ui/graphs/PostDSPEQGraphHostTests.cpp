@@ -130,7 +130,9 @@ TEST_F (PostDSPEQGraphHostTest, TenPixelsWideOrLessGivesZeroWidths)
             EXPECT_EQ (h.getViewButton (id).getWidth(), 0);
         }
         if (h.getButtonColumn() != nullptr)
+        {
             EXPECT_EQ (h.getButtonColumn()->getWidth(), 0);
+        }
     }
 }
 
