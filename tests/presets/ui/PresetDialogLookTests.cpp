@@ -1,0 +1,188 @@
+#include "PresetPanelTestSupport.h"
+#include "presets/ui/DialogPillLookAndFeel.h"
+#include "ui/foundation/ThemeColours.h"
+
+namespace
+{
+int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& match)
+{
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            n += match (image.getPixelAt (x, y)) ? 1 : 0;
+    return n;
+}
+
+/** Pixels of the colour's hue channels, ignoring alpha differences of anti-aliasing. */
+bool isNear (juce::Colour a, juce::Colour b, int tolerance = 12)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+juce::Image paintButton (juce::TextButton& button)
+{
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    juce::Graphics g (image);
+    button.paintEntireComponent (g, false);
+    return image;
+}
+
+int maxTextAlpha (const juce::Image& image, juce::Colour text)
+{
+    int best = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (isNear (p, text, 40))
+                best = std::max (best, (int) p.getAlpha());
+        }
+    return best;
+}
+} // namespace
+
+TEST (DialogLooks, ContrastingTextFollowsBrightnessAndAlpha)
+{
+    EXPECT_EQ (getContrastingTextColour (juce::Colour (0xff8c8c8c), 1.0f), juce::Colour (0xffffffff));
+    EXPECT_EQ (getContrastingTextColour (juce::Colour (0xff8d8d8d), 1.0f), juce::Colour (0xff060010));
+    EXPECT_EQ (getContrastingTextColour (juce::Colour (0x108d8d8d), 1.0f), juce::Colour (0xff060010));
+
+    const std::pair<float, int> alphas[] = { { 0.85f, 217 }, { 0.8f, 204 }, { 0.75f, 191 }, { 1.5f, 255 },
+                                             { -1.0f, 0 },   { 0.0f, 0 },   { 1.0f, 255 } };
+    for (const auto& [alpha, expected] : alphas)
+        EXPECT_EQ (getContrastingTextColour (juce::Colour (0xff000000), alpha).getAlpha(), expected) << alpha;
+}
+
+TEST (DialogLooks, PillColoursAreTransparentFillsAndContrastingText)
+{
+    juce::LookAndFeel_V4 look;
+    applyDialogPillButtonColours (look);
+    EXPECT_EQ (look.findColour (juce::TextButton::buttonColourId), juce::Colour (0x00000000));
+    EXPECT_EQ (look.findColour (juce::TextButton::buttonOnColourId), juce::Colour (0x00000000));
+    const auto text = getContrastingTextColour (ThemeColours::buttonSurface, 1.0f);
+    EXPECT_EQ (look.findColour (juce::TextButton::textColourOffId), text);
+    EXPECT_EQ (look.findColour (juce::TextButton::textColourOnId), text);
+
+    EXPECT_EQ (&DialogPillButtonLookAndFeel::getSharedInstance(), &DialogPillButtonLookAndFeel::getSharedInstance());
+    PresetDialogPillButtonLookAndFeel own;
+    EXPECT_EQ (own.findColour (juce::TextButton::textColourOffId), text);
+}
+
+TEST (DialogLooks, ANarrowPillDrawsBodyAndOutlineButNoText)
+{
+    ScopedInterfaceFonts fonts;
+    PresetDialogPillButtonLookAndFeel look;
+    juce::TextButton button ("SAVE");
+    button.setLookAndFeel (&look);
+    button.setBounds (0, 0, 30, 30);
+    const auto image = paintButton (button);
+    button.setLookAndFeel (nullptr);
+
+    EXPECT_TRUE (isNear (image.getPixelAt (15, 15), ThemeColours::buttonSurface, 2));
+    EXPECT_EQ (image.getPixelAt (15, 15).getAlpha(), 255);
+    // The outline runs along the top and bottom edges of the pill.
+    EXPECT_GT (countPixels (image, [] (juce::Colour c)
+                            { return c.getAlpha() > 0 && ! isNear (c, ThemeColours::buttonSurface, 8); }),
+               20);
+    EXPECT_EQ (countPixels (image, [] (juce::Colour c) { return c.getAlpha() > 0 && c.getBrightness() > 0.8f; }), 0);
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+}
+
+TEST (DialogLooks, ADisabledPillDrawsItsTextAtHalfAlpha)
+{
+    ScopedInterfaceFonts fonts;
+    PresetDialogPillButtonLookAndFeel look;
+    juce::TextButton button ("SAVE");
+    button.setLookAndFeel (&look);
+    button.setBounds (0, 0, 140, 40);
+    const auto text = look.findColour (juce::TextButton::textColourOffId);
+
+    const auto enabled = maxTextAlpha (paintButton (button), text);
+    button.setEnabled (false);
+    const auto disabled = maxTextAlpha (paintButton (button), text);
+    button.setLookAndFeel (nullptr);
+
+    EXPECT_GT (enabled, 200);
+    EXPECT_GT (disabled, 0);
+    EXPECT_LE (disabled, enabled / 2 + 20);
+}
+
+TEST (DialogLooks, PopupHeaderIsBoldGreyAndNeverHighlighted)
+{
+    ScopedInterfaceFonts fonts;
+    PresetTypeDropdownLookAndFeel look;
+    const juce::Rectangle<int> area (0, 0, 200, 26);
+    const auto grey = juce::Colour (0xffa5a5a5);
+    EXPECT_EQ (DialogColours::headerGrey.brighter (0.3f), grey);
+
+    for (const auto highlighted : { false, true })
+    {
+        juce::Image image (juce::Image::ARGB, 200, 26, true);
+        {
+            juce::Graphics g (image);
+            look.drawPopupMenuItem (g, area, false, true, highlighted, false, false, "--- GRAPHS ---", {}, nullptr,
+                                    nullptr);
+        }
+        EXPECT_GT (countPixels (image, [&] (juce::Colour c) { return c.getAlpha() > 200 && isNear (c, grey, 6); }), 10)
+            << highlighted;
+        EXPECT_EQ (countPixels (image, [] (juce::Colour c) { return isNear (c, ThemeColours::accentPrimary, 10) && c.getAlpha() > 200; }), 0);
+        // The rule two pixels above the bottom, from x = 10 to 190.
+        EXPECT_GT (image.getPixelAt (100, 24).getAlpha(), 0);
+        EXPECT_EQ (image.getPixelAt (5, 24).getAlpha(), 0);
+        // The label starts at x = 10: nothing is drawn left of it but the rule.
+        EXPECT_EQ (countPixels (image.getClippedImage ({ 0, 0, 9, 23 }), [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+    }
+
+    juce::Image highlightedItem (juce::Image::ARGB, 200, 26, true);
+    {
+        juce::Graphics g (highlightedItem);
+        look.drawPopupMenuItem (g, area, false, true, true, false, false, "SIMPLE", {}, nullptr, nullptr);
+    }
+    EXPECT_TRUE (isNear (highlightedItem.getPixelAt (100, 3), ThemeColours::accentPrimary, 2));
+}
+
+TEST (DialogLooks, PlainSeparatorIsOneLineFiveInFromBothSides)
+{
+    PresetTypeDropdownLookAndFeel look;
+    juce::Image image (juce::Image::ARGB, 100, 10, true);
+    {
+        juce::Graphics g (image);
+        look.drawPopupMenuItem (g, { 0, 0, 100, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+    }
+    EXPECT_EQ (image.getPixelAt (5, 4).getAlpha(), 0x33);
+    EXPECT_EQ (image.getPixelAt (94, 4).getAlpha(), 0x33);
+    EXPECT_EQ (image.getPixelAt (4, 4).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (95, 4).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (50, 3).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (50, 5).getAlpha(), 0);
+}
+
+TEST (DialogLooks, IdealItemSizes)
+{
+    ScopedInterfaceFonts fonts;
+    PresetTypeDropdownLookAndFeel look;
+    int w = 0, h = 0;
+    look.getIdealPopupMenuItemSize ("SIMPLE", false, 0, w, h);
+    EXPECT_EQ (h, 26);
+    EXPECT_EQ (w, (int) std::ceil (look.getPopupMenuFont().getStringWidthFloat ("SIMPLE")) + 40);
+    look.getIdealPopupMenuItemSize ({}, true, 0, w, h);
+    EXPECT_EQ (w, 50);
+    EXPECT_EQ (h, 0);
+    look.getIdealPopupMenuItemSize ("--- GRAPHS ---", false, 30, w, h);
+    EXPECT_EQ (h, 30);
+    look.getIdealPopupMenuItemSize ({}, true, 30, w, h);
+    EXPECT_EQ (h, 15);
+    EXPECT_EQ (look.getPopupMenuBorderSize(), 5);
+}
+
+TEST (DialogLooks, DropDownTextSitsInsideTheBox)
+{
+    ScopedInterfaceFonts fonts;
+    PresetTypeDropdownLookAndFeel look;
+    juce::ComboBox box;
+    box.setBounds (0, 0, 300, 30);
+    juce::Label label;
+    look.positionComboBoxText (box, label);
+    EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (8, 1, 270, 28));
+}
