@@ -132,6 +132,7 @@ CustomPresetResaveDialog::CustomPresetResaveDialog (const juce::String& text) : 
     addPill (confirmButton, [this] { onConfirm(); });
     addPill (cancelButton, [this] { onCancel(); });
     applyTexts();
+    resized();
 }
 
 CustomPresetResaveDialog::~CustomPresetResaveDialog() { detachPills(); }
@@ -175,6 +176,7 @@ CustomPresetDeleteDialog::CustomPresetDeleteDialog (const juce::String& name) : 
     addPill (deleteButton, [this] { onDelete(); });
     addPill (cancelButton, [this] { onCancel(); });
     applyTexts();
+    resized();
 }
 
 CustomPresetDeleteDialog::~CustomPresetDeleteDialog() { detachPills(); }
@@ -236,6 +238,7 @@ CustomNoticeDialog::CustomNoticeDialog (const juce::String& titleText, const juc
 {
     addPill (okButton, [this] { onOk(); });
     applyTexts();
+    resized();
 }
 
 CustomNoticeDialog::~CustomNoticeDialog() { detachPills(); }

@@ -1,5 +1,6 @@
 #include "PresetPanelTestSupport.h"
 #include "presets/ui/PresetDialogs.h"
+#include "ui/DesktopTestSupport.h"
 
 using namespace presetuitest;
 
@@ -108,15 +109,18 @@ TEST (PresetSaveDialog, ChoosingAHeaderMovesToTheFirstItemOfItsSectionLater)
     SaveDialogFixture f;
     f.open ({});
     auto& box = f.dialog->getTypeBox();
-    const std::pair<int, int> moves[] = { { 150, 151 }, { 1, 2 } };
-    for (const auto& [header, first] : moves)
-    {
-        box.setSelectedId (header, juce::sendNotificationSync);
-        EXPECT_EQ (box.getSelectedId(), header);
-        testsupport::pumpMessages (10);
-        EXPECT_EQ (box.getSelectedId(), first);
-        EXPECT_TRUE (f.dialog->getSaveButton().isEnabled());
-    }
+    // The header moves the selection at once; the item's own change arrives as a later message.
+    box.setSelectedId (150, juce::sendNotificationSync);
+    EXPECT_EQ (box.getSelectedId(), 151);
+    EXPECT_FALSE (f.dialog->getSaveButton().isEnabled());
+    testsupport::pumpMessages (10);
+    EXPECT_TRUE (f.dialog->getSaveButton().isEnabled());
+
+    box.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (box.getSelectedId(), 2);
+    testsupport::pumpMessages (10);
+    EXPECT_EQ (box.getText(), "LIMITER FULL STATE");
+    EXPECT_TRUE (f.dialog->getSaveButton().isEnabled());
 }
 
 TEST (PresetSaveDialog, DisplayNamesMapToTypeCodes)
@@ -139,10 +143,14 @@ TEST (PresetSaveDialog, DisplayNamesMapToTypeCodes)
 
 TEST (PresetSaveDialog, ABlankNameKeepsTheDialogWithFocusInTheName)
 {
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
     SaveDialogFixture f;
-    f.open ("SIMPLE", "   ");
-    f.parent.setVisible (true);
     f.parent.addToDesktop (0);
+    f.parent.setVisible (true);
+    f.open ("SIMPLE", "   ");
+    f.dialog->getDescriptionEditor().grabKeyboardFocus();
+    ASSERT_FALSE (f.dialog->getNameEditor().hasKeyboardFocus (false));
     f.dialog->onSave();
     testsupport::pumpMessages (10);
     EXPECT_EQ (f.result.calls, 0);
@@ -289,7 +297,7 @@ TEST (PresetDialogCards, EachButtonPostsOneCallbackAfterLeavingTheOverlay)
             parentAtCall = dialog->getParentComponent();
         },
         [&] { ++cancels; });
-    dialog->getCancelButton().triggerClick();
+    dialog->onCancel();
     EXPECT_EQ (dialog->getParentComponent(), nullptr);
     EXPECT_EQ (cancels, 0);
     testsupport::pumpMessages (10);

@@ -28,16 +28,13 @@ juce::Image paintButton (juce::TextButton& button)
     return image;
 }
 
-int maxTextAlpha (const juce::Image& image, juce::Colour text)
+/** The brightest red channel inside the pill, away from its outline: the text's strength over the body. */
+int brightestInside (const juce::Image& image)
 {
     int best = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            if (isNear (p, text, 40))
-                best = std::max (best, (int) p.getAlpha());
-        }
+    for (int y = 8; y < image.getHeight() - 8; ++y)
+        for (int x = 20; x < image.getWidth() - 20; ++x)
+            best = std::max (best, (int) image.getPixelAt (x, y).getRed());
     return best;
 }
 } // namespace
@@ -85,8 +82,17 @@ TEST (DialogLooks, ANarrowPillDrawsBodyAndOutlineButNoText)
     EXPECT_GT (countPixels (image, [] (juce::Colour c)
                             { return c.getAlpha() > 0 && ! isNear (c, ThemeColours::buttonSurface, 8); }),
                20);
-    EXPECT_EQ (countPixels (image, [] (juce::Colour c) { return c.getAlpha() > 0 && c.getBrightness() > 0.8f; }), 0);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+
+    // No text: the same pill without a text paints the same pixels.
+    juce::TextButton blank;
+    blank.setLookAndFeel (&look);
+    blank.setBounds (0, 0, 30, 30);
+    const auto blankImage = paintButton (blank);
+    blank.setLookAndFeel (nullptr);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y), blankImage.getPixelAt (x, y)) << x << "," << y;
 }
 
 TEST (DialogLooks, ADisabledPillDrawsItsTextAtHalfAlpha)
@@ -96,16 +102,17 @@ TEST (DialogLooks, ADisabledPillDrawsItsTextAtHalfAlpha)
     juce::TextButton button ("SAVE");
     button.setLookAndFeel (&look);
     button.setBounds (0, 0, 140, 40);
-    const auto text = look.findColour (juce::TextButton::textColourOffId);
+    ASSERT_EQ (look.findColour (juce::TextButton::textColourOffId), juce::Colour (0xffffffff));
+    const auto body = (int) ThemeColours::buttonSurface.getRed();
 
-    const auto enabled = maxTextAlpha (paintButton (button), text);
+    const auto enabled = brightestInside (paintButton (button));
     button.setEnabled (false);
-    const auto disabled = maxTextAlpha (paintButton (button), text);
+    const auto disabled = brightestInside (paintButton (button));
     button.setLookAndFeel (nullptr);
 
-    EXPECT_GT (enabled, 200);
-    EXPECT_GT (disabled, 0);
-    EXPECT_LE (disabled, enabled / 2 + 20);
+    // White text at full and at half alpha over the body.
+    EXPECT_GE (enabled, 245);
+    EXPECT_NEAR (disabled, body + (255 - body) / 2, 8);
 }
 
 TEST (DialogLooks, PopupHeaderIsBoldGreyAndNeverHighlighted)
