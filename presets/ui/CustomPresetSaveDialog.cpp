@@ -16,24 +16,46 @@ struct TypeItem
 
 // Ids 1 and 150 are section headers; a separator follows 1, 27 and 150.
 constexpr TypeItem typeItems[] = {
-    { 1, "--- LIMITER ---" },  { 2, "LIMITER FULL STATE" }, { 4, "NEVO_PASS1" },        { 5, "SIMPLE" },
-    { 6, "STANDARD" },         { 7, "ENHANCED" },           { 8, "GLOBAL" },            { 9, "MULTIBAND" },
-    { 10, "SOFT_LEGACY" },     { 28, "SOFT_MVP2" },         { 11, "HARD_SAFETY" },      { 12, "METER_CONTAINER" },
-    { 13, "DRIVE X THRESHOLD" }, { 27, "ADAPTIVE INPUT" },  { 150, "--- GRAPHS ---" }, { 151, "GRAPHS FULL PANEL" },
+    { 1, "--- LIMITER ---" },
+    { 2, "LIMITER FULL STATE" },
+    { 4, "NEVO_PASS1" },
+    { 5, "SIMPLE" },
+    { 6, "STANDARD" },
+    { 7, "ENHANCED" },
+    { 8, "GLOBAL" },
+    { 9, "MULTIBAND" },
+    { 10, "SOFT_LEGACY" },
+    { 28, "SOFT_MVP2" },
+    { 11, "HARD_SAFETY" },
+    { 12, "METER_CONTAINER" },
+    { 13, "DRIVE X THRESHOLD" },
+    { 27, "ADAPTIVE INPUT" },
+    { 150, "--- GRAPHS ---" },
+    { 151, "GRAPHS FULL PANEL" },
     { 152, "GRAPHS SPLIT PANEL" },
 };
 
 constexpr const char* displayNameCodes[][2] = {
-    { "GRAPHS FULL PANEL", "GRAPHS_FULL" },   { "GRAPHS SPLIT PANEL", "GRAPHS_SPLIT" },
-    { "ADAPTIVE INPUT", "ADAPT_IN" },         { "LIMITER FULL STATE", "FULL_STATE" },
-    { "DRIVE X THRESHOLD", "DRIVE_REDUCTION" }, { "MBE_PROFILE_BLEND", "MBE_HTB" },
-    { "MBE_LR_COMBINED", "MBE_LRP" },         { "GLOBAL", "GLOBAL_COLUMN" },
-    { "MULTIBAND", "MULTIBAND_COLUMN" },      { "SOFT_LEGACY", "SOFT_LEGACY" },
-    { "SOFT_MVP2", "SOFT_MVP2" },             { "HARD_SAFETY", "SAFETY_COLUMN" },
-    { "EQ FULL STATE", "EQ_FULL" },           { "BASE", "HC_BASE" },
-    { "MBE_REFERENCE", "MBE_REF" },           { "MBE_MID_SIDES", "MBE_MS" },
-    { "MBE_MS_MIDDLE", "MBE_MSM" },           { "MBE_MS_SIDES", "MBE_MSS" },
-    { "MBE_LEFT_GAIN", "MBE_LRL" },           { "MBE_RIGHT_GAIN", "MBE_LRR" },
+    { "GRAPHS FULL PANEL", "GRAPHS_FULL" },
+    { "GRAPHS SPLIT PANEL", "GRAPHS_SPLIT" },
+    { "ADAPTIVE INPUT", "ADAPT_IN" },
+    { "LIMITER FULL STATE", "FULL_STATE" },
+    { "DRIVE X THRESHOLD", "DRIVE_REDUCTION" },
+    { "MBE_PROFILE_BLEND", "MBE_HTB" },
+    { "MBE_LR_COMBINED", "MBE_LRP" },
+    { "GLOBAL", "GLOBAL_COLUMN" },
+    { "MULTIBAND", "MULTIBAND_COLUMN" },
+    { "SOFT_LEGACY", "SOFT_LEGACY" },
+    { "SOFT_MVP2", "SOFT_MVP2" },
+    { "HARD_SAFETY", "SAFETY_COLUMN" },
+    { "EQ FULL STATE", "EQ_FULL" },
+    { "BASE", "HC_BASE" },
+    { "MBE_REFERENCE", "MBE_REF" },
+    { "MBE_MID_SIDES", "MBE_MS" },
+    { "MBE_MS_MIDDLE", "MBE_MSM" },
+    { "MBE_MS_SIDES", "MBE_MSS" },
+    { "MBE_LEFT_GAIN", "MBE_LRL" },
+    { "MBE_RIGHT_GAIN", "MBE_LRR" },
     { "MBE_CORRECTION", "MBE_CR" },
 };
 
@@ -44,12 +66,12 @@ struct CodeItem
 };
 
 constexpr CodeItem codeItems[] = {
-    { "GRAPHS_FULL", 151 },     { "GRAPHS_SPLIT", 152 }, { "ADAPT_IN", 27 },         { "FULL_STATE", 2 },
-    { "NEVO_PASS1", 4 },        { "SIMPLE", 5 },         { "STANDARD", 6 },          { "ENHANCED", 7 },
-    { "GLOBAL_COLUMN", 8 },     { "MULTIBAND_COLUMN", 9 }, { "SAFETY_COLUMN", 11 },  { "METER_CONTAINER", 12 },
-    { "DRIVE_REDUCTION", 13 },  { "EQ_FULL", 15 },       { "HC_BASE", 16 },          { "PROFILE", 17 },
-    { "MBE_REF", 18 },          { "MBE_HTB", 19 },       { "MBE_MSM", 20 },          { "MBE_MSS", 21 },
-    { "MBE_LRP", 22 },          { "MBE_LRL", 23 },       { "MBE_LRR", 24 },          { "MBE_CR", 25 },
+    { "GRAPHS_FULL", 151 },    { "GRAPHS_SPLIT", 152 },   { "ADAPT_IN", 27 },      { "FULL_STATE", 2 },
+    { "NEVO_PASS1", 4 },       { "SIMPLE", 5 },           { "STANDARD", 6 },       { "ENHANCED", 7 },
+    { "GLOBAL_COLUMN", 8 },    { "MULTIBAND_COLUMN", 9 }, { "SAFETY_COLUMN", 11 }, { "METER_CONTAINER", 12 },
+    { "DRIVE_REDUCTION", 13 }, { "EQ_FULL", 15 },         { "HC_BASE", 16 },       { "PROFILE", 17 },
+    { "MBE_REF", 18 },         { "MBE_HTB", 19 },         { "MBE_MSM", 20 },       { "MBE_MSS", 21 },
+    { "MBE_LRP", 22 },         { "MBE_LRL", 23 },         { "MBE_LRR", 24 },       { "MBE_CR", 25 },
 };
 
 void setEditorColours (juce::TextEditor& editor, juce::Colour text)
@@ -59,6 +81,8 @@ void setEditorColours (juce::TextEditor& editor, juce::Colour text)
     editor.setColour (juce::TextEditor::outlineColourId, ThemeColours::fieldOutline);
     editor.setColour (juce::TextEditor::focusedOutlineColourId, ThemeColours::fieldFocusOutline);
     editor.setColour (juce::CaretComponent::caretColourId, text);
+    editor.setColour (juce::TextEditor::highlightColourId, ThemeColours::accentPrimary.withAlpha ((juce::uint8) 0x59));
+    editor.setColour (juce::TextEditor::highlightedTextColourId, text);
     editor.applyColourToAllText (text);
 }
 } // namespace

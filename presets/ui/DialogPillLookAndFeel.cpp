@@ -143,9 +143,8 @@ void PresetTypeDropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const 
     if (isHighlighted)
     {
         g.setColour (ThemeColours::accentPrimary);
-        g.fillRoundedRectangle (juce::Rectangle<int> (x + 2, y + 1, juce::jmax (w - 4, 0), juce::jmax (h - 2, 0))
-                                    .toFloat(),
-                                5.0f);
+        g.fillRoundedRectangle (
+            juce::Rectangle<int> (x + 2, y + 1, juce::jmax (w - 4, 0), juce::jmax (h - 2, 0)).toFloat(), 5.0f);
         g.setColour (ThemeColours::textPrimary);
     }
     else
@@ -171,8 +170,8 @@ void PresetTypeDropdownLookAndFeel::getIdealPopupMenuItemSize (const juce::Strin
     idealHeight = standardMenuItemHeight < 1 ? 26 : standardMenuItemHeight;
 }
 
-void PresetTypeDropdownLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int,
-                                                  int, int, int, juce::ComboBox& box)
+void PresetTypeDropdownLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int,
+                                                  int, int, juce::ComboBox& box)
 {
     const auto bw = (float) box.getWidth(), bh = (float) box.getHeight();
     g.setColour (findColour (juce::ComboBox::backgroundColourId));

@@ -38,14 +38,14 @@ void PresetDialogPainting::paintCard (juce::Graphics& g, int w, int h, int glowH
     g.fillAll (ThemeColours::windowBackground);
 
     const auto fw = (float) w, fh = (float) h;
-    juce::ColourGradient frame (ThemeColours::frameGradientStart, 2.0f, 2.0f, ThemeColours::frameGradientEnd,
-                                fw - 2.0f, fh - 2.0f, false);
+    juce::ColourGradient frame (ThemeColours::frameGradientStart, 2.0f, 2.0f, ThemeColours::frameGradientEnd, fw - 2.0f,
+                                fh - 2.0f, false);
     frame.addColour (0.5, ThemeColours::frameGradientMid);
     g.setGradientFill (frame);
     g.drawRoundedRectangle (2.0f, 2.0f, juce::jmax (fw - 4.0f, 0.0f), juce::jmax (fh - 4.0f, 0.0f), 10.0f, 2.0f);
 
-    g.setGradientFill (juce::ColourGradient (ThemeColours::glowCentre, fw / 2.0f, 0.3f * fh, ThemeColours::glowEdge,
-                                             fw, 0.3f * fh, true));
+    g.setGradientFill (juce::ColourGradient (ThemeColours::glowCentre, fw / 2.0f, 0.3f * fh, ThemeColours::glowEdge, fw,
+                                             0.3f * fh, true));
     g.fillRect (0, 0, w, glowHeight);
 }
 
@@ -127,7 +127,8 @@ void PresetMessageCard::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-CustomPresetResaveDialog::CustomPresetResaveDialog (const juce::String& text) : PresetMessageCard (520, 240), message (text)
+CustomPresetResaveDialog::CustomPresetResaveDialog (const juce::String& text)
+    : PresetMessageCard (520, 240), message (text)
 {
     addPill (confirmButton, [this] { onConfirm(); });
     addPill (cancelButton, [this] { onCancel(); });
@@ -171,7 +172,8 @@ void CustomPresetResaveDialog::resized()
 }
 
 //==============================================================================
-CustomPresetDeleteDialog::CustomPresetDeleteDialog (const juce::String& name) : PresetMessageCard (450, 250), presetName (name)
+CustomPresetDeleteDialog::CustomPresetDeleteDialog (const juce::String& name)
+    : PresetMessageCard (450, 250), presetName (name)
 {
     addPill (deleteButton, [this] { onDelete(); });
     addPill (cancelButton, [this] { onCancel(); });
@@ -304,7 +306,8 @@ CustomConfirmDialog::TextLayout CustomConfirmDialog::getTextLayout() const
     const auto lineHeight = makeFont (layout.messageHeight).getHeight() + 4.0f;
     layout.maxLines = juce::jmax (4, (int) ((float) layout.messageArea.getHeight() / lineHeight));
 
-    const auto isList = message.contains ("\n-") || message.contains (juce::String ("\n") + juce::String::fromUTF8 ("\xe2\x80\xa2"));
+    const auto isList =
+        message.contains ("\n-") || message.contains (juce::String ("\n") + juce::String::fromUTF8 ("\xe2\x80\xa2"));
     layout.justification = isList ? juce::Justification::topLeft : juce::Justification::centredTop;
     return layout;
 }
@@ -332,8 +335,8 @@ void CustomConfirmDialog::paint (juce::Graphics& g)
     g.setColour (ThemeColours::windowBackground);
     g.fillRoundedRectangle (card, 12.0f);
 
-    juce::ColourGradient frame (ThemeColours::frameGradientStart, 1.0f, 1.0f, ThemeColours::frameGradientEnd,
-                                fw - 1.0f, fh - 1.0f, false);
+    juce::ColourGradient frame (ThemeColours::frameGradientStart, 1.0f, 1.0f, ThemeColours::frameGradientEnd, fw - 1.0f,
+                                fh - 1.0f, false);
     frame.addColour (0.5, ThemeColours::frameGradientMid);
     g.setGradientFill (frame);
     g.drawRoundedRectangle (card, 12.0f, 2.0f);

@@ -134,8 +134,8 @@ std::function<void()> PresetPanel::makeSlotRelease (std::unique_ptr<Dialog> Pres
 void PresetPanel::showNotice (const juce::String& title, const juce::String& message)
 {
     auto holder = std::make_shared<const CustomNoticeDialog*> (nullptr);
-    noticeDialog = showCustomNoticeDialog (dialogLayer, title, message,
-                                           makeSlotRelease (&PresetPanel::noticeDialog, holder));
+    noticeDialog =
+        showCustomNoticeDialog (dialogLayer, title, message, makeSlotRelease (&PresetPanel::noticeDialog, holder));
     *holder = noticeDialog.get();
 }
 
@@ -312,10 +312,9 @@ void PresetPanel::performFullStateSave (const juce::String& name, const juce::St
         return;
     }
     refreshPresetList();
-    showNotice (tr ("presetpanel_saved_title"), tr ("presetpanel_full_state_preset_label") + quoted (name) +
-                                                    tr ("presetpanel_saved_successfully") + "\n(" +
-                                                    juce::String (result.parameterCount) + " " +
-                                                    tr ("presetpanel_parameters_suffix") + ")");
+    showNotice (tr ("presetpanel_saved_title"),
+                tr ("presetpanel_full_state_preset_label") + quoted (name) + tr ("presetpanel_saved_successfully") +
+                    "\n(" + juce::String (result.parameterCount) + " " + tr ("presetpanel_parameters_suffix") + ")");
 }
 
 void PresetPanel::performGraphsSave (const juce::String& name, const juce::String& description, bool splitPanel)
@@ -394,10 +393,9 @@ void PresetPanel::performParameterGroupSave (const juce::String& name, const juc
         writeParameterGroupPreset (name, code, pairedColumnGroup (code), apvts);
 
     refreshPresetList();
-    showNotice (tr ("presetpanel_saved_title"), tr ("presetpanel_preset_label") + quoted (name) +
-                                                    tr ("presetpanel_saved_successfully") + "\n(" +
-                                                    juce::String (content.count) + " " +
-                                                    tr ("presetpanel_parameters_suffix") + ")");
+    showNotice (tr ("presetpanel_saved_title"),
+                tr ("presetpanel_preset_label") + quoted (name) + tr ("presetpanel_saved_successfully") + "\n(" +
+                    juce::String (content.count) + " " + tr ("presetpanel_parameters_suffix") + ")");
 }
 
 //==============================================================================
@@ -450,9 +448,9 @@ void PresetPanel::performResave (const PresetInfo& entry)
         const auto written = readPresetXml (result.file);
         const auto version = written != nullptr ? written->getStringAttribute ("version") : juce::String();
         refreshPresetList();
-        showNotice (tr ("presetpanel_resaved_title"), "'" + entry.name + "' " + tr ("presetpanel_resaved_local_suffix") +
-                                                          " (v" + version + ")\n" +
-                                                          tr ("presetpanel_syncing_to_server"));
+        showNotice (tr ("presetpanel_resaved_title"), "'" + entry.name + "' " +
+                                                          tr ("presetpanel_resaved_local_suffix") + " (v" + version +
+                                                          ")\n" + tr ("presetpanel_syncing_to_server"));
         return;
     }
 

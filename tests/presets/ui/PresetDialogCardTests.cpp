@@ -126,9 +126,15 @@ TEST (PresetSaveDialog, ChoosingAHeaderMovesToTheFirstItemOfItsSectionLater)
 TEST (PresetSaveDialog, DisplayNamesMapToTypeCodes)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "HARD_SAFETY", "SAFETY_COLUMN" },  { "NEVO_PASS1", "NEVO_PASS1" },     { "GRAPHS FULL PANEL", "GRAPHS_FULL" },
-        { "LIMITER FULL STATE", "FULL_STATE" }, { "DRIVE X THRESHOLD", "DRIVE_REDUCTION" }, { "GLOBAL", "GLOBAL_COLUMN" },
-        { "ADAPTIVE INPUT", "ADAPT_IN" },     { "global", "global" },           { "ANYTHING", "ANYTHING" },
+        { "HARD_SAFETY", "SAFETY_COLUMN" },
+        { "NEVO_PASS1", "NEVO_PASS1" },
+        { "GRAPHS FULL PANEL", "GRAPHS_FULL" },
+        { "LIMITER FULL STATE", "FULL_STATE" },
+        { "DRIVE X THRESHOLD", "DRIVE_REDUCTION" },
+        { "GLOBAL", "GLOBAL_COLUMN" },
+        { "ADAPTIVE INPUT", "ADAPT_IN" },
+        { "global", "global" },
+        { "ANYTHING", "ANYTHING" },
     };
     for (const auto& [text, code] : cases)
         EXPECT_EQ (CustomPresetSaveDialog::typeCodeForDisplayName (text), code) << text;
@@ -308,7 +314,8 @@ TEST (PresetDialogCards, EachButtonPostsOneCallbackAfterLeavingTheOverlay)
 
     bool answer = false;
     int answers = 0;
-    auto confirm = showCustomConfirmDialog (f.layer, "T", "M", [&] (bool yes) { answer = yes, ++answers; }, "Yes", "No");
+    auto confirm = showCustomConfirmDialog (
+        f.layer, "T", "M", [&] (bool yes) { answer = yes, ++answers; }, "Yes", "No");
     confirm->getConfirmButton().triggerClick();
     confirm->getCancelButton().triggerClick();
     testsupport::pumpMessages (10);

@@ -133,12 +133,15 @@ TEST (DialogLooks, PopupHeaderIsBoldGreyAndNeverHighlighted)
         }
         EXPECT_GT (countPixels (image, [&] (juce::Colour c) { return c.getAlpha() > 200 && isNear (c, grey, 6); }), 10)
             << highlighted;
-        EXPECT_EQ (countPixels (image, [] (juce::Colour c) { return isNear (c, ThemeColours::accentPrimary, 10) && c.getAlpha() > 200; }), 0);
+        EXPECT_EQ (countPixels (image, [] (juce::Colour c)
+                                { return isNear (c, ThemeColours::accentPrimary, 10) && c.getAlpha() > 200; }),
+                   0);
         // The rule two pixels above the bottom, from x = 10 to 190.
         EXPECT_GT (image.getPixelAt (100, 24).getAlpha(), 0);
         EXPECT_EQ (image.getPixelAt (5, 24).getAlpha(), 0);
         // The label starts at x = 10: nothing is drawn left of it but the rule.
-        EXPECT_EQ (countPixels (image.getClippedImage ({ 0, 0, 9, 23 }), [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+        EXPECT_EQ (
+            countPixels (image.getClippedImage ({ 0, 0, 9, 23 }), [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
     }
 
     juce::Image highlightedItem (juce::Image::ARGB, 200, 26, true);

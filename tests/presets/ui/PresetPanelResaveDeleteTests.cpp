@@ -81,7 +81,8 @@ TEST (PresetPanelResave, AFactoryEntryAsksThenRefuses)
     f.click (f.panel->getResaveButton());
     ASSERT_NE (f.panel->resaveDialog, nullptr);
     EXPECT_EQ (f.panel->resaveDialog->getMessageText(),
-               "Resave [CROSSFEED] + [Room]?\n" + LocaleManager::getInstance().translate ("presetpanel_resave_confirm_overwrite"));
+               "Resave [CROSSFEED] + [Room]?\n" +
+                   LocaleManager::getInstance().translate ("presetpanel_resave_confirm_overwrite"));
     f.click (f.panel->resaveDialog->getConfirmButton());
     EXPECT_EQ (f.panel->resaveDialog, nullptr);
     EXPECT_EQ (f.noticeTitle(), "Resave Not Allowed");
@@ -334,8 +335,8 @@ TEST (PresetPanelDelete, AColumnPresetTakesItsPairByNameOnly)
                                    { { "name", "Punch" }, { "preset_uuid", uuidA } });
     const auto pair = writePreset (limiterUserFolder ("NEVO_PASS1_L2").getChildFile ("b.xml"),
                                    { { "name", "Punch" }, { "preset_uuid", uuidB } });
-    const auto other = writePreset (limiterUserFolder ("NEVO_PASS1_L2").getChildFile ("Punch.xml"),
-                                    { { "name", "Other" } });
+    const auto other =
+        writePreset (limiterUserFolder ("NEVO_PASS1_L2").getChildFile ("Punch.xml"), { { "name", "Other" } });
     PresetPanel::PresetInfo entry;
     entry.name = "Punch";
     entry.file = main;
@@ -352,8 +353,8 @@ TEST (PresetPanelDelete, AColumnPresetTakesItsPairByNameOnly)
 TEST (PresetPanelDelete, ANameWithParentStepsDeletesNothingOutsideTheUserFolder)
 {
     ActionFixture f;
-    const auto main = writePreset (limiterUserFolder ("NEVO_PASS1_L1").getChildFile ("evil.xml"),
-                                   { { "name", "../../x" } });
+    const auto main =
+        writePreset (limiterUserFolder ("NEVO_PASS1_L1").getChildFile ("evil.xml"), { { "name", "../../x" } });
     const auto pairFolder = limiterUserFolder ("NEVO_PASS1_L2");
     pairFolder.createDirectory();
     const auto bait = writePreset (pairFolder.getChildFile ("../../x"), { { "name", "../../x" } });
