@@ -266,12 +266,9 @@ void CustomPresetSaveDialog::onSave()
 
 void CustomPresetSaveDialog::onCancel()
 {
-    auto callback = std::move (cancelCallback);
-    cancelCallback = nullptr;
     saveCallback = nullptr;
-    if (auto* parent = getParentComponent())
-        parent->removeChildComponent (this);
-    PresetDialogPainting::post (std::move (callback));
+    std::function<void()> none;
+    PresetDialogParts::leaveAndPost (*this, cancelCallback, none);
 }
 
 void CustomPresetSaveDialog::setVisible (bool shouldBeVisible)
@@ -333,8 +330,8 @@ void CustomPresetSaveDialog::refreshTheme()
 
 void CustomPresetSaveDialog::paint (juce::Graphics& g)
 {
-    PresetDialogPainting::paintCard (g, getWidth(), getHeight(), (int) (0.6f * (float) getHeight()));
-    PresetDialogPainting::paintTitle (g, getWidth(), title);
+    PresetDialogParts::paintCard (g, getWidth(), getHeight(), (int) (0.6f * (float) getHeight()));
+    PresetDialogParts::paintTitle (g, getWidth(), title);
 }
 
 void CustomPresetSaveDialog::resized()
@@ -344,27 +341,22 @@ void CustomPresetSaveDialog::resized()
         area = {};
     const auto take = [&area] (int h) { return area.removeFromTop (juce::jmin (h, area.getHeight())); };
 
-    take (40);
-    take (10);
-    nameLabel.setBounds (take (20));
-    take (5);
-    nameEditor.setBounds (take (30));
-    take (15);
-    typeLabel.setBounds (take (20));
-    take (5);
-    typeBox.setBounds (take (30));
-    take (15);
-    if (sourceLabel.isVisible())
+    // A 20-px label, 5 px, the field, then the gap below it.
+    const auto labelled = [&take] (juce::Label& label, int fieldHeight, int gap)
     {
-        sourceLabel.setBounds (take (20));
+        label.setBounds (take (20));
         take (5);
-        sourceToggle.setBounds (take (25));
-        take (15);
-    }
-    descriptionLabel.setBounds (take (20));
-    take (5);
-    auto description = take (60);
-    take (20);
+        const auto field = take (fieldHeight);
+        take (gap);
+        return field;
+    };
+
+    take (50);
+    nameEditor.setBounds (labelled (nameLabel, 30, 15));
+    typeBox.setBounds (labelled (typeLabel, 30, 15));
+    if (sourceLabel.isVisible())
+        sourceToggle.setBounds (labelled (sourceLabel, 25, 15));
+    auto description = labelled (descriptionLabel, 60, 20);
 
     juce::Rectangle<int> row;
     if (area.getHeight() >= 40)

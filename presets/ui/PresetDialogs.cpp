@@ -33,7 +33,7 @@ std::unique_ptr<Dialog> showOn (DialogOverlayLayer& layer, std::unique_ptr<Dialo
 }
 } // namespace
 
-void PresetDialogPainting::paintCard (juce::Graphics& g, int w, int h, int glowHeight)
+void PresetDialogParts::paintCard (juce::Graphics& g, int w, int h, int glowHeight)
 {
     g.fillAll (ThemeColours::windowBackground);
 
@@ -49,7 +49,7 @@ void PresetDialogPainting::paintCard (juce::Graphics& g, int w, int h, int glowH
     g.fillRect (0, 0, w, glowHeight);
 }
 
-void PresetDialogPainting::paintTitle (juce::Graphics& g, int w, const juce::String& title)
+void PresetDialogParts::paintTitle (juce::Graphics& g, int w, const juce::String& title)
 {
     g.setFont (makeFont (24.0f, true));
     g.setColour (getContrastingTextColour (ThemeColours::windowBackground, 1.0f));
@@ -57,10 +57,20 @@ void PresetDialogPainting::paintTitle (juce::Graphics& g, int w, const juce::Str
                 true);
 }
 
-void PresetDialogPainting::post (std::function<void()> callback)
+void PresetDialogParts::post (std::function<void()> callback)
 {
     if (callback)
         juce::MessageManager::callAsync (std::move (callback));
+}
+
+void PresetDialogParts::leaveAndPost (juce::Component& dialog, std::function<void()>& callback,
+                                      std::function<void()>& other)
+{
+    auto taken = std::move (callback);
+    callback = nullptr;
+    other = nullptr;
+    removeFromParent (dialog);
+    post (std::move (taken));
 }
 
 //==============================================================================
@@ -119,8 +129,8 @@ void PresetMessageCard::refreshTheme()
 void PresetMessageCard::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    PresetDialogPainting::paintCard (g, w, h, h);
-    PresetDialogPainting::paintTitle (g, w, getTitleText());
+    PresetDialogParts::paintCard (g, w, h, h);
+    PresetDialogParts::paintTitle (g, w, getTitleText());
     g.setFont (makeFont (16.0f));
     g.setColour (getContrastingTextColour (ThemeColours::windowBackground, 0.85f));
     g.drawFittedText (getMessageText(), 30, 70, juce::jmax (w - 60, 0), 100, juce::Justification::centred, 4);
@@ -146,23 +156,9 @@ void CustomPresetResaveDialog::applyTexts()
     cancelButton.setButtonText (tr ("presetdialog_cancel_button"));
 }
 
-void CustomPresetResaveDialog::onConfirm()
-{
-    auto callback = std::move (confirmCallback);
-    confirmCallback = nullptr;
-    cancelCallback = nullptr;
-    removeFromParent (*this);
-    PresetDialogPainting::post (std::move (callback));
-}
+void CustomPresetResaveDialog::onConfirm() { PresetDialogParts::leaveAndPost (*this, confirmCallback, cancelCallback); }
 
-void CustomPresetResaveDialog::onCancel()
-{
-    auto callback = std::move (cancelCallback);
-    cancelCallback = nullptr;
-    confirmCallback = nullptr;
-    removeFromParent (*this);
-    PresetDialogPainting::post (std::move (callback));
-}
+void CustomPresetResaveDialog::onCancel() { PresetDialogParts::leaveAndPost (*this, cancelCallback, confirmCallback); }
 
 void CustomPresetResaveDialog::resized()
 {
@@ -209,23 +205,9 @@ void CustomPresetDeleteDialog::applyTexts()
     cancelButton.setButtonText (tr ("presetdialog_cancel_button"));
 }
 
-void CustomPresetDeleteDialog::onDelete()
-{
-    auto callback = std::move (deleteCallback);
-    deleteCallback = nullptr;
-    cancelCallback = nullptr;
-    removeFromParent (*this);
-    PresetDialogPainting::post (std::move (callback));
-}
+void CustomPresetDeleteDialog::onDelete() { PresetDialogParts::leaveAndPost (*this, deleteCallback, cancelCallback); }
 
-void CustomPresetDeleteDialog::onCancel()
-{
-    auto callback = std::move (cancelCallback);
-    cancelCallback = nullptr;
-    deleteCallback = nullptr;
-    removeFromParent (*this);
-    PresetDialogPainting::post (std::move (callback));
-}
+void CustomPresetDeleteDialog::onCancel() { PresetDialogParts::leaveAndPost (*this, cancelCallback, deleteCallback); }
 
 void CustomPresetDeleteDialog::resized()
 {
@@ -249,10 +231,8 @@ void CustomNoticeDialog::applyTexts() { okButton.setButtonText (tr ("presetdialo
 
 void CustomNoticeDialog::onOk()
 {
-    auto callback = std::move (okCallback);
-    okCallback = nullptr;
-    removeFromParent (*this);
-    PresetDialogPainting::post (std::move (callback));
+    std::function<void()> none;
+    PresetDialogParts::leaveAndPost (*this, okCallback, none);
 }
 
 void CustomNoticeDialog::resized()

@@ -14,7 +14,7 @@
     the other, removes the dialog from its parent and then posts the callback, so a dialog fires at most
     one callback, after it has left the screen. Message thread, apart from localeChanged.
 */
-namespace PresetDialogPainting
+namespace PresetDialogParts
 {
 /** Window fill, gradient frame (radius 10) and glow; the glow covers the top glowHeight pixels. */
 void paintCard (juce::Graphics& g, int w, int h, int glowHeight);
@@ -22,7 +22,9 @@ void paintCard (juce::Graphics& g, int w, int h, int glowHeight);
 void paintTitle (juce::Graphics& g, int w, const juce::String& title);
 /** Posts the callback when it is set. */
 void post (std::function<void()> callback);
-} // namespace PresetDialogPainting
+/** The button rule: takes the callback, empties the other one, leaves the parent, posts the callback. */
+void leaveAndPost (juce::Component& dialog, std::function<void()>& callback, std::function<void()>& other);
+} // namespace PresetDialogParts
 
 //==============================================================================
 /** The new-preset card: name, type, limiter source column and description. */

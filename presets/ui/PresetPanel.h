@@ -293,7 +293,9 @@ private:
     std::function<void()> makeSlotRelease (std::unique_ptr<Dialog> PresetPanel::*slot,
                                            std::shared_ptr<const Dialog*> holder);
     juce::AudioProcessorValueTreeState* sourceStateForGroup (const juce::String& groupId);
-    void askOverwrite (const juce::String& prefixKey, const juce::String& name, std::function<void()> write);
+    /** Writes at once, or after a yes to the overwrite question when the folder holds the name. */
+    void writeOrAskOverwrite (const juce::File& folder, const juce::String& prefixKey, const juce::String& name,
+                              std::function<void()> write);
     template <typename Action>
     void postToLivePanel (Action action);
     std::unique_ptr<HorizontalButton> makePill (const juce::String& key, bool toggleable);

@@ -153,8 +153,14 @@ juce::String PresetPanel::readValidPresetUuid (const juce::File& file)
     return isValidUuidText (uuid) ? uuid : juce::String();
 }
 
-void PresetPanel::askOverwrite (const juce::String& prefixKey, const juce::String& name, std::function<void()> write)
+void PresetPanel::writeOrAskOverwrite (const juce::File& folder, const juce::String& prefixKey,
+                                       const juce::String& name, std::function<void()> write)
 {
+    if (! hasExistingPreset (folder, name))
+    {
+        write();
+        return;
+    }
     auto holder = std::make_shared<const CustomConfirmDialog*> (nullptr);
     auto release = makeSlotRelease (&PresetPanel::confirmDialog, holder);
     confirmDialog = showCustomConfirmDialog (
@@ -241,10 +247,7 @@ void PresetPanel::saveFullStatePreset (const juce::String& name, const juce::Str
         if (safe != nullptr)
             safe->performFullStateSave (name, description);
     };
-    if (hasExistingPreset (folder, name))
-        askOverwrite ("presetpanel_overwrite_named_prefix", name, write);
-    else
-        write();
+    writeOrAskOverwrite (folder, "presetpanel_overwrite_named_prefix", name, write);
 }
 
 void PresetPanel::saveGraphsPreset (const juce::String& name, const juce::String& description,
@@ -265,10 +268,7 @@ void PresetPanel::saveGraphsPreset (const juce::String& name, const juce::String
         if (safe != nullptr)
             safe->performGraphsSave (name, description, split);
     };
-    if (hasExistingPreset (folder, name))
-        askOverwrite ("presetpanel_overwrite_graphs_named_prefix", name, write);
-    else
-        write();
+    writeOrAskOverwrite (folder, "presetpanel_overwrite_graphs_named_prefix", name, write);
 }
 
 void PresetPanel::saveParameterGroupPreset (const juce::String& name, const juce::String& groupId,
@@ -297,10 +297,7 @@ void PresetPanel::saveParameterGroupPreset (const juce::String& name, const juce
         if (safe != nullptr)
             safe->performParameterGroupSave (name, groupId, description);
     };
-    if (hasExistingPreset (folder, name))
-        askOverwrite ("presetpanel_overwrite_named_prefix", name, write);
-    else
-        write();
+    writeOrAskOverwrite (folder, "presetpanel_overwrite_named_prefix", name, write);
 }
 
 void PresetPanel::performFullStateSave (const juce::String& name, const juce::String& description)

@@ -20,11 +20,18 @@ bool isNear (juce::Colour a, juce::Colour b, int tolerance = 12)
            std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-juce::Image paintButton (juce::TextButton& button)
+/** The button painted with the preset pill look at the size given. */
+juce::Image paintPill (juce::TextButton& button, int width, int height)
 {
-    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
-    juce::Graphics g (image);
-    button.paintEntireComponent (g, false);
+    PresetDialogPillButtonLookAndFeel look;
+    button.setLookAndFeel (&look);
+    button.setBounds (0, 0, width, height);
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (image);
+        button.paintEntireComponent (g, false);
+    }
+    button.setLookAndFeel (nullptr);
     return image;
 }
 
@@ -69,12 +76,8 @@ TEST (DialogLooks, PillColoursAreTransparentFillsAndContrastingText)
 TEST (DialogLooks, ANarrowPillDrawsBodyAndOutlineButNoText)
 {
     ScopedInterfaceFonts fonts;
-    PresetDialogPillButtonLookAndFeel look;
     juce::TextButton button ("SAVE");
-    button.setLookAndFeel (&look);
-    button.setBounds (0, 0, 30, 30);
-    const auto image = paintButton (button);
-    button.setLookAndFeel (nullptr);
+    const auto image = paintPill (button, 30, 30);
 
     EXPECT_TRUE (isNear (image.getPixelAt (15, 15), ThemeColours::buttonSurface, 2));
     EXPECT_EQ (image.getPixelAt (15, 15).getAlpha(), 255);
@@ -86,10 +89,7 @@ TEST (DialogLooks, ANarrowPillDrawsBodyAndOutlineButNoText)
 
     // No text: the same pill without a text paints the same pixels.
     juce::TextButton blank;
-    blank.setLookAndFeel (&look);
-    blank.setBounds (0, 0, 30, 30);
-    const auto blankImage = paintButton (blank);
-    blank.setLookAndFeel (nullptr);
+    const auto blankImage = paintPill (blank, 30, 30);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x)
             ASSERT_EQ (image.getPixelAt (x, y), blankImage.getPixelAt (x, y)) << x << "," << y;
@@ -98,17 +98,14 @@ TEST (DialogLooks, ANarrowPillDrawsBodyAndOutlineButNoText)
 TEST (DialogLooks, ADisabledPillDrawsItsTextAtHalfAlpha)
 {
     ScopedInterfaceFonts fonts;
-    PresetDialogPillButtonLookAndFeel look;
-    juce::TextButton button ("SAVE");
-    button.setLookAndFeel (&look);
-    button.setBounds (0, 0, 140, 40);
-    ASSERT_EQ (look.findColour (juce::TextButton::textColourOffId), juce::Colour (0xffffffff));
+    ASSERT_EQ (PresetDialogPillButtonLookAndFeel().findColour (juce::TextButton::textColourOffId),
+               juce::Colour (0xffffffff));
     const auto body = (int) ThemeColours::buttonSurface.getRed();
 
-    const auto enabled = brightestInside (paintButton (button));
+    juce::TextButton button ("SAVE");
+    const auto enabled = brightestInside (paintPill (button, 140, 40));
     button.setEnabled (false);
-    const auto disabled = brightestInside (paintButton (button));
-    button.setLookAndFeel (nullptr);
+    const auto disabled = brightestInside (paintPill (button, 140, 40));
 
     // White text at full and at half alpha over the body.
     EXPECT_GE (enabled, 245);

@@ -1,4 +1,5 @@
 #include "PresetPanelTestSupport.h"
+#include "ScreenshotSupport.h"
 #include "presets/ui/PresetDialogs.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/ThemeColours.h"
@@ -12,12 +13,7 @@ namespace
 {
 void saveDialogPng (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("preset-dialogs");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
+    testsupport::saveScreenshot (image, "preset-dialogs", name);
 }
 
 void setTheme (bool light)

@@ -10,6 +10,19 @@ juce::File limiterUserFolder (const char* group)
     return PresetGroupDirectories::getInstance().getUserDirectoryForGroup (group);
 }
 
+/** A user entry of the type for the file. */
+PresetPanel::PresetInfo userEntry (const juce::String& name, const juce::File& file, const juce::String& type,
+                                   const juce::String& uuid = {})
+{
+    PresetPanel::PresetInfo entry;
+    entry.name = name;
+    entry.file = file;
+    entry.uuid = uuid;
+    entry.isFactory = false;
+    entry.type = type;
+    return entry;
+}
+
 bool recordHolds (const juce::String& uuid) { return getPresetDeletionRecordFile().loadFileAsString().contains (uuid); }
 
 /** A library of one factory and one user crossfeed preset, one user colour preset and one user split
@@ -135,11 +148,7 @@ TEST (PresetPanelResave, AColourEntryDoesNothing)
     ActionFixture f;
     const auto file = writePreset (getColorUserPresetDirectory().getChildFile ("Dusk.xml"),
                                    { { "name", "Dusk" }, { "category", "COLOR" } });
-    PresetPanel::PresetInfo entry;
-    entry.name = "Dusk";
-    entry.file = file;
-    entry.isFactory = false;
-    entry.type = "COLOR";
+    const auto entry = userEntry ("Dusk", file, "COLOR");
     const auto before = file.loadFileAsString();
     f.panel->performResave (entry);
     testsupport::pumpMessages (5);
@@ -152,12 +161,7 @@ TEST (PresetPanelResave, AGraphsEntryGoesThroughTheSavePath)
     ActionFixture f;
     const auto file = writePreset (getGraphsUserPresetDirectory ("SPLIT").getChildFile ("Split.xml"),
                                    { { "name", "Split" }, { "preset_uuid", uuidB }, { "version", "2" } });
-    PresetPanel::PresetInfo entry;
-    entry.name = "Split";
-    entry.file = file;
-    entry.uuid = uuidB;
-    entry.isFactory = false;
-    entry.type = "GRAPHS_SPLIT";
+    const auto entry = userEntry ("Split", file, "GRAPHS_SPLIT", uuidB);
     f.panel->performResave (entry);
 
     EXPECT_EQ (f.noticeTitle(), "Preset Saved");
@@ -174,11 +178,7 @@ TEST (PresetPanelResave, AColumnEntryWritesItselfThenTheOtherColumn)
     ActionFixture f;
     const auto file = writePreset (limiterUserFolder ("NEVO_PASS1_L2").getChildFile ("Punch.xml"),
                                    { { "name", "Punch" }, { "preset_uuid", uuidB }, { "version", "1" } });
-    PresetPanel::PresetInfo entry;
-    entry.name = "Punch";
-    entry.file = file;
-    entry.isFactory = false;
-    entry.type = "NEVO_PASS1_L2";
+    const auto entry = userEntry ("Punch", file, "NEVO_PASS1_L2");
     f.panel->performResave (entry);
 
     EXPECT_EQ (f.noticeMessage(), "'Punch' saved locally");
@@ -195,11 +195,7 @@ TEST (PresetPanelResave, AFailedMainWriteWritesNoCopy)
     // The entry's folder is a file: neither the folder nor the preset can be written.
     const auto blocker = limiterUserFolder ("NEVO_PASS1_L2").getSiblingFile ("blocker");
     blocker.replaceWithText ("x");
-    PresetPanel::PresetInfo entry;
-    entry.name = "Punch";
-    entry.file = blocker.getChildFile ("Punch.xml");
-    entry.isFactory = false;
-    entry.type = "NEVO_PASS1_L2";
+    const auto entry = userEntry ("Punch", blocker.getChildFile ("Punch.xml"), "NEVO_PASS1_L2");
     f.panel->performResave (entry);
 
     EXPECT_EQ (f.noticeTitle(), "Resave Error");
@@ -337,11 +333,7 @@ TEST (PresetPanelDelete, AColumnPresetTakesItsPairByNameOnly)
                                    { { "name", "Punch" }, { "preset_uuid", uuidB } });
     const auto other =
         writePreset (limiterUserFolder ("NEVO_PASS1_L2").getChildFile ("Punch.xml"), { { "name", "Other" } });
-    PresetPanel::PresetInfo entry;
-    entry.name = "Punch";
-    entry.file = main;
-    entry.isFactory = false;
-    entry.type = "NEVO_PASS1_L1";
+    const auto entry = userEntry ("Punch", main, "NEVO_PASS1_L1");
     f.panel->deletePresetFile (entry);
     EXPECT_FALSE (main.exists());
     EXPECT_FALSE (pair.exists());
@@ -359,11 +351,7 @@ TEST (PresetPanelDelete, ANameWithParentStepsDeletesNothingOutsideTheUserFolder)
     pairFolder.createDirectory();
     const auto bait = writePreset (pairFolder.getChildFile ("../../x"), { { "name", "../../x" } });
     const auto baitXml = writePreset (pairFolder.getChildFile ("../../x.xml"), { { "name", "../../x" } });
-    PresetPanel::PresetInfo entry;
-    entry.name = "../../x";
-    entry.file = main;
-    entry.isFactory = false;
-    entry.type = "NEVO_PASS1_L1";
+    const auto entry = userEntry ("../../x", main, "NEVO_PASS1_L1");
     f.panel->deletePresetFile (entry);
     EXPECT_FALSE (main.exists());
     EXPECT_TRUE (bait.existsAsFile());

@@ -7,8 +7,6 @@ using namespace presetuitest;
 
 namespace
 {
-juce::String tr (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 juce::File limiterUserFolder (const char* group)
 {
     return PresetGroupDirectories::getInstance().getUserDirectoryForGroup (group);
