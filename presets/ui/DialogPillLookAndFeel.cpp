@@ -98,7 +98,7 @@ bool PresetTypeDropdownLookAndFeel::isHeaderText (const juce::String& text)
     return text.startsWith ("---") && text.endsWith ("---");
 }
 
-juce::Font PresetTypeDropdownLookAndFeel::getPopupMenuFont() { return makeFont (15.0f); }
+juce::Font PresetTypeDropdownLookAndFeel::getPopupMenuFont() { return makeFont (17.0f); }
 
 void PresetTypeDropdownLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
