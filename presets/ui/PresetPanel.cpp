@@ -53,6 +53,8 @@ PresetPanel::PresetPanel (juce::AudioProcessorValueTreeState& state, NEVOLimiter
     reloadPresetList();
     rebuildAllTables();
 
+    crossfeedParameters = &processor.getCrossfeedParameters();
+
     setSize (942, 600);
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (dialogLayer);
@@ -70,6 +72,11 @@ PresetPanel::~PresetPanel()
         if (table != nullptr && table->getTableComponent() != nullptr)
             table->getTableComponent()->setModel (nullptr);
     settingsCard.reset();
+    saveDialog.reset();
+    noticeDialog.reset();
+    confirmDialog.reset();
+    resaveDialog.reset();
+    deleteDialog.reset();
     onCloseRequested = nullptr;
     onPresetLoaded = nullptr;
     onPanelClosed = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/ui/PresetDialogs.h"
 #include "ui/editor/DialogOverlayLayer.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -186,11 +187,45 @@ public:
     /** Shows a load failure (title and message); an asynchronous warning box when empty. */
     std::function<void (const juce::String& title, const juce::String& message)> showWarning;
 
-    // Flows of the preset dialogs (no-ops until those dialogs exist).
-    void showSavePresetDialog() {}
-    void showResaveConfirmation (const PresetInfo&, const juce::String&) {}
-    void requestDeletePreset (const PresetInfo&, int) {}
-    void showFactoryResetConfirmation() {}
+    // Saving: the save dialog, then checks, the overwrite question and the write by kind.
+    void showSavePresetDialog();
+    void performSavePreset (const juce::String& name, const juce::String& typeCode, const juce::String& description,
+                            bool useColumn1);
+    void saveFullStatePreset (const juce::String& name, const juce::String& description);
+    void saveGraphsPreset (const juce::String& name, const juce::String& description, const juce::String& groupId);
+    void saveParameterGroupPreset (const juce::String& name, const juce::String& groupId,
+                                   const juce::String& description);
+    void performFullStateSave (const juce::String& name, const juce::String& description);
+    void performGraphsSave (const juce::String& name, const juce::String& description, bool splitPanel);
+    /** Writes the group preset; for a limiter column group, then the same name for the other column. */
+    void performParameterGroupSave (const juce::String& name, const juce::String& groupId,
+                                    const juce::String& description);
+    /** The file's preset_uuid when it is valid UUID text, else empty. */
+    static juce::String readValidPresetUuid (const juce::File& file);
+
+    // Resaving, deleting and the factory reset.
+    void showResaveConfirmation (const PresetInfo& entry, const juce::String& question);
+    void performResave (const PresetInfo& entry);
+    void requestDeletePreset (const PresetInfo& entry, int rowIndex);
+    void deletePresetFile (const PresetInfo& entry);
+    void showFactoryResetConfirmation();
+    void applyFactoryDefaults();
+    /** Shows a notice in the notice slot, replacing the one before; the texts are shown as given. */
+    void showNotice (const juce::String& title, const juce::String& message);
+
+    /** The crossfeed parameter tree of crossfeed presets; null when the processor offers none. */
+    juce::AudioProcessorValueTreeState* crossfeedParameters = nullptr;
+    /** Deletes a preset file; true on success. File::deleteFile when empty. */
+    std::function<bool (const juce::File&)> deleteFileStep;
+    /** The processor's reset to factory defaults when empty. */
+    std::function<void()> factoryResetStep;
+
+    // The dialog slots: storing a dialog deletes the one held before.
+    std::unique_ptr<CustomPresetSaveDialog> saveDialog;
+    std::unique_ptr<CustomNoticeDialog> noticeDialog;
+    std::unique_ptr<CustomConfirmDialog> confirmDialog;
+    std::unique_ptr<CustomPresetResaveDialog> resaveDialog;
+    std::unique_ptr<CustomPresetDeleteDialog> deleteDialog;
 
     // Title bar and settings card.
     void createTitleBarSettingsButton();
@@ -252,6 +287,15 @@ private:
     void showLoadError (const juce::String& messageKey, const juce::String& name);
     bool applyEntry (const PresetInfo& entry);
     bool isLive() const;
+    bool isLiveAndOpen() const { return isLive() && isOpen; }
+    /** A closure that empties the slot when it still holds the dialog that the holder names. */
+    template <typename Dialog>
+    std::function<void()> makeSlotRelease (std::unique_ptr<Dialog> PresetPanel::*slot,
+                                           std::shared_ptr<const Dialog*> holder);
+    juce::AudioProcessorValueTreeState* sourceStateForGroup (const juce::String& groupId);
+    /** Writes at once, or after a yes to the overwrite question when the folder holds the name. */
+    void writeOrAskOverwrite (const juce::File& folder, const juce::String& prefixKey, const juce::String& name,
+                              std::function<void()> write);
     template <typename Action>
     void postToLivePanel (Action action);
     std::unique_ptr<HorizontalButton> makePill (const juce::String& key, bool toggleable);

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ScreenshotSupport.h"
 #include "presets/PresetFolders.h"
 #include "presets/ui/FilterMenuLookAndFeel.h"
 #include "presets/ui/PresetPanel.h"
@@ -16,12 +17,7 @@ namespace
 {
 void savePresetPng (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("presets");
-    folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
+    testsupport::saveScreenshot (image, "presets", name);
 }
 
 void writeLibrary()

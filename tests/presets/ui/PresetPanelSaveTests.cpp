@@ -1,0 +1,241 @@
+#include "PresetPanelTestSupport.h"
+#include "presets/PresetFileService.h"
+#include "presets/PresetGroupTable.h"
+#include "ui/graphs/GraphLayoutText.h"
+
+using namespace presetuitest;
+
+namespace
+{
+juce::File limiterUserFolder (const char* group)
+{
+    return PresetGroupDirectories::getInstance().getUserDirectoryForGroup (group);
+}
+
+struct SaveFixture : PanelFixture
+{
+    SaveFixture()
+    {
+        for (const auto* group : { "SIMPLE_L1", "SIMPLE_L2", "DRIVE_REDUCTION" })
+            limiterUserFolder (group).deleteRecursively();
+        open();
+    }
+
+    ~SaveFixture()
+    {
+        for (const auto* group : { "SIMPLE_L1", "SIMPLE_L2", "DRIVE_REDUCTION" })
+            limiterUserFolder (group).deleteRecursively();
+    }
+
+    juce::String noticeTitle() const { return panel->noticeDialog ? panel->noticeDialog->getTitleText() : "<none>"; }
+    juce::String noticeMessage() const
+    {
+        return panel->noticeDialog ? panel->noticeDialog->getMessageText() : "<none>";
+    }
+
+    void save (const juce::String& name, const juce::String& code, bool column1 = true)
+    {
+        panel->performSavePreset (name, code, {}, column1);
+        testsupport::pumpMessages (10);
+    }
+
+    void answer (bool yes)
+    {
+        ASSERT_NE (panel->confirmDialog, nullptr);
+        (yes ? panel->confirmDialog->getConfirmButton() : panel->confirmDialog->getCancelButton()).triggerClick();
+        testsupport::pumpMessages (10);
+    }
+};
+
+std::unique_ptr<juce::XmlElement> onlyPresetIn (const juce::File& folder)
+{
+    const auto files = findPresetFilesIn (folder);
+    return files.size() == 1 ? readPresetXml (files[0]) : nullptr;
+}
+} // namespace
+
+TEST (PresetPanelSave, NamesWithForbiddenCharactersAreRefused)
+{
+    SaveFixture f;
+    for (const auto* name : { "a/b", "x\"y", "x\\y", "a:b", "a*b", "a?b", "a<b", "a>b", "a|b" })
+    {
+        f.save (name, "SIMPLE");
+        EXPECT_EQ (f.noticeTitle(), "Save Error") << name;
+        EXPECT_EQ (f.noticeMessage(), "Preset name contains invalid characters") << name;
+    }
+    EXPECT_TRUE (findPresetFilesIn (limiterUserFolder ("SIMPLE_L1")).isEmpty());
+    EXPECT_TRUE (findPresetFilesIn (limiterUserFolder ("SIMPLE_L2")).isEmpty());
+}
+
+TEST (PresetPanelSave, TheDriveEditorTypeSavesIntoTheDriveReductionGroup)
+{
+    SaveFixture f;
+    f.save ("Push", "DRIVE_REDUCTION_EDITOR");
+    const auto xml = onlyPresetIn (limiterUserFolder ("DRIVE_REDUCTION"));
+    ASSERT_NE (xml, nullptr) << f.noticeMessage();
+    EXPECT_EQ (xml->getStringAttribute ("category"), "DRIVE_REDUCTION");
+    EXPECT_EQ (xml->getStringAttribute ("lookupId"), "DRIVE_REDUCTION");
+    EXPECT_EQ (f.noticeTitle(), "Preset Saved");
+}
+
+TEST (PresetPanelSave, AGroupWithoutParametersIsNamed)
+{
+    SaveFixture f;
+    f.save ("Theme", "color");
+    EXPECT_EQ (f.noticeMessage(), "No parameters found for group: COLOR");
+}
+
+TEST (PresetPanelSave, AGraphsSaveWritesTheEmptySplitLayoutAndIsListedAfterTheRefresh)
+{
+    SaveFixture f;
+    f.save ("Split View", "GRAPHS_SPLIT");
+    const auto xml = onlyPresetIn (getGraphsUserPresetDirectory ("SPLIT"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "GRAPHS_PRESET");
+    EXPECT_EQ (xml->getStringAttribute ("panel"), "split");
+    EXPECT_EQ (xml->getStringAttribute ("category"), "GRAPHS_SPLIT");
+    EXPECT_EQ (xml->getStringAttribute ("description"), "User graph layout preset");
+    EXPECT_EQ (xml->getIntAttribute ("version"), 1);
+    const auto expected = createGraphLayoutPresetXml (f.processor->parameters, GraphLayout::PanelMode::split);
+    ASSERT_NE (xml->getFirstChildElement(), nullptr);
+    EXPECT_TRUE (xml->getFirstChildElement()->isEquivalentTo (expected.get(), false));
+    EXPECT_EQ (f.noticeMessage(), "Graph layout preset 'Split View' saved successfully");
+
+    bool listed = false;
+    for (const auto& entry : f.panel->allPresets)
+        listed = listed || (entry.name == "Split View" && entry.type == "GRAPHS_SPLIT");
+    EXPECT_TRUE (listed);
+}
+
+TEST (PresetPanelSave, AColumnSaveWritesItsColumnAndThenTheOtherOne)
+{
+    SaveFixture f;
+    f.save ("Warm", "SIMPLE", true);
+    const auto main = onlyPresetIn (limiterUserFolder ("SIMPLE_L1"));
+    ASSERT_NE (main, nullptr) << f.noticeMessage();
+    EXPECT_EQ (main->getStringAttribute ("category"), "SIMPLE_L1");
+    EXPECT_EQ (main->getStringAttribute ("description"), "User SIMPLE_L1 preset");
+    const auto count = (int) getPresetGroup ("SIMPLE_L1").parameterIds.size();
+    EXPECT_EQ (f.noticeMessage(), "Preset 'Warm' saved successfully\n(" + juce::String (count) + " parameters)");
+
+    const auto linked = findPresetFileByName (limiterUserFolder ("SIMPLE_L2"), "Warm");
+    ASSERT_TRUE (linked.existsAsFile());
+    EXPECT_EQ (readPresetXml (linked)->getStringAttribute ("syncedFrom"), "SIMPLE_L1");
+}
+
+TEST (PresetPanelSave, CancellingTheOverwriteQuestionChangesNeitherColumn)
+{
+    SaveFixture f;
+    const auto mainFile = writePreset (limiterUserFolder ("SIMPLE_L1").getChildFile ("Warm.xml"),
+                                       { { "name", "Warm" }, { "preset_uuid", uuidA }, { "version", "3" } });
+    const auto otherFile = writePreset (limiterUserFolder ("SIMPLE_L2").getChildFile ("Warm.xml"),
+                                        { { "name", "Warm" }, { "preset_uuid", uuidB }, { "version", "5" } });
+    const auto mainBefore = mainFile.loadFileAsString(), otherBefore = otherFile.loadFileAsString();
+
+    f.save ("Warm", "SIMPLE", true);
+    ASSERT_NE (f.panel->confirmDialog, nullptr);
+    EXPECT_EQ (f.panel->confirmDialog->getMessage(), "A preset named 'Warm' already exists. Overwrite it?");
+    EXPECT_EQ (otherFile.loadFileAsString(), otherBefore);
+
+    f.answer (false);
+    EXPECT_EQ (f.panel->confirmDialog, nullptr);
+    EXPECT_EQ (mainFile.loadFileAsString(), mainBefore);
+    EXPECT_EQ (otherFile.loadFileAsString(), otherBefore);
+    EXPECT_EQ (findPresetFilesIn (limiterUserFolder ("SIMPLE_L1")).size(), 1);
+    EXPECT_EQ (findPresetFilesIn (limiterUserFolder ("SIMPLE_L2")).size(), 1);
+}
+
+TEST (PresetPanelSave, OverwritingKeepsTheUuidRaisesTheVersionAndMovesToTheCanonicalName)
+{
+    SaveFixture f;
+    const auto oldFile = writePreset (limiterUserFolder ("SIMPLE_L1").getChildFile ("old name.xml"),
+                                      { { "name", "Warm" }, { "preset_uuid", uuidA }, { "version", "3" } });
+    f.save ("Warm", "SIMPLE", true);
+    f.answer (true);
+
+    EXPECT_FALSE (oldFile.exists());
+    const auto canonical = limiterUserFolder ("SIMPLE_L1").getChildFile (makePresetFileName ("Warm", uuidA));
+    ASSERT_TRUE (canonical.existsAsFile());
+    const auto xml = readPresetXml (canonical);
+    EXPECT_EQ (xml->getStringAttribute ("preset_uuid"), uuidA);
+    EXPECT_EQ (xml->getIntAttribute ("version"), 4);
+    EXPECT_TRUE (findPresetFileByName (limiterUserFolder ("SIMPLE_L2"), "Warm").existsAsFile());
+    EXPECT_EQ (f.noticeTitle(), "Preset Saved");
+}
+
+TEST (PresetPanelSave, AFailedWriteWritesNoLinkedCopy)
+{
+    SaveFixture f;
+    // A file where the column's folder belongs: the folder cannot be made, whoever runs the test.
+    limiterUserFolder ("SIMPLE_L1").getParentDirectory().createDirectory();
+    limiterUserFolder ("SIMPLE_L1").replaceWithText ("not a folder");
+    f.save ("Warm", "SIMPLE", true);
+    EXPECT_EQ (f.noticeMessage(), "Could not create preset directory for: SIMPLE_L1");
+    EXPECT_FALSE (findPresetFileByName (limiterUserFolder ("SIMPLE_L2"), "Warm").exists());
+    limiterUserFolder ("SIMPLE_L1").deleteFile();
+}
+
+TEST (PresetPanelSave, TwoFailuresInARowLeaveOnlyTheSecondNotice)
+{
+    SaveFixture f;
+    f.save ("a/b", "SIMPLE");
+    f.save ("Theme", "COLOR");
+    ASSERT_EQ (f.panel->getDialogLayer().getNumChildComponents(), 1);
+    EXPECT_EQ (f.panel->getDialogLayer().getChildComponent (0), f.panel->noticeDialog.get());
+    EXPECT_EQ (f.noticeMessage(), "No parameters found for group: COLOR");
+
+    f.panel->noticeDialog->getOkButton().triggerClick();
+    testsupport::pumpMessages (10);
+    EXPECT_EQ (f.panel->noticeDialog, nullptr);
+}
+
+TEST (PresetPanelSave, TheSaveButtonOpensTheDialogAndItsSaveRunsTheFlow)
+{
+    SaveFixture f;
+    f.panel->getSaveButton().triggerClick();
+    testsupport::pumpMessages (10);
+    ASSERT_NE (f.panel->saveDialog, nullptr);
+    auto& dialog = *f.panel->saveDialog;
+    EXPECT_EQ (dialog.getTitle(), "Save Preset");
+    EXPECT_EQ (dialog.getNameEditor().getText(), "My Preset");
+    EXPECT_EQ (dialog.getParentComponent(), &f.panel->getDialogLayer());
+
+    dialog.getNameEditor().setText ("Night", false);
+    dialog.getTypeBox().setSelectedId (152, juce::sendNotificationSync);
+    dialog.getSaveButton().triggerClick();
+    testsupport::pumpMessages (10);
+    EXPECT_EQ (f.panel->saveDialog, nullptr);
+    EXPECT_TRUE (findPresetFileByName (getGraphsUserPresetDirectory ("SPLIT"), "Night").existsAsFile());
+    EXPECT_EQ (f.noticeTitle(), "Preset Saved");
+}
+
+TEST (PresetPanelSave, APanelClosedBeforeTheShowMessageShowsNoDialog)
+{
+    SaveFixture f;
+    f.panel->showSavePresetDialog();
+    f.panel->closePanel();
+    testsupport::pumpMessages (10);
+    EXPECT_EQ (f.panel->saveDialog, nullptr);
+    EXPECT_EQ (f.panel->getDialogLayer().getNumChildComponents(), 0);
+}
+
+TEST (PresetPanelSave, ACrossfeedSaveWithoutTheCrossfeedTreeCreatesNoFolder)
+{
+    SaveFixture f;
+    getCrossfeedUserPresetDirectory().deleteRecursively();
+    f.panel->crossfeedParameters = nullptr;
+    f.save ("Wide", "CROSSFEED");
+    EXPECT_EQ (f.noticeMessage(), "Crossfeed preset system is unavailable");
+    EXPECT_FALSE (getCrossfeedUserPresetDirectory().exists());
+}
+
+TEST (PresetPanelSave, ACrossfeedSaveWritesTheCrossfeedTreeIntoTheCrossfeedUserFolder)
+{
+    SaveFixture f;
+    f.save ("Wide", "CROSSFEED");
+    const auto file = findPresetFileByName (getCrossfeedUserPresetDirectory(), "Wide");
+    ASSERT_TRUE (file.existsAsFile()) << f.noticeMessage();
+    const auto xml = readPresetXml (file);
+    EXPECT_EQ (xml->getStringAttribute ("category"), "CROSSFEED");
+    EXPECT_TRUE (xml->hasAttribute ("cf_cutoff"));
+}
