@@ -247,7 +247,7 @@ void MigrationDialog::rebuild()
         height += lineHeight;
     }
 
-    juce::String log;
+    logText.clear();
     std::vector<Migration::Registry::CompletedRun> listed;
     for (auto& run : registry.getCompletedRuns())
         if (onlyDefinitionId.empty() || run.id == onlyDefinitionId)
@@ -282,15 +282,15 @@ void MigrationDialog::rebuild()
             }
 
             for (const auto& message : run.result.messages)
-                log << utf8 (message) << "\r\n";
+                logText << utf8 (message) << "\r\n";
         }
         height += sectionGap;
     }
 
-    logEditor.setText (log, false);
+    logEditor.setText (logText, false);
     logButton.setButtonText (tr (showLog ? "migration_dialog_hide_log" : "migration_dialog_show_log"));
-    logButton.setEnabled (log.isNotEmpty());
-    const bool logVisible = showLog && log.isNotEmpty();
+    logButton.setEnabled (logText.isNotEmpty());
+    const bool logVisible = showLog && logText.isNotEmpty();
     logEditor.setVisible (logVisible);
     closeButton.setButtonText (tr ("migration_dialog_close"));
 

@@ -85,6 +85,8 @@ public:
     juce::Label& getCompletedLabel() noexcept { return completedLabel; }
     const std::vector<std::unique_ptr<juce::Label>>& getCompletedLines() const noexcept { return completedLines; }
     juce::TextEditor& getLogEditor() noexcept { return logEditor; }
+    /** The messages of the listed runs, each followed by CR LF, as last given to the log editor. */
+    const juce::String& getLogText() const noexcept { return logText; }
     juce::TextButton& getLogButton() noexcept { return logButton; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
     /** The colours read at theme time, for the tests. */
@@ -118,6 +120,7 @@ private:
     juce::Label emptyLabel, completedLabel;
     std::vector<std::unique_ptr<juce::Label>> completedLines;
     juce::TextEditor logEditor;
+    juce::String logText;
     juce::TextButton logButton, closeButton;
     bool rebuildPosted = false;
 
