@@ -237,7 +237,8 @@ void MigrationDialog::rebuild()
 
         height += (card.hintLabel.isVisible() ? 20 : 0) + card.descriptionHeight +
                   (card.rowsHeight > 0 ? card.rowsHeight + 6 : 0) +
-                  (card.hasCopyOption && ! card.blocked ? 94 : 74);
+                  // Two 32-px button rows with a copy option: 32 more than the one row, not 20.
+                  (card.hasCopyOption && ! card.blocked ? 106 : 74);
     }
 
     if (cards.empty())

@@ -341,7 +341,7 @@ TEST (MigrationDialog, ScreenshotsInDarkAndLightThemes)
         saveMigrationPng (empty->createComponentSnapshot (empty->getLocalBounds()), juce::String ("empty-") + name);
 
         auto d = definition ("fixture", 2, 5);
-        d.titleKey = "migration_settings_button";
+        d.titleKey = "migration_soft_column_title";
         d.descriptionKey = "migration_settings_description";
         d.listItems = []
         {
@@ -361,6 +361,13 @@ TEST (MigrationDialog, ScreenshotsInDarkAndLightThemes)
         ASSERT_EQ (dialog->getNumCards(), 1u);
         EXPECT_TRUE (dialog->getCard (0).keepCopiesButton.isVisible());
         EXPECT_EQ (dialog->getCard (0).migrateButton.getButtonText(), "Refresh 3, no copies");
+        EXPECT_EQ (dialog->getCard (0).keepCopiesButton.getButtonText(), "Refresh 3, keep copies");
+        // 58 + 20 description + (24 + 38 + 24 + 38 + 24 + 24 + 24 = 196) + 6 + 106 + 52: both button rows fit.
+        EXPECT_EQ (dialog->getHeight(), 438);
+        EXPECT_EQ (dialog->getCard (0).keepCopiesButton.getBounds(), juce::Rectangle<int> (310, 338, 190, 32));
+        EXPECT_EQ (dialog->getCard (0).migrateButton.getBounds(), juce::Rectangle<int> (110, 338, 190, 32));
+        EXPECT_EQ (dialog->getCard (0).separatorY, 378);
+        EXPECT_EQ (dialog->getCloseButton().getY(), 386);
         const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds());
         saveMigrationPng (image, juce::String ("fixture-") + name);
 
