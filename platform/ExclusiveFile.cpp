@@ -1,10 +1,10 @@
 #include "platform/ExclusiveFile.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
+#include <windows.h>
 #else
- #include <fcntl.h>
- #include <unistd.h>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace platform
@@ -35,7 +35,7 @@ juce::int64 getProcessId()
 #if JUCE_WINDOWS
     return (juce::int64) GetCurrentProcessId();
 #else
-    return (juce::int64) ::getpid();
+    return (juce::int64)::getpid();
 #endif
 }
 } // namespace platform

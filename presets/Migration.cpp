@@ -34,7 +34,8 @@ juce::String makeOwnerToken()
     auto& random = juce::Random::getSystemRandom();
     const auto high = (juce::uint64) (juce::uint32) random.nextInt();
     const auto low = (juce::uint64) (juce::uint32) random.nextInt();
-    return juce::String (platform::getProcessId()) + "-" + juce::String::toHexString ((juce::int64) ((high << 32) | low));
+    return juce::String (platform::getProcessId()) + "-" +
+           juce::String::toHexString ((juce::int64) ((high << 32) | low));
 }
 } // namespace
 

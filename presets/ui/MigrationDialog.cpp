@@ -191,7 +191,8 @@ void MigrationDialog::rebuild()
             }
             card.preconditionButton.setVisible (hasAction);
             card.migrateButton.setVisible (false);
-            if (precondition.messageKey != nullptr && juce::String (precondition.messageKey) == "migration_needs_sign_in")
+            if (precondition.messageKey != nullptr &&
+                juce::String (precondition.messageKey) == "migration_needs_sign_in")
             {
                 card.hintLabel.setText (tr ("migration_needs_sign_in_hint"), juce::dontSendNotification);
                 card.hintLabel.setVisible (true);
@@ -263,11 +264,12 @@ void MigrationDialog::rebuild()
         for (const auto& run : listed)
         {
             const auto* definition = registry.findItem (run.id);
-            const auto title = definition != nullptr && definition->titleKey != nullptr ? tr (definition->titleKey)
-                                                                                         : utf8 (run.id);
+            const auto title =
+                definition != nullptr && definition->titleKey != nullptr ? tr (definition->titleKey) : utf8 (run.id);
             auto& line = *completedLines.emplace_back (std::make_unique<juce::Label>());
-            setupLabel (line, title + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")) +
-                                  formatResultSummary (run.result),
+            setupLabel (line,
+                        title + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")) +
+                            formatResultSummary (run.result),
                         12.0f);
             addAndMakeVisible (line);
             height += lineHeight;
@@ -275,7 +277,8 @@ void MigrationDialog::rebuild()
             if (definition != nullptr && definition->descriptionKey != nullptr)
             {
                 auto& detail = *completedLines.emplace_back (std::make_unique<juce::Label>());
-                setupLabel (detail, tr (definition->descriptionKey).replace ("{count}", juce::String (run.result.migrated)),
+                setupLabel (detail,
+                            tr (definition->descriptionKey).replace ("{count}", juce::String (run.result.migrated)),
                             11.0f);
                 detail.setMinimumHorizontalScale (0.75f);
                 addAndMakeVisible (detail);
@@ -399,8 +402,8 @@ void MigrationDialog::buildRows (Card& card, std::vector<Migration::Item> entrie
         if (entry.hasCopyOption)
             card.hasCopyOption = true;
 
-        const auto subtitle = entry.selectable || entry.lockedReasonKey == nullptr ? tr (entry.subtitleKey)
-                                                                                   : tr (entry.lockedReasonKey);
+        const auto subtitle =
+            entry.selectable || entry.lockedReasonKey == nullptr ? tr (entry.subtitleKey) : tr (entry.lockedReasonKey);
         row.hasSubtitle = subtitle.isNotEmpty();
         if (row.hasSubtitle)
         {
@@ -655,7 +658,8 @@ void MigrationDialog::paint (juce::Graphics& g)
 
     g.setColour (primaryText());
     g.setFont (makeFont (20.0f, true));
-    g.drawText (tr ("migration_dialog_title"), juce::Rectangle<float> (20.0f, 20.0f, juce::jmax (0.0f, w - 40.0f), 30.0f),
+    g.drawText (tr ("migration_dialog_title"),
+                juce::Rectangle<float> (20.0f, 20.0f, juce::jmax (0.0f, w - 40.0f), 30.0f),
                 juce::Justification::centredLeft, true);
 
     if (w - 20.0f > 20.0f)

@@ -90,15 +90,17 @@ TEST (MigrationFileStore, ARunWritesItsLogLinesThenItsRecordThenReleasesTheLock)
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
 
     // Python reads keys in file order and parses every timestamp with its local offset.
-    const auto script = "import json, sys, datetime\n"
-                        "records = json.load(open(sys.argv[1], encoding='utf-8'))\n"
-                        "print(list(records))\n"
-                        "for key, value in records.items():\n"
-                        "    print(key, list(value), value['migrated'], value['skipped'], value['failed'], value['product'])\n"
-                        "    print(datetime.datetime.fromisoformat(value['completedAt']).utcoffset())\n"
-                        "for line in open(sys.argv[2], encoding='utf-8', newline=''):\n"
-                        "    print(datetime.datetime.fromisoformat(line.split(' ')[0]).utcoffset())\n";
-    EXPECT_EQ (presettest::runPython (script, { recordsFile().getFullPathName(), stateFolder().getChildFile ("migrations.log").getFullPathName() }),
+    const auto script =
+        "import json, sys, datetime\n"
+        "records = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+        "print(list(records))\n"
+        "for key, value in records.items():\n"
+        "    print(key, list(value), value['migrated'], value['skipped'], value['failed'], value['product'])\n"
+        "    print(datetime.datetime.fromisoformat(value['completedAt']).utcoffset())\n"
+        "for line in open(sys.argv[2], encoding='utf-8', newline=''):\n"
+        "    print(datetime.datetime.fromisoformat(line.split(' ')[0]).utcoffset())\n";
+    EXPECT_EQ (presettest::runPython (script, { recordsFile().getFullPathName(),
+                                                stateFolder().getChildFile ("migrations.log").getFullPathName() }),
                "['first', 'second']\n"
                "first ['completedAt', 'product', 'migrated', 'skipped', 'failed'] 2 1 0 Test Product\n"
                "1:00:00\n"

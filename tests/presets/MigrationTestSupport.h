@@ -67,8 +67,9 @@ inline juce::String logText() { return stateFolder().getChildFile ("migrations.l
 inline juce::File writeForeignLock (juce::RelativeTime age)
 {
     const auto lock = stateFolder().getChildFile ("migrations.lock");
-    lock.replaceWithText ("{\r\n  \"product\": \"Other Product\",\r\n  \"acquiredAt\": \"2026-01-01T00:00:00.000Z\",\r\n"
-                          "  \"owner\": \"1-foreign\"\r\n}");
+    lock.replaceWithText (
+        "{\r\n  \"product\": \"Other Product\",\r\n  \"acquiredAt\": \"2026-01-01T00:00:00.000Z\",\r\n"
+        "  \"owner\": \"1-foreign\"\r\n}");
     lock.setLastModificationTime (juce::Time::getCurrentTime() - age);
     return lock;
 }

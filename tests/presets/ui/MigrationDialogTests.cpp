@@ -262,7 +262,8 @@ TEST (MigrationDialog, ACompletedRunIsListedWithItsLog)
     EXPECT_EQ (dialog->getHeight(), height + 150);
     EXPECT_TRUE (dialog->getLogEditor().isVisible());
     EXPECT_EQ (dialog->getLogButton().getButtonText(), tr ("migration_dialog_hide_log"));
-    EXPECT_EQ (dialog->getLogEditor().getBounds(), juce::Rectangle<int> (20, 126, 480, 140)) << "the rest above the buttons";
+    EXPECT_EQ (dialog->getLogEditor().getBounds(), juce::Rectangle<int> (20, 126, 480, 140))
+        << "the rest above the buttons";
     dialog->getLogButton().triggerClick();
     testsupport::pumpMessages (10);
     EXPECT_EQ (dialog->getHeight(), height);
