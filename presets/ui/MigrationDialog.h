@@ -105,7 +105,6 @@ private:
     static juce::String formatResultSummary (const Migration::Result& result);
     static int measureTextHeight (const juce::String& text, float fontHeight);
     void removeCardComponents (Card& card);
-    void postRebuild();
 
     std::map<std::string, std::map<std::string, RowChoice>> selections;
     std::map<std::string, std::string> itemGroups;
@@ -122,7 +121,6 @@ private:
     juce::TextEditor logEditor;
     juce::String logText;
     juce::TextButton logButton, closeButton;
-    bool rebuildPosted = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MigrationDialog)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MigrationDialog)

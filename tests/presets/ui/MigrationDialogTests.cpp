@@ -42,20 +42,37 @@ Migration::Item entry (const std::string& id, const std::string& group, const st
     return item;
 }
 
+/** An entry that cannot be picked here, with its reason. */
+Migration::Item lockedEntry (const std::string& id, const std::string& group, const std::string& label)
+{
+    auto item = entry (id, group, label);
+    item.selectable = false;
+    item.lockedReasonKey = "migration_needs_desktop";
+    return item;
+}
+
+/** A manual definition listing the entries, with a title and the "{count}" description. */
+Migration::Definition listingDefinition (const std::string& id, const char* titleKey, int pending,
+                                         std::function<std::vector<Migration::Item>()> items)
+{
+    auto d = definition (id, 2, pending);
+    d.titleKey = titleKey;
+    d.descriptionKey = "migration_settings_description";
+    d.listItems = std::move (items);
+    return d;
+}
+
 /** Three selectable entries in group "a" and a locked one. */
 Migration::Definition listedDefinition (std::vector<std::string>* ranWith = nullptr)
 {
-    auto d = definition ("listed", 2, 3);
-    d.titleKey = "migration_settings_button";
-    d.descriptionKey = "migration_settings_description";
-    d.listItems = []
-    {
-        auto locked = entry ("locked", "a", "Locked entry");
-        locked.selectable = false;
-        locked.lockedReasonKey = "migration_needs_desktop";
-        return std::vector<Migration::Item> { entry ("one", "a", "One"), entry ("two", "a", "Two"),
-                                              entry ("three", "a", "Three"), locked };
-    };
+    auto d = listingDefinition ("listed", "migration_settings_button", 3,
+                                []
+                                {
+                                    return std::vector<Migration::Item> { entry ("one", "a", "One"),
+                                                                          entry ("two", "a", "Two"),
+                                                                          entry ("three", "a", "Three"),
+                                                                          lockedEntry ("locked", "a", "Locked entry") };
+                                });
     d.runSelected = [ranWith] (Migration::Progress&, const Migration::Selection& selection)
     {
         if (ranWith != nullptr)
@@ -341,22 +358,19 @@ TEST (MigrationDialog, ScreenshotsInDarkAndLightThemes)
         auto empty = f.open();
         saveMigrationPng (empty->createComponentSnapshot (empty->getLocalBounds()), juce::String ("empty-") + name);
 
-        auto d = definition ("fixture", 2, 5);
-        d.titleKey = "migration_soft_column_title";
-        d.descriptionKey = "migration_settings_description";
-        d.listItems = []
-        {
-            auto copyable = entry ("warm", "a", "Warm Room");
-            copyable.hasCopyOption = true;
-            copyable.subtitleKey = "migration_items_keep_copy";
-            auto locked = entry ("locked", "a", "Studio (cloud)");
-            locked.selectable = false;
-            locked.lockedReasonKey = "migration_needs_desktop";
-            auto unchecked = entry ("late", "", "Late Night");
-            unchecked.selectedByDefault = false;
-            return std::vector<Migration::Item> { copyable, entry ("near", "a", "Near Field"), locked,
-                                                  entry ("podcast", "", "Podcast Voice"), unchecked };
-        };
+        auto d = listingDefinition (
+            "fixture", "migration_soft_column_title", 5,
+            []
+            {
+                auto copyable = entry ("warm", "a", "Warm Room");
+                copyable.hasCopyOption = true;
+                copyable.subtitleKey = "migration_items_keep_copy";
+                auto unchecked = entry ("late", "", "Late Night");
+                unchecked.selectedByDefault = false;
+                return std::vector<Migration::Item> { copyable, entry ("near", "a", "Near Field"),
+                                                      lockedEntry ("locked", "a", "Studio (cloud)"),
+                                                      entry ("podcast", "", "Podcast Voice"), unchecked };
+            });
         f.registry.registerDefinition (d);
         auto dialog = f.open();
         ASSERT_EQ (dialog->getNumCards(), 1u);
