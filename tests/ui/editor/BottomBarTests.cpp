@@ -283,7 +283,9 @@ TEST (BottomBarStatus, AnAppliedRunShowsMigratedUntilTheDialogOpens)
     auto* dialog = f.bar->getMigrationDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getParentComponent(), &top);
-    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (140, 235, 520, 130));
+    // The empty text and the applied run in the completed list: 58 + 20 + 20 + 20 + 8 + 52.
+    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (140, 211, 520, 178));
+    EXPECT_EQ (dialog->getCompletedLines().size(), 1u);
     EXPECT_FALSE (f.bar->isMigrationPillVisible()) << "gone once the dialog opened";
 
     // Closing leaves the parent at once and deletes the dialog through the posted callback.
