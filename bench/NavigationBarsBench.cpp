@@ -52,7 +52,12 @@ void paintBottomBar (benchmark::State& state)
 {
     Fixture f;
     auto& registry = f.processor->migrationRegistry;
-    registry.registerItem ({ "bench-" + juce::Uuid().toString().toStdString(), 1, {}, nullptr, [] { return 5; } });
+    Migration::Definition definition;
+    definition.id = "bench-" + juce::Uuid().toString().toStdString();
+    definition.kind = 2;
+    definition.pendingCount = [] { return 5; };
+    definition.run = [] (Migration::Progress&) { return Migration::Result {}; };
+    registry.registerDefinition (definition);
     BottomBarPanel bar (f.processor->parameters, *f.processor);
     bar.setSize (960, 40);
     registry.refreshStatus();

@@ -1,8 +1,8 @@
 #include "presets/PresetDeletionRecord.h"
 
-#include "presets/JsonTextScan.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetFolders.h"
+#include "presets/SharedJsonFile.h"
 
 #include "platform/InterProcessLock.h"
 
@@ -10,7 +10,6 @@ namespace
 {
 // The lock file (below /var/tmp on Linux) that every program of the family shares for the record.
 constexpr const char* recordLockName = "Orvalent.preset_deletions.lock";
-constexpr int writeBufferBytes = 16384;
 // The record grows by some eighty bytes per deletion; anything near this size is not a record.
 constexpr juce::int64 maxRecordBytes = 64 * 1024 * 1024;
 
@@ -18,42 +17,7 @@ constexpr juce::int64 maxRecordBytes = 64 * 1024 * 1024;
     something unreadable is there. */
 bool readRecord (const juce::File& record, juce::var& content)
 {
-    content = juce::var();
-    if (! record.existsAsFile())
-        return true;
-
-    juce::MemoryBlock data;
-    juce::var parsed;
-    if (record.getSize() > maxRecordBytes || ! record.loadFileAsData (data) || ! JsonText::parse (data, parsed) ||
-        parsed.getDynamicObject() == nullptr)
-        return false;
-
-    content = parsed;
-    return true;
-}
-
-bool moveAside (const juce::File& record)
-{
-    const auto aside = record.getParentDirectory().getNonexistentChildFile (
-        record.getFileName() + ".corrupt-" + juce::String (juce::Time::currentTimeMillis()), {}, false);
-    return record.moveFileTo (aside);
-}
-
-bool writeRecord (const juce::File& record, const juce::var& content)
-{
-    auto text = juce::JSON::toString (content);
-    text = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
-
-    const juce::TemporaryFile temporary (record, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temporary.getFile(), writeBufferBytes);
-        if (! out.openedOk() || ! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return SharedJsonFile::readObject (record, content, maxRecordBytes) != SharedJsonFile::Read::unreadable;
 }
 
 /** The record's read-change-write; the caller holds the record's lock. */
@@ -63,7 +27,7 @@ bool appendWhileLocked (const juce::File& record, const juce::String& uuid, cons
         return false; // a folder in the record's place: nothing can be written there
 
     juce::var content;
-    if (! readRecord (record, content) && ! moveAside (record))
+    if (! readRecord (record, content) && ! SharedJsonFile::moveAside (record))
         return false;
 
     if (hooks.whileLocked)
@@ -90,7 +54,7 @@ bool appendWhileLocked (const juce::File& record, const juce::String& uuid, cons
     properties->setProperty ("deleted_at", deletedAt);
 
     record.getParentDirectory().createDirectory();
-    return writeRecord (record, object);
+    return SharedJsonFile::writeText (record, SharedJsonFile::toText (object));
 }
 } // namespace
 

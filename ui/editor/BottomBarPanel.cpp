@@ -462,21 +462,15 @@ void BottomBarPanel::updateMigrationPill()
         return;
 
     auto& registry = processor.migrationRegistry;
-    bool pendingUser = false, ready = false;
-    int total = 0;
-    for (const auto& entry : registry.getStatusList())
-    {
-        if (entry.item.kind != 1)
-            continue;
-        pendingUser = true;
-        ready = ready || entry.unmetPreconditions.empty();
-        total += entry.pendingCount;
-    }
+    const bool pendingUser = registry.hasPendingVisible();
+    const bool ready = registry.hasRunnableVisible();
+    const int total = registry.pendingVisibleCount();
 
     int autoApplied = 0;
-    const auto results = registry.getRunResults();
-    for (auto i = (size_t) migrationResultsSeen; i < results.size(); ++i)
-        if (const auto item = registry.findItem (results[i].itemId); item && item->kind == 1 && results[i].migrated > 0)
+    const auto runs = registry.getCompletedRuns();
+    for (auto i = (size_t) migrationResultsSeen; i < runs.size(); ++i)
+        if (const auto* definition = registry.findItem (runs[i].id);
+            definition != nullptr && definition->kind == 1 && runs[i].result.migrated > 0)
             ++autoApplied;
 
     const bool done = ! pendingUser && autoApplied > 0;
@@ -511,14 +505,13 @@ void BottomBarPanel::updateMigrationPill()
 void BottomBarPanel::showMigrationDialog()
 {
     auto* top = getTopLevelComponent();
-    auto* dialog = MigrationDialog::create (*top, processor.migrationRegistry, {}, {});
-    migrationDialog.reset (dialog);
-    dialog->onClose = [safe = juce::Component::SafePointer<BottomBarPanel> (this)]
+    migrationDialog = MigrationDialog::create (*top, processor.migrationRegistry, {}, {});
+    migrationDialog->onClose = [safe = juce::Component::SafePointer<BottomBarPanel> (this)]
     {
         if (safe != nullptr)
             safe->migrationDialog.reset();
     };
-    migrationResultsSeen = (juce::uint64) processor.migrationRegistry.getNumRunResults();
+    migrationResultsSeen = (juce::uint64) processor.migrationRegistry.getNumCompletedRuns();
     updateMigrationPill();
 }
 

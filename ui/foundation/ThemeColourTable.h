@@ -42,6 +42,8 @@
     FIXED   (fixedWhiteA8V2,             0x14ffffff) \
     FIXED   (fixedWhiteA10V2,            0x1affffff) \
     FIXED   (fixedWhiteA40V6,            0x66ffffff) \
+    FIXED   (warningText,                0xffffb347) /* dialogs: a warning on a dark surface */ \
+    FIXED   (warningTextOnLight,         0xffa34a00) /* dialogs: a warning on a light surface */ \
     FIXED   (fixedErrorV3,               0xffff0000) \
     FIXED   (fixedErrorA20,              0x33ff0000) \
     FIXED   (dropTargetInvalid,          0xffe05555) /* graph panel: a drop that is not allowed */ \

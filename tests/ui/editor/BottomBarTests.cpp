@@ -46,12 +46,17 @@ struct BarFixture
 
     Migration::Registry& registry() { return processor->migrationRegistry; }
 
-    /** A kind-1 item with a unique id that never runs by itself. */
-    std::string addWaitingItem (int count, std::vector<std::string> preconditions = {})
+    /** A manual definition with a unique id, which never runs by itself. */
+    std::string addWaitingItem (int count, std::vector<Migration::Precondition> preconditions = {})
     {
-        const auto id = "waiting-" + juce::Uuid().toString().toStdString();
-        registry().registerItem ({ id, 1, std::move (preconditions), nullptr, [count] { return count; } });
-        return id;
+        Migration::Definition definition;
+        definition.id = "waiting-" + juce::Uuid().toString().toStdString();
+        definition.kind = 2;
+        definition.preconditions = std::move (preconditions);
+        definition.pendingCount = [count] { return count; };
+        definition.run = [] (Migration::Progress&) { return Migration::Result {}; };
+        registry().registerDefinition (definition);
+        return definition.id;
     }
 
     ScopedInterfaceFonts fonts;
@@ -222,7 +227,9 @@ TEST (BottomBarStatus, TheMigrationPillFollowsTheRegistry)
     {
         BarFixture f;
         auto& pill = f.bar->getMigrationPill();
-        f.addWaitingItem (4, { "signed_in_for_test" });
+        Migration::Precondition signedIn;
+        signedIn.isMet = [] { return false; };
+        f.addWaitingItem (4, { signedIn });
         f.registry().refreshStatus();
         EXPECT_EQ (pill.getButtonText(), juce::String (juce::CharPointer_UTF8 ("MIGRATE · 4")));
         EXPECT_FALSE (pill.isPulseEnabled());
@@ -230,8 +237,12 @@ TEST (BottomBarStatus, TheMigrationPillFollowsTheRegistry)
     }
     {
         BarFixture f;
-        f.registry().registerItem (
-            { "kind0-" + juce::Uuid().toString().toStdString(), 0, { "never" }, nullptr, [] { return 7; } });
+        Migration::Definition silent;
+        silent.id = "kind0-" + juce::Uuid().toString().toStdString();
+        silent.preconditions.push_back ({ [] { return false; } });
+        silent.pendingCount = [] { return 7; };
+        silent.run = [] (Migration::Progress&) { return Migration::Result {}; };
+        f.registry().registerDefinition (silent);
         f.registry().refreshStatus();
         EXPECT_FALSE (f.bar->isMigrationPillVisible());
         EXPECT_EQ (f.bar->getMigrationPill().getWidth(), 0);
@@ -243,9 +254,20 @@ TEST (BottomBarStatus, AnAppliedRunShowsMigratedUntilTheDialogOpens)
 {
     BarFixture f;
     auto& pill = f.bar->getMigrationPill();
-    f.registry().registerItem ({ "applied-" + juce::Uuid().toString().toStdString(), 1, {}, [] {
-                                    return Migration::Result { 4, 0, 0, "moved" };
-                                } });
+    Migration::Definition applied;
+    applied.id = "applied-" + juce::Uuid().toString().toStdString();
+    applied.kind = 1;
+    auto ran = std::make_shared<bool> (false);
+    applied.pendingCount = [ran] { return *ran ? 0 : 1; };
+    applied.run = [ran] (Migration::Progress&)
+    {
+        *ran = true;
+        Migration::Result result;
+        result.migrated = 4;
+        result.messages.push_back ("moved");
+        return result;
+    };
+    f.registry().registerDefinition (applied);
     f.registry().runPendingMigrations();
     EXPECT_TRUE (f.bar->isMigrationPillVisible());
     EXPECT_EQ (pill.getButtonText(), "MIGRATED");
@@ -261,7 +283,9 @@ TEST (BottomBarStatus, AnAppliedRunShowsMigratedUntilTheDialogOpens)
     auto* dialog = f.bar->getMigrationDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getParentComponent(), &top);
-    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (170, 140, 460, 320));
+    // The empty text and the applied run in the completed list: 58 + 20 + 20 + 20 + 8 + 52.
+    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (140, 211, 520, 178));
+    EXPECT_EQ (dialog->getCompletedLines().size(), 1u);
     EXPECT_FALSE (f.bar->isMigrationPillVisible()) << "gone once the dialog opened";
 
     // Closing leaves the parent at once and deletes the dialog through the posted callback.
@@ -287,14 +311,15 @@ TEST (BottomBarStatus, TheSyncKeyRunsPendingMigrationsOnceAfterThePostedCall)
 {
     BarFixture f;
     int runs = 0;
-    f.registry().registerItem ({ "sync-" + juce::Uuid().toString().toStdString(),
-                                 0,
-                                 {},
-                                 [&]
-                                 {
-                                     ++runs;
-                                     return Migration::Result {};
-                                 } });
+    Migration::Definition definition;
+    definition.id = "sync-" + juce::Uuid().toString().toStdString();
+    definition.pendingCount = [] { return 1; }; // stays pending: every run of the registry runs it
+    definition.run = [&] (Migration::Progress&)
+    {
+        ++runs;
+        return Migration::Result {};
+    };
+    f.registry().registerDefinition (definition);
     f.processor->parameters.state.setProperty ("profile_sync_last_success_ms", juce::Time::currentTimeMillis(),
                                                nullptr);
     EXPECT_EQ (runs, 0);
