@@ -1,5 +1,7 @@
 #include "presets/ui/MigrationDialog.h"
 
+#include "presets/ui/DialogPillLookAndFeel.h"
+
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
@@ -17,16 +19,14 @@ constexpr int smallButtonWidth = 110, listButtonWidth = 190, logButtonWidth = 13
 // The dialog family's button look and its text contrast go through these two places only.
 void styleDialogButton (juce::TextButton& button)
 {
-    button.setColour (juce::TextButton::buttonColourId, ThemeColours::buttonSurface);
-    button.setColour (juce::TextButton::buttonOnColourId, ThemeColours::buttonSurface);
+    button.setLookAndFeel (&DialogPillButtonLookAndFeel::getSharedInstance());
 }
 
 void releaseDialogButton (juce::TextButton& button) { button.setLookAndFeel (nullptr); }
 
 juce::Colour contrastingText (juce::Colour background, float alpha)
 {
-    juce::ignoreUnused (background);
-    return ThemeColours::textPrimary.withAlpha (alpha);
+    return getContrastingTextColour (background, alpha);
 }
 
 juce::Colour surfaceColour() { return ThemeColours::windowBackground; }
@@ -584,14 +584,13 @@ void MigrationDialog::deferredRun (const std::string& id, Migration::Selection s
             if (dialog == nullptr)
                 return;
 
-            auto& registry = dialog->registry;
-            const auto runsBefore = registry.getNumCompletedRuns();
-            const auto result =
-                selection.all ? registry.runById (id, {}) : registry.runByIdWithSelection (id, selection, {});
+            auto& runs = dialog->registry;
+            const auto runsBefore = runs.getNumCompletedRuns();
+            const auto result = selection.all ? runs.runById (id, {}) : runs.runByIdWithSelection (id, selection, {});
 
             // A refusal (or a run that stopped without completing) notifies nobody about this card:
             // show why instead of leaving it in its running state.
-            if (registry.getNumCompletedRuns() == runsBefore && ! result.messages.empty())
+            if (runs.getNumCompletedRuns() == runsBefore && ! result.messages.empty())
             {
                 dialog->runProblems[id] = utf8 (result.messages.front());
                 dialog->rebuild();
@@ -766,6 +765,7 @@ void MigrationDialog::layoutRows (Card& card)
 
 void MigrationDialog::refreshTheme()
 {
+    applyDialogPillButtonColours (DialogPillButtonLookAndFeel::getSharedInstance());
     for (auto* button : { &closeButton, &logButton })
     {
         styleDialogButton (*button);
