@@ -206,3 +206,17 @@ juce::PopupMenu::Options PresetTypeDropdownLookAndFeel::getOptionsForComboBoxPop
         .withParentComponent (box.getTopLevelComponent())
         .withTargetComponent (&box);
 }
+
+void drawDialogCardFrame (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour surface)
+{
+    const auto body =
+        bounds.reduced (juce::jmin (1.0f, bounds.getWidth() / 2.0f), juce::jmin (1.0f, bounds.getHeight() / 2.0f));
+    g.setColour (surface);
+    g.fillRoundedRectangle (body, 12.0f);
+
+    juce::ColourGradient frame (ThemeColours::frameGradientStart, body.getX(), body.getY(),
+                                ThemeColours::frameGradientEnd, body.getRight(), body.getBottom(), false);
+    frame.addColour (0.5, ThemeColours::frameGradientMid);
+    g.setGradientFill (frame);
+    g.drawRoundedRectangle (body, 12.0f, 2.0f);
+}

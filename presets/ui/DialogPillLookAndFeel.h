@@ -19,6 +19,10 @@ juce::Colour getContrastingTextColour (juce::Colour background, float alpha);
 /** Transparent button fills and both text colours in contrast to the theme's button surface. */
 void applyDialogPillButtonColours (juce::LookAndFeel& lookAndFeel);
 
+/** Fills a dialog card's rounded body (1 px in from the bounds) with the surface colour and strokes the theme's
+    frame gradient around it. */
+void drawDialogCardFrame (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour surface);
+
 /** Draws a dialog button as a pill: dark body, gradient outline, centred contrasting text. The same in
     every button state. */
 struct DialogPillDrawing

@@ -638,16 +638,7 @@ juce::Colour MigrationDialog::getSecondaryTextColour() const { return secondaryT
 void MigrationDialog::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    const juce::Rectangle<float> body (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
-
-    g.setColour (surfaceColour());
-    g.fillRoundedRectangle (body, 12.0f);
-
-    juce::ColourGradient border (ThemeColours::frameGradientStart, 1.0f, 1.0f, ThemeColours::frameGradientEnd, w - 1.0f,
-                                 h - 1.0f, false);
-    border.addColour (0.5, ThemeColours::frameGradientMid);
-    g.setGradientFill (border);
-    g.drawRoundedRectangle (body, 12.0f, 2.0f);
+    drawDialogCardFrame (g, getLocalBounds().toFloat(), surfaceColour());
 
     const auto glow = ThemeColours::frameGradientMid.withAlpha ((juce::uint8) (isLightSurface() ? 0x0d : 0x30));
     g.setGradientFill (juce::ColourGradient (glow, w / 2.0f, h / 2.0f, glow.withAlpha ((juce::uint8) 0),

@@ -311,15 +311,7 @@ void CustomConfirmDialog::refreshTheme()
 void CustomConfirmDialog::paint (juce::Graphics& g)
 {
     const auto fw = (float) getWidth(), fh = (float) getHeight();
-    const juce::Rectangle<float> card (1.0f, 1.0f, juce::jmax (fw - 2.0f, 0.0f), juce::jmax (fh - 2.0f, 0.0f));
-    g.setColour (ThemeColours::windowBackground);
-    g.fillRoundedRectangle (card, 12.0f);
-
-    juce::ColourGradient frame (ThemeColours::frameGradientStart, 1.0f, 1.0f, ThemeColours::frameGradientEnd, fw - 1.0f,
-                                fh - 1.0f, false);
-    frame.addColour (0.5, ThemeColours::frameGradientMid);
-    g.setGradientFill (frame);
-    g.drawRoundedRectangle (card, 12.0f, 2.0f);
+    drawDialogCardFrame (g, getLocalBounds().toFloat(), ThemeColours::windowBackground);
 
     g.setGradientFill (juce::ColourGradient (ThemeColours::glowCentre, fw / 2.0f, fh / 2.0f, ThemeColours::glowEdge,
                                              fw / 2.0f + 0.6f * fh, fh / 2.0f, true));
