@@ -17,6 +17,9 @@ struct WaveformFixture
         parent.setSize (width, height);
         parent.addAndMakeVisible (*holder);
         holder->setBounds (0, 0, width, height);
+        // A clock that stands still: on a loaded or instrumented run the read budget would end a batch early.
+        // The budget's own test sets a clock of its own.
+        view().millisecondClock = [] { return 0.0; };
     }
 
     WaveformComponent& view() { return *holder->getWaveformComponent(); }
