@@ -63,6 +63,7 @@ FileStore::FileStore (juce::String productNameToUse)
 {
     writeText = [] (const juce::File& target, const juce::String& text)
     { return SharedJsonFile::writeText (target, text); };
+    currentMillis = [] { return juce::Time::currentTimeMillis(); };
 }
 
 juce::File FileStore::getStateDirectory() const
@@ -170,7 +171,7 @@ bool FileStore::tryAcquireLock()
             if (lockFile.existsAsFile())
             {
                 const auto written = lockFile.getLastModificationTime().toMilliseconds();
-                const auto ageMinutes = (double) (juce::Time::currentTimeMillis() - written) * 0.001 / 60.0;
+                const auto ageMinutes = (double) (currentMillis() - written) * 0.001 / 60.0;
                 if (ageMinutes < staleLockMinutes)
                     return; // fresh, or written in the future
 

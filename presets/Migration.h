@@ -133,6 +133,8 @@ public:
     /** Writes a JSON file's text: by default through a hidden temporary file that then replaces the
         target. Replaceable so that a failing write can be tried. */
     std::function<bool (const juce::File&, const juce::String&)> writeText;
+    /** The clock a lock's age is read against, in milliseconds; replaceable for tests. */
+    std::function<juce::int64()> currentMillis;
 
     static constexpr double staleLockMinutes = 10.0;
 

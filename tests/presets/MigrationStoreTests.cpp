@@ -236,7 +236,9 @@ TEST (MigrationFileStore, TheLockByAgeAndOwner)
     {
         SCOPED_TRACE (c.name);
         resetState();
-        const auto foreign = writeForeignLock (c.age).loadFileAsString();
+        const auto foreignLock = writeForeignLock (c.age);
+        holdClockAtAge (store, foreignLock, c.age);
+        const auto foreign = foreignLock.loadFileAsString();
 
         EXPECT_EQ (store.tryAcquireLock(), c.acquired);
         const auto content = juce::JSON::parse (lockFile().loadFileAsString());

@@ -73,4 +73,12 @@ inline juce::File writeForeignLock (juce::RelativeTime age)
     lock.setLastModificationTime (juce::Time::getCurrentTime() - age);
     return lock;
 }
+
+/** Stops the store's clock at the foreign lock's own time plus its age: the file system keeps whole seconds
+    and a slow run takes more, so a lock one second short of stale would otherwise go stale during the test. */
+inline void holdClockAtAge (Migration::FileStore& store, const juce::File& lock, juce::RelativeTime age)
+{
+    const auto at = lock.getLastModificationTime().toMilliseconds() + age.inMilliseconds();
+    store.currentMillis = [at] { return at; };
+}
 } // namespace migrationtest

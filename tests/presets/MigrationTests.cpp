@@ -121,8 +121,11 @@ TEST (MigrationRegistry, AFreshForeignLockRefusesALockedRunAndLeavesTheStoreAlon
 {
     resetState();
     Migration::Registry registry;
-    registry.setStore (std::make_shared<Migration::FileStore> ("Test Product"));
-    const auto lock = writeForeignLock (juce::RelativeTime::minutes (9) + juce::RelativeTime::seconds (59));
+    auto store = std::make_shared<Migration::FileStore> ("Test Product");
+    registry.setStore (store);
+    const auto age = juce::RelativeTime::minutes (9) + juce::RelativeTime::seconds (59);
+    const auto lock = writeForeignLock (age);
+    holdClockAtAge (*store, lock, age);
     const auto lockBytes = lock.loadFileAsString();
 
     bool ran = false;
