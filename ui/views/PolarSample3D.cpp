@@ -1,7 +1,7 @@
 // The perspective form of the polar sample view: background picture, point projection, paint, mode and angles.
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/views/PolarPerspectiveControls.h"
+#include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/StereoFieldImages.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/views/PolarPerspectiveControls.h"
+#include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/StereoFieldImages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

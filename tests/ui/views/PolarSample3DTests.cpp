@@ -1,4 +1,4 @@
-#include "ui/views/PolarPerspectiveControls.h"
+#include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/PolarSampleComponent.h"
 

@@ -1,4 +1,4 @@
-#include "ui/views/PolarPerspectiveControls.h"
+#include "ui/views/PolarViewAngleControls.h"
 
 #include "core/StateChunkReader.h"
 #include "ui/foundation/InterfaceFonts.h"
