@@ -426,8 +426,7 @@ void Editor::clearDrawerCallbacks()
         { audioSettingsHost.get(), audioSettingsPanel != nullptr ? &audioSettingsPanel->onCloseRequested : nullptr },
         { settingsGeneralHost.get(),
           settingsGeneralPanel != nullptr ? &settingsGeneralPanel->onCloseRequested : nullptr },
-        { optimizationDataHost.get(),
-          optimizationDataPanel != nullptr ? &optimizationDataPanel->onClose : nullptr }
+        { optimizationDataHost.get(), optimizationDataPanel != nullptr ? &optimizationDataPanel->onClose : nullptr }
     };
     for (auto& [host, close] : drawers)
     {

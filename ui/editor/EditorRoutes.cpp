@@ -210,7 +210,8 @@ void NEVOLimiterAudioProcessorEditorV2::persistMainRoute()
 
     auto state = parameterTree.state;
     state.setProperty (lastRouteKey, mainRouteToString (activeRoute), nullptr);
-    state.setProperty (crossfeedVisualsKey, crossfeedPanel != nullptr && crossfeedPanel->isDashboardModeEnabled(), nullptr);
+    state.setProperty (crossfeedVisualsKey, crossfeedPanel != nullptr && crossfeedPanel->isDashboardModeEnabled(),
+                       nullptr);
 }
 
 void NEVOLimiterAudioProcessorEditorV2::restoreLayoutState()

@@ -97,13 +97,27 @@ juce::String translate (const char* key) { return LocaleManager::getInstance().t
 //==============================================================================
 const juce::StringArray& CrossfeedPanel::getListenedParameterIds()
 {
-    static const juce::StringArray ids { "cf_enabled",          "cf_insertion_point",  "cf_cutoff",
-                                         "cf_highshelf",        "cf_feedback_param_db", "cf_boost_db",
-                                         "cf_enable_fc",        "cf_approach",         "cf_focus",
-                                         "cf_width",            "cf_input",            "cf_output",
-                                         "cf_wetdry",           "cf_bypass",           "cf_Regulate",
-                                         "cf_peak_smoother",    "cf_rms_smoother",     "cf_limiter_release",
-                                         "cf_targetSampleRate", "cf_legacyWarping",    "cf_OutTrim" };
+    static const juce::StringArray ids { "cf_enabled",
+                                         "cf_insertion_point",
+                                         "cf_cutoff",
+                                         "cf_highshelf",
+                                         "cf_feedback_param_db",
+                                         "cf_boost_db",
+                                         "cf_enable_fc",
+                                         "cf_approach",
+                                         "cf_focus",
+                                         "cf_width",
+                                         "cf_input",
+                                         "cf_output",
+                                         "cf_wetdry",
+                                         "cf_bypass",
+                                         "cf_Regulate",
+                                         "cf_peak_smoother",
+                                         "cf_rms_smoother",
+                                         "cf_limiter_release",
+                                         "cf_targetSampleRate",
+                                         "cf_legacyWarping",
+                                         "cf_OutTrim" };
     return ids;
 }
 
@@ -255,8 +269,8 @@ void CrossfeedPanel::createStateButton (std::unique_ptr<HorizontalButton>& butto
     column.addRowComponent (button.get(), id, 30);
 }
 
-RotaryKnobContainer* CrossfeedPanel::createKnob (const juce::String& id, const juce::String& caption,
-                                                 double minimum, double maximum, double step, int decimals,
+RotaryKnobContainer* CrossfeedPanel::createKnob (const juce::String& id, const juce::String& caption, double minimum,
+                                                 double maximum, double step, int decimals,
                                                  InnerColumnComponent& column)
 {
     auto knob = std::make_unique<RotaryKnobContainer> (caption);
@@ -503,7 +517,8 @@ void CrossfeedPanel::handleParameterChange()
 
 void CrossfeedPanel::setDashboardModeEnabled (bool enabled)
 {
-    if (postUnlessOnMessageThread (this, [enabled] (CrossfeedPanel& panel) { panel.setDashboardModeEnabled (enabled); }))
+    if (postUnlessOnMessageThread (this,
+                                   [enabled] (CrossfeedPanel& panel) { panel.setDashboardModeEnabled (enabled); }))
         return;
     if (enabled == dashboardMode)
         return;

@@ -8,15 +8,13 @@
 namespace
 {
 LanguageTextArray captionTexts { "HELP", "ПОМОЩЬ", "ヘルプ", "AJUDA", "HILFE", "AYUDA", "AIDE" };
-LanguageTextArray defaultTexts {
-    "Hover over any parameter to see detailed information.",
-    "Наведите курсор на любой параметр, чтобы увидеть подробную информацию.",
-    "パラメータにマウスを重ねると詳細情報が表示されます。",
-    "Passe o mouse sobre qualquer parâmetro para ver informações detalhadas.",
-    "Bewegen Sie die Maus über einen Parameter, um detaillierte Informationen zu sehen.",
-    "Pase el ratón sobre cualquier parámetro para ver información detallada.",
-    "Survolez n'importe quel paramètre pour voir des informations détaillées."
-};
+LanguageTextArray defaultTexts { "Hover over any parameter to see detailed information.",
+                                 "Наведите курсор на любой параметр, чтобы увидеть подробную информацию.",
+                                 "パラメータにマウスを重ねると詳細情報が表示されます。",
+                                 "Passe o mouse sobre qualquer parâmetro para ver informações detalhadas.",
+                                 "Bewegen Sie die Maus über einen Parameter, um detaillierte Informationen zu sehen.",
+                                 "Pase el ratón sobre cualquier parámetro para ver información detallada.",
+                                 "Survolez n'importe quel paramètre pour voir des informations détaillées." };
 
 constexpr int captionWidth = 80;
 } // namespace
@@ -135,6 +133,7 @@ void HelpPanel::paintContent (juce::Graphics& g)
 {
     g.setColour (ThemeColours::primaryText);
     g.setFont (makeFont (16.0f, true));
-    g.drawText (localizedText (captionTexts, parameters), juce::Rectangle<int> (0, 0, juce::jmin (getWidth(), captionWidth), getHeight()),
+    g.drawText (localizedText (captionTexts, parameters),
+                juce::Rectangle<int> (0, 0, juce::jmin (getWidth(), captionWidth), getHeight()),
                 juce::Justification::centred, true);
 }

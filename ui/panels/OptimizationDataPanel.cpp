@@ -123,13 +123,12 @@ void OptimizationDataPanel::registerDemoTargets (TargetRegistry& registry)
 {
     registry.registerPanel ("panel.optimizationData", this, "Optimization data drawer opened from the bottom menu.");
     if (closeButton != nullptr)
-        registry.registerButton (
-            "button.optimizationData.close", closeButton.get(),
-            [safe = juce::Component::SafePointer<OptimizationDataPanel> (this)]
-            {
-                if (safe != nullptr)
-                    safe->runCloseAction();
-            },
-            {});
+        registry.registerButton ("button.optimizationData.close", closeButton.get(),
+                                 [safe = juce::Component::SafePointer<OptimizationDataPanel> (this)]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->runCloseAction();
+                                 },
+                                 {});
     content->registerDemoTargets (registry);
 }

@@ -224,8 +224,8 @@ void OptimizationPanel::updateStatusText (const Figures& f)
     }
     else if (f.consecutiveSilent > silentBlocksLimit)
     {
-        status = "SILENT! " + juce::String ((juce::int64) f.consecutiveSilent) + " blocks, In:" +
-                 fixed (f.inputPeak, 4) + " Out:" + fixed (f.outputPeak, 4);
+        status = "SILENT! " + juce::String ((juce::int64) f.consecutiveSilent) +
+                 " blocks, In:" + fixed (f.inputPeak, 4) + " Out:" + fixed (f.outputPeak, 4);
         colour = red;
     }
     else if (f.overload || f.overruns > 0)
@@ -266,22 +266,20 @@ void OptimizationPanel::registerDemoTargets (TargetRegistry& registry)
 {
     registry.registerPanel ("panel.optimization", this, {});
     const juce::Component::SafePointer<OptimizationPanel> safe (this);
-    registry.registerButton (
-        "button.optimization.resetGlitch", &resetGlitchButton,
-        [safe]
-        {
-            if (safe != nullptr)
-                safe->resetGlitchButton.triggerClick();
-        },
-        {});
-    registry.registerButton (
-        "button.optimization.resetCpu", &resetCpuButton,
-        [safe]
-        {
-            if (safe != nullptr)
-                safe->resetCpuButton.triggerClick();
-        },
-        {});
+    registry.registerButton ("button.optimization.resetGlitch", &resetGlitchButton,
+                             [safe]
+                             {
+                                 if (safe != nullptr)
+                                     safe->resetGlitchButton.triggerClick();
+                             },
+                             {});
+    registry.registerButton ("button.optimization.resetCpu", &resetCpuButton,
+                             [safe]
+                             {
+                                 if (safe != nullptr)
+                                     safe->resetCpuButton.triggerClick();
+                             },
+                             {});
 }
 
 void OptimizationPanel::applyTitles()

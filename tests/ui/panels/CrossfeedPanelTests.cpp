@@ -79,9 +79,9 @@ TEST_F (CrossfeedPanelFixture, ColumnsAndResponseAreaFollowTheSize)
         bool graphsShown;
     };
     const Case cases[] {
-        { 760, 560, { 100, 100, 100 }, true },  { 305, 560, { 100, 100, 100 }, false },
-        { 200, 560, { 100, 95, 0 }, false },    { 460, 560, { 100, 100, 100 }, false },
-        { 465, 217, { 100, 100, 100 }, true },  { 465, 216, { 100, 100, 100 }, false },
+        { 760, 560, { 100, 100, 100 }, true }, { 305, 560, { 100, 100, 100 }, false },
+        { 200, 560, { 100, 95, 0 }, false },   { 460, 560, { 100, 100, 100 }, false },
+        { 465, 217, { 100, 100, 100 }, true }, { 465, 216, { 100, 100, 100 }, false },
         { 4, 560, { 0, 0, 0 }, false },
     };
     const int heights[] { 545, 466, 399 };
@@ -142,13 +142,27 @@ TEST_F (CrossfeedPanelFixture, ColumnsHoldTheirRowsInDisplayOrder)
 
 TEST (CrossfeedPanelIds, TheTwentyOneListenedIdsInOrder)
 {
-    const juce::StringArray expected { "cf_enabled",          "cf_insertion_point", "cf_cutoff",
-                                       "cf_highshelf",        "cf_feedback_param_db", "cf_boost_db",
-                                       "cf_enable_fc",        "cf_approach",        "cf_focus",
-                                       "cf_width",            "cf_input",           "cf_output",
-                                       "cf_wetdry",           "cf_bypass",          "cf_Regulate",
-                                       "cf_peak_smoother",    "cf_rms_smoother",    "cf_limiter_release",
-                                       "cf_targetSampleRate", "cf_legacyWarping",   "cf_OutTrim" };
+    const juce::StringArray expected { "cf_enabled",
+                                       "cf_insertion_point",
+                                       "cf_cutoff",
+                                       "cf_highshelf",
+                                       "cf_feedback_param_db",
+                                       "cf_boost_db",
+                                       "cf_enable_fc",
+                                       "cf_approach",
+                                       "cf_focus",
+                                       "cf_width",
+                                       "cf_input",
+                                       "cf_output",
+                                       "cf_wetdry",
+                                       "cf_bypass",
+                                       "cf_Regulate",
+                                       "cf_peak_smoother",
+                                       "cf_rms_smoother",
+                                       "cf_limiter_release",
+                                       "cf_targetSampleRate",
+                                       "cf_legacyWarping",
+                                       "cf_OutTrim" };
     EXPECT_EQ (CrossfeedPanel::getListenedParameterIds(), expected);
 }
 
@@ -331,10 +345,9 @@ TEST_F (CrossfeedPanelFixture, TooltipsFollowTheInterfaceLanguage)
 TEST (CrossfeedPanelTooltipText, AnIndexOutsideTheTableGivesEnglish)
 {
     testsupport::ParameterHostProcessor host;
-    juce::AudioProcessorValueTreeState state (
-        host, nullptr, "State",
-        { std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "current_language", 1 }, "Language", 0, 10,
-                                                     7) });
+    juce::AudioProcessorValueTreeState state (host, nullptr, "State",
+                                              { std::make_unique<juce::AudioParameterInt> (
+                                                  juce::ParameterID { "current_language", 1 }, "Language", 0, 10, 7) });
     EXPECT_EQ (localizedTooltipText (crossfeedtexts::tooltips[0].texts, state),
                juce::String (crossfeedtexts::tooltips[0].texts[0]));
 }

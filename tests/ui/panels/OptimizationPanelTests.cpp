@@ -77,8 +77,9 @@ TEST_F (OptimizationPanelFixture, LoadFiguresTakeTheirColoursAtTheThresholds)
         auto f = quiet();
         panel.updateStatusText (f);
         EXPECT_EQ (valueColour (row), text);
-        (row == OptimizationPanel::dropoutsRow ? f.dropouts : row == OptimizationPanel::spikesRow ? f.spikes
-                                                                                                 : f.overruns) = 3;
+        (row == OptimizationPanel::dropoutsRow ? f.dropouts
+         : row == OptimizationPanel::spikesRow ? f.spikes
+                                               : f.overruns) = 3;
         panel.updateStatusText (f);
         EXPECT_EQ (valueColour (row), ThemeColours::statusRed);
         EXPECT_EQ (panel.getValue (row).getText(), "3");

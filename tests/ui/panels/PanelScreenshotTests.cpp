@@ -68,7 +68,10 @@ struct LookScope
     NEVOLimiterAudioProcessor& processor;
 };
 
-juce::Image snapshot (juce::Component& component) { return widgettest::paintOver (component, ThemeColours::background); }
+juce::Image snapshot (juce::Component& component)
+{
+    return widgettest::paintOver (component, ThemeColours::background);
+}
 } // namespace
 
 TEST (PanelScreenshots, CrossfeedPanelShowsItsThreeCurves)
@@ -111,9 +114,10 @@ TEST (PanelScreenshots, OptimisationDrawerWideAndCompact)
             panel.setBounds (0, 0, w, h);
             panel.prepareToShow();
             const auto image = snapshot (panel);
-            widgettest::saveScreenshotIn (area, image, "optimization-" + juce::String (w) + "x" + juce::String (h) + "-" +
-                                                           look.suffix());
-            const auto status = panel.getContent().getStatusLine().getBoundsInParent() + panel.getContent().getPosition();
+            widgettest::saveScreenshotIn (
+                area, image, "optimization-" + juce::String (w) + "x" + juce::String (h) + "-" + look.suffix());
+            const auto status =
+                panel.getContent().getStatusLine().getBoundsInParent() + panel.getContent().getPosition();
             EXPECT_GT (countNear (image, panel.getContent().readableStatusColour (ThemeColours::statusOrange), status),
                        10)
                 << look.suffix() << " " << w;
