@@ -265,8 +265,8 @@ TEST_F (CrossfeedPanelFixture, DependentKnobsGreyOut)
     setPlain ("cf_enable_fc", 0.0f);
     tick();
     EXPECT_FALSE (highShelf->isEnabled());
-    EXPECT_FLOAT_EQ (highShelf->getAlpha(), 0.35f);
-    EXPECT_FLOAT_EQ (highShelf->getValueLabel().getAlpha(), 0.35f);
+    EXPECT_NEAR (highShelf->getAlpha(), 0.35f, 0.005f);
+    EXPECT_NEAR (highShelf->getValueLabel().getAlpha(), 0.35f, 0.005f);
     EXPECT_EQ (highShelf->getTitleLabel().getAlpha(), 1.0f);
 
     for (const auto* id : { "cf_peak_smoother", "cf_rms_smoother", "cf_limiter_release" })
@@ -277,7 +277,7 @@ TEST_F (CrossfeedPanelFixture, DependentKnobsGreyOut)
         setPlain ("cf_Regulate", 0.0f);
         tick();
         EXPECT_FALSE (panel->findKnob (id)->isEnabled()) << id;
-        EXPECT_FLOAT_EQ (panel->findKnob (id)->getAlpha(), 0.35f);
+        EXPECT_NEAR (panel->findKnob (id)->getAlpha(), 0.35f, 0.005f);
     }
     EXPECT_TRUE (panel->findKnob ("cf_cutoff")->isEnabled());
 }

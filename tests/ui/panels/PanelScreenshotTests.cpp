@@ -1,6 +1,7 @@
 #include "PreparedProcessor.h"
 #include "TestSupport.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
@@ -27,6 +28,22 @@ int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<in
             if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
                     std::abs (p.getBlue() - colour.getBlue()) <
                 tolerance)
+                ++count;
+        }
+    return count;
+}
+
+/** Saturated pixels of the area whose hue is that of the colour: the curve's outline and fill. */
+int countHue (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> region)
+{
+    int count = 0;
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            auto difference = std::abs (p.getHue() - colour.getHue());
+            difference = juce::jmin (difference, 1.0f - difference);
+            if (difference < 0.03f && p.getSaturation() > 0.45f && p.getBrightness() > 0.3f)
                 ++count;
         }
     return count;
@@ -76,6 +93,7 @@ juce::Image snapshot (juce::Component& component)
 
 TEST (PanelScreenshots, CrossfeedPanelShowsItsThreeCurves)
 {
+    ScopedInterfaceFonts fonts;
     for (const auto& look : looks)
     {
         auto processor = testsupport::makeProcessor();
@@ -88,7 +106,7 @@ TEST (PanelScreenshots, CrossfeedPanelShowsItsThreeCurves)
         const juce::Colour curves[] { ThemeColours::responseCurveCombined, ThemeColours::responseCurveHigh,
                                       ThemeColours::responseCurveLow };
         for (int i = 0; i < CrossfeedPanel::numGraphs; ++i)
-            EXPECT_GT (countNear (image, curves[i], panel.getGraph (i).getBounds()), 100)
+            EXPECT_GT (countHue (image, curves[i], panel.getGraph (i).getBounds()), 300)
                 << look.suffix() << " graph " << i;
 
         panel.setDashboardModeEnabled (true);
@@ -98,6 +116,7 @@ TEST (PanelScreenshots, CrossfeedPanelShowsItsThreeCurves)
 
 TEST (PanelScreenshots, OptimisationDrawerWideAndCompact)
 {
+    ScopedInterfaceFonts fonts;
     for (const auto& look : looks)
     {
         auto processor = testsupport::makeProcessor();
@@ -127,6 +146,7 @@ TEST (PanelScreenshots, OptimisationDrawerWideAndCompact)
 
 TEST (PanelScreenshots, HelpStrip)
 {
+    ScopedInterfaceFonts fonts;
     for (const auto& look : looks)
     {
         auto processor = testsupport::makeProcessor();
