@@ -7,7 +7,7 @@
 # openbox window manager, and runs PROGRAM with a fresh HOME whose "audio_device_state.xml" pins
 # the device to JACK. It checks that the JACK device runs and carries audio through the processor,
 # plays a tone into its inputs (jack_simple_client) and checks that the meter row's input bars show it in the
-# screenshot, shows the graphs page with four tiles from a seeded "graph_layout.settings" and opens the spectrum
+# screenshot, that the crossfeed panel shows its three response curves, shows the graphs page with four tiles from a seeded "graph_layout.settings" and opens the spectrum
 # window from its tile (xdotool), closes the window as a user would (wmctrl), and checks the exit status and the three state
 # files; a second start must restore them, and a start without any audio device must still open
 # the window. A screenshot of the window goes to ARTEFACT_DIR (default: "e2e-standalone" in the
@@ -233,6 +233,23 @@ rail_empty="$(white_share 160x60+14+400)"
 (( rail_empty <= 2 )) || fail "the rail below the tiles is not empty (white share $rail_empty)"
 convert "$artefacts/standalone-window.png" -crop 190x696+0+40 +repage "$artefacts/standalone-rail.png" \
     || fail "the rail could not be cut out of the screenshot"
+
+# The crossfeed panel fills the main area at start (x 190, y 44), its three response graphs stacked at its right,
+# 441 x 155 from x 505 and y 71, 256 and 441: each shows its curve in its own colour of the default theme.
+curve_share() {
+    convert "$artefacts/standalone-window.png" -crop "$1" +repage -alpha off -fuzz 20% -fill '#00ff00' -opaque "$2" \
+        -fill black +opaque '#00ff00' -format '%[fx:int(1000*mean.g)]' info:
+}
+for graph in "441x150+505+71:#5518ff:combined response" "441x150+505+256:#ff00f4:high path" \
+    "441x150+505+441:#d00ff2:lowpass crossfeed"; do
+    crop="${graph%%:*}"
+    rest="${graph#*:}"
+    value="$(curve_share "$crop" "${rest%%:*}")"
+    echo "e2e-standalone: crossfeed graph ${rest#*:} curve share $value (of 1000)"
+    (( value >= 3 )) || fail "the crossfeed panel's ${rest#*:} graph shows no curve"
+done
+convert "$artefacts/standalone-window.png" -crop 766x604+190+44 +repage "$artefacts/standalone-crossfeed.png" \
+    || fail "the crossfeed panel could not be cut out of the screenshot"
 
 # A click on the top bar's preset pill (its name, right of the category chevron) slides the library drawer
 # down with the preset browser; 300 ms later it covers the content below the top bar.
