@@ -327,17 +327,20 @@ wait_for 30 jack_client_runs || fail "the JACK device was not opened for the gra
 for channel in 1 2; do
     jack_connect "e2e-tone:output$channel" "Orvalent Crossfeed 2:in_$channel" || true
 done
+# The program starts on the crossfeed panel: the rail's graphs card shows the graphs page.
+xdotool mousemove --window "$app_window" 94 137 click 1
+xdotool mousemove --window "$app_window" 600 700 # off the card, so that its tooltip does not show
 sleep 3 # the tiles' views fill with the tone
 screenshot "$artefacts/graphs-page.png"
-# The tiles cover the page that run 1 showed empty: the two pictures differ clearly over the main slot.
+# The tiles cover the main slot that run 1 showed with the crossfeed panel: the two pictures differ clearly.
 difference="$(convert "$artefacts/standalone-window.png" "$artefacts/graphs-page.png" -compose difference -composite \
     -crop 900x560+30+110 +repage -colorspace gray -format '%[fx:int(1000*mean)]' info:)"
 echo "e2e-standalone: graphs page differs from the empty page by $difference (of 1000)"
 (( difference > 20 )) || fail "the seeded graphs do not show on the graphs page"
 
-# The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window, right of the 190-pixel
-# navigation column, whose graphs card is on by default) opens the spectrum window.
-xdotool mousemove --window "$app_window" 558 432 click 1
+# The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window when the graphs card opens
+# the page: the FFT tile along the bottom, right of the 190-pixel navigation column) opens the spectrum window.
+xdotool mousemove --window "$app_window" 885 492 click 1
 wait_for 20 find_other_window || fail "the spectrum tile's OPEN did not open the spectrum window"
 spectrum_window="$other_window"
 sleep 1
