@@ -1,4 +1,5 @@
 // The editor's panels: one crossfeed refresh (three curves of 256 points and three graph paints at 760 x 560);
+// the curves alone;
 // one 30 Hz tick of the crossfeed panel under automation of all 21 listened ids at 48 kHz / 64 samples (the
 // notifications of the 25 blocks since the last tick, then the tick's single refresh), whose share of a core
 // is 30 ticks per second (goal 5 %: a budget of 1/600 s per tick); and one 100 ms tick of the optimisation
@@ -54,6 +55,13 @@ void crossfeedRefresh (benchmark::State& state)
     }
 }
 
+void crossfeedCurvesOnly (benchmark::State& state)
+{
+    PanelSetup setup;
+    for (auto _ : state)
+        setup.panel.updateResponseGraphs();
+}
+
 void automationTick (benchmark::State& state)
 {
     constexpr int blocksPerTick = 48000 / 64 / 30; // 25
@@ -86,6 +94,7 @@ void optimisationTick (benchmark::State& state)
 } // namespace
 
 BENCHMARK (crossfeedRefresh)->Unit (benchmark::kMicrosecond);
+BENCHMARK (crossfeedCurvesOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (automationTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (optimisationTick)->Unit (benchmark::kMicrosecond);
 
