@@ -214,6 +214,9 @@ public:
 
     /** Zeroes the load figures and history (the optimisation panel's reset); not the audio thread. */
     void resetLoadStatistics();
+    /** Clears the glitch record (dropoutLatched with its peaks and block) and the total silent block count; any
+        thread. */
+    void resetGlitchRecord() noexcept;
 
     /** Delay-line length per channel for the given configuration. */
     static int computeDryDelayLength (double sampleRate, int samplesPerBlock) noexcept;
@@ -225,6 +228,8 @@ public:
     int getReportedLatency() const noexcept { return reportedLatency.load(); }
     int getPendingLatency() const noexcept { return pendingLatency.load(); }
     int getTotalLatency() const noexcept { return totalLatency.load(); }
+    /** The crossfeed engine's share of the latency, in samples. */
+    int getCrossfeedLatencySamples() const noexcept { return crossfeedLatency.load(); }
     /** The blend back from bypass; read it between blocks. */
     const BypassRamp& getBypassRamp() const noexcept { return bypassRamp; }
 

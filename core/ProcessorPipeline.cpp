@@ -362,6 +362,15 @@ void NEVOLimiterAudioProcessor::resetLoadStatistics()
     loadHistoryIndex.store (0);
 }
 
+void NEVOLimiterAudioProcessor::resetGlitchRecord() noexcept
+{
+    dropoutLatched.store (false);
+    dropoutInputPeak.store (0.0f);
+    dropoutOutputPeak.store (0.0f);
+    dropoutBlockIndex.store (0);
+    totalSilentBlocks.store (0);
+}
+
 std::array<double, NEVOLimiterAudioProcessor::loadHistorySize> NEVOLimiterAudioProcessor::getLoadHistory() const
 {
     const std::lock_guard lock (loadHistoryLock);

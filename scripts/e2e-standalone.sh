@@ -7,7 +7,7 @@
 # openbox window manager, and runs PROGRAM with a fresh HOME whose "audio_device_state.xml" pins
 # the device to JACK. It checks that the JACK device runs and carries audio through the processor,
 # plays a tone into its inputs (jack_simple_client) and checks that the meter row's input bars show it in the
-# screenshot, shows the graphs page with four tiles from a seeded "graph_layout.settings" and opens the spectrum
+# screenshot, that the crossfeed panel shows its three response curves, shows the graphs page with four tiles from a seeded "graph_layout.settings" and opens the spectrum
 # window from its tile (xdotool), closes the window as a user would (wmctrl), and checks the exit status and the three state
 # files; a second start must restore them, and a start without any audio device must still open
 # the window. A screenshot of the window goes to ARTEFACT_DIR (default: "e2e-standalone" in the
@@ -234,6 +234,23 @@ rail_empty="$(white_share 160x60+14+400)"
 convert "$artefacts/standalone-window.png" -crop 190x696+0+40 +repage "$artefacts/standalone-rail.png" \
     || fail "the rail could not be cut out of the screenshot"
 
+# The crossfeed panel fills the main area at start (x 190, y 44), its three response graphs stacked at its right,
+# 441 x 155 from x 505 and y 71, 256 and 441: each shows its curve in its own colour of the default theme.
+curve_share() {
+    convert "$artefacts/standalone-window.png" -crop "$1" +repage -alpha off -fuzz 20% -fill '#00ff00' -opaque "$2" \
+        -fill black +opaque '#00ff00' -format '%[fx:int(1000*mean.g)]' info:
+}
+for graph in "441x150+505+71:#5518ff:combined response" "441x150+505+256:#ff00f4:high path" \
+    "441x150+505+441:#d00ff2:lowpass crossfeed"; do
+    crop="${graph%%:*}"
+    rest="${graph#*:}"
+    value="$(curve_share "$crop" "${rest%%:*}")"
+    echo "e2e-standalone: crossfeed graph ${rest#*:} curve share $value (of 1000)"
+    (( value >= 3 )) || fail "the crossfeed panel's ${rest#*:} graph shows no curve"
+done
+convert "$artefacts/standalone-window.png" -crop 766x604+190+44 +repage "$artefacts/standalone-crossfeed.png" \
+    || fail "the crossfeed panel could not be cut out of the screenshot"
+
 # A click on the top bar's preset pill (its name, right of the category chevron) slides the library drawer
 # down with the preset browser; 300 ms later it covers the content below the top bar.
 xdotool mousemove --window "$app_window" 400 20 click 1
@@ -310,17 +327,20 @@ wait_for 30 jack_client_runs || fail "the JACK device was not opened for the gra
 for channel in 1 2; do
     jack_connect "e2e-tone:output$channel" "Orvalent Crossfeed 2:in_$channel" || true
 done
+# The program starts on the crossfeed panel: the rail's graphs card shows the graphs page.
+xdotool mousemove --window "$app_window" 94 137 click 1
+xdotool mousemove --window "$app_window" 600 700 # off the card, so that its tooltip does not show
 sleep 3 # the tiles' views fill with the tone
 screenshot "$artefacts/graphs-page.png"
-# The tiles cover the page that run 1 showed empty: the two pictures differ clearly over the main slot.
+# The tiles cover the main slot that run 1 showed with the crossfeed panel: the two pictures differ clearly.
 difference="$(convert "$artefacts/standalone-window.png" "$artefacts/graphs-page.png" -compose difference -composite \
     -crop 900x560+30+110 +repage -colorspace gray -format '%[fx:int(1000*mean)]' info:)"
 echo "e2e-standalone: graphs page differs from the empty page by $difference (of 1000)"
 (( difference > 20 )) || fail "the seeded graphs do not show on the graphs page"
 
-# The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window, right of the 190-pixel
-# navigation column, whose graphs card is on by default) opens the spectrum window.
-xdotool mousemove --window "$app_window" 558 432 click 1
+# The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window when the graphs card opens
+# the page: the FFT tile along the bottom, right of the 190-pixel navigation column) opens the spectrum window.
+xdotool mousemove --window "$app_window" 885 492 click 1
 wait_for 20 find_other_window || fail "the spectrum tile's OPEN did not open the spectrum window"
 spectrum_window="$other_window"
 sleep 1

@@ -157,7 +157,7 @@ void Editor::openOptimizationDataDrawer()
     {
         auto panel = std::make_unique<OptimizationDataPanel> (parameterTree, processor);
         optimizationDataPanel = panel.get();
-        optimizationDataPanel->onCloseRequested = safeCallback (&Editor::hideOptimizationDataDrawer);
+        optimizationDataPanel->onClose = safeCallback (&Editor::hideOptimizationDataDrawer);
         makeDrawerHost (
             optimizationDataHost, std::move (panel),
             [] (Editor& e)
@@ -426,8 +426,7 @@ void Editor::clearDrawerCallbacks()
         { audioSettingsHost.get(), audioSettingsPanel != nullptr ? &audioSettingsPanel->onCloseRequested : nullptr },
         { settingsGeneralHost.get(),
           settingsGeneralPanel != nullptr ? &settingsGeneralPanel->onCloseRequested : nullptr },
-        { optimizationDataHost.get(),
-          optimizationDataPanel != nullptr ? &optimizationDataPanel->onCloseRequested : nullptr }
+        { optimizationDataHost.get(), optimizationDataPanel != nullptr ? &optimizationDataPanel->onClose : nullptr }
     };
     for (auto& [host, close] : drawers)
     {

@@ -108,7 +108,7 @@ void NEVOLimiterAudioProcessorEditorV2::setRightColumnOpen (bool open)
 
 bool NEVOLimiterAudioProcessorEditorV2::areCrossfeedVisualsShown() const noexcept
 {
-    return crossfeedPanel != nullptr && crossfeedPanel->dashboardModeEnabled;
+    return crossfeedPanel != nullptr && crossfeedPanel->isDashboardModeEnabled();
 }
 
 void NEVOLimiterAudioProcessorEditorV2::setCrossfeedVisualsVisible (bool visible)
@@ -154,7 +154,7 @@ void NEVOLimiterAudioProcessorEditorV2::setCrossfeedPanelVisible (bool visible)
         meterContainer->setVisible (metersVisible && ! meterRowMode);
     updateMeterDisplayFlags();
 
-    const bool dashboard = visible && crossfeedPanel != nullptr && crossfeedPanel->dashboardModeEnabled;
+    const bool dashboard = visible && crossfeedPanel != nullptr && crossfeedPanel->isDashboardModeEnabled();
     setCardToggle ((int) Card::crossfeed, visible && ! dashboard);
     setCardToggle ((int) Card::visuals, dashboard);
     relayout();
@@ -210,7 +210,8 @@ void NEVOLimiterAudioProcessorEditorV2::persistMainRoute()
 
     auto state = parameterTree.state;
     state.setProperty (lastRouteKey, mainRouteToString (activeRoute), nullptr);
-    state.setProperty (crossfeedVisualsKey, crossfeedPanel != nullptr && crossfeedPanel->dashboardModeEnabled, nullptr);
+    state.setProperty (crossfeedVisualsKey, crossfeedPanel != nullptr && crossfeedPanel->isDashboardModeEnabled(),
+                       nullptr);
 }
 
 void NEVOLimiterAudioProcessorEditorV2::restoreLayoutState()

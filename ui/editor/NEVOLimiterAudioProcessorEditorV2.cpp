@@ -58,10 +58,7 @@ public:
         lastText = text;
         if (text.isNotEmpty())
         {
-            helpPanel->currentHelpText = text;
-            helpPanel->textDisplay.setText (text, juce::dontSendNotification);
-            helpPanel->textDisplay.setColour (juce::Label::textColourId, ThemeColours::primaryText);
-            helpPanel->repaint();
+            helpPanel->setHelpText (text);
         }
         else
         {
@@ -162,8 +159,15 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     graphPanel = std::make_unique<GraphPanel> (parameterTree, processor, "nav1_button", GraphLayout::PanelMode::full);
     graphInspector = std::make_unique<GraphInspectorPanel> (parameterTree, processor);
 
-    // The optimisation, help and crossfeed panels come with their own pieces; until then their slots stay
-    // empty.
+    optimisationPanel = std::make_unique<OptimizationPanel> (parameterTree, processor);
+    helpPanel = std::make_unique<HelpPanel> (parameterTree, processor);
+    if (processor.crossfeedParameters != nullptr)
+    {
+        auto* owner = &processor;
+        crossfeedPanel = std::make_unique<CrossfeedPanel> (*processor.crossfeedParameters, processor,
+                                                           [owner] { return owner->getSampleRate(); });
+    }
+
     navigationMaster = std::make_unique<NavigationMasterPanel>();
     navigationMaster->setPanels (navigationPanel.get(), windowButtons.get());
 

@@ -173,6 +173,8 @@ public:
     EventDrivenTooltip* getTooltip() const noexcept { return tooltip.get(); }
     GraphInspectorPanel* getGraphInspector() const noexcept { return graphInspector.get(); }
     HelpPanel* getHelpPanel() const noexcept { return helpPanel.get(); }
+    CrossfeedPanel* getCrossfeedPanel() const noexcept { return crossfeedPanel.get(); }
+    OptimizationPanel* getOptimisationPanel() const noexcept { return optimisationPanel.get(); }
 
     /** The content area and the right column of the last layout (the right column empty when closed). */
     juce::Rectangle<int> getMainAreaBounds() const noexcept { return mainAreaBounds; }

@@ -48,6 +48,10 @@
     FIXED   (fixedErrorA20,              0x33ff0000) \
     FIXED   (dropTargetInvalid,          0xffe05555) /* graph panel: a drop that is not allowed */ \
     FIXED   (fixedFfff00V7,              0xffffff00) \
+    FIXED   (statusGreen,                0xff008000) /* optimisation read-out: status texts */ \
+    FIXED   (statusOrange,               0xffffa500) \
+    FIXED   (statusRed,                  0xffff0000) \
+    FIXED   (statusMagenta,              0xffff00ff) \
     FIXED   (fixedBackgroundTintedA70,   0xb20c0213) \
     FIXED   (fixed3f1e4f,                0xff3f1e4f) \
     FIXED   (fixed6b1ae5,                0xff6b1ae5) \
@@ -168,6 +172,7 @@
     \
     /* Secondary accent family. */ \
     THEME   (accentSecondary,            0xff511ce3, P.accentSecondary, lightAccent (secondary, 0.7f), true) \
+    THEME   (responseCurveHigh,          0xffff00f4, derive (0xffff00f4, secondary), lightAccent (secondary, 0.78f), true) /* crossfeed panel: high-path curve */ \
     THEME   (accentSecondaryV3,          0xff511ce3, P.accentSecondary, lightAccent (secondary, 0.7f), true) \
     THEME   (accentSecondaryV6,          0xff511ce3, P.accentSecondary, lightAccent (secondary, 0.7f), true) \
     THEME   (accentSecondaryA26,         0x42511ce3, alphaF (P.accentSecondary, 0.26f), alphaF (lightAccent (primary, 0.78f), 0.55f), true) \
@@ -239,6 +244,8 @@
     ALIAS   (primaryText,                textPrimary) /* editor: primary text */ \
     ALIAS   (analysisTraceAlt,           accentPrimary) /* editor: primary accent */ \
     ALIAS   (sliderThumbCore,            accentPrimary) \
+    ALIAS   (responseCurveCombined,      accentBlueViolet) /* crossfeed panel: combined curve */ \
+    ALIAS   (responseCurveLow,           meterGradientHigh) /* crossfeed panel: lowpass curve */ \
     ALIAS   (accentOrchid,               accentPrimaryDeep) /* palette role 14 */ \
     ALIAS   (frameGradientMid,           accentPrimaryDeep) /* palette role 14 */ \
     ALIAS   (accentHighlight,            primaryC916eaV3) /* editor: light accent */ \

@@ -1,22 +1,45 @@
 #pragma once
 
+#include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeManager.h"
+#include "ui/widgets/AppDesLookAndFeel.h"
+#include "ui/widgets/RoundedPanelBase.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class NEVOLimiterAudioProcessor;
 
-/** The help row that shows the text of the hovered control. For now only what the editor calls. */
-class HelpPanel : public juce::Component
+/**
+    The help strip: the caption HELP at the left and, beside it, a read-only word-wrapped text area with
+    the help text the editor's tooltip relay hands over, or a default text. Message thread only; locale
+    changes may arrive elsewhere and are posted.
+*/
+class HelpPanel : public RoundedPanelBase, public Theme::ThemeRefreshable, public LocaleListener
 {
 public:
-    HelpPanel (juce::AudioProcessorValueTreeState&, NEVOLimiterAudioProcessor&) {}
+    HelpPanel (juce::AudioProcessorValueTreeState& parameters, NEVOLimiterAudioProcessor& processor);
+    ~HelpPanel() override;
 
-    /** The text shown now, and the display that shows it. */
-    juce::String currentHelpText;
-    juce::Label textDisplay;
+    void setHelpText (const juce::String& text);
+    /** The default text of the current language. */
+    void showDefaultText();
+    juce::String getDefaultText() const;
 
-    /** Back to the default text of the current language. */
-    void showDefaultText() {}
+    juce::TextEditor& getTextArea() noexcept { return textArea; }
+    juce::String getHelpText() const { return textArea.getText(); }
+
+    void localeChanged() override;
+    void refreshTheme() override;
+    void resized() override;
+    void paintContent (juce::Graphics& g) override;
 
 private:
+    void applyLookAndFeelColours();
+    void applyEditorColours();
+
+    juce::AudioProcessorValueTreeState& parameters;
+    AppDesLookAndFeel lookAndFeel;
+    juce::TextEditor textArea;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpPanel)
 };

@@ -300,6 +300,21 @@ void RoundedDropDownContainer::setItems (const juce::StringArray& newItems)
     scheduleAsyncComboThemeSync();
 }
 
+void RoundedDropDownContainer::renameItems (const juce::StringArray& texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+    {
+        if (comboBox.indexOfItemId (i + 1) < 0)
+            continue;
+        comboBox.changeItemText (i + 1, texts[i]);
+        if (i < items.size())
+            items.set (i, texts[i]);
+    }
+    if (const auto id = comboBox.getSelectedId(); id != 0)
+        comboBox.setSelectedId (id, juce::dontSendNotification);
+    comboBox.repaint();
+}
+
 void RoundedDropDownContainer::setSelectedItemIndex (int index)
 {
     comboBox.setSelectedItemIndex (index, juce::dontSendNotification);

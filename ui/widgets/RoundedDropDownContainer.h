@@ -63,6 +63,8 @@ public:
     /** Item ids are index + 1; empty texts are skipped by the box but keep their index. The first item
         is selected silently; listeners are not told. */
     void setItems (const juce::StringArray& items);
+    /** New texts for the items with ids 1 to n in place: no rebuild, no notification, the selection kept. */
+    void renameItems (const juce::StringArray& texts);
     /** Selects silently; an index with no item clears the selection. */
     void setSelectedItemIndex (int index);
     int getSelectedItemIndex() const;

@@ -220,7 +220,7 @@ TEST (EditorDrawers, Nav4FollowsTheOptimisationDrawerWithOneNotificationEachWay)
 
     f.editor->toggleOptimizationDataDrawer();
     EXPECT_EQ (nav4->getValue(), 1.0f);
-    f.editor->getOptimizationDataPanel()->onCloseRequested();
+    f.editor->getOptimizationDataPanel()->onClose();
     EXPECT_EQ (nav4->getValue(), 0.0f);
     EXPECT_EQ (notifications.count, 4);
 

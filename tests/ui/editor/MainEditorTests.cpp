@@ -5,6 +5,9 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/graphs/GraphInspectorPanel.h"
+#include "ui/panels/CrossfeedPanel.h"
+#include "ui/panels/HelpPanel.h"
+#include "ui/panels/OptimizationPanel.h"
 #include "ui/widgets/EventDrivenTooltip.h"
 
 #include <thread>
@@ -72,12 +75,26 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     EXPECT_EQ (e.getChildComponent (0), e.getBackground()) << "the background is the back-most child";
     EXPECT_EQ (e.getBackground()->getBounds(), e.getLocalBounds());
     EXPECT_EQ (e.getBackground()->getSampleRing(), &f.processor->spectrumRing);
-    // Until the crossfeed panel comes, the graphs page holds the main slot; the inspector starts hidden.
-    ASSERT_NE (e.getPrimaryMainComponent(), nullptr);
-    EXPECT_NE (dynamic_cast<GraphPanel*> (e.getPrimaryMainComponent()), nullptr);
+    // The crossfeed panel holds the main slot; the inspector, the help row and the optimisation strip start
+    // hidden.
+    ASSERT_NE (e.getCrossfeedPanel(), nullptr);
+    EXPECT_EQ (e.getPrimaryMainComponent(), e.getCrossfeedPanel());
+    EXPECT_TRUE (e.getCrossfeedPanel()->isVisible());
+    EXPECT_FALSE (e.getCrossfeedPanel()->isDashboardModeEnabled());
+    // Right of the 190-pixel navigation column, below the top bar, above the meter row; the end-to-end check of
+    // the standalone looks for the three curves at these places.
+    EXPECT_EQ (e.getCrossfeedPanel()->getBounds(), juce::Rectangle<int> (190, 44, 766, 604));
+    for (int i = 0; i < CrossfeedPanel::numGraphs; ++i)
+    {
+        EXPECT_TRUE (e.getCrossfeedPanel()->getGraph (i).isVisible());
+        EXPECT_EQ (e.getCrossfeedPanel()->getGraph (i).getBounds(), juce::Rectangle<int> (315, 27 + 185 * i, 441, 155));
+    }
     ASSERT_NE (e.getGraphInspector(), nullptr);
     EXPECT_FALSE (e.getGraphInspector()->isVisible());
-    EXPECT_EQ (e.getHelpPanel(), nullptr);
+    ASSERT_NE (e.getHelpPanel(), nullptr);
+    EXPECT_FALSE (e.getHelpPanel()->isVisible());
+    ASSERT_NE (e.getOptimisationPanel(), nullptr);
+    EXPECT_FALSE (e.getOptimisationPanel()->isVisible());
     ASSERT_NE (e.getNavigationMaster(), nullptr);
     EXPECT_EQ (e.getNavigationMaster()->getPreferredWidth(), 180);
     ASSERT_NE (e.getBottomBar(), nullptr);
@@ -88,13 +105,13 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     EXPECT_EQ (e.getTooltip()->getDelay(), 900);
     EXPECT_TRUE (e.isConstructionComplete());
     EXPECT_EQ (&e.getLookAndFeel(), dynamic_cast<AppDesLookAndFeel*> (&e.getLookAndFeel()));
-    // Without a crossfeed panel the editor stays on the initial graphs route with the meters shown; the
-    // rail's graphs card, bound to "nav1_button" (on by default), has asked for the graph panel.
-    EXPECT_EQ (e.getActiveMainRoute(), Route::graphs);
-    EXPECT_TRUE (e.isGraphPanelVisible());
+    // The rail's graphs card, bound to "nav1_button" (on by default), asked for the graph panel first; then the
+    // crossfeed panel was shown, which takes the crossfeed route with the meters shown.
+    EXPECT_EQ (e.getActiveMainRoute(), Route::crossfeed);
+    EXPECT_FALSE (e.isGraphPanelVisible());
     EXPECT_TRUE (e.areMetersVisible());
     EXPECT_TRUE (e.isMeterRowMode());
-    EXPECT_FALSE (e.isCrossfeedPanelVisible());
+    EXPECT_TRUE (e.isCrossfeedPanelVisible());
 }
 
 TEST (MainEditorConstruction, SavedSizesInAndOutOfTheLimits)
@@ -127,10 +144,12 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
     const auto before = locale.getNumListeners();
     {
         MainEditorFixture f;
-        EXPECT_EQ (locale.getNumListeners(), before + 16)
+        EXPECT_EQ (locale.getNumListeners(), before + 28)
             << "the editor, its top bar, meter container, meter row, window-button panel and that panel's popup, "
                "the library drawer and its preset browser, the two graph panels with their selector bars, "
-               "the navigation rail, the bottom bar, its menu and the menu's popup";
+               "the navigation rail, the bottom bar, its menu and the menu's popup; the crossfeed panel with its "
+               "three response graphs, their selector bars and its analysis host, the help panel and the "
+               "optimisation panel";
         // A language change repaints through a posted message; nothing else happens to the layout.
         locale.loadEmbeddedLanguage ("de");
         testsupport::pumpMessages (30);
@@ -480,16 +499,25 @@ TEST (MainEditorRoutes, MetersComeBackAsTheyWereBeforeTheGraphPanel)
     EXPECT_FALSE (e.areMetersVisible());
 }
 
-TEST (MainEditorRoutes, WithoutACrossfeedPanelTheCrossfeedOperationsFallBack)
+TEST (MainEditorRoutes, TheCrossfeedOperationsReachThePanel)
 {
     MainEditorFixture f;
     auto& e = *f.editor;
+    auto* panel = e.getCrossfeedPanel();
+    ASSERT_NE (panel, nullptr);
+    e.setActiveMainRoute (Route::graphs);
     e.setCrossfeedPanelVisible (true);
-    EXPECT_FALSE (e.isCrossfeedPanelVisible());
-    EXPECT_EQ (e.getActiveMainRoute(), Route::graphs);
+    EXPECT_TRUE (e.isCrossfeedPanelVisible());
     e.setCrossfeedVisualsVisible (true);
-    EXPECT_EQ (e.getActiveMainRoute(), Route::graphs);
-    EXPECT_EQ (f.processor->parameters.state.getProperty ("ui_editor_last_main_route").toString(), "");
+    EXPECT_EQ (e.getActiveMainRoute(), Route::crossfeed);
+    EXPECT_TRUE (panel->isDashboardModeEnabled());
+    EXPECT_TRUE (e.areCrossfeedVisualsShown());
+    EXPECT_EQ (f.processor->parameters.state.getProperty ("ui_editor_last_main_route").toString(), "crossfeed");
+
+    // Hiding the panel ends dashboard mode first.
+    e.setCrossfeedPanelVisible (false);
+    EXPECT_FALSE (panel->isDashboardModeEnabled());
+    EXPECT_FALSE (e.isCrossfeedPanelVisible());
 }
 
 TEST (MainEditorRoutes, ARouteSetFromAWorkerThreadActsOnlyOnceThePostedCallRuns)
@@ -500,7 +528,7 @@ TEST (MainEditorRoutes, ARouteSetFromAWorkerThreadActsOnlyOnceThePostedCallRuns)
 
     std::thread worker ([&] { e.setActiveMainRoute (Route::limiter); });
     worker.join();
-    EXPECT_EQ (e.getActiveMainRoute(), Route::graphs);
+    EXPECT_EQ (e.getActiveMainRoute(), Route::crossfeed);
     EXPECT_EQ (recorder.count ("ui_editor_last_main_route"), 0);
 
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return e.getActiveMainRoute() == Route::limiter; }));

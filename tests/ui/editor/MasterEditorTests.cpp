@@ -236,7 +236,7 @@ TEST (MasterEditorBlackout, FiftyCyclesLeaveTheLocaleListenersAndThemeRootsAsThe
     for (int i = 0; i < 50; ++i)
     {
         editor.switchToBlackout();
-        ASSERT_EQ (locale.getNumListeners(), listeners - 16) << "the main editor's registrations went with it";
+        ASSERT_EQ (locale.getNumListeners(), listeners - 28) << "the main editor's registrations went with it";
         editor.switchToMain();
     }
     testsupport::pumpMessages (30);

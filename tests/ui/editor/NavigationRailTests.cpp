@@ -256,9 +256,10 @@ TEST (NavigationRail, CardsFollowTheirParametersInAnEditor)
     EXPECT_EQ (editor.getNavigationMaster()->getNavigationPanel(), rail);
     EXPECT_EQ (editor.getNavigationMaster()->getPreferredWidth(), 180);
 
-    // "nav1_button" on at construction ran the graphs card's action.
-    EXPECT_TRUE (editor.isGraphPanelVisible());
-    EXPECT_EQ (editor.getActiveMainRoute(), NEVOLimiterAudioProcessorEditorV2::MainRoute::graphs);
+    // "nav1_button" on at construction ran the graphs card's action; the crossfeed panel, shown last, then took
+    // the main slot.
+    EXPECT_FALSE (editor.isGraphPanelVisible());
+    EXPECT_EQ (editor.getActiveMainRoute(), NEVOLimiterAudioProcessorEditorV2::MainRoute::crossfeed);
 
     auto& graphs = *rail->getCard (Card::graphs);
     auto& crossfeed = *rail->getCard (Card::crossfeed);

@@ -4,7 +4,6 @@
 #include "dsp/CrossfeedResponse.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/graphs/CrossfeedGraphsDemo.h"
 #include "ui/graphs/PostDSPEQGraphHost.h"
 #include "ui/widgets/ButtonTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -149,26 +148,4 @@ TEST (PostDSPEQGraphHostPicture, VectorscopeOfATone)
     const auto view = host.getViewContainer (PostDSPEQGraphHost::vectorscope).getBounds().reduced (20);
     EXPECT_GT (widgettest::countDifferentFrom (image, image.getPixelAt (view.getX(), view.getY()), view), 200);
     window.removeFromDesktop();
-}
-
-TEST (CrossfeedGraphsDemoPicture, HostAboveThreeResponses)
-{
-    widgettest::DefaultThemeAfterTest restoreTheme;
-    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
-    auto processor = testsupport::makeProcessor();
-    CrossfeedGraphsDemo demo (processor->parameters, *processor);
-    demo.setBounds (0, 0, 1240, 640);
-
-    EXPECT_EQ (demo.getHost().getActiveView(), PostDSPEQGraphHost::vectorscope);
-    EXPECT_TRUE (demo.getHost().isViewShown());
-    const auto response = computeCrossfeedResponse ({});
-    for (int i = 0; i < CrossfeedGraphsDemo::numGraphs; ++i)
-    {
-        auto& graph = demo.getGraph (i);
-        EXPECT_EQ (graph.getBounds(), juce::Rectangle<int> (8 + i * 410, 328, 402, 304));
-        EXPECT_FALSE (graph.isRightVisible());
-        EXPECT_EQ (graph.getDisplayFrequencies(), response.frequencies);
-    }
-    EXPECT_EQ (demo.getGraph (1).getDisplayLeft(), response.high);
-    widgettest::saveScreenshotIn (area, snapshot (demo), "demo_host_and_three_responses");
 }

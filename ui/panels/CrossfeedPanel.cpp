@@ -1,0 +1,530 @@
+#include "ui/panels/CrossfeedPanel.h"
+
+#include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LanguageTexts.h"
+#include "ui/foundation/MessageThreadPost.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/panels/CrossfeedPanelTexts.h"
+
+namespace
+{
+enum ColumnIndex
+{
+    crossfeedColumn = 0,
+    enhancementColumn,
+    autoGainColumn
+};
+
+struct KnobSpec
+{
+    const char* id;
+    const char* caption;
+    const char* key;
+    double minimum, maximum, step;
+    int decimals;
+    ColumnIndex column;
+};
+
+// In the order they are built.
+const KnobSpec knobSpecs[] {
+    { "cf_feedback_param_db", "FEEDBACK", "crossfeedpanel_feedback", 6.0, 20.0, 0.1, 2, crossfeedColumn },
+    { "cf_wetdry", "WET/DRY", "crossfeedpanel_wet_dry", 0.0, 100.0, 0.1, 2, enhancementColumn },
+    { "cf_boost_db", "BOOST", "crossfeedpanel_boost", 1.0, 10.0, 0.1, 2, crossfeedColumn },
+    { "cf_cutoff", "CUTOFF", "crossfeedpanel_cutoff", 20.0, 8000.0, 1.0, 2, crossfeedColumn },
+    { "cf_focus", "FOCUS", "crossfeedpanel_focus", 0.0, 6.0, 0.01, 2, enhancementColumn },
+    { "cf_width", "WIDTH", "crossfeedpanel_width", 0.0, 6.0, 0.01, 2, enhancementColumn },
+    { "cf_highshelf", "HIGH SHELF", "crossfeedpanel_high_shelf", 20.0, 8000.0, 1.0, 2, crossfeedColumn },
+    { "cf_peak_smoother", "PEAK SMOOTHER", "crossfeedpanel_peak_smoother", 0.001, 1.0, 0.001, 3, autoGainColumn },
+    { "cf_rms_smoother", "RMS SMOOTHER", "crossfeedpanel_rms_smoother", 0.001, 1.0, 0.001, 3, autoGainColumn },
+    { "cf_limiter_release", "RELEASE", "crossfeedpanel_limiter_release", 0.0, 1.0, 0.001, 3, autoGainColumn },
+};
+
+const char* const columnTitleIds[] { "cf_column_crossfeed_label", "cf_column_enhancement_label",
+                                     "cf_column_auto_gain_label" };
+const char* const columnTitleCaptions[] { "CROSSFEED", "ENHANCEMENT", "AUTO GAIN" };
+const char* const columnTitleKeys[] { "crossfeedpanel_column_crossfeed", "crossfeedpanel_column_enhancement",
+                                      "crossfeedpanel_column_auto_gain" };
+const char* const legendKeys[] { "crossfeedpanel_graph_combined", "crossfeedpanel_graph_high",
+                                 "crossfeedpanel_graph_low" };
+
+const char* const regulateKey = "crossfeedpanel_regulate";
+const char* const filterEnableKey = "crossfeedpanel_filter_enable";
+const char* const targetRateKeys[] { "crossfeedpanel_os_off", "crossfeedpanel_os_mid", "crossfeedpanel_os_high" };
+
+constexpr float inactiveAlpha = 0.35f;
+
+double getParameterValueOr (const juce::AudioProcessorValueTreeState& tree, const juce::String& id, double fallback)
+{
+    if (auto* parameter = tree.getParameter (id))
+        return parameter->convertFrom0to1 (parameter->getValue());
+    return fallback;
+}
+
+int computeColumnHeight (std::initializer_list<int> rowHeights)
+{
+    int sum = 15;
+    for (auto h : rowHeights)
+        sum += h;
+    return sum + 6 * juce::jmax (0, (int) rowHeights.size() - 1);
+}
+
+const int crossfeedColumnHeight = 545;
+const int enhancementColumnHeight = computeColumnHeight ({ 20, 100, 30, 30, 100, 100, 30 }) + 5;
+const int autoGainColumnHeight = computeColumnHeight ({ 20, 40, 100, 100, 100 });
+
+void setKnobActive (RotaryKnobContainer* knob, bool on)
+{
+    if (knob == nullptr)
+        return;
+    knob->setEnabled (on);
+    knob->setAlpha (on ? 1.0f : inactiveAlpha);
+    knob->getValueLabel().setAlpha (on ? 1.0f : inactiveAlpha);
+    knob->getTitleLabel().setAlpha (1.0f);
+}
+
+void styleResponseLegendLabel (juce::Label& label, const juce::String& text)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centredLeft);
+    label.setFont (makeFont (12.0f, true));
+    label.setInterceptsMouseClicks (false, false);
+}
+
+juce::String translate (const char* key) { return LocaleManager::getInstance().translate (key); }
+} // namespace
+
+//==============================================================================
+const juce::StringArray& CrossfeedPanel::getListenedParameterIds()
+{
+    static const juce::StringArray ids { "cf_enabled",
+                                         "cf_insertion_point",
+                                         "cf_cutoff",
+                                         "cf_highshelf",
+                                         "cf_feedback_param_db",
+                                         "cf_boost_db",
+                                         "cf_enable_fc",
+                                         "cf_approach",
+                                         "cf_focus",
+                                         "cf_width",
+                                         "cf_input",
+                                         "cf_output",
+                                         "cf_wetdry",
+                                         "cf_bypass",
+                                         "cf_Regulate",
+                                         "cf_peak_smoother",
+                                         "cf_rms_smoother",
+                                         "cf_limiter_release",
+                                         "cf_targetSampleRate",
+                                         "cf_legacyWarping",
+                                         "cf_OutTrim" };
+    return ids;
+}
+
+CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLimiterAudioProcessor& p,
+                                std::function<double()> source)
+    : RoundedPanelBase (15.0f), crossfeedTree (tree), processor (p), sampleRateSource (std::move (source))
+{
+    LocaleManager::getInstance().addListener (this);
+    for (const auto& id : getListenedParameterIds())
+        if (crossfeedTree.getParameter (id) != nullptr)
+            crossfeedTree.addParameterListener (id, this);
+
+    setOutlineThickness (1.4f);
+    setFillTransparent (true);
+    setLookAndFeel (&lookAndFeel);
+
+    for (auto& column : columns)
+    {
+        column = std::make_unique<InnerColumnComponent>();
+        column->setTopDown (true);
+    }
+    for (int i = 0; i < numGraphs; ++i)
+    {
+        styleResponseLegendLabel (legendLabels[(size_t) i], translate (legendKeys[i]));
+        auto graph = std::make_unique<FilterGraphPanel> (crossfeedTree, nullptr, true, false);
+        graph->setChannelsVisible (true, false);
+        graphs[(size_t) i] = std::move (graph);
+    }
+    for (auto& column : columns)
+        addAndMakeVisible (*column);
+    for (auto& label : legendLabels)
+        addAndMakeVisible (label);
+    for (auto& graph : graphs)
+        addAndMakeVisible (*graph);
+
+    analysisHost = std::make_unique<PostDSPEQGraphHost> (processor.parameters, processor,
+                                                         PostDSPEQGraphHost::ButtonLayout::innerColumn);
+    analysisHost->toggleView (PostDSPEQGraphHost::vectorscope);
+    addAndMakeVisible (*analysisHost);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        columnTitles[(size_t) i] = std::make_unique<LabelComponent> (columnTitleCaptions[i]);
+        columnTitles[(size_t) i]->setTextColour (ThemeColours::accentPrimary);
+        columns[(size_t) i]->addRowComponent (columnTitles[(size_t) i].get(), columnTitleIds[i], 20);
+    }
+
+    auto& crossfeed = *columns[crossfeedColumn];
+    auto& enhancement = *columns[enhancementColumn];
+    auto& autoGain = *columns[autoGainColumn];
+
+    regulateToggle = createToggle ("cf_Regulate", "REGULATE", autoGain);
+    createStateButton (approachButton, "cf_approach",
+                       { "crossfeedpanel_approach_modern", "crossfeedpanel_approach_classic" }, enhancement);
+    filterEnableToggle = createToggle ("cf_enable_fc", "FILTER ENABLE", crossfeed);
+    createStateButton (warpButton, "cf_legacyWarping", { "crossfeedpanel_warping_v2", "crossfeedpanel_warping_v1" },
+                       enhancement);
+    for (const auto& spec : knobSpecs)
+        knobs.emplace_back (spec.id, createKnob (spec.id, spec.caption, spec.minimum, spec.maximum, spec.step,
+                                                 spec.decimals, *columns[(size_t) spec.column]));
+
+    targetRateDropDown = std::make_unique<RoundedDropDownContainer>();
+    targetRateDropDown->setFontHeight (13.0f);
+    enhancement.addRowComponent (targetRateDropDown.get(), "cf_targetSampleRate", 30);
+
+    crossfeed.setLayoutOrder (
+        { columnTitleIds[0], "cf_feedback_param_db", "cf_cutoff", "cf_boost_db", "cf_enable_fc", "cf_highshelf" });
+    enhancement.setLayoutOrder ({ columnTitleIds[1], "cf_wetdry", "cf_approach", "cf_legacyWarping", "cf_focus",
+                                  "cf_width", "cf_targetSampleRate" });
+    autoGain.setLayoutOrder (
+        { columnTitleIds[2], "cf_Regulate", "cf_peak_smoother", "cf_rms_smoother", "cf_limiter_release" });
+
+    refreshTargetRateItems();
+    if (auto* parameter = findParameter ("cf_targetSampleRate"))
+        comboAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (
+            *parameter, targetRateDropDown->getComboBox(), crossfeedTree.undoManager);
+
+    refreshTheme();
+    localeChanged();
+    updateDependentControlStates();
+    updateResponseGraphs();
+    setControlsVisible (true);
+    startTimer (refreshIntervalMs);
+}
+
+CrossfeedPanel::~CrossfeedPanel()
+{
+    stopTimer();
+    LocaleManager::getInstance().removeListener (this);
+    for (const auto& id : getListenedParameterIds())
+        if (crossfeedTree.getParameter (id) != nullptr)
+            crossfeedTree.removeParameterListener (id, this);
+
+    comboAttachment.reset();
+    sliderAttachments.clear();
+    buttonAttachments.clear();
+    for (auto& column : columns)
+        column->setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
+}
+
+juce::RangedAudioParameter* CrossfeedPanel::findParameter (const juce::String& id) const
+{
+    return crossfeedTree.getParameter (id);
+}
+
+RotaryKnobContainer* CrossfeedPanel::findKnob (const juce::String& parameterId) const
+{
+    for (const auto& [id, knob] : knobs)
+        if (id == parameterId)
+            return knob;
+    return nullptr;
+}
+
+ToggleButtonContainer* CrossfeedPanel::createToggle (const juce::String& id, const juce::String& caption,
+                                                     InnerColumnComponent& column)
+{
+    auto toggle = std::make_unique<ToggleButtonContainer> (caption);
+    toggle->setLayoutStyle (8);
+    toggle->resized();
+    toggle->repaint();
+    if (auto* parameter = findParameter (id))
+        buttonAttachments.push_back (
+            std::make_unique<juce::ButtonParameterAttachment> (*parameter, toggle->toggle, crossfeedTree.undoManager));
+    auto* raw = toggle.get();
+    column.addToggle (std::move (toggle), id);
+    return raw;
+}
+
+void CrossfeedPanel::createStateButton (std::unique_ptr<HorizontalButton>& button, const juce::String& id,
+                                        const StateButtonTexts& texts, InnerColumnComponent& column)
+{
+    button = std::make_unique<HorizontalButton> (id);
+    button->setClickingTogglesState (true);
+    button->setFontHeight (14.0f);
+    button->setStateTexts (translate (texts.offKey), translate (texts.onKey));
+    auto* raw = button.get();
+    button->onClick = [safe = juce::Component::SafePointer<CrossfeedPanel> (this), raw]
+    {
+        if (safe != nullptr)
+            safe->showStateText (*raw);
+    };
+    if (auto* parameter = findParameter (id))
+    {
+        button->setSelected (getParameterValueOr (crossfeedTree, id, 0.0) > 0.5, juce::dontSendNotification);
+        buttonAttachments.push_back (
+            std::make_unique<juce::ButtonParameterAttachment> (*parameter, *button, crossfeedTree.undoManager));
+    }
+    column.addRowComponent (button.get(), id, 30);
+}
+
+RotaryKnobContainer* CrossfeedPanel::createKnob (const juce::String& id, const juce::String& caption, double minimum,
+                                                 double maximum, double step, int decimals,
+                                                 InnerColumnComponent& column)
+{
+    auto knob = std::make_unique<RotaryKnobContainer> (caption);
+    knob->setRange (minimum, maximum, step);
+    knob->setNumDecimalPlaces (decimals);
+    knob->slider.setNumDecimalPlacesToDisplay (decimals);
+    knob->setTextValueSuffix ({});
+    if (auto* parameter = findParameter (id))
+        sliderAttachments.push_back (
+            std::make_unique<juce::SliderParameterAttachment> (*parameter, knob->slider, crossfeedTree.undoManager));
+    auto* raw = knob.get();
+    column.addKnob (std::move (knob), id);
+    return raw;
+}
+
+void CrossfeedPanel::showStateText (HorizontalButton& button)
+{
+    // setSelected re-applies the caption of the current state without changing it.
+    button.setSelected (button.getToggleState(), juce::dontSendNotification);
+}
+
+//==============================================================================
+void CrossfeedPanel::resized()
+{
+    const int W = getWidth(), H = getHeight();
+
+    if (dashboardMode)
+    {
+        setControlsVisible (false);
+        if (analysisHost != nullptr)
+        {
+            const int left = juce::jmin (W, 5);
+            analysisHost->setVisible (true);
+            analysisHost->setBounds (left + 10, 7, juce::jmax (0, W - left - 20), juce::jmax (0, H - 7));
+            analysisHost->toFront (false);
+        }
+        return;
+    }
+
+    const int hAvail = juce::jmax (0, H - 7);
+    setControlsVisible (true);
+    if (analysisHost != nullptr)
+        analysisHost->setVisible (false);
+
+    const int L = juce::jmin (W, 305);
+    int x = juce::jmin (L, 5);
+    int rest = L - x;
+    const int heights[] { crossfeedColumnHeight, juce::jmax (0, enhancementColumnHeight),
+                          juce::jmax (0, autoGainColumnHeight) };
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        const int w = juce::jmin (rest, 100);
+        columns[i]->setBounds (x, 7, w, heights[i]);
+        rest -= w;
+        x += w;
+    }
+
+    const int a = juce::jmax (0, W - L - 20);
+    const int h = juce::jmin (juce::jmax (hAvail, 0), 545);
+    const bool showGraphs = a >= 140 && h >= 210;
+    for (int i = 0; i < numGraphs; ++i)
+    {
+        legendLabels[(size_t) i].setVisible (showGraphs);
+        graphs[(size_t) i]->setVisible (showGraphs);
+    }
+    if (! showGraphs)
+        return;
+
+    const int gx = L + 10;
+    const int r = (h - 20) / 3;
+    int y = 7;
+    int left = h;
+    for (int i = 0; i < numGraphs; ++i)
+    {
+        int rowHeight = i < numGraphs - 1 ? juce::jmin (left, r) : left;
+        left -= rowHeight;
+        const int labelHeight = juce::jmin (rowHeight, 18);
+        legendLabels[(size_t) i].setBounds (gx, y, a, labelHeight);
+        const int gap = juce::jmin (rowHeight - labelHeight, 2);
+        graphs[(size_t) i]->setBounds (gx, y + labelHeight + gap, a, rowHeight - labelHeight - gap);
+        y += rowHeight;
+        if (i < numGraphs - 1)
+        {
+            const int between = juce::jmin (left, 10);
+            left -= between;
+            y += between;
+        }
+    }
+}
+
+void CrossfeedPanel::setControlsVisible (bool visible)
+{
+    for (auto& column : columns)
+        column->setVisible (visible);
+    if (visible)
+        return;
+    for (auto& label : legendLabels)
+        label.setVisible (false);
+    for (auto& graph : graphs)
+        graph->setVisible (false);
+}
+
+void CrossfeedPanel::updateDependentControlStates()
+{
+    const bool manualFilter = getParameterValueOr (crossfeedTree, "cf_enable_fc", 0.0) > 0.5;
+    const bool regulate = getParameterValueOr (crossfeedTree, "cf_Regulate", 0.0) > 0.5;
+    setKnobActive (findKnob ("cf_highshelf"), manualFilter);
+    for (const auto* id : { "cf_peak_smoother", "cf_rms_smoother", "cf_limiter_release" })
+        setKnobActive (findKnob (id), regulate);
+}
+
+void CrossfeedPanel::refreshTargetRateItems()
+{
+    juce::StringArray texts;
+    for (const auto* key : targetRateKeys)
+        texts.add (translate (key));
+
+    if (targetRateDropDown->getComboBox().getNumItems() > 0)
+        targetRateDropDown->renameItems (texts);
+    else
+        targetRateDropDown->setItems (texts);
+
+    const auto index = (int) getParameterValueOr (crossfeedTree, "cf_targetSampleRate", 0.0);
+    if (juce::isPositiveAndBelow (index, targetRateDropDown->getComboBox().getNumItems()))
+        targetRateDropDown->setSelectedItemIndex (index);
+}
+
+void CrossfeedPanel::applyTooltips()
+{
+    auto& mainTree = processor.parameters;
+    for (const auto& entry : crossfeedtexts::tooltips)
+    {
+        const auto text = localizedTooltipText (entry.texts, mainTree);
+        const juce::String id (entry.parameterId);
+        if (auto* knob = findKnob (id))
+            knob->setTooltip (text);
+        else if (id == "cf_enable_fc")
+            filterEnableToggle->setTooltip (text);
+        else if (id == "cf_Regulate")
+            regulateToggle->setTooltip (text);
+        else if (id == "cf_approach")
+            approachButton->setTooltip (text);
+        else if (id == "cf_legacyWarping")
+            warpButton->setTooltip (text);
+        else if (id == "cf_targetSampleRate")
+            targetRateDropDown->setTooltip (text);
+    }
+}
+
+void CrossfeedPanel::localeChanged()
+{
+    if (postUnlessOnMessageThread (this, [] (CrossfeedPanel& panel) { panel.localeChanged(); }))
+        return;
+
+    for (int i = 0; i < numGraphs; ++i)
+        legendLabels[(size_t) i].setText (translate (legendKeys[i]), juce::dontSendNotification);
+    for (int i = 0; i < 3; ++i)
+        columnTitles[(size_t) i]->setText (translate (columnTitleKeys[i]));
+    regulateToggle->setLabelText (translate (regulateKey));
+    filterEnableToggle->setLabelText (translate (filterEnableKey));
+    approachButton->setStateTexts (translate ("crossfeedpanel_approach_modern"),
+                                   translate ("crossfeedpanel_approach_classic"));
+    warpButton->setStateTexts (translate ("crossfeedpanel_warping_v2"), translate ("crossfeedpanel_warping_v1"));
+    showStateText (*approachButton);
+    showStateText (*warpButton);
+    for (const auto& spec : knobSpecs)
+        if (auto* knob = findKnob (spec.id))
+            knob->setLabelText (translate (spec.key));
+    refreshTargetRateItems();
+    applyTooltips();
+    repaint();
+}
+
+void CrossfeedPanel::refreshTheme()
+{
+    for (auto& label : legendLabels)
+    {
+        label.setColour (juce::Label::textColourId, ThemeColours::accentPrimary);
+        label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    }
+    for (auto& title : columnTitles)
+        title->setTextColour (ThemeColours::accentPrimary);
+
+    const juce::Colour curveColours[] { ThemeColours::responseCurveCombined, ThemeColours::responseCurveHigh,
+                                        ThemeColours::responseCurveLow };
+    for (int i = 0; i < numGraphs; ++i)
+    {
+        graphs[(size_t) i]->setCurveColours (curveColours[i], curveColours[i]);
+        graphs[(size_t) i]->repaint();
+    }
+    repaint();
+}
+
+//==============================================================================
+CrossfeedResponseSettings CrossfeedPanel::currentResponseSettings() const
+{
+    CrossfeedResponseSettings settings;
+    const auto rate = sampleRateSource ? sampleRateSource() : 0.0;
+    settings.sampleRate = rate > 0.0 ? rate : 48000.0;
+    settings.cutoffHz = getParameterValueOr (crossfeedTree, "cf_cutoff", 700.0);
+    settings.highShelfHz = getParameterValueOr (crossfeedTree, "cf_highshelf", 950.0);
+    settings.feedbackDb = getParameterValueOr (crossfeedTree, "cf_feedback_param_db", 6.0);
+    settings.boostDb = getParameterValueOr (crossfeedTree, "cf_boost_db", 2.0);
+    settings.enableFc = getParameterValueOr (crossfeedTree, "cf_enable_fc", 1.0) > 0.5;
+    settings.approach = getParameterValueOr (crossfeedTree, "cf_approach", 1.0) > 0.5;
+    settings.legacyWarping = getParameterValueOr (crossfeedTree, "cf_legacyWarping", 0.0) > 0.5;
+    settings.targetSampleRate = juce::roundToInt (getParameterValueOr (crossfeedTree, "cf_targetSampleRate", 1.0));
+    return settings;
+}
+
+void CrossfeedPanel::updateResponseGraphs()
+{
+    for (auto& graph : graphs)
+        if (graph == nullptr)
+            return;
+
+    auto response = computeCrossfeedResponse (currentResponseSettings());
+    const std::vector<float>* curves[] { &response.combined, &response.high, &response.low };
+    for (int i = 0; i < numGraphs; ++i)
+        graphs[(size_t) i]->setTargetCorrectionCurve (response.frequencies, *curves[i], *curves[i],
+                                                      "Target Correction");
+}
+
+void CrossfeedPanel::parameterChanged (const juce::String&, float)
+{
+    // Any thread, the audio thread included: no allocation, no lock; the timer does the work.
+    refreshPending.store (true, std::memory_order_release);
+}
+
+void CrossfeedPanel::timerCallback()
+{
+    if (refreshPending.exchange (false, std::memory_order_acq_rel))
+        handleParameterChange();
+}
+
+void CrossfeedPanel::handleParameterChange()
+{
+    ++refreshCount;
+    updateDependentControlStates();
+    showStateText (*approachButton);
+    showStateText (*warpButton);
+    updateResponseGraphs();
+}
+
+void CrossfeedPanel::setDashboardModeEnabled (bool enabled)
+{
+    if (postUnlessOnMessageThread (this,
+                                   [enabled] (CrossfeedPanel& panel) { panel.setDashboardModeEnabled (enabled); }))
+        return;
+    if (enabled == dashboardMode)
+        return;
+
+    dashboardMode = enabled;
+    ++dashboardLayoutCount;
+    resized();
+    repaint();
+}
