@@ -15,9 +15,13 @@ const char* const vstNoticeText = "VST is a registered trademark of Steinberg Me
 const char* const asioNoticeText = "ASIO is a registered trademark of Steinberg Media Technologies GmbH, "
                                    "registered in Europe and other countries.";
 
+// The labels' text starts where the links' text does.
+const juce::BorderSize<int> textInset { 1, 1, 1, 1 };
+
 std::unique_ptr<juce::Label> makeNotice (const juce::String& text, bool bold)
 {
     auto label = std::make_unique<juce::Label> (juce::String(), text);
+    label->setBorderSize (textInset);
     label->setJustificationType (juce::Justification::centredLeft);
     label->setFont (makeFont (10.0f, bold));
     return label;
@@ -49,6 +53,7 @@ FreeAccountPanelComponent::FreeAccountPanelComponent (juce::AudioProcessorValueT
 
     for (auto* label : { &titleLabel, &contactLabel })
     {
+        label->setBorderSize (textInset);
         label->setJustificationType (juce::Justification::centredLeft);
         label->setFont (makeFont (16.0f, true));
         addAndMakeVisible (*label);
@@ -59,6 +64,7 @@ FreeAccountPanelComponent::FreeAccountPanelComponent (juce::AudioProcessorValueT
         addAndMakeVisible (*link);
     }
 
+    softwareLabel.setBorderSize (textInset);
     softwareLabel.setJustificationType (juce::Justification::centredLeft);
     softwareLabel.setFont (makeFont (16.0f, true));
     addAndMakeVisible (softwareLabel);

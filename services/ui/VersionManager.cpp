@@ -1,5 +1,6 @@
 #include "services/ui/VersionManager.h"
 
+#include "presets/ui/DialogPillLookAndFeel.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
@@ -35,8 +36,11 @@ NoUpdateDialog::NoUpdateDialog()
     message.setColour (juce::Label::textColourId, ThemeColours::textSecondary);
     addAndMakeVisible (message);
 
+    // The dialogs' pill, whose text contrasts with its body in every theme (the default button body is
+    // dark, so the theme's primary text would vanish on it in a light theme).
     ok.setButtonText ("OK");
-    ok.setColour (juce::TextButton::textColourOffId, ThemeColours::textPrimary);
+    ok.setLookAndFeel (&DialogPillButtonLookAndFeel::getSharedInstance());
+    ok.setColour (juce::TextButton::textColourOffId, getContrastingTextColour (ThemeColours::buttonSurface, 1.0f));
     ok.onClick = [this] { dismiss(); };
     addAndMakeVisible (ok);
 
@@ -44,6 +48,8 @@ NoUpdateDialog::NoUpdateDialog()
     setSize (preferredWidth, preferredHeight);
     startTimer (closeDelayMs);
 }
+
+NoUpdateDialog::~NoUpdateDialog() { ok.setLookAndFeel (nullptr); }
 
 void NoUpdateDialog::dismiss()
 {

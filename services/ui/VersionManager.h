@@ -21,6 +21,7 @@ public:
     static constexpr int closeDelayMs = 3000;
 
     NoUpdateDialog();
+    ~NoUpdateDialog() override;
 
     /** Removes the box from its parent and deletes it. */
     void dismiss();
