@@ -210,20 +210,18 @@ void FreeAccountPanelComponent::registerDemoTargets (TargetRegistry& registry)
 {
     registry.registerPanel ("panel.account", this, {});
     const juce::Component::SafePointer<FreeAccountPanelComponent> safe (this);
-    registry.registerButton (
-        "button.account.close", closeButton.get(),
-        [safe]
-        {
-            if (safe != nullptr && safe->onCloseRequested)
-                safe->onCloseRequested();
-        },
-        {});
-    registry.registerButton (
-        "button.account.checkForUpdates", checkForUpdatesButton.get(),
-        [safe]
-        {
-            if (safe != nullptr && safe->onCheckForUpdates)
-                safe->onCheckForUpdates();
-        },
-        {});
+    registry.registerButton ("button.account.close", closeButton.get(),
+                             [safe]
+                             {
+                                 if (safe != nullptr && safe->onCloseRequested)
+                                     safe->onCloseRequested();
+                             },
+                             {});
+    registry.registerButton ("button.account.checkForUpdates", checkForUpdatesButton.get(),
+                             [safe]
+                             {
+                                 if (safe != nullptr && safe->onCheckForUpdates)
+                                     safe->onCheckForUpdates();
+                             },
+                             {});
 }

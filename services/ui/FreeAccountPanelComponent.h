@@ -30,7 +30,6 @@ public:
         /** What a click would open ("mailto:" + address for the e-mail link). */
         const juce::String& getAddress() const noexcept { return address; }
 
-
     private:
         juce::String address;
         bool mail;

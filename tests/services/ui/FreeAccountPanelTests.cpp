@@ -117,7 +117,8 @@ TEST (FreeAccountPanel, LinksOpenThroughTheDesktopOpenerOnly)
     ASSERT_EQ (launcher.started.size(), 3);
     EXPECT_EQ (launcher.started[0],
                juce::StringArray (juce::String ("xdg-open"), "mailto:" + ProductConstants::contactEmail));
-    EXPECT_EQ (launcher.started[1], juce::StringArray (juce::String ("xdg-open"), ProductConstants::communityInviteUrl));
+    EXPECT_EQ (launcher.started[1],
+               juce::StringArray (juce::String ("xdg-open"), ProductConstants::communityInviteUrl));
     EXPECT_EQ (launcher.started[2], juce::StringArray (juce::String ("xdg-open"), ProductConstants::makerWebsite));
     for (const auto& arguments : launcher.started)
         EXPECT_FALSE (arguments.contains ("sh") || arguments.contains ("-c")) << "never a shell";

@@ -106,8 +106,8 @@ TEST (OnlineScreenshots, UpdateDialogInEveryStateAndTheme)
         save (image, "update-unfolded", light);
         expectGlassFollowsTheTheme (image, manager.currentDialog->getBounds(), light);
         // The pill's body in the middle of the download button.
-        const auto pill = manager.currentDialog->getDownloadButton()->getBoundsInParent() +
-                          manager.currentDialog->getPosition();
+        const auto pill =
+            manager.currentDialog->getDownloadButton()->getBoundsInParent() + manager.currentDialog->getPosition();
         EXPECT_EQ (image.getPixelAt (pill.getX() + 12, pill.getCentreY()).withAlpha ((juce::uint8) 255),
                    ThemeColours::buttonSurface.withAlpha ((juce::uint8) 255));
 

@@ -28,7 +28,8 @@ struct ManagerFixture : EditorStandIn
 {
     ManagerFixture()
     {
-        manager.onUpdateAvailable = [this] (const VersionCheckService::VersionInfo& info) { available.push_back (info); };
+        manager.onUpdateAvailable = [this] (const VersionCheckService::VersionInfo& info)
+        { available.push_back (info); };
         manager.onUpToDate = [this] { ++upToDate; };
         manager.onError = [this] (const juce::String& error) { errors.add (error); };
     }
@@ -185,9 +186,10 @@ TEST (VersionManager, StartingSetsTheTargetTheFlagAndTheDailyTimer)
 TEST (VersionManager, ChecksAgainstTheLocalServiceEndToEnd)
 {
     testsupport::LocalHttpServer server;
-    server.setAnswer ("/crossfeed/version/",
-                      json (R"({"current_version":"0.9.18","release_date":"2026-12-01",)"
-                            R"("release_notes":{"en":["One","Two"]},"download_urls":{"linux":"https://x.example/a"}})"));
+    server.setAnswer (
+        "/crossfeed/version/",
+        json (R"({"current_version":"0.9.18","release_date":"2026-12-01",)"
+              R"("release_notes":{"en":["One","Two"]},"download_urls":{"linux":"https://x.example/a"}})"));
     const testsupport::ScopedLocalBase base (server);
 
     ManagerFixture f;
