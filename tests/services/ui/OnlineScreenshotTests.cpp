@@ -20,14 +20,6 @@ using namespace onlineuitest;
 
 namespace
 {
-void setTheme (bool light)
-{
-    ThemeSeeds seeds;
-    if (light)
-        seeds.backgroundBase = juce::Colour (0xfff2f0f5);
-    Theme::ThemeManager::getInstance().setSeeds (seeds);
-}
-
 /** The main editor inside a parent, as a host shows it. */
 struct EditorScene
 {
@@ -90,7 +82,7 @@ TEST (OnlineScreenshots, UpdateDialogInEveryStateAndTheme)
 
     for (const auto light : { false, true })
     {
-        setTheme (light);
+        themetest::setDarkOrLightTheme (light);
         EditorScene scene;
         auto& manager = scene.manager();
 
@@ -147,7 +139,7 @@ TEST (OnlineScreenshots, AccountDrawerInBothThemes)
     themetest::DefaultThemeAfterTest restoreTheme;
     for (const auto light : { false, true })
     {
-        setTheme (light);
+        themetest::setDarkOrLightTheme (light);
         EditorScene scene;
         scene.editor->showAccountPanelPopup();
         auto* host = scene.editor->getAccountHost();

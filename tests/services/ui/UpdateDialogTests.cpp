@@ -1,6 +1,9 @@
 #include "OnlineUiTestSupport.h"
 
 #include "services/WorkerThreadOwner.h"
+#include "presets/ui/DialogPillLookAndFeel.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/ThemeTestSupport.h"
 #include "ui/widgets/ButtonTestSupport.h"
 
 #include "IsolatedHome.h"
@@ -189,6 +192,28 @@ TEST (UpdateDialog, TheToggleDrawsItsChevronByState)
 
     toggle.mouseDown (widgettest::mouseAt (toggle, 100.0f, 15.0f, true));
     EXPECT_EQ (clicks, 1);
+}
+
+TEST (UpdateDialog, TheGlassTintAndTheButtonTextsFollowTheTheme)
+{
+    themetest::DefaultThemeAfterTest restoreTheme;
+    themetest::setDarkOrLightTheme (false);
+    DialogFixture f (release());
+    const auto expectTheme = [&] (bool light)
+    {
+        EXPECT_EQ (f.dialog->getCard().getTintColour(),
+                   (light ? juce::Colours::white : juce::Colours::black).withAlpha ((juce::uint8) 0xb8));
+        const auto text = getContrastingTextColour (ThemeColours::buttonSurface, 1.0f);
+        EXPECT_EQ (f.dialog->getDownloadButton()->findColour (juce::TextButton::textColourOffId), text);
+        EXPECT_EQ (f.dialog->getDismissButton()->findColour (juce::TextButton::textColourOnId), text);
+        EXPECT_EQ (f.dialog->getTitleLabel().findColour (juce::Label::textColourId), ThemeColours::textPrimary);
+    };
+    expectTheme (false);
+
+    // A theme change reaches the open dialog.
+    themetest::setDarkOrLightTheme (true);
+    testsupport::pumpMessages (30);
+    expectTheme (true);
 }
 
 TEST (UpdateDialog, DismissLeavesTheParentAndPostsTheCallback)
