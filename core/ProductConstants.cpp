@@ -20,6 +20,7 @@ const juce::String makerName { "Orvalent Audio" };
 const juce::String contactEmail { "support@orvalent.example" };
 const juce::String makerDisplayName { "Orvalent Audio" };
 const juce::String makerWebsite { "https://www.orvalent.example/" };
+const juce::String communityInviteUrl { "https://chat.orvalent.example/invite" };
 const juce::String chatCompletionsUrl { "https://ai.orvalent.example/v1/chat/completions" };
 const juce::String serviceBaseUrl { "https://api.orvalent.example/" };
 const juce::String oauthClientId { "000000000000-00000000000000000000000000000000.apps.orvalent.example" };

@@ -23,6 +23,8 @@ extern const juce::String makerName;
 extern const juce::String contactEmail;
 extern const juce::String makerDisplayName;
 extern const juce::String makerWebsite;
+/** Invitation to the maker's community chat server. */
+extern const juce::String communityInviteUrl;
 extern const juce::String chatCompletionsUrl;
 /** Base address of the maker's web service; ends with "/" so relative paths append directly. */
 extern const juce::String serviceBaseUrl;

@@ -348,7 +348,7 @@ void Editor::showConsolidatedAccountPopup()
     {
         auto panel = std::make_unique<FreeAccountPanelComponent> (&parameterTree, false);
         accountPanel = panel.get();
-        accountPanel->drawerMode = true;
+        accountPanel->hosted = true;
         accountPanel->repaint();
 
         juce::Component::SafePointer<Editor> safe (this);
@@ -361,9 +361,7 @@ void Editor::showConsolidatedAccountPopup()
         {
             if (safe == nullptr || safe->getParentComponent() == nullptr || safe->versionManager == nullptr)
                 return;
-            safe->versionManager->targetComponent = safe.getComponent();
-            safe->versionManager->manualCheck = true;
-            safe->versionManager->performVersionCheck();
+            safe->versionManager->startManualCheck (safe.getComponent());
         };
         makeDrawerHost (
             accountHost, std::move (panel), [] (Editor& e) { e.raiseOverlays(); },

@@ -437,10 +437,7 @@ void NEVOLimiterAudioProcessorEditorV2::startVersionCheck()
     if (getParentComponent() == nullptr || versionManager == nullptr)
         return;
 
-    versionManager->targetComponent = this;
-    versionManager->manualCheck = false;
-    versionManager->performVersionCheck();
-    versionManager->startTimer (86400000);
+    versionManager->startAutomaticChecks (this);
 }
 
 void NEVOLimiterAudioProcessorEditorV2::setParameter (const juce::String& id, float value)

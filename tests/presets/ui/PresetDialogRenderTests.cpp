@@ -16,14 +16,6 @@ void saveDialogPng (const juce::Image& image, const juce::String& name)
     testsupport::saveScreenshot (image, "preset-dialogs", name);
 }
 
-void setTheme (bool light)
-{
-    ThemeSeeds seeds;
-    if (light)
-        seeds.backgroundBase = juce::Colour (0xfff2f0f5);
-    Theme::ThemeManager::getInstance().setSeeds (seeds);
-}
-
 /** The browser with a small library, open, on a filled backdrop. */
 struct RenderFixture : PanelFixture
 {
@@ -55,7 +47,7 @@ TEST (PresetDialogRender, EveryDialogInBothThemes)
     themetest::DefaultThemeAfterTest restoreTheme;
     for (const auto light : { false, true })
     {
-        setTheme (light);
+        themetest::setDarkOrLightTheme (light);
         RenderFixture f;
         auto& layer = f.panel->getDialogLayer();
         const juce::String theme (themeName (light));
@@ -108,7 +100,7 @@ TEST (PresetDialogRender, TheSaveDialogWithItsTypeListOpen)
     themetest::DefaultThemeAfterTest restoreTheme;
     for (const auto light : { false, true })
     {
-        setTheme (light);
+        themetest::setDarkOrLightTheme (light);
         RenderFixture f;
         f.parent.addToDesktop (0);
         f.parent.setVisible (true);

@@ -141,7 +141,7 @@ TEST (EditorDrawers, EachDrawerIsCreatedOnFirstOpeningAsA420WideSlideBelowTheTop
     EXPECT_EQ (open, 1);
     EXPECT_TRUE (f.editor->getOptimizationDataHost()->isOpen());
     EXPECT_TRUE (f.editor->getColourPanel()->drawerMode);
-    EXPECT_TRUE (f.editor->getAccountPanel()->drawerMode);
+    EXPECT_TRUE (f.editor->getAccountPanel()->hosted);
 }
 
 TEST (EditorDrawers, ColourOverGeneralSlidesGeneralOutAndKeepsItsPanel)

@@ -30,6 +30,15 @@ inline ThemeSeeds flagOnlySeeds()
     return seeds;
 }
 
+/** The default seeds, or the same on a light background (the pictures' light theme). */
+inline void setDarkOrLightTheme (bool light)
+{
+    ThemeSeeds seeds;
+    if (light)
+        seeds.backgroundBase = juce::Colour (0xfff2f0f5);
+    Theme::ThemeManager::getInstance().setSeeds (seeds);
+}
+
 /** Puts the process-wide theme back to the default seeds when a test ends. */
 struct DefaultThemeAfterTest
 {
