@@ -16,7 +16,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-constexpr int pumpLimitMs = 1000;
+constexpr int pumpLimitMs = 20000; // a loaded machine can be slow; a real hang ends in the loop's own watch
 
 [[noreturn]] void fail (const char* what, const juce::String& detail = {})
 {

@@ -9,7 +9,8 @@
 namespace testsupport
 {
 /** Points HOME (and XDG_CONFIG_HOME) at a fresh temporary folder, so the product's data root (below
-    the user's application-data folder) never touches the real home. Returns the folder. */
+    the user's application-data folder) never touches the real home, and TMPDIR at a folder inside it, so
+    programs running side by side never meet in a shared temporary folder. Returns the folder. */
 inline std::filesystem::path makeIsolatedHome (const std::string& prefix)
 {
     auto pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
@@ -17,6 +18,11 @@ inline std::filesystem::path makeIsolatedHome (const std::string& prefix)
         std::abort();
     setenv ("HOME", pattern.c_str(), 1);
     setenv ("XDG_CONFIG_HOME", (pattern + "/.config").c_str(), 1);
+
+    const auto temporary = std::filesystem::path (pattern) / "tmp";
+    std::error_code ignored;
+    std::filesystem::create_directory (temporary, ignored);
+    setenv ("TMPDIR", temporary.c_str(), 1);
     return pattern;
 }
 
