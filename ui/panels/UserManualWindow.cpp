@@ -385,12 +385,13 @@ void ManualDialogLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int widt
 
 //==============================================================================
 /** The web view: pages of the manual stay inside; web addresses go to the external browser. */
-class UserManualDialog::ManualWebView : public juce::WebBrowserComponent
+class UserManualDialog::ManualWebView : public RetiringWebView
 {
 public:
     explicit ManualWebView (UserManualDialog& ownerToUse) : owner (ownerToUse) {}
 
-    bool pageAboutToLoad (const juce::String& url) override
+private:
+    bool allowPage (const juce::String& url) override
     {
         if (isExternal (url))
         {
@@ -400,19 +401,18 @@ public:
         return true;
     }
 
-    void newWindowAttemptingToLoad (const juce::String& url) override
+    void newWindowRequested (const juce::String& url) override
     {
         if (isExternal (url))
             owner.launch ({ "xdg-open", url });
     }
 
-    void pageFinishedLoading (const juce::String& url) override
+    void pageLoaded (const juce::String& url) override
     {
         if (owner.onPageFinishedLoading != nullptr)
             owner.onPageFinishedLoading (url);
     }
 
-private:
     static bool isExternal (const juce::String& url)
     {
         return url.startsWithIgnoreCase ("https://") || url.startsWithIgnoreCase ("http://");
@@ -471,6 +471,7 @@ UserManualDialog::UserManualDialog (const juce::String& code)
 
 UserManualDialog::~UserManualDialog()
 {
+    RetiringWebView::retire (std::move (webView));
     LocaleManager::getInstance().removeListener (this);
     searchBox.setLookAndFeel (nullptr);
     languageCombo.setLookAndFeel (nullptr);
@@ -548,7 +549,7 @@ void UserManualDialog::goToUrl (const juce::String& url)
 {
     lastRequestedUrl = url;
     if (webView != nullptr)
-        webView->goToURL (url);
+        webView->navigate (url);
 }
 
 void UserManualDialog::runSearch (const juce::String& text)
@@ -758,6 +759,7 @@ void closeAllUserManualWindows()
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         closeAll();
+        RetiringWebView::disposeRetired();
         return;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/UserManualWindowsShutdown.h"
+#include "RetiringWebView.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -157,7 +158,7 @@ private:
 
     UserManualHooks hooks;
     ManualDialogLookAndFeel manualLookAndFeel;
-    std::unique_ptr<juce::WebBrowserComponent> webView;
+    std::unique_ptr<RetiringWebView> webView;
     HorizontalButton closeButton { "Close" };
     HorizontalButton openBrowserButton { "Open in Browser" };
     juce::TextEditor searchBox;
