@@ -97,15 +97,18 @@ if [[ "$mode" == uninstall ]]; then
 fi
 
 #---------------------------------------------------------------------------------------------------
-artefacts="$build_dir/plugin/OrvalentCrossfeed2_artefacts/Release"
-program="$artefacts/Standalone/$program_name"
-bundle="$artefacts/VST3/$bundle_name"
+if [[ ! -d "$build_dir" ]]; then
+    (( build )) || { echo "install.sh: no build folder $build_dir" >&2; exit 1; }
+    mkdir -p "$build_dir"
+fi
+build_dir="$(cd "$build_dir" && pwd)"
+type=Release
+[[ -f "$build_dir/CMakeCache.txt" ]] && type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")"
 
 if (( build )); then
     cd "$repo"
     source scripts/common.sh
     if [[ -f "$build_dir/CMakeCache.txt" ]]; then
-        type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")"
         if [[ "$type" != Release ]]; then
             echo "install.sh: $build_dir is a '$type' build; choose a Release build folder with --build-dir" >&2
             exit 2
@@ -117,6 +120,9 @@ if (( build )); then
     stage "build" cmake --build "$build_dir" -j "$(nproc)" --target OrvalentCrossfeed2_Standalone OrvalentCrossfeed2_VST3
 fi
 
+artefacts="$build_dir/plugin/OrvalentCrossfeed2_artefacts/$type"
+program="$artefacts/Standalone/$program_name"
+bundle="$artefacts/VST3/$bundle_name"
 for needed in "$program" "$bundle" "$(dirname "$program")/manual"; do
     [[ -e "$needed" ]] || { echo "install.sh: $needed is missing (build first, or leave out --no-build)" >&2; exit 1; }
 done
