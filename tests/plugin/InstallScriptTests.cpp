@@ -100,7 +100,9 @@ void placeUnrelatedFiles (const juce::File& home)
     ASSERT_TRUE (other.getParentDirectory().createDirectory());
     ASSERT_TRUE (other.replaceWithText ("not ours"));
     ASSERT_TRUE (home.getChildFile (".local/bin/other-tool").create());
-    ASSERT_TRUE (home.getChildFile (".local/share/applications/other.desktop").replaceWithText ("[Desktop Entry]\n"));
+    const auto entry = home.getChildFile (".local/share/applications/other.desktop");
+    ASSERT_TRUE (entry.getParentDirectory().createDirectory());
+    ASSERT_TRUE (entry.replaceWithText ("[Desktop Entry]\n"));
 }
 
 bool isExecutable (const juce::File& file) { return access (file.getFullPathName().toRawUTF8(), X_OK) == 0; }
@@ -135,7 +137,7 @@ juce::String describe (const Outcome& outcome)
 TEST_P (InstallScriptHomes, InstallsALoadablePluginAndADesktopEntryAndUninstallsExactlyThat)
 {
     if (GetParam())
-        placeUnrelatedFiles (home);
+        ASSERT_NO_FATAL_FAILURE (placeUnrelatedFiles (home));
     const auto vst3Before = snapshot (home.getChildFile (".vst3"));
     const auto localBefore = snapshot (home.getChildFile (".local"));
     const auto vst3Existed = home.getChildFile (".vst3").exists(), localExisted = home.getChildFile (".local").exists();
