@@ -47,10 +47,11 @@ while (( $# > 0 )); do
     shift
 done
 
-if [[ -z "${HOME:-}" || "${HOME:0:1}" != "/" ]]; then
-    echo "install.sh: HOME must be an absolute path" >&2
+if [[ -z "${HOME:-}" || "${HOME:0:1}" != "/" || ! -d "$HOME" ]]; then
+    echo "install.sh: HOME must be an existing folder given by its absolute path" >&2
     exit 2
 fi
+HOME="$(cd "$HOME" && pwd)" # no trailing slash: the paths below compare against it
 
 name="orvalent-crossfeed-2"
 bundle_name="ZQ_Orvalent Crossfeed 2.vst3"
@@ -107,6 +108,7 @@ type=Release
 
 if (( build )); then
     cd "$repo"
+    # shellcheck source=scripts/common.sh
     source scripts/common.sh
     if [[ -f "$build_dir/CMakeCache.txt" ]]; then
         if [[ "$type" != Release ]]; then
@@ -139,7 +141,7 @@ entries=()
 # Creates the folder and each missing parent below HOME, noting those it made.
 make_dir() {
     local dir="$1" missing=()
-    while [[ "$dir" != "$HOME" && ! -d "$dir" ]]; do
+    while [[ "$dir" != "$HOME" && "$dir" != / && ! -d "$dir" ]]; do
         missing=("$dir" "${missing[@]}")
         dir="$(dirname "$dir")"
     done
@@ -153,7 +155,7 @@ make_dir() {
 note_dirs_of() {
     # Records the created folders on the way to $1, outermost first, before the entry itself.
     local dir="$1" chain=()
-    while [[ "$dir" != "$HOME" ]]; do
+    while [[ "$dir" != "$HOME" && "$dir" != / ]]; do
         chain=("$dir" "${chain[@]}")
         dir="$(dirname "$dir")"
     done

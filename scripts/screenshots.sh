@@ -29,6 +29,7 @@ while (( $# > 0 )); do
 done
 
 cd "$repo"
+# shellcheck source=scripts/common.sh
 source scripts/common.sh
 [[ -f "$build_dir/CMakeCache.txt" ]] || stage "configure" configure "$build_dir" -DCMAKE_BUILD_TYPE=Release
 stage "build" cmake --build "$build_dir" -j "$(nproc)" --target OrvalentCrossfeed2_Standalone
