@@ -12,8 +12,8 @@ ORVALENT_PACKAGES=(
 )
 
 # What the end-to-end checks drive: a JACK server, a desktop and screenshots for the standalone program,
-# and headless Ardour 7 as a real VST3 host.
-ORVALENT_E2E_PACKAGES=(jackd2 openbox wmctrl xdotool x11-apps imagemagick ardour)
+# headless Ardour 7 as a real VST3 host, and the desktop-entry validator for the install check.
+ORVALENT_E2E_PACKAGES=(jackd2 openbox wmctrl xdotool x11-apps imagemagick ardour desktop-file-utils)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

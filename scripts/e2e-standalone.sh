@@ -11,7 +11,11 @@
 # window from its tile (xdotool), closes the window as a user would (wmctrl), and checks the exit status and the three state
 # files; a second start must restore them, and a start without any audio device must still open
 # the window. A screenshot of the window goes to ARTEFACT_DIR (default: "e2e-standalone" in the
-# build folder that holds PROGRAM).
+# build folder that holds PROGRAM); the pictures the README shows (docs/screenshot.png, docs/screenshot-graphs.png)
+# must have the fresh pictures' sizes, or the check fails with the command that renews them.
+#
+# With E2E_SCREENSHOTS_ONLY=1 (scripts/screenshots.sh) it takes the two pictures and stops: the first start with its
+# checks up to the preset browser, then the graphs page; no size comparison, no other windows, no restarts.
 #
 # Installs nothing. Debian packages it needs:
 #   jackd2 (jackd, jack_lsp, jack_connect, jack_simple_client), xvfb, xauth, openbox, wmctrl, xdotool,
@@ -19,6 +23,8 @@
 # JACK runs without real-time scheduling and without device reservation, so it works as root
 # and inside containers.
 set -euo pipefail
+screenshots_only="${E2E_SCREENSHOTS_ONLY:-}"
+repository="$(cd "$(dirname "$0")/.." && pwd)"
 # The program under test reaches no server: its online checks are off.
 export ORVALENT_ONLINE_CHECKS_OFF=1
 
@@ -186,6 +192,8 @@ for channel in 1 2; do
         || fail "the tone could not be connected to the program's input $channel"
 done
 
+# The pointer rests off the window, as in a picture of the program: no hover, no tooltip.
+xdotool mousemove 1270 1010
 sleep 3 # let audio run through the processor
 
 # A new user gets the editor at its default 960 x 780 (the screen is larger than that plus 40 pixels).
@@ -204,6 +212,18 @@ screenshot() {
     [[ -s "$1" ]] || fail "no screenshot"
 }
 screenshot "$artefacts/standalone-window.png"
+
+# The README's pictures must show the current layout: a size change means they are stale.
+compare_with_committed() {
+    local fresh="$1" committed="$repository/$2" fresh_size committed_size
+    [[ -f "$committed" ]] || fail "$2 is missing: run scripts/screenshots.sh and commit docs/"
+    fresh_size="$(identify -format '%wx%h' "$fresh")"
+    committed_size="$(identify -format '%wx%h' "$committed")"
+    echo "e2e-standalone: $2 is $committed_size, the fresh picture $fresh_size"
+    [[ "$fresh_size" == "$committed_size" ]] \
+        || fail "$2 is $committed_size but the window now is $fresh_size: run scripts/screenshots.sh and commit docs/"
+}
+[[ -n "$screenshots_only" ]] || compare_with_committed "$artefacts/standalone-window.png" docs/screenshot.png
 
 # The meter row's input bars carry the tone: their area is far brighter than the same strip of the gain-reduction
 # section, which shows no bar (the processor reduces no gain by default).
@@ -251,6 +271,7 @@ done
 convert "$artefacts/standalone-window.png" -crop 766x604+190+44 +repage "$artefacts/standalone-crossfeed.png" \
     || fail "the crossfeed panel could not be cut out of the screenshot"
 
+if [[ -z "$screenshots_only" ]]; then
 # A click on the top bar's preset pill (its name, right of the category chevron) slides the library drawer
 # down with the preset browser; 300 ms later it covers the content below the top bar.
 xdotool mousemove --window "$app_window" 400 20 click 1
@@ -261,6 +282,7 @@ changed="$(convert "$artefacts/standalone-window.png" "$artefacts/standalone-pre
     -crop 800x500+80+150 +repage -compose difference -composite -colorspace gray -format '%[fx:int(1000*mean)]' info:)"
 echo "e2e-standalone: the preset pill click changed the content area by $changed (of 1000)"
 (( changed > 15 )) || fail "a click on the preset pill did not open the preset browser"
+fi
 
 close_program run1.log
 blocks="$(processed_blocks run1.log)"
@@ -278,6 +300,7 @@ grep -aq 'ui_editor_main_w="960"' "$state/plugin_state.bin" && grep -aq 'ui_edit
     || fail "the editor did not open at 960 x 780 (saved: $(grep -ao 'ui_editor_main_[wh]="[0-9]*"' "$state/plugin_state.bin" | tr '\n' ' '))"
 
 #---------------------------------------------------------------------------------------------------
+if [[ -z "$screenshots_only" ]]; then
 echo "e2e-standalone: second start restores the saved state"
 start_program run2.log
 grep -q 'restored the processor state' "$work/run2.log" || fail "the processor state was not restored"
@@ -307,6 +330,7 @@ grep -q 'forced_state_defaults_revision=' "$state/plugin_state.bin" \
 [[ "$(chunk_text "$state/plugin_state.bin")" == "$(chunk_text "$work/plugin_state.first")" ]] \
     || fail "the restored processor state differs from the saved one"
 grep -q 'windowX="' "$state/window_state.xml" || fail "the window position was not saved again"
+fi
 
 #---------------------------------------------------------------------------------------------------
 echo "e2e-standalone: the graphs page from a seeded layout"
@@ -329,7 +353,7 @@ for channel in 1 2; do
 done
 # The program starts on the crossfeed panel: the rail's graphs card shows the graphs page.
 xdotool mousemove --window "$app_window" 94 137 click 1
-xdotool mousemove --window "$app_window" 600 700 # off the card, so that its tooltip does not show
+xdotool mousemove 1270 1010 # off the window, so that no tooltip shows
 sleep 3 # the tiles' views fill with the tone
 screenshot "$artefacts/graphs-page.png"
 # The tiles cover the main slot that run 1 showed with the crossfeed panel: the two pictures differ clearly.
@@ -337,6 +361,12 @@ difference="$(convert "$artefacts/standalone-window.png" "$artefacts/graphs-page
     -crop 900x560+30+110 +repage -colorspace gray -format '%[fx:int(1000*mean)]' info:)"
 echo "e2e-standalone: graphs page differs from the empty page by $difference (of 1000)"
 (( difference > 20 )) || fail "the seeded graphs do not show on the graphs page"
+if [[ -n "$screenshots_only" ]]; then
+    close_program run4.log
+    echo "e2e-standalone: screenshots taken ($artefacts/standalone-window.png, $artefacts/graphs-page.png)"
+    exit 0
+fi
+compare_with_committed "$artefacts/graphs-page.png" docs/screenshot-graphs.png
 
 # The spectrum tile's OPEN (where the solver puts it in the default 960 x 780 window when the graphs card opens
 # the page: the FFT tile along the bottom, right of the 190-pixel navigation column) opens the spectrum window.

@@ -3,6 +3,23 @@
 # first the release build, then the same suite with AddressSanitizer and UndefinedBehaviorSanitizer, then the
 # threaded layers' programs with ThreadSanitizer.
 set -euo pipefail
+
+case "${1:-}" in
+    "") ;;
+    --help | -h)
+        cat <<'EOF'
+Usage: scripts/test.sh
+
+Installs the Debian packages the build and the tests need (as root, or through sudo), checks the
+sources (include direction, formatting, generated resources), builds Release in build/ and runs every
+test through CTest, then the standalone end-to-end check, then the suite again with AddressSanitizer
+and UndefinedBehaviorSanitizer (build-sanitize/) and the threaded layers with ThreadSanitizer
+(build-tsan/). Idempotent: a second run installs nothing and rebuilds only what changed.
+EOF
+        exit 0 ;;
+    *) echo "test.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
+esac
+
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 # Every check below reaches no server but the tests' own on 127.0.0.1: the online checks are off.
