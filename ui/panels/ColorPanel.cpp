@@ -5,6 +5,7 @@
 #include "ui/foundation/TargetIds.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemePersistence.h"
+#include "ui/widgets/IconSvgs.h"
 
 namespace
 {
@@ -53,10 +54,6 @@ const char* const rowKeys[8][2] {
 };
 
 const juce::String backgroundStyleParameter { "backgroundStyle" };
-
-const char* const closeCrossSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
-    R"(<path d="M6 6L18 18M18 6L6 18" stroke="#ffffff" stroke-width="2.2" stroke-linecap="round" fill="none"/></svg>)";
 
 struct Metrics
 {
@@ -149,7 +146,8 @@ ColorPanel::ColorPanel (juce::AudioProcessorValueTreeState& state) : parameters 
     content.addAndMakeVisible (systemTitleLabel);
 
     closeButton.setClickingTogglesState (false);
-    closeButton.setIconSvg (closeCrossSvg);
+    closeButton.setButtonStyle (3);
+    closeButton.setIconSvg (IconSvgs::drawerCross);
     closeButton.setIconPadding (3.0f);
     closeButton.onClick = [this]
     {
@@ -463,8 +461,13 @@ void ColorPanel::resized()
                                .withHeight (juce::jmin (m.header, closeArea.getHeight())));
     closeButton.toFront (false);
 
-    const auto cardFrom = [&area, contentWidth] (int top)
-    { return juce::Rectangle<int> (0, top, contentWidth, juce::jmax (1, area.getY() - top)); };
+    // Section cards reach halfway into the margin, so the row cards sit inside them and clear of the drawer's edge.
+    const int cardInset = m.margin / 2;
+    const auto cardFrom = [&area, contentWidth, cardInset] (int top)
+    {
+        return juce::Rectangle<int> (cardInset, top, juce::jmax (0, contentWidth - 2 * cardInset),
+                                     juce::jmax (1, area.getY() - top));
+    };
 
     take (area, m.sectionGap);
     int top = area.getY();
