@@ -203,9 +203,7 @@ TEST (ColorPanelSlots, TheRealMenuOpensUnderTheButtonAndDismissingWritesNothing)
 
     ColourFixture f;
     auto& panel = f.open();
-    panel.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    panel.setVisible (true);
-    testsupport::pumpMessages (30);
+    ScopedWindow window (panel);
 
     panel.handleUserSlotClicked (0);
     ASSERT_TRUE (testsupport::pumpUntil (
@@ -215,8 +213,6 @@ TEST (ColorPanelSlots, TheRealMenuOpensUnderTheButtonAndDismissingWritesNothing)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_FALSE (themeFile().exists());
     EXPECT_EQ (panel.getUserSlotButton (0).getButtonText(), "U1");
-
-    panel.removeFromDesktop();
 }
 
 TEST (ColorPanelSlots, TheMenuLookDrawsPlatesAndTheAccentHighlight)

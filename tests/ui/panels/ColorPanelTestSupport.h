@@ -58,6 +58,20 @@ struct ColourFixture
     std::vector<std::unique_ptr<ColorPanel>> panels;
 };
 
+/** Puts the panel in a window of its own for as long as it lives. */
+struct ScopedWindow
+{
+    explicit ScopedWindow (juce::Component& c) : component (c)
+    {
+        component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        component.setVisible (true);
+        testsupport::pumpMessages (30);
+    }
+    ~ScopedWindow() { component.removeFromDesktop(); }
+
+    juce::Component& component;
+};
+
 inline ThemeSeeds seedsWithBackground (juce::uint32 argb)
 {
     ThemeSeeds seeds;

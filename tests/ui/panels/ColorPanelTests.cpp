@@ -165,9 +165,7 @@ TEST (ColorPanelRows, ReturnAndFocusLossBothCommitInAWindow)
 
     ColourFixture f;
     auto& panel = f.open();
-    panel.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    panel.setVisible (true);
-    testsupport::pumpMessages (30);
+    ScopedWindow window (panel);
 
     auto& row = panel.getColourRow (1);
     auto& entry = row.getHexEntry();
@@ -188,7 +186,6 @@ TEST (ColorPanelRows, ReturnAndFocusLossBothCommitInAWindow)
     testsupport::pumpMessages (20);
     EXPECT_EQ (panel.getChildren().getLast(), panel.getPicker());
     panel.closePicker();
-    panel.removeFromDesktop();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "../../presets/MigrationTestSupport.h"
 #include "ColorPanelTestSupport.h"
+#include "PanelLookSupport.h"
 #include "ui/editor/RightSlidePanelHost.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
@@ -9,49 +10,18 @@
 // Pictures of the two settings drawers, fully open at the right of a plain editor-sized backdrop.
 
 using namespace colourtest;
+using paneltest::Look;
+using paneltest::LookScope;
 
 namespace
 {
 const juce::String area { "settings" };
-
-struct Look
-{
-    bool light;
-    int language;
-    const char* code;
-    juce::String suffix() const { return juce::String (light ? "light-" : "dark-") + code; }
-};
 
 const Look looks[] { { false, 0, "en" }, { false, 1, "ru" }, { true, 0, "en" }, { true, 1, "ru" } };
 
 struct Backdrop : juce::Component
 {
     void paint (juce::Graphics& g) override { g.fillAll (ThemeColours::background); }
-};
-
-/** The look's language and theme for one picture; dark English afterwards. */
-struct LookScope
-{
-    LookScope (NEVOLimiterAudioProcessor& p, const Look& look) : processor (p)
-    {
-        setCurrentLanguageIndex (processor.parameters, look.language);
-        LocaleManager::getInstance().loadEmbeddedLanguage (look.code);
-        ThemeSeeds seeds;
-        if (look.light)
-            seeds.backgroundBase = juce::Colour (0xfff3f4f6);
-        Theme::ThemeManager::getInstance().setSeeds (seeds);
-        testsupport::pumpMessages (20);
-    }
-
-    ~LookScope()
-    {
-        setCurrentLanguageIndex (processor.parameters, 0);
-        LocaleManager::getInstance().loadEmbeddedLanguage ("en");
-        Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
-        testsupport::pumpMessages (20);
-    }
-
-    NEVOLimiterAudioProcessor& processor;
 };
 
 /** Hosts the panel in an open drawer over the backdrop, pictures the whole and hands both to the check
@@ -110,7 +80,8 @@ TEST (SettingsDrawerScreenshots, GeneralSettingsWithAnExpandedCardAndPendingMigr
         auto processor = testsupport::makeProcessor();
         processor->migrationRegistry.registerDefinition (migrationtest::definition ("settings.picture", 1, 3));
         processor->migrationRegistry.refreshStatus();
-        LookScope scope (*processor, look);
+        juce::Component root;
+        LookScope scope (*processor, look, root);
 
         const auto image = drawerPicture<SettingsGeneralPanel> (
             std::make_unique<SettingsGeneralPanel> (processor->parameters), 780,
@@ -134,7 +105,8 @@ TEST (SettingsDrawerScreenshots, ColourDrawerNormalAndCompact)
         for (const bool compact : { false, true })
         {
             ColourFixture f;
-            LookScope scope (*f.processor, look);
+            juce::Component root;
+            LookScope scope (*f.processor, look, root);
             auto panel = std::make_unique<ColorPanel> (f.processor->parameters);
             panel->drawerHosted = true;
             panel->compactLayout = compact;
