@@ -757,11 +757,16 @@ int SettingsGeneralPanel::layoutRows (int width, bool apply)
         secondSeparatorY = -1;
     }
 
-    take (14);
-    const auto preferences = take (18);
-    if (apply)
-        preferencesLabel.setBounds (preferences);
-    take (8);
+    const auto sectionHeader = [&] (int gapAbove, juce::Label& label)
+    {
+        take (gapAbove);
+        const auto bounds = take (18);
+        if (apply)
+            label.setBounds (bounds);
+        take (8);
+    };
+
+    sectionHeader (14, preferencesLabel);
 
     if (forceVolumeDropdown != nullptr)
         layoutCardRow (forceVolumeCard, area, apply);
@@ -772,11 +777,7 @@ int SettingsGeneralPanel::layoutRows (int width, bool apply)
     if (apply)
         secondSeparatorY = area.getY();
 
-    take (8);
-    const auto system = take (18);
-    if (apply)
-        systemLabel.setBounds (system);
-    take (8);
+    sectionHeader (8, systemLabel);
 
     if (bufferDefenseDropdown != nullptr)
         layoutCardRow (bufferDefenseCard, area, apply);
