@@ -42,7 +42,6 @@ void slideTick (benchmark::State& state)
 
     RightSlidePanelHost host;
     auto panel = std::make_unique<SettingsGeneralPanel> (processor->parameters);
-    panel->drawerMode = true;
     host.setContent (std::move (panel));
     parent->addChildComponent (host);
 

@@ -205,7 +205,7 @@ void Editor::openSettingsGeneralDrawer()
     {
         auto panel = std::make_unique<SettingsGeneralPanel> (parameterTree);
         settingsGeneralPanel = panel.get();
-        settingsGeneralPanel->onCloseRequested = safeCallback (&Editor::hideSettingsGeneralDrawer);
+        settingsGeneralPanel->onClose = safeCallback (&Editor::hideSettingsGeneralDrawer);
         makeDrawerHost (
             settingsGeneralHost, std::move (panel), [] (Editor& e) { e.raiseOverlays(); },
             [] (Editor& e) { e.raiseOverlays(); });
@@ -307,9 +307,9 @@ void Editor::showColorPanelPopup()
     {
         auto panel = std::make_unique<ColorPanel> (parameterTree);
         colourPanel = panel.get();
-        colourPanel->drawerMode = true;
+        colourPanel->drawerHosted = true;
         colourPanel->repaint();
-        colourPanel->onCloseRequested = safeCallback (&Editor::hideColorPanelPopup);
+        colourPanel->onClose = safeCallback (&Editor::hideColorPanelPopup);
         makeDrawerHost (
             colourHost, std::move (panel), [] (Editor& e) { e.raiseOverlays(); },
             [] (Editor& e) { e.raiseOverlays(); });
@@ -411,7 +411,7 @@ bool Editor::isAccountPanelPopupOpen() const noexcept { return accountHost != nu
 void Editor::clearDrawerCallbacks()
 {
     if (colourPanel != nullptr)
-        colourPanel->onCloseRequested = nullptr;
+        colourPanel->onClose = nullptr;
     if (accountPanel != nullptr)
     {
         accountPanel->onCloseRequested = nullptr;
@@ -420,10 +420,9 @@ void Editor::clearDrawerCallbacks()
 
     const std::pair<RightSlidePanelHost*, std::function<void()>*> drawers[] = {
         { accountHost.get(), accountPanel != nullptr ? &accountPanel->onCloseRequested : nullptr },
-        { colourHost.get(), colourPanel != nullptr ? &colourPanel->onCloseRequested : nullptr },
+        { colourHost.get(), colourPanel != nullptr ? &colourPanel->onClose : nullptr },
         { audioSettingsHost.get(), audioSettingsPanel != nullptr ? &audioSettingsPanel->onCloseRequested : nullptr },
-        { settingsGeneralHost.get(),
-          settingsGeneralPanel != nullptr ? &settingsGeneralPanel->onCloseRequested : nullptr },
+        { settingsGeneralHost.get(), settingsGeneralPanel != nullptr ? &settingsGeneralPanel->onClose : nullptr },
         { optimizationDataHost.get(), optimizationDataPanel != nullptr ? &optimizationDataPanel->onClose : nullptr }
     };
     for (auto& [host, close] : drawers)

@@ -9,6 +9,12 @@ inline constexpr const char* cross =
     R"(<rect width="24" height="24" fill="none"/><path fill="#ffffff" d="M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 )"
     R"(10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 17.59 13.41 12z"/></svg>)";
 
+/** The drawers' close cross, a little larger. */
+inline constexpr const char* drawerCross =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" height="24" width="24" viewBox="0 0 24 24">)"
+    R"(<path d="M0 0h24v24H0z" fill="none"/><path fill="#ffffff" d="M18.3 5.71 16.89 4.3 12 9.17 7.11 4.3 5.7 5.71 )"
+    R"(10.59 10.6 5.7 15.49 7.11 16.9 12 12.01 16.89 16.9 18.3 15.49 13.41 10.6z"/></svg>)";
+
 /** A cog wheel with a hole of radius 3.6 at the centre. */
 inline constexpr const char* gear =
     R"(<svg xmlns="http://www.w3.org/2000/svg" height="24" width="24" viewBox="0 0 24 24">)"

@@ -45,7 +45,6 @@ TEST (DrawerScreenshots, AHalfOpenDrawerOverStripes)
     stripes.setSize (960, 780);
     RightSlidePanelHost host;
     auto panel = std::make_unique<SettingsGeneralPanel> (processor->parameters);
-    panel->drawerMode = true;
     host.setContent (std::move (panel));
     stripes.addChildComponent (host);
     host.jumpToProgress (0.5f);

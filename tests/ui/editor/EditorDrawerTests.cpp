@@ -140,7 +140,7 @@ TEST (EditorDrawers, EachDrawerIsCreatedOnFirstOpeningAsA420WideSlideBelowTheTop
         open += host->isOpen() ? 1 : 0;
     EXPECT_EQ (open, 1);
     EXPECT_TRUE (f.editor->getOptimizationDataHost()->isOpen());
-    EXPECT_TRUE (f.editor->getColourPanel()->drawerMode);
+    EXPECT_TRUE (f.editor->getColourPanel()->drawerHosted);
     EXPECT_TRUE (f.editor->getAccountPanel()->hosted);
 }
 
@@ -238,7 +238,7 @@ TEST (EditorDrawers, TheColourPanelIsCompactBelow700AndKeepsItsLayoutWhileResizi
         f.editor->setSize (1000, height);
         f.editor->showColorPanelPopup();
         EXPECT_EQ (f.editor->getColourPanel()->compactLayout, compact) << height;
-        EXPECT_EQ (f.editor->getColourPanel()->getRowHeight(), compact ? 30 : 40) << height;
+        EXPECT_EQ (f.editor->getColourPanel()->getSaveButton().isVisible(), compact) << height;
 
         f.editor->setSize (1000, compact ? 900 : 600);
         f.finishSlides();

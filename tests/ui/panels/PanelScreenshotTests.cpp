@@ -1,4 +1,5 @@
 #include "PreparedProcessor.h"
+#include "PanelLookSupport.h"
 #include "TestSupport.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/InterfaceFonts.h"
@@ -12,6 +13,9 @@
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
+
+using paneltest::Look;
+using paneltest::LookScope;
 
 namespace
 {
@@ -49,41 +53,7 @@ int countHue (const juce::Image& image, juce::Colour colour, juce::Rectangle<int
     return count;
 }
 
-struct Look
-{
-    bool light;
-    int language;
-    const char* code;
-    juce::String suffix() const { return juce::String (light ? "light-" : "dark-") + code; }
-};
-
 const Look looks[] { { false, 0, "en" }, { false, 2, "jp" }, { true, 0, "en" }, { true, 2, "jp" } };
-
-/** Puts the theme and the language of a look in place for one rendering, and back to dark English after. */
-struct LookScope
-{
-    LookScope (NEVOLimiterAudioProcessor& p, const Look& look, juce::Component& root) : processor (p)
-    {
-        setCurrentLanguageIndex (processor.parameters, look.language);
-        LocaleManager::getInstance().loadEmbeddedLanguage (look.code);
-        testsupport::pumpMessages (20);
-        ThemeSeeds seeds;
-        if (look.light)
-            seeds.backgroundBase = juce::Colour (0xfff3f4f6);
-        Theme::ThemeManager::getInstance().applySeedsLive (processor.parameters.state, seeds, &root);
-        testsupport::pumpMessages (20);
-    }
-
-    ~LookScope()
-    {
-        setCurrentLanguageIndex (processor.parameters, 0);
-        LocaleManager::getInstance().loadEmbeddedLanguage ("en");
-        Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
-        testsupport::pumpMessages (20);
-    }
-
-    NEVOLimiterAudioProcessor& processor;
-};
 
 juce::Image snapshot (juce::Component& component)
 {

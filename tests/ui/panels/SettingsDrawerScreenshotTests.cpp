@@ -1,0 +1,132 @@
+#include "../../presets/MigrationTestSupport.h"
+#include "ColorPanelTestSupport.h"
+#include "PanelLookSupport.h"
+#include "ui/editor/RightSlidePanelHost.h"
+#include "ui/foundation/LanguageTexts.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/panels/SettingsGeneralPanel.h"
+#include "ui/widgets/WidgetTestSupport.h"
+
+// Pictures of the two settings drawers, fully open at the right of a plain editor-sized backdrop.
+
+using namespace colourtest;
+using paneltest::Look;
+using paneltest::LookScope;
+
+namespace
+{
+const juce::String area { "settings" };
+
+const Look looks[] { { false, 0, "en" }, { false, 1, "ru" }, { true, 0, "en" }, { true, 1, "ru" } };
+
+struct Backdrop : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (ThemeColours::background); }
+};
+
+/** Hosts the panel in an open drawer over the backdrop, pictures the whole and hands both to the check
+    while the panel lives. */
+template <typename Panel>
+juce::Image drawerPicture (std::unique_ptr<Panel> panel, int height, const std::function<void (Panel&)>& prepare,
+                           const std::function<void (Panel&, const juce::Image&)>& check)
+{
+    Backdrop backdrop;
+    backdrop.setSize (960, height);
+    RightSlidePanelHost host;
+    auto& content = *panel;
+    host.setContent (std::move (panel));
+    backdrop.addChildComponent (host);
+    host.jumpToProgress (1.0f);
+    host.setVisible (true);
+    Theme::ThemeManager::getInstance().applySeedsLive ({}, Theme::ThemeManager::getInstance().getSeeds(), &backdrop);
+    prepare (content);
+    testsupport::pumpMessages (20);
+    const auto image = backdrop.createComponentSnapshot (backdrop.getLocalBounds());
+    check (content, image);
+    return image;
+}
+
+void clickCard (SettingCard& card)
+{
+    const juce::Point<float> at (40.0f, 20.0f);
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              &card, &card, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+    card.mouseDown (e);
+}
+
+/** Pixels of the region whose colour lies within the tolerance of the colour. */
+int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> region, int tolerance = 40)
+{
+    int count = 0;
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            count += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
+                                 std::abs (p.getBlue() - colour.getBlue()) <
+                             tolerance
+                         ? 1
+                         : 0;
+        }
+    return count;
+}
+} // namespace
+
+TEST (SettingsDrawerScreenshots, GeneralSettingsWithAnExpandedCardAndPendingMigrations)
+{
+    ScopedInterfaceFonts fonts;
+    for (const auto& look : looks)
+    {
+        auto processor = testsupport::makeProcessor();
+        processor->migrationRegistry.registerDefinition (migrationtest::definition ("settings.picture", 1, 3));
+        processor->migrationRegistry.refreshStatus();
+        juce::Component root;
+        LookScope scope (*processor, look, root);
+
+        const auto image = drawerPicture<SettingsGeneralPanel> (
+            std::make_unique<SettingsGeneralPanel> (processor->parameters), 780,
+            [] (SettingsGeneralPanel& panel) { clickCard (panel.getNewInstanceLayoutCard()); },
+            [&look] (SettingsGeneralPanel& panel, const juce::Image& picture)
+            {
+                EXPECT_TRUE (panel.getMigrationsCard().isVisible()) << look.suffix();
+                EXPECT_TRUE (panel.getNewInstanceLayoutCard().getDescriptionLabel().isVisible());
+                // The title's text colour shows in the drawer's header.
+                const auto header = juce::Rectangle<int> (540 + 12, 40 + 12, 200, 34);
+                EXPECT_GT (countNear (picture, ThemeColours::primaryText, header), 40) << look.suffix();
+            });
+        widgettest::saveScreenshotIn (area, image, "general-" + look.suffix());
+    }
+}
+
+TEST (SettingsDrawerScreenshots, ColourDrawerNormalAndCompact)
+{
+    ScopedInterfaceFonts fonts;
+    for (const auto& look : looks)
+        for (const bool compact : { false, true })
+        {
+            ColourFixture f;
+            juce::Component root;
+            LookScope scope (*f.processor, look, root);
+            auto panel = std::make_unique<ColorPanel> (f.processor->parameters);
+            panel->drawerHosted = true;
+            panel->compactLayout = compact;
+            const auto image = drawerPicture<ColorPanel> (
+                std::move (panel), compact ? 680 : 900, [] (ColorPanel& p) { p.resized(); },
+                [&] (ColorPanel& colour, const juce::Image& picture)
+                {
+                    // The swatch of the primary accent row shows the seed colour.
+                    auto& swatch = colour.getColourRow (2).getSwatch();
+                    const auto inDrawer = colour.getLocalPoint (&swatch, swatch.getLocalBounds().getCentre());
+                    const auto pixel = picture.getPixelAt (540 + inDrawer.x, 40 + inDrawer.y);
+                    const auto seed = colour.getEditedSeeds().accentPrimary;
+                    EXPECT_LT (std::abs (pixel.getRed() - seed.getRed()) +
+                                   std::abs (pixel.getGreen() - seed.getGreen()) +
+                                   std::abs (pixel.getBlue() - seed.getBlue()),
+                               60)
+                        << look.suffix() << " " << compact;
+                    EXPECT_EQ (colour.getSaveButton().isVisible(), compact);
+                });
+            widgettest::saveScreenshotIn (
+                area, image, juce::String ("colour-") + (compact ? "compact-" : "normal-") + look.suffix());
+        }
+}
