@@ -52,6 +52,38 @@ void CompositeMeter::paint (juce::Graphics& g)
         drawChannel (g, i, barArea[i], readoutArea[i]);
 }
 
+std::optional<int> CompositeMeter::readoutShown (float v) const noexcept
+{
+    if (v > -99.0f && (! noOverWarning || v > 0.0f))
+        return juce::roundToInt (v);
+    return std::nullopt;
+}
+
+bool CompositeMeter::isSettled() const
+{
+    // Below this nothing of a layer is drawn: no bar and no number (inverted: nothing below its floor).
+    const auto quietBelow = inverted ? minDb : -99.0f;
+    const auto settledOn = [quietBelow] (const Ballistics& b, float value)
+    {
+        if (std::isfinite (value) && b.current == value && b.peak == value && b.held == value)
+            return true;
+        return value <= quietBelow && b.current <= quietBelow && b.peak <= quietBelow && b.held <= quietBelow;
+    };
+
+    for (const auto& channel : channels)
+    {
+        const auto primary = channel.feeds.primary ? channel.feeds.primary() : minDb;
+        const auto secondary = channel.feeds.secondary ? channel.feeds.secondary() : minDb;
+        if (! settledOn (channel.ballistics[0], primary) || ! settledOn (channel.ballistics[1], secondary) ||
+            ! settledOn (channel.ballistics[2], primary))
+            return false;
+        if (showReadouts && readoutShown (channel.feeds.readout ? channel.feeds.readout() : -100.0f) !=
+                                readoutShown (channel.lastReadout))
+            return false;
+    }
+    return true;
+}
+
 const CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::Rectangle<float> inner)
 {
     auto& f = fills[channel];
@@ -179,12 +211,12 @@ void CompositeMeter::drawReadout (juce::Graphics& g, Channel& channel, juce::Rec
     const auto v = channel.feeds.readout ? channel.feeds.readout() : -100.0f;
     channel.lastReadout = v;
 
-    const bool visible = v > -99.0f && (! noOverWarning || v > 0.0f);
-    if (! visible)
+    const auto shown = readoutShown (v);
+    if (! shown.has_value())
         return; // "-inf", or a readout hidden under the over threshold, is drawn transparent: nothing shows
     g.setColour (ThemeColours::primaryText.withAlpha (1.0f));
     g.setFont (numberFont);
-    g.drawText (juce::String (juce::roundToInt (v)), area, juce::Justification::centredBottom, true);
+    g.drawText (juce::String (*shown), area, juce::Justification::centredBottom, true);
 }
 
 void HMeterValues::paint (juce::Graphics& g)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace Gui
 {
@@ -51,6 +52,10 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** True when a paint would draw what the last one drew: every layer has settled on its finite input or
+        stays below what it draws, and the readouts read as before. Owners skip the repaint of their tick then. */
+    bool isSettled() const;
+
     std::array<Channel, 2> channels;
     bool showReadouts, inverted, noOverWarning;
     float minDb, maxDb;
@@ -66,6 +71,9 @@ public:
     juce::Rectangle<float> innerArea (juce::Rectangle<int> area) const noexcept;
 
 private:
+    /** The number a readout of this value shows; none when it shows nothing. */
+    std::optional<int> readoutShown (float value) const noexcept;
+
     /** The gradient fills of one bar area, rendered once: the light layer, and the light layer with the
         denser one over it. Bars are filled with these images instead of rebuilding the gradients each paint. */
     struct BarFills

@@ -117,6 +117,7 @@ MeterPanelBase::MeterPanelBase (NEVOLimiterAudioProcessor& p, juce::AudioProcess
 {
     setOutlineThickness (1.4f);
     setFillTransparent (true);
+    setSurfaceCached (true); // an outline around meters repainted every frame
     MeterData::resetValues (meterValues);
 
     LocaleManager::getInstance().addListener (this);

@@ -36,6 +36,7 @@ MeterSectionBase::MeterSectionBase (const juce::String& titleIn, Gui::CompositeM
 
     setOutlineThickness (1.4f);
     setFillTransparent (true);
+    setSurfaceCached (true); // an outline around a meter repainted every frame
 
     titleLabel.setText (title, juce::dontSendNotification);
     titleLabel.setFont (titleFont());
@@ -77,7 +78,7 @@ void MeterSectionBase::setTitle (const juce::String& newTitle)
 
 void MeterSectionBase::refreshDisplay()
 {
-    if (displayEnabled)
+    if (displayEnabled && ! meter.isSettled())
         meter.repaint();
 }
 

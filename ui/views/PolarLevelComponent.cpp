@@ -260,11 +260,8 @@ SharedPolarLevelContainer::~SharedPolarLevelContainer() { stopTimer(); }
 
 void SharedPolarLevelContainer::resized() { parts.layOut (*this, view, 2); }
 
-void SharedPolarLevelContainer::timerCallback()
-{
-    parts.updateMeters();
-    repaint();
-}
+// The view and the two displays repaint themselves when what they show moves.
+void SharedPolarLevelContainer::timerCallback() { parts.updateMeters(); }
 
 void SharedPolarLevelContainer::refreshTheme()
 {

@@ -472,17 +472,8 @@ void SharedPolarSampleContainer::visibilityChanged()
         stopTimer();
 }
 
-void SharedPolarSampleContainer::timerCallback()
-{
-    parts.updateMeters();
-    if (! isVisible())
-        return;
-    const auto now = juce::Time::currentTimeMillis();
-    if ((double) (now - lastRepaintMs) * 0.001 < 0.016)
-        return;
-    repaint();
-    lastRepaintMs = juce::Time::currentTimeMillis();
-}
+// The view and the two displays repaint themselves when what they show moves.
+void SharedPolarSampleContainer::timerCallback() { parts.updateMeters(); }
 
 void SharedPolarSampleContainer::refreshTheme()
 {

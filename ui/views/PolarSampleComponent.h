@@ -221,7 +221,6 @@ private:
     NEVOLimiterAudioProcessor& processor;
     PolarSampleComponent view;
     StereoFieldHolderParts parts;
-    juce::int64 lastRepaintMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedPolarSampleContainer)
 };

@@ -63,7 +63,6 @@ SharedFftContainer::SharedFftContainer (juce::AudioProcessorValueTreeState& para
     fftComponent.setActive (true);
     fftComponent.setupControls (parameters);
     addAndMakeVisible (fftComponent);
-    startTimer (16);
     setupSettingsOverlay();
     for (auto& label : settingLabels)
         label.setColour (juce::Label::textColourId, overlayLabelWhite);
@@ -71,7 +70,6 @@ SharedFftContainer::SharedFftContainer (juce::AudioProcessorValueTreeState& para
 
 SharedFftContainer::~SharedFftContainer()
 {
-    stopTimer();
     for (auto& attachment : settingAttachments)
         attachment.reset();
     settingsButton.onClick = nullptr;
@@ -273,16 +271,6 @@ void SharedFftContainer::paint (juce::Graphics& g)
     if (withBackground)
         g.fillAll (juce::Colour (0x40000000));
 }
-
-void SharedFftContainer::visibilityChanged()
-{
-    if (isVisible())
-        startTimer (16);
-    else
-        stopTimer();
-}
-
-void SharedFftContainer::timerCallback() { repaint(); }
 
 void SharedFftContainer::refreshTheme()
 {

@@ -18,9 +18,10 @@ class DynamicBackgroundContainer;
 /**
     The holder of the spectrum view: the view over its whole area, a gear on the view's control row
     and a card of five drop-downs (size, window, averaging, attack, release) bound to the main
-    parameter tree. Hosts feed fftComponent directly. Message thread only.
+    parameter tree. Hosts feed fftComponent directly; the view repaints itself when its levels change.
+    Message thread only.
 */
-class SharedFftContainer : public juce::Component, public juce::Timer, public Theme::ThemeRefreshable
+class SharedFftContainer : public juce::Component, public Theme::ThemeRefreshable
 {
 public:
     static constexpr int numSettings = 5;
@@ -39,8 +40,6 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void visibilityChanged() override;
-    void timerCallback() override;
     void refreshTheme() override;
 
     ToggleIconButtonComponent& getSettingsButton() noexcept { return settingsButton; }

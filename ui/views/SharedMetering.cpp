@@ -87,8 +87,11 @@ void PolarityLineDisplay::update()
         return;
     const auto target = computeTarget();
     const auto elapsed = stepElapsed (lastUpdateMs, clock);
+    const auto previous = displayedCorrelation;
     displayedCorrelation = smoothTowards (displayedCorrelation, target, elapsed, 28.0f, 260.0f, 0.5f);
     hasNewSamples = false;
+    if (displayedCorrelation != previous)
+        repaint();
 }
 
 float PolarityLineDisplay::markerY() const noexcept
@@ -158,8 +161,11 @@ void StereoBalanceDisplay::update()
         return;
     const auto target = computeTarget();
     const auto elapsed = stepElapsed (lastUpdateMs, clock);
+    const auto previous = displayedBalance;
     displayedBalance = smoothTowards (displayedBalance, target, elapsed, 18.0f, 210.0f, 0.35f);
     hasNewSamples = false;
+    if (displayedBalance != previous)
+        repaint();
 }
 
 void StereoBalanceDisplay::paint (juce::Graphics& g)

@@ -21,6 +21,7 @@ public:
     PolarityLineDisplay();
 
     void pushSample (float left, float right) noexcept;
+    /** Moves the marker towards the target once new pairs arrived; repaints when it moved. */
     void update();
     void paint (juce::Graphics& g) override;
 
@@ -57,6 +58,7 @@ public:
     StereoBalanceDisplay();
 
     void pushSample (float left, float right) noexcept;
+    /** Moves the marker towards the target once new pairs arrived; repaints when it moved. */
     void update();
     void paint (juce::Graphics& g) override;
 

@@ -20,12 +20,10 @@ SharedWaveformContainer::SharedWaveformContainer (juce::AudioProcessorValueTreeS
     waveform->setRing (&processor.waveformRing);
     waveform->setupParameterControls (parameters);
     addAndMakeVisible (*waveform);
-    startTimer (16);
 }
 
 SharedWaveformContainer::~SharedWaveformContainer()
 {
-    stopTimer();
     waveform.reset();
     background.reset();
 }
@@ -42,13 +40,3 @@ void SharedWaveformContainer::resized()
         background->setBounds (getLocalBounds());
     waveform->setBounds (getLocalBounds());
 }
-
-void SharedWaveformContainer::visibilityChanged()
-{
-    if (isVisible())
-        startTimer (16);
-    else
-        stopTimer();
-}
-
-void SharedWaveformContainer::timerCallback() { repaint(); }

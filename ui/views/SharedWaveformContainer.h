@@ -10,9 +10,10 @@
 class DynamicBackgroundContainer;
 class NEVOLimiterAudioProcessor;
 
-/** The holder of the waveform view: builds it on the processor's waveform ring and parameter tree and
-    repaints while visible. Hosts switch the view on and off and pass the sample rate. Message thread only. */
-class SharedWaveformContainer : public juce::Component, public juce::Timer
+/** The holder of the waveform view: builds it on the processor's waveform ring and parameter tree. The view
+    repaints itself as its trace moves. Hosts switch the view on and off and pass the sample rate. Message
+    thread only. */
+class SharedWaveformContainer : public juce::Component
 {
 public:
     SharedWaveformContainer (juce::AudioProcessorValueTreeState& tree, NEVOLimiterAudioProcessor& processor,
@@ -23,8 +24,6 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void visibilityChanged() override;
-    void timerCallback() override;
 
 private:
     std::unique_ptr<DynamicBackgroundContainer> background;

@@ -188,11 +188,8 @@ void SharedVectorscopeContainer::visibilityChanged()
         stopTimer();
 }
 
-void SharedVectorscopeContainer::timerCallback()
-{
-    parts.updateMeters();
-    repaint();
-}
+// The scope and the two displays repaint themselves when what they show moves.
+void SharedVectorscopeContainer::timerCallback() { parts.updateMeters(); }
 
 void SharedVectorscopeContainer::refreshTheme()
 {

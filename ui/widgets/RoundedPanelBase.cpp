@@ -3,6 +3,7 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
 
+#include <cmath>
 #include <cstring>
 
 RoundedPanelBase::RoundedPanelBase (float radius) : cornerRadius (radius) {}
@@ -113,10 +114,19 @@ void RoundedPanelBase::paint (juce::Graphics& g)
         paintSurface (ig, w, h, backing, stacked);
     }
 
-    if (juce::approximatelyEqual (scale, 1.0f))
-        g.drawImageAt (surfaceImage, 0, 0);
-    else
-        g.drawImageTransformed (surfaceImage, juce::AffineTransform::scale (1.0f / scale));
+    {
+        // An outline alone leaves the middle of the image clear: only the band along the edges is drawn.
+        const juce::Graphics::ScopedSaveState save (g);
+        if (fillTransparent && ! backing)
+        {
+            const auto margin = (int) std::ceil (juce::jmin (cornerRadius, w * 0.5f, h * 0.5f) + outlineThickness) + 2;
+            g.excludeClipRegion (getLocalBounds().reduced (margin));
+        }
+        if (juce::approximatelyEqual (scale, 1.0f))
+            g.drawImageAt (surfaceImage, 0, 0);
+        else
+            g.drawImageTransformed (surfaceImage, juce::AffineTransform::scale (1.0f / scale));
+    }
     paintContent (g);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
+#include <limits>
 
 using Gui::CompositeMeter;
 
@@ -210,4 +211,56 @@ TEST (MeterSliderLookAndFeel, AHiddenThumbLeavesTrackAndTicks)
     for (int y = 0; y < 200; ++y)
         tickRows += without.getPixelAt (slider.getWidth() / 2 + 9, y) != juce::Colour (juce::Colours::black) ? 1 : 0;
     EXPECT_GE (tickRows, 11);
+}
+
+TEST (CompositeMeterPaint, SettlesOnlyWhenAPaintWouldDrawTheSame)
+{
+    MeterRig rig;
+    EXPECT_TRUE (rig.meter.isSettled()) << "fresh at the floor, the getters at the floor";
+
+    rig.left = -12.0f;
+    EXPECT_FALSE (rig.meter.isSettled()) << "a new value moves the bars";
+    int paints = 0;
+    while (! rig.meter.isSettled() && paints < 2000)
+    {
+        rig.paint();
+        ++paints;
+    }
+    EXPECT_TRUE (rig.meter.isSettled()) << "the ballistics reach a steady value";
+    EXPECT_GT (paints, 5);
+
+    const auto before = rig.paint();
+    const auto again = rig.paint();
+    for (int y = 0; y < before.getHeight(); y += 3)
+        for (int x = 0; x < before.getWidth(); x += 3)
+            ASSERT_EQ (before.getPixelAt (x, y), again.getPixelAt (x, y)) << x << ", " << y;
+
+    rig.left = -100.0f;
+    paints = 0;
+    while (! rig.meter.isSettled() && paints < 2000)
+    {
+        rig.paint();
+        ++paints;
+    }
+    EXPECT_TRUE (rig.meter.isSettled()) << "falling back under the drawn range, the meter settles";
+    const auto quiet = rig.paint();
+    rig.left = -99.5f;
+    EXPECT_TRUE (rig.meter.isSettled()) << "a value under the drawn range draws nothing new";
+    const auto stillQuiet = rig.paint();
+    for (int y = 0; y < quiet.getHeight(); y += 3)
+        for (int x = 0; x < quiet.getWidth(); x += 3)
+            ASSERT_EQ (quiet.getPixelAt (x, y), stillQuiet.getPixelAt (x, y)) << x << ", " << y;
+
+    struct Case
+    {
+        float value;
+        const char* what;
+    };
+    for (const auto& c :
+         { Case { -12.5f, "a changed value" }, Case { std::numeric_limits<float>::infinity(), "infinity" },
+           Case { std::numeric_limits<float>::quiet_NaN(), "NaN" } })
+    {
+        rig.left = c.value;
+        EXPECT_FALSE (rig.meter.isSettled()) << c.what;
+    }
 }

@@ -193,3 +193,37 @@ TEST (RoundedPanelBase, OutlineOfZeroOrLessIsNotDrawn)
         EXPECT_EQ (panel.contentPaints, 1);
     }
 }
+
+TEST (RoundedPanelBase, CachedOutlineOnlyPanelMatchesTheDrawnOneEverywhere)
+{
+    // An outline-only card draws its kept image only along its edges; the middle shows what lies beneath.
+    for (const auto& [width, height, radius] :
+         { std::tuple { 200, 100, 15.0f }, std::tuple { 40, 30, 15.0f }, std::tuple { 300, 60, 4.0f } })
+    {
+        ProbePanel drawn (radius), cached (radius);
+        for (auto* panel : { &drawn, &cached })
+        {
+            panel->setFillTransparent (true);
+            panel->setOutlineThickness (1.4f);
+            panel->setSize (width, height);
+        }
+        cached.setSurfaceCached (true);
+        const auto backdrop = juce::Colour (0xff336699);
+        const auto expected = paintOver (drawn, backdrop);
+        for (int pass = 0; pass < 2; ++pass) // the first paint makes the image, the second reuses it
+        {
+            const auto image = paintOver (cached, backdrop);
+            int worst = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto a = image.getPixelAt (x, y), e = expected.getPixelAt (x, y);
+                    worst = std::max ({ worst, std::abs ((int) a.getRed() - (int) e.getRed()),
+                                        std::abs ((int) a.getGreen() - (int) e.getGreen()),
+                                        std::abs ((int) a.getBlue() - (int) e.getBlue()) });
+                }
+            EXPECT_LE (worst, 1) << width << " x " << height << ", pass " << pass;
+            EXPECT_EQ (image.getPixelAt (width / 2, height / 2), backdrop) << width << " x " << height;
+        }
+    }
+}

@@ -1,0 +1,163 @@
+// A whole instance in real time at 48 kHz with its editor open on a real desktop (needs an X display; under
+// Xvfb here): an audio thread processes a tone in 512-frame blocks at the real rate while the message loop
+// runs the editor at 960 x 780 for three seconds. Reported: the CPU share of one core of the whole process
+// (goal 25 %), of the message thread and of the audio thread, on the default route, on the graph route and,
+// for reference, with no editor at all.
+#include "../tests/ui/DesktopTestSupport.h"
+#include "BenchmarkReporting.h"
+#include "IsolatedHome.h"
+#include "PreparedProcessor.h"
+#include "ui/editor/MasterEditor.h"
+#include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <pthread.h>
+#include <thread>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+double cpuSeconds (clockid_t clock)
+{
+    timespec t {};
+    clock_gettime (clock, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** Processes a tone in real time on its own thread, as a host's audio thread does. */
+class RealTimeAudio
+{
+public:
+    explicit RealTimeAudio (NEVOLimiterAudioProcessor& p) : processor (p)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~RealTimeAudio()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    double threadCpuSeconds() const
+    {
+        clockid_t clock;
+        if (pthread_getcpuclockid (handle.load(), &clock) != 0)
+            return 0.0;
+        return cpuSeconds (clock);
+    }
+
+private:
+    void run()
+    {
+        handle = pthread_self();
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        auto next = std::chrono::steady_clock::now();
+        const auto period = std::chrono::nanoseconds ((long long) (1.0e9 * blockSize / sampleRate));
+        long long frame = 0;
+        while (! stop)
+        {
+            for (int i = 0; i < blockSize; ++i, ++frame)
+            {
+                const auto phase = juce::MathConstants<double>::twoPi * 440.0 * (double) frame / sampleRate;
+                buffer.setSample (0, i, 0.3f * (float) std::sin (phase));
+                buffer.setSample (1, i, 0.2f * (float) std::sin (1.01 * phase));
+            }
+            processor.processBlock (buffer, midi);
+            next += period;
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    NEVOLimiterAudioProcessor& processor;
+    std::atomic<bool> stop { false };
+    std::atomic<pthread_t> handle { pthread_self() };
+    std::thread thread;
+};
+
+enum Route
+{
+    noEditor = 0,
+    defaultRoute = 1,
+    graphRoute = 2
+};
+
+void editorOpen (benchmark::State& state)
+{
+    const auto route = (Route) state.range (0);
+    state.SetLabel (route == noEditor       ? "no editor"
+                    : route == defaultRoute ? "960 x 780, default route"
+                                            : "960 x 780, graph route");
+    if (! uitest::prepareDesktopForWindows())
+    {
+        state.SkipWithError ("needs an X display");
+        return;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    auto processor = testsupport::makePreparedProcessor (sampleRate, blockSize);
+    RealTimeAudio audio (*processor);
+
+    std::unique_ptr<MasterEditor> editor;
+    if (route != noEditor)
+    {
+        editor = std::make_unique<MasterEditor> (*processor);
+        editor->setSize (960, 780);
+        if (route == graphRoute)
+            if (auto* main = editor->getMainView())
+                main->setGraphPanelVisible (true);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    auto* messageManager = juce::MessageManager::getInstance();
+    messageManager->runDispatchLoopUntil (1500); // first paints, caches and analysis warm up
+
+    double process = 0.0, message = 0.0, audioThread = 0.0, wall = 0.0;
+    for (auto _ : state)
+    {
+        const auto wall0 = juce::Time::getMillisecondCounterHiRes();
+        const auto process0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+        const auto message0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto audio0 = audio.threadCpuSeconds();
+        messageManager->runDispatchLoopUntil (3000);
+        wall += 1.0e-3 * (juce::Time::getMillisecondCounterHiRes() - wall0);
+        process += cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - process0;
+        message += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - message0;
+        audioThread += audio.threadCpuSeconds() - audio0;
+    }
+    state.counters["cpu_share"] = process / wall;
+    state.counters["message_thread_share"] = message / wall;
+    state.counters["audio_thread_share"] = audioThread / wall;
+    state.counters["share_of_budget"] = process / wall / 0.25;
+
+    if (editor != nullptr)
+    {
+        editor->removeFromDesktop();
+        editor.reset();
+    }
+    messageManager->runDispatchLoopUntil (50);
+}
+} // namespace
+
+BENCHMARK (editorOpen)
+    ->Arg (defaultRoute)
+    ->Arg (graphRoute)
+    ->Arg (noEditor)
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    const testsupport::ScopedIsolatedHome home ("orvalent-editor-cpu-bench");
+    return testsupport::runBenchmarks (argc, argv);
+}
