@@ -21,6 +21,21 @@ void markEngineChild()
 
 juce::uint32 now() { return juce::Time::getMillisecondCounter(); }
 
+/** True while a browser's reader thread ("Webview") is not running: between engine messages it spins,
+    so one that waits is waiting for the message thread to take a message, and destroying now would hang. */
+bool aReaderIsWaiting()
+{
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+    {
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString(); // "tid (name) state ..."
+        const auto open = stat.indexOfChar ('('), close = stat.lastIndexOfChar (')');
+        if (open >= 0 && close > open && stat.substring (open + 1, close) == "Webview" && stat[close + 2] != 'R')
+            return true;
+    }
+    return false;
+}
+
 /** The retired views, destroyed by a message-thread timer once each is quiet. */
 class RetiredViews : private juce::Timer, private juce::DeletedAtShutdown
 {
@@ -45,7 +60,8 @@ public:
         const auto allQuiet = [this]
         {
             return std::all_of (views.begin(), views.end(),
-                                [t = now()] (const auto& view) { return view->canBeDestroyed (t); });
+                                [t = now()] (const auto& view) { return view->canBeDestroyed (t); }) &&
+                   ! aReaderIsWaiting();
         };
         while (! allQuiet() && now() - start < disposeLimitMs)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -65,7 +81,7 @@ private:
         const auto t = now();
         for (auto it = views.begin(); it != views.end();)
         {
-            if ((*it)->canBeDestroyed (t))
+            if ((*it)->canBeDestroyed (t) && ! aReaderIsWaiting())
             {
                 auto leaving = std::move (*it);
                 it = views.erase (it);
@@ -80,7 +96,7 @@ private:
             stopTimer();
     }
 
-    static constexpr juce::uint32 disposeLimitMs = 3000;
+    static constexpr juce::uint32 disposeLimitMs = 15000;
     std::vector<std::unique_ptr<RetiringWebView>> views;
 };
 
@@ -98,13 +114,15 @@ ChildForkMark::ChildForkMark()
 } // namespace WebViewDetail
 
 //==============================================================================
-RetiringWebView::RetiringWebView() : lastActivityMs (now()) { forkingEngine = false; }
+// The engine starts by loading a blank page, which it reports like any other load.
+RetiringWebView::RetiringWebView() : lastActivityMs (now()), loading (true) { forkingEngine = false; }
 
 RetiringWebView::~RetiringWebView() = default;
 
 void RetiringWebView::navigate (const juce::String& url)
 {
-    loading = true;
+    // A jump within the shown page is not reported as a load.
+    loading = loading || url.upToFirstOccurrenceOf ("#", false, false) != shownPage;
     noteActivity();
     goToURL (url);
 }
@@ -139,8 +157,7 @@ bool RetiringWebView::canBeDestroyed (juce::uint32 nowMs) const noexcept
 {
     if (retiredAtMs != 0 && nowMs - retiredAtMs >= retirementLimitMs)
         return true;
-    // A load that never reports its end (a jump within the page) counts as over after a longer quiet.
-    return nowMs - lastActivityMs >= (loading ? loadQuietMs : quietMs);
+    return ! loading && nowMs - lastActivityMs >= quietMs;
 }
 
 void RetiringWebView::noteActivity() noexcept { lastActivityMs = now(); }
@@ -154,6 +171,7 @@ bool RetiringWebView::pageAboutToLoad (const juce::String& url)
 void RetiringWebView::pageFinishedLoading (const juce::String& url)
 {
     loading = false;
+    shownPage = url.upToFirstOccurrenceOf ("#", false, false);
     noteActivity();
     if (! isRetired())
         pageLoaded (url);

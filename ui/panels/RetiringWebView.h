@@ -22,7 +22,8 @@ struct ChildForkMark
     On Linux the browser's reader thread waits on the message thread for each message of the engine, while
     destroying the browser waits on the message thread for that reader: a message that arrives as the view
     goes would hang both. So a view that goes is retired instead: detached, kept until its engine has been
-    quiet for a moment (no load under way), then destroyed on the message thread.
+    quiet for a moment (no load under way) and no reader waits for the message thread, then destroyed on the
+    message thread.
 */
 class RetiringWebView : private WebViewDetail::ChildForkMark, public juce::WebBrowserComponent
 {
@@ -36,19 +37,19 @@ public:
     /** Takes the view out of its parent and destroys it once it is quiet (or after a time limit). */
     static void retire (std::unique_ptr<RetiringWebView> view);
 
-    /** For the end, when nothing may stay behind: lets the engines' last messages through for up to three
+    /** For the end, when nothing may stay behind: lets the engines' last messages through for up to fifteen
         seconds (a nested message loop), then destroys every retired view. Message thread only. */
     static void disposeRetired();
 
     /** Number of views waiting to be destroyed. */
     static int getNumRetired();
 
-    /** True once the engine has been quiet long enough, or the view has waited too long. */
+    /** True once the engine has finished its loads and been quiet for a moment, or the view has waited too long. */
     bool canBeDestroyed (juce::uint32 nowMs) const noexcept;
 
     bool isRetired() const noexcept { return retiredAtMs != 0; }
 
-    static constexpr juce::uint32 quietMs = 300, loadQuietMs = 2000, retirementLimitMs = 10000;
+    static constexpr juce::uint32 quietMs = 300, retirementLimitMs = 30000;
 
     // The engine's messages; a retired view refuses loads and tells nobody.
     bool pageAboutToLoad (const juce::String& url) final;
@@ -67,6 +68,7 @@ private:
 
     juce::uint32 lastActivityMs = 0, retiredAtMs = 0;
     bool loading = false;
+    juce::String shownPage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RetiringWebView)
 };
