@@ -118,6 +118,8 @@ MeterPanelBase::MeterPanelBase (NEVOLimiterAudioProcessor& p, juce::AudioProcess
     setOutlineThickness (1.4f);
     setFillTransparent (true);
     MeterData::resetValues (meterValues);
+    if (auto* engine = processor.visualizationEngine.get())
+        hubConsumer = engine->registerConsumer();
 
     LocaleManager::getInstance().addListener (this);
     Theme::ThemeManager::getInstance().addChangeListener (this);
