@@ -136,10 +136,7 @@ protected:
         }
     }
 
-    bool shouldKeepRunning() const noexcept
-    {
-        return ! threadShouldExit() && running.load (std::memory_order_acquire);
-    }
+    bool shouldKeepRunning() const noexcept { return ! threadShouldExit() && running.load (std::memory_order_acquire); }
 
     std::atomic<bool> running { false };
     std::atomic<std::int64_t> backlogEnd { 0 };

@@ -86,7 +86,8 @@ int clampFrames (int frames, int limit) noexcept { return std::clamp (frames, 0,
     is cut into blocks; tiles of outputs keep their sums in registers.
 */
 template <int Stride>
-void convolve (const double* taps, int numTaps, const double* x, int count, double* out) noexcept
+[[gnu::always_inline]] inline void convolve (const double* taps, int numTaps, const double* x, int count,
+                                             double* out) noexcept
 {
     constexpr int tile = 8;
     int m = 0;
@@ -115,12 +116,20 @@ void convolve (const double* taps, int numTaps, const double* x, int count, doub
     }
 }
 
+/** The interpolators' branch filter (convolve with stride 1), built for the baseline and for AVX2. */
+[[gnu::target_clones ("avx2", "default")]] void interpolateBranch (const double* taps, int numTaps, const double* x,
+                                                                   int count, double* out) noexcept
+{
+    convolve<1> (taps, numTaps, x, count, out);
+}
+
 // Four consecutive decimator outputs side by side.
 constexpr int decimatorLanes = 4;
 using DecimatorLanes = double __attribute__ ((vector_size (decimatorLanes * sizeof (double))));
 
 // Scratch for the polyphase split of one channel: at most 2048 inputs plus each phase's reach.
-constexpr int maxPolyphaseValues = CrossfeedStageLimits::maxWorkingFrames + 4 * (kaiserPrototypeTaps / 4 + 2 + decimatorLanes);
+constexpr int maxPolyphaseValues =
+    CrossfeedStageLimits::maxWorkingFrames + 4 * (kaiserPrototypeTaps / 4 + 2 + decimatorLanes);
 
 /**
     out[m] = centre tap * x[factor m + centre] plus, for every non-zero tap i below the centre in
@@ -131,8 +140,8 @@ constexpr int maxPolyphaseValues = CrossfeedStageLimits::maxWorkingFrames + 4 * 
     blocks. Built for the baseline and for AVX2, chosen when the program starts.
 */
 [[gnu::target_clones ("avx2", "default")]] void decimateFolded (const double* taps, int numTaps, int factor,
-                                                               const double* x, int validLength, int outputs,
-                                                               double* out) noexcept
+                                                                const double* x, int validLength, int outputs,
+                                                                double* out) noexcept
 {
     const int centre = (numTaps - 1) / 2;
     const int stride = outputs + (numTaps - 1) / factor + 1 + decimatorLanes;
@@ -341,7 +350,7 @@ void FirInterpolator<Factor, Taps>::step (const double* input, int frames, doubl
         std::copy (input + channel * frames, input + (channel + 1) * frames, line + historyLength);
 
         for (int p = 0; p < Factor; ++p)
-            convolve<1> (branches[p], branchTaps, line, frames, branchOutput[p]);
+            interpolateBranch (branches[p], branchTaps, line, frames, branchOutput[p]);
 
         double* out = output + channel * Factor * frames;
         for (int j = 0; j < frames; ++j)

@@ -128,9 +128,9 @@ using Lanes = double __attribute__ ((vector_size (lanes * sizeof (double))));
 // One channel through the interpolator, four input samples at a time: phase 0 is copied, each
 // mirrored pair of phases shares its taps, the middle phase adds mirrored inputs before it
 // multiplies. Built for the baseline and for AVX2, chosen when the program starts.
-[[gnu::target_clones ("avx2", "default")]] void oversampleChannel (const double* phaseTaps, int factor,
-                                                                  double* history, const double* input, int frames,
-                                                                  PeakTracker& peak) noexcept
+[[gnu::target_clones ("avx2", "default")]] void oversampleChannel (const double* phaseTaps, int factor, double* history,
+                                                                   const double* input, int frames,
+                                                                   PeakTracker& peak) noexcept
 {
     constexpr int historyLength = TruePeakHistories::historyLength;
     constexpr int tapsPerPhase = TruePeakHistories::tapsPerPhase;
@@ -179,7 +179,6 @@ using Lanes = double __attribute__ ((vector_size (lanes * sizeof (double))));
                 keepLargest (largest, peak, forward, valid);
                 keepLargest (largest, peak, mirrored, valid);
             }
-
         }
 
         double lanesLargest[lanes];

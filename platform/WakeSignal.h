@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #if defined(__linux__)
- #include <climits>
- #include <ctime>
- #include <linux/futex.h>
- #include <sys/syscall.h>
- #include <unistd.h>
+#include <climits>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #else
- #include <semaphore>
+#include <semaphore>
 #endif
 
 /**
@@ -44,7 +44,8 @@ public:
     bool wait (int timeoutMs = -1) noexcept
     {
 #if defined(__linux__)
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs < 0 ? 0 : timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs < 0 ? 0 : timeoutMs);
 
         for (;;)
         {

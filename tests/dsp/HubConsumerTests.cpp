@@ -104,8 +104,8 @@ Shown shownValues (const VisualizationResults& r)
     for (const auto& history : r.waveform)
         if (history.isUpdated())
         {
-            const auto last = (history.writeIndex.load() + WaveformHistory::pointCapacity - 1) %
-                              WaveformHistory::pointCapacity;
+            const auto last =
+                (history.writeIndex.load() + WaveformHistory::pointCapacity - 1) % WaveformHistory::pointCapacity;
             shown.loudestWaveformDb = std::max (shown.loudestWaveformDb, history.inputLevel[(std::size_t) last].load());
         }
     return shown;

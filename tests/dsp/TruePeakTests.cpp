@@ -179,8 +179,8 @@ struct DirectFormTruePeak
     std::vector<double> left, right; // every input so far, preceded by 23 zeros
 
     explicit DirectFormTruePeak (double rate)
-        : factor (truePeakOversamplingFactor (rate)),
-          left ((size_t) TruePeakHistories::historyLength, 0.0), right ((size_t) TruePeakHistories::historyLength, 0.0)
+        : factor (truePeakOversamplingFactor (rate)), left ((size_t) TruePeakHistories::historyLength, 0.0),
+          right ((size_t) TruePeakHistories::historyLength, 0.0)
     {
     }
 
