@@ -1,4 +1,5 @@
 #include "PreparedProcessor.h"
+#include "TestSupport.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -42,17 +43,6 @@ long long voluntarySwitches (int tid)
     return field.empty() ? -1 : std::stoll (field);
 }
 
-bool awaitCondition (const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 } // namespace
 
 TEST (IdleInstance, ItsThreadsWakeFewerThanFiftyTimesASecond)
@@ -64,7 +54,7 @@ TEST (IdleInstance, ItsThreadsWakeFewerThanFiftyTimesASecond)
     auto processor = testsupport::makePreparedProcessor (48000.0, 512);
     auto* hub = processor->visualizationEngine.get();
     ASSERT_NE (hub, nullptr);
-    ASSERT_TRUE (awaitCondition (
+    ASSERT_TRUE (testsupport::awaitCondition (
         [&]
         {
             return hub->areAllWorkersResting() && processor->inputLoudnessAnalyzer.isResting() &&

@@ -13,20 +13,6 @@
 
 namespace
 {
-constexpr auto limit = std::chrono::seconds (30);
-
-bool awaitCondition (const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 struct ThreadedHub
 {
     std::unique_ptr<MeteringRing> meteringRing = hubtest::makeMeteringRing();
@@ -115,7 +101,7 @@ Shown shownValues (const VisualizationResults& r)
 TEST (HubConsumers, ThreadsRestUntilAConsumerRegistersAndAgainOnceTheirRingsAreEmpty)
 {
     ThreadedHub hub;
-    ASSERT_TRUE (awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }));
 
     // Audio without a consumer: nobody is woken, nothing published.
     const auto wakeUps = hub.wakeUps();
@@ -125,16 +111,17 @@ TEST (HubConsumers, ThreadsRestUntilAConsumerRegistersAndAgainOnceTheirRingsAreE
 
     auto consumer = hub.engine.registerConsumer();
     EXPECT_EQ (hub.engine.getNumConsumers(), 1);
-    ASSERT_TRUE (awaitCondition ([&] { return hub.wakeUps() >= wakeUps + 5; })) << "the registration wakes all five";
-    ASSERT_TRUE (awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }))
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.wakeUps() >= wakeUps + 5; }))
+        << "the registration wakes all five";
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }))
         << "they find only the backlog, which they drop, and rest again";
     EXPECT_FALSE (hub.anyUpdated());
 
     // The audio thread's push wakes each of them; they publish, drain and rest again.
     const auto beforePush = hub.wakeUps();
     hub.pushBlock (0.5f);
-    ASSERT_TRUE (awaitCondition ([&] { return hub.allUpdated(); }));
-    ASSERT_TRUE (awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.allUpdated(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }));
     EXPECT_GE (hub.wakeUps(), beforePush + 5);
 
     const auto shown = shownValues (hub.results());
@@ -148,10 +135,10 @@ TEST (HubConsumers, ANewConsumerSeesNothingOfTheToneThatWaitedUnread)
     {
         auto first = hub.engine.registerConsumer();
         hub.pushBlock (0.01f);
-        ASSERT_TRUE (awaitCondition ([&] { return hub.allUpdated(); }));
+        ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.allUpdated(); }));
     }
     EXPECT_EQ (hub.engine.getNumConsumers(), 0);
-    ASSERT_TRUE (awaitCondition ([&] { return hub.engine.areAllWorkersResting() && ! hub.anyUpdated(); }))
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.engine.areAllWorkersResting() && ! hub.anyUpdated(); }))
         << "the last consumer's leaving clears the flags as release does";
 
     // A loud tone waits unread in every ring.
@@ -165,7 +152,7 @@ TEST (HubConsumers, ANewConsumerSeesNothingOfTheToneThatWaitedUnread)
 
     // A quiet tone follows. Whatever shows an updated flag from now on shows the quiet tone only.
     auto sawLoud = false;
-    ASSERT_TRUE (awaitCondition (
+    ASSERT_TRUE (testsupport::awaitCondition (
         [&]
         {
             hub.pushBlock (0.01f);
@@ -201,7 +188,7 @@ TEST (HubConsumers, AReleaseStopsRestingThreadsAndAPrepareRestartsThem)
 {
     ThreadedHub hub;
     auto consumer = hub.engine.registerConsumer();
-    ASSERT_TRUE (awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }));
 
     hub.engine.release();
     EXPECT_FALSE (hub.engine.getPolarThread().isThreadRunning());
@@ -213,6 +200,6 @@ TEST (HubConsumers, AReleaseStopsRestingThreadsAndAPrepareRestartsThem)
 
     ASSERT_TRUE (hub.engine.prepare (96000.0));
     hub.pushBlock (0.5f);
-    ASSERT_TRUE (awaitCondition ([&] { return hub.allUpdated(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.allUpdated(); }));
     EXPECT_EQ (hub.engine.getMeteringThread (0)->getWindowLength(), 28800);
 }

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "LoudnessTestSignals.h"
+#include "TestSupport.h"
 
 #include "dsp/LoudnessAnalyzer.h"
 #include "dsp/MomentaryLoudnessMeter.h"
@@ -356,26 +357,12 @@ TEST (LoudnessAnalyzer, TakesResetsFromAnotherThreadWhileTheWorkerRuns)
     EXPECT_TRUE (analyzer.isWorkerRunning());
 }
 
-namespace
-{
-bool waitUntil (const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + workerLimit;
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-} // namespace
-
 TEST (LoudnessAnalyzer, ARestingWorkerIsWokenByThePushThatCompletesAChunk)
 {
     LoudnessAnalyzer analyzer;
     analyzer.prepare (48000.0, 512);
-    ASSERT_TRUE (waitUntil ([&] { return analyzer.isResting(); })) << "nothing to measure: the worker sleeps";
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }))
+        << "nothing to measure: the worker sleeps";
 
     const std::vector<float> block (256, 0.5f);
     const auto wakeUps = analyzer.getNumWakeUps();
@@ -388,7 +375,7 @@ TEST (LoudnessAnalyzer, ARestingWorkerIsWokenByThePushThatCompletesAChunk)
     EXPECT_GT (analyzer.getTruePeak(), -7.0f) << "and the chunk was published (a step to 0.5, with overshoot)";
     EXPECT_LT (analyzer.getTruePeak(), -4.0f);
     EXPECT_EQ (analyzer.getMomentaryLoudness(), -100.0f) << "no 400 ms window yet";
-    ASSERT_TRUE (waitUntil ([&] { return analyzer.isResting(); })) << "and it sleeps again";
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); })) << "and it sleeps again";
 }
 
 TEST (LoudnessAnalyzer, AResetAPrepareAndAStopEachReachARestingWorker)
@@ -398,7 +385,7 @@ TEST (LoudnessAnalyzer, AResetAPrepareAndAStopEachReachARestingWorker)
     const std::vector<float> block (512, 0.5f);
     analyzer.pushSamples (block.data(), block.data(), 512);
     ASSERT_TRUE (waitForMeasured (analyzer, 512));
-    ASSERT_TRUE (waitUntil ([&] { return analyzer.isResting(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
 
     auto wakeUps = analyzer.getNumWakeUps();
     analyzer.reset();
@@ -406,16 +393,17 @@ TEST (LoudnessAnalyzer, AResetAPrepareAndAStopEachReachARestingWorker)
     EXPECT_EQ (analyzer.getNumWakeUps(), wakeUps + 1);
     expectDefaults (analyzer, "after the reset");
 
-    ASSERT_TRUE (waitUntil ([&] { return analyzer.isResting(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
     wakeUps = analyzer.getNumWakeUps();
     const auto passes = analyzer.getNumPasses();
     analyzer.prepare (96000.0, 512); // joins the resting worker, so it must be woken
     EXPECT_EQ (analyzer.getNumWakeUps(), wakeUps + 1);
-    ASSERT_TRUE (waitUntil ([&] { return analyzer.getNumPasses() > passes; })) << "the new worker passes";
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.getNumPasses() > passes; }))
+        << "the new worker passes";
     analyzer.pushSamples (block.data(), block.data(), 512);
     ASSERT_TRUE (waitForMeasured (analyzer, 512)) << "and measures at the new rate";
 
-    ASSERT_TRUE (waitUntil ([&] { return analyzer.isResting(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
     wakeUps = analyzer.getNumWakeUps();
     analyzer.stop();
     EXPECT_EQ (analyzer.getNumWakeUps(), wakeUps + 1);
@@ -426,7 +414,7 @@ TEST (LoudnessAnalyzer, AWokenWorkerDrainsABurstBeforeItSleepsAgain)
 {
     LoudnessAnalyzer analyzer;
     analyzer.prepare (48000.0, 512);
-    ASSERT_TRUE (waitUntil ([&] { return analyzer.isResting(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
 
     // Many chunks at once: the worker measures them all, sleeping only once less than a chunk waits.
     const std::vector<float> block (4096, 0.25f);
@@ -436,5 +424,5 @@ TEST (LoudnessAnalyzer, AWokenWorkerDrainsABurstBeforeItSleepsAgain)
     ASSERT_TRUE (waitForMeasured (analyzer, 8 * 4096));
     EXPECT_EQ (analyzer.getNumPendingFrames(), 0);
     EXPECT_GE (analyzer.getNumWakeUps(), wakeUps + 1);
-    ASSERT_TRUE (waitUntil ([&] { return analyzer.isResting(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
 }
