@@ -1,5 +1,5 @@
 #include "PreparedProcessor.h"
-#include "TestSupport.h"
+#include "AwaitCondition.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
 #include <gtest/gtest.h>

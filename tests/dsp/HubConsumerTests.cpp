@@ -1,5 +1,5 @@
 #include "HubTestSupport.h"
-#include "TestSupport.h"
+#include "AwaitCondition.h"
 #include "dsp/VisualizationEngine.h"
 
 #include <gtest/gtest.h>

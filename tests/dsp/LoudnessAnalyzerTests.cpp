@@ -1,6 +1,6 @@
 #include "AllocationCounter.h"
 #include "LoudnessTestSignals.h"
-#include "TestSupport.h"
+#include "AwaitCondition.h"
 
 #include "dsp/LoudnessAnalyzer.h"
 #include "dsp/MomentaryLoudnessMeter.h"

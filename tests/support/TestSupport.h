@@ -27,20 +27,6 @@ inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 500
     return true;
 }
 
-/** Waits, yielding, until the condition another thread brings about holds; false after the limit. */
-inline bool awaitCondition (const std::function<bool()>& condition,
-                            std::chrono::seconds limit = std::chrono::seconds (30))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return condition();
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 /** Names of the threads of this process now (Linux: /proc/self/task), sorted. */
 inline juce::StringArray listProcessThreads()
 {
