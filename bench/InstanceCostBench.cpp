@@ -162,7 +162,7 @@ void printInstanceFigures()
 {
     std::vector<std::unique_ptr<NEVOLimiterAudioProcessor>> one;
     one.push_back (makeInstance (48000.0, 1, 512));
-    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    std::this_thread::sleep_for (std::chrono::seconds (2)); // start-up work done
 
     // Loudness metering on, as the editor's meters would have it.
     auto& instance = *one.front();
