@@ -126,7 +126,7 @@ void BM_MeterInputAndOutput (benchmark::State& state)
     }
     timer.report (state, programme.frames());
 }
-BENCHMARK (BM_MeterInputAndOutput)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_MeterInputAndOutput)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000)->Unit (benchmark::kMillisecond);
 
 #if ORVALENT_HAVE_LIBEBUR128
 // The same two streams through libebur128 in mode M|S|I|LRA|TRUE_PEAK, every figure read once per
@@ -183,7 +183,12 @@ void BM_Libebur128InputAndOutput (benchmark::State& state)
     }
     timer.report (state, programme.frames());
 }
-BENCHMARK (BM_Libebur128InputAndOutput)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Libebur128InputAndOutput)
+    ->Arg (44100)
+    ->Arg (48000)
+    ->Arg (96000)
+    ->Arg (192000)
+    ->Unit (benchmark::kMillisecond);
 #endif
 
 // One 100 ms hop at 48 kHz (momentary block, short-term value, gating and range) after the

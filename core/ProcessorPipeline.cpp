@@ -246,6 +246,9 @@ void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float
         polarSampleRing.push (frame);
         polarLevelRing.push (frame);
     }
+
+    if (visualizationEngine != nullptr)
+        visualizationEngine->wakeWorkersWithWork();
 }
 
 void NEVOLimiterAudioProcessor::updateLoudnessReadings (const juce::AudioBuffer<float>& output, bool loudnessOn,

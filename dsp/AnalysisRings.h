@@ -41,7 +41,7 @@ struct WaveformFrame
     The payload is kept as relaxed atomic 32-bit words, so a reader racing the writer reads stale or
     torn words but never races in the memory model; the fences order them against the sequence.
 
-    Threads: push on the audio thread only; read, skipBacklog and getNumAvailable for slot k on the
+    Threads: push on the audio thread only; read, skipBacklog, skipTo and getNumAvailable for slot k on the
     one thread that currently owns slot k; the other queries from any thread.
 */
 template <typename Frame, int ringCapacity, int maxReaderSlots>
@@ -112,6 +112,13 @@ public:
     void skipBacklog (int readerSlot) noexcept
     {
         readIndex[(std::size_t) selectSlot (readerSlot)].value.store (writeIndex.load (std::memory_order_acquire),
+                                                                      std::memory_order_release);
+    }
+
+    /** Moves the slot's read index to a write index taken earlier: what came before it is dropped. */
+    void skipTo (int readerSlot, int index) noexcept
+    {
+        readIndex[(std::size_t) selectSlot (readerSlot)].value.store (index & (ringCapacity - 1),
                                                                       std::memory_order_release);
     }
 

@@ -106,6 +106,6 @@ void CrossfeedParameterManager::run()
     {
         if (stopRequested.load())
             return;
-        wait (100);
+        wait (-1); // stop and stopThread notify
     }
 }

@@ -8,8 +8,8 @@
     Turns crossfeed parameter values into the clamped, typed fields of the live block.
 
     setParameter runs on whichever thread changes a parameter (message thread for edits and
-    restores, the host's thread for automation). The thread of this object only idles in 100 ms
-    steps until stopped; it carries no parameter work.
+    restores, the host's thread for automation). The thread of this object only sleeps until stopped;
+    it carries no parameter work.
 */
 class CrossfeedParameterManager : public juce::Thread
 {

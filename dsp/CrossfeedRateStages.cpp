@@ -86,7 +86,8 @@ int clampFrames (int frames, int limit) noexcept { return std::clamp (frames, 0,
     is cut into blocks; tiles of outputs keep their sums in registers.
 */
 template <int Stride>
-void convolve (const double* taps, int numTaps, const double* x, int count, double* out) noexcept
+[[gnu::always_inline]] inline void convolve (const double* taps, int numTaps, const double* x, int count,
+                                             double* out) noexcept
 {
     constexpr int tile = 8;
     int m = 0;
@@ -111,6 +112,79 @@ void convolve (const double* taps, int numTaps, const double* x, int count, doub
         for (int i = 0; i < numTaps; ++i)
             if (taps[i] != 0.0)
                 sum += taps[i] * base[i];
+        out[m] = sum;
+    }
+}
+
+/** The interpolators' branch filter (convolve with stride 1), built for the baseline and for AVX2. */
+[[gnu::target_clones ("avx2", "default")]] void interpolateBranch (const double* taps, int numTaps, const double* x,
+                                                                   int count, double* out) noexcept
+{
+    convolve<1> (taps, numTaps, x, count, out);
+}
+
+// Four consecutive decimator outputs side by side.
+constexpr int decimatorLanes = 4;
+using DecimatorLanes = double __attribute__ ((vector_size (decimatorLanes * sizeof (double))));
+
+// Scratch for the polyphase split of one channel: at most 2048 inputs plus each phase's reach.
+constexpr int maxPolyphaseValues =
+    CrossfeedStageLimits::maxWorkingFrames + 4 * (kaiserPrototypeTaps / 4 + 2 + decimatorLanes);
+
+/**
+    out[m] = centre tap * x[factor m + centre] plus, for every non-zero tap i below the centre in
+    ascending order, taps[i] * (x[factor m + i] + x[factor m + numTaps - 1 - i]): the symmetric
+    prototype folded in half. x is first split into its factor phases, so each tap reads
+    consecutive values for consecutive outputs. Every output sums in the same order whether it is
+    computed four at a time or alone, so the result does not depend on how the signal was cut into
+    blocks. Built for the baseline and for AVX2, chosen when the program starts.
+*/
+[[gnu::target_clones ("avx2", "default")]] void decimateFolded (const double* taps, int numTaps, int factor,
+                                                                const double* x, int validLength, int outputs,
+                                                                double* out) noexcept
+{
+    const int centre = (numTaps - 1) / 2;
+    const int stride = outputs + (numTaps - 1) / factor + 1 + decimatorLanes;
+    double phases[maxPolyphaseValues];
+
+    for (int r = 0; r < factor; ++r)
+        for (int q = 0; q < stride; ++q)
+        {
+            const auto index = factor * q + r;
+            phases[r * stride + q] = index < validLength ? x[index] : 0.0;
+        }
+
+    const auto at = [&] (int tap, int m) { return phases + (tap % factor) * stride + m + tap / factor; };
+    const double centreTap = taps[centre];
+
+    int m = 0;
+    for (; m + decimatorLanes <= outputs; m += decimatorLanes)
+    {
+        DecimatorLanes a, b;
+        std::memcpy (&a, at (centre, m), sizeof (a));
+        DecimatorLanes sum = centreTap * a;
+        for (int i = 0; i < centre; ++i)
+        {
+            const double c = taps[i];
+            if (c == 0.0)
+                continue;
+            std::memcpy (&a, at (i, m), sizeof (a));
+            std::memcpy (&b, at (numTaps - 1 - i, m), sizeof (b));
+            sum += c * (a + b);
+        }
+        std::memcpy (out + m, &sum, sizeof (sum));
+    }
+
+    for (; m < outputs; ++m)
+    {
+        double sum = centreTap * *at (centre, m);
+        for (int i = 0; i < centre; ++i)
+        {
+            const double c = taps[i];
+            if (c == 0.0)
+                continue;
+            sum += c * (*at (i, m) + *at (numTaps - 1 - i, m));
+        }
         out[m] = sum;
     }
 }
@@ -276,7 +350,7 @@ void FirInterpolator<Factor, Taps>::step (const double* input, int frames, doubl
         std::copy (input + channel * frames, input + (channel + 1) * frames, line + historyLength);
 
         for (int p = 0; p < Factor; ++p)
-            convolve<1> (branches[p], branchTaps, line, frames, branchOutput[p]);
+            interpolateBranch (branches[p], branchTaps, line, frames, branchOutput[p]);
 
         double* out = output + channel * Factor * frames;
         for (int j = 0; j < frames; ++j)
@@ -336,7 +410,8 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
         double* line = filterState.line[channel];
         std::copy (input + channel * inputFrames, input + channel * inputFrames + frames, line + historyLength);
 
-        convolve<Factor> (taps, Taps, line + firstOutputInput, outputs, output + channel * outputs);
+        decimateFolded (taps, Taps, Factor, line + firstOutputInput, historyLength + frames - firstOutputInput, outputs,
+                        output + channel * outputs);
 
         std::memmove (line, line + frames, sizeof (double) * historyLength);
     }

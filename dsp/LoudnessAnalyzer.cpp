@@ -25,6 +25,7 @@ void LoudnessAnalyzer::prepare (double newSampleRate, int newBlockSize)
     if (worker.joinable())
     {
         stopRequested.store (true);
+        wakeSignal.post();
         worker.join();
     }
 
@@ -77,17 +78,35 @@ void LoudnessAnalyzer::pushSamples (const float* left, const float* right, int n
     write (start1, size1);
     write (start2, size2);
     fifo.finishedWrite (needed);
+
+    if (fifo.getNumReady() >= 2 * chunkFrames)
+        wakeIfResting();
+}
+
+void LoudnessAnalyzer::wakeIfResting() noexcept
+{
+    // Pairs with the fence the worker makes between raising its flag and looking for work.
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+    if (waitingForWork.load (std::memory_order_relaxed) && waitingForWork.exchange (false))
+        wakeSignal.post();
+}
+
+bool LoudnessAnalyzer::hasWork() const noexcept
+{
+    return fifo.getNumReady() >= 2 * chunkFrames || resetRequested.load() || stopRequested.load();
 }
 
 void LoudnessAnalyzer::reset() noexcept
 {
     resetRequested.store (true);
     publishDefaults();
+    wakeIfResting();
 }
 
 void LoudnessAnalyzer::stop()
 {
     stopRequested.store (true);
+    wakeSignal.post();
     if (worker.joinable())
         worker.join();
     workerRunning.store (false);
@@ -122,8 +141,34 @@ void LoudnessAnalyzer::threadLoop()
         processPending();
         passes.fetch_add (1);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (passIntervalMs);
-        std::this_thread::sleep_until (deadline);
+
+        if (! hasWork())
+            restUntilWoken();
+
+        // Awake with work, the passes keep their period; after a long sleep the deadline has passed.
+        if (! stopRequested.load())
+            std::this_thread::sleep_until (deadline);
     }
+}
+
+void LoudnessAnalyzer::restUntilWoken() noexcept
+{
+    waitingForWork.store (true);
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    if (hasWork())
+    {
+        // When a push or reset has already taken the flag, take its post too.
+        if (! waitingForWork.exchange (false))
+            wakeSignal.wait();
+        return;
+    }
+
+    resting.store (true);
+    if (wakeSignal.wait())
+        wakeUps.fetch_add (1);
+    resting.store (false);
+    waitingForWork.store (false);
 }
 
 void LoudnessAnalyzer::processPending() noexcept

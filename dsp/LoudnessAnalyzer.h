@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/LoudnessMeterCore.h"
+#include "platform/WakeSignal.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,7 +15,9 @@
 /**
     The full loudness set of one stereo stream (momentary, short-term, integrated, loudness range,
     true peak), measured off the audio thread. The audio thread only copies samples into a lock-free
-    FIFO; a worker thread measures every complete 512-frame chunk waiting there, then rests 2 ms.
+    FIFO; a worker thread measures every complete 512-frame chunk waiting there, then waits 2 ms.
+    While less than a chunk waits and no reset is asked, the worker sleeps until the push that
+    completes a chunk, a reset, a prepare or a stop wakes it.
 
     Threads: pushSamples on the audio thread (the FIFO's only writer); prepare and stop on the
     processor's prepare/release calls with audio stopped; reset from any thread (a request the
@@ -99,12 +102,21 @@ public:
     /** True from a reset until the worker has carried it out. */
     bool isResetPending() const noexcept { return resetRequested.load(); }
 
+    /** True while the worker sleeps for want of a chunk. */
+    bool isResting() const noexcept { return resting.load(); }
+
+    /** Sleeps the worker has left because something woke it (a push, reset, prepare or stop). */
+    std::int64_t getNumWakeUps() const noexcept { return wakeUps.load(); }
+
     /** One chunk of the worker's pass: the meter step, then the chunk's true peak. */
     static ChunkFigures measureChunk (LoudnessMeterState& state, const double* left, const double* right,
                                       int frames) noexcept;
 
 private:
     void threadLoop();
+    void restUntilWoken() noexcept;
+    bool hasWork() const noexcept;
+    void wakeIfResting() noexcept;
     void processPending() noexcept;
     void applyResetRequest() noexcept;
     void publishDefaults() noexcept;
@@ -117,6 +129,10 @@ private:
     std::atomic<bool> stopRequested { false };
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> workerRunning { false };
+    std::atomic<bool> waitingForWork { false };
+    std::atomic<bool> resting { false };
+    std::atomic<std::int64_t> wakeUps { 0 };
+    WakeSignal wakeSignal;
 
     juce::AbstractFifo fifo { fifoCapacity };
     std::vector<float> fifoBuffer;

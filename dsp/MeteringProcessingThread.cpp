@@ -150,7 +150,35 @@ void MeteringProcessingThread::rebuildWindowsIfNeeded()
 
 int MeteringProcessingThread::runPass (std::int64_t nowTicks)
 {
-    return processPass (nowTicks).idle ? idleWaitMs : passIntervalMs;
+    return processPass (nowTicks).idle ? restUntilWoken : passIntervalMs;
+}
+
+bool MeteringProcessingThread::hasWork() const noexcept
+{
+    const auto* ring = getRing();
+    return ring != nullptr && ring->getNumAvailable (kind) > 0;
+}
+
+void MeteringProcessingThread::restartForNewConsumer()
+{
+    clearPublishedFlag();
+    if (auto* ring = getRing())
+        ring->skipTo (kind, (int) backlogEnd.load());
+    resetSmoothers();
+    windowLength.store (0, std::memory_order_relaxed);
+    rebuildWindowsIfNeeded();
+}
+
+void MeteringProcessingThread::markBacklog() noexcept
+{
+    if (const auto* ring = getRing())
+        backlogEnd.store (ring->getWriteIndex());
+}
+
+void MeteringProcessingThread::clearPublishedFlag() noexcept
+{
+    if (record != nullptr)
+        record->updated.store (false, std::memory_order_release);
 }
 
 MeteringProcessingThread::Pass MeteringProcessingThread::processPass (std::int64_t nowTicks)

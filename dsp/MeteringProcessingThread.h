@@ -13,7 +13,7 @@ namespace NEVOVisualization
     one metering record: batch peaks of input, output and gain reduction, and RMS and average
     reduction over a sliding window of 0.3 s. Each pass takes everything waiting when it begins
     (at most the ring's capacity), so the meters keep up at any supported rate, then waits
-    passIntervalMs; with nothing waiting it waits idleWaitMs without publishing.
+    passIntervalMs; with nothing waiting it rests until woken, without publishing.
 
     The kind is both the reader slot (1 to 7; anything else reads slot 0) and the record: kind 6
     writes metering record 1, any other kind record 2.
@@ -28,7 +28,6 @@ public:
     static constexpr double windowSeconds = 0.3;
     static constexpr int maxWindowLength = 1 << 20;
     static constexpr int passIntervalMs = 16;
-    static constexpr int idleWaitMs = 10;
     static constexpr int peakRampSteps = 3;
     static constexpr int averageRampSteps = 6;
     static constexpr float floorDb = MeteringResults::floorDb;
@@ -63,6 +62,8 @@ public:
     /** What start does short of starting the worker; for callers that drive the passes. */
     void prepareToRun (double rate);
 
+    void markBacklog() noexcept override;
+
     Pass processPass (std::int64_t nowTicks);
 
     /** Frames in the sliding window: 0.3 s at the thread's rate, rounded half away from zero. */
@@ -87,6 +88,10 @@ private:
     };
 
     int runPass (std::int64_t nowTicks) override;
+    bool hasWork() const noexcept override;
+    void restartForNewConsumer() override;
+    void clearPublishedFlag() noexcept override;
+    void keepUp() override { rebuildWindowsIfNeeded(); }
     void rebuildWindowsIfNeeded();
     void resetSmoothers() noexcept;
     void feedSmoothers (const MeteringResults::Values& measured) noexcept;

@@ -16,7 +16,7 @@
     the reader hands entries back by storing its index with release, and the writer loads the
     reader indices with acquire before it reuses an entry.
 
-    Threads: push on the audio thread; getNumWaiting and read on the polar thread; reset only while
+    Threads: push on the audio thread; getNumWaiting, read and skipTo on the polar thread; reset only while
     neither side runs; the index queries from any thread.
 */
 class PolarFeedRing
@@ -82,6 +82,9 @@ public:
         readerIndices[0].store ((r + (std::uint64_t) count) & mask, std::memory_order_release);
         return count;
     }
+
+    /** Hands the entries before a write index taken earlier back to the writer unread. Reader 0's thread only. */
+    void skipTo (std::uint64_t index) noexcept { readerIndices[0].store (index & mask, std::memory_order_release); }
 
     /** Sets the write index and all reader indices to 0. */
     void reset() noexcept

@@ -27,12 +27,38 @@ void PolarProcessingThread::prepareToRun (PolarFeedRing* newRing, VisualizationR
     results = newResults;
     sampleRate.store (rate, std::memory_order_relaxed);
     running.store (true, std::memory_order_release);
+    clearMeasurement();
+}
+
+void PolarProcessingThread::clearMeasurement() noexcept
+{
     peakLeft = peakRight = 0.0f;
     sumSquaresLeft = sumSquaresRight = 0.0;
     sampleCount = 0;
 }
 
-int PolarProcessingThread::runPass (std::int64_t nowTicks) { return processPass (nowTicks) > 0 ? 0 : idleWaitMs; }
+int PolarProcessingThread::runPass (std::int64_t nowTicks) { return processPass (nowTicks) > 0 ? 0 : restUntilWoken; }
+
+bool PolarProcessingThread::hasWork() const noexcept { return ring != nullptr && ring->getNumWaiting() > 0; }
+
+void PolarProcessingThread::restartForNewConsumer()
+{
+    clearPublishedFlag();
+    if (ring != nullptr)
+        ring->skipTo ((std::uint64_t) backlogEnd.load());
+    clearMeasurement();
+}
+
+void PolarProcessingThread::markBacklog() noexcept
+{
+    backlogEnd.store (ring != nullptr ? (std::int64_t) ring->getWriteIndex() : 0);
+}
+
+void PolarProcessingThread::clearPublishedFlag() noexcept
+{
+    if (results != nullptr)
+        results->polar.updated.store (false, std::memory_order_release);
+}
 
 int PolarProcessingThread::processPass (std::int64_t nowTicks) noexcept
 {

@@ -9,7 +9,7 @@ namespace NEVOVisualization
 /**
     "PolarProcessing": peak hold, RMS and mid value of the stereo signal in the hub's PolarFeedRing,
     published into VisualizationResults::polar. It takes at most maxBatch entries per pass and
-    starts the next pass at once while there is anything to take; idle, it waits idleWaitMs.
+    starts the next pass at once while there is anything to take; idle, it rests until woken.
 
     Threads: start, prepareToRun and stop on the owner's thread while no pass runs elsewhere;
     processPass on the worker, or directly by a caller while the worker is not running.
@@ -18,7 +18,6 @@ class PolarProcessingThread final : public AnalysisWorkerThread
 {
 public:
     static constexpr int maxBatch = 256;
-    static constexpr int idleWaitMs = 10;
     static constexpr int rmsSampleCount = 1024;
     static constexpr float peakHoldDecayPerSample = 0.999f;
     static constexpr float silenceThreshold = 1.0e-4f;
@@ -37,8 +36,14 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
 
+    void markBacklog() noexcept override;
+
 private:
     int runPass (std::int64_t nowTicks) override;
+    bool hasWork() const noexcept override;
+    void restartForNewConsumer() override;
+    void clearPublishedFlag() noexcept override;
+    void clearMeasurement() noexcept;
 
     PolarFeedRing* ring = nullptr;
     VisualizationResults* results = nullptr;

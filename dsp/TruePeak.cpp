@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -55,9 +56,10 @@ std::vector<double> designTaps (int factor)
     return taps;
 }
 
-// Taps of every factor, in natural order and rearranged for the polyphase loop: row t holds, for
-// every output phase p, the tap that weighs input sample k - 23 + t, so all phases of one input
-// position build up side by side.
+// Taps of every factor, in natural order and by phase. Phase p weighs input k - 23 + t with tap
+// p + (23 - t) * factor. Phase 0 is the input itself (its only non-zero tap, the centre, is 1);
+// the taps are symmetric, so phase factor - p is phase p reversed and the middle phase is its own
+// mirror. Only phases 1 .. factor / 2 are kept, one row of 24 taps each.
 struct FilterTables
 {
     std::array<std::vector<double>, TruePeakHistories::numFactors> taps;
@@ -65,15 +67,16 @@ struct FilterTables
 
     FilterTables()
     {
+        constexpr auto tapsPerPhase = TruePeakHistories::tapsPerPhase;
         for (int factor = 2, index = TruePeakHistories::numFactors - 1; factor <= largestFactor; factor *= 2, --index)
         {
             taps[(size_t) index] = designTaps (factor);
-            auto& phase = phases[(size_t) index];
-            phase.resize (taps[(size_t) index].size());
-            for (int t = 0; t < TruePeakHistories::tapsPerPhase; ++t)
-                for (int p = 0; p < factor; ++p)
-                    phase[(size_t) (t * factor + p)] =
-                        taps[(size_t) index][(size_t) (p + (TruePeakHistories::tapsPerPhase - 1 - t) * factor)];
+            auto& rows = phases[(size_t) index];
+            rows.resize ((size_t) (factor / 2 * tapsPerPhase));
+            for (int p = 1; p <= factor / 2; ++p)
+                for (int t = 0; t < tapsPerPhase; ++t)
+                    rows[(size_t) ((p - 1) * tapsPerPhase + t)] =
+                        taps[(size_t) index][(size_t) (p + (tapsPerPhase - 1 - t) * factor)];
         }
     }
 };
@@ -97,64 +100,93 @@ struct PeakTracker
     }
 };
 
-// One channel through the interpolator; the factor is a template argument so the inner loops
-// over the phases have a fixed length and vectorise.
-template <int Factor>
-void oversampleChannel (const double* phaseTaps, double* history, const double* input, int frames,
-                        PeakTracker& peak) noexcept
+// Four consecutive outputs of one phase side by side.
+constexpr int lanes = 4;
+using Lanes = double __attribute__ ((vector_size (lanes * sizeof (double))));
+
+[[gnu::always_inline]] inline void load (Lanes& destination, const double* source) noexcept
+{
+    std::memcpy (&destination, source, sizeof (destination));
+}
+
+/** Keeps the largest magnitude of the first valid lanes (all four in one vector, fewer one by one). */
+[[gnu::always_inline]] inline void keepLargest (Lanes& largest, PeakTracker& peak, const Lanes& y, int valid) noexcept
+{
+    if (valid == lanes)
+    {
+        const auto m = y < 0.0 ? -y : y;
+        largest = largest < m ? m : largest; // a NaN never wins
+        return;
+    }
+
+    double values[lanes];
+    std::memcpy (values, &y, sizeof (y));
+    for (int i = 0; i < valid; ++i)
+        peak.takeMagnitude (std::abs (values[i]));
+}
+
+// One channel through the interpolator, four input samples at a time: phase 0 is copied, each
+// mirrored pair of phases shares its taps, the middle phase adds mirrored inputs before it
+// multiplies. Built for the baseline and for AVX2, chosen when the program starts.
+[[gnu::target_clones ("avx2", "default")]] void oversampleChannel (const double* phaseTaps, int factor, double* history,
+                                                                   const double* input, int frames,
+                                                                   PeakTracker& peak) noexcept
 {
     constexpr int historyLength = TruePeakHistories::historyLength;
     constexpr int tapsPerPhase = TruePeakHistories::tapsPerPhase;
-    double buffer[historyLength + chunkFrames];
+    constexpr int centre = tapsPerPhase / 2 - 1; // phase 0 reads input k - 12
+    double buffer[historyLength + chunkFrames + lanes] = {};
+
+    const auto half = factor / 2;
+    const auto* middle = phaseTaps + (half - 1) * tapsPerPhase;
 
     for (int offset = 0; offset < frames; offset += chunkFrames)
     {
         const auto n = std::min (chunkFrames, frames - offset);
         std::copy (history, history + historyLength, buffer);
         std::copy (input + offset, input + offset + n, buffer + historyLength);
+        std::fill (buffer + historyLength + n, buffer + historyLength + n + lanes, 0.0);
 
-        double largest[static_cast<std::size_t> (Factor)];
-        std::fill (largest, largest + Factor, -1.0);
+        Lanes largest = { -1.0, -1.0, -1.0, -1.0 };
 
-        for (int k = 0; k < n; ++k)
+        for (int k = 0; k < n; k += lanes)
         {
-            const auto* x = buffer + k; // x[k - 23] .. x[k]
-            double y[static_cast<std::size_t> (Factor)] = {};
+            const auto* x = buffer + k; // x[t] holds inputs k - 23 + t .. k - 20 + t
+            const auto valid = std::min (lanes, n - k);
+            Lanes window[tapsPerPhase];
             for (int t = 0; t < tapsPerPhase; ++t)
+                load (window[t], x + t);
+
+            // Every tap of the middle phase is non-zero, so it is NaN exactly when the full sums are;
+            // phase 0 then is NaN as well, as the full sum with its zero taps would be.
+            Lanes y = {};
+            for (int t = 0; t < tapsPerPhase / 2; ++t)
+                y += middle[t] * (window[t] + window[tapsPerPhase - 1 - t]);
+            keepLargest (largest, peak, y, valid);
+
+            const Lanes input = y == y ? window[centre] : y;
+            keepLargest (largest, peak, input, valid);
+
+            for (int p = 1; p < half; ++p)
             {
-                const auto* h = phaseTaps + t * (std::ptrdiff_t) Factor;
-                const auto xt = x[t];
-                for (int p = 0; p < Factor; ++p)
-                    y[p] += h[p] * xt;
-            }
-            for (int p = 0; p < Factor; ++p)
-            {
-                const auto m = std::abs (y[p]);
-                largest[p] = largest[p] < m ? m : largest[p]; // a NaN never wins
+                const auto* h = phaseTaps + (p - 1) * tapsPerPhase;
+                Lanes forward = {}, mirrored = {};
+                for (int t = 0; t < tapsPerPhase; ++t)
+                {
+                    forward += h[t] * window[t];
+                    mirrored += h[t] * window[tapsPerPhase - 1 - t];
+                }
+                keepLargest (largest, peak, forward, valid);
+                keepLargest (largest, peak, mirrored, valid);
             }
         }
 
-        for (auto m : largest)
+        double lanesLargest[lanes];
+        std::memcpy (lanesLargest, &largest, sizeof (largest));
+        for (auto m : lanesLargest)
             peak.takeMagnitude (m);
 
         std::copy (buffer + n, buffer + n + historyLength, history);
-    }
-}
-
-using ChannelOversampler = void (*) (const double*, double*, const double*, int, PeakTracker&) noexcept;
-
-ChannelOversampler oversamplerFor (int factor) noexcept
-{
-    switch (factor)
-    {
-        case 2: return oversampleChannel<2>;
-        case 4: return oversampleChannel<4>;
-        case 8: return oversampleChannel<8>;
-        case 16: return oversampleChannel<16>;
-        case 32: return oversampleChannel<32>;
-        case 64: return oversampleChannel<64>;
-        case 128: return oversampleChannel<128>;
-        default: return oversampleChannel<256>;
     }
 }
 } // namespace
@@ -206,9 +238,8 @@ std::optional<double> measureTruePeak (TruePeakHistories& histories, double samp
     {
         const auto index = factorIndex (factor);
         const auto* phaseTaps = filterTables().phases[(size_t) index].data();
-        const auto oversample = oversamplerFor (factor);
-        oversample (phaseTaps, histories.samples[index][0], left, frames, peak);
-        oversample (phaseTaps, histories.samples[index][1], right, frames, peak);
+        oversampleChannel (phaseTaps, factor, histories.samples[index][0], left, frames, peak);
+        oversampleChannel (phaseTaps, factor, histories.samples[index][1], right, frames, peak);
     }
 
     if (peak.magnitude < 0.0)

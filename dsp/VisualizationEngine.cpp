@@ -44,6 +44,7 @@ bool VisualizationEngine::prepare (double rate)
         for (auto& thread : meteringThreads)
             if (thread != nullptr)
                 thread->setSampleRate (rate);
+        forEachThread ([] (auto& thread) { thread.wake(); });
         return true;
     }
 
@@ -53,6 +54,8 @@ bool VisualizationEngine::prepare (double rate)
     sequence.store (0, std::memory_order_relaxed);
     dropped.store (0, std::memory_order_relaxed);
 
+    polarThread->setConsumers (threaded ? &consumers : nullptr);
+    polarThread->markBacklog(); // the feed is empty now
     if (threaded)
         polarThread->start (polarRing.get(), results.get(), rate);
     else
@@ -64,6 +67,8 @@ bool VisualizationEngine::prepare (double rate)
         if (thread == nullptr)
             thread = NEVOVisualization::createMeteringProcessingThread (meteringSlots[i], results.get());
         thread->setRing (meteringRing);
+        thread->setConsumers (threaded ? &consumers : nullptr);
+        thread->markBacklog(); // a consumer already registered starts from here
         if (threaded)
             thread->start (rate);
         else
@@ -76,6 +81,8 @@ bool VisualizationEngine::prepare (double rate)
         if (thread == nullptr)
             thread = std::make_unique<NEVOVisualization::WaveformProcessingThread> (waveformSlots[i], results.get());
         thread->setRing (waveformRing);
+        thread->setConsumers (threaded ? &consumers : nullptr);
+        thread->markBacklog(); // a consumer already registered starts from here
         if (threaded)
             thread->start (rate);
         else
@@ -94,18 +101,9 @@ void VisualizationEngine::release()
 
     enabled.store (false, std::memory_order_release);
 
-    // Wake all five first, so their short waits end together, then wait for each in turn.
-    NEVOVisualization::AnalysisWorkerThread* const threads[] { polarThread.get(), meteringThreads[0].get(),
-                                                               meteringThreads[1].get(), waveformThreads[0].get(),
-                                                               waveformThreads[1].get() };
-
-    for (auto* thread : threads)
-        if (thread != nullptr)
-            thread->requestStop();
-
-    for (auto* thread : threads)
-        if (thread != nullptr)
-            thread->stop();
+    // Wake all five first, so their waits end together, then wait for each in turn.
+    forEachThread ([] (auto& thread) { thread.requestStop(); });
+    forEachThread ([] (auto& thread) { thread.stop(); });
 
     polarRing->reset();
     results->clearUpdatedFlags();
@@ -135,4 +133,70 @@ NEVOVisualization::MeteringProcessingThread* VisualizationEngine::getMeteringThr
 NEVOVisualization::WaveformProcessingThread* VisualizationEngine::getWaveformThread (int index) noexcept
 {
     return (index >= 0 && index < (int) waveformThreads.size()) ? waveformThreads[(std::size_t) index].get() : nullptr;
+}
+
+void VisualizationEngine::forEachThread (
+    const std::function<void (NEVOVisualization::AnalysisWorkerThread&)>& visit) const
+{
+    NEVOVisualization::AnalysisWorkerThread* const threads[] { polarThread.get(), meteringThreads[0].get(),
+                                                               meteringThreads[1].get(), waveformThreads[0].get(),
+                                                               waveformThreads[1].get() };
+    for (auto* thread : threads)
+        if (thread != nullptr)
+            visit (*thread);
+}
+
+void VisualizationEngine::wakeWorkersWithWork() noexcept
+{
+    if (workers != Workers::threaded || consumers.count.load (std::memory_order_relaxed) == 0)
+        return;
+
+    // Pairs with the fence a resting thread makes between raising its flag and looking at its ring.
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    polarThread->wakeIfWaitingForWork();
+    for (auto& thread : meteringThreads)
+        if (thread != nullptr)
+            thread->wakeIfWaitingForWork();
+    for (auto& thread : waveformThreads)
+        if (thread != nullptr)
+            thread->wakeIfWaitingForWork();
+}
+
+VisualizationEngine::Consumer VisualizationEngine::registerConsumer() noexcept
+{
+    if (consumers.count.fetch_add (1) == 0)
+    {
+        forEachThread ([] (auto& thread) { thread.markBacklog(); });
+        consumers.generation.fetch_add (1);
+        forEachThread ([] (auto& thread) { thread.wake(); });
+    }
+    return Consumer (*this);
+}
+
+void VisualizationEngine::leaveConsumer() noexcept
+{
+    if (consumers.count.fetch_sub (1) == 1)
+    {
+        // As release clears them; each thread clears its own flag again before it rests, should a
+        // pass have been publishing just now.
+        results->clearUpdatedFlags();
+        forEachThread ([] (auto& thread) { thread.wake(); });
+    }
+}
+
+void VisualizationEngine::Consumer::leave() noexcept
+{
+    if (auto* e = std::exchange (engine, nullptr))
+        e->leaveConsumer();
+}
+
+bool VisualizationEngine::areAllWorkersResting() const noexcept
+{
+    if (! isPrepared())
+        return false;
+
+    auto all = true;
+    forEachThread ([&all] (auto& thread) { all = all && thread.isResting(); });
+    return all;
 }

@@ -10,7 +10,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 /**
     The processor's analysis hub. Five worker threads turn the processor's rings into display
@@ -19,16 +21,49 @@
     3 and 4. The first prepare starts them; later prepares only pass a new sample rate on to the
     metering threads; release (also run by the destructor) stops them.
 
+    The threads pass only while a consumer is registered (registerConsumer) and while their ring
+    holds something; otherwise they rest until the audio thread's push (wakeWorkersWithWork), a
+    registration, a prepare or the release wakes them. A consumer that registers while none was
+    registered sees, from the threads' next pass on, values of audio pushed after it registered,
+    measured from the start state; when the last consumer leaves, the updated flags are cleared.
+
     Built with Workers::drivenByCaller, prepare sets the threads up without starting them, and the
     caller runs their passes itself (tests and benchmarks).
 
     Threads: construction, the ring setters, prepare, release and destruction on the thread that
-    prepares and destroys the processor; pushPolarSample on the audio thread; isEnabled, getResults
-    and the counters from any thread.
+    prepares and destroys the processor; pushPolarSample and wakeWorkersWithWork on the audio
+    thread; registerConsumer and the consumer's destruction on any thread but the audio thread;
+    isEnabled, getResults and the counters from any thread.
 */
 class VisualizationEngine
 {
 public:
+    /** A registered reader of the results; leaves when destroyed. Must not outlive the engine. */
+    class Consumer
+    {
+    public:
+        Consumer() = default;
+        Consumer (Consumer&& other) noexcept : engine (std::exchange (other.engine, nullptr)) {}
+        Consumer& operator= (Consumer&& other) noexcept
+        {
+            if (this != &other)
+            {
+                leave();
+                engine = std::exchange (other.engine, nullptr);
+            }
+            return *this;
+        }
+        ~Consumer() { leave(); }
+
+        bool isRegistered() const noexcept { return engine != nullptr; }
+        void leave() noexcept;
+
+    private:
+        friend class VisualizationEngine;
+        explicit Consumer (VisualizationEngine& e) noexcept : engine (&e) {}
+        VisualizationEngine* engine = nullptr;
+    };
+
     enum class Workers
     {
         threaded,
@@ -71,6 +106,20 @@ public:
     */
     bool pushPolarSample (float left, float right) noexcept;
 
+    /**
+        Audio thread, once per block after the pushes: wakes each hub thread that rests for want of
+        work while a consumer is registered. Lock-free, allocation-free, at most one post per rest.
+    */
+    void wakeWorkersWithWork() noexcept;
+
+    /** Registers a reader of the results; the threads pass while at least one is registered. */
+    [[nodiscard]] Consumer registerConsumer() noexcept;
+
+    int getNumConsumers() const noexcept { return consumers.count.load(); }
+
+    /** True when all five threads rest (for want of work or consumers); false before prepare. */
+    bool areAllWorkersResting() const noexcept;
+
     /** The published results; never null. */
     const VisualizationResults* getResults() const noexcept { return results.get(); }
 
@@ -87,7 +136,11 @@ public:
     NEVOVisualization::WaveformProcessingThread* getWaveformThread (int index) noexcept;
 
 private:
+    void forEachThread (const std::function<void (NEVOVisualization::AnalysisWorkerThread&)>& visit) const;
+    void leaveConsumer() noexcept;
+
     const Workers workers;
+    NEVOVisualization::HubConsumers consumers;
     std::unique_ptr<PolarFeedRing> polarRing;
     std::unique_ptr<VisualizationResults> results;
     std::unique_ptr<NEVOVisualization::PolarProcessingThread> polarThread;

@@ -51,8 +51,32 @@ void WaveformProcessingThread::run()
 
 int WaveformProcessingThread::runPass (std::int64_t nowTicks)
 {
-    processPass (nowTicks);
-    return passIntervalMs;
+    return processPass (nowTicks).entriesTaken > 0 ? passIntervalMs : restUntilWoken;
+}
+
+bool WaveformProcessingThread::hasWork() const noexcept
+{
+    const auto* ring = getRing();
+    return ring != nullptr && ring->getNumAvailable (mode) > 0;
+}
+
+void WaveformProcessingThread::restartForNewConsumer()
+{
+    clearPublishedFlag();
+    if (auto* ring = getRing())
+        ring->skipTo (mode, (int) backlogEnd.load());
+}
+
+void WaveformProcessingThread::markBacklog() noexcept
+{
+    if (const auto* ring = getRing())
+        backlogEnd.store (ring->getWriteIndex());
+}
+
+void WaveformProcessingThread::clearPublishedFlag() noexcept
+{
+    if (history != nullptr)
+        history->updated.store (false, std::memory_order_release);
 }
 
 WaveformProcessingThread::Pass WaveformProcessingThread::processPass (std::int64_t nowTicks) noexcept

@@ -9,7 +9,7 @@ namespace NEVOVisualization
     "WaveformProcessing": drains one WaveformRing reader slot and appends one point per pass to a
     WaveformHistory: the largest input level, output level and gain (in dB) among the frames the
     pass took. A pass takes at most maxBatch frames, several times what 16 ms of 192 kHz audio
-    leaves, then the worker waits passIntervalMs.
+    leaves, then the worker waits passIntervalMs; a pass that took nothing rests until woken.
 
     The mode is both the reader slot (1 to 4; anything else reads slot 0) and the history: modes 0
     and 3 write history 0, any other mode history 1. A worker that finds no ring when it starts
@@ -51,12 +51,17 @@ public:
     /** What start does short of starting the worker; for callers that drive the passes. */
     void prepareToRun (double rate) noexcept;
 
+    void markBacklog() noexcept override;
+
     Pass processPass (std::int64_t nowTicks) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate.load (std::memory_order_relaxed); }
 
 private:
     int runPass (std::int64_t nowTicks) override;
+    bool hasWork() const noexcept override;
+    void restartForNewConsumer() override;
+    void clearPublishedFlag() noexcept override;
     void run() override;
 
     const int mode;

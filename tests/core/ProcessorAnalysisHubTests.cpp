@@ -42,6 +42,7 @@ TEST (ProcessorAnalysisHub, MetersOverTheWindowOfTheLatestPreparedRate)
 TEST (ProcessorAnalysisHub, BlocksReachThePublishedMeterValues)
 {
     auto processor = testsupport::makePreparedProcessor (48000.0, 512);
+    const auto consumer = processor->visualizationEngine->registerConsumer();
     const auto* results = processor->visualizationEngine->getResults();
     const auto inputPeakDb = (float) (20.0 * std::log10 (0.5));
 

@@ -66,6 +66,7 @@ struct AudioThreadStandIn
             waveform.push (hubtest::toWaveform (f, index));
             engine.pushPolarSample (sample, -sample);
         }
+        engine.wakeWorkersWithWork();
         framesWritten += 512;
     }
 };
@@ -118,6 +119,7 @@ TEST (AnalysisHubThreads, RunBesideTheAudioThreadAndTheReadersAndStopOnRelease)
     engine.setMeteringRing (meteringRing.get());
     engine.setWaveformRing (waveformRing.get());
     ASSERT_TRUE (engine.prepare (44100.0));
+    const auto consumer = engine.registerConsumer();
 
     const auto& results = *engine.getResults();
     ResultReader reader (results);
@@ -172,6 +174,7 @@ TEST (AnalysisHubThreads, AnEngineDestroyedWhileItsThreadsRunStopsThemFirst)
         engine->setMeteringRing (meteringRing.get());
         engine->setWaveformRing (waveformRing.get());
         ASSERT_TRUE (engine->prepare (48000.0));
+        auto consumer = engine->registerConsumer();
 
         AudioThreadStandIn audio (*meteringRing, *waveformRing, *engine);
         ASSERT_TRUE (testsupport::pumpUntil ([&] { return allPublished (*engine->getResults()); }, 60000))
@@ -179,6 +182,7 @@ TEST (AnalysisHubThreads, AnEngineDestroyedWhileItsThreadsRunStopsThemFirst)
 
         // The audio side stops before its hub goes, as the processor's destructor runs after the last block.
         audio.loop.stop();
+        consumer.leave();
         engine.reset();
     }
 }

@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "LoudnessTestSignals.h"
+#include "AwaitCondition.h"
 
 #include "dsp/LoudnessAnalyzer.h"
 #include "dsp/MomentaryLoudnessMeter.h"
@@ -354,4 +355,74 @@ TEST (LoudnessAnalyzer, TakesResetsFromAnotherThreadWhileTheWorkerRuns)
     audio.join();
     message.join();
     EXPECT_TRUE (analyzer.isWorkerRunning());
+}
+
+TEST (LoudnessAnalyzer, ARestingWorkerIsWokenByThePushThatCompletesAChunk)
+{
+    LoudnessAnalyzer analyzer;
+    analyzer.prepare (48000.0, 512);
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }))
+        << "nothing to measure: the worker sleeps";
+
+    const std::vector<float> block (256, 0.5f);
+    const auto wakeUps = analyzer.getNumWakeUps();
+    analyzer.pushSamples (block.data(), block.data(), 256);
+    EXPECT_EQ (analyzer.getNumWakeUps(), wakeUps) << "half a chunk leaves it asleep";
+
+    analyzer.pushSamples (block.data(), block.data(), 256);
+    ASSERT_TRUE (waitForMeasured (analyzer, 512));
+    EXPECT_EQ (analyzer.getNumWakeUps(), wakeUps + 1) << "the second push woke it";
+    EXPECT_GT (analyzer.getTruePeak(), -7.0f) << "and the chunk was published (a step to 0.5, with overshoot)";
+    EXPECT_LT (analyzer.getTruePeak(), -4.0f);
+    EXPECT_EQ (analyzer.getMomentaryLoudness(), -100.0f) << "no 400 ms window yet";
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); })) << "and it sleeps again";
+}
+
+TEST (LoudnessAnalyzer, AResetAPrepareAndAStopEachReachARestingWorker)
+{
+    LoudnessAnalyzer analyzer;
+    analyzer.prepare (48000.0, 512);
+    const std::vector<float> block (512, 0.5f);
+    analyzer.pushSamples (block.data(), block.data(), 512);
+    ASSERT_TRUE (waitForMeasured (analyzer, 512));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
+
+    auto wakeUps = analyzer.getNumWakeUps();
+    analyzer.reset();
+    ASSERT_TRUE (waitUntilResetApplied (analyzer)) << "the reset woke the worker, which carried it out";
+    EXPECT_EQ (analyzer.getNumWakeUps(), wakeUps + 1);
+    expectDefaults (analyzer, "after the reset");
+
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
+    wakeUps = analyzer.getNumWakeUps();
+    const auto passes = analyzer.getNumPasses();
+    analyzer.prepare (96000.0, 512); // joins the resting worker, so it must be woken
+    EXPECT_EQ (analyzer.getNumWakeUps(), wakeUps + 1);
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.getNumPasses() > passes; }))
+        << "the new worker passes";
+    analyzer.pushSamples (block.data(), block.data(), 512);
+    ASSERT_TRUE (waitForMeasured (analyzer, 512)) << "and measures at the new rate";
+
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
+    wakeUps = analyzer.getNumWakeUps();
+    analyzer.stop();
+    EXPECT_EQ (analyzer.getNumWakeUps(), wakeUps + 1);
+    EXPECT_FALSE (analyzer.isWorkerRunning());
+}
+
+TEST (LoudnessAnalyzer, AWokenWorkerDrainsABurstBeforeItSleepsAgain)
+{
+    LoudnessAnalyzer analyzer;
+    analyzer.prepare (48000.0, 512);
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
+
+    // Many chunks at once: the worker measures them all, sleeping only once less than a chunk waits.
+    const std::vector<float> block (4096, 0.25f);
+    const auto wakeUps = analyzer.getNumWakeUps();
+    for (int i = 0; i < 8; ++i)
+        analyzer.pushSamples (block.data(), block.data(), 4096);
+    ASSERT_TRUE (waitForMeasured (analyzer, 8 * 4096));
+    EXPECT_EQ (analyzer.getNumPendingFrames(), 0);
+    EXPECT_GE (analyzer.getNumWakeUps(), wakeUps + 1);
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return analyzer.isResting(); }));
 }

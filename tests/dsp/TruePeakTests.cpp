@@ -169,3 +169,67 @@ TEST (TruePeak, MeasuresWithoutAllocatingOnceTheTablesExist)
         measureTruePeak (*histories, rate, tone.data(), tone.data(), 4096);
     EXPECT_EQ (allocations.getCount(), 0);
 }
+
+namespace
+{
+/** The oversampler written out plainly: every output of every phase as its full 24-tap sum. */
+struct DirectFormTruePeak
+{
+    int factor;
+    std::vector<double> left, right; // every input so far, preceded by 23 zeros
+
+    explicit DirectFormTruePeak (double rate)
+        : factor (truePeakOversamplingFactor (rate)), left ((size_t) TruePeakHistories::historyLength, 0.0),
+          right ((size_t) TruePeakHistories::historyLength, 0.0)
+    {
+    }
+
+    double measure (const double* l, const double* r, int frames)
+    {
+        const auto& taps = truePeakFilterTaps (factor);
+        auto largest = -1.0;
+        for (auto* channel : { &left, &right })
+        {
+            const auto* input = channel == &left ? l : r;
+            const auto first = channel->size();
+            channel->insert (channel->end(), input, input + frames);
+            for (auto k = first; k < channel->size(); ++k)
+                for (int p = 0; p < factor; ++p)
+                {
+                    auto y = 0.0;
+                    for (int t = 0; t < TruePeakHistories::tapsPerPhase; ++t)
+                        y += taps[(size_t) (p + (TruePeakHistories::tapsPerPhase - 1 - t) * factor)] *
+                             (*channel)[k - (size_t) TruePeakHistories::historyLength + (size_t) t];
+                    largest = std::max (largest, std::abs (y));
+                }
+        }
+        return 20.0 * std::log10 (largest);
+    }
+};
+} // namespace
+
+TEST (TruePeak, ReadsAsTheDirectFormFilterToAMillionthOfADecibel)
+{
+    // Noise with full-scale steps, at a rate for every factor, in blocks of uneven length.
+    for (const auto rate : { 44100.0, 48000.0, 96000.0, 22050.0, 11025.0, 8000.0, 3000.0, 1000.0 })
+    {
+        SCOPED_TRACE (std::to_string (rate) + " Hz");
+        auto histories = silentHistories();
+        DirectFormTruePeak reference (rate);
+        std::mt19937 random (7);
+        std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+
+        for (const auto frames : { 512, 1, 3, 100, 511, 4, 7, 1500 })
+        {
+            std::vector<double> left ((size_t) frames), right ((size_t) frames);
+            for (int i = 0; i < frames; ++i)
+            {
+                left[(size_t) i] = uniform (random) * (i % 37 < 3 ? 1.0 : 0.3);
+                right[(size_t) i] = i % 50 < 25 ? 0.9 : -0.9;
+            }
+            const auto measured = measureTruePeak (*histories, rate, left.data(), right.data(), frames);
+            ASSERT_TRUE (measured.has_value());
+            EXPECT_NEAR (*measured, reference.measure (left.data(), right.data(), frames), 1.0e-6) << frames;
+        }
+    }
+}

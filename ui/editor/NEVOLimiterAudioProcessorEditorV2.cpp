@@ -122,6 +122,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     addAndMakeVisible (*background);
     if (auto* engine = processor.visualizationEngine.get())
     {
+        analysisConsumer = engine->registerConsumer();
         background->setAnalysisResults (engine->getResults());
         background->attachAudioFeed();
         background->captureSnapshot();

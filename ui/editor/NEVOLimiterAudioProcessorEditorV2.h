@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/VisualizationEngine.h"
 #include "ui/editor/ColumnResizeDividerComponent.h"
 #include "ui/editor/NavigationMasterPanel.h"
 #include "ui/editor/OneShotTimer.h"
@@ -256,6 +257,7 @@ private:
 
     AppDesLookAndFeel lookAndFeel;
 
+    VisualizationEngine::Consumer analysisConsumer; // the background reads the hub's results
     std::unique_ptr<DynamicBackgroundContainer> background;
     std::unique_ptr<TopBarPanel> topBar;
     std::unique_ptr<BottomBarPanel> bottomBar;

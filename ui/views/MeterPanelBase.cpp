@@ -119,6 +119,8 @@ MeterPanelBase::MeterPanelBase (NEVOLimiterAudioProcessor& p, juce::AudioProcess
     setFillTransparent (true);
     setSurfaceCached (true); // an outline around meters repainted every frame
     MeterData::resetValues (meterValues);
+    if (auto* engine = processor.visualizationEngine.get())
+        hubConsumer = engine->registerConsumer();
 
     LocaleManager::getInstance().addListener (this);
     Theme::ThemeManager::getInstance().addChangeListener (this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MeterStateResettable.h"
+#include "dsp/VisualizationEngine.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/MeterSectionBase.h"
 #include "ui/widgets/LockButtonComponent.h"
@@ -116,6 +117,7 @@ private:
     const bool rowForm;
     const Registration registration;
     std::array<MeterSectionBase*, 3> sections {};
+    VisualizationEngine::Consumer hubConsumer; // the panel reads the hub's metering records
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterPanelBase)
 };

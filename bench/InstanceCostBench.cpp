@@ -1,0 +1,253 @@
+// What one instance costs. First processBlock in CPU ns per stereo frame over the working-rate
+// cases and host block sizes, next to Debian's libbs2b on the same input. Then whole instances in
+// real time, all their threads counted (the process's CPU time over wall time): idle, processing
+// without an editor, and sixteen processing at once; and the time from a first push after
+// idleness, and from a registration, to fresh results.
+
+#include "BenchmarkReporting.h"
+#include "IsolatedHome.h"
+#include "PreparedProcessor.h"
+#include "core/NEVOLimiterAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#if ORVALENT_HAVE_LIBBS2B
+#include <bs2b.h>
+#endif
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct RateCase
+{
+    const char* name;
+    double rate;
+    int target;
+};
+
+const RateCase rateCases[] = { { "44.1kHz_x4", 44100.0, 1 },
+                               { "48kHz_x4", 48000.0, 1 },
+                               { "96kHz_x2", 96000.0, 1 },
+                               { "192kHz", 192000.0, 1 },
+                               { "48kHz_off", 48000.0, 0 } };
+const int blockSizes[] = { 64, 512, 2048 };
+
+juce::AudioBuffer<float> noise (int frames)
+{
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    juce::AudioBuffer<float> buffer (2, frames);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample (c, i, uniform (random));
+    return buffer;
+}
+
+std::unique_ptr<NEVOLimiterAudioProcessor> makeInstance (double rate, int target, int blockSize)
+{
+    auto processor = testsupport::makeProcessor();
+    auto* parameter = processor->getCrossfeedParameters().getParameter ("cf_targetSampleRate");
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) target));
+    testsupport::prepare (*processor, rate, blockSize);
+    return processor;
+}
+
+void perFrame (benchmark::State& state, int blockSize)
+{
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void benchmarkProcessBlock (benchmark::State& state, RateCase c, int blockSize)
+{
+    auto processor = makeInstance (c.rate, c.target, blockSize);
+    const auto source = noise (blockSize);
+    juce::AudioBuffer<float> work (2, blockSize);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        work.makeCopyOf (source, true);
+        processor->processBlock (work, midi);
+        benchmark::DoNotOptimize (work.getReadPointer (0));
+    }
+    perFrame (state, blockSize);
+}
+
+#if ORVALENT_HAVE_LIBBS2B
+void benchmarkBs2b (benchmark::State& state, RateCase c, int blockSize)
+{
+    auto* bs2b = bs2b_open();
+    bs2b_set_srate (bs2b, (uint32_t) c.rate);
+    bs2b_set_level_fcut (bs2b, 700);
+    bs2b_set_level_feed (bs2b, 60);
+    const auto source = noise (blockSize);
+    std::vector<float> interleaved ((size_t) (2 * blockSize));
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            interleaved[(size_t) (2 * i)] = source.getSample (0, i);
+            interleaved[(size_t) (2 * i + 1)] = source.getSample (1, i);
+        }
+        bs2b_cross_feed_f (bs2b, interleaved.data(), blockSize);
+        benchmark::DoNotOptimize (interleaved.data());
+    }
+    perFrame (state, blockSize);
+    bs2b_close (bs2b);
+}
+#endif
+
+std::string caseName (const char* kind, const RateCase& c, int blockSize)
+{
+    return std::string (kind) + "/" + c.name + "/" + std::to_string (blockSize);
+}
+
+double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+}
+
+/** CPU share of one core over seconds of real time while the instances idle or get 512-frame blocks on time. */
+double cpuShare (std::vector<std::unique_ptr<NEVOLimiterAudioProcessor>>& instances, bool processing, double seconds)
+{
+    constexpr int block = 512;
+    const auto source = noise (block);
+    juce::AudioBuffer<float> work (2, block);
+    juce::MidiBuffer midi;
+    const auto period = std::chrono::duration<double> (block / 48000.0);
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto cpuStart = processCpuSeconds();
+    auto next = wallStart;
+    while (std::chrono::steady_clock::now() - wallStart < std::chrono::duration<double> (seconds))
+    {
+        if (processing)
+            for (auto& instance : instances)
+            {
+                work.makeCopyOf (source, true);
+                instance->processBlock (work, midi);
+            }
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+        std::this_thread::sleep_until (next);
+    }
+    const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+    return (processCpuSeconds() - cpuStart) / wall;
+}
+
+void meterOn (NEVOLimiterAudioProcessor& processor)
+{
+    processor.parameters.getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
+}
+
+template <typename Condition>
+double secondsUntil (Condition condition)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (! condition() && std::chrono::steady_clock::now() - start < std::chrono::seconds (5))
+        std::this_thread::yield();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+void printInstanceFigures()
+{
+    std::vector<std::unique_ptr<NEVOLimiterAudioProcessor>> one;
+    one.push_back (makeInstance (48000.0, 1, 512));
+    std::this_thread::sleep_for (std::chrono::seconds (2)); // start-up work done
+
+    // Loudness metering on, as the editor's meters would have it.
+    auto& instance = *one.front();
+    meterOn (instance);
+
+    std::printf ("\nWhole instance at 48 kHz, CPU share of one core (all threads):\n");
+    std::printf ("  idle (no audio, no editor)          %7.3f %%  (goal < 0.2 %%)\n",
+                 100.0 * cpuShare (one, false, 3.0));
+    std::printf ("  processing, no editor               %7.3f %%  (goal < 3 %%)\n", 100.0 * cpuShare (one, true, 3.0));
+    {
+        const auto consumer = instance.visualizationEngine->registerConsumer();
+        std::printf ("  processing, hub read (meters open)  %7.3f %%\n", 100.0 * cpuShare (one, true, 3.0));
+    }
+
+    std::vector<std::unique_ptr<NEVOLimiterAudioProcessor>> sixteen;
+    for (int i = 0; i < 16; ++i)
+    {
+        sixteen.push_back (makeInstance (48000.0, 1, 512));
+        meterOn (*sixteen.back());
+    }
+    std::printf ("  16 instances processing, no editor  %7.3f %%  (goal < 40 %%)\n",
+                 100.0 * cpuShare (sixteen, true, 3.0));
+    sixteen.clear();
+
+    // Wake-up latency: a rested analyzer and hub, then one push / one registration.
+    cpuShare (one, false, 0.5);
+    const auto& analyzer = instance.outputLoudnessAnalyzer;
+    const auto measuredBefore = analyzer.getNumMeasuredFrames();
+    juce::AudioBuffer<float> work (2, 512);
+    work.makeCopyOf (noise (512), true);
+    juce::MidiBuffer midi;
+    const auto pushStart = std::chrono::steady_clock::now();
+    instance.processBlock (work, midi); // one 512-frame chunk for the resting worker
+    secondsUntil ([&] { return analyzer.getNumMeasuredFrames() > measuredBefore; });
+    const auto loudnessWake = std::chrono::duration<double> (std::chrono::steady_clock::now() - pushStart).count();
+
+    auto* hub = instance.visualizationEngine.get();
+    const auto consumer = hub->registerConsumer();
+    const auto registrationStart = std::chrono::steady_clock::now();
+    auto fed = 0;
+    const auto hubFresh = secondsUntil (
+        [&]
+        {
+            if (std::chrono::steady_clock::now() - registrationStart > std::chrono::microseconds (10667 * fed))
+            {
+                instance.processBlock (work, midi);
+                ++fed;
+            }
+            return hub->getResults()->metering[1].isUpdated();
+        });
+    std::printf ("  first push after idleness -> loudness published   %8.3f ms\n", 1000.0 * loudnessWake);
+    std::printf ("  registration -> first fresh meter values          %8.3f ms\n", 1000.0 * hubFresh);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const testsupport::ScopedIsolatedHome home ("orvalent-bench-home");
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    for (const auto& c : rateCases)
+        for (const auto blockSize : blockSizes)
+        {
+            benchmark::RegisterBenchmark (caseName ("processBlock", c, blockSize).c_str(), benchmarkProcessBlock, c,
+                                          blockSize);
+#if ORVALENT_HAVE_LIBBS2B
+            benchmark::RegisterBenchmark (caseName ("bs2b", c, blockSize).c_str(), benchmarkBs2b, c, blockSize);
+#endif
+        }
+
+    auto reporter = testsupport::RatioReporter::ofCounter ("ns_per_frame");
+    return testsupport::runBenchmarks (
+        argc, argv, &reporter,
+        [&reporter]
+        {
+            std::printf ("\nprocessBlock ns per stereo frame, libbs2b, ratio "
+                         "(goal at 48 kHz x4: <= 18)\n");
+            for (const auto& c : rateCases)
+                for (const auto blockSize : blockSizes)
+                {
+                    const auto ours = reporter.find (caseName ("processBlock", c, blockSize)).value_or (0.0);
+                    const auto bs2b = reporter.find (caseName ("bs2b", c, blockSize)).value_or (0.0);
+                    std::printf ("%-12s %5d %10.1f %8.2f %8.1f\n", c.name, blockSize, ours * 1.0e9, bs2b * 1.0e9,
+                                 bs2b > 0.0 ? ours / bs2b : 0.0);
+                }
+            printInstanceFigures();
+        });
+}
