@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/panels/RetiringWebView.h"
 
@@ -5,19 +6,6 @@
 
 namespace
 {
-template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-    return true;
-}
-
 /** Counts what the view tells its owner into counters that outlive it. */
 struct Recorder : RetiringWebView
 {
@@ -65,8 +53,8 @@ TEST (RetiringWebView, AViewRetiredDuringItsLoadsStaysUntilTheyAreOverAndThenGoe
         const auto askedAtRetirement = asked, loadedAtRetirement = loaded;
 
         // Pumping delivers the engine's late messages; the view then goes by itself.
-        ASSERT_TRUE (pumpUntil ([] { return RetiringWebView::getNumRetired() == 0; },
-                                (int) RetiringWebView::retirementLimitMs + 5000));
+        ASSERT_TRUE (testsupport::pumpUntil ([] { return RetiringWebView::getNumRetired() == 0; },
+                                             (int) RetiringWebView::retirementLimitMs + 5000));
         EXPECT_EQ (asked, askedAtRetirement) << "a retired view asks its owner nothing";
         EXPECT_EQ (loaded, loadedAtRetirement);
     }

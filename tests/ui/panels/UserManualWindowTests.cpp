@@ -1,4 +1,5 @@
 #include "PreparedProcessor.h"
+#include "TestSupport.h"
 #include "UserManualTestSupport.h"
 #include "services/TaskDispatcherServices.h"
 #include "ui/DesktopTestSupport.h"
@@ -17,19 +18,7 @@ namespace
 {
 void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
-/** Waits (running the message loop) until the condition holds or the time is up. */
-template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pump (20);
-    }
-    return true;
-}
+using testsupport::pumpUntil;
 
 #define SKIP_WITHOUT_DISPLAY()                                                                                         \
     if (! uitest::prepareDesktopForWindows())                                                                          \
@@ -440,12 +429,15 @@ TEST (UserManualRender, TheWebViewShowsTheEnglishManualAndTheNotInstalledPage)
         const auto web =
             window->getLocalArea (window->getDialog().getWebView(), window->getDialog().getWebView()->getLocalBounds());
         const auto area = web.getIntersection (window->getLocalBounds()).reduced (20);
+        const juce::Colour accent (0xff4a90e2);
         const auto shot = captureXWindowShowing (*window, "manual_not_installed_de",
-                                                 [&] (const juce::Image& image)
-                                                 { return shareNear (image, area, ThemeColours::background) > 0.3; });
+                                                 [&] (const juce::Image& image) {
+                                                     return shareNear (image, area, ThemeColours::background) > 0.3 &&
+                                                            shareNear (image, area, accent) > 0.0005;
+                                                 });
         ASSERT_TRUE (shot.isValid());
         EXPECT_GT (shareNear (shot, area, ThemeColours::background), 0.3) << "the page in the theme's background";
-        EXPECT_GT (shareNear (shot, area, juce::Colour (0xff4a90e2)), 0.0005) << "the accent border and button";
+        EXPECT_GT (shareNear (shot, area, accent), 0.0005) << "the accent border and button";
         window->closeButtonPressed();
     }
 }
