@@ -1,5 +1,7 @@
 #include "dsp/CrossfeedRateStages.h"
 
+#include "dsp/VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -117,8 +119,8 @@ template <int Stride>
 }
 
 /** The interpolators' branch filter (convolve with stride 1), built for the baseline and for AVX2. */
-[[gnu::target_clones ("avx2", "default")]] void interpolateBranch (const double* taps, int numTaps, const double* x,
-                                                                   int count, double* out) noexcept
+ORVALENT_VECTOR_CLONES void interpolateBranch (const double* taps, int numTaps, const double* x, int count,
+                                               double* out) noexcept
 {
     convolve<1> (taps, numTaps, x, count, out);
 }
@@ -139,9 +141,8 @@ constexpr int maxPolyphaseValues =
     computed four at a time or alone, so the result does not depend on how the signal was cut into
     blocks. Built for the baseline and for AVX2, chosen when the program starts.
 */
-[[gnu::target_clones ("avx2", "default")]] void decimateFolded (const double* taps, int numTaps, int factor,
-                                                                const double* x, int validLength, int outputs,
-                                                                double* out) noexcept
+ORVALENT_VECTOR_CLONES void decimateFolded (const double* taps, int numTaps, int factor, const double* x,
+                                            int validLength, int outputs, double* out) noexcept
 {
     const int centre = (numTaps - 1) / 2;
     const int stride = outputs + (numTaps - 1) / factor + 1 + decimatorLanes;

@@ -1,6 +1,7 @@
 #include "dsp/TruePeak.h"
 
 #include "dsp/LoudnessMeterCore.h"
+#include "dsp/VectorClones.h"
 
 #include <algorithm>
 #include <array>
@@ -128,9 +129,8 @@ using Lanes = double __attribute__ ((vector_size (lanes * sizeof (double))));
 // One channel through the interpolator, four input samples at a time: phase 0 is copied, each
 // mirrored pair of phases shares its taps, the middle phase adds mirrored inputs before it
 // multiplies. Built for the baseline and for AVX2, chosen when the program starts.
-[[gnu::target_clones ("avx2", "default")]] void oversampleChannel (const double* phaseTaps, int factor, double* history,
-                                                                   const double* input, int frames,
-                                                                   PeakTracker& peak) noexcept
+ORVALENT_VECTOR_CLONES void oversampleChannel (const double* phaseTaps, int factor, double* history,
+                                               const double* input, int frames, PeakTracker& peak) noexcept
 {
     constexpr int historyLength = TruePeakHistories::historyLength;
     constexpr int tapsPerPhase = TruePeakHistories::tapsPerPhase;
