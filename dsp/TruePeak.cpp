@@ -164,8 +164,8 @@ ORVALENT_VECTOR_CLONES void oversampleChannel (const double* phaseTaps, int fact
                 y += middle[t] * (window[t] + window[tapsPerPhase - 1 - t]);
             keepLargest (largest, peak, y, valid);
 
-            const Lanes input = y == y ? window[centre] : y;
-            keepLargest (largest, peak, input, valid);
+            const Lanes phaseZero = y == y ? window[centre] : y;
+            keepLargest (largest, peak, phaseZero, valid);
 
             for (int p = 1; p < half; ++p)
             {
