@@ -227,25 +227,41 @@ void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float
         (visualizationEngine != nullptr && visualizationEngine->isEnabled()) ? visualizationEngine.get() : nullptr;
     const auto firstIndex = sampleCounter.fetch_add (numSamples);
 
-    for (int i = 0; i < numSamples; ++i)
+    // In stretches, so the gains are read once per frame and each ring moves its index once.
+    constexpr int stretch = 256;
+    float gainsLeft[stretch], gainsRight[stretch];
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        const auto gainL = engine != nullptr ? engine->getGainTraceSample (0, i) : 1.0f;
-        const auto gainR = (engine != nullptr && stereo) ? engine->getGainTraceSample (1, i) : gainL;
+        const auto count = juce::jmin (stretch, numSamples - start);
+        for (int j = 0; j < count; ++j)
+        {
+            gainsLeft[j] = engine != nullptr ? engine->getGainTraceSample (0, start + j) : 1.0f;
+            gainsRight[j] = (engine != nullptr && stereo) ? engine->getGainTraceSample (1, start + j) : gainsLeft[j];
+        }
 
-        meteringRing.push ({ inL[i], inR[i], outL[i], outR[i], gainL, gainR });
-        waveformRing.push ({ inL[i], inR[i], outL[i], outR[i], gainL, gainR, firstIndex + i });
+        meteringRing.pushEach (
+            count,
+            [&] (int j)
+            {
+                const auto i = start + j;
+                return MeteringFrame { inL[i], inR[i], outL[i], outR[i], gainsLeft[j], gainsRight[j] };
+            });
+        waveformRing.pushEach (count,
+                               [&] (int j)
+                               {
+                                   const auto i = start + j;
+                                   return WaveformFrame { inL[i],       inR[i],        outL[i],       outR[i],
+                                                          gainsLeft[j], gainsRight[j], firstIndex + i };
+                               });
         if (hub != nullptr)
-            hub->pushPolarSample (inL[i], inR[i]);
+            hub->pushPolarSamples (inL + start, inR + start, count);
     }
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const StereoSample frame { outL[i], outR[i] };
-        vectorscopeRing.push (frame);
-        spectrumRing.push (frame);
-        polarSampleRing.push (frame);
-        polarLevelRing.push (frame);
-    }
+    const auto outputFrame = [outL, outR] (int i) { return StereoSample { outL[i], outR[i] }; };
+    vectorscopeRing.pushEach (numSamples, outputFrame);
+    spectrumRing.pushEach (numSamples, outputFrame);
+    polarSampleRing.pushEach (numSamples, outputFrame);
+    polarLevelRing.pushEach (numSamples, outputFrame);
 
     if (visualizationEngine != nullptr)
         visualizationEngine->wakeWorkersWithWork();

@@ -64,19 +64,23 @@ public:
     /** Writes one frame over the oldest entry. Audio thread only; never fails, never waits. */
     void push (const Frame& frame) noexcept
     {
-        const auto w = writeIndex.load (std::memory_order_relaxed);
-        auto& entry = entries[(std::size_t) w];
-        const auto sequence = entry.sequence.load (std::memory_order_relaxed);
+        pushEach (1, [&frame] (int) { return frame; });
+    }
 
-        entry.sequence.store (sequence + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_release);
-
-        const auto words = std::bit_cast<Words> (frame);
-        for (std::size_t i = 0; i < wordsPerFrame; ++i)
-            entry.words[i].store (words[i], std::memory_order_relaxed);
-
-        entry.sequence.store (sequence + 2, std::memory_order_release);
-        writeIndex.store (next (w, 1), std::memory_order_release);
+    /**
+        Writes count frames, frameAt (0) .. frameAt (count - 1), as count pushes would, but moves
+        the write index once at the end. Audio thread only; never fails, never waits.
+    */
+    template <typename FrameAt>
+    void pushEach (int count, FrameAt&& frameAt) noexcept
+    {
+        auto w = writeIndex.load (std::memory_order_relaxed);
+        for (int j = 0; j < count; ++j)
+        {
+            writeEntry (entries[(std::size_t) w], frameAt (j));
+            w = next (w, 1);
+        }
+        writeIndex.store (w, std::memory_order_release);
     }
 
     /**
@@ -156,6 +160,20 @@ private:
     };
 
     static int next (int index, int steps) noexcept { return (index + steps) & (ringCapacity - 1); }
+
+    static void writeEntry (Entry& entry, const Frame& frame) noexcept
+    {
+        const auto sequence = entry.sequence.load (std::memory_order_relaxed);
+
+        entry.sequence.store (sequence + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_release);
+
+        const auto words = std::bit_cast<Words> (frame);
+        for (std::size_t i = 0; i < wordsPerFrame; ++i)
+            entry.words[i].store (words[i], std::memory_order_relaxed);
+
+        entry.sequence.store (sequence + 2, std::memory_order_release);
+    }
 
     int waiting (int readPosition) const noexcept
     {

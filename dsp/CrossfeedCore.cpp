@@ -279,8 +279,8 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
     designIfChanged (s, p, p.legacyWarping != 0.0 ? sampleRate : runningRate);
 
     const int rows = upsample (s, sampleRate, factor, scratch.input, n, scratch.working);
-    s.highShelf.step (scratch.working, rows, s.highShelfCoefficients, scratch.shelved);
-    s.lowpass.step (scratch.working, rows, s.lowpassCoefficients, scratch.lowpassed);
+    BiquadStage::stepPair (s.highShelf, s.highShelfCoefficients, scratch.shelved, s.lowpass, s.lowpassCoefficients,
+                           scratch.lowpassed, scratch.working, rows);
 
     // The shelved block is no longer needed once mixed, so it takes the mixed result in place.
     mixCrossfeed (scratch.working, scratch.shelved, scratch.lowpassed, rows, p, scratch.shelved);

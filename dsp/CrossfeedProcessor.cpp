@@ -183,12 +183,3 @@ void CrossfeedProcessor::fillGainTraces (float value) noexcept
         for (int ch = 0; ch < gainTraces.getNumChannels(); ++ch)
             juce::FloatVectorOperations::fill (gainTraces.getWritePointer (ch), value, gainTraces.getNumSamples());
 }
-
-float CrossfeedProcessor::getGainTraceSample (int channel, int index) const noexcept
-{
-    if (gainTraces.getNumChannels() == 0 || gainTraces.getNumSamples() == 0)
-        return 1.0f;
-    channel = juce::jlimit (0, gainTraces.getNumChannels() - 1, channel);
-    index = juce::jlimit (0, gainTraces.getNumSamples() - 1, index);
-    return gainTraces.getSample (channel, index);
-}

@@ -55,7 +55,14 @@ public:
     void fillGainTraces (float value) noexcept;
 
     /** Gain of the regulation's limiter at a frame of the last block; 1 when there are no traces. */
-    float getGainTraceSample (int channel, int index) const noexcept;
+    float getGainTraceSample (int channel, int index) const noexcept
+    {
+        if (gainTraces.getNumChannels() == 0 || gainTraces.getNumSamples() == 0)
+            return 1.0f;
+        channel = juce::jlimit (0, gainTraces.getNumChannels() - 1, channel);
+        index = juce::jlimit (0, gainTraces.getNumSamples() - 1, index);
+        return gainTraces.getSample (channel, index);
+    }
 
     static const juce::StringArray& getParameterIds() { return CrossfeedParameterManager::getParameterIds(); }
 

@@ -125,7 +125,9 @@ ORVALENT_VECTOR_CLONES void interpolateBranch (const double* taps, int numTaps, 
     convolve<1> (taps, numTaps, x, count, out);
 }
 
-// Four consecutive decimator outputs side by side.
+// Four consecutive decimator outputs side by side. They stay inside this file, so the baseline
+// build passing them in two halves changes no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
 constexpr int decimatorLanes = 4;
 using DecimatorLanes = double __attribute__ ((vector_size (decimatorLanes * sizeof (double))));
 
@@ -134,60 +136,116 @@ constexpr int maxPolyphaseValues =
     CrossfeedStageLimits::maxWorkingFrames + 4 * (kaiserPrototypeTaps / 4 + 2 + decimatorLanes);
 
 /**
-    out[m] = centre tap * x[factor m + centre] plus, for every non-zero tap i below the centre in
-    ascending order, taps[i] * (x[factor m + i] + x[factor m + numTaps - 1 - i]): the symmetric
-    prototype folded in half. x is first split into its factor phases, so each tap reads
+    out[m] = centre tap * x[Factor m + centre] plus, for every non-zero tap i below the centre in
+    ascending order, taps[i] * (x[Factor m + i] + x[Factor m + numTaps - 1 - i]): the symmetric
+    prototype folded in half. x is first split into its Factor phases, so each tap reads
     consecutive values for consecutive outputs. Every output sums in the same order whether it is
-    computed four at a time or alone, so the result does not depend on how the signal was cut into
-    blocks. Built for the baseline and for AVX2, chosen when the program starts.
+    computed sixteen, four at a time or alone, so the result does not depend on how the signal was
+    cut into blocks.
 */
-ORVALENT_VECTOR_CLONES void decimateFolded (const double* taps, int numTaps, int factor, const double* x,
-                                            int validLength, int outputs, double* out) noexcept
+template <int Factor>
+[[gnu::always_inline]] inline void decimateFoldedBody (const double* taps, int numTaps, const double* x,
+                                                       int validLength, int outputs, double* out) noexcept
 {
+    constexpr int maxPairs = kaiserPrototypeTaps / 2;
     const int centre = (numTaps - 1) / 2;
-    const int stride = outputs + (numTaps - 1) / factor + 1 + decimatorLanes;
+    const int stride = outputs + (numTaps - 1) / Factor + 1 + decimatorLanes;
     double phases[maxPolyphaseValues];
 
-    for (int r = 0; r < factor; ++r)
-        for (int q = 0; q < stride; ++q)
+    for (int r = 0; r < Factor; ++r)
+    {
+        double* row = phases + r * stride;
+        const int available = std::clamp ((validLength - r + Factor - 1) / Factor, 0, stride);
+        for (int q = 0; q < available; ++q)
+            row[q] = x[Factor * q + r];
+        std::fill (row + available, row + stride, 0.0);
+    }
+
+    // Where each folded pair reads, in the order the sums take them.
+    const auto offset = [stride] (int tap) { return (tap % Factor) * stride + tap / Factor; };
+    int firstOffsets[maxPairs], secondOffsets[maxPairs];
+    double pairTaps[maxPairs];
+    int pairs = 0;
+    for (int i = 0; i < centre; ++i)
+        if (taps[i] != 0.0)
         {
-            const auto index = factor * q + r;
-            phases[r * stride + q] = index < validLength ? x[index] : 0.0;
+            firstOffsets[pairs] = offset (i);
+            secondOffsets[pairs] = offset (numTaps - 1 - i);
+            pairTaps[pairs++] = taps[i];
         }
 
-    const auto at = [&] (int tap, int m) { return phases + (tap % factor) * stride + m + tap / factor; };
+    const double* centreRow = phases + offset (centre);
     const double centreTap = taps[centre];
+    const auto load = [] (const double* from)
+    {
+        DecimatorLanes lanes;
+        std::memcpy (&lanes, from, sizeof (lanes));
+        return lanes;
+    };
 
+    // Four independent sums at a time keep the adder busy.
     int m = 0;
+    for (; m + 4 * decimatorLanes <= outputs; m += 4 * decimatorLanes)
+    {
+        DecimatorLanes s0 = centreTap * load (centreRow + m);
+        DecimatorLanes s1 = centreTap * load (centreRow + m + decimatorLanes);
+        DecimatorLanes s2 = centreTap * load (centreRow + m + 2 * decimatorLanes);
+        DecimatorLanes s3 = centreTap * load (centreRow + m + 3 * decimatorLanes);
+        for (int p = 0; p < pairs; ++p)
+        {
+            const double c = pairTaps[p];
+            const double* a = phases + firstOffsets[p] + m;
+            const double* b = phases + secondOffsets[p] + m;
+            s0 += c * (load (a) + load (b));
+            s1 += c * (load (a + decimatorLanes) + load (b + decimatorLanes));
+            s2 += c * (load (a + 2 * decimatorLanes) + load (b + 2 * decimatorLanes));
+            s3 += c * (load (a + 3 * decimatorLanes) + load (b + 3 * decimatorLanes));
+        }
+        std::memcpy (out + m, &s0, sizeof (s0));
+        std::memcpy (out + m + decimatorLanes, &s1, sizeof (s1));
+        std::memcpy (out + m + 2 * decimatorLanes, &s2, sizeof (s2));
+        std::memcpy (out + m + 3 * decimatorLanes, &s3, sizeof (s3));
+    }
+
     for (; m + decimatorLanes <= outputs; m += decimatorLanes)
     {
-        DecimatorLanes a, b;
-        std::memcpy (&a, at (centre, m), sizeof (a));
-        DecimatorLanes sum = centreTap * a;
-        for (int i = 0; i < centre; ++i)
-        {
-            const double c = taps[i];
-            if (c == 0.0)
-                continue;
-            std::memcpy (&a, at (i, m), sizeof (a));
-            std::memcpy (&b, at (numTaps - 1 - i, m), sizeof (b));
-            sum += c * (a + b);
-        }
+        DecimatorLanes sum = centreTap * load (centreRow + m);
+        for (int p = 0; p < pairs; ++p)
+            sum += pairTaps[p] * (load (phases + firstOffsets[p] + m) + load (phases + secondOffsets[p] + m));
         std::memcpy (out + m, &sum, sizeof (sum));
     }
 
     for (; m < outputs; ++m)
     {
-        double sum = centreTap * *at (centre, m);
-        for (int i = 0; i < centre; ++i)
-        {
-            const double c = taps[i];
-            if (c == 0.0)
-                continue;
-            sum += c * (*at (i, m) + *at (numTaps - 1 - i, m));
-        }
+        double sum = centreTap * centreRow[m];
+        for (int p = 0; p < pairs; ++p)
+            sum += pairTaps[p] * (phases[firstOffsets[p] + m] + phases[secondOffsets[p] + m]);
         out[m] = sum;
     }
+}
+
+/** The decimators' kernels, built for the baseline and for AVX2, chosen when the program starts. */
+ORVALENT_VECTOR_CLONES void decimateFoldedBy4 (const double* taps, int numTaps, const double* x, int validLength,
+                                               int outputs, double* out) noexcept
+{
+    decimateFoldedBody<4> (taps, numTaps, x, validLength, outputs, out);
+}
+
+ORVALENT_VECTOR_CLONES void decimateFoldedBy2 (const double* taps, int numTaps, const double* x, int validLength,
+                                               int outputs, double* out) noexcept
+{
+    decimateFoldedBody<2> (taps, numTaps, x, validLength, outputs, out);
+}
+
+template <int Factor>
+void decimateFolded (const double* taps, int numTaps, const double* x, int validLength, int outputs,
+                     double* out) noexcept
+{
+    static_assert (Factor == 2 || Factor == 4);
+    if constexpr (Factor == 4)
+        decimateFoldedBy4 (taps, numTaps, x, validLength, outputs, out);
+    else
+        decimateFoldedBy2 (taps, numTaps, x, validLength, outputs, out);
 }
 } // namespace
 
@@ -411,8 +469,8 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
         double* line = filterState.line[channel];
         std::copy (input + channel * inputFrames, input + channel * inputFrames + frames, line + historyLength);
 
-        decimateFolded (taps, Taps, Factor, line + firstOutputInput, historyLength + frames - firstOutputInput, outputs,
-                        output + channel * outputs);
+        decimateFolded<Factor> (taps, Taps, line + firstOutputInput, historyLength + frames - firstOutputInput, outputs,
+                                output + channel * outputs);
 
         std::memmove (line, line + frames, sizeof (double) * historyLength);
     }
@@ -452,38 +510,86 @@ void BiquadStage::reset() noexcept
         channel[0] = channel[1] = initialValue;
 }
 
-void BiquadStage::step (const double* input, int frames, const double (&coefficients)[6], double* output) noexcept
+void BiquadStage::setUpOnFirstStep() noexcept
 {
     if (setupState != CrossfeedStageSetup::setUp)
     {
         setupState = CrossfeedStageSetup::setUp;
         reset();
     }
+}
 
-    const double b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];
-    const double a1 = coefficients[4], a2 = coefficients[5];
-    const double* inLeft = input;
+namespace
+{
+/** One channel's transposed direct form II section: coefficients and its two delay elements. */
+struct BiquadLane
+{
+    double b0, b1, b2, a1, a2;
+    double z1, z2;
+
+    BiquadLane (const double (&c)[6], const double (&delay)[2]) noexcept
+        : b0 (c[0]), b1 (c[1]), b2 (c[2]), a1 (c[4]), a2 (c[5]), z1 (delay[0]), z2 (delay[1])
+    {
+    }
+
+    [[gnu::always_inline]] double operator() (double v) noexcept
+    {
+        const double y = b0 * v + z1;
+        z1 = b1 * v + z2 - a1 * y;
+        z2 = b2 * v - a2 * y;
+        return y;
+    }
+
+    void storeInto (double (&delay)[2]) const noexcept
+    {
+        delay[0] = z1;
+        delay[1] = z2;
+    }
+};
+} // namespace
+
+void BiquadStage::step (const double* input, int frames, const double (&coefficients)[6], double* output) noexcept
+{
+    setUpOnFirstStep();
+
+    BiquadLane left (coefficients, delay[0]), right (coefficients, delay[1]);
     const double* inRight = input + frames;
-    double* outLeft = output;
     double* outRight = output + frames;
-    double zl1 = delay[0][0], zl2 = delay[0][1], zr1 = delay[1][0], zr2 = delay[1][1];
 
     // Both channels in one loop: two independent recursions the processor can overlap.
     for (int i = 0; i < frames; ++i)
     {
-        const double vl = inLeft[i], vr = inRight[i];
-        const double yl = b0 * vl + zl1;
-        const double yr = b0 * vr + zr1;
-        zl1 = b1 * vl + zl2 - a1 * yl;
-        zr1 = b1 * vr + zr2 - a1 * yr;
-        zl2 = b2 * vl - a2 * yl;
-        zr2 = b2 * vr - a2 * yr;
-        outLeft[i] = yl;
-        outRight[i] = yr;
+        const double vl = input[i], vr = inRight[i];
+        output[i] = left (vl);
+        outRight[i] = right (vr);
     }
 
-    delay[0][0] = zl1;
-    delay[0][1] = zl2;
-    delay[1][0] = zr1;
-    delay[1][1] = zr2;
+    left.storeInto (delay[0]);
+    right.storeInto (delay[1]);
+}
+
+void BiquadStage::stepPair (BiquadStage& first, const double (&firstCoefficients)[6], double* firstOutput,
+                            BiquadStage& second, const double (&secondCoefficients)[6], double* secondOutput,
+                            const double* input, int frames) noexcept
+{
+    first.setUpOnFirstStep();
+    second.setUpOnFirstStep();
+
+    BiquadLane firstLeft (firstCoefficients, first.delay[0]), firstRight (firstCoefficients, first.delay[1]);
+    BiquadLane secondLeft (secondCoefficients, second.delay[0]), secondRight (secondCoefficients, second.delay[1]);
+    const double* inRight = input + frames;
+
+    for (int i = 0; i < frames; ++i)
+    {
+        const double vl = input[i], vr = inRight[i];
+        firstOutput[i] = firstLeft (vl);
+        firstOutput[frames + i] = firstRight (vr);
+        secondOutput[i] = secondLeft (vl);
+        secondOutput[frames + i] = secondRight (vr);
+    }
+
+    firstLeft.storeInto (first.delay[0]);
+    firstRight.storeInto (first.delay[1]);
+    secondLeft.storeInto (second.delay[0]);
+    secondRight.storeInto (second.delay[1]);
 }

@@ -186,4 +186,15 @@ struct BiquadStage
 
     /** Writes initialValue into every delay element of a set-up stage. */
     void reset() noexcept;
+
+    /**
+        Runs two stages over the same input in one pass, each exactly as its own step would: four
+        independent recursions the processor can overlap.
+    */
+    static void stepPair (BiquadStage& first, const double (&firstCoefficients)[6], double* firstOutput,
+                          BiquadStage& second, const double (&secondCoefficients)[6], double* secondOutput,
+                          const double* input, int frames) noexcept;
+
+private:
+    void setUpOnFirstStep() noexcept;
 };

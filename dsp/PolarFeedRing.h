@@ -39,18 +39,30 @@ public:
     /** Stores one entry; false, storing nothing, when the ring is full. Never waits. */
     bool push (float left, float right, std::uint64_t sequence) noexcept
     {
+        return push (&left, &right, 1, sequence) == 1;
+    }
+
+    /**
+        Stores entries for left[j], right[j] with sequence firstSequence + j, j from 0, while there
+        is room, and publishes them with one index store. Returns how many were stored. Never waits.
+    */
+    int push (const float* left, const float* right, int count, std::uint64_t firstSequence) noexcept
+    {
         const auto w = writeIndex.load (std::memory_order_relaxed);
-        const auto following = (w + 1) & mask;
+        const auto free = (readerIndices[0].load (std::memory_order_acquire) - w - 1) & mask;
+        const auto stored = count < (int) free ? count : (int) free;
 
-        if (readerIndices[0].load (std::memory_order_acquire) == following)
-            return false;
+        for (int j = 0; j < stored; ++j)
+        {
+            auto& entry = entries[(std::size_t) ((w + (std::uint64_t) j) & mask)];
+            entry.left.store (left[j], std::memory_order_relaxed);
+            entry.right.store (right[j], std::memory_order_relaxed);
+            entry.sequence.store (firstSequence + (std::uint64_t) j, std::memory_order_relaxed);
+        }
 
-        auto& entry = entries[(std::size_t) w];
-        entry.left.store (left, std::memory_order_relaxed);
-        entry.right.store (right, std::memory_order_relaxed);
-        entry.sequence.store (sequence, std::memory_order_relaxed);
-        writeIndex.store (following, std::memory_order_release);
-        return true;
+        if (stored > 0)
+            writeIndex.store ((w + (std::uint64_t) stored) & mask, std::memory_order_release);
+        return stored > 0 ? stored : 0;
     }
 
     /** Entries waiting for reader 0, from 0 to capacity - 1. */

@@ -112,17 +112,22 @@ void VisualizationEngine::release()
 
 bool VisualizationEngine::pushPolarSample (float left, float right) noexcept
 {
-    if (! enabled.load (std::memory_order_acquire) || ! prepared.load (std::memory_order_acquire))
-        return false;
+    return pushPolarSamples (&left, &right, 1) == 1;
+}
 
-    const auto number = sequence.fetch_add (1, std::memory_order_relaxed);
-    if (! polarRing->push (left, right, (std::uint64_t) number))
-    {
-        dropped.fetch_add (1, std::memory_order_relaxed);
-        return false;
-    }
+int VisualizationEngine::pushPolarSamples (const float* left, const float* right, int count) noexcept
+{
+    if (count <= 0 || ! enabled.load (std::memory_order_acquire) || ! prepared.load (std::memory_order_acquire))
+        return 0;
 
-    return true;
+    // The audio thread is the only writer of the sequence.
+    const auto first = sequence.load (std::memory_order_relaxed);
+    sequence.store (first + count, std::memory_order_relaxed);
+
+    const auto stored = polarRing->push (left, right, count, (std::uint64_t) first);
+    if (stored < count)
+        dropped.fetch_add (count - stored, std::memory_order_relaxed);
+    return stored;
 }
 
 NEVOVisualization::MeteringProcessingThread* VisualizationEngine::getMeteringThread (int index) noexcept

@@ -106,6 +106,9 @@ public:
     */
     bool pushPolarSample (float left, float right) noexcept;
 
+    /** Audio thread: pushPolarSample for count frames at once; returns how many were fed. */
+    int pushPolarSamples (const float* left, const float* right, int count) noexcept;
+
     /**
         Audio thread, once per block after the pushes: wakes each hub thread that rests for want of
         work while a consumer is registered. Lock-free, allocation-free, at most one post per rest.
