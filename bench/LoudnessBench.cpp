@@ -220,10 +220,10 @@ void BM_HopAfterHistory (benchmark::State& state)
 }
 BENCHMARK (BM_HopAfterHistory)->Arg (0)->Arg (1)->Arg (24)->Unit (benchmark::kMicrosecond);
 
-/** The meter's cost over libebur128's for each rate. */
+/** The meter's cost over libebur128's for each rate (goal: at most 0.6 at 44.1, 48 and 96 kHz). */
 void printRatios (const testsupport::RatioReporter& nsPerFrame)
 {
-    for (const auto* rate : { "48000", "192000" })
+    for (const auto* rate : { "44100", "48000", "96000", "192000" })
     {
         const auto meter = nsPerFrame.find (std::string ("BM_MeterInputAndOutput/") + rate);
         const auto reference = nsPerFrame.find (std::string ("BM_Libebur128InputAndOutput/") + rate);

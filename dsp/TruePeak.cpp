@@ -126,6 +126,28 @@ using Lanes = double __attribute__ ((vector_size (lanes * sizeof (double))));
         peak.takeMagnitude (std::abs (values[i]));
 }
 
+/**
+    Group mirrored pairs of phases, starting with the phase whose taps start at h, over one window:
+    each of the 2 * Group sums adds its taps in ascending order, all of them in one pass so the
+    adder has independent work.
+*/
+template <int Group>
+[[gnu::always_inline]] inline void sumPhaseGroup (const double* h, const Lanes* window, Lanes* forward,
+                                                  Lanes* mirrored) noexcept
+{
+    constexpr int tapsPerPhase = TruePeakHistories::tapsPerPhase;
+    for (int g = 0; g < Group; ++g)
+        forward[g] = mirrored[g] = Lanes {};
+
+    for (int t = 0; t < tapsPerPhase; ++t)
+        for (int g = 0; g < Group; ++g)
+        {
+            const auto c = h[g * tapsPerPhase + t];
+            forward[g] += c * window[t];
+            mirrored[g] += c * window[tapsPerPhase - 1 - t];
+        }
+}
+
 // One channel through the interpolator, four input samples at a time: phase 0 is copied, each
 // mirrored pair of phases shares its taps, the middle phase adds mirrored inputs before it
 // multiplies. Built for the baseline and for AVX2, chosen when the program starts.
@@ -135,6 +157,7 @@ ORVALENT_VECTOR_CLONES void oversampleChannel (const double* phaseTaps, int fact
     constexpr int historyLength = TruePeakHistories::historyLength;
     constexpr int tapsPerPhase = TruePeakHistories::tapsPerPhase;
     constexpr int centre = tapsPerPhase / 2 - 1; // phase 0 reads input k - 12
+    constexpr int largestGroup = 3;
     double buffer[historyLength + chunkFrames + lanes] = {};
 
     const auto half = factor / 2;
@@ -167,17 +190,22 @@ ORVALENT_VECTOR_CLONES void oversampleChannel (const double* phaseTaps, int fact
             const Lanes phaseZero = y == y ? window[centre] : y;
             keepLargest (largest, peak, phaseZero, valid);
 
-            for (int p = 1; p < half; ++p)
+            for (int p = 1; p < half; p += largestGroup)
             {
+                const auto group = std::min (largestGroup, half - p);
                 const auto* h = phaseTaps + (p - 1) * tapsPerPhase;
-                Lanes forward = {}, mirrored = {};
-                for (int t = 0; t < tapsPerPhase; ++t)
+                Lanes forward[largestGroup], mirrored[largestGroup];
+                switch (group)
                 {
-                    forward += h[t] * window[t];
-                    mirrored += h[t] * window[tapsPerPhase - 1 - t];
+                    case 3: sumPhaseGroup<3> (h, window, forward, mirrored); break;
+                    case 2: sumPhaseGroup<2> (h, window, forward, mirrored); break;
+                    default: sumPhaseGroup<1> (h, window, forward, mirrored); break;
                 }
-                keepLargest (largest, peak, forward, valid);
-                keepLargest (largest, peak, mirrored, valid);
+                for (int g = 0; g < group; ++g)
+                {
+                    keepLargest (largest, peak, forward[g], valid);
+                    keepLargest (largest, peak, mirrored[g], valid);
+                }
             }
         }
 
