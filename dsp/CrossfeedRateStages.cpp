@@ -82,74 +82,153 @@ void loadPrototype (CrossfeedRateFamily family, double* taps, int count) noexcep
 
 int clampFrames (int frames, int limit) noexcept { return std::clamp (frames, 0, limit); }
 
-/**
-    out[m] = sum over i of taps[i] * x[Stride * m + i], for m = 0 .. count - 1. Every output sums
-    its taps in ascending order, skipping zero taps, so the result does not depend on how a signal
-    is cut into blocks; tiles of outputs keep their sums in registers.
-*/
-template <int Stride>
-[[gnu::always_inline]] inline void convolve (const double* taps, int numTaps, const double* x, int count,
-                                             double* out) noexcept
+// Four consecutive outputs side by side. They stay inside this file, so the baseline build
+// passing them in two halves changes no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
+constexpr int lanes = 4;
+using Lanes = double __attribute__ ((vector_size (lanes * sizeof (double))));
+
+template <typename Value>
+[[gnu::always_inline]] inline Value loadAt (const double* from) noexcept
 {
-    constexpr int tile = 8;
-    int m = 0;
-    for (; m + tile <= count; m += tile)
+    Value value;
+    std::memcpy (&value, from, sizeof (value));
+    return value;
+}
+
+/** Non-zero taps of a filter row and where each reads, relative to the first output's values. */
+struct TapList
+{
+    static constexpr int maxTaps = kaiserPrototypeTaps / 2 + 1;
+    int first[maxTaps];
+    int second[maxTaps];
+    double taps[maxTaps];
+    int count = 0;
+
+    void add (double tap, int firstOffset, int secondOffset = 0) noexcept
     {
-        double sum[tile] = {};
-        const double* base = x + Stride * m;
-        for (int i = 0; i < numTaps; ++i)
-        {
-            const double c = taps[i];
-            if (c == 0.0)
-                continue;
-            for (int k = 0; k < tile; ++k)
-                sum[k] += c * base[Stride * k + i];
-        }
-        std::copy (sum, sum + tile, out + m);
+        first[count] = firstOffset;
+        second[count] = secondOffset;
+        taps[count++] = tap;
     }
-    for (; m < count; ++m)
+};
+
+/** out[m] = sum of taps[p] * values[first[p] + m] in list order, from 0. */
+struct PlainTaps
+{
+    const double* values;
+    const TapList& list;
+
+    template <typename Value>
+    [[gnu::always_inline]] Value start (int) const noexcept
     {
-        double sum = 0.0;
-        const double* base = x + Stride * m;
-        for (int i = 0; i < numTaps; ++i)
-            if (taps[i] != 0.0)
-                sum += taps[i] * base[i];
+        return Value {};
+    }
+
+    template <typename Value>
+    [[gnu::always_inline]] Value term (int p, int m) const noexcept
+    {
+        return list.taps[p] * loadAt<Value> (values + list.first[p] + m);
+    }
+};
+
+/** out[m] = centreTap * centre[m] plus taps[p] * (values[first[p] + m] + values[second[p] + m]) in list order. */
+struct FoldedTaps
+{
+    const double* values;
+    const TapList& list;
+    const double* centre;
+    double centreTap;
+
+    template <typename Value>
+    [[gnu::always_inline]] Value start (int m) const noexcept
+    {
+        return centreTap * loadAt<Value> (centre + m);
+    }
+
+    template <typename Value>
+    [[gnu::always_inline]] Value term (int p, int m) const noexcept
+    {
+        return list.taps[p] *
+               (loadAt<Value> (values + list.first[p] + m) + loadAt<Value> (values + list.second[p] + m));
+    }
+};
+
+/**
+    out[m] for m = 0 .. outputs - 1, each summed term by term in list order whether it is computed
+    sixteen, four at a time or alone, so the result does not depend on how a signal was cut into
+    blocks. Four independent sums at a time keep the adder busy.
+*/
+template <typename Kernel>
+[[gnu::always_inline]] inline void sumInTiles (const Kernel& kernel, int outputs, double* out) noexcept
+{
+    const int count = kernel.list.count;
+    int m = 0;
+    for (; m + 4 * lanes <= outputs; m += 4 * lanes)
+    {
+        Lanes s0 = kernel.template start<Lanes> (m);
+        Lanes s1 = kernel.template start<Lanes> (m + lanes);
+        Lanes s2 = kernel.template start<Lanes> (m + 2 * lanes);
+        Lanes s3 = kernel.template start<Lanes> (m + 3 * lanes);
+        for (int p = 0; p < count; ++p)
+        {
+            s0 += kernel.template term<Lanes> (p, m);
+            s1 += kernel.template term<Lanes> (p, m + lanes);
+            s2 += kernel.template term<Lanes> (p, m + 2 * lanes);
+            s3 += kernel.template term<Lanes> (p, m + 3 * lanes);
+        }
+        std::memcpy (out + m, &s0, sizeof (s0));
+        std::memcpy (out + m + lanes, &s1, sizeof (s1));
+        std::memcpy (out + m + 2 * lanes, &s2, sizeof (s2));
+        std::memcpy (out + m + 3 * lanes, &s3, sizeof (s3));
+    }
+
+    for (; m + lanes <= outputs; m += lanes)
+    {
+        Lanes sum = kernel.template start<Lanes> (m);
+        for (int p = 0; p < count; ++p)
+            sum += kernel.template term<Lanes> (p, m);
+        std::memcpy (out + m, &sum, sizeof (sum));
+    }
+
+    for (; m < outputs; ++m)
+    {
+        double sum = kernel.template start<double> (m);
+        for (int p = 0; p < count; ++p)
+            sum += kernel.template term<double> (p, m);
         out[m] = sum;
     }
 }
 
-/** The interpolators' branch filter (convolve with stride 1), built for the baseline and for AVX2. */
+/**
+    The interpolators' branch filter: out[m] = sum over i of taps[i] * x[m + i], ascending i,
+    zero taps skipped. Built for the baseline and for AVX2, chosen when the program starts.
+*/
 ORVALENT_VECTOR_CLONES void interpolateBranch (const double* taps, int numTaps, const double* x, int count,
                                                double* out) noexcept
 {
-    convolve<1> (taps, numTaps, x, count, out);
+    TapList list;
+    for (int i = 0; i < numTaps; ++i)
+        if (taps[i] != 0.0)
+            list.add (taps[i], i);
+    sumInTiles (PlainTaps { x, list }, count, out);
 }
 
-// Four consecutive decimator outputs side by side. They stay inside this file, so the baseline
-// build passing them in two halves changes no interface.
-#pragma GCC diagnostic ignored "-Wpsabi"
-constexpr int decimatorLanes = 4;
-using DecimatorLanes = double __attribute__ ((vector_size (decimatorLanes * sizeof (double))));
-
 // Scratch for the polyphase split of one channel: at most 2048 inputs plus each phase's reach.
-constexpr int maxPolyphaseValues =
-    CrossfeedStageLimits::maxWorkingFrames + 4 * (kaiserPrototypeTaps / 4 + 2 + decimatorLanes);
+constexpr int maxPolyphaseValues = CrossfeedStageLimits::maxWorkingFrames + 4 * (kaiserPrototypeTaps / 4 + 2 + lanes);
 
 /**
     out[m] = centre tap * x[Factor m + centre] plus, for every non-zero tap i below the centre in
     ascending order, taps[i] * (x[Factor m + i] + x[Factor m + numTaps - 1 - i]): the symmetric
     prototype folded in half. x is first split into its Factor phases, so each tap reads
-    consecutive values for consecutive outputs. Every output sums in the same order whether it is
-    computed sixteen, four at a time or alone, so the result does not depend on how the signal was
-    cut into blocks.
+    consecutive values for consecutive outputs.
 */
 template <int Factor>
 [[gnu::always_inline]] inline void decimateFoldedBody (const double* taps, int numTaps, const double* x,
                                                        int validLength, int outputs, double* out) noexcept
 {
-    constexpr int maxPairs = kaiserPrototypeTaps / 2;
     const int centre = (numTaps - 1) / 2;
-    const int stride = outputs + (numTaps - 1) / Factor + 1 + decimatorLanes;
+    const int stride = outputs + (numTaps - 1) / Factor + 1 + lanes;
     double phases[maxPolyphaseValues];
 
     for (int r = 0; r < Factor; ++r)
@@ -161,67 +240,13 @@ template <int Factor>
         std::fill (row + available, row + stride, 0.0);
     }
 
-    // Where each folded pair reads, in the order the sums take them.
     const auto offset = [stride] (int tap) { return (tap % Factor) * stride + tap / Factor; };
-    int firstOffsets[maxPairs], secondOffsets[maxPairs];
-    double pairTaps[maxPairs];
-    int pairs = 0;
+    TapList pairs;
     for (int i = 0; i < centre; ++i)
         if (taps[i] != 0.0)
-        {
-            firstOffsets[pairs] = offset (i);
-            secondOffsets[pairs] = offset (numTaps - 1 - i);
-            pairTaps[pairs++] = taps[i];
-        }
+            pairs.add (taps[i], offset (i), offset (numTaps - 1 - i));
 
-    const double* centreRow = phases + offset (centre);
-    const double centreTap = taps[centre];
-    const auto load = [] (const double* from)
-    {
-        DecimatorLanes lanes;
-        std::memcpy (&lanes, from, sizeof (lanes));
-        return lanes;
-    };
-
-    // Four independent sums at a time keep the adder busy.
-    int m = 0;
-    for (; m + 4 * decimatorLanes <= outputs; m += 4 * decimatorLanes)
-    {
-        DecimatorLanes s0 = centreTap * load (centreRow + m);
-        DecimatorLanes s1 = centreTap * load (centreRow + m + decimatorLanes);
-        DecimatorLanes s2 = centreTap * load (centreRow + m + 2 * decimatorLanes);
-        DecimatorLanes s3 = centreTap * load (centreRow + m + 3 * decimatorLanes);
-        for (int p = 0; p < pairs; ++p)
-        {
-            const double c = pairTaps[p];
-            const double* a = phases + firstOffsets[p] + m;
-            const double* b = phases + secondOffsets[p] + m;
-            s0 += c * (load (a) + load (b));
-            s1 += c * (load (a + decimatorLanes) + load (b + decimatorLanes));
-            s2 += c * (load (a + 2 * decimatorLanes) + load (b + 2 * decimatorLanes));
-            s3 += c * (load (a + 3 * decimatorLanes) + load (b + 3 * decimatorLanes));
-        }
-        std::memcpy (out + m, &s0, sizeof (s0));
-        std::memcpy (out + m + decimatorLanes, &s1, sizeof (s1));
-        std::memcpy (out + m + 2 * decimatorLanes, &s2, sizeof (s2));
-        std::memcpy (out + m + 3 * decimatorLanes, &s3, sizeof (s3));
-    }
-
-    for (; m + decimatorLanes <= outputs; m += decimatorLanes)
-    {
-        DecimatorLanes sum = centreTap * load (centreRow + m);
-        for (int p = 0; p < pairs; ++p)
-            sum += pairTaps[p] * (load (phases + firstOffsets[p] + m) + load (phases + secondOffsets[p] + m));
-        std::memcpy (out + m, &sum, sizeof (sum));
-    }
-
-    for (; m < outputs; ++m)
-    {
-        double sum = centreTap * centreRow[m];
-        for (int p = 0; p < pairs; ++p)
-            sum += pairTaps[p] * (phases[firstOffsets[p] + m] + phases[secondOffsets[p] + m]);
-        out[m] = sum;
-    }
+    sumInTiles (FoldedTaps { phases, pairs, phases + offset (centre), taps[centre] }, outputs, out);
 }
 
 /** The decimators' kernels, built for the baseline and for AVX2, chosen when the program starts. */
