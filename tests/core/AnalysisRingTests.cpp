@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -58,6 +60,38 @@ TEST (AnalysisRings, EachReaderSlotDrainsTheStreamOnItsOwn)
 
     ring->skipBacklog (4);
     EXPECT_EQ (ring->getNumAvailable (4), 0);
+}
+
+TEST (AnalysisRings, ABlockOfFramesReadsAsTheSamePushesOneByOne)
+{
+    auto single = std::make_unique<WaveformRing>();
+    auto block = std::make_unique<WaveformRing>();
+    const auto frameAt = [] (int k)
+    { return WaveformFrame { (float) k, 1.0f, 2.0f, 3.0f, 0.5f, 0.25f, (std::int64_t) k * 7 }; };
+
+    // Past the wrap, in blocks of uneven size, with a read between them.
+    int written = 0;
+    std::vector<WaveformFrame> fromSingle (3000), fromBlock (3000);
+    for (const auto count : { 1, 0, 2999, WaveformRing::capacity - 3000, 2048, 3000 })
+    {
+        for (int j = 0; j < count; ++j)
+            single->push (frameAt (written + j));
+        block->pushEach (count, [&] (int j) { return frameAt (written + j); });
+        written += count;
+
+        ASSERT_EQ (block->getWriteIndex(), single->getWriteIndex()) << written;
+        const auto waiting = std::min (single->getNumAvailable (1), 3000);
+        ASSERT_EQ (block->getNumAvailable (1), single->getNumAvailable (1)) << written;
+        ASSERT_TRUE (single->read (1, fromSingle.data(), waiting));
+        ASSERT_TRUE (block->read (1, fromBlock.data(), waiting));
+        for (int j = 0; j < waiting; ++j)
+            ASSERT_EQ (std::memcmp (&fromSingle[(size_t) j], &fromBlock[(size_t) j], sizeof (WaveformFrame)), 0)
+                << written << " " << j;
+    }
+
+    for (int i = 0; i < WaveformRing::capacity; ++i)
+        if (single->getSequence (i) != block->getSequence (i))
+            FAIL() << "entry " << i << " sequence " << block->getSequence (i);
 }
 
 TEST (AnalysisRings, SlotsOutsideTheRingsRangeReadSlotZero)

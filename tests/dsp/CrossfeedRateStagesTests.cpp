@@ -419,6 +419,37 @@ TEST (CrossfeedRateStages, BiquadStageMatchesADirectFormOneReference)
     }
 }
 
+TEST (CrossfeedRateStages, APairOfBiquadsRunsEachExactlyAsItsOwnStep)
+{
+    const double lowpass[6] = { 0.02, 0.04, 0.02, 1.0, -1.56, 0.64 };
+    const double shelf[6] = { 1.3, -1.7, 0.6, 1.0, -1.2, 0.4 };
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+
+    BiquadStage alone[2] {}, paired[2] {};
+    for (auto* stage : { &alone[0], &alone[1], &paired[0], &paired[1] })
+        stage->construct();
+
+    for (const auto n : { 1, 2048, 7, 512, 3 })
+    {
+        std::vector<double> input (2 * (size_t) n);
+        for (auto& v : input)
+            v = uniform (random);
+
+        std::vector<double> expectedLow (input.size()), expectedShelf (input.size());
+        std::vector<double> low (input.size()), shelved (input.size());
+        alone[0].step (input.data(), n, shelf, expectedShelf.data());
+        alone[1].step (input.data(), n, lowpass, expectedLow.data());
+        BiquadStage::stepPair (paired[0], shelf, shelved.data(), paired[1], lowpass, low.data(), input.data(), n);
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            ASSERT_EQ (shelved[i], expectedShelf[i]) << n << " " << i;
+            ASSERT_EQ (low[i], expectedLow[i]) << n << " " << i;
+        }
+    }
+}
+
 TEST (CrossfeedRateStages, RoundingAndRateRulesFollowTheirTables)
 {
     struct Rounding

@@ -23,6 +23,44 @@ TEST (PolarFeedRing, HoldsAtMost8191EntriesAndRefusesTheNext)
     EXPECT_FALSE (ring->push (3.0f, 3.0f, 8193));
 }
 
+TEST (PolarFeedRing, ABlockPushStoresWhileThereIsRoomAndNumbersEachEntry)
+{
+    auto ring = std::make_unique<PolarFeedRing>();
+    std::vector<float> left (600), right (600);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = (float) i;
+        right[i] = 0.5f * (float) i;
+    }
+
+    // Round the ring more than once, a block at a time, reading most of each block back.
+    std::vector<PolarFeedRing::Sample> taken (8192);
+    std::uint64_t next = 0; // running number of the next entry read
+    for (int round = 0; round < 40; ++round)
+    {
+        ASSERT_EQ (ring->push (left.data(), right.data(), 600, 1000 + 600 * (std::uint64_t) round), 600) << round;
+        const auto count = ring->read (taken.data(), 599);
+        ASSERT_EQ (count, 599);
+        for (int j = 0; j < count; ++j, ++next)
+        {
+            const auto& entry = taken[(size_t) j];
+            ASSERT_EQ (entry.sequence, 1000 + next) << round << " " << j;
+            ASSERT_EQ (entry.left, (float) (next % 600));
+            ASSERT_EQ (entry.right, 0.5f * (float) (next % 600));
+        }
+    }
+
+    // The ring then holds 40 entries; a block bigger than the room stores what fits.
+    ASSERT_EQ (ring->getNumWaiting(), 40);
+    EXPECT_EQ (ring->push (left.data(), right.data(), 600, 0), 600);
+    EXPECT_EQ (ring->push (left.data(), right.data(), 600, 0), 600);
+    std::vector<float> many (8192, 1.0f);
+    EXPECT_EQ (ring->push (many.data(), many.data(), 8192, 0), 8191 - 1240);
+    EXPECT_EQ (ring->push (many.data(), many.data(), 5, 0), 0);
+    EXPECT_EQ (ring->push (many.data(), many.data(), 0, 0), 0);
+    EXPECT_EQ (ring->getNumWaiting(), 8191);
+}
+
 TEST (PolarFeedRing, ReadsInOrderAcrossTheWrapAndHandsEntriesBack)
 {
     auto ring = std::make_unique<PolarFeedRing>();

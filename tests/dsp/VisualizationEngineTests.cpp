@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using hubtest::frame;
 
 namespace
@@ -80,6 +82,29 @@ TEST_F (EngineFixture, AFullFeedRefusesThePushCountsItAndUsesUpItsNumber)
     EXPECT_GT (engine->getPolarThread().processPass (1), 0);
     EXPECT_TRUE (engine->pushPolarSample (0.1f, 0.1f));
     EXPECT_EQ (engine->getDroppedPolarSamples(), 1);
+}
+
+TEST_F (EngineFixture, ABlockPushFillsTheFeedAndCountsWhatDidNotFit)
+{
+    ASSERT_TRUE (engine->prepare (48000.0));
+    std::vector<float> left (PolarFeedRing::capacity), right (PolarFeedRing::capacity);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = (float) i;
+        right[i] = -(float) i;
+    }
+
+    EXPECT_EQ (engine->pushPolarSamples (left.data(), right.data(), 8000), 8000);
+    EXPECT_EQ (engine->pushPolarSamples (left.data() + 8000, right.data() + 8000, 192), 191);
+    EXPECT_EQ (engine->getDroppedPolarSamples(), 1);
+    EXPECT_EQ (engine->getPolarSequence(), PolarFeedRing::capacity);
+    EXPECT_EQ (engine->pushPolarSamples (left.data(), right.data(), 0), 0);
+
+    EXPECT_EQ (engine->getPolarFeed().getNumWaiting(), PolarFeedRing::capacity - 1);
+
+    engine->release();
+    EXPECT_EQ (engine->pushPolarSamples (left.data(), right.data(), 10), 0) << "not prepared";
+    EXPECT_EQ (engine->getDroppedPolarSamples(), 1) << "refusals while unprepared are not counted";
 }
 
 TEST_F (EngineFixture, ThePolarFeedKeepsFlowingPastItsWrap)
