@@ -129,7 +129,12 @@ double cpuShare (std::vector<std::unique_ptr<NEVOLimiterAudioProcessor>>& instan
     const auto wallStart = std::chrono::steady_clock::now();
     const auto cpuStart = processCpuSeconds();
     auto next = wallStart;
-    while (std::chrono::steady_clock::now() - wallStart < std::chrono::duration<double> (seconds))
+
+    // Idle, this thread sleeps throughout, so only the instances' own threads count.
+    if (! processing)
+        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+
+    while (processing && std::chrono::steady_clock::now() - wallStart < std::chrono::duration<double> (seconds))
     {
         if (processing)
             for (auto& instance : instances)
