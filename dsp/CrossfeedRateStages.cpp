@@ -132,7 +132,10 @@ struct PlainTaps
     }
 };
 
-/** out[m] = centreTap * centre[m] plus taps[p] * (values[first[p] + m] + values[second[p] + m]) in list order. */
+/**
+    out[m] = centreTap * centre[m] (0 without a centre) plus taps[p] * (values[first[p] + m] +
+    values[second[p] + m]) in list order.
+*/
 struct FoldedTaps
 {
     const double* values;
@@ -143,7 +146,7 @@ struct FoldedTaps
     template <typename Value>
     [[gnu::always_inline]] Value start (int m) const noexcept
     {
-        return centreTap * loadAt<Value> (centre + m);
+        return centre != nullptr ? centreTap * loadAt<Value> (centre + m) : Value {};
     }
 
     template <typename Value>
@@ -201,13 +204,29 @@ template <typename Kernel>
 }
 
 /**
-    The interpolators' branch filter: out[m] = sum over i of taps[i] * x[m + i], ascending i,
-    zero taps skipped. Built for the baseline and for AVX2, chosen when the program starts.
+    The interpolators' branch filter: out[m] = sum over i of taps[i] * x[m + i], zero taps skipped.
+    A symmetric branch is folded: its middle tap (if any) first, then each pair of mirrored taps,
+    outer pairs first, added before they are multiplied. Built for the baseline and for AVX2,
+    chosen when the program starts.
 */
 ORVALENT_VECTOR_CLONES void interpolateBranch (const double* taps, int numTaps, const double* x, int count,
                                                double* out) noexcept
 {
+    bool symmetric = true;
+    for (int i = 0; i < numTaps / 2; ++i)
+        symmetric = symmetric && taps[i] == taps[numTaps - 1 - i];
+
     TapList list;
+    if (symmetric)
+    {
+        for (int i = 0; i < numTaps / 2; ++i)
+            if (taps[i] != 0.0)
+                list.add (taps[i], i, numTaps - 1 - i);
+        const bool hasCentre = numTaps % 2 == 1 && taps[numTaps / 2] != 0.0;
+        sumInTiles (FoldedTaps { x, list, hasCentre ? x + numTaps / 2 : nullptr, taps[numTaps / 2] }, count, out);
+        return;
+    }
+
     for (int i = 0; i < numTaps; ++i)
         if (taps[i] != 0.0)
             list.add (taps[i], i);
