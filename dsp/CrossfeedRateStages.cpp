@@ -96,28 +96,11 @@ template <typename Value>
     return value;
 }
 
-/** Non-zero taps of a filter row and where each reads, relative to the first output's values. */
-struct TapList
-{
-    static constexpr int maxTaps = kaiserPrototypeTaps / 2 + 1;
-    int first[maxTaps];
-    int second[maxTaps];
-    double taps[maxTaps];
-    int count = 0;
-
-    void add (double tap, int firstOffset, int secondOffset = 0) noexcept
-    {
-        first[count] = firstOffset;
-        second[count] = secondOffset;
-        taps[count++] = tap;
-    }
-};
-
 /** out[m] = sum of taps[p] * values[first[p] + m] in list order, from 0. */
 struct PlainTaps
 {
     const double* values;
-    const TapList& list;
+    const FirTapList& list;
 
     template <typename Value>
     [[gnu::always_inline]] Value start (int) const noexcept
@@ -139,7 +122,7 @@ struct PlainTaps
 struct FoldedTaps
 {
     const double* values;
-    const TapList& list;
+    const FirTapList& list;
     const double* centre;
     double centreTap;
 
@@ -203,93 +186,96 @@ template <typename Kernel>
     }
 }
 
+/** The interpolators' branch filter over its tap list. Built for the baseline and for AVX2, chosen when the program
+ * starts. */
+ORVALENT_VECTOR_CLONES void interpolateBranch (const FirTapList& list, const double* x, int count, double* out) noexcept
+{
+    if (list.folded)
+        sumInTiles (FoldedTaps { x, list, list.centreOffset >= 0 ? x + list.centreOffset : nullptr, list.centreTap },
+                    count, out);
+    else
+        sumInTiles (PlainTaps { x, list }, count, out);
+}
+
 /**
-    The interpolators' branch filter: out[m] = sum over i of taps[i] * x[m + i], zero taps skipped.
-    A symmetric branch is folded: its middle tap (if any) first, then each pair of mirrored taps,
-    outer pairs first, added before they are multiplied. Built for the baseline and for AVX2,
-    chosen when the program starts.
+    out[m] = sum of x[Factor m + i] weighted by the prototype, through the folded pairs: x is
+    first split into its Factor phases of stride values, so each tap reads consecutive values for
+    consecutive outputs; each phase is filled as far as the outputs reach.
 */
-ORVALENT_VECTOR_CLONES void interpolateBranch (const double* taps, int numTaps, const double* x, int count,
-                                               double* out) noexcept
+template <int Factor>
+[[gnu::always_inline]] inline void decimateBody (const FirTapList& pairs, int stride, int reach, const double* x,
+                                                 int validLength, int outputs, double* out) noexcept
+{
+    constexpr int maxPhaseValues = std::max (4 * FirDecimator4::phaseStride, 2 * FirDecimator2::phaseStride);
+    double phases[maxPhaseValues];
+    const int rowLength = std::min (stride, outputs + reach + lanes);
+
+    for (int r = 0; r < Factor; ++r)
+    {
+        double* row = phases + r * stride;
+        const int available = std::clamp ((validLength - r + Factor - 1) / Factor, 0, rowLength);
+        for (int q = 0; q < available; ++q)
+            row[q] = x[Factor * q + r];
+        std::fill (row + available, row + rowLength, 0.0);
+    }
+
+    sumInTiles (FoldedTaps { phases, pairs, phases + pairs.centreOffset, pairs.centreTap }, outputs, out);
+}
+
+/** The decimators' kernels, built for the baseline and for AVX2, chosen when the program starts. */
+ORVALENT_VECTOR_CLONES void decimateBy4 (const FirTapList& pairs, int stride, int reach, const double* x,
+                                         int validLength, int outputs, double* out) noexcept
+{
+    decimateBody<4> (pairs, stride, reach, x, validLength, outputs, out);
+}
+
+ORVALENT_VECTOR_CLONES void decimateBy2 (const FirTapList& pairs, int stride, int reach, const double* x,
+                                         int validLength, int outputs, double* out) noexcept
+{
+    decimateBody<2> (pairs, stride, reach, x, validLength, outputs, out);
+}
+
+/** The branch's non-zero taps; a symmetric branch folded, its middle tap (if any) first, outer pairs first. */
+void listBranchTaps (const double* taps, int numTaps, FirTapList& list) noexcept
 {
     bool symmetric = true;
     for (int i = 0; i < numTaps / 2; ++i)
         symmetric = symmetric && taps[i] == taps[numTaps - 1 - i];
 
-    TapList list;
+    list.clear (symmetric);
     if (symmetric)
     {
         for (int i = 0; i < numTaps / 2; ++i)
             if (taps[i] != 0.0)
                 list.add (taps[i], i, numTaps - 1 - i);
-        const bool hasCentre = numTaps % 2 == 1 && taps[numTaps / 2] != 0.0;
-        sumInTiles (FoldedTaps { x, list, hasCentre ? x + numTaps / 2 : nullptr, taps[numTaps / 2] }, count, out);
+        if (numTaps % 2 == 1 && taps[numTaps / 2] != 0.0)
+        {
+            list.centreOffset = numTaps / 2;
+            list.centreTap = taps[numTaps / 2];
+        }
         return;
     }
 
     for (int i = 0; i < numTaps; ++i)
         if (taps[i] != 0.0)
             list.add (taps[i], i);
-    sumInTiles (PlainTaps { x, list }, count, out);
 }
-
-// Scratch for the polyphase split of one channel: at most 2048 inputs plus each phase's reach.
-constexpr int maxPolyphaseValues = CrossfeedStageLimits::maxWorkingFrames + 4 * (kaiserPrototypeTaps / 4 + 2 + lanes);
 
 /**
-    out[m] = centre tap * x[Factor m + centre] plus, for every non-zero tap i below the centre in
-    ascending order, taps[i] * (x[Factor m + i] + x[Factor m + numTaps - 1 - i]): the symmetric
-    prototype folded in half. x is first split into its Factor phases, so each tap reads
-    consecutive values for consecutive outputs.
+    The decimator's symmetric taps folded over the split line: the centre tap, then for every
+    non-zero tap i below the centre in ascending order the pair i, numTaps - 1 - i.
 */
-template <int Factor>
-[[gnu::always_inline]] inline void decimateFoldedBody (const double* taps, int numTaps, const double* x,
-                                                       int validLength, int outputs, double* out) noexcept
+void listDecimatorPairs (const double* taps, int numTaps, int factor, int stride, FirTapList& list) noexcept
 {
+    const auto offset = [factor, stride] (int tap) { return (tap % factor) * stride + tap / factor; };
     const int centre = (numTaps - 1) / 2;
-    const int stride = outputs + (numTaps - 1) / Factor + 1 + lanes;
-    double phases[maxPolyphaseValues];
 
-    for (int r = 0; r < Factor; ++r)
-    {
-        double* row = phases + r * stride;
-        const int available = std::clamp ((validLength - r + Factor - 1) / Factor, 0, stride);
-        for (int q = 0; q < available; ++q)
-            row[q] = x[Factor * q + r];
-        std::fill (row + available, row + stride, 0.0);
-    }
-
-    const auto offset = [stride] (int tap) { return (tap % Factor) * stride + tap / Factor; };
-    TapList pairs;
+    list.clear (true);
+    list.centreOffset = offset (centre);
+    list.centreTap = taps[centre];
     for (int i = 0; i < centre; ++i)
         if (taps[i] != 0.0)
-            pairs.add (taps[i], offset (i), offset (numTaps - 1 - i));
-
-    sumInTiles (FoldedTaps { phases, pairs, phases + offset (centre), taps[centre] }, outputs, out);
-}
-
-/** The decimators' kernels, built for the baseline and for AVX2, chosen when the program starts. */
-ORVALENT_VECTOR_CLONES void decimateFoldedBy4 (const double* taps, int numTaps, const double* x, int validLength,
-                                               int outputs, double* out) noexcept
-{
-    decimateFoldedBody<4> (taps, numTaps, x, validLength, outputs, out);
-}
-
-ORVALENT_VECTOR_CLONES void decimateFoldedBy2 (const double* taps, int numTaps, const double* x, int validLength,
-                                               int outputs, double* out) noexcept
-{
-    decimateFoldedBody<2> (taps, numTaps, x, validLength, outputs, out);
-}
-
-template <int Factor>
-void decimateFolded (const double* taps, int numTaps, const double* x, int validLength, int outputs,
-                     double* out) noexcept
-{
-    static_assert (Factor == 2 || Factor == 4);
-    if constexpr (Factor == 4)
-        decimateFoldedBy4 (taps, numTaps, x, validLength, outputs, out);
-    else
-        decimateFoldedBy2 (taps, numTaps, x, validLength, outputs, out);
+            list.add (taps[i], offset (i), offset (numTaps - 1 - i));
 }
 } // namespace
 
@@ -392,6 +378,22 @@ const double* getHalfBandPrototype (CrossfeedRateFamily family) noexcept
 }
 
 //==============================================================================
+void FirTapList::clear (bool foldedPairs) noexcept
+{
+    count = 0;
+    folded = foldedPairs;
+    centreOffset = -1;
+    centreTap = 0.0;
+}
+
+void FirTapList::add (double tap, int firstOffset, int secondOffset) noexcept
+{
+    first[count] = firstOffset;
+    second[count] = secondOffset;
+    taps[count++] = tap;
+}
+
+//==============================================================================
 void FirStageProtocol::construct (CrossfeedRateFamily rateFamily) noexcept
 {
     deleted = false;
@@ -428,6 +430,8 @@ void FirInterpolator<Factor, Taps>::setUp() noexcept
             const int tap = Factor * k + p;
             branches[p][branchTaps - 1 - k] = tap < Taps ? prototype[tap] : 0.0;
         }
+    for (int p = 0; p < Factor; ++p)
+        listBranchTaps (branches[p], branchTaps, branchLists[p]);
 
     filterState.deleted = false;
     filterState.setupState = CrossfeedStageSetup::notSetUp;
@@ -453,7 +457,7 @@ void FirInterpolator<Factor, Taps>::step (const double* input, int frames, doubl
         std::copy (input + channel * frames, input + (channel + 1) * frames, line + historyLength);
 
         for (int p = 0; p < Factor; ++p)
-            interpolateBranch (branches[p], branchTaps, line, frames, branchOutput[p]);
+            interpolateBranch (branchLists[p], line, frames, branchOutput[p]);
 
         double* out = output + channel * Factor * frames;
         for (int j = 0; j < frames; ++j)
@@ -487,6 +491,7 @@ void FirDecimator<Factor, Taps>::setUp() noexcept
     loadPrototype (family, prototype, Taps);
     for (int k = 0; k < Taps; ++k)
         taps[Taps - 1 - k] = prototype[k] / Factor;
+    listDecimatorPairs (taps, Taps, Factor, phaseStride, pairs);
 
     filterState.deleted = false;
     filterState.setupState = CrossfeedStageSetup::notSetUp;
@@ -513,8 +518,13 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
         double* line = filterState.line[channel];
         std::copy (input + channel * inputFrames, input + channel * inputFrames + frames, line + historyLength);
 
-        decimateFolded<Factor> (taps, Taps, line + firstOutputInput, historyLength + frames - firstOutputInput, outputs,
-                                output + channel * outputs);
+        const auto* x = line + firstOutputInput;
+        const auto validLength = historyLength + frames - firstOutputInput;
+        constexpr int reach = (Taps - 1) / Factor;
+        if constexpr (Factor == 4)
+            decimateBy4 (pairs, phaseStride, reach, x, validLength, outputs, output + channel * outputs);
+        else
+            decimateBy2 (pairs, phaseStride, reach, x, validLength, outputs, output + channel * outputs);
 
         std::memmove (line, line + frames, sizeof (double) * historyLength);
     }

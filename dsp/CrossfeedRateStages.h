@@ -72,6 +72,27 @@ void designKaiserSincPrototype (CrossfeedRateFamily family, double (&taps)[kaise
 /** The 27-tap half-band prototype of the by-2 stages (gain 2). */
 const double* getHalfBandPrototype (CrossfeedRateFamily family) noexcept;
 
+/**
+    The non-zero taps of one FIR row in the order they are summed, and where each reads relative to
+    the first output's values: one value, or (folded) two mirrored values added before they are
+    multiplied, after an optional centre tap.
+*/
+struct FirTapList
+{
+    static constexpr int maxTaps = kaiserPrototypeTaps / 2 + 1;
+
+    int first[(std::size_t) maxTaps];
+    int second[(std::size_t) maxTaps];
+    double taps[(std::size_t) maxTaps];
+    int count;
+    bool folded;
+    int centreOffset; // -1: none
+    double centreTap;
+
+    void clear (bool foldedPairs) noexcept;
+    void add (double tap, int firstOffset, int secondOffset = 0) noexcept;
+};
+
 /** The object protocol of every FIR stage: deleted flag, set-up state and its rate family. */
 struct FirStageProtocol
 {
@@ -105,6 +126,7 @@ struct FirInterpolator : FirStageProtocol
 
     // Branch p reversed, so that an output is a forward dot product over the line.
     double branches[(std::size_t) Factor][(std::size_t) branchTaps];
+    FirTapList branchLists[(std::size_t) Factor];
     FilterState filterState;
     double branchOutput[(std::size_t) Factor][CrossfeedStageLimits::maxHostFrames];
 
@@ -131,6 +153,8 @@ struct FirDecimator : FirStageProtocol
 {
     static constexpr int historyLength = Taps - 1;
     static constexpr int maxInputFrames = CrossfeedStageLimits::maxWorkingFrames;
+    // Values per phase of the split line: every output's reach plus room for a last tile of four.
+    static constexpr int phaseStride = maxInputFrames / Factor + (Taps - 1) / Factor + 1 + 4;
 
     struct FilterState
     {
@@ -142,6 +166,7 @@ struct FirDecimator : FirStageProtocol
     };
 
     double taps[(std::size_t) Taps]; // reversed, gain 1
+    FirTapList pairs;                // the folded taps over the split line
     FilterState filterState;
 
     /**
