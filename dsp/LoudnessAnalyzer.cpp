@@ -205,8 +205,9 @@ void LoudnessAnalyzer::processPending() noexcept
         if (resetRequested.load())
             return; // these figures belong to audio from before the reset; the next pass starts afresh
 
-        measuredFrames.fetch_add (chunkFrames);
+        // Counted once published, so whoever sees the count also sees the figures.
         publish (figures);
+        measuredFrames.fetch_add (chunkFrames);
     }
 }
 
