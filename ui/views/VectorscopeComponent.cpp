@@ -1,4 +1,5 @@
 #include "ui/views/VectorscopeComponent.h"
+#include "ui/foundation/VisibleInTree.h"
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/StereoFieldImages.h"
@@ -194,7 +195,11 @@ void SharedVectorscopeContainer::visibilityChanged()
 }
 
 // The scope and the two displays repaint themselves when what they show moves.
-void SharedVectorscopeContainer::timerCallback() { parts.updateMeters(); }
+void SharedVectorscopeContainer::timerCallback()
+{
+    if (isVisibleInTree (*this))
+        parts.updateMeters();
+}
 
 void SharedVectorscopeContainer::refreshTheme()
 {
