@@ -52,16 +52,22 @@ void DotLayer::begin (int w, int h, float diameterInPixels)
         height = h;
         mask.assign ((size_t) (width * height), 0);
         image = {};
+        painted.clear();
     }
     else
     {
-        // Only the box the dots touched holds anything.
-        for (int y = touched.getY(); y < touched.getBottom(); ++y)
-            std::fill_n (mask.data() + (size_t) (y * width + touched.getX()), touched.getWidth(), (std::uint16_t) 0);
+        // Only the pixels the dots lit hold anything.
+        for (const auto index : lit)
+            mask[(size_t) index] = 0;
     }
-    if (image.isValid() && ! dirty.isEmpty())
-        image.clear (dirty);
-    dirty = {};
+    if (image.isValid() && ! painted.empty())
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        for (const auto index : painted)
+            *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)) = {};
+    }
+    painted.clear();
+    lit.clear();
     touched = {};
 }
 
@@ -86,7 +92,12 @@ void DotLayer::add (float x, float y) noexcept
         const auto* src = cell + (py - top) * span - left;
         auto* dst = mask.data() + (size_t) (py * width);
         for (int px = x0; px < x1; ++px)
-            dst[px] = (std::uint16_t) std::min (255, dst[px] + src[px]);
+            if (src[px] != 0)
+            {
+                if (dst[px] == 0)
+                    lit.push_back (py * width + px);
+                dst[px] = (std::uint16_t) std::min (255, dst[px] + src[px]);
+            }
     }
     touched = touched.isEmpty() ? juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0)
                                 : touched.getUnion ({ x0, y0, x1 - x0, y1 - y0 });
@@ -103,23 +114,17 @@ const juce::Image& DotLayer::render (juce::Colour colour)
 {
     if (! image.isValid())
         image = juce::Image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
-    dirty = touched;
-    if (dirty.isEmpty())
+    if (lit.empty())
         return image;
 
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto argb = colour.getPixelARGB(); // premultiplied
-    for (int y = dirty.getY(); y < dirty.getBottom(); ++y)
+    for (const auto index : lit)
     {
-        const auto* row = mask.data() + (size_t) (y * width);
-        auto* out = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        for (int x = dirty.getX(); x < dirty.getRight(); ++x)
-            if (const auto c = row[x]; c != 0)
-            {
-                auto p = argb;
-                p.multiplyAlpha ((int) c);
-                out[x] = p;
-            }
+        auto p = argb;
+        p.multiplyAlpha ((int) mask[(size_t) index]);
+        *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)) = p;
     }
+    painted.insert (painted.end(), lit.begin(), lit.end());
     return image;
 }

@@ -39,6 +39,7 @@ private:
     int span = 0, reach = 0;
     std::vector<std::uint8_t> table;
     std::vector<std::uint16_t> mask;
-    juce::Rectangle<int> touched, dirty; // since begin; in the image as last rendered
+    juce::Rectangle<int> touched;  // the box of the pixels lit since begin
+    std::vector<int> lit, painted; // pixels lit since begin; pixels set in the image since begin
     juce::Image image;
 };
