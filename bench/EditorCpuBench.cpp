@@ -1,14 +1,16 @@
 // A whole instance in real time at 48 kHz with its editor open on a real desktop (needs an X display; under
 // Xvfb here): an audio thread processes a tone in 512-frame blocks at the real rate while the message loop
 // runs the editor at 960 x 780 for three seconds. Reported: the CPU share of one core of the whole process
-// (goal 25 %), of the message thread and of the audio thread, on the default route, on the graph route and,
-// for reference, with no editor at all.
+// (goal 25 %), of the message thread and of the audio thread, on the default route, on the graph route with
+// the four tiles of the README's picture (spectrum, spectrogram, waveform, vectorscope) and, for reference,
+// with no editor at all.
 #include "../tests/ui/DesktopTestSupport.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "ui/editor/MasterEditor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
+#include "ui/graphs/GraphPanel.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -84,6 +86,18 @@ private:
     std::thread thread;
 };
 
+GraphPanel* findGraphPanel (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* panel = dynamic_cast<GraphPanel*> (child); panel != nullptr && panel->isShowing())
+            return panel;
+        if (auto* panel = findGraphPanel (*child))
+            return panel;
+    }
+    return nullptr;
+}
+
 enum Route
 {
     noEditor = 0,
@@ -96,7 +110,7 @@ void editorOpen (benchmark::State& state)
     const auto route = (Route) state.range (0);
     state.SetLabel (route == noEditor       ? "no editor"
                     : route == defaultRoute ? "960 x 780, default route"
-                                            : "960 x 780, graph route");
+                                            : "960 x 780, graph route, four tiles");
     if (! uitest::prepareDesktopForWindows())
     {
         state.SkipWithError ("needs an X display");
@@ -120,6 +134,12 @@ void editorOpen (benchmark::State& state)
     }
 
     auto* messageManager = juce::MessageManager::getInstance();
+    messageManager->runDispatchLoopUntil (200); // the editor lays itself out
+    if (route == graphRoute)
+        if (auto* graphs = findGraphPanel (*editor))
+            for (auto kind :
+                 { GraphKind::spectrum, GraphKind::spectrogram, GraphKind::waveform, GraphKind::vectorscope })
+                graphs->addGraph (kind);
     messageManager->runDispatchLoopUntil (1500); // first paints, caches and analysis warm up
 
     double process = 0.0, message = 0.0, audioThread = 0.0, wall = 0.0;

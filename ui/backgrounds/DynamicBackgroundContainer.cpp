@@ -78,7 +78,10 @@ void DynamicBackgroundContainer::createBackground (int index)
     previous.reset();
 
     if (background == nullptr)
+    {
+        reportAnalysisReading();
         return;
+    }
 
     background->setVisible (true);
     addAndMakeVisible (*background);
@@ -117,6 +120,27 @@ void DynamicBackgroundContainer::buildRequestedStyle()
 }
 
 void DynamicBackgroundContainer::updateAnimationState()
+{
+    applyAnimationState();
+    reportAnalysisReading();
+}
+
+bool DynamicBackgroundContainer::readsAnalysisResults() const noexcept
+{
+    return ! snapshotMode && dynamic_cast<const HexagonalGridBackgroundLabs*> (background.get()) != nullptr;
+}
+
+void DynamicBackgroundContainer::reportAnalysisReading()
+{
+    const auto reads = readsAnalysisResults();
+    if (reads == reportedReading)
+        return;
+    reportedReading = reads;
+    if (onAnalysisReadingChanged)
+        onAnalysisReadingChanged (reads);
+}
+
+void DynamicBackgroundContainer::applyAnimationState()
 {
     if (background == nullptr)
         return;

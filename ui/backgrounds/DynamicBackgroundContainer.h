@@ -55,6 +55,12 @@ public:
     /** Hands the metering feed to a hexagon Labs style, or the reduced intensity to a grain Labs style. */
     void attachAudioFeed();
 
+    /** The current style reads the analysis results: a hexagon Labs style that is not paused into a snapshot. */
+    bool readsAnalysisResults() const noexcept;
+    /** Called on the message thread whenever readsAnalysisResults changes, so that the owner registers with the
+        hub only while the results are read. */
+    std::function<void (bool reads)> onAnalysisReadingChanged;
+
     /** The analysis hub's results (not owned); kept for every later style. */
     void setAnalysisResults (const VisualizationResults* results);
     /** The processor's sample ring (not owned); kept for every later style. */
@@ -76,6 +82,8 @@ public:
 
 private:
     void createBackground (int index);
+    void applyAnimationState();
+    void reportAnalysisReading();
     void buildRequestedStyle();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
@@ -86,6 +94,7 @@ private:
     int currentStyleIndex = 1;
     bool pausedByOwner;
     bool snapshotMode = false;
+    bool reportedReading = false;
     juce::Image snapshot;
     bool listening = false;
     // Made on the message thread, copied by parameterChanged on any thread.

@@ -122,7 +122,16 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     addAndMakeVisible (*background);
     if (auto* engine = processor.visualizationEngine.get())
     {
-        analysisConsumer = engine->registerConsumer();
+        // The hub works for the editor only while its background reads the results.
+        background->onAnalysisReadingChanged = [this, engine] (bool reads)
+        {
+            if (! reads)
+                analysisConsumer.leave();
+            else if (! analysisConsumer.isRegistered())
+                analysisConsumer = engine->registerConsumer();
+        };
+        if (background->readsAnalysisResults())
+            analysisConsumer = engine->registerConsumer();
         background->setAnalysisResults (engine->getResults());
         background->attachAudioFeed();
         background->captureSnapshot();
@@ -345,6 +354,8 @@ NEVOLimiterAudioProcessorEditorV2::~NEVOLimiterAudioProcessorEditorV2()
     navigationMaster.reset();
     bottomBar.reset();
     topBar.reset();
+    if (background != nullptr)
+        background->onAnalysisReadingChanged = nullptr;
     background.reset();
 }
 

@@ -257,7 +257,7 @@ private:
 
     AppDesLookAndFeel lookAndFeel;
 
-    VisualizationEngine::Consumer analysisConsumer; // the background reads the hub's results
+    VisualizationEngine::Consumer analysisConsumer; // while the background reads the hub's results
     std::unique_ptr<DynamicBackgroundContainer> background;
     std::unique_ptr<TopBarPanel> topBar;
     std::unique_ptr<BottomBarPanel> bottomBar;

@@ -1,4 +1,5 @@
 #include "ui/views/LoudnessMeterContainer.h"
+#include "ui/foundation/VisibleInTree.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
@@ -140,7 +141,11 @@ void LoudnessQuadValueSection::updateValues (bool immediately)
     }
 }
 
-void LoudnessQuadValueSection::timerCallback() { updateValues(); }
+void LoudnessQuadValueSection::timerCallback()
+{
+    if (isVisibleInTree (*this))
+        updateValues();
+}
 
 void LoudnessQuadValueSection::resized()
 {

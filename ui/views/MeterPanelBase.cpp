@@ -183,6 +183,11 @@ void MeterPanelBase::timerCallback() { refreshIfEnabled(); }
 void MeterPanelBase::setDisplayEnabled (bool enabled)
 {
     displayEnabled = enabled;
+    // Read only while shown: the hub's threads rest when no one reads.
+    if (! enabled)
+        hubConsumer.leave();
+    else if (auto* engine = processor.visualizationEngine.get(); engine != nullptr && ! hubConsumer.isRegistered())
+        hubConsumer = engine->registerConsumer();
     for (auto* section : sections)
         section->setDisplayEnabled (enabled);
 }

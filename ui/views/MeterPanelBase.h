@@ -117,7 +117,8 @@ private:
     const bool rowForm;
     const Registration registration;
     std::array<MeterSectionBase*, 3> sections {};
-    VisualizationEngine::Consumer hubConsumer; // the panel reads the hub's metering records
+    VisualizationEngine::Consumer
+        hubConsumer; // while the display is enabled: the panel reads the hub's metering records
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterPanelBase)
 };

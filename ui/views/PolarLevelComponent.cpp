@@ -1,4 +1,5 @@
 #include "ui/views/PolarLevelComponent.h"
+#include "ui/foundation/VisibleInTree.h"
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/StereoFieldImages.h"
@@ -261,7 +262,11 @@ SharedPolarLevelContainer::~SharedPolarLevelContainer() { stopTimer(); }
 void SharedPolarLevelContainer::resized() { parts.layOut (*this, view, 2); }
 
 // The view and the two displays repaint themselves when what they show moves.
-void SharedPolarLevelContainer::timerCallback() { parts.updateMeters(); }
+void SharedPolarLevelContainer::timerCallback()
+{
+    if (isVisibleInTree (*this))
+        parts.updateMeters();
+}
 
 void SharedPolarLevelContainer::refreshTheme()
 {

@@ -1,4 +1,5 @@
 #include "ui/views/PolarSampleComponent.h"
+#include "ui/foundation/VisibleInTree.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/ThemeColours.h"
@@ -187,7 +188,8 @@ std::pair<int, int> PolarSampleComponent::linkBuckets (float distance, float lin
 
 void PolarSampleComponent::timerCallback()
 {
-    if (! isVisible())
+    // Hidden with its tile or panel: nothing to project.
+    if (! isVisibleInTree (*this))
         return;
 
     if (viewMode == 1)
@@ -473,7 +475,11 @@ void SharedPolarSampleContainer::visibilityChanged()
 }
 
 // The view and the two displays repaint themselves when what they show moves.
-void SharedPolarSampleContainer::timerCallback() { parts.updateMeters(); }
+void SharedPolarSampleContainer::timerCallback()
+{
+    if (isVisibleInTree (*this))
+        parts.updateMeters();
+}
 
 void SharedPolarSampleContainer::refreshTheme()
 {

@@ -1,4 +1,5 @@
 #include "ui/views/VectorscopeComponent.h"
+#include "ui/foundation/VisibleInTree.h"
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/StereoFieldImages.h"
@@ -14,7 +15,6 @@ VectorscopeComponent::VectorscopeComponent()
       rotationSin (std::sin (juce::MathConstants<float>::pi / 4.0f))
 {
     setSize (200, 200);
-    dotPath.preallocateSpace (capacity * 32);
 }
 
 VectorscopeComponent::~VectorscopeComponent() { stopTimer(); }
@@ -76,28 +76,34 @@ juce::Path VectorscopeComponent::diamond() const
 
 void VectorscopeComponent::paint (juce::Graphics& g)
 {
-    renderBackdropImages (StereoFieldImages::physicalScale (g));
+    const auto scale = StereoFieldImages::physicalScale (g);
+    renderBackdropImages (scale);
 
     const auto bounds = getLocalBounds().toFloat();
     if (backdropImage.isValid())
         g.drawImage (backdropImage, bounds, juce::RectanglePlacement::stretchToFit);
 
-    const auto d = diamond();
+    if (backdropImage.isValid())
     {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (d);
-
-        const auto dot = dotDiameter();
-        dotPath.clear();
+        // The dots are laid in the backdrop's pixels, so that they stay sharp at any scale.
+        const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
+        dots.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
         for (const auto& p : points)
         {
             if (std::abs (p.x) + std::abs (p.y) < 0.00001f)
                 continue;
             const auto pos = project (p);
-            dotPath.addEllipse (pos.x - dot / 2.0f, pos.y - dot / 2.0f, dot, dot);
+            dots.add (pos.x * pixelScale, pos.y * pixelScale);
         }
-        g.setColour (withAlphaByte (ThemeColours::analysisTrace, 0xE0));
-        g.fillPath (dotPath);
+
+        const auto& layer = dots.render (withAlphaByte (ThemeColours::analysisTrace, 0xE0));
+        const auto touched = (dots.getDotBounds().toFloat() / pixelScale).getSmallestIntegerContainer();
+        juce::Graphics::ScopedSaveState save (g);
+        if (g.reduceClipRegion (touched))
+        {
+            g.reduceClipRegion (diamond());
+            g.drawImage (layer, bounds, juce::RectanglePlacement::stretchToFit);
+        }
     }
 
     if (overlayImage.isValid())
@@ -189,7 +195,11 @@ void SharedVectorscopeContainer::visibilityChanged()
 }
 
 // The scope and the two displays repaint themselves when what they show moves.
-void SharedVectorscopeContainer::timerCallback() { parts.updateMeters(); }
+void SharedVectorscopeContainer::timerCallback()
+{
+    if (isVisibleInTree (*this))
+        parts.updateMeters();
+}
 
 void SharedVectorscopeContainer::refreshTheme()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/foundation/ThemeManager.h"
+#include "ui/views/DotLayer.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
 
@@ -55,7 +56,7 @@ private:
     juce::Image backdropImage, overlayImage;
     juce::uint32 backdropKey = 0;
     int imageRenderCount = 0;
-    juce::Path dotPath;
+    DotLayer dots;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorscopeComponent)
 };

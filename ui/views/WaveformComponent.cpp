@@ -115,8 +115,7 @@ WaveformComponent::WaveformComponent()
     axisZone.onHoverChanged = [this] (bool hovered) { setAxisHovered (hovered); };
     addAndMakeVisible (axisZone);
 
-    juce::Timer::startTimer (4);
-    juce::HighResolutionTimer::startTimer (8);
+    startTimer (tickIntervalMs);
 
     toolbar = std::make_unique<WaveformTransportToolbar>();
     toolbar->onPlayPauseChanged = [this] (bool p) { setPaused (p); };
@@ -133,9 +132,7 @@ WaveformComponent::WaveformComponent()
 WaveformComponent::~WaveformComponent()
 {
     LocaleManager::getInstance().removeListener (this);
-    juce::Timer::stopTimer();
-    juce::HighResolutionTimer::stopTimer();
-    cancelPendingUpdate();
+    stopTimer();
     yRangeSlider.removeListener (this);
     powerToggle.removeListener (this);
     for (auto* button : { &inputButton, &outputButton, &grButton })
@@ -371,8 +368,7 @@ void WaveformComponent::setActive (bool shouldBeActive)
 
     if (! shouldBeActive)
     {
-        juce::Timer::stopTimer();
-        juce::HighResolutionTimer::stopTimer();
+        stopTimer();
         return;
     }
     if (ring != nullptr)
@@ -381,8 +377,7 @@ void WaveformComponent::setActive (bool shouldBeActive)
         const std::lock_guard<std::mutex> lock (historyLock);
         resetAccumulator();
     }
-    juce::Timer::startTimer (4);
-    juce::HighResolutionTimer::startTimer (8);
+    startTimer (tickIntervalMs);
 }
 
 void WaveformComponent::resetWaveformData()
@@ -457,7 +452,7 @@ void WaveformComponent::timerCallback()
     if (getParentComponent() == nullptr || ! active.load())
         return;
 
-    if (toolbar != nullptr && ++tickCounter % 10 == 0)
+    if (toolbar != nullptr && ++tickCounter % hoverPollTicks == 0)
     {
         const bool over = isMouseOver (true);
         if (over != mouseOver)
@@ -492,10 +487,6 @@ void WaveformComponent::timerCallback()
     }
     repaint();
 }
-
-void WaveformComponent::hiResTimerCallback() { triggerAsyncUpdate(); }
-
-void WaveformComponent::handleAsyncUpdate() { repaint(); }
 
 //==============================================================================
 // View side

@@ -41,23 +41,25 @@ public:
     of three 240000-entry histories, and shows a window of them that can be paused, scrolled back and
     zoomed, with up to three peak markers on the output trace.
 
-    Everything runs on the message thread apart from hiResTimerCallback, which only posts a repaint.
+    Message thread only: one timer reads the ring, moves the window and repaints.
 */
 class WaveformComponent : public juce::Component,
                           public juce::Timer,
-                          public juce::HighResolutionTimer,
                           public juce::Button::Listener,
                           public juce::Slider::Listener,
                           public juce::AudioProcessorValueTreeState::Listener,
                           public Theme::ThemeRefreshable,
-                          public LocaleListener,
-                          private juce::AsyncUpdater
+                          public LocaleListener
 {
 public:
     static constexpr int historySize = 240000;
     static constexpr int framesPerPoint = 1024;
     static constexpr int maxEntriesPerTick = 8192;
     static constexpr double readBudgetMs = 3.0;
+    /** The one timer's period: every display frame sees a fresh window. */
+    static constexpr int tickIntervalMs = 8;
+    /** Ticks between two looks at the mouse for the toolbar's fade (40 ms). */
+    static constexpr int hoverPollTicks = 5;
 
     struct History
     {
@@ -138,7 +140,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
-    void hiResTimerCallback() override;
     void buttonClicked (juce::Button*) override {}
     void sliderValueChanged (juce::Slider*) override;
     void parameterChanged (const juce::String&, float) override {}
@@ -152,7 +153,6 @@ public:
     WaveformTransportToolbar& getToolbar() noexcept { return *toolbar; }
 
 private:
-    void handleAsyncUpdate() override;
     void resetAccumulator();
     std::vector<float> windowLocked (int history) const;
     void drawGridAndAxis (juce::Graphics&);

@@ -694,3 +694,42 @@ TEST (MainEditorLifetime, AHundredEditorsWhileAudioRunsOnAnotherThread)
     EXPECT_EQ (locale.getNumListeners(), listeners);
     EXPECT_GT (audio.blocks.load(), 0);
 }
+
+TEST (MainEditorRoutes, TheHubHasAConsumerOnlyWhileMetersOrTheBackgroundReadIt)
+{
+    MainEditorFixture f;
+    auto& e = *f.editor;
+    auto& hub = *f.processor->visualizationEngine;
+    e.setGraphPanelVisible (false);
+    e.setMetersVisible (true);
+    EXPECT_EQ (hub.getNumConsumers(), 1) << "the shown meters; the default background reads nothing";
+
+    e.setGraphPanelVisible (true); // hides the meters
+    EXPECT_EQ (hub.getNumConsumers(), 0);
+    e.setGraphPanelVisible (false);
+    EXPECT_EQ (hub.getNumConsumers(), 1);
+    e.toggleMeterLayout(); // the row takes over from the column
+    EXPECT_EQ (hub.getNumConsumers(), 1);
+    e.setMetersVisible (false);
+    EXPECT_EQ (hub.getNumConsumers(), 0);
+
+    // A style that shows the metering, running: the background reads for as long as it stays.
+    const auto set = [&f] (const char* id, float value)
+    {
+        auto* parameter = f.processor->parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    set ("bgAnimationPaused", 0.0f);
+    set ("backgroundStyle", 18.0f);
+    testsupport::pumpMessages (50);
+    EXPECT_EQ (hub.getNumConsumers(), 1);
+    set ("bgAnimationPaused", 1.0f); // paused into a still picture
+    testsupport::pumpMessages (50);
+    EXPECT_EQ (hub.getNumConsumers(), 0);
+    set ("bgAnimationPaused", 0.0f);
+    testsupport::pumpMessages (50);
+    EXPECT_EQ (hub.getNumConsumers(), 1);
+    set ("backgroundStyle", 1.0f);
+    testsupport::pumpMessages (50);
+    EXPECT_EQ (hub.getNumConsumers(), 0);
+}

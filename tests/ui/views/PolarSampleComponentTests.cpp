@@ -52,6 +52,21 @@ TEST (PolarSample, TwoPushesStoreOneRecordStraightUp)
     EXPECT_EQ (p.age, 1);
 }
 
+TEST (PolarSample, AViewHiddenWithItsPanelDoesNotProject)
+{
+    ShownView shown;
+    auto& view = shown.view;
+    view.pushSample (0.5f, 0.5f, -1.0f);
+    view.pushSample (0.5f, 0.5f, -1.0f);
+    shown.parent.setVisible (false); // the view itself stays visible
+    view.timerCallback();
+    EXPECT_TRUE (view.getScreenPoints().empty());
+
+    shown.parent.setVisible (true);
+    view.timerCallback();
+    EXPECT_FALSE (view.getScreenPoints().empty());
+}
+
 struct DirectionCase
 {
     float x, y, theta;

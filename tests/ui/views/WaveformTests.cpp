@@ -348,19 +348,27 @@ TEST (WaveformLayout, LabelsFromTwoDownToTheFloor)
     }
 }
 
-TEST (WaveformHistory, HighResolutionRepaintsArePostedFromAnotherThread)
+TEST (WaveformHistory, OneTimerKeepsTheViewMovingWhileActive)
 {
     WaveformFixture f;
     auto& view = f.view();
-    std::thread timerLike (
-        [&view]
-        {
-            for (int i = 0; i < 200; ++i)
-                view.hiResTimerCallback();
-        });
-    timerLike.join();
-    testsupport::pumpMessages (30);
-    SUCCEED();
+    ASSERT_TRUE (view.isTimerRunning());
+    EXPECT_EQ (view.getTimerInterval(), WaveformComponent::tickIntervalMs);
+    EXPECT_LE (WaveformComponent::tickIntervalMs, 16); // a fresh window for every display frame
+
+    // A tick alone takes in what the audio side wrote since the last one.
+    auto& ring = f.host->waveformRing;
+    ring.skipBacklog (view.getReaderIndex());
+    pushFrames (ring, 8 * WaveformComponent::framesPerPoint, 0.5f, 0.25f, 1.0f);
+    const auto before = view.getHistoryCount();
+    view.timerCallback();
+    EXPECT_GE (view.getHistoryCount(), before + 8);
+
+    view.setActive (false);
+    EXPECT_FALSE (view.isTimerRunning());
+    view.setActive (true);
+    EXPECT_TRUE (view.isTimerRunning());
+    EXPECT_EQ (view.getTimerInterval(), WaveformComponent::tickIntervalMs);
 }
 
 TEST (WaveformScreenshots, BurstsAndMarkers)

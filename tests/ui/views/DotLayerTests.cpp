@@ -1,0 +1,71 @@
+#include "ui/views/DotLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+int totalCoverage (const DotLayer& layer, int width, int height)
+{
+    int sum = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            sum += layer.coverageAt (x, y);
+    return sum;
+}
+} // namespace
+
+TEST (DotLayer, ADotCoversItsAreaWhereverItsCentreFalls)
+{
+    struct Case
+    {
+        float diameter, x, y;
+    };
+    const Case cases[] = { { 1.38f, 10.0f, 10.0f },
+                           { 1.38f, 10.5f, 10.5f },
+                           { 1.15f, 7.3f, 12.81f },
+                           { 1.85f, 15.06f, 4.44f },
+                           { 3.7f, 9.9f, 9.2f } };
+    for (const auto& c : cases)
+    {
+        DotLayer layer;
+        layer.begin (20, 20, c.diameter);
+        layer.add (c.x, c.y);
+        const auto area = juce::MathConstants<float>::pi * 0.25f * c.diameter * c.diameter;
+        EXPECT_NEAR ((float) totalCoverage (layer, 20, 20) / 255.0f, area, 0.06f * area) << c.diameter << " " << c.x;
+        // The pixel under the centre carries the most.
+        const auto cx = (int) std::floor (c.x), cy = (int) std::floor (c.y);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                EXPECT_LE (layer.coverageAt (x, y), layer.coverageAt (cx, cy) + 1);
+        EXPECT_EQ (layer.getDotBounds().contains (cx, cy), true);
+    }
+}
+
+TEST (DotLayer, OverlapsSaturateAndBeginStartsAfresh)
+{
+    DotLayer layer;
+    layer.begin (16, 16, 1.5f);
+    for (int i = 0; i < 40; ++i)
+        layer.add (8.5f, 8.5f);
+    EXPECT_EQ (layer.coverageAt (8, 8), 255);
+    layer.add (-30.0f, 4.0f); // wholly outside
+    layer.add (4.0f, 1000.0f);
+    layer.add (std::nanf (""), 3.0f);
+    EXPECT_EQ (layer.getDotBounds(), juce::Rectangle<int> (6, 6, 5, 5).getIntersection (layer.getDotBounds()));
+
+    const auto& image = layer.render (juce::Colour (0xe0ff0000));
+    EXPECT_EQ (image.getWidth(), 16);
+    EXPECT_EQ (image.getPixelAt (8, 8).getAlpha(), 0xe0);
+    EXPECT_GT (image.getPixelAt (8, 8).getRed(), 0xf0);
+    EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0);
+
+    layer.begin (16, 16, 1.5f);
+    EXPECT_EQ (totalCoverage (layer, 16, 16), 0);
+    EXPECT_TRUE (layer.getDotBounds().isEmpty());
+    layer.add (2.5f, 2.5f);
+    const auto& next = layer.render (juce::Colour (0xe0ff0000));
+    EXPECT_EQ (next.getPixelAt (8, 8).getAlpha(), 0); // the last frame's dots are gone
+    EXPECT_GT (next.getPixelAt (2, 2).getAlpha(), 0x80);
+}

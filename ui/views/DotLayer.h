@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+/**
+    Many small round dots of one diameter and one colour, as one filled path of ellipses shows them, but
+    built from a table of pre-shaded dots (centres on a sixteenth of a pixel) summed into a coverage mask that
+    saturates where dots overlap. Everything is in the image's pixels. Message thread only.
+*/
+class DotLayer
+{
+public:
+    /** Clears the mask for an image of this size; the table is made again when the diameter changes. */
+    void begin (int width, int height, float diameterInPixels);
+
+    /** Adds a dot centred at (x, y); a dot wholly outside the image adds nothing. */
+    void add (float x, float y) noexcept;
+
+    /** The dots in this colour over a clear background: an ARGB image of the size begin was given. Only
+        the box the dots touch holds anything (see getDotBounds). */
+    const juce::Image& render (juce::Colour colour);
+
+    /** The box of pixels the dots added since begin touch. */
+    juce::Rectangle<int> getDotBounds() const noexcept { return touched; }
+
+    /** Coverage at a pixel, 0 to 255 (for tests). */
+    int coverageAt (int x, int y) const noexcept;
+
+private:
+    static constexpr int steps = 16;
+
+    void buildTable (float diameter);
+
+    int width = 0, height = 0;
+    float tableDiameter = -1.0f;
+    int span = 0, reach = 0;
+    std::vector<std::uint8_t> table;
+    std::vector<std::uint16_t> mask;
+    juce::Rectangle<int> touched;  // the box of the pixels lit since begin
+    std::vector<int> lit, painted; // pixels lit since begin; pixels set in the image since begin
+    juce::Image image;
+};
