@@ -108,8 +108,8 @@ TEST (PresetDialogRender, TheSaveDialogWithItsTypeListOpen)
                                                 {}, {}, {});
         testsupport::pumpMessages (10);
         save->getTypeBox().showPopup();
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return save->getTypeBox().isPopupActive(); }));
         testsupport::pumpMessages (50);
-        EXPECT_TRUE (save->getTypeBox().isPopupActive());
         saveDialogPng (f.render(), "save-type-list-" + juce::String (themeName (light)));
         save->getTypeBox().hidePopup();
         juce::PopupMenu::dismissAllActiveMenus();
