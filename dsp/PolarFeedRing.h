@@ -48,6 +48,9 @@ public:
     */
     int push (const float* left, const float* right, int count, std::uint64_t firstSequence) noexcept
     {
+        if (count <= 0)
+            return 0;
+
         const auto w = writeIndex.load (std::memory_order_relaxed);
         const auto free = (readerIndices[0].load (std::memory_order_acquire) - w - 1) & mask;
         const auto stored = count < (int) free ? count : (int) free;
@@ -62,7 +65,7 @@ public:
 
         if (stored > 0)
             writeIndex.store ((w + (std::uint64_t) stored) & mask, std::memory_order_release);
-        return stored > 0 ? stored : 0;
+        return stored;
     }
 
     /** Entries waiting for reader 0, from 0 to capacity - 1. */

@@ -118,6 +118,15 @@ public:
     /** Registers a reader of the results; the threads pass while at least one is registered. */
     [[nodiscard]] Consumer registerConsumer() noexcept;
 
+    /** Keeps consumer registered while it is wanted: registers it when it is not yet, lets it leave when not wanted. */
+    void keepRegistered (Consumer& consumer, bool wanted) noexcept
+    {
+        if (! wanted)
+            consumer.leave();
+        else if (! consumer.isRegistered())
+            consumer = registerConsumer();
+    }
+
     int getNumConsumers() const noexcept { return consumers.count.load(); }
 
     /** True when all five threads rest (for want of work or consumers); false before prepare. */

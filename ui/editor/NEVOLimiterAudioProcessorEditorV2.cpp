@@ -124,14 +124,8 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     {
         // The hub works for the editor only while its background reads the results.
         background->onAnalysisReadingChanged = [this, engine] (bool reads)
-        {
-            if (! reads)
-                analysisConsumer.leave();
-            else if (! analysisConsumer.isRegistered())
-                analysisConsumer = engine->registerConsumer();
-        };
-        if (background->readsAnalysisResults())
-            analysisConsumer = engine->registerConsumer();
+        { engine->keepRegistered (analysisConsumer, reads); };
+        engine->keepRegistered (analysisConsumer, background->readsAnalysisResults());
         background->setAnalysisResults (engine->getResults());
         background->attachAudioFeed();
         background->captureSnapshot();

@@ -1,10 +1,10 @@
 #include "ui/views/LoudnessMeterContainer.h"
-#include "ui/foundation/VisibleInTree.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/VisibleInTree.h"
 
 #include <cmath>
 

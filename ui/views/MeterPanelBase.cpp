@@ -184,10 +184,8 @@ void MeterPanelBase::setDisplayEnabled (bool enabled)
 {
     displayEnabled = enabled;
     // Read only while shown: the hub's threads rest when no one reads.
-    if (! enabled)
-        hubConsumer.leave();
-    else if (auto* engine = processor.visualizationEngine.get(); engine != nullptr && ! hubConsumer.isRegistered())
-        hubConsumer = engine->registerConsumer();
+    if (auto* engine = processor.visualizationEngine.get())
+        engine->keepRegistered (hubConsumer, enabled);
     for (auto* section : sections)
         section->setDisplayEnabled (enabled);
 }

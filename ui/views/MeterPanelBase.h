@@ -117,8 +117,8 @@ private:
     const bool rowForm;
     const Registration registration;
     std::array<MeterSectionBase*, 3> sections {};
-    VisualizationEngine::Consumer
-        hubConsumer; // while the display is enabled: the panel reads the hub's metering records
+    // While the display is enabled: the panel reads the hub's metering records.
+    VisualizationEngine::Consumer hubConsumer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeterPanelBase)
 };

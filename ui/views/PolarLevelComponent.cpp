@@ -1,7 +1,7 @@
 #include "ui/views/PolarLevelComponent.h"
-#include "ui/foundation/VisibleInTree.h"
 
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/VisibleInTree.h"
 #include "ui/views/StereoFieldImages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

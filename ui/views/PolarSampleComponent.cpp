@@ -1,8 +1,8 @@
 #include "ui/views/PolarSampleComponent.h"
-#include "ui/foundation/VisibleInTree.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/VisibleInTree.h"
 #include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/StereoFieldImages.h"
 
