@@ -136,12 +136,11 @@ double cpuShare (std::vector<std::unique_ptr<NEVOLimiterAudioProcessor>>& instan
 
     while (processing && std::chrono::steady_clock::now() - wallStart < std::chrono::duration<double> (seconds))
     {
-        if (processing)
-            for (auto& instance : instances)
-            {
-                work.makeCopyOf (source, true);
-                instance->processBlock (work, midi);
-            }
+        for (auto& instance : instances)
+        {
+            work.makeCopyOf (source, true);
+            instance->processBlock (work, midi);
+        }
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
         std::this_thread::sleep_until (next);
     }

@@ -253,9 +253,10 @@ void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float
                                    return WaveformFrame { inL[i],       inR[i],        outL[i],       outR[i],
                                                           gainsLeft[j], gainsRight[j], firstIndex + i };
                                });
-        if (hub != nullptr)
-            hub->pushPolarSamples (inL + start, inR + start, count);
     }
+
+    if (hub != nullptr)
+        hub->pushPolarSamples (inL, inR, numSamples);
 
     const auto outputFrame = [outL, outR] (int i) { return StereoSample { outL[i], outR[i] }; };
     vectorscopeRing.pushEach (numSamples, outputFrame);
