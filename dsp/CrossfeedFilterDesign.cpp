@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr double minimumCornerHz = 20.0;
 constexpr double minimumNormalisedCorner = 0.00001;
 constexpr double maximumNormalisedCorner = 0.99999;

@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 constexpr double lowestFrequencyHz = 20.0;
 constexpr double highestFrequencyHz = 20000.0;
 constexpr double silentDenominator = 1.0e-20;

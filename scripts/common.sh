@@ -1,7 +1,7 @@
 # Shared by scripts/run.sh and scripts/test.sh: package installation and timed stages.
 
 ORVALENT_PACKAGES=(
-    cmake ninja-build g++ pkg-config ccache git python3 clang-format
+    cmake ninja-build g++ pkg-config ccache mold git python3 clang-format
     juce-modules-source juce-modules-source-data
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
@@ -32,17 +32,34 @@ install_packages() {
     fi
 }
 
-# Runs a command as a named stage and prints how long it took.
+# Runs a command as a named stage and prints how long it took; stage_summary lists them all at the end.
+ORVALENT_STAGE_NAMES=()
+ORVALENT_STAGE_SECONDS=()
 stage() {
     local name="$1"
     shift
-    local start
+    local start status=0
     start=$(date +%s)
     echo "==> ${name}"
-    "$@"
-    local status=$?
-    echo "==> ${name}: $(( $(date +%s) - start )) s"
+    "$@" || status=$?
+    local seconds=$(( $(date +%s) - start ))
+    ORVALENT_STAGE_NAMES+=("$name")
+    ORVALENT_STAGE_SECONDS+=("$seconds")
+    echo "==> ${name}: ${seconds} s$([ "$status" -eq 0 ] || echo " (failed, exit ${status})")"
     return $status
+}
+
+# Prints every stage's wall time, the total and the longest stage.
+stage_summary() {
+    local total=0 longest=0 index
+    [ "${#ORVALENT_STAGE_NAMES[@]}" -gt 0 ] || return 0
+    echo "==> stage times"
+    for index in "${!ORVALENT_STAGE_NAMES[@]}"; do
+        printf '    %6d s  %s\n' "${ORVALENT_STAGE_SECONDS[$index]}" "${ORVALENT_STAGE_NAMES[$index]}"
+        total=$(( total + ORVALENT_STAGE_SECONDS[index] ))
+        [ "${ORVALENT_STAGE_SECONDS[$index]}" -le "${ORVALENT_STAGE_SECONDS[$longest]}" ] || longest=$index
+    done
+    echo "==> total: ${total} s; longest stage: ${ORVALENT_STAGE_NAMES[$longest]} (${ORVALENT_STAGE_SECONDS[$longest]} s)"
 }
 
 configure() {

@@ -26,6 +26,7 @@ source scripts/common.sh
 export ORVALENT_ONLINE_CHECKS_OFF=1
 
 jobs=$(nproc)
+trap stage_summary EXIT
 stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}" "${ORVALENT_E2E_PACKAGES[@]}"
 # Tests whose outside tools (Node with jsdom, ImageMagick) are missing fail here instead of skipping.
 export ORVALENT_REQUIRE_TEST_TOOLS=1
@@ -48,17 +49,16 @@ stage "build (sanitizers)" cmake --build build-sanitize -j "$jobs" --target Orva
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Left to the Release stage: two window runs that outlast the time-out when instrumented, and the two runs of the
-# web engine, whose GTK and WebKit libraries leak at exit and crawl when instrumented.
-stage "test (sanitizers)" xvfb-run -a ctest --test-dir build-sanitize --output-on-failure -j "$jobs" \
-    -E '^(AnalysisWindowDrain\.WindowsKeepUpWhileAWorkerThreadProcessesAudio|AnalysisWindowScreenshots\.EachWindowShowsAOneKilohertzTone|UserManualRender\.TheWebViewShowsTheEnglishManualAndTheNotInstalledPage|DeliverableManual\.TheStandaloneProgramServesAsItsOwnWebViewProcess)$'
+# The cases this stage leaves to the Release one are listed in tests/asan-skip.txt.
+stage "test (sanitizers)" xvfb-run -a ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 # The layers whose tests start threads, with ThreadSanitizer: light optimisation, line tables for the reports.
-# Cases that start no thread (reference tables, the libebur128 cross-check, long programme runs) are left out.
+# Cases that start no thread (reference tables, the libebur128 cross-check, long programme runs) are left out
+# (tests/tsan-skip.txt).
 stage "configure (thread sanitizer)" configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" \
     -DORVALENT_TSAN=ON -DORVALENT_BUILD_BENCH=OFF
 stage "build (thread sanitizer)" cmake --build build-tsan -j "$jobs" --target OrvalentThreadSanitizerTests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 stage "test (thread sanitizer)" xvfb-run -a ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-    -L '^(platform|core|dsp|standalone|services|presets|ui-threads)$' -E "$(tr '\n' '|' < tests/tsan-skip.txt | sed 's/|$//')"
+    -L '^(platform|core|dsp|standalone|services|presets|ui-threads)$'

@@ -6,8 +6,6 @@
 
 namespace
 {
-juce::String tr (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 struct TypeItem
 {
     int id;

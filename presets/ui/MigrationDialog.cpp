@@ -37,11 +37,6 @@ juce::Colour separatorColour() { return contrastingText (surfaceColour(), 0.15f)
 juce::Colour buttonText() { return contrastingText (ThemeColours::buttonSurface, 1.0f); }
 juce::Colour warningColour() { return isLightSurface() ? ThemeColours::warningTextOnLight : ThemeColours::warningText; }
 
-juce::String tr (const char* key)
-{
-    return key == nullptr ? juce::String() : LocaleManager::getInstance().translate (juce::String (key));
-}
-
 juce::String utf8 (const std::string& text) { return juce::String::fromUTF8 (text.data(), (int) text.size()); }
 
 void setButtonTextColours (juce::TextButton& button)

@@ -7,8 +7,6 @@
 
 namespace
 {
-juce::String tr (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 void removeFromParent (juce::Component& dialog)
 {
     if (auto* parent = dialog.getParentComponent())

@@ -12,8 +12,6 @@
 
 namespace
 {
-juce::String tr (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 bool isLinkedLimiterType (const juce::String& code)
 {
     return code == "NEVO_PASS1" || code == "SIMPLE" || code == "STANDARD" || code == "ENHANCED";

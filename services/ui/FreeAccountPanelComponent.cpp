@@ -8,8 +8,6 @@
 
 namespace
 {
-juce::String translate (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 const char* const vstNoticeText = "VST is a registered trademark of Steinberg Media Technologies GmbH, "
                                   "registered in Europe and other countries.";
 const char* const asioNoticeText = "ASIO is a registered trademark of Steinberg Media Technologies GmbH, "
@@ -69,7 +67,7 @@ FreeAccountPanelComponent::FreeAccountPanelComponent (juce::AudioProcessorValueT
     softwareLabel.setFont (makeFont (16.0f, true));
     addAndMakeVisible (softwareLabel);
 
-    checkForUpdatesButton = std::make_unique<HorizontalButton> (translate ("accountpanel_check_for_updates"));
+    checkForUpdatesButton = std::make_unique<HorizontalButton> (tr ("accountpanel_check_for_updates"));
     checkForUpdatesButton->setFontHeight (14.0f);
     checkForUpdatesButton->onClick = [safe = juce::Component::SafePointer<FreeAccountPanelComponent> (this)]
     {
@@ -103,12 +101,12 @@ FreeAccountPanelComponent::~FreeAccountPanelComponent() { LocaleManager::getInst
 
 void FreeAccountPanelComponent::applyTexts()
 {
-    titleLabel.setText (translate ("accountpanel_title"), juce::dontSendNotification);
-    contactLabel.setText (translate ("accountpanel_contact"), juce::dontSendNotification);
-    softwareLabel.setText (translate ("accountpanel_software_updates"), juce::dontSendNotification);
-    const auto check = translate ("accountpanel_check_for_updates");
+    titleLabel.setText (tr ("accountpanel_title"), juce::dontSendNotification);
+    contactLabel.setText (tr ("accountpanel_contact"), juce::dontSendNotification);
+    softwareLabel.setText (tr ("accountpanel_software_updates"), juce::dontSendNotification);
+    const auto check = tr ("accountpanel_check_for_updates");
     checkForUpdatesButton->setStateTexts (check, check);
-    copyrightLabel->setText (translate ("copyright_notice"), juce::dontSendNotification);
+    copyrightLabel->setText (tr ("copyright_notice"), juce::dontSendNotification);
 }
 
 void FreeAccountPanelComponent::localeChanged()

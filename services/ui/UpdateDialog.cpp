@@ -9,8 +9,6 @@
 
 namespace
 {
-juce::String translate (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 juce::Colour buttonTextColour() { return getContrastingTextColour (ThemeColours::buttonSurface, 1.0f); }
 } // namespace
 
@@ -79,7 +77,7 @@ UpdateDialog::UpdateDialog (const VersionCheckService::VersionInfo& release, boo
     card.setAlphaTarget (this);
     card.setInterceptsMouseClicks (false, false);
 
-    titleLabel = std::make_unique<juce::Label> ("title", translate ("update_title"));
+    titleLabel = std::make_unique<juce::Label> ("title", tr ("update_title"));
     titleLabel->setFont (makeFont (24.0f, true));
     titleLabel->setJustificationType (juce::Justification::centred);
     addAndMakeVisible (*titleLabel);
@@ -123,7 +121,7 @@ UpdateDialog::UpdateDialog (const VersionCheckService::VersionInfo& release, boo
     auto& pillLook = DialogPillButtonLookAndFeel::getSharedInstance();
     if (downloadAddressFor (info).isNotEmpty())
     {
-        downloadButton = std::make_unique<juce::TextButton> (translate ("update_download_button"));
+        downloadButton = std::make_unique<juce::TextButton> (tr ("update_download_button"));
         downloadButton->setLookAndFeel (&pillLook);
         downloadButton->onClick = [this] { startDownload(); };
         addAndMakeVisible (*downloadButton);
@@ -132,7 +130,7 @@ UpdateDialog::UpdateDialog (const VersionCheckService::VersionInfo& release, boo
     // Without an address there is nothing to download, so even a forced update can be closed.
     if (! info.forceUpdate || downloadButton == nullptr)
     {
-        dismissButton = std::make_unique<juce::TextButton> (translate ("update_dismiss_button"));
+        dismissButton = std::make_unique<juce::TextButton> (tr ("update_dismiss_button"));
         dismissButton->setLookAndFeel (&pillLook);
         dismissButton->onClick = [this] { dismiss(); };
         addAndMakeVisible (*dismissButton);
@@ -169,7 +167,7 @@ int UpdateDialog::getPreferredHeight() const noexcept
 
 juce::String UpdateDialog::versionText() const
 {
-    auto text = translate ("update_version_prefix") + info.currentVersion;
+    auto text = tr ("update_version_prefix") + info.currentVersion;
     if (info.releaseDate.isNotEmpty())
         text << " (" << info.releaseDate << ")";
     return text;
@@ -319,7 +317,7 @@ void UpdateDialog::applyToggleState()
     if (notesToggle == nullptr)
         return;
     notesToggle->expanded = notesExpanded;
-    notesToggle->text = translate (notesExpanded ? "update_hide_notes" : "update_whats_new");
+    notesToggle->text = tr (notesExpanded ? "update_hide_notes" : "update_whats_new");
     notesToggle->repaint();
 }
 
@@ -334,7 +332,7 @@ void UpdateDialog::startDownload()
     progress = 0.0;
     progressBar->setVisible (true);
     startTimer (progressIntervalMs);
-    statusLabel->setText (translate ("update_downloading"), juce::dontSendNotification);
+    statusLabel->setText (tr ("update_downloading"), juce::dontSendNotification);
     statusLabel->setVisible (true);
     for (auto* button : { downloadButton.get(), dismissButton.get() })
         if (button != nullptr)
@@ -349,7 +347,7 @@ void UpdateDialog::startDownload()
 void UpdateDialog::downloadFileInBackground (const juce::String& url)
 {
     if (downloadButton != nullptr)
-        downloadButton->setButtonText (translate ("update_download_button"));
+        downloadButton->setButtonText (tr ("update_download_button"));
 
     // Every message of the download finds the dialog through this, or does nothing at all.
     const juce::WeakReference<UpdateDialog> weak (this);
@@ -384,7 +382,7 @@ void UpdateDialog::timerCallback()
     if (! statusLabel->isVisible() || ! downloading.load())
         return;
 
-    auto text = translate ("update_downloading");
+    auto text = tr ("update_downloading");
     if (progress >= 0.0)
         text << " " << (int) (progress * 100.0) << "%";
     statusLabel->setText (text, juce::dontSendNotification);
@@ -398,7 +396,7 @@ void UpdateDialog::onDownloadComplete (bool success)
     if (success)
         progress = 1.0;
 
-    const auto text = translate (success ? "update_download_complete" : "update_download_failed");
+    const auto text = tr (success ? "update_download_complete" : "update_download_failed");
     statusLabel->setText (text, juce::dontSendNotification);
     if (downloadButton != nullptr)
         downloadButton->setButtonText (text);
@@ -509,12 +507,12 @@ void UpdateDialog::localeChanged()
 
 void UpdateDialog::applyTexts()
 {
-    titleLabel->setText (translate ("update_title"), juce::dontSendNotification);
+    titleLabel->setText (tr ("update_title"), juce::dontSendNotification);
     // After a download the button keeps its complete or failed text until the card closes.
     if (downloadButton != nullptr && ! finished)
-        downloadButton->setButtonText (translate ("update_download_button"));
+        downloadButton->setButtonText (tr ("update_download_button"));
     if (dismissButton != nullptr)
-        dismissButton->setButtonText (translate ("update_dismiss_button"));
+        dismissButton->setButtonText (tr ("update_dismiss_button"));
     applyToggleState();
     versionLabel->setText (versionText(), juce::dontSendNotification);
     repaint();

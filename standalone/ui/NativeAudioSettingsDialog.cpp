@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr int selectorWidth = 450;
-constexpr int selectorHeight = 360;
+constexpr int nativeSelectorWidth = 450;
+constexpr int nativeSelectorHeight = 360;
 constexpr int wrapperHeight = 464;
 constexpr int lookAndFeelGraceMs = 250;
 
@@ -321,13 +321,13 @@ NativeAudioSettingsDialog::DialogPointer NativeAudioSettingsDialog::show (juce::
 
     auto selector =
         std::make_unique<juce::AudioDeviceSelectorComponent> (deviceManager, 0, 2, 0, 2, false, false, false, false);
-    selector->setSize (selectorWidth, selectorHeight);
+    selector->setSize (nativeSelectorWidth, nativeSelectorHeight);
     applyLookAndFeelRecursively (selector.get(), lookAndFeel.get());
 
     auto* access = StandaloneAccess::getInstance();
     const auto muted = access != nullptr ? access->isInputMuted() : true;
 
-    auto content = std::make_unique<AudioSettingsContent> (std::move (selector), muted, selectorHeight);
+    auto content = std::make_unique<AudioSettingsContent> (std::move (selector), muted, nativeSelectorHeight);
     applyLookAndFeelRecursively (content.get(), lookAndFeel.get());
 
     auto wrapper = std::make_unique<BorderedContentWrapper> (std::move (content), tree);

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "ProcessorTestSupport.h"
 #include "TestSupport.h"
 #include "core/GraphLayoutSettings.h"
@@ -128,7 +129,7 @@ TEST_F (GraphLayoutSettingsTest, TwoProcessesWritingDifferentKeysKeepBoth)
         {
             EXPECT_FALSE (file.containsKey ("graph_layout_split"));
 
-            started = secondProcess.start (juce::StringArray { ORVALENT_SETTINGS_WRITER, "graph_layout_split",
+            started = secondProcess.start (juce::StringArray { testpaths::settingsWriter, "graph_layout_split",
                                                                "from the second process", markers.getFullPathName() });
             secondWasWaiting =
                 started && testsupport::pumpUntil ([&] { return markers.getChildFile ("waiting").exists(); }, 20000);

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "CrossfeedEngineRig.h"
 #include "CrossfeedLatencyCases.h"
 
@@ -67,7 +68,7 @@ juce::AudioBuffer<float> run (const CrossfeedLatencyCase& c, const Variant& v, c
     return buffer;
 }
 
-juce::File captureFile() { return juce::File (ORVALENT_TEST_DATA_DIR).getChildFile ("crossfeed-output-capture.f32"); }
+juce::File captureFile() { return juce::File (testpaths::dataDir).getChildFile ("crossfeed-output-capture.f32"); }
 
 std::size_t capturedValuesPerRun() { return (std::size_t) captureFrames * 2; }
 

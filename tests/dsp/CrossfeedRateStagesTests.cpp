@@ -8,10 +8,11 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 std::string familyName (CrossfeedRateFamily family)
 {

@@ -5,10 +5,11 @@
 
 #include <cmath>
 #include <string>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 struct Measured
 {

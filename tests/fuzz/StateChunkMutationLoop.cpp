@@ -6,6 +6,7 @@
 // The same seed gives the same sequence of inputs. When an input crashes, trips a sanitizer or breaks an
 // invariant, it is written to state-chunk-failure-<seed>-<execution>.bin in the working folder first.
 
+#include "TestPaths.h"
 #include "StateChunkFuzzTarget.h"
 
 #include "PreparedProcessor.h"
@@ -589,7 +590,7 @@ struct Options
     double seconds = 60.0;
     uint64_t seed = 0;
     bool seedGiven = false;
-    std::filesystem::path corpus = ORVALENT_FUZZ_CORPUS_DIR;
+    std::filesystem::path corpus = testpaths::fuzzCorpusDir;
     std::filesystem::path writeSeeds;
     std::filesystem::path replay;
 };

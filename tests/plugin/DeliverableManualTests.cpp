@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Vst3TestHost.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@ const juce::StringArray manualCodes { "en", "ru", "jp", "pt", "de", "es", "fr" }
 
 juce::File manualSources()
 {
-    // ORVALENT_TEST_DATA_DIR is <repository>/tests/plugin/data.
-    return juce::File (ORVALENT_TEST_DATA_DIR)
+    // testpaths::dataDir is <repository>/tests/plugin/data.
+    return juce::File (testpaths::dataDir)
         .getParentDirectory()
         .getParentDirectory()
         .getParentDirectory()
@@ -85,7 +86,7 @@ juce::String receiveCommand (int fd, int timeoutMs)
 TEST (DeliverableManual, EachModuleHasTheManualBesideIt)
 {
     expectManualFolder (vst3test::getBundle().getChildFile ("Contents/x86_64-linux/manual"));
-    expectManualFolder (juce::File (ORVALENT_STANDALONE_PROGRAM).getSiblingFile ("manual"));
+    expectManualFolder (juce::File (testpaths::standaloneProgram).getSiblingFile ("manual"));
 }
 
 // The standalone program's web view runs in a copy of the program started with "--juce-gtkwebkitfork-child":
@@ -104,7 +105,7 @@ TEST (DeliverableManual, TheStandaloneProgramServesAsItsOwnWebViewProcess)
     const auto home =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("webchild", "");
     home.createDirectory();
-    const auto program = juce::File (ORVALENT_STANDALONE_PROGRAM).getFullPathName();
+    const auto program = juce::File (testpaths::standaloneProgram).getFullPathName();
     const auto inArg = juce::String (toChild[0]), outArg = juce::String (fromChild[1]);
     const char* argv[] { program.toRawUTF8(), "--juce-gtkwebkitfork-child", inArg.toRawUTF8(), outArg.toRawUTF8(),
                          nullptr };

@@ -13,8 +13,8 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
+constexpr double editorSampleRate = 48000.0;
+constexpr int editorBlockSize = 256;
 
 /**
     Host applications swallow X errors (JUCE installs such a handler for its own applications); a bare test
@@ -46,9 +46,9 @@ public:
             [this]
             {
                 juce::Random random (11);
-                juce::AudioBuffer<float> block (2, blockSize);
+                juce::AudioBuffer<float> block (2, editorBlockSize);
                 juce::MidiBuffer midi;
-                for (juce::int64 position = 0; ! stopRequested.load(); position += blockSize)
+                for (juce::int64 position = 0; ! stopRequested.load(); position += editorBlockSize)
                 {
                     vst3test::fillBlock (block, vst3test::Signal::noise, position, random);
                     instance.processBlock (block, midi);
@@ -146,10 +146,10 @@ protected:
             GTEST_SKIP() << "needs an X display: run the tests under xvfb-run";
         ignoreXErrorsAsHostsDo();
 
-        instance = vst3test::createInstance (sampleRate, blockSize);
+        instance = vst3test::createInstance (editorSampleRate, editorBlockSize);
         ASSERT_NE (instance, nullptr);
         ASSERT_TRUE (instance->hasEditor());
-        instance->prepareToPlay (sampleRate, blockSize);
+        instance->prepareToPlay (editorSampleRate, editorBlockSize);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> instance;

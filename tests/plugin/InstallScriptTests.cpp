@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "Vst3TestHost.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 
@@ -11,10 +12,10 @@
 
 namespace
 {
-// ORVALENT_TEST_DATA_DIR is <repository>/tests/plugin/data.
+// testpaths::dataDir is <repository>/tests/plugin/data.
 juce::File repository()
 {
-    return juce::File (ORVALENT_TEST_DATA_DIR).getParentDirectory().getParentDirectory().getParentDirectory();
+    return juce::File (testpaths::dataDir).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
 // The bundle is <build>/plugin/OrvalentCrossfeed2_artefacts/<configuration>/VST3/<bundle>.

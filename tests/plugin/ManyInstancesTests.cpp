@@ -14,7 +14,7 @@ namespace
 {
 constexpr int numInstances = 16;
 constexpr int numAudioThreads = 4;
-constexpr int blockSize = 128;
+constexpr int instanceBlockSize = 128;
 constexpr int blocksPerInstance = 200;
 constexpr double sampleRates[] = { 44100.0, 48000.0, 88200.0, 96000.0 };
 
@@ -22,12 +22,12 @@ constexpr double sampleRates[] = { 44100.0, 48000.0, 88200.0, 96000.0 };
 juce::String processInTurn (const std::vector<juce::AudioPluginInstance*>& slice, int seed)
 {
     juce::Random random (seed);
-    juce::AudioBuffer<float> block (2, blockSize);
+    juce::AudioBuffer<float> block (2, instanceBlockSize);
     juce::MidiBuffer midi;
     for (int i = 0; i < blocksPerInstance; ++i)
         for (auto* instance : slice)
         {
-            vst3test::fillBlock (block, vst3test::Signal::noise, (juce::int64) i * blockSize, random);
+            vst3test::fillBlock (block, vst3test::Signal::noise, (juce::int64) i * instanceBlockSize, random);
             instance->processBlock (block, midi);
             if (auto bad = vst3test::findBadSample (block, false); bad.isNotEmpty())
                 return instance->getName() + " block " + juce::String (i) + ": " + bad;
@@ -42,9 +42,9 @@ TEST (Vst3ManyInstances, SixteenProcessTogetherAndGoInRandomOrder)
     for (int i = 0; i < numInstances; ++i)
     {
         const auto rate = sampleRates[(size_t) i % std::size (sampleRates)];
-        auto instance = vst3test::createInstance (rate, blockSize);
+        auto instance = vst3test::createInstance (rate, instanceBlockSize);
         ASSERT_NE (instance, nullptr) << "instance " << i;
-        instance->prepareToPlay (rate, blockSize);
+        instance->prepareToPlay (rate, instanceBlockSize);
         instances.push_back (std::move (instance));
     }
 
@@ -90,8 +90,8 @@ TEST (Vst3ManyInstances, SixteenProcessTogetherAndGoInRandomOrder)
     }
 
     // The shared services come back for the next instance after the last one has gone.
-    auto next = vst3test::createInstance (48000.0, blockSize);
+    auto next = vst3test::createInstance (48000.0, instanceBlockSize);
     ASSERT_NE (next, nullptr);
-    next->prepareToPlay (48000.0, blockSize);
+    next->prepareToPlay (48000.0, instanceBlockSize);
     EXPECT_EQ (processInTurn ({ next.get() }, 7), "");
 }

@@ -13,7 +13,7 @@ namespace
 {
 using vst3test::Signal;
 
-constexpr double sampleRates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+constexpr double gridSampleRates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
 
 /** One way of cutting the stream into blocks: a fixed size, or sizes varying up to the prepared maximum. */
 struct BlockPlan
@@ -119,6 +119,6 @@ TEST_P (ProcessingGrid, DenormalInputLeavesNoSubnormalOutput)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (SampleRates, ProcessingGrid, ::testing::ValuesIn (sampleRates),
+INSTANTIATE_TEST_SUITE_P (SampleRates, ProcessingGrid, ::testing::ValuesIn (gridSampleRates),
                           [] (const ::testing::TestParamInfo<double>& rate)
                           { return std::to_string ((int) rate.param) + "Hz"; });

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -6,7 +7,7 @@
 namespace
 {
 // The bundle a user installs, as the build produced it.
-const juce::File bundle { ORVALENT_VST3_BUNDLE };
+const juce::File bundle { testpaths::vst3Bundle };
 
 class Vst3Host : public ::testing::Test
 {

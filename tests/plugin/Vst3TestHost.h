@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 namespace vst3test
 {
 /** The bundle a user installs, as the build produced it. */
-inline juce::File getBundle() { return juce::File { ORVALENT_VST3_BUNDLE }; }
+inline juce::File getBundle() { return juce::File { testpaths::vst3Bundle }; }
 
 /** The bundle's one plug-in description, read once per test program. */
 inline const juce::PluginDescription* getDescription()

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "IsolatedHome.h"
 #include "MigrationTestSupport.h"
 #include "PresetTestSupport.h"
@@ -312,7 +313,7 @@ TEST (MigrationFileStore, OfTwoProcessesBreakingOneStaleLockExactlyOneHoldsIt)
         {
             auto* racer = racers.add (new juce::ChildProcess());
             ASSERT_TRUE (racer->start (juce::StringArray {
-                ORVALENT_PRESET_HELPER, "migration-lock", go.getFullPathName(),
+                testpaths::presetHelper, "migration-lock", go.getFullPathName(),
                 markers.getChildFile ("result" + juce::String (round) + "-" + juce::String (i)).getFullPathName() }));
         }
         ASSERT_TRUE (go.create().wasOk());

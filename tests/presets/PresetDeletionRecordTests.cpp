@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "PresetTestSupport.h"
 #include "TestSupport.h"
 #include "presets/PresetDeletionRecord.h"
@@ -19,7 +20,7 @@ juce::File freshRecord()
     return record;
 }
 
-juce::Array<juce::File> corruptCopies()
+juce::Array<juce::File> corruptRecordCopies()
 {
     const auto record = getPresetDeletionRecordFile();
     return record.getParentDirectory().findChildFiles (juce::File::findFiles, false, "preset_deletions.json.corrupt-*");
@@ -86,7 +87,7 @@ TEST (PresetDeletionRecord, AStringListBecomesAnArrayAndOtherMembersStayInOrder)
     EXPECT_TRUE (appendPresetDeletion (uuidA));
     EXPECT_EQ (describeRecord(), "owner,deleted_uuids,count,deleted_at\n" + uuidA + "\n" + uuidA + " str True\n");
     EXPECT_EQ (juce::JSON::parse (record)["owner"].toString(), "another program");
-    EXPECT_TRUE (corruptCopies().isEmpty());
+    EXPECT_TRUE (corruptRecordCopies().isEmpty());
 }
 
 TEST (PresetDeletionRecord, AnUnreadableRecordIsMovedAsideAndANewOneStarted)
@@ -109,7 +110,7 @@ TEST (PresetDeletionRecord, AnUnreadableRecordIsMovedAsideAndANewOneStarted)
 
         EXPECT_TRUE (appendPresetDeletion (uuidB));
 
-        const auto aside = corruptCopies();
+        const auto aside = corruptRecordCopies();
         ASSERT_EQ (aside.size(), 1);
         EXPECT_TRUE (
             aside[0].getFileName().fromFirstOccurrenceOf ("corrupt-", false, false).containsOnly ("0123456789"));
@@ -145,7 +146,7 @@ TEST (PresetDeletionRecord, AFolderInTheRecordsPlaceFailsAndStays)
 
     EXPECT_FALSE (appendPresetDeletion (uuidA));
     EXPECT_TRUE (record.getChildFile ("inside").existsAsFile());
-    EXPECT_TRUE (corruptCopies().isEmpty());
+    EXPECT_TRUE (corruptRecordCopies().isEmpty());
     freshRecord();
 }
 
@@ -164,7 +165,7 @@ TEST (PresetDeletionRecord, TwoProcessesAppendingAtOnceAreBothRecorded)
     {
         // The record has been read; the second process now reads it as well unless the lock holds it off.
         started = secondProcess.start (
-            juce::StringArray { ORVALENT_PRESET_HELPER, "append", uuidB, markers.getFullPathName() });
+            juce::StringArray { testpaths::presetHelper, "append", uuidB, markers.getFullPathName() });
         secondWasWaiting =
             started && testsupport::pumpUntil ([&] { return markers.getChildFile ("waiting").exists(); }, 20000);
     };

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "PresetTestSupport.h"
 #include "platform/DataFolders.h"
 #include "presets/PresetFolders.h"
@@ -46,7 +47,7 @@ std::set<juce::String> childFolderNames (const juce::File& folder)
 /** Runs the helper's folder mode with HOME set to the given text; returns its output lines. */
 juce::StringArray runFolderHelper (const juce::String& home, const juce::StringArray& groupIds)
 {
-    juce::StringArray command { "/usr/bin/env", "HOME=" + home, ORVALENT_PRESET_HELPER, "folders" };
+    juce::StringArray command { "/usr/bin/env", "HOME=" + home, testpaths::presetHelper, "folders" };
     command.addArray (groupIds);
 
     juce::ChildProcess helper;

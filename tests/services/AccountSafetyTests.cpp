@@ -66,7 +66,7 @@ private:
     std::string logged, captured;
 };
 
-double secondsSince (std::chrono::steady_clock::time_point start)
+double secondsElapsedSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
@@ -182,7 +182,7 @@ TEST_F (AccountServerTest, CancellingEndsAStalledRequestWithOneNetworkFailure)
     const auto start = std::chrono::steady_clock::now();
     dispatcher.cancelPendingTasks();
     EXPECT_TRUE (pumpUntil ([&] { return signIn.count() == 1 && device.count() == 1; }, 5000));
-    EXPECT_LT (secondsSince (start), 5.0) << "the time-outs are 15 and 20 s";
+    EXPECT_LT (secondsElapsedSince (start), 5.0) << "the time-outs are 15 and 20 s";
 
     EXPECT_EQ (signIn.wait(), std::make_tuple (false, juce::String ("Network error")));
     const auto [ok, session, message] = device.wait();
@@ -229,7 +229,7 @@ TEST (AccountDispatcherLifetime, ATaskRunningWhenTheDispatcherGoesFinishesSafely
 
     const auto start = std::chrono::steady_clock::now();
     dispatcher.reset();
-    EXPECT_LT (secondsSince (start), 5.0);
+    EXPECT_LT (secondsElapsedSince (start), 5.0);
     EXPECT_EQ (signIn.count(), 1u) << "the running requests ended with their completions";
     EXPECT_EQ (registering.count(), 1u);
     EXPECT_EQ (std::get<1> (signIn.wait()), "Network error");

@@ -1,4 +1,5 @@
 #include "ParameterTable.h"
+#include "TestPaths.h"
 
 #include <fstream>
 #include <sstream>
@@ -21,7 +22,7 @@ float number (const std::string& text, float fallback) { return text.empty() ? f
 std::vector<Row> readTable()
 {
     std::vector<Row> rows;
-    std::ifstream file (ORVALENT_SUPPORT_DATA_DIR "/parameter_table.tsv");
+    std::ifstream file (std::string (testpaths::supportDataDir) + "/parameter_table.tsv");
     std::string line;
     while (std::getline (file, line))
     {

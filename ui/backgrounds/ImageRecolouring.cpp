@@ -8,7 +8,7 @@ namespace
 constexpr int numHueBins = 36;
 constexpr float minimumSampleWeight = 0.04f;
 
-float clamp01 (float value) noexcept { return juce::jlimit (0.0f, 1.0f, value); }
+float clampUnit (float value) noexcept { return juce::jlimit (0.0f, 1.0f, value); }
 
 /** Into [-0.5, 0.5]. */
 float wrapHalf (float value) noexcept
@@ -59,8 +59,8 @@ HueCluster makeCluster (float hue, float saturation, float brightness, float wei
 {
     HueCluster cluster;
     cluster.hue = hue;
-    cluster.saturation = clamp01 (saturation);
-    cluster.brightness = clamp01 (brightness);
+    cluster.saturation = clampUnit (saturation);
+    cluster.brightness = clampUnit (brightness);
     cluster.weight = weight;
     cluster.colour = juce::Colour (cluster.hue, cluster.saturation, cluster.brightness, (juce::uint8) 255);
     return cluster;
@@ -111,7 +111,7 @@ juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, f
             auto colour = data.getPixelColour (x, y);
             auto alpha = colour.getAlpha();
             if (adjustAlpha)
-                alpha = (juce::uint8) juce::roundToInt (clamp01 ((float) alpha / 255.0f * alphaGain) * 255.0f);
+                alpha = (juce::uint8) juce::roundToInt (clampUnit ((float) alpha / 255.0f * alphaGain) * 255.0f);
             if (adjustBrightness)
             {
                 float h, s, b;
@@ -193,7 +193,7 @@ HueAnalysis analyseImageHues (const juce::Image& image)
     {
         if (group.weight <= 0.0)
             return HueCluster {};
-        return makeCluster (clamp01 ((float) (group.hue / group.weight)), (float) (group.saturation / group.weight),
+        return makeCluster (clampUnit ((float) (group.hue / group.weight)), (float) (group.saturation / group.weight),
                             (float) (group.brightness / group.weight), (float) group.weight);
     };
     analysis.dark = toCluster (dark);
@@ -256,8 +256,8 @@ juce::Image remapImageColours (const juce::Image& source, const HueAnalysis& ana
             const auto nd = wd / (wd + wl);
             const auto nl = wl / (wd + wl);
             const auto newHue = wrapUnit (h + nd * darkShift + nl * lightShift);
-            const auto newSaturation = clamp01 ((nl * lightRatio + nd * darkRatio) * s);
-            const auto newBrightness = clamp01 (b * brightnessGain);
+            const auto newSaturation = clampUnit ((nl * lightRatio + nd * darkRatio) * s);
+            const auto newBrightness = clampUnit (b * brightnessGain);
             data.setPixelColour (x, y, juce::Colour (newHue, newSaturation, newBrightness, colour.getAlpha()));
         }
     }

@@ -1,6 +1,7 @@
 // Layout of the main editor: bars, navigation column, main area, right column and its divider.
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/editor/EditorSizeKeys.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/editor/BottomBarPanel.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
@@ -14,9 +15,6 @@
 
 namespace
 {
-const juce::Identifier mainWidthKey ("ui_editor_main_w");
-const juce::Identifier mainHeightKey ("ui_editor_main_h");
-const juce::Identifier rightColumnWidthKey ("ui_editor_right_column_width");
 
 constexpr int barHeight = 40;
 constexpr int columnGap = 10;
@@ -290,13 +288,13 @@ void NEVOLimiterAudioProcessorEditorV2::persistEditorSize()
 
     lastSavedWidth = w;
     lastSavedHeight = h;
-    parameterTree.state.setProperty (mainWidthKey, w, nullptr);
-    parameterTree.state.setProperty (mainHeightKey, h, nullptr);
+    parameterTree.state.setProperty (EditorSizeKeys::mainWidth, w, nullptr);
+    parameterTree.state.setProperty (EditorSizeKeys::mainHeight, h, nullptr);
 }
 
 void NEVOLimiterAudioProcessorEditorV2::persistRightColumnWidth()
 {
-    parameterTree.state.setProperty (rightColumnWidthKey, rightColumnWidth, nullptr);
+    parameterTree.state.setProperty (EditorSizeKeys::rightColumnWidth, rightColumnWidth, nullptr);
 }
 
 int NEVOLimiterAudioProcessorEditorV2::computeMinimumWidth() const noexcept

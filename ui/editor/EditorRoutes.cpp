@@ -1,6 +1,7 @@
 // Routes and panel visibility of the main editor, and their persistence.
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/editor/EditorSizeKeys.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/editor/NavigationPanel.h"
 #include "ui/foundation/MessageThreadPost.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-const juce::Identifier rightColumnWidthKey ("ui_editor_right_column_width");
 const juce::Identifier lastRouteKey ("ui_editor_last_main_route");
 const juce::Identifier crossfeedVisualsKey ("ui_editor_crossfeed_visuals");
 
@@ -217,7 +217,7 @@ void NEVOLimiterAudioProcessorEditorV2::persistMainRoute()
 void NEVOLimiterAudioProcessorEditorV2::restoreLayoutState()
 {
     const auto& state = parameterTree.state;
-    rightColumnWidth = juce::jlimit (240, 700, (int) state.getProperty (rightColumnWidthKey, 600));
+    rightColumnWidth = juce::jlimit (240, 700, (int) state.getProperty (EditorSizeKeys::rightColumnWidth, 600));
 
     const auto route = mainRouteFromString (state.getProperty (lastRouteKey).toString());
     restoredRouteValid = route.has_value();

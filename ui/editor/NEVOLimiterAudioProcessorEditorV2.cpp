@@ -1,4 +1,5 @@
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
+#include "ui/editor/EditorSizeKeys.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "services/ui/VersionManager.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-const juce::Identifier mainWidthKey ("ui_editor_main_w");
-const juce::Identifier mainHeightKey ("ui_editor_main_h");
 
 bool onMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
 
@@ -107,8 +106,8 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     locale.addListener (this);
 
     {
-        const int w = parameterTree.state.getProperty (mainWidthKey, 0);
-        const int h = parameterTree.state.getProperty (mainHeightKey, 0);
+        const int w = parameterTree.state.getProperty (EditorSizeKeys::mainWidth, 0);
+        const int h = parameterTree.state.getProperty (EditorSizeKeys::mainHeight, 0);
         const auto aspect = h > 0 ? (double) w / (double) h : 0.0;
         const bool valid = w >= minimumSavedWidth && h >= minimumSavedHeight && w <= maximumWidth &&
                            h <= maximumHeight && aspect >= 1.0 && aspect <= 2.4;

@@ -177,3 +177,8 @@ bool LocaleManager::isRegistered (std::uint64_t registration) const
     return std::any_of (listeners.begin(), listeners.end(),
                         [registration] (const auto& entry) { return entry.first == registration; });
 }
+
+juce::String tr (const char* key)
+{
+    return key == nullptr ? juce::String() : LocaleManager::getInstance().translate (juce::String (key));
+}

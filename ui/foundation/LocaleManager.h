@@ -96,3 +96,6 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (LocaleManager)
     JUCE_DECLARE_NON_COPYABLE (LocaleManager)
 };
+
+/** The text of a key in the current language (LocaleManager::getInstance().translate); no key gives an empty text. */
+juce::String tr (const char* key);

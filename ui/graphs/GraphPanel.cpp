@@ -1,4 +1,5 @@
 #include "ui/graphs/GraphPanel.h"
+#include "ui/graphs/LoudnessSwitchId.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/editor/ColumnResizeDividerComponent.h"
@@ -26,7 +27,6 @@
 
 namespace
 {
-const juce::String loudnessEnabledId { "loudnessMeterEnabled" };
 constexpr int spectrogramKind = (int) GraphKind::spectrogram;
 constexpr int loudnessKind = (int) GraphKind::loudness;
 constexpr int pickerInset = 10;

@@ -13,7 +13,6 @@ constexpr int headerHeight = 24;
 constexpr int headerGap = 4;
 constexpr int buttonGap = 4;
 
-juce::String translated (const char* key) { return LocaleManager::getInstance().translate (key); }
 } // namespace
 
 GraphPanel::GraphTile::GraphTile (GraphKind graphKind, const juce::String& title,
@@ -86,12 +85,12 @@ void GraphPanel::GraphTile::clearCallbacks()
 void GraphPanel::GraphTile::updateTexts (const juce::String& title)
 {
     titleLabel.setText (title, juce::dontSendNotification);
-    titleLabel.setTooltip (translated ("graphpanel_move_tooltip"));
-    openButton->setStateTexts (translated ("graphpanel_open_button"), translated ("graphpanel_open_button"));
-    openButton->setTooltip (translated ("graphpanel_open_tooltip"));
-    lockButton->setStateTexts (translated ("graphpanel_lock_button"), translated ("graphpanel_lock_button"));
-    lockButton->setTooltip (translated ("graphpanel_lock_tooltip"));
-    removeButton->setTooltip (translated ("graphpanel_remove_tooltip"));
+    titleLabel.setTooltip (tr ("graphpanel_move_tooltip"));
+    openButton->setStateTexts (tr ("graphpanel_open_button"), tr ("graphpanel_open_button"));
+    openButton->setTooltip (tr ("graphpanel_open_tooltip"));
+    lockButton->setStateTexts (tr ("graphpanel_lock_button"), tr ("graphpanel_lock_button"));
+    lockButton->setTooltip (tr ("graphpanel_lock_tooltip"));
+    removeButton->setTooltip (tr ("graphpanel_remove_tooltip"));
 }
 
 void GraphPanel::GraphTile::setLockedState (bool shouldBeLocked)

@@ -1,4 +1,5 @@
 #include "ui/graphs/PostDSPEQGraphHost.h"
+#include "ui/graphs/LoudnessSwitchId.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/MessageThreadPost.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-const juce::String loudnessEnabledId { "loudnessMeterEnabled" };
 const char* const rowIds[] = { "vectorscope", "polarSample", "polarLevel", "fft", "spectrogram", "loudness" };
 constexpr int margin = 5;
 constexpr int gap = 8;

@@ -1,4 +1,5 @@
 #include "ui/graphs/WindowButtonPanel.h"
+#include "ui/graphs/LoudnessSwitchId.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/LanguageTexts.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-const juce::String loudnessEnabledId { "loudnessMeterEnabled" };
 constexpr int spectrogramIndex = 4;
 constexpr int leftColumnRows = 5;
 constexpr int rowHeight = 30;

@@ -9,8 +9,6 @@
 
 namespace
 {
-juce::String tr (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 const char* const backgroundStyleKeys[ColorPanel::numBackgroundStyles] {
     "colorpanel_background_style_orbs",
     "colorpanel_background_style_diamonds",

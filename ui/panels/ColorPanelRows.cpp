@@ -7,8 +7,6 @@
 
 namespace
 {
-juce::String tr (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 void configureNameLabels (juce::Component& row, juce::Label& name, juce::Label& description)
 {
     name.setFont (makeFont (14.0f, true));

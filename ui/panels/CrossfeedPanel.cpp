@@ -91,7 +91,6 @@ void styleResponseLegendLabel (juce::Label& label, const juce::String& text)
     label.setInterceptsMouseClicks (false, false);
 }
 
-juce::String translate (const char* key) { return LocaleManager::getInstance().translate (key); }
 } // namespace
 
 //==============================================================================
@@ -141,7 +140,7 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
     }
     for (int i = 0; i < numGraphs; ++i)
     {
-        styleResponseLegendLabel (legendLabels[(size_t) i], translate (legendKeys[i]));
+        styleResponseLegendLabel (legendLabels[(size_t) i], tr (legendKeys[i]));
         auto graph = std::make_unique<FilterGraphPanel> (crossfeedTree, nullptr, true, false);
         graph->setChannelsVisible (true, false);
         graphs[(size_t) i] = std::move (graph);
@@ -253,7 +252,7 @@ void CrossfeedPanel::createStateButton (std::unique_ptr<HorizontalButton>& butto
     button = std::make_unique<HorizontalButton> (id);
     button->setClickingTogglesState (true);
     button->setFontHeight (14.0f);
-    button->setStateTexts (translate (texts.offKey), translate (texts.onKey));
+    button->setStateTexts (tr (texts.offKey), tr (texts.onKey));
     auto* raw = button.get();
     button->onClick = [safe = juce::Component::SafePointer<CrossfeedPanel> (this), raw]
     {
@@ -386,7 +385,7 @@ void CrossfeedPanel::refreshTargetRateItems()
 {
     juce::StringArray texts;
     for (const auto* key : targetRateKeys)
-        texts.add (translate (key));
+        texts.add (tr (key));
 
     if (targetRateDropDown->getComboBox().getNumItems() > 0)
         targetRateDropDown->renameItems (texts);
@@ -426,19 +425,18 @@ void CrossfeedPanel::localeChanged()
         return;
 
     for (int i = 0; i < numGraphs; ++i)
-        legendLabels[(size_t) i].setText (translate (legendKeys[i]), juce::dontSendNotification);
+        legendLabels[(size_t) i].setText (tr (legendKeys[i]), juce::dontSendNotification);
     for (int i = 0; i < 3; ++i)
-        columnTitles[(size_t) i]->setText (translate (columnTitleKeys[i]));
-    regulateToggle->setLabelText (translate (regulateKey));
-    filterEnableToggle->setLabelText (translate (filterEnableKey));
-    approachButton->setStateTexts (translate ("crossfeedpanel_approach_modern"),
-                                   translate ("crossfeedpanel_approach_classic"));
-    warpButton->setStateTexts (translate ("crossfeedpanel_warping_v2"), translate ("crossfeedpanel_warping_v1"));
+        columnTitles[(size_t) i]->setText (tr (columnTitleKeys[i]));
+    regulateToggle->setLabelText (tr (regulateKey));
+    filterEnableToggle->setLabelText (tr (filterEnableKey));
+    approachButton->setStateTexts (tr ("crossfeedpanel_approach_modern"), tr ("crossfeedpanel_approach_classic"));
+    warpButton->setStateTexts (tr ("crossfeedpanel_warping_v2"), tr ("crossfeedpanel_warping_v1"));
     showStateText (*approachButton);
     showStateText (*warpButton);
     for (const auto& spec : knobSpecs)
         if (auto* knob = findKnob (spec.id))
-            knob->setLabelText (translate (spec.key));
+            knob->setLabelText (tr (spec.key));
     refreshTargetRateItems();
     applyTooltips();
     repaint();

@@ -103,8 +103,6 @@ const juce::Identifier forceVolumeId { forceVolumeSliderProperty };
 const juce::String bufferDefenseParameter { "buff_defense" };
 const juce::String animationParameter { "bgAnimationPaused" };
 
-juce::String tr (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 Migration::Registry* registryOf (juce::AudioProcessorValueTreeState& tree)
 {
     if (auto* processor = dynamic_cast<NEVOLimiterAudioProcessor*> (&tree.processor))

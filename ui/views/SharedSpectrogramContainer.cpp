@@ -9,9 +9,9 @@
 
 namespace
 {
-const char* const gearIcon =
+const char* const spectrogramGearIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="#ffffff" fill-rule="evenodd" d="M10.3 2h3.4l.5 2.6a7.6 7.6 0 0 1 1.9 1.1l2.5-.9 1.7 2.9-2 1.7a7.7 7.7 0 0 1 0 2.2l2 1.7-1.7 2.9-2.5-.9a7.6 7.6 0 0 1-1.9 1.1l-.5 2.6h-3.4l-.5-2.6a7.6 7.6 0 0 1-1.9-1.1l-2.5.9-1.7-2.9 2-1.7a7.7 7.7 0 0 1 0-2.2l-2-1.7 1.7-2.9 2.5.9a7.6 7.6 0 0 1 1.9-1.1zM12 8.6a3.4 3.4 0 1 0 0 6.8 3.4 3.4 0 0 0 0-6.8z"/></svg>)";
-const char* const closeIcon =
+const char* const spectrogramCloseIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path fill="none" stroke="#ffffff" stroke-width="2.4" stroke-linecap="round" d="M6 6l12 12M18 6L6 18"/></svg>)";
 
 // Captions stay white whatever the theme.
@@ -71,7 +71,7 @@ juce::StringArray settingItems (int index)
     }
 }
 
-juce::Colour scaledAlpha (juce::Colour colour, float factor)
+juce::Colour withScaledAlpha (juce::Colour colour, float factor)
 {
     return colour.withAlpha ((juce::uint8) std::min (255, juce::roundToInt ((float) colour.getAlpha() * factor)));
 }
@@ -301,7 +301,7 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
     const juce::Component::SafePointer<SharedSpectrogramContainer> safe (this);
 
     settingsButton = std::make_unique<ToggleIconButtonComponent>();
-    settingsButton->setIconSvg (gearIcon);
+    settingsButton->setIconSvg (spectrogramGearIcon);
     settingsButton->setIconPadding (4.0f);
     settingsButton->setClickingTogglesState (true);
     settingsButton->setTooltip (locale.translate ("spectrogram_settings_tooltip"));
@@ -321,7 +321,7 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
     closeButton = std::make_unique<ToggleIconButtonComponent>();
     closeButton->setButtonStyle (3);
     closeButton->setIconPadding (6.0f);
-    closeButton->setIconSvg (closeIcon);
+    closeButton->setIconSvg (spectrogramCloseIcon);
     closeButton->setClickingTogglesState (false);
     closeButton->setTooltip (locale.translate ("spectrogram_close_settings_tooltip"));
     closeButton->onClick = [safe]
@@ -683,15 +683,15 @@ void SharedSpectrogramContainer::ViewControlPanel::paint (juce::Graphics& g)
     if (w <= 0 || h <= 0)
         return;
 
-    juce::ColourGradient fill (scaledAlpha (ThemeColours::panelFillTop, 0.76f), 0, 0,
-                               scaledAlpha (ThemeColours::panelFillBottom, 0.76f), w, h, false);
+    juce::ColourGradient fill (withScaledAlpha (ThemeColours::panelFillTop, 0.76f), 0, 0,
+                               withScaledAlpha (ThemeColours::panelFillBottom, 0.76f), w, h, false);
     g.setGradientFill (fill);
     g.fillRoundedRectangle (0, 0, w, h, 15.0f);
 
-    juce::ColourGradient outline (scaledAlpha (ThemeColours::panelOutlineStart, 0.78f), 0, 0,
-                                  scaledAlpha (ThemeColours::panelOutlineEnd, 0.78f), w, h, false);
-    outline.addColour (0.08, scaledAlpha (ThemeColours::panelOutlineHighlight, 0.78f));
-    outline.addColour (0.87, scaledAlpha (ThemeColours::panelOutlineShade, 0.78f));
+    juce::ColourGradient outline (withScaledAlpha (ThemeColours::panelOutlineStart, 0.78f), 0, 0,
+                                  withScaledAlpha (ThemeColours::panelOutlineEnd, 0.78f), w, h, false);
+    outline.addColour (0.08, withScaledAlpha (ThemeColours::panelOutlineHighlight, 0.78f));
+    outline.addColour (0.87, withScaledAlpha (ThemeColours::panelOutlineShade, 0.78f));
     g.setGradientFill (outline);
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 15.0f, 1.4f);
 }
@@ -704,7 +704,7 @@ void SharedSpectrogramContainer::MiniSliderLnF::drawLinearSlider (juce::Graphics
     const float cy = (float) y + (float) height * 0.5f;
     const float fx = (float) x, fw = (float) width;
 
-    g.setColour (scaledAlpha (ThemeColours::sliderTrack, a));
+    g.setColour (withScaledAlpha (ThemeColours::sliderTrack, a));
     g.fillRoundedRectangle (fx, cy - 1.5f, fw, 3.0f, 1.5f);
 
     const auto& properties = slider.getProperties();
@@ -716,23 +716,24 @@ void SharedSpectrogramContainer::MiniSliderLnF::drawLinearSlider (juce::Graphics
         const float c = (float) juce::jlimit (0.0, 1.0, (centreValue - minimum) / (maximum - minimum));
         const float cx = fx + c * fw;
         const float thumbX = sliderPos < fx ? fx : std::min (fx + fw, sliderPos);
-        g.setColour (scaledAlpha (ThemeColours::sliderCentreMark, a));
+        g.setColour (withScaledAlpha (ThemeColours::sliderCentreMark, a));
         g.fillRect (cx - 0.75f, cy - 6.0f, 1.5f, 12.0f);
         if (std::abs (thumbX - cx) > 0.0f)
         {
-            g.setColour (scaledAlpha (thumbX >= cx ? ThemeColours::sliderFill : ThemeColours::sliderFillNegative, a));
+            g.setColour (
+                withScaledAlpha (thumbX >= cx ? ThemeColours::sliderFill : ThemeColours::sliderFillNegative, a));
             g.fillRoundedRectangle (std::min (cx, thumbX), cy - 1.5f, std::abs (thumbX - cx), 3.0f, 1.5f);
         }
     }
     else
     {
-        g.setColour (scaledAlpha (ThemeColours::sliderFill, a));
+        g.setColour (withScaledAlpha (ThemeColours::sliderFill, a));
         g.fillRoundedRectangle (fx, cy - 1.5f, juce::jlimit (0.0f, fw, sliderPos - fx), 3.0f, 1.5f);
     }
 
-    g.setColour (scaledAlpha (ThemeColours::sliderThumbRing, a));
+    g.setColour (withScaledAlpha (ThemeColours::sliderThumbRing, a));
     g.fillEllipse (sliderPos - 6.0f, cy - 6.0f, 12.0f, 12.0f);
-    g.setColour (scaledAlpha (ThemeColours::sliderThumbCore, a));
+    g.setColour (withScaledAlpha (ThemeColours::sliderThumbCore, a));
     g.fillEllipse (sliderPos - 5.0f, cy - 5.0f, 10.0f, 10.0f);
 }
 

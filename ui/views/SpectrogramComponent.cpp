@@ -793,7 +793,7 @@ juce::PathStrokeType roundStroke (float thickness)
     return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
 
-juce::Colour withAlphaByte (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
+juce::Colour withAlphaOf (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
 
 bool isFinite (juce::Point<float> p) { return std::isfinite (p.x) && std::isfinite (p.y); }
 
@@ -933,7 +933,7 @@ void SpectrogramComponent::drawStaticLayer (juce::Graphics& g, const ViewGeometr
 
     if (warpHandleHover)
     {
-        g.setColour (withAlphaByte (ThemeColours::primaryText, 5));
+        g.setColour (withAlphaOf (ThemeColours::primaryText, 5));
         g.fillRoundedRectangle (getWarpHandleArea (getHeight()).toFloat(), 2.0f);
     }
 
@@ -1156,7 +1156,7 @@ void SpectrogramComponent::drawGrid3D (juce::Graphics& g, const ViewGeometry& ge
         juce::ColourGradient gradientA (ThemeColours::analysisShade.withAlpha (0.3f), 0, 0,
                                         ThemeColours::analysisShade.withAlpha (0.08f), 1, 0, false);
         gradientA.addColour (0.4, ThemeColours::analysisTrace.withAlpha (0.07f));
-        gradientA.addColour (1.0, withAlphaByte (ThemeColours::analysisShade, 46));
+        gradientA.addColour (1.0, withAlphaOf (ThemeColours::analysisShade, 46));
         juce::ColourGradient gradientB (ThemeColours::analysisShade.withAlpha (0.0f), 0, 0,
                                         ThemeColours::analysisShade.withAlpha (0.22f), 1, 0, false);
         gradientB.addColour (0.41, ThemeColours::analysisShade.withAlpha (0.0f));
@@ -1184,7 +1184,7 @@ void SpectrogramComponent::drawGrid3D (juce::Graphics& g, const ViewGeometry& ge
         outline.lineTo (toScreenFast (1.0f, floorLevel, extent, geometry));
         outline.lineTo (toScreenFast (0.0f, floorLevel, extent, geometry));
         outline.closeSubPath();
-        g.setColour (withAlphaByte (ThemeColours::graphGrid, 66));
+        g.setColour (withAlphaOf (ThemeColours::graphGrid, 66));
         g.strokePath (outline, juce::PathStrokeType (1.0f));
     }
 
@@ -1217,7 +1217,7 @@ void SpectrogramComponent::drawGrid3D (juce::Graphics& g, const ViewGeometry& ge
             depthLines.lineTo (toScreenFast (x, level, extent, geometry));
         }
     }
-    g.setColour (withAlphaByte (ThemeColours::graphGrid, 82));
+    g.setColour (withAlphaOf (ThemeColours::graphGrid, 82));
     g.strokePath (depthLines, juce::PathStrokeType (0.65f));
 }
 
@@ -1243,13 +1243,13 @@ void SpectrogramComponent::drawBox (juce::Graphics& g, const ViewGeometry& geome
             edges.lineTo (toScreenFast (x, level, geometry.depthExtent, geometry));
         }
 
-    g.setColour (withAlphaByte (ThemeColours::analysisShade, 107));
+    g.setColour (withAlphaOf (ThemeColours::analysisShade, 107));
     g.strokePath (front, roundStroke (2.6f), juce::AffineTransform::translation (0.0f, 0.9f));
-    g.setColour (withAlphaByte (ThemeColours::graphGrid, 76));
+    g.setColour (withAlphaOf (ThemeColours::graphGrid, 76));
     g.strokePath (back, roundStroke (0.9f));
-    g.setColour (withAlphaByte (ThemeColours::graphGrid, 102));
+    g.setColour (withAlphaOf (ThemeColours::graphGrid, 102));
     g.strokePath (edges, roundStroke (0.95f));
-    g.setColour (withAlphaByte (ThemeColours::graphGrid, 153));
+    g.setColour (withAlphaOf (ThemeColours::graphGrid, 153));
     g.strokePath (front, roundStroke (1.2f));
 }
 
@@ -1275,16 +1275,16 @@ void SpectrogramComponent::drawAxesAndLabels (juce::Graphics& g, const ViewGeome
         axis.startNewSubPath (toScreenFast (x, floorLevel, 0.0f, geometry));
         axis.lineTo (toScreenFast (x, floorLevel, extent, geometry));
     }
-    g.setColour (withAlphaByte (ThemeColours::analysisShade, 107));
+    g.setColour (withAlphaOf (ThemeColours::analysisShade, 107));
     g.strokePath (axis, roundStroke (2.35f), juce::AffineTransform::translation (0.0f, 0.8f));
-    g.setColour (withAlphaByte (ThemeColours::primaryText, 117));
+    g.setColour (withAlphaOf (ThemeColours::primaryText, 117));
     g.strokePath (axis, roundStroke (1.25f));
 
     const float fontHeight = getLabelFontHeight();
     const float w = fontHeight / 12.0f;
     const int lh = juce::roundToInt (16.0f * w), lw = juce::roundToInt (40.0f * w);
     const int e = juce::roundToInt (48.0f * w), g6 = juce::roundToInt (6.0f * w), g4 = juce::roundToInt (4.0f * w);
-    g.setColour (withAlphaByte (ThemeColours::primaryText, 158));
+    g.setColour (withAlphaOf (ThemeColours::primaryText, 158));
     g.setFont (makeFont (fontHeight));
 
     std::vector<juce::Rectangle<int>> levelRects;

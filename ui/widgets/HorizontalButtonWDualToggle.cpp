@@ -15,7 +15,7 @@ juce::String iconSvg (const char* firstPath, const char* data)
 
 constexpr const char* plainBox = "M0 0h24v24H0z";
 
-juce::ColourGradient gradient (juce::Colour a, juce::Colour b, juce::Rectangle<float> r)
+juce::ColourGradient diagonalGradient (juce::Colour a, juce::Colour b, juce::Rectangle<float> r)
 {
     return juce::ColourGradient (a, r.getX(), r.getY(), b, r.getRight(), r.getBottom(), false);
 }
@@ -367,15 +367,15 @@ void HorizontalButtonWDualToggle::paintButton (juce::Graphics& g, bool highlight
 
     const juce::Rectangle<float> inset (0.7f, 0.7f, juce::jmax (W - 1.4f, 0.0f), juce::jmax (H - 1.4f, 0.0f));
     if (on)
-        g.setGradientFill (gradient (accentPrimaryA85V8, accentPrimaryBrightA75V3, whole));
+        g.setGradientFill (diagonalGradient (accentPrimaryA85V8, accentPrimaryBrightA75V3, whole));
     else if (pillHover)
-        g.setGradientFill (gradient (accentPrimaryA75V3, accentPrimaryBrightA65, whole));
+        g.setGradientFill (diagonalGradient (accentPrimaryA75V3, accentPrimaryBrightA65, whole));
     else
         g.setColour (backgroundTintedV5);
     g.fillRoundedRectangle (inset, H / 2.0f);
 
-    g.setGradientFill (on ? gradient (secondaryA310bdV2, secondary5c1ce3V2, whole)
-                          : gradient (accentSecondaryV6, accentPrimaryV21, whole));
+    g.setGradientFill (on ? diagonalGradient (secondaryA310bdV2, secondary5c1ce3V2, whole)
+                          : diagonalGradient (accentSecondaryV6, accentPrimaryV21, whole));
     g.drawRoundedRectangle (inset, H / 2.0f, 1.4f);
 
     if (captionText.isNotEmpty() && captionArea.getWidth() >= 1 && captionArea.getHeight() >= 1)
@@ -448,12 +448,12 @@ void HorizontalButtonWDualToggle::drawIconControl (juce::Graphics& g, juce::Rect
         g.fillEllipse (j);
         if (state || hover)
         {
-            g.setGradientFill (state ? gradient (accentPrimaryA85V8, accentPrimaryBrightA75V3, r)
-                                     : gradient (accentPrimaryA50, accentPrimaryBrightA40, r));
+            g.setGradientFill (state ? diagonalGradient (accentPrimaryA85V8, accentPrimaryBrightA75V3, r)
+                                     : diagonalGradient (accentPrimaryA50, accentPrimaryBrightA40, r));
             g.fillEllipse (j);
         }
-        g.setGradientFill (state ? gradient (secondaryA310bdV2, secondary5c1ce3V2, r)
-                                 : gradient (accentSecondaryV6, accentPrimaryV21, r));
+        g.setGradientFill (state ? diagonalGradient (secondaryA310bdV2, secondary5c1ce3V2, r)
+                                 : diagonalGradient (accentSecondaryV6, accentPrimaryV21, r));
         g.drawEllipse (j, 1.4f);
     }
 

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "../MigrationTestSupport.h"
 #include "TestSupport.h"
 #include "presets/ui/MigrationDialog.h"
@@ -11,8 +12,6 @@ using namespace migrationtest;
 
 namespace
 {
-juce::String tr (const char* key) { return LocaleManager::getInstance().translate (key); }
-
 struct DialogFixture
 {
     DialogFixture()
@@ -92,7 +91,7 @@ MigrationDialog::Row& row (MigrationDialog::Card& card, const std::string& key, 
 
 void saveMigrationPng (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("migration");
+    const auto folder = juce::File (testpaths::screenshotDir).getChildFile ("migration");
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();

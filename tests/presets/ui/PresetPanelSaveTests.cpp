@@ -7,7 +7,7 @@ using namespace presetuitest;
 
 namespace
 {
-juce::File limiterUserFolder (const char* group)
+juce::File userLimiterFolder (const char* group)
 {
     return PresetGroupDirectories::getInstance().getUserDirectoryForGroup (group);
 }
@@ -17,14 +17,14 @@ struct SaveFixture : PanelFixture
     SaveFixture()
     {
         for (const auto* group : { "SIMPLE_L1", "SIMPLE_L2", "DRIVE_REDUCTION" })
-            limiterUserFolder (group).deleteRecursively();
+            userLimiterFolder (group).deleteRecursively();
         open();
     }
 
     ~SaveFixture()
     {
         for (const auto* group : { "SIMPLE_L1", "SIMPLE_L2", "DRIVE_REDUCTION" })
-            limiterUserFolder (group).deleteRecursively();
+            userLimiterFolder (group).deleteRecursively();
     }
 
     juce::String noticeTitle() const { return panel->noticeDialog ? panel->noticeDialog->getTitleText() : "<none>"; }
@@ -63,15 +63,15 @@ TEST (PresetPanelSave, NamesWithForbiddenCharactersAreRefused)
         EXPECT_EQ (f.noticeTitle(), "Save Error") << name;
         EXPECT_EQ (f.noticeMessage(), "Preset name contains invalid characters") << name;
     }
-    EXPECT_TRUE (findPresetFilesIn (limiterUserFolder ("SIMPLE_L1")).isEmpty());
-    EXPECT_TRUE (findPresetFilesIn (limiterUserFolder ("SIMPLE_L2")).isEmpty());
+    EXPECT_TRUE (findPresetFilesIn (userLimiterFolder ("SIMPLE_L1")).isEmpty());
+    EXPECT_TRUE (findPresetFilesIn (userLimiterFolder ("SIMPLE_L2")).isEmpty());
 }
 
 TEST (PresetPanelSave, TheDriveEditorTypeSavesIntoTheDriveReductionGroup)
 {
     SaveFixture f;
     f.save ("Push", "DRIVE_REDUCTION_EDITOR");
-    const auto xml = onlyPresetIn (limiterUserFolder ("DRIVE_REDUCTION"));
+    const auto xml = onlyPresetIn (userLimiterFolder ("DRIVE_REDUCTION"));
     ASSERT_NE (xml, nullptr) << f.noticeMessage();
     EXPECT_EQ (xml->getStringAttribute ("category"), "DRIVE_REDUCTION");
     EXPECT_EQ (xml->getStringAttribute ("lookupId"), "DRIVE_REDUCTION");
@@ -111,14 +111,14 @@ TEST (PresetPanelSave, AColumnSaveWritesItsColumnAndThenTheOtherOne)
 {
     SaveFixture f;
     f.save ("Warm", "SIMPLE", true);
-    const auto main = onlyPresetIn (limiterUserFolder ("SIMPLE_L1"));
+    const auto main = onlyPresetIn (userLimiterFolder ("SIMPLE_L1"));
     ASSERT_NE (main, nullptr) << f.noticeMessage();
     EXPECT_EQ (main->getStringAttribute ("category"), "SIMPLE_L1");
     EXPECT_EQ (main->getStringAttribute ("description"), "User SIMPLE_L1 preset");
     const auto count = (int) getPresetGroup ("SIMPLE_L1").parameterIds.size();
     EXPECT_EQ (f.noticeMessage(), "Preset 'Warm' saved successfully\n(" + juce::String (count) + " parameters)");
 
-    const auto linked = findPresetFileByName (limiterUserFolder ("SIMPLE_L2"), "Warm");
+    const auto linked = findPresetFileByName (userLimiterFolder ("SIMPLE_L2"), "Warm");
     ASSERT_TRUE (linked.existsAsFile());
     EXPECT_EQ (readPresetXml (linked)->getStringAttribute ("syncedFrom"), "SIMPLE_L1");
 }
@@ -126,9 +126,9 @@ TEST (PresetPanelSave, AColumnSaveWritesItsColumnAndThenTheOtherOne)
 TEST (PresetPanelSave, CancellingTheOverwriteQuestionChangesNeitherColumn)
 {
     SaveFixture f;
-    const auto mainFile = writePreset (limiterUserFolder ("SIMPLE_L1").getChildFile ("Warm.xml"),
+    const auto mainFile = writePreset (userLimiterFolder ("SIMPLE_L1").getChildFile ("Warm.xml"),
                                        { { "name", "Warm" }, { "preset_uuid", uuidA }, { "version", "3" } });
-    const auto otherFile = writePreset (limiterUserFolder ("SIMPLE_L2").getChildFile ("Warm.xml"),
+    const auto otherFile = writePreset (userLimiterFolder ("SIMPLE_L2").getChildFile ("Warm.xml"),
                                         { { "name", "Warm" }, { "preset_uuid", uuidB }, { "version", "5" } });
     const auto mainBefore = mainFile.loadFileAsString(), otherBefore = otherFile.loadFileAsString();
 
@@ -141,25 +141,25 @@ TEST (PresetPanelSave, CancellingTheOverwriteQuestionChangesNeitherColumn)
     EXPECT_EQ (f.panel->confirmDialog, nullptr);
     EXPECT_EQ (mainFile.loadFileAsString(), mainBefore);
     EXPECT_EQ (otherFile.loadFileAsString(), otherBefore);
-    EXPECT_EQ (findPresetFilesIn (limiterUserFolder ("SIMPLE_L1")).size(), 1);
-    EXPECT_EQ (findPresetFilesIn (limiterUserFolder ("SIMPLE_L2")).size(), 1);
+    EXPECT_EQ (findPresetFilesIn (userLimiterFolder ("SIMPLE_L1")).size(), 1);
+    EXPECT_EQ (findPresetFilesIn (userLimiterFolder ("SIMPLE_L2")).size(), 1);
 }
 
 TEST (PresetPanelSave, OverwritingKeepsTheUuidRaisesTheVersionAndMovesToTheCanonicalName)
 {
     SaveFixture f;
-    const auto oldFile = writePreset (limiterUserFolder ("SIMPLE_L1").getChildFile ("old name.xml"),
+    const auto oldFile = writePreset (userLimiterFolder ("SIMPLE_L1").getChildFile ("old name.xml"),
                                       { { "name", "Warm" }, { "preset_uuid", uuidA }, { "version", "3" } });
     f.save ("Warm", "SIMPLE", true);
     f.answer (true);
 
     EXPECT_FALSE (oldFile.exists());
-    const auto canonical = limiterUserFolder ("SIMPLE_L1").getChildFile (makePresetFileName ("Warm", uuidA));
+    const auto canonical = userLimiterFolder ("SIMPLE_L1").getChildFile (makePresetFileName ("Warm", uuidA));
     ASSERT_TRUE (canonical.existsAsFile());
     const auto xml = readPresetXml (canonical);
     EXPECT_EQ (xml->getStringAttribute ("preset_uuid"), uuidA);
     EXPECT_EQ (xml->getIntAttribute ("version"), 4);
-    EXPECT_TRUE (findPresetFileByName (limiterUserFolder ("SIMPLE_L2"), "Warm").existsAsFile());
+    EXPECT_TRUE (findPresetFileByName (userLimiterFolder ("SIMPLE_L2"), "Warm").existsAsFile());
     EXPECT_EQ (f.noticeTitle(), "Preset Saved");
 }
 
@@ -167,12 +167,12 @@ TEST (PresetPanelSave, AFailedWriteWritesNoLinkedCopy)
 {
     SaveFixture f;
     // A file where the column's folder belongs: the folder cannot be made, whoever runs the test.
-    limiterUserFolder ("SIMPLE_L1").getParentDirectory().createDirectory();
-    limiterUserFolder ("SIMPLE_L1").replaceWithText ("not a folder");
+    userLimiterFolder ("SIMPLE_L1").getParentDirectory().createDirectory();
+    userLimiterFolder ("SIMPLE_L1").replaceWithText ("not a folder");
     f.save ("Warm", "SIMPLE", true);
     EXPECT_EQ (f.noticeMessage(), "Could not create preset directory for: SIMPLE_L1");
-    EXPECT_FALSE (findPresetFileByName (limiterUserFolder ("SIMPLE_L2"), "Warm").exists());
-    limiterUserFolder ("SIMPLE_L1").deleteFile();
+    EXPECT_FALSE (findPresetFileByName (userLimiterFolder ("SIMPLE_L2"), "Warm").exists());
+    userLimiterFolder ("SIMPLE_L1").deleteFile();
 }
 
 TEST (PresetPanelSave, TwoFailuresInARowLeaveOnlyTheSecondNotice)

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "BackgroundTestSupport.h"
 
 #include "ui/backgrounds/AtmosphericBackgrounds.h"
@@ -54,7 +55,7 @@ juce::Image pictureAt (int index, juce::uint32 phaseMs, int width = pictureWidth
 
 juce::File screenshotFolder()
 {
-    auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("backgrounds");
+    auto folder = juce::File (testpaths::screenshotDir).getChildFile ("backgrounds");
     folder.createDirectory();
     return folder;
 }

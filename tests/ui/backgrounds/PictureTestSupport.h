@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "services/WorkerThreadOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,7 +35,7 @@ inline juce::MemoryBlock pngBytes (const juce::Image& image)
 /** Writes build/screenshots/backgrounds/<name>.png. */
 inline void writeScreenshot (const juce::Image& image, const juce::String& name)
 {
-    auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("backgrounds");
+    auto folder = juce::File (testpaths::screenshotDir).getChildFile ("backgrounds");
     folder.createDirectory();
     auto file = folder.getChildFile (name + ".png");
     file.deleteFile();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "PreparedProcessor.h"
 #include "TestSupport.h"
 #include "ui/editor/MasterEditor.h"
@@ -99,7 +100,7 @@ private:
 /** Writes the image as "<screenshots>/editor/<name>.png". */
 inline void savePng (const juce::Image& image, const std::string& name)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("editor");
+    const auto folder = juce::File (testpaths::screenshotDir).getChildFile ("editor");
     folder.createDirectory();
     const auto file = folder.getChildFile (juce::String (name) + ".png");
     file.deleteFile();

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "RawJson.h"
 #include "ui/foundation/BuiltInResources.h"
 #include "ui/foundation/InterfaceFonts.h"
@@ -224,7 +225,7 @@ TEST (InterfaceFonts, ScreenshotOfTwoCaptionsInSevenLanguages)
         }
     }
 
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("languages");
+    const auto folder = juce::File (testpaths::screenshotDir).getChildFile ("languages");
     ASSERT_TRUE (folder.createDirectory());
     const auto file = folder.getChildFile ("texts.png");
     file.deleteFile();

@@ -2,6 +2,7 @@
 // repeated keys: format, key sets, counts and order, placeholders, and the completeness of the
 // texts the interface names directly.
 
+#include "TestPaths.h"
 #include "RawJson.h"
 #include "ui/foundation/BuiltInResources.h"
 #include "ui/foundation/LocaleManager.h"
@@ -29,8 +30,8 @@ std::string bytesOf (const ResourceBytes& bytes)
 
 juce::File sourceFolder()
 {
-    // ORVALENT_TEST_DATA_DIR is <repository>/tests/ui/data.
-    return juce::File (ORVALENT_TEST_DATA_DIR)
+    // testpaths::dataDir is <repository>/tests/ui/data.
+    return juce::File (testpaths::dataDir)
         .getParentDirectory()
         .getParentDirectory()
         .getParentDirectory()

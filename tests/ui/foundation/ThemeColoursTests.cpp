@@ -10,7 +10,6 @@ using themetest::hex;
 
 namespace
 {
-Theme::ThemeManager& manager() { return Theme::ThemeManager::getInstance(); }
 
 std::map<std::string, juce::uint32> snapshotAll()
 {
@@ -32,7 +31,8 @@ ThemeSeeds withBackground (juce::uint32 argb)
 TEST (ThemeColours, DefaultSeedsGiveEveryRowItsDefault)
 {
     for (int role = 0; role < Theme::ThemePalette::numRoles; ++role)
-        EXPECT_EQ (hex (manager().getPalette()[role]), hex (themetest::defaultRoles[role])) << "role " << role;
+        EXPECT_EQ (hex (themetest::manager().getPalette()[role]), hex (themetest::defaultRoles[role]))
+            << "role " << role;
 
     for (const auto& row : ThemeColours::getRows())
     {
@@ -82,7 +82,7 @@ TEST (ThemeColours, TheTableNamesEachColourOnceAndAliasesShareTheirSlot)
 TEST (ThemeColours, PanelBackingFlagAloneMovesTheShadeButNotTheTint)
 {
     themetest::DefaultThemeAfterTest restore;
-    manager().setSeeds (themetest::flagOnlySeeds());
+    themetest::manager().setSeeds (themetest::flagOnlySeeds());
 
     EXPECT_TRUE (ThemeColours::sunlightPanelBackingEnabled);
     EXPECT_EQ (
@@ -102,11 +102,11 @@ TEST (ThemeColours, TheLightPassRunsOnlyAboveHalfBrightness)
 {
     themetest::DefaultThemeAfterTest restore;
 
-    manager().setSeeds (withBackground (0xff7f7f7f));
+    themetest::manager().setSeeds (withBackground (0xff7f7f7f));
     EXPECT_EQ (hex (ThemeColours::textOnTheme), hex (0xffffffffu));
-    EXPECT_EQ (hex (ThemeColours::backgroundElevated), hex (manager().getPalette().backgroundElevated));
+    EXPECT_EQ (hex (ThemeColours::backgroundElevated), hex (themetest::manager().getPalette().backgroundElevated));
 
-    manager().setSeeds (withBackground (0xff808080));
+    themetest::manager().setSeeds (withBackground (0xff808080));
     EXPECT_EQ (hex (ThemeColours::textOnTheme), hex (0xff111827u));
     EXPECT_EQ (hex (ThemeColours::textOnThemeCopyV12), hex (0xff111827u)) << "the copies follow after the light pass";
     EXPECT_EQ (hex (ThemeColours::textOnThemeA85), hex (0xd9111827u));
@@ -116,7 +116,7 @@ TEST (ThemeColours, TheLightPassRunsOnlyAboveHalfBrightness)
 TEST (ThemeColours, LightBackgroundSwitchesTextsAndAccents)
 {
     themetest::DefaultThemeAfterTest restore;
-    manager().setSeeds (withBackground (0xffe4e2ee));
+    themetest::manager().setSeeds (withBackground (0xffe4e2ee));
 
     EXPECT_EQ (hex (ThemeColours::textOnTheme), hex (0xff111827u));
     // lightAccent of 0xc315ff at 0.78, worked out by hand (see the palette tests): (155, 27, 199).
@@ -141,10 +141,10 @@ TEST (ThemeColours, APassNeverReadsAStaleColour)
     for (int from = 0; from < Theme::numBuiltInThemes; ++from)
         for (const int to : { 5, 7, 9 })
         {
-            manager().setSeeds (Theme::getBuiltInThemeSeeds (from));
-            manager().setSeeds (Theme::getBuiltInThemeSeeds (to));
+            themetest::manager().setSeeds (Theme::getBuiltInThemeSeeds (from));
+            themetest::manager().setSeeds (Theme::getBuiltInThemeSeeds (to));
             const auto once = snapshotAll();
-            Theme::applyPalette (manager());
+            Theme::applyPalette (themetest::manager());
             EXPECT_EQ (snapshotAll(), once) << "theme " << from << " then " << to;
         }
 }
@@ -154,7 +154,7 @@ TEST (ThemeColours, BuiltInThemesSevenAndNineAreLight)
     themetest::DefaultThemeAfterTest restore;
     for (int index = 0; index < Theme::numBuiltInThemes; ++index)
     {
-        manager().setSeeds (Theme::getBuiltInThemeSeeds (index));
+        themetest::manager().setSeeds (Theme::getBuiltInThemeSeeds (index));
         const bool light = index == 7 || index == 9;
         EXPECT_EQ (hex (ThemeColours::textOnTheme), hex (light ? 0xff111827u : 0xffffffffu)) << index;
         EXPECT_EQ (hex (ThemeColours::textStrong), hex (light ? 0xff111827u : 0xffe0e0e0u)) << index;
@@ -169,7 +169,7 @@ TEST (ThemeColours, FixedColoursKeepTheirValuesThroughThemeChanges)
     themetest::DefaultThemeAfterTest restore;
     for (const int index : { 1, 7, 5, 9, 0 })
     {
-        manager().setSeeds (Theme::getBuiltInThemeSeeds (index));
+        themetest::manager().setSeeds (Theme::getBuiltInThemeSeeds (index));
         for (const auto& row : ThemeColours::getRows())
         {
             if (row.kind == ThemeColours::RowKind::fixed)

@@ -10,7 +10,6 @@ using themetest::hex;
 
 namespace
 {
-Theme::ThemeManager& manager() { return Theme::ThemeManager::getInstance(); }
 
 struct CountingListener : juce::ChangeListener
 {
@@ -27,12 +26,12 @@ class ThemeManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        manager().setSeeds (ThemeSeeds());
+        themetest::manager().setSeeds (ThemeSeeds());
         testsupport::pumpMessages (10);
     }
     void TearDown() override
     {
-        manager().setSeeds (ThemeSeeds());
+        themetest::manager().setSeeds (ThemeSeeds());
         testsupport::pumpMessages (10);
     }
 };
@@ -40,27 +39,27 @@ protected:
 
 TEST_F (ThemeManagerTest, EqualSeedsChangeNothingAndSendNothing)
 {
-    CountingListener listener (manager());
+    CountingListener listener (themetest::manager());
     const auto before = ThemeColours::accentPrimaryV11;
 
-    auto nearlyEqual = manager().getSeeds();
+    auto nearlyEqual = themetest::manager().getSeeds();
     nearlyEqual.sunlightBasePastel += 0.00005f;
-    manager().setSeeds (ThemeSeeds());
-    manager().setSeeds (nearlyEqual);
+    themetest::manager().setSeeds (ThemeSeeds());
+    themetest::manager().setSeeds (nearlyEqual);
     testsupport::pumpMessages (50);
 
     EXPECT_EQ (listener.calls, 0);
-    EXPECT_EQ (manager().getSeeds().sunlightBasePastel, 0.0f) << "a step below 0.0001 is not taken";
+    EXPECT_EQ (themetest::manager().getSeeds().sunlightBasePastel, 0.0f) << "a step below 0.0001 is not taken";
     EXPECT_EQ (hex (ThemeColours::accentPrimaryV11), hex (before));
 }
 
 TEST_F (ThemeManagerTest, TheFlagAloneIsAChangeAndRebuildsThePalette)
 {
-    CountingListener listener (manager());
-    manager().setSeeds (themetest::flagOnlySeeds());
+    CountingListener listener (themetest::manager());
+    themetest::manager().setSeeds (themetest::flagOnlySeeds());
 
     EXPECT_EQ (listener.calls, 0) << "listeners hear of it later, on the message thread";
-    EXPECT_EQ (hex (manager().getPalette()[2]), hex (0xff131313u));
+    EXPECT_EQ (hex (themetest::manager().getPalette()[2]), hex (0xff131313u));
     EXPECT_TRUE (ThemeColours::sunlightPanelBackingEnabled);
     EXPECT_TRUE (testsupport::pumpUntil ([&] { return listener.calls > 0; }));
     EXPECT_EQ (listener.calls, 1);
@@ -68,14 +67,14 @@ TEST_F (ThemeManagerTest, TheFlagAloneIsAChangeAndRebuildsThePalette)
 
 TEST_F (ThemeManagerTest, TwoChangesBeforeTheMessageLoopReachEachListenerOnce)
 {
-    CountingListener first (manager()), second (manager());
-    manager().setSeeds (Theme::getBuiltInThemeSeeds (1));
-    manager().setSeeds (Theme::getBuiltInThemeSeeds (2));
+    CountingListener first (themetest::manager()), second (themetest::manager());
+    themetest::manager().setSeeds (Theme::getBuiltInThemeSeeds (1));
+    themetest::manager().setSeeds (Theme::getBuiltInThemeSeeds (2));
     testsupport::pumpMessages (100);
 
     EXPECT_EQ (first.calls, 1);
     EXPECT_EQ (second.calls, 1);
-    EXPECT_EQ (hex (manager().getSeeds().accentPrimary), hex (0xff2563ebu));
+    EXPECT_EQ (hex (themetest::manager().getSeeds().accentPrimary), hex (0xff2563ebu));
 }
 
 TEST_F (ThemeManagerTest, RootsAreListedOnceAndDeadOnesDropOut)
@@ -84,23 +83,23 @@ TEST_F (ThemeManagerTest, RootsAreListedOnceAndDeadOnesDropOut)
     auto b = std::make_unique<juce::Component>();
     auto c = std::make_unique<juce::Component>();
 
-    manager().registerRootComponent (a.get());
-    manager().registerRootComponent (b.get());
-    manager().registerRootComponent (a.get());
-    manager().registerRootComponent (c.get());
-    manager().registerRootComponent (nullptr);
-    EXPECT_EQ (manager().getRootComponents(), (std::vector<juce::Component*> { a.get(), b.get(), c.get() }));
+    themetest::manager().registerRootComponent (a.get());
+    themetest::manager().registerRootComponent (b.get());
+    themetest::manager().registerRootComponent (a.get());
+    themetest::manager().registerRootComponent (c.get());
+    themetest::manager().registerRootComponent (nullptr);
+    EXPECT_EQ (themetest::manager().getRootComponents(), (std::vector<juce::Component*> { a.get(), b.get(), c.get() }));
 
     a.reset();
-    EXPECT_EQ (manager().getRootComponents(), (std::vector<juce::Component*> { b.get(), c.get() }));
+    EXPECT_EQ (themetest::manager().getRootComponents(), (std::vector<juce::Component*> { b.get(), c.get() }));
 
     auto d = std::make_unique<juce::Component>();
-    manager().registerRootComponent (d.get());
+    themetest::manager().registerRootComponent (d.get());
     b.reset();
-    manager().unregisterRootComponent (d.get());
-    EXPECT_EQ (manager().getRootComponents(), (std::vector<juce::Component*> { c.get() }))
+    themetest::manager().unregisterRootComponent (d.get());
+    EXPECT_EQ (themetest::manager().getRootComponents(), (std::vector<juce::Component*> { c.get() }))
         << "unregistering drops the component and the dead entries, keeping the order";
 
-    manager().unregisterRootComponent (c.get());
-    EXPECT_TRUE (manager().getRootComponents().empty());
+    themetest::manager().unregisterRootComponent (c.get());
+    EXPECT_TRUE (themetest::manager().getRootComponents().empty());
 }

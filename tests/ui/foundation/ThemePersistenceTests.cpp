@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "IsolatedHome.h"
 #include "TestSupport.h"
 #include "ThemeTestSupport.h"
@@ -10,7 +11,6 @@ using themetest::hex;
 
 namespace
 {
-Theme::ThemeManager& manager() { return Theme::ThemeManager::getInstance(); }
 
 class ThemeFileTest : public ::testing::Test
 {
@@ -18,9 +18,9 @@ protected:
     void SetUp() override
     {
         getStateFolder().deleteRecursively();
-        manager().setSeeds (ThemeSeeds());
+        themetest::manager().setSeeds (ThemeSeeds());
     }
-    void TearDown() override { manager().setSeeds (ThemeSeeds()); }
+    void TearDown() override { themetest::manager().setSeeds (ThemeSeeds()); }
 
     static juce::File file() { return Theme::getColorThemeFile(); }
     static juce::File badFile() { return file().getSiblingFile ("color_theme.json.bad"); }
@@ -170,7 +170,7 @@ TEST_F (ThemeFileTest, ASaveWritesVersionCurrentAndFourSlotsWithCrLfAndKeepsUnkn
 {
     writeFile ("{\n  \"version\": 1,\n  \"editorNote\": \"kept\",\n  \"userSlots\": [null, {\"accentPrimary\": "
                "\"#ED1D6B\"}]\n}\n");
-    manager().setSeeds (Theme::getBuiltInThemeSeeds (3));
+    themetest::manager().setSeeds (Theme::getBuiltInThemeSeeds (3));
 
     const auto seeds = Theme::getBuiltInThemeSeeds (2);
     ASSERT_TRUE (Theme::updateColorThemeJson ([&] (juce::var& root) { Theme::setUserSlot (root, 3, &seeds); }));
@@ -271,7 +271,7 @@ TEST_F (ThemeFileTest, TwoProcessesChangingDifferentSlotsKeepBoth)
         {
             EXPECT_TRUE (slotOf (root, 1).isVoid());
             started = secondProcess.start (
-                juce::StringArray { ORVALENT_COLOR_THEME_WRITER, "1", "8", markers.getFullPathName() });
+                juce::StringArray { testpaths::colorThemeWriter, "1", "8", markers.getFullPathName() });
             secondWasWaiting =
                 started && testsupport::pumpUntil ([&] { return markers.getChildFile ("waiting").exists(); }, 20000);
 
@@ -304,9 +304,9 @@ TEST_F (ThemeFileTest, TheFirstSyncLetsTheFileWinAndLaterOnesOnlySave)
     state.setProperty (Theme::SeedKeys::panelTint, "#112233", nullptr);
     state.setProperty (Theme::SeedKeys::accentSecondary, "#5337B0", nullptr);
 
-    manager().syncWithSettings (state);
+    themetest::manager().syncWithSettings (state);
 
-    const auto seeds = manager().getSeeds();
+    const auto seeds = themetest::manager().getSeeds();
     EXPECT_EQ (hex (seeds.backgroundBase), hex (0xff060010u));
     EXPECT_EQ (hex (seeds.accentPrimary), hex (0xffed1d6bu));
     EXPECT_EQ (hex (seeds.panelTint), hex (0xff4e198eu)) << "a member missing from the file is the default";
@@ -317,8 +317,8 @@ TEST_F (ThemeFileTest, TheFirstSyncLetsTheFileWinAndLaterOnesOnlySave)
 
     juce::ValueTree another ("Parameters");
     another.setProperty (Theme::SeedKeys::accentPrimary, "#2563EB", nullptr);
-    manager().syncWithSettings (another);
-    EXPECT_TRUE (manager().getSeeds() == seeds) << "a later editor takes over the theme in use";
+    themetest::manager().syncWithSettings (another);
+    EXPECT_TRUE (themetest::manager().getSeeds() == seeds) << "a later editor takes over the theme in use";
     EXPECT_EQ (another[Theme::SeedKeys::accentPrimary].toString(), "#ED1D6B");
     EXPECT_EQ (another[Theme::SeedKeys::backgroundBase].toString(), "#060010");
 }

@@ -14,7 +14,6 @@ using themetest::hex;
 
 namespace
 {
-Theme::ThemeManager& manager() { return Theme::ThemeManager::getInstance(); }
 
 // The theme colours a live change never compares, as the design lists them.
 const std::set<std::string> neverRemapped {
@@ -158,17 +157,17 @@ struct FakeLiveText : juce::Component, Theme::LiveTextColourTarget
 class ThemeRemapTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { manager().setSeeds (ThemeSeeds()); }
+    void SetUp() override { themetest::manager().setSeeds (ThemeSeeds()); }
     void TearDown() override
     {
         for (auto* root : registered)
-            manager().unregisterRootComponent (root);
+            themetest::manager().unregisterRootComponent (root);
         Theme::setThemeWarmUpHook ({});
-        manager().setSeeds (ThemeSeeds());
+        themetest::manager().setSeeds (ThemeSeeds());
     }
     void registerRoot (juce::Component& root)
     {
-        manager().registerRootComponent (&root);
+        themetest::manager().registerRootComponent (&root);
         registered.push_back (&root);
     }
     std::vector<juce::Component*> registered;
@@ -212,10 +211,10 @@ TEST (ThemeRemapSet, BeginsWithTheFiveLeadingColoursThenFollowsTheTableWithoutTh
 TEST (ThemeRemapSet, TheTwoAddedRowsFollowTheirRoles)
 {
     themetest::DefaultThemeAfterTest restore;
-    manager().setSeeds (otherDarkSeeds());
-    EXPECT_EQ (hex (ThemeColours::backgroundElevatedV2), hex (manager().getPalette().backgroundElevated));
-    EXPECT_EQ (hex (ThemeColours::panelSurfaceV2), hex (manager().getPalette().panelSurface));
-    manager().setSeeds (ThemeSeeds());
+    themetest::manager().setSeeds (otherDarkSeeds());
+    EXPECT_EQ (hex (ThemeColours::backgroundElevatedV2), hex (themetest::manager().getPalette().backgroundElevated));
+    EXPECT_EQ (hex (ThemeColours::panelSurfaceV2), hex (themetest::manager().getPalette().panelSurface));
+    themetest::manager().setSeeds (ThemeSeeds());
     EXPECT_EQ (hex (ThemeColours::backgroundElevatedV2), hex (0xff1a1a1au));
     EXPECT_EQ (hex (ThemeColours::panelSurfaceV2), hex (0xff1a1a2eu));
 }
@@ -332,7 +331,7 @@ TEST_F (ThemeRemapTest, ALabelWithDarkTextTurnsTextOnThemeEvenWithoutPairs)
         root.addChildComponent (l);
     registerRoot (root);
 
-    manager().applySeedsLive ({}, manager().getSeeds()); // the current seeds: no pairs
+    themetest::manager().applySeedsLive ({}, themetest::manager().getSeeds()); // the current seeds: no pairs
     EXPECT_EQ (hex (dark.findColour (juce::Label::textColourId)), hex (ThemeColours::textOnTheme));
     EXPECT_EQ (hex (translucentDark.findColour (juce::Label::textColourId)), hex (0x7f111111u));
     EXPECT_EQ (hex (grey.findColour (juce::Label::textColourId)), hex (0xff404040u));
@@ -353,7 +352,7 @@ TEST_F (ThemeRemapTest, IdsHoldingThemeColoursFollowALightThemeAndTransparentOne
     registerRoot (root);
 
     ASSERT_EQ (ThemeColours::secondary4caf50.getARGB(), 0xff4caf50u);
-    manager().applySeedsLive ({}, lightSeeds());
+    themetest::manager().applySeedsLive ({}, lightSeeds());
 
     EXPECT_EQ (hex (label.findColour (juce::Label::backgroundColourId)), hex (ThemeColours::backgroundElevated));
     EXPECT_NE (hex (ThemeColours::backgroundElevated), hex (0xff1a1a1au));
@@ -385,7 +384,7 @@ TEST_F (ThemeRemapTest, OneOldValueWithSeveralNewValuesTakesTheFirstInRemapOrder
     juce::Label label;
     label.setColour (juce::Label::backgroundColourId, juce::Colour (shared));
     registerRoot (label);
-    manager().applySeedsLive ({}, lightSeeds());
+    themetest::manager().applySeedsLive ({}, lightSeeds());
     const auto after = Theme::snapshotThemeColours();
 
     std::optional<juce::uint32> first;
@@ -416,7 +415,7 @@ TEST_F (ThemeRemapTest, TheCurrentSeedsChangeNoIdButRefreshEveryRefreshableOnce)
     root.addChildComponent (button);
     registerRoot (root);
 
-    manager().applySeedsLive ({}, manager().getSeeds());
+    themetest::manager().applySeedsLive ({}, themetest::manager().getSeeds());
     EXPECT_EQ (a.refreshes, 1);
     EXPECT_EQ (b.refreshes, 1);
     EXPECT_EQ (label.refreshes, 1);
@@ -455,7 +454,7 @@ TEST_F (ThemeRemapTest, ATreeOfTwoThousandComponentsRefreshesEachRefreshableOnce
     }
     registerRoot (root);
 
-    manager().applySeedsLive ({}, otherDarkSeeds());
+    themetest::manager().applySeedsLive ({}, otherDarkSeeds());
 
     EXPECT_EQ (countRefreshes (root), refreshables);
     for (auto& c : owned)
@@ -478,15 +477,15 @@ TEST_F (ThemeRemapTest, TheExtraComponentIsWalkedOnlyWhenOutsideEveryRoot)
     root.addChildComponent (inside);
     registerRoot (root);
 
-    manager().applySeedsLive ({}, otherDarkSeeds(), &inside);
+    themetest::manager().applySeedsLive ({}, otherDarkSeeds(), &inside);
     EXPECT_EQ (inside.refreshes, 1);
 
-    manager().applySeedsLive ({}, ThemeSeeds(), &outside);
+    themetest::manager().applySeedsLive ({}, ThemeSeeds(), &outside);
     EXPECT_EQ (outside.refreshes, 1);
     EXPECT_EQ (inside.refreshes, 2);
 
     registerRoot (outside);
-    manager().applySeedsLive ({}, otherDarkSeeds(), &outside);
+    themetest::manager().applySeedsLive ({}, otherDarkSeeds(), &outside);
     EXPECT_EQ (outside.refreshes, 2);
 }
 
@@ -498,20 +497,20 @@ TEST_F (ThemeRemapTest, SavesIntoAValidTreeAndCallsTheWarmUpHookOnce)
 
     juce::ValueTree state ("STATE");
     const auto seeds = otherDarkSeeds();
-    manager().applySeedsLive (state, seeds);
+    themetest::manager().applySeedsLive (state, seeds);
 
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_TRUE (std::get<0> (calls[0]) == seeds);
     EXPECT_TRUE (std::get<1> (calls[0]));
     EXPECT_FLOAT_EQ (std::get<2> (calls[0]), 1.15f);
-    EXPECT_TRUE (manager().getSeeds() == seeds);
+    EXPECT_TRUE (themetest::manager().getSeeds() == seeds);
     EXPECT_TRUE (Theme::seedsFromSettings (state) == seeds);
 
     // An invalid tree is left alone; without a hook nothing is called.
     Theme::setThemeWarmUpHook ({});
-    manager().applySeedsLive (juce::ValueTree(), ThemeSeeds());
+    themetest::manager().applySeedsLive (juce::ValueTree(), ThemeSeeds());
     EXPECT_EQ (calls.size(), 1u);
-    EXPECT_TRUE (manager().getSeeds() == ThemeSeeds());
+    EXPECT_TRUE (themetest::manager().getSeeds() == ThemeSeeds());
 }
 
 TEST_F (ThemeRemapTest, ARefreshThatDeletesChildrenOrRootsEndsTheWalkSafely)
@@ -541,7 +540,7 @@ TEST_F (ThemeRemapTest, ARefreshThatDeletesChildrenOrRootsEndsTheWalkSafely)
     registerRoot (closer);
     registerRoot (*second);
 
-    manager().applySeedsLive ({}, otherDarkSeeds());
+    themetest::manager().applySeedsLive ({}, otherDarkSeeds());
     EXPECT_EQ (first->getNumChildComponents(), 0);
     EXPECT_EQ (second, nullptr);
     registered.pop_back(); // the deleted root is pruned by the manager

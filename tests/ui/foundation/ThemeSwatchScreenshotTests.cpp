@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "ThemeTestSupport.h"
 #include "ui/foundation/ThemePersistence.h"
 
@@ -54,7 +55,7 @@ TEST (ThemeSwatches, PaintsEveryBuiltInThemeIntoTheScreenshot)
     EXPECT_EQ (hex (centreOf (9, 22)), hex (0xff111827u));
     EXPECT_EQ (hex (centreOf (1, 22)), hex (0xffffffffu));
 
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("theme");
+    const auto folder = juce::File (testpaths::screenshotDir).getChildFile ("theme");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto png = folder.getChildFile ("palettes.png");
     png.deleteFile();

@@ -44,4 +44,6 @@ struct DefaultThemeAfterTest
 {
     ~DefaultThemeAfterTest() { Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds()); }
 };
+/** The process's theme manager, which the theme tests share. */
+inline Theme::ThemeManager& manager() { return Theme::ThemeManager::getInstance(); }
 } // namespace themetest

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "ui/graphs/GraphLayoutTestSupport.h"
 
 #include "ui/graphs/GraphLayoutSolver.h"
@@ -422,7 +423,7 @@ TEST (GraphLayoutSolver, WorkedExamples)
 
 TEST (GraphLayoutSolver, WorkedExamplesAsPictures)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("graph-layout");
+    const auto folder = juce::File (testpaths::screenshotDir).getChildFile ("graph-layout");
     for (const auto& example : workedExamples())
     {
         if (example.tiles.empty())

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "UserManualTestSupport.h"
 #include "platform/DataFolders.h"
 #include "ui/foundation/ThemeColours.h"
@@ -348,7 +349,7 @@ namespace
 juce::var runSearchScriptInJsdom (const juce::StringArray& fragments, juce::String& missing)
 {
     const manualtest::TemporaryFolder temp;
-    const auto data = juce::File (ORVALENT_TEST_DATA_DIR).getChildFile ("manual");
+    const auto data = juce::File (testpaths::dataDir).getChildFile ("manual");
     const auto page = temp.folder.getChildFile ("page.html");
     const auto steps = temp.folder.getChildFile ("fragments.json");
     page.replaceWithText (injectManualSearchScript (data.getChildFile ("search_fixture.html").loadFileAsString()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "IsolatedHome.h"
 #include "ui/panels/UserManualWindow.h"
 
@@ -11,10 +12,10 @@
 
 namespace manualtest
 {
-/** <repository>/resources/manual (ORVALENT_TEST_DATA_DIR is <repository>/tests/ui/data). */
+/** <repository>/resources/manual (testpaths::dataDir is <repository>/tests/ui/data). */
 inline juce::File manualSourceFolder()
 {
-    return juce::File (ORVALENT_TEST_DATA_DIR)
+    return juce::File (testpaths::dataDir)
         .getParentDirectory()
         .getParentDirectory()
         .getParentDirectory()

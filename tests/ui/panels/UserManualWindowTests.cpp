@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "PreparedProcessor.h"
 #include "TestSupport.h"
 #include "UserManualTestSupport.h"
@@ -318,7 +319,7 @@ juce::Image captureXWindow (juce::Component& window, const juce::String& name)
     if (peer == nullptr)
         return {};
 
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("manual");
+    const auto folder = juce::File (testpaths::screenshotDir).getChildFile ("manual");
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();

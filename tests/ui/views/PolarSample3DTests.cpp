@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float piFloat = juce::MathConstants<float>::pi;
 
 int countSubPaths (const juce::Path& path)
 {

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float piF = juce::MathConstants<float>::pi;
 
 /** A view inside a visible parent, so its tick runs. */
 struct ShownView
@@ -88,11 +88,11 @@ TEST_P (PolarSampleDirections, ProjectionAngle)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, PolarSampleDirections,
-                          ::testing::Values (DirectionCase { 0.5f, 0.5f, pi / 2.0f, false },
-                                             DirectionCase { 0.5f, -0.5f, pi, false },
-                                             DirectionCase { -0.5f, -0.5f, pi / 2.0f, true },
-                                             DirectionCase { 0.5f, 0.0f, 3.0f * pi / 4.0f, false },
-                                             DirectionCase { 0.0f, 0.5f, pi / 4.0f, false }));
+                          ::testing::Values (DirectionCase { 0.5f, 0.5f, piF / 2.0f, false },
+                                             DirectionCase { 0.5f, -0.5f, piF, false },
+                                             DirectionCase { -0.5f, -0.5f, piF / 2.0f, true },
+                                             DirectionCase { 0.5f, 0.0f, 3.0f * piF / 4.0f, false },
+                                             DirectionCase { 0.0f, 0.5f, piF / 4.0f, false }));
 
 TEST (PolarSample, LevelAboveOneIsDrawnAtTheRim)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "ui/views/SpectrogramComponent.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ inline int peakRow (const std::vector<float>& levels)
 /** Writes the image as build/screenshots/spectrogram/<name>.png. */
 inline void saveScreenshot (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("spectrogram");
+    const auto folder = juce::File (testpaths::screenshotDir).getChildFile ("spectrogram");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();

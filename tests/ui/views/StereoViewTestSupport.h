@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,7 +9,7 @@ namespace stereoviewtest
 /** Writes the image as build/screenshots/stereo-views/<name>.png. */
 inline void saveScreenshot (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile ("stereo-views");
+    const auto folder = juce::File (testpaths::screenshotDir).getChildFile ("stereo-views");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();

@@ -96,7 +96,7 @@ TEST (AppDesLookAndFeel, ScrollBarThumbLongerThan150IsInvisible)
             juce::Graphics g (image);
             lookAndFeel.drawScrollbar (g, bar, 0, 0, 10, 300, true, 40, size, true, true);
         }
-        saveScreenshot (image, "scrollbar_thumb_" + juce::String (size));
+        widgettest::saveScreenshot (image, "scrollbar_thumb_" + juce::String (size));
         const auto expected = visible ? ThemeColours::accentPrimaryV11 : black;
         EXPECT_TRUE (near (image.getPixelAt (5, 40 + size / 2), expected)) << size;
         EXPECT_TRUE (near (image.getPixelAt (5, 20), black)) << size; // no track
@@ -153,7 +153,7 @@ TEST (AppDesLookAndFeel, ControlAncestorsChooseTheThickTrackAndThumb)
         const auto image = scene.draw();
         const auto name = juce::String ("slider_") + (row.control ? "control_" : "normal_") + row.parent +
                           (juce::String (row.grandParent).isEmpty() ? "" : "_" + juce::String (row.grandParent));
-        saveScreenshot (enlarged (image, 4), name);
+        widgettest::saveScreenshot (enlarged (image, 4), name);
 
         const float track = row.control ? juce::jmin (0.6f * 20.0f, 8.0f) : juce::jmin (0.3f * 20.0f, 4.0f);
         EXPECT_NEAR (backgroundTrackThickness (image), track, 0.2f) << row.parent;
@@ -185,7 +185,7 @@ TEST (AppDesLookAndFeel, DisabledSliderShowsTrackTicksAndThumbButNoValue)
     SliderScene scene ("Panel");
     scene.slider.setEnabled (false);
     const auto image = scene.draw();
-    saveScreenshot (enlarged (image, 4), "slider_disabled");
+    widgettest::saveScreenshot (enlarged (image, 4), "slider_disabled");
 
     EXPECT_NEAR (backgroundTrackThickness (image), 4.0f, 0.15f);
     EXPECT_NEAR (valueTrackThickness (image), 0.0f, 0.05f);
@@ -211,7 +211,7 @@ TEST (AppDesLookAndFeel, TenPixelToggleDrawsA7Point5PixelBox)
         juce::Graphics g (image);
         lookAndFeel.drawToggleButton (g, button, false, false);
     }
-    saveScreenshot (enlarged (image, 8), "toggle_10px_off");
+    widgettest::saveScreenshot (enlarged (image, 8), "toggle_10px_off");
 
     // Centroids of the left and right box sides along the middle row: x = 4 and x = 11.5.
     const auto centroid = [&] (int from, int to)
@@ -236,7 +236,7 @@ TEST (AppDesLookAndFeel, TenPixelToggleDrawsA7Point5PixelBox)
         juce::Graphics g (ticked);
         lookAndFeel.drawToggleButton (g, button, false, false);
     }
-    saveScreenshot (enlarged (ticked, 8), "toggle_10px_on");
+    widgettest::saveScreenshot (enlarged (ticked, 8), "toggle_10px_on");
     EXPECT_GT (ticked.getPixelAt (11, 5).getBlue(), 0xc0);
 }
 
@@ -251,7 +251,7 @@ TEST (AppDesLookAndFeel, RotarySliderDrawsTheValueDotAndDisabledShowsOnlyTheBack
         juce::Graphics g (image);
         lookAndFeel.drawRotarySlider (g, 0, 0, 100, 100, 0.5f, start, end, slider);
     }
-    saveScreenshot (image, "rotary_enabled");
+    widgettest::saveScreenshot (image, "rotary_enabled");
     // radius (80 / 2.6) at twelve o'clock (the value at 0.5 of a symmetric range): the dot.
     const auto radius = 80.0f / 2.6f;
     EXPECT_TRUE (near (image.getPixelAt (50, juce::roundToInt (50.0f - radius)), ThemeColours::bg060010V5, 12));
@@ -263,7 +263,7 @@ TEST (AppDesLookAndFeel, RotarySliderDrawsTheValueDotAndDisabledShowsOnlyTheBack
         juce::Graphics g (disabled);
         lookAndFeel.drawRotarySlider (g, 0, 0, 100, 100, 0.5f, start, end, slider);
     }
-    saveScreenshot (disabled, "rotary_disabled");
+    widgettest::saveScreenshot (disabled, "rotary_disabled");
     EXPECT_TRUE (near (disabled.getPixelAt (50, juce::roundToInt (50.0f - radius)),
                        over (black, ThemeColours::greyMid.withAlpha ((juce::uint8) 0x4c))));
 }

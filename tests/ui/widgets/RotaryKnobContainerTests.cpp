@@ -19,7 +19,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout knobLayout()
     return layout;
 }
 
-float boldWidth (const juce::String& text, float size)
+float boldTextWidth (const juce::String& text, float size)
 {
     return std::ceil (makeFont (size, true).getStringWidthFloat (text));
 }
@@ -133,12 +133,12 @@ TEST (RotaryKnobContainer, TitleFitSnapsAndBreaks)
 
     // Wide enough at 12.5: drawn at 12 on one line.
     RotaryKnobContainer knob ("Regulate");
-    knob.setBounds (0, 0, (int) boldWidth ("REGULATE", 12.5f), 125);
+    knob.setBounds (0, 0, (int) boldTextWidth ("REGULATE", 12.5f), 125);
     EXPECT_EQ (knob.getTitleLabel().getText(), "REGULATE");
     EXPECT_FLOAT_EQ (knob.getTitleLabel().getFont().getHeight(), 12.0f);
 
     // Too narrow for 11: two lines, the area growing to 2.2 times the font.
-    knob.setBounds (0, 0, (int) boldWidth ("REGULATE", 11.0f) - 1, 125);
+    knob.setBounds (0, 0, (int) boldTextWidth ("REGULATE", 11.0f) - 1, 125);
     EXPECT_EQ (knob.getTitleLabel().getText(), "REGU\nLATE");
     const auto f = knob.getTitleLabel().getFont().getHeight();
     EXPECT_EQ (knob.getTitleLabel().getHeight(), juce::jmax ((int) (f * 2.2f), 20));
@@ -147,7 +147,7 @@ TEST (RotaryKnobContainer, TitleFitSnapsAndBreaks)
     // Wider again returns to one line; narrow again gives the same two lines.
     knob.setBounds (0, 0, 200, 125);
     EXPECT_EQ (knob.getTitleLabel().getText(), "REGULATE");
-    knob.setBounds (0, 0, (int) boldWidth ("REGULATE", 11.0f) - 1, 125);
+    knob.setBounds (0, 0, (int) boldTextWidth ("REGULATE", 11.0f) - 1, 125);
     EXPECT_EQ (knob.getTitleLabel().getText(), "REGU\nLATE");
 
     // With a text scale of 0.3 every snapped size is still at least 8.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestPaths.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
 
@@ -61,7 +62,7 @@ inline juce::Image paintOver (juce::Component& component, juce::Colour backdrop 
 /** Writes the image as build/screenshots/<area>/<name>.png. */
 inline void saveScreenshotIn (const juce::String& area, const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (ORVALENT_SCREENSHOT_DIR).getChildFile (area);
+    const auto folder = juce::File (testpaths::screenshotDir).getChildFile (area);
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();

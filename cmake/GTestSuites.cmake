@@ -1,0 +1,39 @@
+# One CTest test per GoogleTest suite of a test program: "<program>.<suite>" runs the program once with
+# --gtest_filter=<suite>.*, so a suite's cases share one process start (a large share of a short case's time, the
+# most of it under the sanitizers) while every case still runs and reports on its own in the output.
+#
+# orvalent_add_gtest_suites(<target> LABELS <label>... [ENVIRONMENT <var=value>...] [EXCLUDE_FILE <file>])
+# EXCLUDE_FILE lists CMake regular expressions, one a line ('#' starts a comment); a case "<suite>.<case>" that
+# matches one is left out of this build's runs. The suites are listed when CTest starts, from the program built
+# then, and listed again only when the program changes.
+function(orvalent_add_gtest_suites target)
+    cmake_parse_arguments(arg "" "EXCLUDE_FILE;TIMEOUT" "LABELS;ENVIRONMENT" ${ARGN})
+    if(NOT arg_TIMEOUT)
+        set(arg_TIMEOUT 1200)
+    endif()
+    set(excludes "")
+    if(arg_EXCLUDE_FILE)
+        file(STRINGS "${arg_EXCLUDE_FILE}" lines)
+        foreach(line IN LISTS lines)
+            if(line AND NOT line MATCHES "^#")
+                list(APPEND excludes "${line}")
+            endif()
+        endforeach()
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${arg_EXCLUDE_FILE}")
+    endif()
+
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+    set(environment "${arg_ENVIRONMENT}")
+    file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(program [==[$<TARGET_FILE:${target}>]==])
+set(prefix [==[${target}.]==])
+set(list_file [==[${list_file}]==])
+set(labels [==[${arg_LABELS}]==])
+set(environment [==[${environment}]==])
+set(excludes [==[${excludes}]==])
+set(timeout ${arg_TIMEOUT})
+include([==[${CMAKE_SOURCE_DIR}/cmake/GTestSuitesList.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
