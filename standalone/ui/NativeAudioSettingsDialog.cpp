@@ -27,6 +27,17 @@ juce::ColourGradient titleGradient (float w, float h)
     gradient.addColour (0.5, ThemeColours::accentPrimaryDeep);
     return gradient;
 }
+
+// Keeps the object until the deadline (milliseconds on the high-resolution counter). The framework's one-shot timers
+// can fire early when their thread has been idle, so each call checks the clock and re-arms for what is left.
+void keepUntil (std::shared_ptr<void> kept, double deadlineMs)
+{
+    const auto remainingMs = deadlineMs - juce::Time::getMillisecondCounterHiRes();
+    if (remainingMs <= 0.0)
+        return;
+    juce::Timer::callAfterDelay (juce::jmax (1, (int) std::ceil (remainingMs)),
+                                 [kept, deadlineMs] { keepUntil (kept, deadlineMs); });
+}
 } // namespace
 
 using LookAndFeel = NativeAudioSettingsDialog::NativeAudioLookAndFeel;
@@ -377,7 +388,7 @@ void NativeAudioSettingsDialog::close (DialogPointer& dialog, LookAndFeelOwner& 
 void NativeAudioSettingsDialog::deleteLookAndFeelAfterModalCleanup (LookAndFeelOwner lookAndFeel)
 {
     std::shared_ptr<NativeAudioLookAndFeel> kept (std::move (lookAndFeel));
-    juce::Timer::callAfterDelay (lookAndFeelGraceMs, [kept] {});
+    keepUntil (std::move (kept), juce::Time::getMillisecondCounterHiRes() + lookAndFeelGraceMs);
 }
 
 void NativeAudioSettingsDialog::refreshTheme (DialogPointer& dialog, LookAndFeelOwner& lookAndFeel)

@@ -133,17 +133,18 @@ TEST_F (NativeAudioDialogTest, TheLookAndFeelOutlivesCloseByAQuarterSecond)
 {
     open();
     juce::WeakReference<juce::LookAndFeel> kept (lookAndFeel.get());
+    const auto closedAtMs = juce::Time::getMillisecondCounterHiRes();
     Dialog::close (dialog, lookAndFeel);
 
     EXPECT_EQ (dialog.getComponent(), nullptr);
     EXPECT_EQ (lookAndFeel, nullptr);
     EXPECT_NE (kept.get(), nullptr);
-    // Well inside the quarter second (the framework's timers may fire a tick early) it still lives ...
-    testsupport::pumpMessages (100);
-    EXPECT_NE (kept.get(), nullptr);
-    // ... and afterwards it is gone.
+    // It goes a quarter second after the close, also when the framework's timer thread has idled before (its
+    // one-shot timers then fire early); a busy machine can only delay that, so the time it lived is measured.
     testsupport::pumpUntil ([&] { return kept.get() == nullptr; }, 2000);
+    const auto livedMs = juce::Time::getMillisecondCounterHiRes() - closedAtMs;
     EXPECT_EQ (kept.get(), nullptr);
+    EXPECT_GE (livedMs, 250.0);
     EXPECT_EQ (countDialogs(), 0);
 }
 
