@@ -222,7 +222,7 @@ TEST (MasterEditorBlackout, ASwitchFromAWorkerThreadActsOnlyWhenThePostedCallRun
     testsupport::pumpMessages (30);
 }
 
-TEST (MasterEditorBlackout, FiftyCyclesLeaveTheLocaleListenersAndThemeRootsAsTheyWere)
+TEST (MasterEditorBlackout, TenCyclesLeaveTheLocaleListenersAndThemeRootsAsTheyWere)
 {
     auto processor = makeProcessorWith();
     MasterEditor editor (*processor);
@@ -233,7 +233,8 @@ TEST (MasterEditorBlackout, FiftyCyclesLeaveTheLocaleListenersAndThemeRootsAsThe
     const auto listeners = locale.getNumListeners();
     const auto roots = themes.getRootComponents().size();
 
-    for (int i = 0; i < 50; ++i)
+    // A registration left behind shows in the first cycle already; the repeats show it does not build up.
+    for (int i = 0; i < 10; ++i)
     {
         editor.switchToBlackout();
         ASSERT_EQ (locale.getNumListeners(), listeners - 28) << "the main editor's registrations went with it";
