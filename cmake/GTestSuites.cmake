@@ -22,7 +22,9 @@ function(orvalent_add_gtest_suites target)
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${arg_EXCLUDE_FILE}")
     endif()
 
-    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    # The list is kept per program and per settings, so a changed exclusion lists the suites again.
+    string(MD5 settings "${excludes}|${arg_LABELS}|${arg_ENVIRONMENT}|${arg_TIMEOUT}")
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_${settings}.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
     set(environment "${arg_ENVIRONMENT}")
     file(GENERATE OUTPUT "${include_file}" CONTENT
