@@ -2,25 +2,25 @@
 # --gtest_filter=<suite>.*, so a suite's cases share one process start (a large share of a short case's time, the
 # most of it under the sanitizers) while every case still runs and reports on its own in the output.
 #
-# orvalent_add_gtest_suites(<target> LABELS <label>... [ENVIRONMENT <var=value>...] [EXCLUDE_FILE <file>])
-# EXCLUDE_FILE lists CMake regular expressions, one a line ('#' starts a comment); a case "<suite>.<case>" that
+# orvalent_add_gtest_suites(<target> LABELS <label>... [ENVIRONMENT <var=value>...] [EXCLUDE_FILE <file>...])
+# Each EXCLUDE_FILE lists CMake regular expressions, one a line ('#' starts a comment); a case "<suite>.<case>" that
 # matches one is left out of this build's runs. The suites are listed when CTest starts, from the program built
 # then, and listed again only when the program changes.
 function(orvalent_add_gtest_suites target)
-    cmake_parse_arguments(arg "" "EXCLUDE_FILE;TIMEOUT" "LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(arg "" "TIMEOUT" "LABELS;ENVIRONMENT;EXCLUDE_FILE" ${ARGN})
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 1200)
     endif()
     set(excludes "")
-    if(arg_EXCLUDE_FILE)
-        file(STRINGS "${arg_EXCLUDE_FILE}" lines)
+    foreach(exclude_file IN LISTS arg_EXCLUDE_FILE)
+        file(STRINGS "${exclude_file}" lines)
         foreach(line IN LISTS lines)
             if(line AND NOT line MATCHES "^#")
                 list(APPEND excludes "${line}")
             endif()
         endforeach()
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${arg_EXCLUDE_FILE}")
-    endif()
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${exclude_file}")
+    endforeach()
 
     # The list is kept per program and per settings, so a changed exclusion lists the suites again.
     string(MD5 settings "${excludes}|${arg_LABELS}|${arg_ENVIRONMENT}|${arg_TIMEOUT}")
