@@ -434,9 +434,9 @@ void CrossfeedPanel::localeChanged()
     warpButton->setStateTexts (tr ("crossfeedpanel_warping_v2"), tr ("crossfeedpanel_warping_v1"));
     showStateText (*approachButton);
     showStateText (*warpButton);
-    for (const auto& spec : knobSpecs)
-        if (auto* knob = findKnob (spec.id))
-            knob->setLabelText (tr (spec.key));
+    for (const auto& entry : knobSpecs)
+        if (auto* knob = findKnob (entry.id))
+            knob->setLabelText (tr (entry.key));
     refreshTargetRateItems();
     applyTooltips();
     repaint();
