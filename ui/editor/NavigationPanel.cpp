@@ -98,7 +98,7 @@ NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEV
     for (const auto& [id, kind] : bindings)
         if (auto* parameter = parameters.getParameter (id))
             attachments.push_back (
-                std::make_unique<juce::ButtonParameterAttachment> (*parameter, *cards[(size_t) kind], nullptr));
+                std::make_unique<ButtonParameterBinding> (*parameter, *cards[(size_t) kind], nullptr));
 
     auto& crossfeed = *cards[(size_t) Card::crossfeed];
     crossfeed.setPowerSwitchVisible (true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/editor/NavigationCardButton.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -85,7 +86,7 @@ private:
     float separatorY = 0.0f;
     float separatorWidth = 0.0f;
 
-    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> attachments;
+    std::vector<std::unique_ptr<ButtonParameterBinding>> attachments;
     AppDesLookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NavigationPanel)

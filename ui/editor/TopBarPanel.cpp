@@ -295,8 +295,7 @@ TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLi
     bypassButton->setIconSvg (bypassIconSvg);
     bypassButton->setIconPadding (6.0f);
     bypassButton->setClickingTogglesState (true);
-    bypassAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "bypass", *bypassButton);
+    bypassAttachment = bindParameter (state, "bypass", *bypassButton);
 
     setOutlineThickness (1.4f);
 

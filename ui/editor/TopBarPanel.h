@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "core/ProductState.h"
 #include "standalone/ui/NativeAudioSettingsDialog.h"
 #include "standalone/ui/StandaloneAccess.h"
@@ -182,7 +183,7 @@ private:
     juce::Rectangle<int> logoArea;
     std::unique_ptr<ToggleIconButtonComponent> bypassButton;
     std::unique_ptr<HorizontalButtonWDualToggle> presetButton;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::unique_ptr<ButtonParameterBinding> bypassAttachment;
     std::unique_ptr<ToggleIconButtonComponent> audioSettingsButton;
     bool audioPlayerPanelVisible = false;
     NativeAudioSettingsDialog::DialogPointer nativeDialog;

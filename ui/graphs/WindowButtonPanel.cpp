@@ -266,8 +266,8 @@ GraphButtonPopup::GraphButtonPopup (juce::AudioProcessorValueTreeState& s, NEVOL
 
     // The attachments give the buttons their states before this popup listens: building opens nothing.
     for (int i = 0; i < numWindowButtons; ++i)
-        attachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            state, getAnalysisWindowButtonParameterId (kindOf (i)), getWindowButton (i));
+        attachments[(size_t) i] =
+            bindParameter (state, getAnalysisWindowButtonParameterId (kindOf (i)), getWindowButton (i));
     for (int i = 0; i < numWindowButtons; ++i)
         getWindowButton (i).addListener (this);
 

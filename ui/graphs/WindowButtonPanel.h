@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -76,7 +77,7 @@ private:
     std::unique_ptr<HorizontalButtonWToggle> loudnessButton;
     juce::AudioProcessorValueTreeState& state;
     NEVOLimiterAudioProcessor& processor;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, numWindowButtons> attachments;
+    std::array<std::unique_ptr<ButtonParameterBinding>, numWindowButtons> attachments;
     AppDesLookAndFeel lookAndFeel;
 
     void applyLocale();

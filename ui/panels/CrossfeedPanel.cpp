@@ -191,8 +191,8 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
 
     refreshTargetRateItems();
     if (auto* parameter = findParameter ("cf_targetSampleRate"))
-        comboAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (
-            *parameter, targetRateDropDown->getComboBox(), crossfeedTree.undoManager);
+        comboAttachment = std::make_unique<ComboBoxParameterBinding> (*parameter, targetRateDropDown->getComboBox(),
+                                                                      crossfeedTree.undoManager);
 
     refreshTheme();
     localeChanged();
@@ -240,7 +240,7 @@ ToggleButtonContainer* CrossfeedPanel::createToggle (const juce::String& id, con
     toggle->repaint();
     if (auto* parameter = findParameter (id))
         buttonAttachments.push_back (
-            std::make_unique<juce::ButtonParameterAttachment> (*parameter, toggle->toggle, crossfeedTree.undoManager));
+            std::make_unique<ButtonParameterBinding> (*parameter, toggle->toggle, crossfeedTree.undoManager));
     auto* raw = toggle.get();
     column.addToggle (std::move (toggle), id);
     return raw;
@@ -263,7 +263,7 @@ void CrossfeedPanel::createStateButton (std::unique_ptr<HorizontalButton>& butto
     {
         button->setSelected (getParameterValueOr (crossfeedTree, id, 0.0) > 0.5, juce::dontSendNotification);
         buttonAttachments.push_back (
-            std::make_unique<juce::ButtonParameterAttachment> (*parameter, *button, crossfeedTree.undoManager));
+            std::make_unique<ButtonParameterBinding> (*parameter, *button, crossfeedTree.undoManager));
     }
     column.addRowComponent (button.get(), id, 30);
 }
@@ -279,7 +279,7 @@ RotaryKnobContainer* CrossfeedPanel::createKnob (const juce::String& id, const j
     knob->setTextValueSuffix ({});
     if (auto* parameter = findParameter (id))
         sliderAttachments.push_back (
-            std::make_unique<juce::SliderParameterAttachment> (*parameter, knob->slider, crossfeedTree.undoManager));
+            std::make_unique<SliderParameterBinding> (*parameter, knob->slider, crossfeedTree.undoManager));
     auto* raw = knob.get();
     column.addKnob (std::move (knob), id);
     return raw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "dsp/CrossfeedResponse.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -123,9 +124,9 @@ private:
     std::unique_ptr<HorizontalButton> approachButton, warpButton;
     std::vector<std::pair<juce::String, RotaryKnobContainer*>> knobs;
     std::unique_ptr<RoundedDropDownContainer> targetRateDropDown;
-    std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
-    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
-    std::unique_ptr<juce::ComboBoxParameterAttachment> comboAttachment;
+    std::vector<std::unique_ptr<ButtonParameterBinding>> buttonAttachments;
+    std::vector<std::unique_ptr<SliderParameterBinding>> sliderAttachments;
+    std::unique_ptr<ComboBoxParameterBinding> comboAttachment;
 
     std::atomic<bool> refreshPending { false };
     int refreshCount = 0;

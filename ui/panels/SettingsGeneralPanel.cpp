@@ -452,13 +452,11 @@ void SettingsGeneralPanel::populateParameterDropdowns()
 
     syncParameterDropdowns();
 
-    using Attachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
     if (bufferDefenseDropdown != nullptr)
         bufferDefenseAttachment =
-            std::make_unique<Attachment> (parameters, bufferDefenseParameter, bufferDefenseDropdown->getComboBox());
+            bindParameter (parameters, bufferDefenseParameter, bufferDefenseDropdown->getComboBox());
     if (animationDropdown != nullptr)
-        animationAttachment =
-            std::make_unique<Attachment> (parameters, animationParameter, animationDropdown->getComboBox());
+        animationAttachment = bindParameter (parameters, animationParameter, animationDropdown->getComboBox());
 }
 
 void SettingsGeneralPanel::syncParameterDropdowns()

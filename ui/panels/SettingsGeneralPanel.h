@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeManager.h"
@@ -173,8 +174,7 @@ private:
     int migrationListenerId = -1;
     bool hasPendingMigrations = false;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> bufferDefenseAttachment,
-        animationAttachment;
+    std::unique_ptr<ComboBoxParameterBinding> bufferDefenseAttachment, animationAttachment;
 
     int firstSeparatorY = -1, secondSeparatorY = -1;
 

@@ -110,7 +110,7 @@ FFTComponent::FFTComponent()
 
     for (int i = 0; i < 5; ++i)
         rangeBox.addItem (juce::String (-20 * (i + 1)) + " dB", i + 1);
-    rangeBox.setSelectedId (5, juce::sendNotificationAsync);
+    rangeBox.setSelectedId (5, juce::dontSendNotification);
     rangeBox.setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
     rangeBox.setColour (juce::ComboBox::textColourId, juce::Colours::transparentBlack);
     rangeBox.setColour (juce::ComboBox::arrowColourId, ThemeColours::primaryText);
@@ -348,13 +348,11 @@ void FFTComponent::setupControls (juce::AudioProcessorValueTreeState& tree)
         auto* parameter = tree.getParameter (buttonParameterIds[i]);
         if (parameter == nullptr)
             continue;
-        buttonAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            tree, buttonParameterIds[i], *channelButtons[(size_t) i]);
+        buttonAttachments[(size_t) i] = bindParameter (tree, buttonParameterIds[i], *channelButtons[(size_t) i]);
         channelButtons[(size_t) i]->setToggleState (parameter->getValue() > 0.5f, juce::sendNotification);
     }
     if (tree.getParameter ("yAxisRange") != nullptr)
-        rangeAttachment =
-            std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, "yAxisRange", rangeBox);
+        rangeAttachment = bindParameter (tree, "yAxisRange", rangeBox);
 
     parameters = &tree;
     localeChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/CurveFrame.h"
 #include "ui/views/SpectrogramComponent.h"
@@ -135,8 +136,8 @@ private:
 
     // Controls
     std::array<std::unique_ptr<HorizontalButton>, numChannels> channelButtons;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, numChannels> buttonAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> rangeAttachment;
+    std::array<std::unique_ptr<ButtonParameterBinding>, numChannels> buttonAttachments;
+    std::unique_ptr<ComboBoxParameterBinding> rangeAttachment;
     juce::ComboBox rangeBox;
     float minDb = -100.0f;
 

@@ -224,8 +224,7 @@ LoudnessMeterContainer::LoudnessMeterContainer (const juce::String& nameIn, NEVO
     enableToggle->setLayoutStyle (2);
     enableToggle->setTooltip ("Enable/disable loudness metering");
     if (tree.getParameter ("loudnessMeterEnabled") != nullptr)
-        enableAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            tree, "loudnessMeterEnabled", enableToggle->toggle);
+        enableAttachment = bindParameter (tree, "loudnessMeterEnabled", enableToggle->toggle);
     addAndMakeVisible (*enableToggle);
 
     resetToggle = std::make_unique<ToggleButtonContainer> (juce::String());

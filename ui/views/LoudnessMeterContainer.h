@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/MeterContainerWithSliders.h"
 #include "ui/widgets/LabelComponent.h"
@@ -101,7 +102,7 @@ public:
     std::unique_ptr<MeterSectionWithSlider> outputPeaks;
     std::unique_ptr<LoudnessQuadValueSection> deltaTiles;
     std::unique_ptr<ToggleButtonContainer> resetToggle, enableToggle;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> enableAttachment;
+    std::unique_ptr<ButtonParameterBinding> enableAttachment;
     std::array<float, 12> displayValues = initialValues;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 12> smoothers;
 

@@ -55,8 +55,7 @@ MeterSectionBase::MeterSectionBase (const juce::String& titleIn, Gui::CompositeM
     {
         createSlider();
         if (tree->getParameter (parameterId) != nullptr)
-            attachment =
-                std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*tree, parameterId, *slider);
+            attachment = bindParameter (*tree, parameterId, *slider);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/CompositeMeter.h"
 #include "ui/widgets/ArrowButtonComponent.h"
@@ -50,7 +51,7 @@ public:
     juce::Label titleLabel, valueLabel;
     Gui::CompositeMeter meter;
     std::unique_ptr<juce::Slider> slider;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<SliderParameterBinding> attachment;
     std::unique_ptr<HorizontalLineSliderLookAndFeel> sliderLookAndFeel;
     bool noOverWarning, inverted;
     bool trackOnly = false;

@@ -243,8 +243,7 @@ void PolarSampleComponent::attachParameters (juce::AudioProcessorValueTreeState&
     if (auto* parameter = tree.getParameter (threeDParameterId))
     {
         perspectiveButton.setToggleState (parameter->getValue() >= 0.5f, juce::dontSendNotification);
-        perspectiveAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            tree, threeDParameterId, perspectiveButton);
+        perspectiveAttachment = bindParameter (tree, threeDParameterId, perspectiveButton);
         set3DMode (perspectiveButton.getToggleState() ? 1 : 0);
     }
     if (perspectivePanel != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/PolarProjection.h"
@@ -178,7 +179,7 @@ private:
     juce::TextButton partyButton, perspectiveButton;
     bool partyMode = false;
     float perspectiveYaw = 0.0f, perspectivePitch = 18.0f, perspectiveRoll = 0.0f, perspectiveAmount = 1.15f;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> perspectiveAttachment;
+    std::unique_ptr<ButtonParameterBinding> perspectiveAttachment;
     float smoothedEnergy = 0.0f;
     std::array<juce::Path, 24> stems, dots;
     juce::Image backgroundImage;

@@ -200,7 +200,7 @@ void PolarPerspectiveControlRow::connectToParameter (juce::RangedAudioParameter&
     attachment.reset();
     const auto defaultValue = parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue()));
     slider.setDoubleClickReturnValue (true, (double) defaultValue, juce::ModifierKeys::altModifier);
-    attachment = std::make_unique<juce::ParameterAttachment> (
+    attachment = std::make_unique<ParameterBinding> (
         parameter,
         [this] (float value)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/ThemeManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -57,7 +58,7 @@ private:
 
     juce::Label nameLabel, valueLabel;
     PolarRelativeDragSlider slider;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<ParameterBinding> attachment;
     bool ignoreCallbacks = false;
     int decimals = 1;
     float inertAlpha = 1.0f;

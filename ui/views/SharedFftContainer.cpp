@@ -149,8 +149,7 @@ void SharedFftContainer::setupSettingsOverlay()
     {
         const auto* id = settings()[(size_t) i].parameterId;
         if (parameters.getParameter (id) != nullptr)
-            settingAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-                parameters, id, settingDropDowns[(size_t) i].getComboBox());
+            settingAttachments[(size_t) i] = bindParameter (parameters, id, settingDropDowns[(size_t) i].getComboBox());
     }
 
     applyFftSizeFromOverlay();

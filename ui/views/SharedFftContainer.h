@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/FFTComponent.h"
@@ -64,7 +65,7 @@ private:
     std::array<std::unique_ptr<RoundedPanelBase>, 3> overlayPanels;
     std::array<juce::Label, numSettings> settingLabels;
     std::array<RoundedDropDownContainer, numSettings> settingDropDowns;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, numSettings> settingAttachments;
+    std::array<std::unique_ptr<ComboBoxParameterBinding>, numSettings> settingAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedFftContainer)
 };

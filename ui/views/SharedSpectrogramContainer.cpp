@@ -367,28 +367,24 @@ void SharedSpectrogramContainer::setupSettingsOverlay()
         setRowFromParameter (row, rowParameterIds[i]);
     }
 
-    using ComboAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     const int comboOrder[10] = { 0, 1, 2, 3, 4, 5, 6, 7, 9, 10 };
     for (int a = 0; a < 10; ++a)
     {
         const auto index = comboOrder[a];
         comboAttachments[(size_t) a].reset();
         if (state.getParameter (comboParameterIds[index]) != nullptr)
-            comboAttachments[(size_t) a] = std::make_unique<ComboAttachment> (
-                state, comboParameterIds[index], settingBoxes[(size_t) index].getComboBox());
+            comboAttachments[(size_t) a] =
+                bindParameter (state, comboParameterIds[index], settingBoxes[(size_t) index].getComboBox());
     }
     for (int i = 0; i < numViewRows; ++i)
     {
         sliderAttachments[(size_t) i].reset();
         if (state.getParameter (rowParameterIds[i]) != nullptr)
-            sliderAttachments[(size_t) i] =
-                std::make_unique<SliderAttachment> (state, rowParameterIds[i], viewRows[(size_t) i]->slider);
+            sliderAttachments[(size_t) i] = bindParameter (state, rowParameterIds[i], viewRows[(size_t) i]->slider);
     }
     comboAttachments[10].reset();
     if (state.getParameter (comboParameterIds[8]) != nullptr)
-        comboAttachments[10] =
-            std::make_unique<ComboAttachment> (state, comboParameterIds[8], settingBoxes[8].getComboBox());
+        comboAttachments[10] = bindParameter (state, comboParameterIds[8], settingBoxes[8].getComboBox());
 
     for (int i : { 4, 5, 6, 7 })
         installHandler (i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -148,8 +149,8 @@ private:
     std::array<RoundedDropDownContainer, numSettings> settingBoxes;
     std::array<std::unique_ptr<SpectrogramViewControlRow>, numViewRows> viewRows;
     juce::Rectangle<int> viewControlBounds;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, 11> comboAttachments;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 5> sliderAttachments;
+    std::array<std::unique_ptr<ComboBoxParameterBinding>, 11> comboAttachments;
+    std::array<std::unique_ptr<SliderParameterBinding>, 5> sliderAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedSpectrogramContainer)
 };

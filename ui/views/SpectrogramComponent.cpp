@@ -490,7 +490,7 @@ void SpectrogramComponent::attachParameters (juce::AudioProcessorValueTreeState&
     {
         warpSlider.setValue (warp->get(), juce::dontSendNotification);
         setGridWarp (warp->get());
-        warpAttachment = std::make_unique<juce::SliderParameterAttachment> (*warp, warpSlider, nullptr);
+        warpAttachment = std::make_unique<SliderParameterBinding> (*warp, warpSlider, nullptr);
     }
     localeChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/SliceRasteriser.h"
@@ -284,7 +285,7 @@ private:
     std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeBoxLookAndFeel;
     juce::Slider warpSlider;
     bool warpHandleHover = false;
-    std::unique_ptr<juce::SliderParameterAttachment> warpAttachment;
+    std::unique_ptr<SliderParameterBinding> warpAttachment;
     juce::Label titleLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrogramComponent)

@@ -147,17 +147,15 @@ WaveformComponent::~WaveformComponent()
 void WaveformComponent::setupParameterControls (juce::AudioProcessorValueTreeState& tree)
 {
     parameters = &tree;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     const std::pair<const char*, juce::Button*> buttons[] = { { "waveformInputRaw", &inputButton },
                                                               { "waveformOutput", &outputButton },
                                                               { "waveformGainReduction", &grButton },
                                                               { "waveformON", &powerToggle } };
     for (size_t i = 0; i < 4; ++i)
         if (tree.getParameter (buttons[i].first) != nullptr)
-            buttonAttachments[i] = std::make_unique<ButtonAttachment> (tree, buttons[i].first, *buttons[i].second);
+            buttonAttachments[i] = bindParameter (tree, buttons[i].first, *buttons[i].second);
     if (tree.getParameter ("waveform_y_range") != nullptr)
-        sliderAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            tree, "waveform_y_range", yRangeSlider);
+        sliderAttachment = bindParameter (tree, "waveform_y_range", yRangeSlider);
 
     if (auto* range = dynamic_cast<juce::AudioParameterFloat*> (tree.getParameter ("waveform_y_range")))
         floorDb = yRangeFloorFromSliderValue (range->get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -164,8 +165,8 @@ private:
 
     AppDesLookAndFeel lookAndFeel;
     std::unique_ptr<WaveformTransportToolbar> toolbar;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 4> buttonAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
+    std::array<std::unique_ptr<ButtonParameterBinding>, 4> buttonAttachments;
+    std::unique_ptr<SliderParameterBinding> sliderAttachment;
     juce::AudioProcessorValueTreeState* parameters = nullptr;
     float floorDb = -16.0f;
     bool axisHovered = false;

@@ -27,7 +27,7 @@ void ButtonLabelContainer::attachToParameter (juce::AudioProcessorValueTreeState
                                               const juce::String& parameterID)
 {
     attachment.reset();
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, parameterID, button);
+    attachment = bindParameter (state, parameterID, button);
 }
 
 void ButtonLabelContainer::setTooltip (const juce::String& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -36,7 +37,7 @@ public:
     HorizontalButton button;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+    std::unique_ptr<ButtonParameterBinding> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonLabelContainer)
 };

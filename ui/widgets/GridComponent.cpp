@@ -27,7 +27,7 @@ GridComponent::GridComponent()
 
     warpSlider = std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     warpSlider->setRange (-1.0, 1.0, 0.01);
-    warpSlider->setValue (0.0, juce::sendNotificationAsync);
+    warpSlider->setValue (0.0, juce::dontSendNotification);
     warpSlider->setAlpha (0.0f);
     warpSlider->setInterceptsMouseClicks (false, false);
     warpSlider->addListener (this);
@@ -132,8 +132,7 @@ void GridComponent::attachWarpParameter (juce::AudioProcessorValueTreeState* sta
     }
 
     warpAttachment.reset();
-    warpAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*state, parameterID, *warpSlider);
+    warpAttachment = bindParameter (*state, parameterID, *warpSlider);
     state->addParameterListener (parameterID, this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/widgets/LockButtonComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -139,7 +140,7 @@ private:
     std::unique_ptr<LockButtonComponent> lockButton;
     std::unique_ptr<juce::Slider> warpSlider;
     juce::AudioParameterFloat* warpParameter = nullptr;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> warpAttachment;
+    std::unique_ptr<SliderParameterBinding> warpAttachment;
     juce::AudioProcessorValueTreeState* warpState = nullptr;
     juce::String warpParameterID;
     std::atomic<float> pendingWarp { 0.0f };

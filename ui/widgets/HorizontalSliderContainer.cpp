@@ -70,7 +70,7 @@ void HorizontalSliderContainer::attachToParameter (juce::AudioProcessorValueTree
                                                    const juce::String& parameterID)
 {
     attachment.reset();
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
+    attachment = bindParameter (state, parameterID, slider);
     updateValueText();
 }
 

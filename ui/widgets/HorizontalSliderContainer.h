@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/ThemeManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -94,7 +95,7 @@ private:
     juce::Slider slider;
     std::unique_ptr<juce::Label> valueLabel;
     std::unique_ptr<juce::Drawable> icon;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<SliderParameterBinding> attachment;
     bool fillBackground = false;
     bool showTitleLabel = false;
     bool bipolar = false;

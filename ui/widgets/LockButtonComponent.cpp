@@ -32,7 +32,7 @@ LockButtonComponent::~LockButtonComponent()
 void LockButtonComponent::attachToParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
 {
     attachment.reset();
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, parameterID, toggle);
+    attachment = bindParameter (state, parameterID, toggle);
 }
 
 void LockButtonComponent::lock() { toggle.setToggleState (true, juce::dontSendNotification); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,7 +56,7 @@ public:
     juce::ToggleButton toggle { "LockToggleButton" };
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+    std::unique_ptr<ButtonParameterBinding> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LockButtonComponent)
 };

@@ -34,7 +34,7 @@ void RotaryKnobContainer::setupSlider()
     slider.setLookAndFeel (knobLookAndFeel.get());
     slider.setBufferedToImage (true);
     slider.setRange (0.0, 1.0, 0.01);
-    slider.setValue (0.5, juce::sendNotificationAsync);
+    slider.setValue (0.5, juce::dontSendNotification);
     slider.setNumDecimalPlacesToDisplay (juce::jmax (numDecimalPlaces, 0));
     slider.setMouseDragSensitivity (200);
     slider.setDoubleClickReturnValue (true, 0.5);

@@ -350,8 +350,7 @@ void RoundedDropDownContainer::attachToParameter (juce::AudioProcessorValueTreeS
                                                   const juce::String& parameterId)
 {
     attachment.reset();
-    attachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, parameterId, comboBox);
+    attachment = bindParameter (state, parameterId, comboBox);
 }
 
 void RoundedDropDownContainer::detachFromParameter() { attachment.reset(); }

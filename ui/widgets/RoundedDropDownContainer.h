@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/ThemeManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -101,7 +102,7 @@ private:
 
     std::unique_ptr<DropDownLookAndFeel> lookAndFeel;
     juce::ComboBox comboBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+    std::unique_ptr<ComboBoxParameterBinding> attachment;
     float fontHeight = 16.0f;
     int surfaceStyle = 0;
     juce::ListenerList<Listener> listeners;

@@ -479,3 +479,46 @@ TEST_F (CrossfeedPanelFixture, MovingAKnobRedrawsAllThreeGraphs)
     EXPECT_NE (now->left, old.left);
     expectGraphsShow (panel->currentResponseSettings());
 }
+
+TEST_F (CrossfeedPanelFixture, BuiltOnAnotherThreadUnderTheLockShowsTheTreeAndWritesNothing)
+{
+    // A VST3 host on Linux builds the editor on its own thread holding the message manager's lock.
+    panel.reset();
+    setPlain ("cf_cutoff", 1234.0f);
+    setPlain ("cf_wetdry", 80.0f);
+    setPlain ("cf_limiter_release", 0.25f);
+    setPlain ("cf_approach", 0.0f);
+    setPlain ("cf_targetSampleRate", 2.0f);
+    setPlain ("cf_Regulate", 0.0f);
+    std::vector<float> before;
+    for (auto* parameter : processor->getParameters())
+        before.push_back (parameter->getValue());
+
+    std::atomic<bool> done { false };
+    juce::StringArray shown;
+    bool smootherActive = true;
+    std::thread builder (
+        [&]
+        {
+            {
+                const juce::MessageManagerLock lock;
+                panel = std::make_unique<CrossfeedPanel> (tree(), *processor, [this] { return sampleRate; });
+                for (const auto* id : { "cf_cutoff", "cf_wetdry", "cf_limiter_release" })
+                    shown.add (panel->findKnob (id)->getValueLabel().getText());
+                shown.add (panel->getApproachButton().getButtonText());
+                shown.add (panel->getTargetRateDropDown().getComboBox().getText());
+                smootherActive = panel->findKnob ("cf_peak_smoother")->slider.isEnabled();
+            }
+            done = true;
+        });
+    testsupport::pumpUntil ([&] { return done.load(); }, 20000);
+    builder.join();
+
+    EXPECT_EQ (shown.joinIntoString ("|"), "1234.00|80.00|0.250|MODERN|OS: 352/384");
+    EXPECT_FALSE (smootherActive) << "the smoothers are greyed while REGULATE is off";
+
+    testsupport::pumpMessages (100);
+    const auto& parameters = processor->getParameters();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ (parameters[(int) i]->getValue(), before[i]) << parameters[(int) i]->getName (100);
+}

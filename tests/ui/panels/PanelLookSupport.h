@@ -41,4 +41,19 @@ struct LookScope
 
     NEVOLimiterAudioProcessor& processor;
 };
+/** Pixels of the region whose colour lies within the tolerance (summed over red, green and blue) of the colour. */
+inline int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> region, int tolerance)
+{
+    int count = 0;
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
+                    std::abs (p.getBlue() - colour.getBlue()) <
+                tolerance)
+                ++count;
+        }
+    return count;
+}
 } // namespace paneltest

@@ -19,23 +19,7 @@ using paneltest::LookScope;
 
 namespace
 {
-const juce::String area { "panels" };
-
-/** Pixels of the area within a small distance of the colour. */
-int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> region, int tolerance = 60)
-{
-    int count = 0;
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            if (std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
-                    std::abs (p.getBlue() - colour.getBlue()) <
-                tolerance)
-                ++count;
-        }
-    return count;
-}
+const juce::String panelsArea { "panels" };
 
 /** Saturated pixels of the area whose hue is that of the colour: the curve's outline and fill. */
 int countHue (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> region)
@@ -53,7 +37,7 @@ int countHue (const juce::Image& image, juce::Colour colour, juce::Rectangle<int
     return count;
 }
 
-const Look looks[] { { false, 0, "en" }, { false, 2, "jp" }, { true, 0, "en" }, { true, 2, "jp" } };
+const Look panelLooks[] { { false, 0, "en" }, { false, 2, "jp" }, { true, 0, "en" }, { true, 2, "jp" } };
 
 juce::Image snapshot (juce::Component& component)
 {
@@ -64,7 +48,7 @@ juce::Image snapshot (juce::Component& component)
 TEST (PanelScreenshots, CrossfeedPanelShowsItsThreeCurves)
 {
     ScopedInterfaceFonts fonts;
-    for (const auto& look : looks)
+    for (const auto& look : panelLooks)
     {
         auto processor = testsupport::makeProcessor();
         CrossfeedPanel panel (*processor->crossfeedParameters, *processor, [] { return 48000.0; });
@@ -72,7 +56,7 @@ TEST (PanelScreenshots, CrossfeedPanelShowsItsThreeCurves)
         LookScope scope (*processor, look, panel);
 
         const auto image = snapshot (panel);
-        widgettest::saveScreenshotIn (area, image, "crossfeed-" + look.suffix());
+        widgettest::saveScreenshotIn (panelsArea, image, "crossfeed-" + look.suffix());
         const juce::Colour curves[] { ThemeColours::responseCurveCombined, ThemeColours::responseCurveHigh,
                                       ThemeColours::responseCurveLow };
         for (int i = 0; i < CrossfeedPanel::numGraphs; ++i)
@@ -80,14 +64,14 @@ TEST (PanelScreenshots, CrossfeedPanelShowsItsThreeCurves)
                 << look.suffix() << " graph " << i;
 
         panel.setDashboardModeEnabled (true);
-        widgettest::saveScreenshotIn (area, snapshot (panel), "crossfeed-dashboard-" + look.suffix());
+        widgettest::saveScreenshotIn (panelsArea, snapshot (panel), "crossfeed-dashboard-" + look.suffix());
     }
 }
 
 TEST (PanelScreenshots, OptimisationDrawerWideAndCompact)
 {
     ScopedInterfaceFonts fonts;
-    for (const auto& look : looks)
+    for (const auto& look : panelLooks)
     {
         auto processor = testsupport::makeProcessor();
         processor->lastLoadPercent = 12.3;
@@ -104,10 +88,11 @@ TEST (PanelScreenshots, OptimisationDrawerWideAndCompact)
             panel.prepareToShow();
             const auto image = snapshot (panel);
             widgettest::saveScreenshotIn (
-                area, image, "optimization-" + juce::String (w) + "x" + juce::String (h) + "-" + look.suffix());
+                panelsArea, image, "optimization-" + juce::String (w) + "x" + juce::String (h) + "-" + look.suffix());
             const auto status =
                 panel.getContent().getStatusLine().getBoundsInParent() + panel.getContent().getPosition();
-            EXPECT_GT (countNear (image, panel.getContent().readableStatusColour (ThemeColours::statusOrange), status),
+            EXPECT_GT (paneltest::countNear (
+                           image, panel.getContent().readableStatusColour (ThemeColours::statusOrange), status, 60),
                        10)
                 << look.suffix() << " " << w;
         }
@@ -117,7 +102,7 @@ TEST (PanelScreenshots, OptimisationDrawerWideAndCompact)
 TEST (PanelScreenshots, HelpStrip)
 {
     ScopedInterfaceFonts fonts;
-    for (const auto& look : looks)
+    for (const auto& look : panelLooks)
     {
         auto processor = testsupport::makeProcessor();
         HelpPanel panel (processor->parameters, *processor);
@@ -125,7 +110,7 @@ TEST (PanelScreenshots, HelpStrip)
         LookScope scope (*processor, look, panel);
         panel.showDefaultText();
         const auto image = snapshot (panel);
-        widgettest::saveScreenshotIn (area, image, "help-" + look.suffix());
+        widgettest::saveScreenshotIn (panelsArea, image, "help-" + look.suffix());
         EXPECT_GT (widgettest::countDifferentFrom (image, image.getPixelAt (1, 30), { 100, 5, 400, 25 }), 50);
     }
 }

@@ -15,9 +15,9 @@ using paneltest::LookScope;
 
 namespace
 {
-const juce::String area { "settings" };
+const juce::String drawerArea { "settings" };
 
-const Look looks[] { { false, 0, "en" }, { false, 1, "ru" }, { true, 0, "en" }, { true, 1, "ru" } };
+const Look drawerLooks[] { { false, 0, "en" }, { false, 1, "ru" }, { true, 0, "en" }, { true, 1, "ru" } };
 
 struct Backdrop : juce::Component
 {
@@ -54,28 +54,12 @@ void clickCard (SettingCard& card)
     card.mouseDown (e);
 }
 
-/** Pixels of the region whose colour lies within the tolerance of the colour. */
-int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> region, int tolerance = 40)
-{
-    int count = 0;
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            count += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
-                                 std::abs (p.getBlue() - colour.getBlue()) <
-                             tolerance
-                         ? 1
-                         : 0;
-        }
-    return count;
-}
 } // namespace
 
 TEST (SettingsDrawerScreenshots, GeneralSettingsWithAnExpandedCardAndPendingMigrations)
 {
     ScopedInterfaceFonts fonts;
-    for (const auto& look : looks)
+    for (const auto& look : drawerLooks)
     {
         auto processor = testsupport::makeProcessor();
         processor->migrationRegistry.registerDefinition (migrationtest::definition ("settings.picture", 1, 3));
@@ -92,16 +76,16 @@ TEST (SettingsDrawerScreenshots, GeneralSettingsWithAnExpandedCardAndPendingMigr
                 EXPECT_TRUE (panel.getNewInstanceLayoutCard().getDescriptionLabel().isVisible());
                 // The title's text colour shows in the drawer's header.
                 const auto header = juce::Rectangle<int> (540 + 12, 40 + 12, 200, 34);
-                EXPECT_GT (countNear (picture, ThemeColours::primaryText, header), 40) << look.suffix();
+                EXPECT_GT (paneltest::countNear (picture, ThemeColours::primaryText, header, 40), 40) << look.suffix();
             });
-        widgettest::saveScreenshotIn (area, image, "general-" + look.suffix());
+        widgettest::saveScreenshotIn (drawerArea, image, "general-" + look.suffix());
     }
 }
 
 TEST (SettingsDrawerScreenshots, ColourDrawerNormalAndCompact)
 {
     ScopedInterfaceFonts fonts;
-    for (const auto& look : looks)
+    for (const auto& look : drawerLooks)
         for (const bool compact : { false, true })
         {
             ColourFixture f;
@@ -127,6 +111,6 @@ TEST (SettingsDrawerScreenshots, ColourDrawerNormalAndCompact)
                     EXPECT_EQ (colour.getSaveButton().isVisible(), compact);
                 });
             widgettest::saveScreenshotIn (
-                area, image, juce::String ("colour-") + (compact ? "compact-" : "normal-") + look.suffix());
+                drawerArea, image, juce::String ("colour-") + (compact ? "compact-" : "normal-") + look.suffix());
         }
 }
