@@ -1,5 +1,6 @@
 #include "core/GraphLayoutSettings.h"
 
+#include "core/CheckedFile.h"
 #include "platform/DataFolders.h"
 #include "platform/InterProcessLock.h"
 
@@ -7,6 +8,16 @@ namespace
 {
 // Names the lock file (below /var/tmp on Linux) that every process of the family shares.
 constexpr const char* settingsLockName = "Orvalent.graph_layout.settings.lock";
+
+bool isPresentButUnreadable (const juce::File& file)
+{
+    if (! file.exists() && ! file.isSymbolicLink())
+        return false;
+    const auto bytes = CheckedFile::readBytes (file, CheckedFile::settingsFileCap);
+    if (bytes.has_value() && bytes->isEmpty())
+        return false;
+    return ! bytes.has_value() || CheckedFile::parseXml (*bytes) == nullptr;
+}
 } // namespace
 
 namespace GraphLayoutSettings
@@ -17,8 +28,12 @@ bool access (const std::function<void (juce::PropertiesFile&)>& readOrChange, co
         settingsLockName,
         [&]
         {
-            // Held from before the file is read until after it is saved.
-            juce::PropertiesFile file (getGraphLayoutSettingsFile(), getGraphLayoutSettingsOptions());
+            // Held from before the file is read until after it is saved. A file the framework's parser must
+            // not see is moved aside first and counts as missing.
+            const auto settingsFile = getGraphLayoutSettingsFile();
+            if (isPresentButUnreadable (settingsFile))
+                CheckedFile::keepRefused (settingsFile);
+            juce::PropertiesFile file (settingsFile, getGraphLayoutSettingsOptions());
             readOrChange (file);
             file.saveIfNeeded();
         },

@@ -1,6 +1,8 @@
 #include "ui/foundation/ThemePersistence.h"
 
+#include "core/CheckedFile.h"
 #include "platform/DataFolders.h"
+#include "presets/JsonTextScan.h"
 #include "platform/InterProcessLock.h"
 #include "ui/foundation/ThemeManager.h"
 
@@ -38,26 +40,18 @@ float clampedAmount (const juce::var& value, float low) { return juce::jlimit (l
 /** The parsed root when the file holds a JSON object; void otherwise (missing, unreadable or malformed). */
 juce::var parseObjectFile (const juce::File& file)
 {
+    const auto bytes = CheckedFile::readBytes (file, CheckedFile::settingsFileCap);
     juce::var parsed;
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed() || parsed.getDynamicObject() == nullptr)
+    if (! bytes.has_value() || ! JsonText::parse (*bytes, parsed) || parsed.getDynamicObject() == nullptr)
         return {};
     return parsed;
 }
 
-/** Moves a file that is there but holds no JSON object aside, so a save never silently replaces it. */
+/** Moves an entry that is there but holds no readable JSON object aside, so a save never replaces it. */
 void keepMalformedFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || ! parseObjectFile (file).isVoid())
-        return;
-
-    const auto aside = file.getSiblingFile (file.getFileName() + ".bad");
-    if (! file.moveFileTo (aside))
-        return;
-
-    static std::atomic<bool> reported { false };
-    if (! reported.exchange (true))
-        std::fprintf (stderr, "color_theme.json could not be read; it was kept as %s\n",
-                      aside.getFullPathName().toRawUTF8());
+    if ((file.exists() || file.isSymbolicLink()) && parseObjectFile (file).isVoid())
+        CheckedFile::keepRefused (file);
 }
 
 juce::String withCrLf (const juce::String& text)

@@ -1,5 +1,6 @@
 #include "ui/graphs/GraphLayoutText.h"
 
+#include "core/CheckedFile.h"
 #include "core/GraphLayoutSettings.h"
 
 #include <charconv>
@@ -407,7 +408,7 @@ std::unique_ptr<juce::XmlElement> createGraphLayoutPresetXml (juce::AudioProcess
     if (text.isEmpty())
         text = emptyText;
 
-    auto element = juce::parseXML (text);
+    auto element = CheckedFile::parseXml (text);
     if (element == nullptr || element->getTagName() != "GraphLayout")
         element = juce::parseXML (emptyText);
 
