@@ -11,7 +11,7 @@ constexpr const char* settingsLockName = "Orvalent.graph_layout.settings.lock";
 
 bool isPresentButUnreadable (const juce::File& file)
 {
-    if (! file.exists() && ! file.isSymbolicLink())
+    if (! CheckedFile::hasEntry (file))
         return false;
     const auto bytes = CheckedFile::readBytes (file, CheckedFile::settingsFileCap);
     if (bytes.has_value() && bytes->isEmpty())

@@ -384,6 +384,10 @@ bool isXmlTextSafeToParse (const juce::String& text, int maxDepth)
 
         if (skipped != nullptr)
         {
+            // Inside an element, the parser rolls back to a processing instruction before text and
+            // never gets past it.
+            if (depth > 0 && skipped == &skippedMarkup[2])
+                return false;
             if (! skipPast (p, skipped->second))
                 return true; // unterminated: the parser reads no further
             continue;

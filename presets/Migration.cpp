@@ -1,5 +1,7 @@
 #include "presets/Migration.h"
 
+#include "core/CheckedFile.h"
+
 #include "presets/SharedJsonFile.h"
 
 #include "platform/DataFolders.h"
@@ -17,7 +19,7 @@ namespace
 constexpr const char* stateLockName = "Orvalent.migration_state.lock";
 constexpr int stateLockTimeoutMs = 10000;
 // A records file is a few hundred bytes per migration; anything near this size is not one.
-constexpr juce::int64 maxRecordsBytes = 16 * 1024 * 1024;
+constexpr auto maxRecordsBytes = (juce::int64) CheckedFile::recordFileCap;
 constexpr int logBufferBytes = 16384;
 
 juce::String twoDigits (int value) { return juce::String (value).paddedLeft ('0', 2); }

@@ -1,5 +1,7 @@
 #include "presets/PresetDeletionRecord.h"
 
+#include "core/CheckedFile.h"
+
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetFolders.h"
 #include "presets/SharedJsonFile.h"
@@ -10,8 +12,8 @@ namespace
 {
 // The lock file (below /var/tmp on Linux) that every program of the family shares for the record.
 constexpr const char* recordLockName = "Orvalent.preset_deletions.lock";
-// The record grows by some eighty bytes per deletion; anything near this size is not a record.
-constexpr juce::int64 maxRecordBytes = 64 * 1024 * 1024;
+// The record grows by some eighty bytes per deletion: fifty thousand deletions fit in the cap.
+constexpr auto maxRecordBytes = (juce::int64) CheckedFile::recordFileCap;
 
 /** Reads the record: true with the object, or true with void when there is no record; false when
     something unreadable is there. */

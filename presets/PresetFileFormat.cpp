@@ -1,14 +1,12 @@
 #include "presets/PresetFileFormat.h"
 
-#include "core/StateChunkReader.h"
+#include "core/CheckedFile.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
-/** Preset files hold a few kilobytes; far larger ones are not read into memory. */
-constexpr juce::int64 maxPresetFileBytes = 64 * 1024 * 1024;
 
 juce::Random& threadRandom()
 {
@@ -32,24 +30,6 @@ juce::String leadingUtf8Bytes (const juce::String& text, int maxBytes)
 
 /** Every attribute that a reader may turn into a number is safe to convert; user-typed texts are not
     converted and may hold anything. */
-bool hasSafeNumberTexts (const juce::XmlElement& element)
-{
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-    {
-        const auto& name = element.getAttributeName (i);
-        if (name == "name" || name == "description")
-            continue;
-        if (! StateChunk::isNumberTextSafe (element.getAttributeValue (i)))
-            return false;
-    }
-
-    for (const auto* child : element.getChildIterator())
-        if (! hasSafeNumberTexts (*child))
-            return false;
-
-    return true;
-}
-
 juce::String readPresetUuid (const juce::File& file)
 {
     const auto xml = readPresetXml (file);
@@ -143,32 +123,10 @@ juce::String normaliseGroupIdToColumnCode (const juce::String& groupId)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+    // Preset files hold a few kilobytes; their names and descriptions are free text.
+    if (file == juce::File())
         return {};
-
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return {};
-
-    const auto* bytes = static_cast<const char*> (data.getData());
-    auto size = data.getSize();
-    if (size >= 3 && (juce::uint8) bytes[0] == 0xef && (juce::uint8) bytes[1] == 0xbb && (juce::uint8) bytes[2] == 0xbf)
-    {
-        bytes += 3;
-        size -= 3;
-    }
-
-    if (size == 0 || ! StateChunk::isValidUtf8 (bytes, size))
-        return {};
-
-    const auto text = juce::String::fromUTF8 (bytes, (int) size);
-    if (! StateChunk::isXmlTextSafeToParse (text))
-        return {};
-
-    auto xml = juce::parseXML (text);
-    if (xml == nullptr || ! hasSafeNumberTexts (*xml))
-        return {};
-    return xml;
+    return CheckedFile::readXml (file, CheckedFile::recordFileCap, { "name", "description" });
 }
 
 juce::Array<juce::File> findPresetFilesIn (const juce::File& folder)
@@ -294,6 +252,10 @@ PresetSaveTarget chooseGroupPresetTarget (const juce::File& folder, const juce::
 bool writePresetXmlFile (const juce::XmlElement& xml, const juce::File& target)
 {
     if (target == juce::File() || target.isDirectory())
+        return false;
+
+    // A file of that name that cannot be read keeps its bytes beside it instead of being replaced.
+    if (CheckedFile::hasEntry (target) && readPresetXml (target) == nullptr && CheckedFile::keepRefused (target) == juce::File())
         return false;
 
     // A short hidden name of its own: one derived from a long preset name would pass 255 bytes, and a

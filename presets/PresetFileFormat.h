@@ -92,7 +92,8 @@ PresetSaveTarget chooseFullStatePresetTarget (const juce::File& folder, const ju
 PresetSaveTarget chooseGroupPresetTarget (const juce::File& folder, const juce::String& name);
 
 /** Writes the element in the preset text layout (declaration, CRLF, wrap 60) through a hidden
-    temporary file in the target's folder, then replaces the target. */
+    temporary file in the target's folder, then replaces the target. A target that is there but cannot
+    be read as a preset is first kept beside it as "<name>.bad". */
 bool writePresetXmlFile (const juce::XmlElement& xml, const juce::File& target);
 
 /** writePresetXmlFile to target.file, then removes target.replacedFile when that succeeded. */

@@ -1,6 +1,6 @@
 #include "presets/SharedJsonFile.h"
 
-#include "presets/JsonTextScan.h"
+#include "core/CheckedFile.h"
 
 namespace SharedJsonFile
 {
@@ -12,13 +12,11 @@ constexpr int writeBufferBytes = 16384;
 Read readObject (const juce::File& file, juce::var& content, juce::int64 maxBytes)
 {
     content = juce::var();
-    if (! file.existsAsFile())
+    if (! CheckedFile::hasEntry (file))
         return Read::missing;
 
-    juce::MemoryBlock data;
-    juce::var parsed;
-    if (file.getSize() > maxBytes || ! file.loadFileAsData (data) || ! JsonText::parse (data, parsed) ||
-        parsed.getDynamicObject() == nullptr)
+    const auto parsed = CheckedFile::readJsonObject (file, (size_t) juce::jmax ((juce::int64) 0, maxBytes));
+    if (parsed.isVoid())
         return Read::unreadable;
 
     content = parsed;
@@ -27,9 +25,7 @@ Read readObject (const juce::File& file, juce::var& content, juce::int64 maxByte
 
 bool moveAside (const juce::File& file)
 {
-    const auto aside = file.getParentDirectory().getNonexistentChildFile (
-        file.getFileName() + ".corrupt-" + juce::String (juce::Time::currentTimeMillis()), {}, false);
-    return file.moveFileTo (aside);
+    return CheckedFile::keepRefused (file, ".corrupt-" + juce::String (juce::Time::currentTimeMillis())) != juce::File();
 }
 
 juce::String withCrLf (const juce::String& text) { return text.replace ("\r\n", "\n").replace ("\n", "\r\n"); }

@@ -1,4 +1,6 @@
 #include "services/AccountRequests.h"
+
+#include "core/CheckedFile.h"
 #include "services/ServiceEndpoint.h"
 
 #include <cmath>
@@ -267,7 +269,7 @@ Answer send (const Call& call, const TaskDispatcher::CancelCheck& cancelled)
     answer.status = response.status;
     answer.headers = response.headers;
     answer.text = juce::String::fromUTF8 (static_cast<const char*> (body.getData()), (int) body.getSize());
-    answer.json = juce::JSON::parse (answer.text);
+    answer.json = CheckedFile::parseJson (body);
     return answer;
 }
 
@@ -440,7 +442,7 @@ juce::String AuthTaskDispatcher::stripBearerPrefix (const juce::String& text)
 
 juce::String AuthTaskDispatcher::extractAccessToken (const juce::String& text)
 {
-    const auto parsed = juce::JSON::parse (text);
+    const auto parsed = CheckedFile::parseJson (text);
     if (hasMember (parsed, "access_token"))
         return memberText (parsed, "access_token");
     if (hasMember (parsed, "token"))
@@ -462,7 +464,7 @@ juce::String AuthTaskDispatcher::normaliseAccessToken (const juce::String& text)
 
 juce::String AuthTaskDispatcher::readRefreshTokenMember (const juce::String& text)
 {
-    return memberText (juce::JSON::parse (text), "refresh_token");
+    return memberText (CheckedFile::parseJson (text), "refresh_token");
 }
 
 juce::String AuthTaskDispatcher::extractRefreshToken (const juce::String& text)

@@ -1,5 +1,6 @@
 #include "services/StoredSession.h"
 
+#include "core/CheckedFile.h"
 #include "platform/DataFolders.h"
 
 #include <cmath>
@@ -53,12 +54,12 @@ juce::File getStoredSessionFile()
 bool hasStoredValidSession()
 {
     const auto file = getStoredSessionFile();
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File())
         return false;
 
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto parsed = CheckedFile::readJsonObject (file, CheckedFile::settingsFileCap);
     auto* object = parsed.getDynamicObject();
-    if (object == nullptr || parsed.isArray())
+    if (object == nullptr)
         return false;
 
     const auto token = object->getProperty ("token").toString();

@@ -1,5 +1,7 @@
 #include "services/VersionCheckService.h"
 
+#include "core/CheckedFile.h"
+
 #include "services/ServiceEndpoint.h"
 #include "services/TaskDispatcherServices.h"
 
@@ -145,7 +147,7 @@ bool VersionCheckService::checkForUpdates (const juce::String& languageCode, Ver
             return false;
         }
 
-        const auto answer = response.complete ? juce::JSON::parse (body.toString()) : juce::var();
+        const auto answer = response.complete ? CheckedFile::parseJson (body) : juce::var();
         if (! isJsonObject (answer))
         {
             error = translated (translate, "version_check_invalid_response");

@@ -1,5 +1,7 @@
 #include "standalone/CustomStandalonePluginHolder.h"
 
+#include "core/CheckedFile.h"
+
 StateSaveResult CustomStandalonePluginHolder::savePluginState()
 {
     if (processor == nullptr)
@@ -105,11 +107,10 @@ bool CustomStandalonePluginHolder::saveStateToFile (const juce::File& file)
 
 bool CustomStandalonePluginHolder::loadStateFromFile (const juce::File& file)
 {
-    juce::MemoryBlock data;
-    if (file.existsAsFile() && file.loadFileAsData (data))
+    if (auto data = CheckedFile::readBytes (file, CheckedFile::recordFileCap))
     {
         if (processor != nullptr)
-            processor->setStateInformation (data.getData(), (int) data.getSize());
+            processor->setStateInformation (data->getData(), (int) data->getSize());
         return true;
     }
 

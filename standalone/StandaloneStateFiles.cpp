@@ -1,25 +1,12 @@
 #include "standalone/StandaloneStateFiles.h"
 
-#include "core/StateChunkReader.h"
+#include "core/CheckedFile.h"
 #include "platform/DataFolders.h"
 
 namespace
 {
-// The program's own XML state files are a few hundred bytes.
-constexpr juce::int64 maxXmlStateFileBytes = 1 << 20;
-
-bool holdsSafeNumberTexts (const juce::XmlElement& element)
-{
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (! StateChunk::isNumberTextSafe (element.getAttributeValue (i)))
-            return false;
-
-    for (const auto* child : element.getChildIterator())
-        if (! holdsSafeNumberTexts (*child))
-            return false;
-
-    return true;
-}
+// The program's own XML state files are a few hundred bytes (read within the settings cap); the plug-in's state holds its parameters, settings and layout: a few kilobytes.
+constexpr size_t maxPluginStateBytes = CheckedFile::recordFileCap;
 } // namespace
 
 StandaloneStateFiles::StandaloneStateFiles (juce::File folder)
@@ -63,22 +50,7 @@ juce::File StandaloneStateFiles::getWindowStateFile() const
 
 std::unique_ptr<juce::XmlElement> StandaloneStateFiles::readXml (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > maxXmlStateFileBytes)
-        return {};
-
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || ! StateChunk::isValidUtf8 (data.getData(), data.getSize()))
-        return {};
-
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
-    if (! StateChunk::isXmlTextSafeToParse (text))
-        return {};
-
-    auto element = juce::parseXML (text);
-    if (element == nullptr || ! holdsSafeNumberTexts (*element))
-        return {};
-
-    return element;
+    return file != juce::File() ? CheckedFile::readXml (file, CheckedFile::settingsFileCap) : nullptr;
 }
 
 void StandaloneStateFiles::setPluginStateCheck (PluginStateCheck check) { pluginStateCheck = std::move (check); }
@@ -87,14 +59,13 @@ StateReadResult StandaloneStateFiles::readPluginState (juce::MemoryBlock& destin
 {
     destination.reset();
     const auto file = getPluginStateFile();
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || ! CheckedFile::hasEntry (file))
         return StateReadResult::missing;
 
-    if (! file.loadFileAsData (destination))
-    {
-        destination.reset();
+    auto bytes = CheckedFile::readBytes (file, maxPluginStateBytes);
+    if (! bytes.has_value())
         return StateReadResult::refused;
-    }
+    destination.swapWith (*bytes);
 
     if (destination.getSize() == 0)
         return StateReadResult::missing;
@@ -115,7 +86,7 @@ juce::File StandaloneStateFiles::getRefusedCopyFile (const juce::File& file)
 
 bool StandaloneStateFiles::isRefused (const juce::File& file) const
 {
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() == 0)
+    if (file == juce::File() || ! CheckedFile::hasEntry (file) || (file.existsAsFile() && file.getSize() == 0))
         return false;
 
     if (file == getPluginStateFile())
@@ -133,11 +104,8 @@ bool StandaloneStateFiles::keepRefusedFile (const juce::File& file)
         return true;
 
     // An older copy is kept too.
-    auto copy = getRefusedCopyFile (file);
-    if (copy.exists())
-        copy = copy.getNonexistentSibling (true);
-
-    if (! file.moveFileTo (copy))
+    const auto copy = CheckedFile::keepRefused (file);
+    if (copy == juce::File())
         return false;
 
     juce::Logger::writeToLog ("Orvalent Crossfeed 2: kept the unreadable " + file.getFullPathName() + " as " +

@@ -120,7 +120,9 @@ TEST (StateChunkXmlScan, BoundsTheNestingTheParserWouldFollow)
         { "an entity reaching past its value",
           "<root><a x=\"&q\"></a>;\">" + juce::String ("<b>").repeatedString ("<b>", 100), false },
         { "comments, processing instructions and character data",
-          "<?xml version=\"1.0\"?><!-- <a><a> --><root><![CDATA[<a><a><a>]]><?pi <a>?></root>", true },
+          "<?xml version=\"1.0\"?><!-- <a><a> --><?pi <a>?><root><![CDATA[<a><a><a>]]><!-- <a> --></root>", true },
+        // The parser stops moving at text after a processing instruction inside an element.
+        { "a processing instruction inside an element", "<root><?x?>b</root>", false },
         { "document type", "<!DOCTYPE r [<!ENTITY a \"&a;&a;\">]><r>&a;</r>", false },
         { "unknown entity", "<root>&nope;</root>", false },
         { "character references", "<root x=\"&#10;&#x41;&amp;&lt;&gt;&quot;&apos;\">&#65;</root>", true },

@@ -1,5 +1,7 @@
 #include "ui/foundation/LocaleManager.h"
 
+#include "core/CheckedFile.h"
+
 #include "ui/foundation/BuiltInResources.h"
 
 #include <juce_events/juce_events.h>
@@ -95,7 +97,8 @@ juce::File LocaleManager::getLocalesFolder()
 
 bool LocaleManager::loadTableFromFile (const juce::File& file, Table& table)
 {
-    return parseTable (file.loadFileAsString(), table);
+    const auto bytes = CheckedFile::readBytes (file, CheckedFile::recordFileCap);
+    return bytes.has_value() && parseTable (bytes->toString(), table);
 }
 
 bool LocaleManager::parseTable (const juce::String& jsonText, Table& table)
@@ -103,7 +106,7 @@ bool LocaleManager::parseTable (const juce::String& jsonText, Table& table)
     if (jsonText.isEmpty())
         return false;
 
-    const auto parsed = juce::JSON::parse (jsonText);
+    const auto parsed = CheckedFile::parseJson (jsonText);
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return false;

@@ -2,12 +2,8 @@
 
 #include "core/CheckedFile.h"
 #include "platform/DataFolders.h"
-#include "presets/JsonTextScan.h"
 #include "platform/InterProcessLock.h"
 #include "ui/foundation/ThemeManager.h"
-
-#include <atomic>
-#include <cstdio>
 
 namespace Theme
 {
@@ -37,20 +33,10 @@ bool isHexDigit (juce::juce_wchar c)
 
 float clampedAmount (const juce::var& value, float low) { return juce::jlimit (low, 1.0f, (float) (double) value); }
 
-/** The parsed root when the file holds a JSON object; void otherwise (missing, unreadable or malformed). */
-juce::var parseObjectFile (const juce::File& file)
-{
-    const auto bytes = CheckedFile::readBytes (file, CheckedFile::settingsFileCap);
-    juce::var parsed;
-    if (! bytes.has_value() || ! JsonText::parse (*bytes, parsed) || parsed.getDynamicObject() == nullptr)
-        return {};
-    return parsed;
-}
-
 /** Moves an entry that is there but holds no readable JSON object aside, so a save never replaces it. */
 void keepMalformedFile (const juce::File& file)
 {
-    if ((file.exists() || file.isSymbolicLink()) && parseObjectFile (file).isVoid())
+    if (CheckedFile::hasEntry (file) && CheckedFile::readJsonObject (file, CheckedFile::settingsFileCap).isVoid())
         CheckedFile::keepRefused (file);
 }
 
@@ -162,13 +148,8 @@ juce::File getColorThemeFile()
 juce::var loadColorThemeJson()
 {
     const auto file = getColorThemeFile();
-    if (file != juce::File() && file.existsAsFile())
-    {
-        auto parsed = parseObjectFile (file);
-        if (! parsed.isVoid())
-            return parsed;
-    }
-    return juce::var (new juce::DynamicObject());
+    auto parsed = file != juce::File() ? CheckedFile::readJsonObject (file, CheckedFile::settingsFileCap) : juce::var();
+    return parsed.isVoid() ? juce::var (new juce::DynamicObject()) : parsed;
 }
 
 bool saveColorThemeJson (const juce::var& root)

@@ -52,7 +52,7 @@ juce::var loadColorThemeJson();
 
 /** Writes an object over the file through a temporary file, with CRLF line ends; anything else is
     ignored. A file that is there but unreadable as an object is first renamed "color_theme.json.bad"
-    (replacing an older one), with one line per process on stderr. Returns true when written. */
+    (or a free numbered name, so an older copy stays), with a line on stderr. Returns true when written. */
 bool saveColorThemeJson (const juce::var& root);
 
 /** Re-reads the file, applies the caller's change and writes it back, all under the lock every process

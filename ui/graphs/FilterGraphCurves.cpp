@@ -1,3 +1,4 @@
+#include "ui/foundation/ColourAlpha.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/graphs/FilterGraphPanel.h"
 
@@ -10,7 +11,6 @@ constexpr float lowestMarkerFrequency = 20.0f;
 constexpr float referenceBandPivotDb = 22.0f;
 
 juce::Colour paletteRole (int role) { return Theme::ThemeManager::getInstance().getPalette()[role]; }
-juce::Colour withAlphaByte (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
 
 /** One channel's outline and fill while its points are added. A point less than a pixel across and half
     a pixel up or down from the last one kept is held back and kept only when it ends the channel: dense

@@ -581,13 +581,7 @@ void ColorPanel::closePicker()
 //==============================================================================
 void ColorPanel::loadUserSlots()
 {
-    const auto file = Theme::getColorThemeFile();
-    if (file == juce::File() || ! file.existsAsFile())
-        return;
-    const auto root = juce::JSON::parse (file.loadFileAsString());
-    if (root.getDynamicObject() == nullptr)
-        return;
-    readSlots (root, userSlots);
+    readSlots (Theme::loadColorThemeJson(), userSlots);
 }
 
 void ColorPanel::saveUserSlots()

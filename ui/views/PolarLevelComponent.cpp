@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-using StereoFieldImages::withAlphaByte;
 
 namespace
 {

@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-using StereoFieldImages::withAlphaByte;
 
 namespace
 {

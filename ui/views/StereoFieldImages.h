@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/ColourAlpha.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Small pieces shared by the stereo-field views' cached backdrop images. */
@@ -11,7 +13,6 @@ float physicalScale (juce::Graphics& g);
 /** (grid · 0x9E3779B1) xor (trace · 0x9E37) xor shade over the analysis colours' ARGB values, modulo 2^32. */
 juce::uint32 analysisColourKey();
 
-/** A copy of the colour with its alpha byte replaced. */
 /** The half disc of centre (cx, by) and radius r above its baseline, 48 segments. */
 juce::Path halfDisc (float cx, float by, float r);
 
@@ -26,6 +27,4 @@ bool refreshHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, juce::u
 
 /** Round-to-nearest of fraction · 255, limited to [0, 255]. */
 juce::uint8 alphaByte (float fraction) noexcept;
-
-inline juce::Colour withAlphaByte (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
 } // namespace StereoFieldImages

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-using StereoFieldImages::withAlphaByte;
 
 VectorscopeComponent::VectorscopeComponent()
     : rotationCos (std::cos (juce::MathConstants<float>::pi / 4.0f)),

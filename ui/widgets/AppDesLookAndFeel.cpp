@@ -1,12 +1,8 @@
 #include "ui/widgets/AppDesLookAndFeel.h"
 
+#include "ui/foundation/ColourAlpha.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
-
-namespace
-{
-juce::Colour withAlphaByte (juce::Colour colour, juce::uint8 alpha) { return colour.withAlpha (alpha); }
-} // namespace
 
 AppDesLookAndFeel::AppDesLookAndFeel() : buttonFont (makeFont (18.0f))
 {

@@ -1,5 +1,6 @@
 #include "ui/widgets/GridComponent.h"
 
+#include "ui/foundation/ColourAlpha.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -7,8 +8,6 @@
 
 namespace
 {
-juce::Colour withAlphaByte (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
-
 /** Halves away from zero, as the labels read. */
 int roundHalfAway (double v) { return (int) std::round (v); }
 } // namespace

@@ -1,16 +1,12 @@
 #include "ui/widgets/HorizontalSliderContainer.h"
 
 #include "services/ui/VerticalOnlyViewport.h"
+#include "ui/foundation/ColourAlpha.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconRecolouring.h"
 
 #include <cmath>
-
-namespace
-{
-juce::Colour withAlphaByte (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
-} // namespace
 
 HorizontalSliderContainer::HorizontalSliderContainer (const juce::String& titleText)
     : lookAndFeel (std::make_unique<HorizontalSliderLookAndFeel> (this))

@@ -208,21 +208,22 @@ TEST_F (ThemeFileTest, AMalformedFileIsKeptAsBadBeforeASaveReplacesIt)
     ASSERT_TRUE (Theme::updateColorThemeJson ([] (juce::var& root) { Theme::setCurrentSeeds (root, ThemeSeeds()); }));
     const auto errors = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ (badFile().loadFileAsString(), "{ \"userSlots\": [ {\"accentPrimary\": \"#ED1D6B\"} ");
+    // The older copy stays; the new one takes the first free numbered name.
+    const auto secondBad = file().getSiblingFile ("color_theme.json-2.bad");
+    EXPECT_EQ (badFile().loadFileAsString(), "an older bad file");
+    EXPECT_EQ (secondBad.loadFileAsString(), "{ \"userSlots\": [ {\"accentPrimary\": \"#ED1D6B\"} ");
     EXPECT_NE (errors.find ("color_theme.json"), std::string::npos);
     EXPECT_EQ (std::count (errors.begin(), errors.end(), '\n'), 1);
     EXPECT_EQ ((int) readFile()["version"], 2);
 
-    // A second malformed file in the same process replaces the kept one, without another line.
     writeFile ("[]");
-    testing::internal::CaptureStderr();
     EXPECT_TRUE (Theme::saveColorThemeJson (Theme::loadColorThemeJson()));
-    EXPECT_TRUE (testing::internal::GetCapturedStderr().empty());
-    EXPECT_EQ (badFile().loadFileAsString(), "[]");
+    EXPECT_EQ (file().getSiblingFile ("color_theme.json-3.bad").loadFileAsString(), "[]");
 
     // A readable file is simply replaced.
     EXPECT_TRUE (Theme::saveColorThemeJson (Theme::loadColorThemeJson()));
-    EXPECT_EQ (badFile().loadFileAsString(), "[]");
+    EXPECT_FALSE (file().getSiblingFile ("color_theme.json-4.bad").exists());
+    EXPECT_EQ (secondBad.loadFileAsString(), "{ \"userSlots\": [ {\"accentPrimary\": \"#ED1D6B\"} ");
 }
 
 TEST_F (ThemeFileTest, OnlyObjectsAreSaved)
