@@ -24,20 +24,22 @@ namespace GraphLayoutSettings
 {
 bool access (const std::function<void (juce::PropertiesFile&)>& readOrChange, const std::function<void()>& onWaiting)
 {
-    return platform::runWithInterProcessLock (
+    bool saved = false;
+    const auto locked = platform::runWithInterProcessLock (
         settingsLockName,
         [&]
         {
             // Held from before the file is read until after it is saved. A file the framework's parser must
-            // not see is moved aside first and counts as missing.
-            const auto settingsFile = getGraphLayoutSettingsFile();
-            if (isPresentButUnreadable (settingsFile))
-                CheckedFile::keepRefused (settingsFile);
+            // not see is moved aside first and counts as missing; one that cannot be moved is never opened.
+            auto settingsFile = getGraphLayoutSettingsFile();
+            if (isPresentButUnreadable (settingsFile) && CheckedFile::keepRefused (settingsFile) == juce::File())
+                settingsFile = juce::File();
             juce::PropertiesFile file (settingsFile, getGraphLayoutSettingsOptions());
             readOrChange (file);
-            file.saveIfNeeded();
+            saved = file.saveIfNeeded();
         },
         onWaiting);
+    return locked && saved;
 }
 
 juce::var getValue (const juce::String& key)

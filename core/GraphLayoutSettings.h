@@ -19,7 +19,8 @@ inline constexpr const char* splitLayoutKey = "graph_layout_split";
 inline constexpr const char* newInstanceLayoutKey = "new_instance_layout";
 
 /** Runs the access on the opened file under the lock and saves what it changed. Any thread;
-    returns false when the lock could not be taken (the access did not run). When another
+    returns false when the lock could not be taken (the access did not run) or a change could not be
+    saved. A file that cannot be read counts as empty and is moved aside as "<name>.bad". When another
     process holds the lock, onWaiting is called once before this one waits for it. */
 bool access (const std::function<void (juce::PropertiesFile&)>& readOrChange,
              const std::function<void()>& onWaiting = {});

@@ -134,8 +134,12 @@ inline const Damage* find (const juce::String& name)
 /** The bytes in the file's place now, for a later comparison (empty for a damage without comparable bytes). */
 inline juce::MemoryBlock bytesOf (const juce::File& file)
 {
+    // Never opens a pipe, which would wait for a writer.
     juce::MemoryBlock bytes;
-    if (file.existsAsFile() && file.getSize() < 1024 * 1024)
+    struct stat info
+    {
+    };
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size < 1024 * 1024)
         file.loadFileAsData (bytes);
     return bytes;
 }

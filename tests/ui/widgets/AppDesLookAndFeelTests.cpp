@@ -7,8 +7,6 @@ using namespace widgettest;
 
 namespace
 {
-const juce::Colour black (0xff000000);
-
 /** Blue channel of a column, row by row. */
 std::vector<float> blueColumn (const juce::Image& image, int x, int fromRow, int toRow)
 {

@@ -6,8 +6,6 @@ using namespace widgettest;
 
 namespace
 {
-const juce::Colour black (0xff000000);
-
 struct ProbePanel : RoundedPanelBase
 {
     using RoundedPanelBase::RoundedPanelBase;

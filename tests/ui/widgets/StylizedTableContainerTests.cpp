@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
+using widgettest::black;
 using widgettest::over;
 using widgettest::pixelNear;
 
 namespace
 {
-const juce::Colour black { 0xff000000 };
-
 struct RowsModel : juce::TableListBoxModel
 {
     int getNumRows() override { return 10; }

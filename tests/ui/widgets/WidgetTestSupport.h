@@ -12,6 +12,9 @@
 
 namespace widgettest
 {
+/** The backdrop most pictures are painted over. */
+inline const juce::Colour black { 0xff000000 };
+
 /** "0xaarrggbb", so failing comparisons show readable colours. */
 inline std::string hex (juce::Colour colour)
 {
