@@ -426,7 +426,9 @@ void LocalHttpServer::serve (int socket)
     for (const auto& header : answer.headers)
         text += header.first + ": " + header.second + "\r\n";
     if (answer.sendContentLength)
-        text += "Content-Length: " + std::to_string (answer.body.size()) + "\r\n";
+        text += "Content-Length: " +
+                std::to_string (answer.announcedLength >= 0 ? (size_t) answer.announcedLength : answer.body.size()) +
+                "\r\n";
     text += "Connection: close\r\n\r\n";
 
     if (answer.closeAfterBodyBytes >= 0 && (size_t) answer.closeAfterBodyBytes < answer.body.size())
@@ -434,6 +436,19 @@ void LocalHttpServer::serve (int socket)
         text += answer.body.substr (0, (size_t) answer.closeAfterBodyBytes);
         connection.sendAll (text);
         connection.abrupt = true;
+        return;
+    }
+    if (answer.pieceBytes > 0)
+    {
+        if (! connection.sendAll (text))
+            return;
+        for (size_t sent = 0; sent < answer.body.size(); sent += (size_t) answer.pieceBytes)
+        {
+            if (sent > 0 && ! sleepUnlessStopping (answer.pausePerPieceMs))
+                return;
+            if (! connection.sendAll (answer.body.substr (sent, (size_t) answer.pieceBytes)))
+                return;
+        }
         return;
     }
     text += answer.body;

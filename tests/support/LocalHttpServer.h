@@ -74,6 +74,12 @@ struct ScriptedAnswer
     bool sendContentLength = true;
     /** When 0 or more: the connection closes after this many body bytes (the head promises them all). */
     int closeAfterBodyBytes = -1;
+    /** When 0 or more: the Content-Length sent in place of the body's size. */
+    long long announcedLength = -1;
+    /** When above 0: the body goes out in pieces of this size with pausePerPieceMs between them (the pause
+        ends early when the server stops). */
+    int pieceBytes = 0;
+    int pausePerPieceMs = 0;
 
     /** A 302 answer pointing at the location. */
     static ScriptedAnswer redirect (const std::string& location)

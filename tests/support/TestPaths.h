@@ -19,6 +19,8 @@ extern const char* const standaloneProgram;
 extern const char* const settingsWriter;
 extern const char* const colorThemeWriter;
 extern const char* const presetHelper;
+/** The standalone application object with an update download, for the quit tests. */
+extern const char* const quitHelper;
 /** <repository>/tests/fuzz/corpus. */
 extern const char* const fuzzCorpusDir;
 } // namespace testpaths
