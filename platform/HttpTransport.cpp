@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -87,6 +88,8 @@ struct Transfer
     bool headDelivered = false;
     bool receiverRefused = false;
     bool redirectRefused = false;
+    /** The answer held more body bytes than its Content-Length (curl keeps only the announced ones). */
+    bool excessBody = false;
     juce::String location;
     curl_off_t lastMoved = -1;
     std::chrono::steady_clock::time_point lastMovement = std::chrono::steady_clock::now();
@@ -162,6 +165,16 @@ size_t onBody (char* data, size_t size, size_t count, void* user)
         return 0;
     }
     return length;
+}
+
+/** curl's own remarks: only the one about a body longer than announced is kept. */
+int onDebug (CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    static constexpr char excessRemark[] = "Excess found";
+    constexpr auto length = sizeof (excessRemark) - 1;
+    if (type == CURLINFO_TEXT && size >= length && std::memcmp (data, excessRemark, length) == 0)
+        static_cast<Transfer*> (user)->excessBody = true;
+    return 0;
 }
 
 int onProgress (void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
@@ -320,6 +333,9 @@ HttpTransport::Response HttpTransport::perform (const Request& request, Receiver
     curl_easy_setopt (handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt (handle, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt (handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt (handle, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt (handle, CURLOPT_DEBUGDATA, &transfer);
+    curl_easy_setopt (handle, CURLOPT_VERBOSE, 1L);
 
     juce::String trusted;
     {
@@ -365,10 +381,13 @@ HttpTransport::Response HttpTransport::perform (const Request& request, Receiver
             response.effectiveUrl = juce::String::fromUTF8 (effective);
     }
 
-    response.complete = result == CURLE_OK && ! transfer.receiverRefused;
+    response.complete = result == CURLE_OK && ! transfer.receiverRefused && ! transfer.excessBody;
     if (! response.complete)
     {
-        if (response.cancelled)
+        if (transfer.excessBody && result == CURLE_OK && ! transfer.receiverRefused)
+            response.error =
+                "The server sent more than the " + juce::String (response.getContentLength()) + " bytes it announced";
+        else if (response.cancelled)
             response.error = "Cancelled";
         else if (response.timedOut)
             response.error = "Timed out";

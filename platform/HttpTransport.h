@@ -59,7 +59,8 @@ public:
     {
         /** An answer arrived (a status line of the final response). */
         bool connected = false;
-        /** The body arrived in full: the transfer ended without an error. */
+        /** The body arrived in full: the transfer ended without an error, and without more body bytes than the
+            answer's Content-Length announced. */
         bool complete = false;
         bool cancelled = false;
         bool timedOut = false;

@@ -1,6 +1,7 @@
 #include "services/UpdateDownload.h"
 
 #include "platform/DownloadsFolder.h"
+#include "platform/ExclusiveFile.h"
 #include "platform/ExternalOpener.h"
 #include "services/WorkerThreadOwner.h"
 
@@ -47,13 +48,14 @@ juce::String originOf (const juce::String& url)
     return scheme + rest.upToFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf ("?", false, false);
 }
 
-/** Writes the body to the ".part" file once the head has named the file. */
+/** Writes the body to a partial file of its own once the head has named the file. */
 class PartFileReceiver : public HttpTransport::Receiver
 {
 public:
     PartFileReceiver (const juce::File& targetFolder, const juce::String& givenUrl,
-                      const UpdateDownload::Progress& progress)
-        : folder (targetFolder), url (givenUrl), onProgress (progress)
+                      const UpdateDownload::Progress& progress, const HttpTransport::CancelCheck& cancelCheck,
+                      juce::int64 byteLimit)
+        : folder (targetFolder), url (givenUrl), onProgress (progress), cancelled (cancelCheck), maxBytes (byteLimit)
     {
     }
 
@@ -67,21 +69,28 @@ public:
             return false;
         }
 
-        name = UpdateDownload::downloadFileName (head.headers, head.effectiveUrl, url);
-        partFile = folder.getChildFile ("." + name + ".part");
-        if (partFile.exists() && ! partFile.deleteRecursively())
-            return fail ("Cannot replace " + partFile.getFullPathName());
-
-        stream = std::make_unique<juce::FileOutputStream> (partFile, 16384);
-        if (! stream->openedOk())
-            return fail ("Cannot write " + partFile.getFullPathName());
-
         total = head.getContentLength();
+        if (total > maxBytes)
+            return fail ("The download announces " + juce::String (total) + " bytes, more than the " +
+                         juce::String (maxBytes) + " an installer may have");
+
+        name = UpdateDownload::downloadFileName (head.headers, head.effectiveUrl, url);
+        if (! createPartFile())
+            return fail ("Cannot create a partial file in " + folder.getFullPathName());
         return true;
     }
 
     bool bodyReceived (const char* data, size_t size) override
     {
+        if (cancelled && cancelled())
+            return fail ("Cancelled");
+
+        const auto limit = total >= 0 ? total : maxBytes;
+        if (received + (juce::int64) size > limit)
+            return fail (total >= 0 ? "The server sent more than the " + juce::String (total) + " bytes it announced"
+                                    : "The download is larger than the " + juce::String (maxBytes) +
+                                          " bytes an installer may have");
+
         if (stream == nullptr || ! stream->write (data, size))
             return fail ("Write failed");
 
@@ -96,34 +105,35 @@ public:
         return true;
     }
 
-    /** Renames the finished part file to a free name; false (and nothing left) on any failure. */
+    /** Renames the finished part file to a free name; false (and nothing of ours left) on any failure. */
     bool finish (UpdateDownload::Outcome& outcome)
     {
-        if (stream == nullptr)
-        {
-            // An empty body never reached bodyReceived: the part file exists but holds nothing.
-            if (partFile == juce::File())
-                return false;
-        }
-        else
-        {
-            stream->flush();
-            const auto ok = stream->getStatus().wasOk();
-            stream.reset();
-            if (! ok)
-                return fail ("Write failed");
-        }
+        if (partFile == juce::File())
+            return false;
+        stream.reset();
+        if (total >= 0 && received != total)
+            return fail ("The transfer ended after " + juce::String (received) + " of " + juce::String (total) +
+                         " bytes");
 
         report();
-        const auto target = UpdateDownload::chooseTargetFile (folder, name);
-        if (! partFile.moveFileTo (target))
-            return fail ("Cannot rename to " + target.getFullPathName());
-
-        partFile = juce::File();
-        outcome.file = target;
-        return true;
+        // A name taken between choosing it and the rename is never replaced: the next free one is tried.
+        constexpr int attempts = 16;
+        for (int attempt = 0; attempt < attempts; ++attempt)
+        {
+            const auto target = UpdateDownload::chooseTargetFile (folder, name);
+            if (platform::moveFileWithoutReplacing (partFile, target))
+            {
+                partFile = juce::File();
+                outcome.file = target;
+                return true;
+            }
+            if (! target.exists())
+                return fail ("Cannot rename to " + target.getFullPathName());
+        }
+        return fail ("Cannot find a free name for " + name);
     }
 
+    /** Removes the partial file this download created, and nothing else. */
     void discard()
     {
         stream.reset();
@@ -135,6 +145,25 @@ public:
     juce::String error;
 
 private:
+    /** ".<name>.part", else ".<name>.part-2", "-3"...: the first name that nothing holds, created exclusively. */
+    bool createPartFile()
+    {
+        for (int n = 1; n <= UpdateDownload::maxPartFileNames; ++n)
+        {
+            const auto candidate =
+                folder.getChildFile ("." + name + ".part" + (n == 1 ? juce::String() : "-" + juce::String (n)));
+            if (candidate.exists() || candidate.isSymbolicLink())
+                continue;
+            if (auto created = platform::createFileExclusivelyForWriting (candidate))
+            {
+                stream = std::move (created);
+                partFile = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool fail (const juce::String& why)
     {
         error = why;
@@ -151,9 +180,11 @@ private:
     juce::File folder;
     juce::String url;
     const UpdateDownload::Progress& onProgress;
+    const HttpTransport::CancelCheck& cancelled;
+    juce::int64 maxBytes;
     juce::String name;
     juce::File partFile;
-    std::unique_ptr<juce::FileOutputStream> stream;
+    std::unique_ptr<juce::OutputStream> stream;
     juce::int64 total = -1, received = 0;
     size_t sinceReport = 0;
     bool reportedNothing = true;
@@ -290,7 +321,8 @@ juce::String UpdateDownload::resolveLocation (const juce::String& probeUrl, cons
 }
 
 UpdateDownload::Outcome UpdateDownload::run (const juce::String& url, const juce::File& folder,
-                                             const Progress& onProgress, const HttpTransport::CancelCheck& cancelled)
+                                             const Progress& onProgress, const HttpTransport::CancelCheck& cancelled,
+                                             juce::int64 maxBytes)
 {
     Outcome outcome;
     outcome.folder = folder;
@@ -329,7 +361,7 @@ UpdateDownload::Outcome UpdateDownload::run (const juce::String& url, const juce
         return outcome;
     }
 
-    PartFileReceiver receiver (folder, url, onProgress);
+    PartFileReceiver receiver (folder, url, onProgress, cancelled, maxBytes);
     const auto response = HttpTransport::perform (downloadRequest (address, 60000, 10, cancelled), receiver);
     if (! response.connected || ! response.complete)
     {

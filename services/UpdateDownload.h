@@ -9,13 +9,22 @@
     download owner (cancelled and joined by the last processor's release).
 
     The chain stays on https: the address, the probe's one followed redirect (absolute or relative
-    Location) and every redirect of the download itself. The body is written to ".<name>.part" and
-    renamed to its final name only after a complete transfer; a failed transfer leaves nothing. The
+    Location) and every redirect of the download itself. The body is written to a partial file that the
+    download creates itself (".<name>.part", else ".<name>.part-2"...: whatever already holds a name is
+    never touched) and renamed to a free final name only after a complete transfer, never over a file. A
+    failed, cancelled or oversized transfer (more than announced, or more than maxInstallerBytes) removes
+    its own partial file and leaves everything else as it was. The
     server's file name can never leave the Downloads folder, and the file is never run: success
     reveals it in the file manager, failure opens the address in the browser, both without a shell.
 */
 namespace UpdateDownload
 {
+/** The most an installer may have: a larger announcement or body fails the download. */
+inline constexpr juce::int64 maxInstallerBytes = juce::int64 (1) << 30;
+
+/** Partial-file names tried before a download gives up (".<name>.part" and "-2" up to this). */
+inline constexpr int maxPartFileNames = 100;
+
 struct Outcome
 {
     bool success = false;
@@ -57,9 +66,10 @@ juce::File chooseTargetFile (const juce::File& folder, const juce::String& name)
     or the probe address itself when the answer was no redirect. Empty when the Location is not https. */
 juce::String resolveLocation (const juce::String& probeUrl, const juce::String& location);
 
-/** Runs a whole download into the folder on the calling thread (a worker). */
+/** Runs a whole download into the folder on the calling thread (a worker); a body of more than maxBytes
+    fails. */
 Outcome run (const juce::String& url, const juce::File& folder, const Progress& onProgress,
-             const HttpTransport::CancelCheck& cancelled);
+             const HttpTransport::CancelCheck& cancelled, juce::int64 maxBytes = maxInstallerBytes);
 
 /** Reveals a downloaded file whose parent is its Downloads folder; otherwise opens the address in the
     browser when it is a safe https address. Message thread. */

@@ -65,3 +65,54 @@ TEST (ExclusiveFile, OfManyThreadsCreatingAtOnceExactlyOneSucceeds)
     }
     folder.deleteRecursively();
 }
+
+TEST (ExclusiveFile, AStreamWritesOnlyIntoAFileItCreated)
+{
+    const auto folder = freshFolder();
+    const auto outside = folder.getChildFile ("outside.txt");
+    ASSERT_TRUE (outside.replaceWithText ("theirs"));
+    ASSERT_TRUE (folder.getChildFile ("taken").replaceWithText ("kept"));
+    ASSERT_TRUE (folder.getChildFile ("folder").createDirectory());
+    ASSERT_TRUE (outside.createSymbolicLink (folder.getChildFile ("link"), true));
+    ASSERT_TRUE (folder.getChildFile ("nowhere.txt").createSymbolicLink (folder.getChildFile ("dangling"), true));
+
+    for (const auto* name : { "taken", "folder", "link", "dangling" })
+        EXPECT_EQ (platform::createFileExclusivelyForWriting (folder.getChildFile (name)), nullptr) << name;
+    EXPECT_EQ (outside.loadFileAsString(), "theirs");
+    EXPECT_EQ (folder.getChildFile ("taken").loadFileAsString(), "kept");
+    EXPECT_FALSE (folder.getChildFile ("nowhere.txt").exists()) << "a dangling link is not followed";
+
+    const auto fresh = folder.getChildFile ("fresh");
+    {
+        auto stream = platform::createFileExclusivelyForWriting (fresh);
+        ASSERT_NE (stream, nullptr);
+        EXPECT_TRUE (stream->writeText ("abc", false, false, nullptr));
+        EXPECT_EQ (stream->getPosition(), 3);
+    }
+    EXPECT_EQ (fresh.loadFileAsString(), "abc");
+    folder.deleteRecursively();
+}
+
+TEST (ExclusiveFile, AMoveNeverReplacesWhatHoldsTheTargetName)
+{
+    const auto folder = freshFolder();
+    const auto source = folder.getChildFile ("source");
+    ASSERT_TRUE (source.replaceWithText ("new"));
+
+    ASSERT_TRUE (folder.getChildFile ("file").replaceWithText ("old"));
+    ASSERT_TRUE (folder.getChildFile ("folder").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("file").createSymbolicLink (folder.getChildFile ("link"), true));
+    for (const auto* name : { "file", "folder", "link" })
+    {
+        EXPECT_FALSE (platform::moveFileWithoutReplacing (source, folder.getChildFile (name))) << name;
+        EXPECT_EQ (source.loadFileAsString(), "new") << name;
+    }
+    EXPECT_EQ (folder.getChildFile ("file").loadFileAsString(), "old");
+    EXPECT_TRUE (folder.getChildFile ("folder").isDirectory());
+
+    EXPECT_TRUE (platform::moveFileWithoutReplacing (source, folder.getChildFile ("free")));
+    EXPECT_FALSE (source.exists());
+    EXPECT_EQ (folder.getChildFile ("free").loadFileAsString(), "new");
+    EXPECT_FALSE (platform::moveFileWithoutReplacing (source, folder.getChildFile ("other"))) << "no source";
+    folder.deleteRecursively();
+}

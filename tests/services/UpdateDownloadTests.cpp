@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 
 using testsupport::LocalHttpServer;
@@ -52,6 +53,38 @@ protected:
                                             progress->push_back (value);
                                     },
                                     {});
+    }
+
+    /** Fills the Downloads folder with things of the user's that must survive every download. */
+    void placeUsersFiles()
+    {
+        ASSERT_TRUE (downloads.getChildFile (".setup.exe.part").createDirectory());
+        ASSERT_TRUE (downloads.getChildFile (".setup.exe.part/notes.txt").replaceWithText ("mine"));
+        ASSERT_TRUE (downloads.getChildFile (".setup.exe.part-2").replaceWithText ("also mine"));
+        ASSERT_TRUE (homeFolder.getFile().getChildFile ("elsewhere.txt").replaceWithText ("linked"));
+        ASSERT_TRUE (homeFolder.getFile()
+                         .getChildFile ("elsewhere.txt")
+                         .createSymbolicLink (downloads.getChildFile (".setup.exe.part-3"), true));
+    }
+
+    /** The user's files as placeUsersFiles left them. */
+    void expectUsersFilesUntouched() const
+    {
+        EXPECT_EQ (downloads.getChildFile (".setup.exe.part/notes.txt").loadFileAsString(), "mine");
+        EXPECT_EQ (downloads.getChildFile (".setup.exe.part-2").loadFileAsString(), "also mine");
+        EXPECT_TRUE (downloads.getChildFile (".setup.exe.part-3").isSymbolicLink());
+        EXPECT_EQ (homeFolder.getFile().getChildFile ("elsewhere.txt").loadFileAsString(), "linked");
+    }
+
+    /** Every name in the home folder but the user's own files. */
+    juce::StringArray filesOfOurs() const
+    {
+        auto names = allFiles();
+        names.removeString ("elsewhere.txt");
+        for (const auto* users : { "Downloads/.setup.exe.part", "Downloads/.setup.exe.part/notes.txt",
+                                   "Downloads/.setup.exe.part-2", "Downloads/.setup.exe.part-3" })
+            names.removeString (users);
+        return names;
     }
 
     juce::TemporaryFile homeFolder;
@@ -361,4 +394,78 @@ TEST_F (DownloadsFixture, NoHomeIsACleanFailure)
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return completed.has_value(); }));
     EXPECT_FALSE (completed->success);
     EXPECT_EQ (server.requestCount(), 0u);
+}
+
+TEST_F (DownloadsFixture, TheUsersPartialNamesSurviveAndTheDownloadTakesAFreeOne)
+{
+    placeUsersFiles();
+    std::string body (100000, 'b');
+    server.setAnswer ("/files/setup.exe", file (body));
+
+    // The partial file in use while the body streams in, seen from the worker's progress report.
+    juce::StringArray partialsWhileWriting;
+    const auto outcome = UpdateDownload::run (server.url ("/files/setup.exe"), downloads,
+                                              [&] (double)
+                                              {
+                                                  if (partialsWhileWriting.isEmpty())
+                                                      partialsWhileWriting = filesOfOurs();
+                                              },
+                                              {});
+    ASSERT_TRUE (outcome.success) << outcome.error;
+    EXPECT_EQ (outcome.file, downloads.getChildFile ("setup.exe"));
+    EXPECT_EQ (outcome.file.getSize(), (juce::int64) body.size());
+    EXPECT_EQ (partialsWhileWriting.joinIntoString (", "), "Downloads, Downloads/.setup.exe.part-4");
+    EXPECT_EQ (filesOfOurs().joinIntoString (", "), "Downloads, Downloads/setup.exe");
+    expectUsersFilesUntouched();
+}
+
+TEST_F (DownloadsFixture, OversizedOrCancelledTransfersStopAndRemoveOnlyTheirOwnPartialFile)
+{
+    placeUsersFiles();
+
+    auto longerThanAnnounced = file (std::string (200000, 'x'));
+    longerThanAnnounced.announcedLength = 1000;
+    auto beyondTheCap = file (std::string (200000, 'x'));
+    beyondTheCap.sendContentLength = false;
+    auto announcedBeyondTheCap = file (std::string (200000, 'x'));
+    auto slow = file (std::string (400000, 's'));
+    slow.pieceBytes = 16384;
+    slow.pausePerPieceMs = 200;
+    server.setAnswer ("/longer/setup.exe", longerThanAnnounced);
+    server.setAnswer ("/endless/setup.exe", beyondTheCap);
+    server.setAnswer ("/large/setup.exe", announcedBeyondTheCap);
+    server.setAnswer ("/slow/setup.exe", slow);
+
+    struct Case
+    {
+        const char* path;
+        juce::int64 maxBytes;
+        bool cancelOnFirstBytes;
+        const char* errorText;
+    };
+    constexpr juce::int64 smallCap = 65536;
+    for (const auto& c : { Case { "/longer/setup.exe", UpdateDownload::maxInstallerBytes, false, "announced" },
+                           Case { "/endless/setup.exe", smallCap, false, "larger than" },
+                           Case { "/large/setup.exe", smallCap, false, "announces" },
+                           Case { "/slow/setup.exe", UpdateDownload::maxInstallerBytes, true, "Cancelled" } })
+    {
+        std::atomic<bool> cancel { false };
+        juce::StringArray partialsWhileWriting;
+        const auto outcome = UpdateDownload::run (
+            server.url (c.path), downloads,
+            [&] (double)
+            {
+                if (partialsWhileWriting.isEmpty())
+                    partialsWhileWriting = filesOfOurs();
+                cancel = c.cancelOnFirstBytes;
+            },
+            [&] { return cancel.load(); }, c.maxBytes);
+
+        EXPECT_FALSE (outcome.success) << c.path;
+        EXPECT_TRUE (outcome.error.contains (c.errorText)) << c.path << ": " << outcome.error;
+        EXPECT_EQ (filesOfOurs().joinIntoString (", "), "Downloads") << c.path << ": nothing of ours is left";
+        expectUsersFilesUntouched();
+        if (! partialsWhileWriting.isEmpty())
+            EXPECT_EQ (partialsWhileWriting.joinIntoString (", "), "Downloads, Downloads/.setup.exe.part-4") << c.path;
+    }
 }
