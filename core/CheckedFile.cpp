@@ -35,8 +35,8 @@ bool hasSafeNumberTexts (const juce::XmlElement& element, const juce::StringArra
         return false;
 
     for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (! freeTextAttributes.contains (element.getAttributeName (i))
-            && ! StateChunk::isNumberTextSafe (element.getAttributeValue (i)))
+        if (! freeTextAttributes.contains (element.getAttributeName (i)) &&
+            ! StateChunk::isNumberTextSafe (element.getAttributeValue (i)))
             return false;
 
     for (const auto* child : element.getChildIterator())
@@ -77,7 +77,8 @@ std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const juce
     return element;
 }
 
-std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, size_t maxBytes, const juce::StringArray& freeTextAttributes)
+std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, size_t maxBytes,
+                                           const juce::StringArray& freeTextAttributes)
 {
     const auto bytes = readBytes (file, maxBytes);
     return bytes.has_value() ? parseXml (*bytes, freeTextAttributes) : nullptr;

@@ -32,7 +32,8 @@ std::optional<juce::MemoryBlock> readBytes (const juce::File& file, size_t maxBy
 /** The XML element of the bytes (a leading byte-order mark skipped) when the text is safe to parse,
     parses, and every attribute but the free-text ones holds a number text that converts without
     overflow; null otherwise. */
-std::unique_ptr<juce::XmlElement> parseXml (const juce::MemoryBlock& bytes, const juce::StringArray& freeTextAttributes = {});
+std::unique_ptr<juce::XmlElement> parseXml (const juce::MemoryBlock& bytes,
+                                            const juce::StringArray& freeTextAttributes = {});
 
 /** The same for text that is already a string (a value stored inside another file or a host's state). */
 std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, const juce::StringArray& freeTextAttributes = {});

@@ -255,7 +255,8 @@ bool writePresetXmlFile (const juce::XmlElement& xml, const juce::File& target)
         return false;
 
     // A file of that name that cannot be read keeps its bytes beside it instead of being replaced.
-    if (CheckedFile::hasEntry (target) && readPresetXml (target) == nullptr && CheckedFile::keepRefused (target) == juce::File())
+    if (CheckedFile::hasEntry (target) && readPresetXml (target) == nullptr &&
+        CheckedFile::keepRefused (target) == juce::File())
         return false;
 
     // A short hidden name of its own: one derived from a long preset name would pass 255 bytes, and a

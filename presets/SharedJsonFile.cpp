@@ -25,7 +25,8 @@ Read readObject (const juce::File& file, juce::var& content, juce::int64 maxByte
 
 bool moveAside (const juce::File& file)
 {
-    return CheckedFile::keepRefused (file, ".corrupt-" + juce::String (juce::Time::currentTimeMillis())) != juce::File();
+    return CheckedFile::keepRefused (file, ".corrupt-" + juce::String (juce::Time::currentTimeMillis())) !=
+           juce::File();
 }
 
 juce::String withCrLf (const juce::String& text) { return text.replace ("\r\n", "\n").replace ("\n", "\r\n"); }

@@ -5,7 +5,8 @@
 
 namespace
 {
-// The program's own XML state files are a few hundred bytes (read within the settings cap); the plug-in's state holds its parameters, settings and layout: a few kilobytes.
+// The program's own XML state files are a few hundred bytes (read within the settings cap); the plug-in's state holds
+// its parameters, settings and layout: a few kilobytes.
 constexpr size_t maxPluginStateBytes = CheckedFile::recordFileCap;
 } // namespace
 
@@ -86,7 +87,11 @@ juce::File StandaloneStateFiles::getRefusedCopyFile (const juce::File& file)
 
 bool StandaloneStateFiles::isRefused (const juce::File& file) const
 {
-    if (file == juce::File() || ! CheckedFile::hasEntry (file) || (file.existsAsFile() && file.getSize() == 0))
+    if (file == juce::File() || ! CheckedFile::hasEntry (file))
+        return false;
+
+    // An empty regular file holds nothing to keep; a pipe, device or socket is kept aside like bad bytes.
+    if (const auto bytes = CheckedFile::readBytes (file, 0); bytes.has_value())
         return false;
 
     if (file == getPluginStateFile())

@@ -65,7 +65,8 @@ TEST_F (CheckedFileTest, XmlIsParsedOnlyWhenTheScanAccepts)
         juce::String text;
         bool accepted;
     };
-    const juce::String deep = juce::String ("<a>").repeatedString ("<a>", 100) + juce::String ("</a>").repeatedString ("</a>", 100);
+    const juce::String deep =
+        juce::String ("<a>").repeatedString ("<a>", 100) + juce::String ("</a>").repeatedString ("</a>", 100);
     const Case cases[] {
         { "plain", "<root a=\"1.5\" b=\"text\"><child/></root>", true },
         { "byte-order mark", juce::String::fromUTF8 ("\xef\xbb\xbf<root/>"), true },
@@ -74,7 +75,8 @@ TEST_F (CheckedFileTest, XmlIsParsedOnlyWhenTheScanAccepts)
         { "processing instruction before text inside an element", "<root><?x?>b</root>", false },
         { "integer overflow", "<root a=\"-2147483648\"/>", false },
         { "exponent overflow", "<root a=\"1e99999999999\"/>", false },
-        { "400 digits convert without overflow", "<root a=\"" + juce::String::repeatedString ("9", 400) + "\"/>", true },
+        { "400 digits convert without overflow", "<root a=\"" + juce::String::repeatedString ("9", 400) + "\"/>",
+          true },
         { "not XML", "[[[", false },
         { "empty", "", false },
     };

@@ -1,11 +1,11 @@
 // The standalone program's application object, run as the program runs it, against a local test service, for
 // the tests of quitting.
-//   StandaloneQuitHelper during|after <service base> <trusted certificates file>
-// It opens the window; the editor's own check finds a newer release at the service, and the helper presses the
-// update dialog's download button as a user would. "during" asks to quit a second into the download, "after"
-// once the dialog reports it complete. The quit goes through the window's close button, as a user's does. It
-// prints "quit requested" just before that and "download failed" when the download failed first; the exit
-// status is the application's.
+//   StandaloneQuitHelper start|during|after <service base> <trusted certificates file>
+// It opens the window ("start" closes it again once the editor shows); the editor's own check finds a newer release at
+// the service, and the helper presses the update dialog's download button as a user would. "during" asks to quit a
+// second into the download, "after" once the dialog reports it complete. The quit goes through the window's close
+// button, as a user's does. It prints "quit requested" just before that and "download failed" when the download failed
+// first; the exit status is the application's.
 #include "platform/HttpTransport.h"
 #include "services/ServiceEndpoint.h"
 #include "services/WorkerThreadOwner.h"
@@ -47,6 +47,28 @@ private:
 
     void timerCallback() override
     {
+        // "start": half a second after the editor shows, with no download at all. When the program is still
+        // there a second later, it has said that it could not save; the user closes it again.
+        if (mode == "start")
+        {
+            auto* window = getMainWindow();
+            auto* content = window != nullptr ? window->getContentComponent() : nullptr;
+            if (content == nullptr || ! content->isShowing() || ++ticksShown < 25)
+                return;
+            if (ticksShown == 25)
+            {
+                std::cout << "quit requested" << std::endl;
+                window->closeButtonPressed();
+            }
+            else if (ticksShown == 75)
+            {
+                stopTimer();
+                std::cout << "closed again after an alert" << std::endl;
+                window->closeButtonPressed();
+            }
+            return;
+        }
+
         auto* dialog = findDialog();
         if (dialog == nullptr)
             return;
@@ -78,6 +100,7 @@ private:
     }
 
     bool pressed = false;
+    int ticksShown = 0;
     juce::uint32 startedAt = 0;
 };
 

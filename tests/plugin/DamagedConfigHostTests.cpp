@@ -1,15 +1,7 @@
-#include "DamagedFiles.h"
-#include "core/GraphLayoutSettings.h"
+#include "DamagedConfiguration.h"
 #include "plugin/HostedEditor.h"
-#include "presets/Migration.h"
-#include "presets/PresetDeletionRecord.h"
-#include "presets/PresetFolders.h"
-#include "services/StoredSession.h"
-#include "ui/foundation/ThemePersistence.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 // The built bundle in a host whose user has a damaged configuration folder: every file the plug-in reads is
 // damaged one way (the damage named by ORVALENT_DAMAGE; one CTest entry per damage, each in a process of its
@@ -18,38 +10,6 @@
 
 namespace damagedhost
 {
-using damagedfiles::Format;
-
-struct DamagedEntry
-{
-    juce::File file;
-    Format format;
-    juce::MemoryBlock bytes;
-    mode_t type = 0;
-};
-
-mode_t entryType (const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
-}
-
-/** The damaged entry is where it was, or kept beside it under a copy's name. */
-bool survives (const DamagedEntry& entry)
-{
-    const auto matches = [&] (const juce::File& candidate)
-    { return entryType (candidate) == entry.type && damagedfiles::bytesOf (candidate) == entry.bytes; };
-
-    if (matches (entry.file))
-        return true;
-    for (const auto& copy : damagedfiles::keptCopiesOf (entry.file))
-        if (matches (copy))
-            return true;
-    return false;
-}
-
 TEST (DamagedConfigInHost, TheHostLoadsOpensAndRestoresThePlugInAndNothingIsLost)
 {
     const auto damageName = juce::SystemStats::getEnvironmentVariable ("ORVALENT_DAMAGE", {});
@@ -60,20 +20,11 @@ TEST (DamagedConfigInHost, TheHostLoadsOpensAndRestoresThePlugInAndNothingIsLost
     hostededitor::ignoreXErrorsAsHostsDo();
 
     // Every file of the plug-in's configuration, in the test process's own HOME, before the module loads.
-    std::vector<DamagedEntry> entries {
-        { Theme::getColorThemeFile(), Format::json },
-        { getGraphLayoutSettingsFile(), Format::xml },
-        { getCrossfeedUserPresetDirectory().getChildFile ("Damaged.xml"), Format::xml },
-        { getPresetDeletionRecordFile(), Format::json },
-        { Migration::FileStore ("Orvalent Crossfeed 2").getStateDirectory().getChildFile ("migrations.json"), Format::json },
-        { getStoredSessionFile(), Format::json },
-    };
+    auto entries = damagedfiles::pluginConfiguration();
     for (auto& entry : entries)
     {
         ASSERT_NE (entry.file, juce::File());
-        damage->apply (entry.file, entry.format);
-        entry.bytes = damagedfiles::bytesOf (entry.file);
-        entry.type = entryType (entry.file);
+        entry.damage (*damage);
     }
 
     auto instance = vst3test::createInstance();
@@ -115,6 +66,6 @@ TEST (DamagedConfigInHost, TheHostLoadsOpensAndRestoresThePlugInAndNothingIsLost
     testsupport::pumpMessages (50);
 
     for (const auto& entry : entries)
-        EXPECT_TRUE (survives (entry)) << entry.file.getFullPathName() << " lost its damaged bytes";
+        EXPECT_TRUE (entry.survives()) << entry.file.getFullPathName() << " lost its damaged bytes";
 }
 } // namespace damagedhost

@@ -57,7 +57,8 @@ inline std::string nested (Format format, size_t levels)
 inline const std::vector<Damage>& all()
 {
     static const std::vector<Damage> damages {
-        { "nested 100000 levels", [] (const juce::File& f, Format format) { writeBytes (f, nested (format, 100000)); }, true },
+        { "nested 100000 levels", [] (const juce::File& f, Format format) { writeBytes (f, nested (format, 100000)); },
+          true },
         { "10 MB of one bracket",
           [] (const juce::File& f, Format format)
           { writeBytes (f, std::string (10 * 1024 * 1024, format == Format::xml ? '<' : '[')); },
@@ -83,8 +84,9 @@ inline const std::vector<Damage>& all()
           [] (const juce::File& f, Format format)
           {
               const auto digits = std::string (400, '9');
-              writeBytes (f, format == Format::xml ? "<root a=\"" + digits + "\" b=\"1e" + digits + "\" c=\"-" + digits + "\"/>"
-                                                   : "{ \"a\": " + digits + ", \"b\": 1e" + digits + ", \"c\": [ -" + digits + " ] }");
+              writeBytes (f, format == Format::xml
+                                 ? "<root a=\"" + digits + "\" b=\"1e" + digits + "\" c=\"-" + digits + "\"/>"
+                                 : "{ \"a\": " + digits + ", \"b\": 1e" + digits + ", \"c\": [ -" + digits + " ] }");
           },
           true },
         { "200 MB sparse file",
@@ -99,7 +101,8 @@ inline const std::vector<Damage>& all()
           {
               f.getParentDirectory().createDirectory();
               f.deleteRecursively();
-              [[maybe_unused]] const auto ok = ::symlink (f.getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8());
+              [[maybe_unused]] const auto ok =
+                  ::symlink (f.getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8());
           },
           false },
         { "directory in its place",
@@ -139,7 +142,8 @@ inline juce::MemoryBlock bytesOf (const juce::File& file)
     struct stat info
     {
     };
-    if (::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) && info.st_size < 1024 * 1024)
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
+        info.st_size < 1024 * 1024)
         file.loadFileAsData (bytes);
     return bytes;
 }
@@ -150,7 +154,7 @@ inline juce::Array<juce::File> keptCopiesOf (const juce::File& file)
 {
     juce::Array<juce::File> copies;
     for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, file.getFileName() + "*",
-                                                           juce::File::findFilesAndDirectories))
+                                                            juce::File::findFilesAndDirectories))
     {
         const auto name = entry.getFile().getFileName();
         if (name != file.getFileName() && (name.endsWith (".bad") || name.contains (".corrupt-")))
@@ -158,6 +162,45 @@ inline juce::Array<juce::File> keptCopiesOf (const juce::File& file)
     }
     return copies;
 }
+
+/** The type of the entry at the file's path (a link is not followed); 0 when there is none. */
+inline mode_t entryType (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+/** A damaged entry as it was put in place, to check later that it survived. */
+struct DamagedEntry
+{
+    juce::File file;
+    Format format;
+    juce::MemoryBlock bytes {};
+    mode_t type = 0;
+
+    void damage (const Damage& how)
+    {
+        how.apply (file, format);
+        bytes = bytesOf (file);
+        type = entryType (file);
+    }
+
+    /** The entry is where it was, or kept beside it under a copy's name, with the same type and bytes. */
+    bool survives() const
+    {
+        const auto matches = [this] (const juce::File& candidate)
+        { return entryType (candidate) == type && bytesOf (candidate) == bytes; };
+
+        if (matches (file))
+            return true;
+        for (const auto& copy : keptCopiesOf (file))
+            if (matches (copy))
+                return true;
+        return false;
+    }
+};
 
 /** Removes the file's entry (whatever it is) and every kept copy. */
 inline void clear (const juce::File& file)

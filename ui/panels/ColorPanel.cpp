@@ -579,10 +579,7 @@ void ColorPanel::closePicker()
 }
 
 //==============================================================================
-void ColorPanel::loadUserSlots()
-{
-    readSlots (Theme::loadColorThemeJson(), userSlots);
-}
+void ColorPanel::loadUserSlots() { readSlots (Theme::loadColorThemeJson(), userSlots); }
 
 void ColorPanel::saveUserSlots()
 {

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;

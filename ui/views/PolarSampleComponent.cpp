@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-
 namespace
 {
 juce::Random& sparkRandom()

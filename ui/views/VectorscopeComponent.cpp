@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-
 VectorscopeComponent::VectorscopeComponent()
     : rotationCos (std::cos (juce::MathConstants<float>::pi / 4.0f)),
       rotationSin (std::sin (juce::MathConstants<float>::pi / 4.0f))

@@ -114,26 +114,29 @@ TEST (DamagedThemeFile, FallsBackToTheDefaultAndKeepsTheBytes)
 {
     ThemeSeeds red;
     red.accentPrimary = juce::Colour (0xffed1d6b);
-    runDamageTable ({ Format::json, [] { return Theme::getColorThemeFile(); },
-                      []
-                      {
-                          EXPECT_EQ (themeAccent(), juce::String());
-                          EXPECT_EQ (Theme::loadColorThemeJson().getDynamicObject()->getProperties().size(), 0);
-                      },
-                      [red] { return Theme::updateColorThemeJson ([red] (juce::var& root) { Theme::setCurrentSeeds (root, red); }); },
-                      [] { EXPECT_EQ (themeAccent(), "#ED1D6B"); } });
+    runDamageTable (
+        { Format::json, [] { return Theme::getColorThemeFile(); },
+          []
+          {
+              EXPECT_EQ (themeAccent(), juce::String());
+              EXPECT_EQ (Theme::loadColorThemeJson().getDynamicObject()->getProperties().size(), 0);
+          },
+          [red]
+          { return Theme::updateColorThemeJson ([red] (juce::var& root) { Theme::setCurrentSeeds (root, red); }); },
+          [] { EXPECT_EQ (themeAccent(), "#ED1D6B"); } });
 }
 
 TEST (DamagedGraphLayoutSettings, FallsBackToTheDefaultAndKeepsTheBytes)
 {
-    runDamageTable ({ Format::xml, [] { return getGraphLayoutSettingsFile(); },
-                      [] { EXPECT_TRUE (GraphLayoutSettings::getValue (GraphLayoutSettings::fullLayoutKey).isVoid()); },
-                      []
-                      {
-                          return GraphLayoutSettings::access (
-                              [] (juce::PropertiesFile& file) { file.setValue (GraphLayoutSettings::fullLayoutKey, "kept"); });
-                      },
-                      [] { EXPECT_EQ (GraphLayoutSettings::getValue (GraphLayoutSettings::fullLayoutKey).toString(), "kept"); } });
+    runDamageTable (
+        { Format::xml, [] { return getGraphLayoutSettingsFile(); },
+          [] { EXPECT_TRUE (GraphLayoutSettings::getValue (GraphLayoutSettings::fullLayoutKey).isVoid()); },
+          []
+          {
+              return GraphLayoutSettings::access ([] (juce::PropertiesFile& file)
+                                                  { file.setValue (GraphLayoutSettings::fullLayoutKey, "kept"); });
+          },
+          [] { EXPECT_EQ (GraphLayoutSettings::getValue (GraphLayoutSettings::fullLayoutKey).toString(), "kept"); } });
 }
 
 TEST (DamagedGraphLayoutSettings, ALayoutNestedTooDeeplyIsNotRead)
@@ -141,8 +144,9 @@ TEST (DamagedGraphLayoutSettings, ALayoutNestedTooDeeplyIsNotRead)
     // The framework's settings file stores a value that is XML as child elements of the file's own tree.
     const auto file = getGraphLayoutSettingsFile();
     const auto deep = damagedfiles::nested (Format::xml, 100000);
-    damagedfiles::writeBytes (file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"graph_layout_full\">" +
-                                        deep + "</VALUE></PROPERTIES>");
+    damagedfiles::writeBytes (
+        file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"graph_layout_full\">" + deep +
+                  "</VALUE></PROPERTIES>");
     openAndCloseAnEditor();
     EXPECT_TRUE (GraphLayoutSettings::getValue (GraphLayoutSettings::fullLayoutKey).isVoid());
     damagedfiles::clear (file);
@@ -186,7 +190,8 @@ TEST (DamagedPresetDeletionRecord, StartsAFreshRecordAndKeepsTheBytes)
                       [uuid] { return appendPresetDeletion (uuid); },
                       [uuid]
                       {
-                          const auto record = CheckedFile::readJsonObject (getPresetDeletionRecordFile(), CheckedFile::recordFileCap);
+                          const auto record =
+                              CheckedFile::readJsonObject (getPresetDeletionRecordFile(), CheckedFile::recordFileCap);
                           EXPECT_EQ (record["deleted_uuids"][0].toString(), uuid);
                       } });
 }
