@@ -8,6 +8,7 @@
 
 #include "TestPaths.h"
 #include "StateChunkFuzzTarget.h"
+#include "MutationLoopSupport.h"
 
 #include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
@@ -15,141 +16,24 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVALENT_FUZZ_HAS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVALENT_FUZZ_HAS_ASAN 1
-#endif
-#endif
-
-#if ORVALENT_FUZZ_HAS_ASAN
-extern "C"
-{
-    void __sanitizer_set_death_callback (void (*callback)());
-    int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
-                                                   void (*freeHook) (const volatile void*));
-    size_t __sanitizer_get_allocated_size (const volatile void* p);
-    int __sanitizer_get_ownership (const volatile void* p);
-}
-#endif
-
-// UndefinedBehaviorSanitizer has its own runtime beside AddressSanitizer's (with GCC) and ends the process
-// without the death callback; aborting instead lets the handler below save the input.
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1:abort_on_error=1"; }
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
+using mutationloop::Bytes;
+using mutationloop::readFile;
 
 constexpr size_t maxInputBytes = 512 * 1024;
 constexpr uint32_t binaryXmlMagic = 0x21324356;
-constexpr int hangLimitSeconds = 30;
+constexpr long long hangLimitMs = 30 * 1000;
 constexpr long long heapGrowthLimitBytes = 32ll * 1024 * 1024;
-
-//==============================================================================
-// What a crash handler needs, prepared before each input so that the handler only calls write(2).
-struct CurrentInput
-{
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    char failurePath[256] {};
-    std::atomic<bool> written { false };
-    std::atomic<long long> startedMs { 0 };
-};
-
-CurrentInput current;
-
-void writeText (const char* text) { [[maybe_unused]] auto n = write (STDERR_FILENO, text, std::strlen (text)); }
-
-void saveCurrentInput()
-{
-    if (current.data == nullptr && current.size != 0)
-        return;
-    if (current.written.exchange (true))
-        return;
-
-    writeText ("\nfailing input written to ");
-    writeText (current.failurePath);
-    writeText ("\n");
-
-    const int fd = open (current.failurePath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0)
-    {
-        for (size_t done = 0; done < current.size;)
-        {
-            const auto n = write (fd, current.data + done, current.size - done);
-            if (n <= 0)
-                break;
-            done += (size_t) n;
-        }
-        close (fd);
-    }
-
-    // Small inputs also go to the log, as hex, so a CI failure can be replayed from the log alone.
-    if (current.size <= 2048)
-    {
-        static const char digits[] = "0123456789abcdef";
-        writeText ("failing input (hex): ");
-        for (size_t i = 0; i < current.size; ++i)
-        {
-            const char pair[3] = { digits[current.data[i] >> 4], digits[current.data[i] & 15], 0 };
-            writeText (pair);
-        }
-        writeText ("\n");
-    }
-}
-
-void onAbortSignal (int)
-{
-    saveCurrentInput();
-    std::signal (SIGABRT, SIG_DFL);
-    std::raise (SIGABRT);
-}
-
-long long nowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
-}
-
-//==============================================================================
-// Heap growth during one input, seen through the sanitizer's allocator hooks.
-std::atomic<long long> liveDelta { 0 };
-std::atomic<long long> peakDelta { 0 };
-
-#if ORVALENT_FUZZ_HAS_ASAN
-void onMalloc (const volatile void*, size_t size)
-{
-    const auto live = liveDelta.fetch_add ((long long) size) + (long long) size;
-    auto peak = peakDelta.load();
-    while (live > peak && ! peakDelta.compare_exchange_weak (peak, live))
-    {
-    }
-}
-
-void onFree (const volatile void* p)
-{
-    if (p != nullptr && __sanitizer_get_ownership (p))
-        liveDelta.fetch_sub ((long long) __sanitizer_get_allocated_size (p));
-}
-#endif
 
 //==============================================================================
 Bytes toBytes (const juce::MemoryBlock& block)
@@ -180,12 +64,6 @@ bool extractXmlText (const Bytes& input, std::string& text)
     while (! text.empty() && text.back() == 0)
         text.pop_back();
     return true;
-}
-
-Bytes readFile (const std::filesystem::path& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return Bytes (std::istreambuf_iterator<char> (in), {});
 }
 
 //==============================================================================
@@ -250,7 +128,10 @@ std::vector<Bytes> buildSeedCorpus (std::mt19937_64& random, const std::filesyst
 class Mutator
 {
 public:
-    Mutator (std::mt19937_64& r, const std::vector<Bytes>& s) : random (r), seeds (s) {}
+    Mutator (std::mt19937_64& r, const std::vector<Bytes>& s)
+        : random (r), seeds (s), chooser (r), byteMutations (chooser, s)
+    {
+    }
 
     Bytes next()
     {
@@ -290,61 +171,9 @@ private:
     //==========================================================================
     void mutateBytes (Bytes& input)
     {
-        switch (below (11))
+        // The shared mutations, with three that know the chunk's binary fields among them.
+        switch (const auto which = below (11))
         {
-            case 0: // bit flips
-                for (auto n = 1 + below (8); n > 0 && ! input.empty(); --n)
-                    input[below (input.size())] ^= (uint8_t) (1u << below (8));
-                break;
-
-            case 1: // a byte set to an interesting value
-            {
-                static constexpr uint8_t values[] = { 0x00, 0xFF, 0x7F, 0x80 };
-                if (! input.empty())
-                    input[below (input.size())] = pick (values);
-                break;
-            }
-
-            case 2: // random bytes inserted
-            {
-                const auto at = below (input.size() + 1);
-                Bytes inserted (1 + below (32));
-                for (auto& b : inserted)
-                    b = (uint8_t) random();
-                input.insert (input.begin() + (ptrdiff_t) at, inserted.begin(), inserted.end());
-                break;
-            }
-
-            case 3: // a range deleted
-                if (! input.empty())
-                {
-                    const auto at = below (input.size());
-                    const auto length = 1 + below (std::min<size_t> (input.size() - at, 256));
-                    input.erase (input.begin() + (ptrdiff_t) at, input.begin() + (ptrdiff_t) (at + length));
-                }
-                break;
-
-            case 4: // a range duplicated
-                if (! input.empty())
-                {
-                    const auto at = below (input.size());
-                    const auto length = 1 + below (std::min<size_t> (input.size() - at, 4096));
-                    const Bytes copy (input.begin() + (ptrdiff_t) at, input.begin() + (ptrdiff_t) (at + length));
-                    const auto to = below (input.size() + 1);
-                    input.insert (input.begin() + (ptrdiff_t) to, copy.begin(), copy.end());
-                }
-                break;
-
-            case 5: // spliced with another seed
-            {
-                const auto& other = seeds[below (seeds.size())];
-                const auto cut = below (input.size() + 1);
-                const auto from = below (other.size() + 1);
-                input.resize (cut);
-                input.insert (input.end(), other.begin() + (ptrdiff_t) from, other.end());
-                break;
-            }
-
             case 6: // a 4-byte field overwritten with an extreme count or size
             {
                 static constexpr uint32_t values[] = { 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF,
@@ -385,14 +214,11 @@ private:
                 }
                 break;
 
-            case 9: // truncated
-                input.resize (below (input.size() + 1));
-                break;
+            case 9: byteMutations.apply (6, input); break;
 
-            default: // a byte set at random
-                if (! input.empty())
-                    input[below (input.size())] = (uint8_t) random();
-                break;
+            case 10: byteMutations.apply (7, input); break;
+
+            default: byteMutations.apply (which, input); break;
         }
     }
 
@@ -535,54 +361,16 @@ private:
 
     std::mt19937_64& random;
     const std::vector<Bytes>& seeds;
+    mutationloop::Chooser chooser;
+    mutationloop::ByteMutations byteMutations;
 };
 
 //==============================================================================
-/** Aborts when one input runs for longer than any input should. */
-class HangWatch
+void runOne (const Bytes& input, const std::string& failurePath)
 {
-public:
-    HangWatch()
-        : thread (
-              [this]
-              {
-                  while (! stopping.load())
-                  {
-                      std::this_thread::sleep_for (std::chrono::milliseconds (200));
-                      const auto started = current.startedMs.load();
-                      if (started != 0 && nowMs() - started > hangLimitSeconds * 1000ll)
-                      {
-                          writeText ("\none input ran for too long\n");
-                          std::abort();
-                      }
-                  }
-              })
-    {
-    }
-
-    ~HangWatch()
-    {
-        stopping = true;
-        thread.join();
-    }
-
-private:
-    std::atomic<bool> stopping { false };
-    std::thread thread;
-};
-
-int runOne (const Bytes& input)
-{
-    current.data = input.data();
-    current.size = input.size();
-    current.startedMs = nowMs();
-    liveDelta = 0;
-    peakDelta = 0;
-
+    mutationloop::beginInput (input, failurePath);
     LLVMFuzzerTestOneInput (input.data(), input.size());
-
-    current.startedMs = 0;
-    return 0;
+    mutationloop::endInput();
 }
 
 struct Options
@@ -631,18 +419,14 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    std::signal (SIGABRT, onAbortSignal);
-#if ORVALENT_FUZZ_HAS_ASAN
-    __sanitizer_set_death_callback (saveCurrentInput);
-#endif
+    mutationloop::installCrashHandler();
 
     StateChunkFuzz::initialise();
 
     if (! options.replay.empty())
     {
         const auto input = readFile (options.replay);
-        std::snprintf (current.failurePath, sizeof (current.failurePath), "state-chunk-failure-replay.bin");
-        runOne (input);
+        runOne (input, "state-chunk-failure-replay.bin");
         std::printf ("replayed %zu bytes from %s: no failure\n", input.size(), options.replay.c_str());
         StateChunkFuzz::shutdown();
         return 0;
@@ -662,32 +446,30 @@ int main (int argc, char** argv)
     {
         std::filesystem::create_directories (options.writeSeeds);
         for (size_t i = 0; i < seeds.size(); ++i)
-            std::ofstream (options.writeSeeds / ("seed-" + std::to_string (i) + ".bin"), std::ios::binary)
-                .write (reinterpret_cast<const char*> (seeds[i].data()), (std::streamsize) seeds[i].size());
+            mutationloop::writeFile (options.writeSeeds / ("seed-" + std::to_string (i) + ".bin"), seeds[i]);
     }
 
-#if ORVALENT_FUZZ_HAS_ASAN
-    __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
-#endif
+    mutationloop::installHeapHooks();
 
-    HangWatch hangWatch;
+    mutationloop::HangWatch hangWatch (hangLimitMs);
     Mutator mutator (random, seeds);
 
     long long executions = 0, largestHeapGrowth = 0;
-    const auto started = nowMs();
+    const auto started = mutationloop::nowMs();
     const auto endMs = started + (long long) (options.seconds * 1000.0);
 
     const auto runChecked = [&] (const Bytes& input)
     {
-        std::snprintf (current.failurePath, sizeof (current.failurePath), "state-chunk-failure-%llu-%lld.bin",
-                       (unsigned long long) options.seed, executions);
-        runOne (input);
+        runOne (input,
+                "state-chunk-failure-" + std::to_string (options.seed) + "-" + std::to_string (executions) + ".bin");
         ++executions;
 
-        largestHeapGrowth = std::max (largestHeapGrowth, peakDelta.load());
-        if (peakDelta.load() > heapGrowthLimitBytes)
+        const auto growth = mutationloop::peakHeapGrowthBytes();
+        largestHeapGrowth = std::max (largestHeapGrowth, growth);
+        if (growth > heapGrowthLimitBytes)
         {
-            std::fprintf (stderr, "one input grew the heap by %lld bytes\n", peakDelta.load());
+            std::fprintf (stderr, "one input grew the heap by %lld bytes\n", growth);
+            mutationloop::saveCurrentInput();
             std::abort();
         }
     };
@@ -695,15 +477,14 @@ int main (int argc, char** argv)
     for (const auto& seed : seeds)
         runChecked (seed);
 
-    while (nowMs() < endMs)
+    while (mutationloop::nowMs() < endMs)
         runChecked (mutator.next());
 
-    const auto elapsedSeconds = (double) (nowMs() - started) / 1000.0;
+    const auto elapsedSeconds = (double) (mutationloop::nowMs() - started) / 1000.0;
     std::printf ("%lld executions in %.1f s (%.0f per second), no failure\n", executions, elapsedSeconds,
                  (double) executions / elapsedSeconds);
-#if ORVALENT_FUZZ_HAS_ASAN
-    std::printf ("largest heap growth during one input: %.2f MB\n", (double) largestHeapGrowth / (1024.0 * 1024.0));
-#endif
+    if (mutationloop::hasHeapHooks())
+        std::printf ("largest heap growth during one input: %.2f MB\n", (double) largestHeapGrowth / (1024.0 * 1024.0));
 
     StateChunkFuzz::shutdown();
     return 0;

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+/**
+    What the seeded mutation loops share: the handler that saves the input being run when the process
+    dies, the heap growth of one input seen through the sanitizer's allocator hooks, a watch that aborts
+    an input running too long, and the byte-level mutations. Everything here is driven from the loop's
+    main thread; the watch runs a thread of its own, and the handler runs on whichever thread dies.
+*/
+namespace mutationloop
+{
+using Bytes = std::vector<uint8_t>;
+
+long long nowMs();
+
+Bytes readFile (const std::filesystem::path& path);
+void writeFile (const std::filesystem::path& path, const Bytes& bytes);
+
+//==============================================================================
+/** Saves the running input on SIGABRT and, under AddressSanitizer, on its death callback. Call once. */
+void installCrashHandler();
+
+/** The input the handler saves (it must stay alive until endInput) and where it goes. Starts the
+    watch's clock and zeroes the heap growth. */
+void beginInput (const Bytes& input, const std::string& failurePath);
+void endInput();
+
+/** Stops and restarts the watch's clock within an input, around a wait for another process's lock; a
+    restart without a stop before it changes nothing. */
+void pauseInputClock();
+void resumeInputClock();
+
+/** Writes the input to its failure path, at most once per input, after what the input printed when
+    that was captured. Only calls read(2), write(2), open(2), lseek(2) and dup2(2). */
+void saveCurrentInput();
+
+/** From now on, what an input prints on stderr goes to an unnamed temporary file that each input starts
+    empty, and reaches stderr only when the input fails: the product's notes on every refused file would
+    bury a failure's report. Call once, after TMPDIR names the folder to use. */
+void captureOutputDuringInputs();
+
+//==============================================================================
+/** True in a build with AddressSanitizer, where the heap hooks below see every allocation. */
+bool hasHeapHooks();
+
+/** Starts counting heap growth; call after the seeds are built. */
+void installHeapHooks();
+
+/** The largest growth of the live heap since the current input began, in bytes. */
+long long peakHeapGrowthBytes();
+
+//==============================================================================
+/** Aborts, after a line on stderr, when one input's clock passes the limit. */
+class HangWatch
+{
+public:
+    explicit HangWatch (long long limitMs);
+    ~HangWatch();
+
+    HangWatch (const HangWatch&) = delete;
+    HangWatch& operator= (const HangWatch&) = delete;
+
+private:
+    std::atomic<bool> stopping { false };
+    std::thread thread;
+};
+
+//==============================================================================
+/** A seeded generator with the small choices the mutators make. */
+class Chooser
+{
+public:
+    explicit Chooser (std::mt19937_64& r) : random (r) {}
+
+    size_t below (size_t n) { return n == 0 ? 0 : (size_t) (random() % n); }
+    bool oneIn (size_t n) { return below (n) == 0; }
+    uint64_t any() { return random(); }
+
+    template <typename T, size_t N>
+    const T& pick (const T (&items)[N])
+    {
+        return items[below (N)];
+    }
+
+private:
+    std::mt19937_64& random;
+};
+
+/** The mutations that know nothing of the format: bit flips, interesting bytes, random insertions,
+    deletions, duplications, splices with another seed, truncation and random bytes. */
+class ByteMutations
+{
+public:
+    static constexpr size_t count = 8;
+
+    ByteMutations (Chooser& c, const std::vector<Bytes>& s) : chooser (c), seeds (s) {}
+
+    /** Applies mutation number which (0 to count - 1); another number sets one random byte. */
+    void apply (size_t which, Bytes& input);
+
+    /** One of them, chosen at random. */
+    void applyAny (Bytes& input) { apply (chooser.below (count), input); }
+
+private:
+    Chooser& chooser;
+    const std::vector<Bytes>& seeds;
+};
+} // namespace mutationloop
