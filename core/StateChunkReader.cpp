@@ -238,6 +238,9 @@ const std::pair<const char*, const char*> skippedMarkup[] = { { "<!--", "-->" },
                                                               { "<![CDATA[", "]]>" },
                                                               { "<?", "?>" } };
 
+/** Bounds the bytes the parser copies while it appends an attribute value's entities one by one. */
+constexpr size_t maxAttributeEntityCopyBytes = 16 << 20;
+
 bool isAsciiWhitespace (juce::juce_wchar c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
 
 bool isNameChar (juce::juce_wchar c) noexcept
@@ -324,7 +327,10 @@ TagEnd skipAttributes (juce::String::CharPointerType& p)
         if (quote != '"' && quote != '\'')
             return TagEnd::refused;
 
-        for (++p; *p != quote;)
+        // The parser appends each entity, and the text before it, to the value with a copy of all of it.
+        const auto valueStart = ++p;
+        size_t numEntities = 0;
+        while (*p != quote)
         {
             if (p.isEmpty() || *p == '<')
                 return TagEnd::refused;
@@ -332,12 +338,16 @@ TagEnd skipAttributes (juce::String::CharPointerType& p)
             {
                 if (! skipEntity (p))
                     return TagEnd::refused;
+                ++numEntities;
             }
             else
             {
                 ++p;
             }
         }
+        const auto valueBytes = (size_t) (p.getAddress() - valueStart.getAddress());
+        if (numEntities * valueBytes > maxAttributeEntityCopyBytes)
+            return TagEnd::refused;
         ++p; // closing quote
     }
 }

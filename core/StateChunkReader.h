@@ -22,9 +22,10 @@ constexpr int maxStreamDepth = 64;
     juce::AudioProcessor::getXmlFromBinary on everything the product writes. */
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 
-/** True when the element nesting of the XML text stays within maxDepth, it declares no document type
-    and holds no processing instruction inside an element (where the parser stops moving). Counts conservatively: it
-   never reports less nesting than the framework's parser would follow. */
+/** True when the element nesting of the XML text stays within maxDepth, it declares no document type,
+    holds no processing instruction inside an element (where the parser stops moving) and no attribute
+    value whose entities times its length pass 16 MB (the parser copies the value once per entity). Counts
+   conservatively: it never reports less nesting than the framework's parser would follow. */
 bool isXmlTextSafeToParse (const juce::String& text, int maxDepth = maxXmlDepth);
 
 /** The tree of a binary value-tree stream (the framework's ValueTree::writeToStream format), read with

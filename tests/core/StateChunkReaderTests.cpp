@@ -134,6 +134,41 @@ TEST (StateChunkXmlScan, BoundsTheNestingTheParserWouldFollow)
         EXPECT_EQ (StateChunk::isXmlTextSafeToParse (c.text), c.safe) << c.name;
 }
 
+TEST (StateChunkXmlScan, BoundsTheCopiesOfAValuesEntities)
+{
+    // The parser copies an attribute value once per entity in it: entities times bytes stay within 16 MB.
+    struct Case
+    {
+        const char* name;
+        int entities;
+        int otherBytes;
+        bool safe;
+    };
+    const Case cases[] {
+        { "2048 entities alone (8 KB)", 2048, 0, true },
+        { "2049 entities alone", 2049, 0, false },
+        { "16 entities in a megabyte", 16, (1 << 20) - 16 * 4, true },
+        { "17 entities in a megabyte", 17, (1 << 20) - 17 * 4, false },
+        { "a quarter of a million entities", 250000, 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto value =
+            juce::String::repeatedString ("x", c.otherBytes) + juce::String::repeatedString ("&lt;", c.entities);
+        EXPECT_EQ (StateChunk::isXmlTextSafeToParse ("<root a=\"" + value + "\"/>"), c.safe) << c.name;
+    }
+
+    // What the product stores: a graph layout's text as the value of a state property.
+    juce::String layout ("<GraphLayout version=\"1\" mode=\"full\">");
+    for (int i = 0; i < 40; ++i)
+        layout << "<Graph kind=\"spectrum\" region=\"hero\" weight=\"1.5\"/>";
+    layout << "</GraphLayout>";
+    juce::ValueTree tree ("Parameters");
+    tree.setProperty ("graph_layout_full", layout, nullptr);
+    EXPECT_TRUE (StateChunk::isXmlTextSafeToParse (tree.createXml()->toString()));
+}
+
 TEST (StateChunkXmlScan, ReadXmlRefusesWhatIsNoBinaryXml)
 {
     juce::XmlElement root ("Root");
