@@ -9,6 +9,29 @@ namespace
 // Names the lock file (below /var/tmp on Linux) that every process of the family shares.
 constexpr const char* settingsLockName = "Orvalent.graph_layout.settings.lock";
 
+/** True when an element inside follows text in its parent. The framework's properties reader writes a
+    stored element back as single-line text, and there such an element reads a missing line end. */
+bool hasElementAfterText (const juce::XmlElement& element)
+{
+    bool afterText = false;
+    for (const auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+            afterText = true;
+        else if (afterText || hasElementAfterText (*child))
+            return true;
+    }
+    return false;
+}
+
+bool holdsValueTheReaderCannotWrite (const juce::XmlElement& settings)
+{
+    for (const auto* value : settings.getChildWithTagNameIterator ("VALUE"))
+        if (const auto* stored = value->getFirstChildElement(); stored != nullptr && hasElementAfterText (*stored))
+            return true;
+    return false;
+}
+
 bool isPresentButUnreadable (const juce::File& file)
 {
     if (! CheckedFile::hasEntry (file))
@@ -16,7 +39,10 @@ bool isPresentButUnreadable (const juce::File& file)
     const auto bytes = CheckedFile::readBytes (file, CheckedFile::settingsFileCap);
     if (bytes.has_value() && bytes->isEmpty())
         return false;
-    return ! bytes.has_value() || CheckedFile::parseXml (*bytes) == nullptr;
+    if (! bytes.has_value())
+        return true;
+    const auto settings = CheckedFile::parseXml (*bytes);
+    return settings == nullptr || holdsValueTheReaderCannotWrite (*settings);
 }
 } // namespace
 

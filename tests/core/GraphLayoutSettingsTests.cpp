@@ -147,3 +147,41 @@ TEST_F (GraphLayoutSettingsTest, TwoProcessesWritingDifferentKeysKeepBoth)
     EXPECT_EQ (storedValue ("graph_layout_split"), "from the second process");
     markers.deleteRecursively();
 }
+
+TEST_F (GraphLayoutSettingsTest, AValueTheFrameworkCannotWriteBackKeepsTheFileAside)
+{
+    // The framework's reader writes a stored element back as one line; an element after text there used to
+    // crash it.
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        bool kept;
+    };
+    const Case cases[] {
+        { "text, then an element with a child", "<a>t<b><c/></b></a>", true },
+        { "the same one level deeper", "<a><b>t<c><d/></c></b></a>", true },
+        { "text, then an empty element", "<a>t<b/></a>", true },
+        { "an element, then text", "<a><b><c/></b>t</a>", false },
+        { "text only", "<a>t</a>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        stateFolder().deleteRecursively();
+        const auto file = getGraphLayoutSettingsFile();
+        const auto text = juce::String ("<PROPERTIES><VALUE name=\"graph_layout_full\">") + c.value +
+                          "</VALUE><VALUE name=\"new_instance_layout\" val=\"1\"/></PROPERTIES>";
+        ASSERT_TRUE (file.replaceWithText (text));
+
+        const auto stored = GraphLayoutSettings::getValue (GraphLayoutSettings::newInstanceLayoutKey);
+        GraphLayoutSettings::setValue (GraphLayoutSettings::splitLayoutKey, "<GraphLayout/>");
+
+        const auto kept = file.getSiblingFile ("graph_layout.settings.bad");
+        EXPECT_EQ (kept.existsAsFile(), c.kept) << c.name;
+        EXPECT_EQ (stored.isVoid(), c.kept) << c.name;
+        if (c.kept)
+            EXPECT_EQ (kept.loadFileAsString(), text) << c.name;
+        EXPECT_EQ (storedValue ("graph_layout_split"), "<GraphLayout/>") << c.name;
+    }
+}
