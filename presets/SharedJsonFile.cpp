@@ -29,7 +29,21 @@ bool moveAside (const juce::File& file)
            juce::File();
 }
 
-juce::String withCrLf (const juce::String& text) { return text.replace ("\r\n", "\n").replace ("\n", "\r\n"); }
+juce::String withCrLf (const juce::String& text)
+{
+    // One pass into a growing buffer: a record holds as many lines as entries, and replacing them one by
+    // one would copy the whole text for each.
+    juce::MemoryOutputStream out (text.getNumBytesAsUTF8() + 256);
+    char previous = 0;
+    for (const auto* p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        if (*p == '\n' && previous != '\r')
+            out.writeByte ('\r');
+        out.writeByte (*p);
+        previous = *p;
+    }
+    return out.toUTF8();
+}
 
 juce::String toText (const juce::var& value) { return withCrLf (juce::JSON::toString (value)); }
 

@@ -69,6 +69,28 @@ TEST (PresetDeletionRecord, RecordsEachUuidOnceWithDigitStringTimesAndCrLfLines)
     EXPECT_LE (time, juce::Time::currentTimeMillis());
 }
 
+TEST (PresetDeletionRecord, AFullRecordIsWrittenWholeWithCrLfLines)
+{
+    // Fifty thousand deletions, each on a line of its own: the line ends are changed in one pass.
+    const auto record = freshRecord();
+    constexpr int numDeleted = 50000;
+    juce::Array<juce::var> uuids;
+    for (int i = 0; i < numDeleted; ++i)
+        uuids.add ("u" + juce::String (i));
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("deleted_uuids", uuids);
+    ASSERT_TRUE (record.replaceWithText (juce::JSON::toString (juce::var (object))));
+
+    EXPECT_TRUE (appendPresetDeletion (uuidA));
+
+    const auto bytes = presettest::readBytes (record);
+    EXPECT_TRUE (presettest::hasOnlyCrLfLineEnds (bytes));
+    const auto stored = juce::JSON::parse (record);
+    ASSERT_TRUE (stored["deleted_uuids"].isArray());
+    EXPECT_EQ (stored["deleted_uuids"].getArray()->size(), numDeleted + 1);
+    EXPECT_EQ (stored["deleted_uuids"][numDeleted].toString(), uuidA);
+}
+
 TEST (PresetDeletionRecord, AUuidHeldWithoutItsTimeIsNotWrittenAgain)
 {
     const auto record = freshRecord();

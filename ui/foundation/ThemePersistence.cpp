@@ -3,6 +3,7 @@
 #include "core/CheckedFile.h"
 #include "platform/DataFolders.h"
 #include "platform/InterProcessLock.h"
+#include "presets/SharedJsonFile.h"
 #include "ui/foundation/ThemeManager.h"
 
 namespace Theme
@@ -38,22 +39,6 @@ void keepMalformedFile (const juce::File& file)
 {
     if (CheckedFile::hasEntry (file) && CheckedFile::readJsonObject (file, CheckedFile::settingsFileCap).isVoid())
         CheckedFile::keepRefused (file);
-}
-
-juce::String withCrLf (const juce::String& text)
-{
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8() + 256);
-    juce::juce_wchar previous = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (c == '\n' && previous != '\r')
-            result << '\r';
-        result << juce::String::charToString (c);
-        previous = c;
-    }
-    return result;
 }
 
 /** The "userSlots" array of the root, made to hold exactly four entries (changed in place, since the
@@ -164,7 +149,7 @@ bool saveColorThemeJson (const juce::var& root)
 
     keepMalformedFile (target);
 
-    const auto text = withCrLf (juce::JSON::toString (root, false, 15));
+    const auto text = SharedJsonFile::withCrLf (juce::JSON::toString (root, false, 15));
     juce::TemporaryFile temporary (target);
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);

@@ -199,6 +199,31 @@ TEST_F (ThemeFileTest, ASaveWritesVersionCurrentAndFourSlotsWithCrLfAndKeepsUnkn
     EXPECT_FALSE (slotOf (readFile(), 3).isVoid());
 }
 
+TEST_F (ThemeFileTest, ALargeFileIsWrittenWholeWithCrLf)
+{
+    // A member of twenty thousand lines that the product does not know: kept, and every line end changed.
+    constexpr int numLines = 20000;
+    juce::Array<juce::var> lines;
+    for (int i = 0; i < numLines; ++i)
+        lines.add ("line " + juce::String (i));
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("editorNotes", lines);
+    writeFile (juce::JSON::toString (juce::var (object)));
+
+    const auto seeds = Theme::getBuiltInThemeSeeds (5);
+    ASSERT_TRUE (Theme::updateColorThemeJson ([&] (juce::var& root) { Theme::setUserSlot (root, 0, &seeds); }));
+
+    const auto text = file().loadFileAsString().toStdString();
+    size_t bareLineFeeds = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        bareLineFeeds += text[i] == '\n' && (i == 0 || text[i - 1] != '\r') ? 1 : 0;
+    EXPECT_EQ (bareLineFeeds, 0u) << "every line ends in CR LF";
+    const auto root = readFile();
+    ASSERT_TRUE (root["editorNotes"].isArray());
+    EXPECT_EQ (root["editorNotes"].getArray()->size(), numLines);
+    EXPECT_EQ (root["editorNotes"][numLines - 1].toString(), "line " + juce::String (numLines - 1));
+}
+
 TEST_F (ThemeFileTest, AMalformedFileIsKeptAsBadBeforeASaveReplacesIt)
 {
     writeFile ("{ \"userSlots\": [ {\"accentPrimary\": \"#ED1D6B\"} ");
