@@ -306,7 +306,7 @@ struct Harness
         return true;
     }
 
-    void run (Kind kind, const uint8_t* data, size_t size)
+    bool run (Kind kind, const uint8_t* data, size_t size)
     {
         const auto file = fileOf (kind);
         file.getParentDirectory().createDirectory();
@@ -335,6 +335,7 @@ struct Harness
         deliverPostedWork (kind);
         checkOriginalBytes (kind, file, refused, data, size);
         clean (kind);
+        return refused;
     }
 
     void checkOriginalBytes (Kind kind, const juce::File& file, bool refused, const uint8_t* data, size_t size)
@@ -621,9 +622,9 @@ std::vector<uint8_t> withNestedLayoutText (const std::vector<uint8_t>& settingsF
     return Bytes (written.toRawUTF8(), written.toRawUTF8() + written.getNumBytesAsUTF8());
 }
 
-void run (Kind kind, const uint8_t* data, size_t size)
+bool run (Kind kind, const uint8_t* data, size_t size)
 {
     initialise();
-    harness()->run (kind, data, size);
+    return harness()->run (kind, data, size);
 }
 } // namespace FileReaderFuzz

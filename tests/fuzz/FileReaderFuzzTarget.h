@@ -72,6 +72,7 @@ std::vector<std::string> nestedLayoutTexts (const std::vector<uint8_t>& settings
 std::vector<uint8_t> withNestedLayoutText (const std::vector<uint8_t>& settingsFile, size_t index,
                                            const std::string& text);
 
-/** Runs one input of the kind; aborts after a line on stderr when an invariant breaks. */
-void run (Kind, const uint8_t* data, size_t size);
+/** Runs one input of the kind; aborts after a line on stderr when an invariant breaks. Returns whether
+    the checked reader refused the input. */
+bool run (Kind, const uint8_t* data, size_t size);
 } // namespace FileReaderFuzz

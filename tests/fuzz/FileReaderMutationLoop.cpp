@@ -426,11 +426,13 @@ bool parseOptions (int argc, char** argv, Options& options)
     return options.replay.empty() || options.kindGiven;
 }
 
-void runOne (Kind kind, const Bytes& input, const std::string& failurePath)
+/** Whether the checked reader refused the input. */
+bool runOne (Kind kind, const Bytes& input, const std::string& failurePath)
 {
     mutationloop::beginInput (input, failurePath);
-    FileReaderFuzz::run (kind, input.data(), input.size());
+    const auto refused = FileReaderFuzz::run (kind, input.data(), input.size());
     mutationloop::endInput();
+    return refused;
 }
 
 /** Each kind's own generator, so that a kind run alone sees the inputs it sees among the others. */
@@ -492,15 +494,16 @@ int main (int argc, char** argv)
         }
 
         FileMutator mutator (random, kind, seeds);
-        long long executions = 0, largestHeapGrowth = 0;
+        long long executions = 0, refused = 0, largestHeapGrowth = 0;
         const auto started = mutationloop::nowMs();
         const auto endMs = started + (long long) (options.seconds * 1000.0);
 
         const auto runChecked = [&] (const Bytes& input)
         {
-            runOne (kind, input,
-                    "file-reader-failure-" + kindName + "-" + std::to_string (options.seed) + "-" +
-                        std::to_string (executions) + ".bin");
+            if (runOne (kind, input,
+                        "file-reader-failure-" + kindName + "-" + std::to_string (options.seed) + "-" +
+                            std::to_string (executions) + ".bin"))
+                ++refused;
             ++executions;
 
             const auto growth = mutationloop::peakHeapGrowthBytes();
@@ -520,8 +523,9 @@ int main (int argc, char** argv)
             runChecked (mutator.next());
 
         const auto elapsedSeconds = std::max (0.001, (double) (mutationloop::nowMs() - started) / 1000.0);
-        std::printf ("%-16s %zu seeds, %lld executions in %.1f s (%.0f per second)", kindName.c_str(), seeds.size(),
-                     executions, elapsedSeconds, (double) executions / elapsedSeconds);
+        std::printf ("%-16s %zu seeds, %lld executions in %.1f s (%.0f per second), %.0f %% refused", kindName.c_str(),
+                     seeds.size(), executions, elapsedSeconds, (double) executions / elapsedSeconds,
+                     100.0 * (double) refused / (double) std::max (1ll, executions));
         if (mutationloop::hasHeapHooks())
             std::printf (", largest heap growth %.2f MB", (double) largestHeapGrowth / (1024.0 * 1024.0));
         std::printf ("\n");
