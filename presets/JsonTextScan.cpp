@@ -2,6 +2,8 @@
 
 #include "core/StateChunkReader.h"
 
+#include <array>
+
 namespace JsonText
 {
 namespace
@@ -32,9 +34,15 @@ bool isSafeToParse (const void* data, size_t size)
         ++end;
 
     int depth = 0;
+    // Per open level: whether it is an object, and the members counted in it so far.
+    std::array<bool, maxDepth + 1> isObject {};
+    std::array<size_t, maxDepth + 1> members {};
     for (size_t i = 0; i < end;)
     {
         const auto c = bytes[i];
+
+        if (c == ':' && depth > 0 && isObject[(size_t) depth] && ++members[(size_t) depth] > maxObjectMembers)
+            return false;
 
         if (c == '"' || c == '\'')
         {
@@ -49,6 +57,8 @@ bool isSafeToParse (const void* data, size_t size)
         {
             if (++depth > maxDepth)
                 return false;
+            isObject[(size_t) depth] = c == '{';
+            members[(size_t) depth] = 0;
             ++i;
             continue;
         }

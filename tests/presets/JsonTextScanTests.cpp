@@ -46,6 +46,34 @@ TEST (JsonTextScan, AcceptsWhatTheParserReadsSafelyAndRefusesTheRest)
         EXPECT_EQ (isSafe (text), safe) << text.substring (0, 80);
 }
 
+TEST (JsonTextScan, BoundsTheMembersOfAnObject)
+{
+    // The framework's object finds each new member by a linear search: members are counted per object.
+    const auto members = [] (size_t count, const juce::String& name)
+    {
+        juce::MemoryOutputStream out;
+        out << "{";
+        for (size_t i = 0; i < count; ++i)
+            out << (i > 0 ? "," : "") << "\"" << name << juce::String ((juce::int64) i) << "\":1";
+        out << "}";
+        return out.toString();
+    };
+
+    const std::pair<juce::String, bool> cases[] = {
+        { members (JsonText::maxObjectMembers, "k"), true },
+        { members (JsonText::maxObjectMembers + 1, "k"), false },
+        { "[" + members (JsonText::maxObjectMembers / 2, "a") + "," + members (JsonText::maxObjectMembers / 2, "b") +
+              "]",
+          true },
+        { "{\"a\":" + members (JsonText::maxObjectMembers - 1, "k") + ",\"b\":2}", true },
+        { "[\"" + juce::String::repeatedString (":", 100000) + "\"]", true },
+        { "[" + juce::String::repeatedString ("1,", 100000) + "1]", true },
+    };
+
+    for (const auto& [text, safe] : cases)
+        EXPECT_EQ (isSafe (text), safe) << text.substring (0, 80);
+}
+
 TEST (JsonTextScan, ChecksTheBytesTheParserSees)
 {
     const char cut[] = "{\"a\": \"\xe3\x81\"}";
