@@ -240,6 +240,8 @@ const std::pair<const char*, const char*> skippedMarkup[] = { { "<!--", "-->" },
 
 /** Bounds the bytes the parser copies while it appends an attribute value's entities one by one. */
 constexpr size_t maxAttributeEntityCopyBytes = 16 << 20;
+/** The framework reaches an element's attribute by its index through a list, and readers walk them all. */
+constexpr size_t maxAttributesPerElement = 4096;
 
 bool isAsciiWhitespace (juce::juce_wchar c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
 
@@ -295,8 +297,11 @@ enum class TagEnd
 
 TagEnd skipAttributes (juce::String::CharPointerType& p)
 {
-    for (;;)
+    for (size_t numAttributes = 0;; ++numAttributes)
     {
+        if (numAttributes > maxAttributesPerElement)
+            return TagEnd::refused;
+
         while (isAsciiWhitespace (*p))
             ++p;
 

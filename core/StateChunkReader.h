@@ -24,8 +24,9 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 
 /** True when the element nesting of the XML text stays within maxDepth, it declares no document type,
     holds no processing instruction inside an element (where the parser stops moving) and no attribute
-    value whose entities times its length pass 16 MB (the parser copies the value once per entity). Counts
-   conservatively: it never reports less nesting than the framework's parser would follow. */
+    value whose entities times its length pass 16 MB (the parser copies the value once per entity), nor
+    an element of more than 4096 attributes (reached by index through a list). Counts conservatively:
+    it never reports less nesting than the framework's parser would follow. */
 bool isXmlTextSafeToParse (const juce::String& text, int maxDepth = maxXmlDepth);
 
 /** The tree of a binary value-tree stream (the framework's ValueTree::writeToStream format), read with

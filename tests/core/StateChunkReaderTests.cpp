@@ -169,6 +169,23 @@ TEST (StateChunkXmlScan, BoundsTheCopiesOfAValuesEntities)
     EXPECT_TRUE (StateChunk::isXmlTextSafeToParse (tree.createXml()->toString()));
 }
 
+TEST (StateChunkXmlScan, BoundsTheAttributesOfAnElement)
+{
+    // Readers reach attributes by index through a list: an element holds at most 4096 of them.
+    const auto element = [] (int count)
+    {
+        juce::String text ("<root");
+        for (int i = 0; i < count; ++i)
+            text << " a" << i << "=\"1\"";
+        return text + "/>";
+    };
+
+    EXPECT_TRUE (StateChunk::isXmlTextSafeToParse (element (4096)));
+    EXPECT_FALSE (StateChunk::isXmlTextSafeToParse (element (4097)));
+    EXPECT_TRUE (
+        StateChunk::isXmlTextSafeToParse ("<root>" + juce::String::repeatedString (element (100), 100) + "</root>"));
+}
+
 TEST (StateChunkXmlScan, ReadXmlRefusesWhatIsNoBinaryXml)
 {
     juce::XmlElement root ("Root");
