@@ -45,8 +45,14 @@ public:
 
     void applyXml (std::string& text)
     {
-        switch (chooser.below (11))
+        switch (chooser.below (12))
         {
+            case 11:
+                text.insert (positionAfterTag (text),
+                             repeated (pick ({ "<PARAM id=\"p\" value=\"1\"/>", "<VALUE name=\"k\" val=\"v\"/>",
+                                               "<Graph kind=\"spectrum\"/>", "<a>&lt;&amp;</a>", "<a>t</a>" }),
+                                       true));
+                break;
             case 0: insertXmlNesting (text); break;
             case 1: insertDocumentType (text); break;
             case 2: // a processing instruction inside an element, or a declaration where none may be
@@ -96,8 +102,18 @@ public:
 
     void applyJson (std::string& text)
     {
-        switch (chooser.below (10))
+        switch (chooser.below (11))
         {
+            case 10: // a long list, or an object of many members
+                if (chooser.oneIn (2))
+                    replaceJsonValue (
+                        text,
+                        std::string ("[")
+                            .append (repeated (pick ({ "1,", "\"u\",", "null,", "{},", "[1],", "\"\\n\"," }), false))
+                            .append ("1]"));
+                else
+                    replaceJsonValue (text, std::string ("{").append (repeated ("\"k\":1,", true)).append ("\"k\":1}"));
+                break;
             case 0: insertJsonNesting (text); break;
             case 1: replaceJsonValue (text, longNumber()); break;
             case 2: insertInvalidUtf8 (text); break;
@@ -132,6 +148,28 @@ private:
     const char* pick (const char* const (&&items)[N])
     {
         return items[chooser.below (N)];
+    }
+
+    /** The piece many times over; with numbered names (the first quoted text gets 0, 1, ...) now and then,
+        when asked, so that members and attributes differ. */
+    std::string repeated (const std::string& piece, bool mayNumberNames)
+    {
+        static constexpr size_t counts[] = { 1000, 10000, 100000 };
+        const auto count = chooser.pick (counts);
+        const auto open = piece.find ('"');
+        const auto close = open == std::string::npos ? open : piece.find ('"', open + 1);
+        const auto numbered = mayNumberNames && close != std::string::npos && chooser.oneIn (2);
+
+        std::string result;
+        result.reserve (count * (piece.size() + 6));
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (numbered)
+                result.append (piece, 0, close).append (std::to_string (i)).append (piece, close, std::string::npos);
+            else
+                result += piece;
+        }
+        return result;
     }
 
     size_t nestingDepth()
