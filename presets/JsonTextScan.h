@@ -14,8 +14,8 @@ constexpr int maxDepth = 64;
 /** Most digits accepted before a number's point or exponent: eighteen always fit in 64 bits. */
 constexpr int maxIntegerDigits = 18;
 /** Most members accepted in one object: the framework's object finds each new member by a linear search,
-    so reading n members costs n * n / 2 comparisons. Above the fifty thousand of a full deletion record. */
-constexpr size_t maxObjectMembers = 65536;
+    so reading n members costs n * n / 2 comparisons (some 50 ms at this bound). */
+constexpr size_t maxObjectMembers = 16384;
 
 /** True when the bytes (up to size or the first zero byte, as the parser sees them) are well-formed
     UTF-8, nest at most maxDepth objects and arrays, hold at most maxObjectMembers members in an object,

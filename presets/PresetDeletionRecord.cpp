@@ -12,7 +12,8 @@ namespace
 {
 // The lock file (below /var/tmp on Linux) that every program of the family shares for the record.
 constexpr const char* recordLockName = "Orvalent.preset_deletions.lock";
-// The record grows by some eighty bytes per deletion: fifty thousand deletions fit in the cap.
+// The record grows by some eighty bytes per deletion and one member of "deleted_at": the JSON scan takes
+// 16384 deletions (JsonText::maxObjectMembers), some 1.3 MB, well within the cap.
 constexpr auto maxRecordBytes = (juce::int64) CheckedFile::recordFileCap;
 
 /** Reads the record: true with the object, or true with void when there is no record; false when
