@@ -6,8 +6,9 @@
 //
 // Kinds: theme, graph-layout, preset, deletion-record, migration-store, session. The same seed gives the
 // same sequence of inputs for a kind, whether it runs alone or among the others. When an input crashes,
-// trips a sanitizer, runs for more than a second or breaks an invariant (FileReaderFuzzTarget.h), it is
-// written to file-reader-failure-<kind>-<seed>-<execution>.bin in the working folder first.
+// trips a sanitizer, runs for more than a second (ten in the sanitizer build) or breaks an invariant
+// (FileReaderFuzzTarget.h), it is written to file-reader-failure-<kind>-<seed>-<execution>.bin in the working folder
+// first.
 
 #include "FileReaderFuzzTarget.h"
 #include "MutationLoopSupport.h"
@@ -27,6 +28,10 @@ using FileReaderFuzz::TextForm;
 using mutationloop::Bytes;
 
 constexpr long long hangLimitMs = 1000;
+// The sanitizer build (-O1 with AddressSanitizer) reads a file near its cap about ten times slower than
+// Release, where the one-second limit holds; one preset input is read a dozen times by its readers and
+// write paths.
+constexpr long long sanitizerSlowdown = 10;
 constexpr long long heapGrowthLimitBytes = 64ll * 1024 * 1024;
 // Inputs may pass the reader's cap by this much, so that the cap itself is tried.
 constexpr size_t bytesBeyondCap = 64 * 1024;
@@ -473,6 +478,8 @@ bool runOne (Kind kind, const Bytes& input, const std::string& failurePath)
     return refused;
 }
 
+long long hangLimit() { return mutationloop::hasHeapHooks() ? hangLimitMs * sanitizerSlowdown : hangLimitMs; }
+
 /** Each kind's own generator, so that a kind run alone sees the inputs it sees among the others. */
 std::mt19937_64 generatorFor (uint64_t seed, Kind kind)
 {
@@ -501,7 +508,7 @@ int main (int argc, char** argv)
     {
         const auto kind = options.kinds.front();
         const auto input = mutationloop::readFile (options.replay);
-        mutationloop::HangWatch hangWatch (hangLimitMs);
+        mutationloop::HangWatch hangWatch (hangLimit());
         runOne (kind, input, std::string ("file-reader-failure-") + FileReaderFuzz::nameOf (kind) + "-replay.bin");
         std::printf ("replayed %zu bytes from %s as %s: no failure\n", input.size(), options.replay.c_str(),
                      FileReaderFuzz::nameOf (kind));
@@ -516,7 +523,7 @@ int main (int argc, char** argv)
     std::fflush (stdout);
 
     mutationloop::installHeapHooks();
-    mutationloop::HangWatch hangWatch (hangLimitMs);
+    mutationloop::HangWatch hangWatch (hangLimit());
 
     for (const auto kind : options.kinds)
     {

@@ -48,7 +48,8 @@ void saveCurrentInput();
 void captureOutputDuringInputs();
 
 //==============================================================================
-/** True in a build with AddressSanitizer, where the heap hooks below see every allocation. */
+/** True in a build with AddressSanitizer, where the heap hooks below see every allocation and every
+    allocation costs several times what it costs in a release build. */
 bool hasHeapHooks();
 
 /** Starts counting heap growth; call after the seeds are built. */
