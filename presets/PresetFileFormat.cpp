@@ -123,10 +123,11 @@ juce::String normaliseGroupIdToColumnCode (const juce::String& groupId)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
-    // Preset files hold a few kilobytes; their names and descriptions are free text.
+    // Preset files hold a few kilobytes (a full state some fifteen); their names and descriptions are free text.
+    constexpr size_t maxPresetFileBytes = 1 << 20;
     if (file == juce::File())
         return {};
-    return CheckedFile::readXml (file, CheckedFile::recordFileCap, { "name", "description" });
+    return CheckedFile::readXml (file, maxPresetFileBytes, { "name", "description" });
 }
 
 juce::Array<juce::File> findPresetFilesIn (const juce::File& folder)

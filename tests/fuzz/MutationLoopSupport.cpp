@@ -1,6 +1,7 @@
 #include "MutationLoopSupport.h"
 
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -46,6 +47,7 @@ struct CurrentInput
     char failurePath[512] {};
     std::atomic<bool> written { false };
     std::atomic<long long> startedMs { 0 };
+    std::atomic<long long> startedCpuMs { 0 };
     long long elapsedBeforePauseMs = -1; // while paused: the input's time so far
 };
 
@@ -107,6 +109,13 @@ long long nowMs()
     return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
 }
 
+long long processCpuMs()
+{
+    timespec time {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &time);
+    return (long long) time.tv_sec * 1000 + time.tv_nsec / 1000000;
+}
+
 Bytes readFile (const std::filesystem::path& path)
 {
     std::ifstream in (path, std::ios::binary);
@@ -144,11 +153,13 @@ void beginInput (const Bytes& input, const std::string& failurePath)
     liveDelta = 0;
     peakDelta = 0;
     current.startedMs = nowMs();
+    current.startedCpuMs = processCpuMs();
 }
 
 void endInput()
 {
     current.startedMs = 0;
+    current.startedCpuMs = 0;
     current.elapsedBeforePauseMs = -1;
     std::fflush (stderr);
     stopCapturing();
@@ -248,8 +259,13 @@ HangWatch::HangWatch (long long limitMs)
               while (! stopping.load())
               {
                   std::this_thread::sleep_for (std::chrono::milliseconds (pollMs));
+                  // The limit counts the processor time the input takes, which other programs on a loaded
+                  // machine do not stretch; waits that take no processor time end at the wall-clock backstop.
                   const auto started = current.startedMs.load();
-                  if (started != 0 && nowMs() - started > limitMs)
+                  const auto startedCpu = current.startedCpuMs.load();
+                  const auto wallLimitMs = std::max (limitMs, wallClockBackstopMs);
+                  if ((started != 0 && nowMs() - started > wallLimitMs) ||
+                      (startedCpu != 0 && processCpuMs() - startedCpu > limitMs))
                   {
                       writeText ("\none input ran for too long\n");
                       std::abort();

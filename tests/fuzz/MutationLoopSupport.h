@@ -59,7 +59,14 @@ void installHeapHooks();
 long long peakHeapGrowthBytes();
 
 //==============================================================================
-/** Aborts, after a line on stderr, when one input's clock passes the limit. */
+/** Processor time of the whole process, in milliseconds. */
+long long processCpuMs();
+
+/** How long an input may wait (for a lock, a pipe, a message) before it counts as hung. */
+constexpr long long wallClockBackstopMs = 30 * 1000;
+
+/** Aborts, after a line on stderr, when one input takes more processor time than the limit, or waits
+    longer than the wall-clock backstop (or the limit, when that is longer). */
 class HangWatch
 {
 public:

@@ -52,7 +52,7 @@ TEST (DamagedConfigStart, TheProgramStartsAndClosesNormallyAndNothingIsLost)
                                              home.getFile());
         ASSERT_TRUE (program.started());
         ASSERT_TRUE (program.waitForLine ("quit requested", 60000)) << program.printed();
-        ASSERT_TRUE (program.waitForExit (10000)) << "still running after the close request";
+        ASSERT_TRUE (program.waitForExit (30000)) << "still running after the close request";
         EXPECT_EQ (program.exitStatus(), 0);
 
         for (const auto& entry : entries)

@@ -8,6 +8,13 @@
 
 namespace quittest
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// An instrumented program tears its window and audio device down several times slower.
+constexpr int quitLimitMs = 5000;
+#else
+constexpr int quitLimitMs = 1000;
+#endif
+
 struct QuitCase
 {
     const char* mode;
@@ -70,7 +77,7 @@ TEST (StandaloneQuit, QuitsWithinASecondDuringAndAfterAnUpdateDownload)
         ASSERT_TRUE (helper.started()) << c.mode;
         ASSERT_TRUE (helper.waitForLine ("quit requested", 60000)) << c.mode << ": " << helper.printed();
         const auto quitAt = quittest::Clock::now();
-        const auto quit = helper.waitForExit (1000);
+        const auto quit = helper.waitForExit (quittest::quitLimitMs);
         const auto seconds = std::chrono::duration<double> (quittest::Clock::now() - quitAt).count();
         EXPECT_TRUE (quit) << c.mode << ": still running " << seconds << " s after the quit request";
         if (quit)
