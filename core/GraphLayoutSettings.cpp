@@ -42,7 +42,8 @@ bool isPresentButUnreadable (const juce::File& file)
     if (! bytes.has_value())
         return true;
     const auto settings = CheckedFile::parseXml (*bytes);
-    return settings == nullptr || holdsValueTheReaderCannotWrite (*settings);
+    // Another root is not a settings file: the framework's reader would take it for empty and save over it.
+    return settings == nullptr || ! settings->hasTagName ("PROPERTIES") || holdsValueTheReaderCannotWrite (*settings);
 }
 } // namespace
 

@@ -185,3 +185,16 @@ TEST_F (GraphLayoutSettingsTest, AValueTheFrameworkCannotWriteBackKeepsTheFileAs
         EXPECT_EQ (storedValue ("graph_layout_split"), "<GraphLayout/>") << c.name;
     }
 }
+
+TEST_F (GraphLayoutSettingsTest, AnXmlFileOfAnotherKindIsKeptAsideBeforeASave)
+{
+    const auto file = getGraphLayoutSettingsFile();
+    const juce::String foreign ("<Layouts><VALUE name=\"graph_layout_full\" val=\"x\"/></Layouts>");
+    ASSERT_TRUE (file.replaceWithText (foreign));
+
+    EXPECT_TRUE (GraphLayoutSettings::getValue (GraphLayoutSettings::fullLayoutKey).isVoid());
+    GraphLayoutSettings::setValue (GraphLayoutSettings::splitLayoutKey, "<GraphLayout/>");
+
+    EXPECT_EQ (file.getSiblingFile ("graph_layout.settings.bad").loadFileAsString(), foreign);
+    EXPECT_EQ (storedValue ("graph_layout_split"), "<GraphLayout/>");
+}
