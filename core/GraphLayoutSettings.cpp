@@ -8,6 +8,8 @@ namespace
 {
 // Names the lock file (below /var/tmp on Linux) that every process of the family shares.
 constexpr const char* settingsLockName = "Orvalent.graph_layout.settings.lock";
+// Two layouts of a few kilobytes and a switch: a file far larger is not one of ours.
+constexpr size_t maxSettingsBytes = 256 * 1024;
 
 /** True when an element inside follows text in its parent. The framework's properties reader writes a
     stored element back as single-line text, and there such an element reads a missing line end. */
@@ -32,18 +34,31 @@ bool holdsValueTheReaderCannotWrite (const juce::XmlElement& settings)
     return false;
 }
 
-bool isPresentButUnreadable (const juce::File& file)
+enum class SettingsRead
+{
+    missing,
+    read,
+    refused
+};
+
+/** Reads the settings file once; refused when something is there that the framework's reader must not see. */
+SettingsRead readSettings (const juce::File& file, juce::MemoryBlock& bytes)
 {
     if (! CheckedFile::hasEntry (file))
-        return false;
-    const auto bytes = CheckedFile::readBytes (file, CheckedFile::settingsFileCap);
-    if (bytes.has_value() && bytes->isEmpty())
-        return false;
-    if (! bytes.has_value())
-        return true;
-    const auto settings = CheckedFile::parseXml (*bytes);
+        return SettingsRead::missing;
+    auto read = CheckedFile::readBytes (file, maxSettingsBytes);
+    if (! read.has_value())
+        return SettingsRead::refused;
+    if (read->isEmpty())
+        return SettingsRead::missing;
+
+    const auto settings = CheckedFile::parseXml (*read);
     // Another root is not a settings file: the framework's reader would take it for empty and save over it.
-    return settings == nullptr || ! settings->hasTagName ("PROPERTIES") || holdsValueTheReaderCannotWrite (*settings);
+    if (settings == nullptr || ! settings->hasTagName ("PROPERTIES") || holdsValueTheReaderCannotWrite (*settings))
+        return SettingsRead::refused;
+
+    bytes.swapWith (*read);
+    return SettingsRead::read;
 }
 } // namespace
 
@@ -56,14 +71,29 @@ bool access (const std::function<void (juce::PropertiesFile&)>& readOrChange, co
         settingsLockName,
         [&]
         {
-            // Held from before the file is read until after it is saved. A file the framework's parser must
-            // not see is moved aside first and counts as missing; one that cannot be moved is never opened.
-            auto settingsFile = getGraphLayoutSettingsFile();
-            if (isPresentButUnreadable (settingsFile) && CheckedFile::keepRefused (settingsFile) == juce::File())
-                settingsFile = juce::File();
-            juce::PropertiesFile file (settingsFile, getGraphLayoutSettingsOptions());
+            // Held from before the file is read until after it is saved. The file is read once, and the
+            // framework's reader sees only the checked bytes: a private copy beside the file, which replaces
+            // the file when something changed. A refused file is moved aside first and counts as missing; when
+            // it cannot be moved (or a folder is in its place), nothing is saved.
+            const auto settingsFile = getGraphLayoutSettingsFile();
+            juce::MemoryBlock bytes;
+            const auto read = readSettings (settingsFile, bytes);
+            if (settingsFile.isDirectory() ||
+                (read == SettingsRead::refused && CheckedFile::keepRefused (settingsFile) == juce::File()))
+            {
+                juce::PropertiesFile nowhere (juce::File(), getGraphLayoutSettingsOptions());
+                readOrChange (nowhere);
+                saved = ! nowhere.needsToBeSaved();
+                return;
+            }
+
+            const juce::TemporaryFile copy (settingsFile, juce::TemporaryFile::useHiddenFile);
+            if (read == SettingsRead::read && ! copy.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
+                return;
+
+            juce::PropertiesFile file (copy.getFile(), getGraphLayoutSettingsOptions());
             readOrChange (file);
-            saved = file.saveIfNeeded();
+            saved = ! file.needsToBeSaved() || (file.save() && copy.overwriteTargetFileWithTemporary());
         },
         onWaiting);
     return locked && saved;
