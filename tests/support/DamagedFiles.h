@@ -134,8 +134,9 @@ inline const Damage* find (const juce::String& name)
     return nullptr;
 }
 
-/** The bytes in the file's place now, for a later comparison (empty for a damage without comparable bytes). */
-inline juce::MemoryBlock bytesOf (const juce::File& file)
+/** The bytes in the file's place now, for a later comparison (empty for a damage without comparable
+    bytes). A string, since the framework's block comparison passes a null pointer for empty blocks. */
+inline std::string bytesOf (const juce::File& file)
 {
     // Never opens a pipe, which would wait for a writer.
     juce::MemoryBlock bytes;
@@ -145,7 +146,7 @@ inline juce::MemoryBlock bytesOf (const juce::File& file)
     if (::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
         info.st_size < 1024 * 1024)
         file.loadFileAsData (bytes);
-    return bytes;
+    return bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
 /** Every entry beside the file whose name starts with the file's name and ends with one of the endings
@@ -177,7 +178,7 @@ struct DamagedEntry
 {
     juce::File file;
     Format format;
-    juce::MemoryBlock bytes {};
+    std::string bytes {};
     mode_t type = 0;
 
     void damage (const Damage& how)

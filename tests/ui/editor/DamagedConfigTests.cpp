@@ -52,7 +52,7 @@ void openAndCloseAnEditor()
     testsupport::pumpMessages (20);
 }
 
-bool hasCopyHolding (const juce::File& file, const juce::MemoryBlock& bytes)
+bool hasCopyHolding (const juce::File& file, const std::string& bytes)
 {
     for (const auto& copy : damagedfiles::keptCopiesOf (file))
         if (damagedfiles::bytesOf (copy) == bytes)
