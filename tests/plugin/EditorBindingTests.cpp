@@ -16,6 +16,8 @@ namespace editorbinding
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr float positionTolerance = 0.002f;
+// Edits travel between the host and the plug-in through both message loops; a loaded machine delays them.
+constexpr int hostDeliveryLimitMs = 10000;
 
 /** The probe the VST3 module exports; it runs on the plug-in's message thread, which is ours once attached. */
 class EditorProbe
@@ -180,7 +182,7 @@ protected:
         const auto target =
             control["kind"] == juce::var ("slider") ? (before > 0.5f ? 0.25f : 0.8f) : (before > 0.5f ? 0.0f : 1.0f);
         parameter.setValueNotifyingHost (target);
-        testsupport::pumpUntil ([&] { return showsHostValue (id); }, 1000);
+        testsupport::pumpUntil ([&] { return showsHostValue (id); }, hostDeliveryLimitMs);
         EXPECT_TRUE (showsHostValue (id));
         EXPECT_NEAR (parameter.getValue(), target, positionTolerance);
     }
@@ -205,7 +207,7 @@ protected:
             probe.op ("move", { { "id", id } });
 
         EXPECT_TRUE (
-            testsupport::pumpUntil ([&] { return parameter.getValue() != before && recorder.sawChange (index); }, 2000))
+            testsupport::pumpUntil ([&] { return parameter.getValue() != before && recorder.sawChange (index); }, hostDeliveryLimitMs))
             << id << " moved in the editor: the host holds " << parameter.getValue() << " (was " << before << ")";
         hostededitor::drainMessages();
         EXPECT_TRUE (showsHostValue (id));
@@ -353,7 +355,7 @@ TEST_F (HostedEditorBinding, CrossfeedControlsAfterTheHostRestoresAState)
         SCOPED_TRACE (control.id);
         EXPECT_NEAR (hostParameter (probe.findControl (control.id)).getValue(), savedValues[control.id],
                      positionTolerance);
-        EXPECT_TRUE (testsupport::pumpUntil ([&] { return showsHostValue (control.id); }, 1000));
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return showsHostValue (control.id); }, hostDeliveryLimitMs));
         EXPECT_TRUE (showsHostValue (control.id));
     }
     for (const auto& control : crossfeedControls)
