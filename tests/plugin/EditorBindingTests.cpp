@@ -206,8 +206,8 @@ protected:
         else
             probe.op ("move", { { "id", id } });
 
-        EXPECT_TRUE (
-            testsupport::pumpUntil ([&] { return parameter.getValue() != before && recorder.sawChange (index); }, hostDeliveryLimitMs))
+        EXPECT_TRUE (testsupport::pumpUntil (
+            [&] { return parameter.getValue() != before && recorder.sawChange (index); }, hostDeliveryLimitMs))
             << id << " moved in the editor: the host holds " << parameter.getValue() << " (was " << before << ")";
         hostededitor::drainMessages();
         EXPECT_TRUE (showsHostValue (id));
