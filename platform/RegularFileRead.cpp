@@ -1,5 +1,6 @@
 #include "platform/RegularFileRead.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

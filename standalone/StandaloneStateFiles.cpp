@@ -108,14 +108,8 @@ bool StandaloneStateFiles::keepRefusedFile (const juce::File& file)
     if (! isRefused (file))
         return true;
 
-    // An older copy is kept too.
-    const auto copy = CheckedFile::keepRefused (file);
-    if (copy == juce::File())
-        return false;
-
-    juce::Logger::writeToLog ("Orvalent Crossfeed 2: kept the unreadable " + file.getFullPathName() + " as " +
-                              copy.getFileName());
-    return true;
+    // An older copy is kept too; the move reports itself on stderr.
+    return CheckedFile::keepRefused (file) != juce::File();
 }
 
 StateSaveResult StandaloneStateFiles::writePluginState (const juce::MemoryBlock& state)

@@ -2,6 +2,7 @@
 
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
+#include "TestSupport.h"
 #include "core/CheckedFile.h"
 #include "core/GraphLayoutSettings.h"
 #include "core/NEVOLimiterAudioProcessor.h"
@@ -125,14 +126,7 @@ struct Harness
     /** Delivers every call posted so far, and what those calls post in turn. */
     void deliverPostedWork (Kind kind)
     {
-        auto delivered = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) pumpLimitMs;
-        while (! *delivered && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-
-        if (! *delivered)
+        if (! testsupport::deliverPostedCalls (pumpLimitMs))
             fail (kind, "posted work not delivered within", juce::String (pumpLimitMs) + " ms");
     }
 

@@ -427,46 +427,27 @@ private:
 };
 
 //==============================================================================
-struct Options
+struct Options : mutationloop::LoopOptions
 {
-    double seconds = 10.0;
-    uint64_t seed = 0;
-    bool seedGiven = false;
+    Options() : LoopOptions (10.0) {}
+
     std::vector<Kind> kinds = FileReaderFuzz::allKinds();
     bool kindGiven = false;
-    std::filesystem::path writeSeeds;
-    std::filesystem::path replay;
 };
 
 bool parseOptions (int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string name = argv[i];
-        if (i + 1 >= argc)
-            return false;
-        const std::string value = argv[++i];
-
-        if (name == "--seconds")
-            options.seconds = std::stod (value);
-        else if (name == "--seed")
-            options.seed = std::stoull (value), options.seedGiven = true;
-        else if (name == "--kind")
-        {
-            const auto kind = FileReaderFuzz::kindNamed (value);
-            if (! kind.has_value())
-                return false;
-            options.kinds = { *kind };
-            options.kindGiven = true;
-        }
-        else if (name == "--write-seeds")
-            options.writeSeeds = value;
-        else if (name == "--replay")
-            options.replay = value;
-        else
-            return false;
-    }
-    return options.replay.empty() || options.kindGiven;
+    const auto parsed = mutationloop::parseLoopOptions (argc, argv, options,
+                                                        [&] (const std::string& name, const std::string& value)
+                                                        {
+                                                            const auto kind = FileReaderFuzz::kindNamed (value);
+                                                            if (name != "--kind" || ! kind.has_value())
+                                                                return false;
+                                                            options.kinds = { *kind };
+                                                            options.kindGiven = true;
+                                                            return true;
+                                                        });
+    return parsed && (options.replay.empty() || options.kindGiven);
 }
 
 /** Whether the checked reader refused the input. */
@@ -516,8 +497,6 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    if (! options.seedGiven)
-        options.seed = (uint64_t) std::chrono::system_clock::now().time_since_epoch().count();
     std::printf ("file reader mutation loop: --seed %llu --seconds %g (per kind)\n", (unsigned long long) options.seed,
                  options.seconds);
     std::fflush (stdout);
@@ -532,47 +511,26 @@ int main (int argc, char** argv)
         const auto seeds = FileReaderFuzz::makeSeeds (kind, random);
 
         if (! options.writeSeeds.empty())
-        {
-            std::filesystem::create_directories (options.writeSeeds / kindName);
-            for (size_t i = 0; i < seeds.size(); ++i)
-                mutationloop::writeFile (options.writeSeeds / kindName / ("seed-" + std::to_string (i)), seeds[i]);
-        }
+            mutationloop::writeSeedFiles (options.writeSeeds / kindName, seeds, {});
 
         FileMutator mutator (random, kind, seeds);
-        long long executions = 0, refused = 0, largestHeapGrowth = 0;
-        const auto started = mutationloop::nowMs();
-        const auto endMs = started + (long long) (options.seconds * 1000.0);
-
-        const auto runChecked = [&] (const Bytes& input)
-        {
-            if (runOne (kind, input,
-                        "file-reader-failure-" + kindName + "-" + std::to_string (options.seed) + "-" +
-                            std::to_string (executions) + ".bin"))
-                ++refused;
-            ++executions;
-
-            const auto growth = mutationloop::peakHeapGrowthBytes();
-            largestHeapGrowth = std::max (largestHeapGrowth, growth);
-            if (growth > heapGrowthLimitBytes)
+        long long refused = 0;
+        const auto tally = mutationloop::runForSeconds (
+            seeds, [&] { return mutator.next(); },
+            [&] (const Bytes& input, long long execution)
             {
-                std::fprintf (stderr, "one %s input grew the heap by %lld bytes\n", kindName.c_str(), growth);
-                mutationloop::saveCurrentInput();
-                std::abort();
-            }
-        };
+                if (runOne (kind, input,
+                            "file-reader-failure-" + kindName + "-" + std::to_string (options.seed) + "-" +
+                                std::to_string (execution) + ".bin"))
+                    ++refused;
+            },
+            options.seconds, heapGrowthLimitBytes, kindName);
 
-        for (const auto& seed : seeds)
-            runChecked (seed);
-
-        while (mutationloop::nowMs() < endMs)
-            runChecked (mutator.next());
-
-        const auto elapsedSeconds = std::max (0.001, (double) (mutationloop::nowMs() - started) / 1000.0);
         std::printf ("%-16s %zu seeds, %lld executions in %.1f s (%.0f per second), %.0f %% refused", kindName.c_str(),
-                     seeds.size(), executions, elapsedSeconds, (double) executions / elapsedSeconds,
-                     100.0 * (double) refused / (double) std::max (1ll, executions));
+                     seeds.size(), tally.executions, tally.seconds, (double) tally.executions / tally.seconds,
+                     100.0 * (double) refused / (double) std::max (1ll, tally.executions));
         if (mutationloop::hasHeapHooks())
-            std::printf (", largest heap growth %.2f MB", (double) largestHeapGrowth / (1024.0 * 1024.0));
+            std::printf (", largest heap growth %.2f MB", (double) tally.largestHeapGrowth / (1024.0 * 1024.0));
         std::printf ("\n");
         std::fflush (stdout);
     }

@@ -251,6 +251,71 @@ void installHeapHooks()
 long long peakHeapGrowthBytes() { return peakDelta.load(); }
 
 //==============================================================================
+bool parseLoopOptions (int argc, char** argv, LoopOptions& options,
+                       const std::function<bool (const std::string& name, const std::string& value)>& extra)
+{
+    for (int i = 1; i < argc; i += 2)
+    {
+        if (i + 1 >= argc)
+            return false;
+        const std::string name = argv[i], value = argv[i + 1];
+
+        if (name == "--seconds")
+            options.seconds = std::stod (value);
+        else if (name == "--seed")
+            options.seed = std::stoull (value), options.seedGiven = true;
+        else if (name == "--write-seeds")
+            options.writeSeeds = value;
+        else if (name == "--replay")
+            options.replay = value;
+        else if (! extra || ! extra (name, value))
+            return false;
+    }
+
+    if (! options.seedGiven)
+        options.seed = (uint64_t) std::chrono::system_clock::now().time_since_epoch().count();
+    return true;
+}
+
+void writeSeedFiles (const std::filesystem::path& folder, const std::vector<Bytes>& seeds, const std::string& extension)
+{
+    std::filesystem::create_directories (folder);
+    for (size_t i = 0; i < seeds.size(); ++i)
+        writeFile (folder / ("seed-" + std::to_string (i) + extension), seeds[i]);
+}
+
+RunTally runForSeconds (const std::vector<Bytes>& seeds, const std::function<Bytes()>& next,
+                        const std::function<void (const Bytes&, long long)>& run, double seconds,
+                        long long heapGrowthLimitBytes, const std::string& what)
+{
+    RunTally tally;
+    const auto started = nowMs();
+    const auto endMs = started + (long long) (seconds * 1000.0);
+
+    const auto runChecked = [&] (const Bytes& input)
+    {
+        run (input, tally.executions++);
+
+        const auto growth = peakHeapGrowthBytes();
+        tally.largestHeapGrowth = std::max (tally.largestHeapGrowth, growth);
+        if (growth > heapGrowthLimitBytes)
+        {
+            std::fprintf (stderr, "one %s input grew the heap by %lld bytes\n", what.c_str(), growth);
+            saveCurrentInput();
+            std::abort();
+        }
+    };
+
+    for (const auto& seed : seeds)
+        runChecked (seed);
+    while (nowMs() < endMs)
+        runChecked (next());
+
+    tally.seconds = std::max (0.001, (double) (nowMs() - started) / 1000.0);
+    return tally;
+}
+
+//==============================================================================
 HangWatch::HangWatch (long long limitMs)
     : thread (
           [this, limitMs]

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -80,6 +81,42 @@ private:
     std::atomic<bool> stopping { false };
     std::thread thread;
 };
+
+//==============================================================================
+/** The options every loop takes: --seconds N, --seed S, --write-seeds DIR and --replay FILE. */
+struct LoopOptions
+{
+    explicit LoopOptions (double defaultSeconds) : seconds (defaultSeconds) {}
+
+    double seconds;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::filesystem::path writeSeeds;
+    std::filesystem::path replay;
+};
+
+/** Reads "--name value" pairs: the common ones into options, the loop's own through extra (false for a
+    name it does not know). False on anything it cannot read. Without --seed, the seed comes from the
+    clock. */
+bool parseLoopOptions (int argc, char** argv, LoopOptions& options,
+                       const std::function<bool (const std::string& name, const std::string& value)>& extra);
+
+/** Writes the seeds as "seed-N<extension>" into the folder, which is created when missing. */
+void writeSeedFiles (const std::filesystem::path& folder, const std::vector<Bytes>& seeds,
+                     const std::string& extension);
+
+struct RunTally
+{
+    long long executions = 0;
+    long long largestHeapGrowth = 0;
+    double seconds = 0.0;
+};
+
+/** Runs every seed, then mutated inputs from next until the time is up. run gets the input and its number.
+    An input that grows the heap by more than the limit is saved and ends the process ("what" names it). */
+RunTally runForSeconds (const std::vector<Bytes>& seeds, const std::function<Bytes()>& next,
+                        const std::function<void (const Bytes&, long long)>& run, double seconds,
+                        long long heapGrowthLimitBytes, const std::string& what);
 
 //==============================================================================
 /** A seeded generator with the small choices the mutators make. */

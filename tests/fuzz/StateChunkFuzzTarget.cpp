@@ -1,6 +1,7 @@
 #include "StateChunkFuzzTarget.h"
 
 #include "IsolatedHome.h"
+#include "TestSupport.h"
 #include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 
@@ -45,14 +46,7 @@ struct Harness
     /** Delivers every call posted so far, and what those calls post in turn. */
     void deliverPostedWork()
     {
-        auto delivered = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) pumpLimitMs;
-        while (! *delivered && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
-
-        if (! *delivered)
+        if (! testsupport::deliverPostedCalls (pumpLimitMs))
             fail ("posted work not delivered within", juce::String (pumpLimitMs) + " ms");
     }
 

@@ -373,39 +373,23 @@ void runOne (const Bytes& input, const std::string& failurePath)
     mutationloop::endInput();
 }
 
-struct Options
+struct Options : mutationloop::LoopOptions
 {
-    double seconds = 60.0;
-    uint64_t seed = 0;
-    bool seedGiven = false;
+    Options() : LoopOptions (60.0) {}
+
     std::filesystem::path corpus = testpaths::fuzzCorpusDir;
-    std::filesystem::path writeSeeds;
-    std::filesystem::path replay;
 };
 
 bool parseOptions (int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string name = argv[i];
-        if (i + 1 >= argc)
-            return false;
-        const std::string value = argv[++i];
-
-        if (name == "--seconds")
-            options.seconds = std::stod (value);
-        else if (name == "--seed")
-            options.seed = std::stoull (value), options.seedGiven = true;
-        else if (name == "--corpus")
-            options.corpus = value;
-        else if (name == "--write-seeds")
-            options.writeSeeds = value;
-        else if (name == "--replay")
-            options.replay = value;
-        else
-            return false;
-    }
-    return true;
+    return mutationloop::parseLoopOptions (argc, argv, options,
+                                           [&] (const std::string& name, const std::string& value)
+                                           {
+                                               if (name != "--corpus")
+                                                   return false;
+                                               options.corpus = value;
+                                               return true;
+                                           });
 }
 } // namespace
 
@@ -432,8 +416,6 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    if (! options.seedGiven)
-        options.seed = (uint64_t) std::chrono::system_clock::now().time_since_epoch().count();
     std::printf ("state chunk mutation loop: --seed %llu --seconds %g\n", (unsigned long long) options.seed,
                  options.seconds);
     std::fflush (stdout);
@@ -443,48 +425,26 @@ int main (int argc, char** argv)
     std::printf ("%zu seed chunks\n", seeds.size());
 
     if (! options.writeSeeds.empty())
-    {
-        std::filesystem::create_directories (options.writeSeeds);
-        for (size_t i = 0; i < seeds.size(); ++i)
-            mutationloop::writeFile (options.writeSeeds / ("seed-" + std::to_string (i) + ".bin"), seeds[i]);
-    }
+        mutationloop::writeSeedFiles (options.writeSeeds, seeds, ".bin");
 
     mutationloop::installHeapHooks();
 
     mutationloop::HangWatch hangWatch (hangLimitMs);
     Mutator mutator (random, seeds);
 
-    long long executions = 0, largestHeapGrowth = 0;
-    const auto started = mutationloop::nowMs();
-    const auto endMs = started + (long long) (options.seconds * 1000.0);
+    const auto tally = mutationloop::runForSeconds (
+        seeds, [&] { return mutator.next(); },
+        [&] (const Bytes& input, long long execution) {
+            runOne (input,
+                    "state-chunk-failure-" + std::to_string (options.seed) + "-" + std::to_string (execution) + ".bin");
+        },
+        options.seconds, heapGrowthLimitBytes, "state chunk");
 
-    const auto runChecked = [&] (const Bytes& input)
-    {
-        runOne (input,
-                "state-chunk-failure-" + std::to_string (options.seed) + "-" + std::to_string (executions) + ".bin");
-        ++executions;
-
-        const auto growth = mutationloop::peakHeapGrowthBytes();
-        largestHeapGrowth = std::max (largestHeapGrowth, growth);
-        if (growth > heapGrowthLimitBytes)
-        {
-            std::fprintf (stderr, "one input grew the heap by %lld bytes\n", growth);
-            mutationloop::saveCurrentInput();
-            std::abort();
-        }
-    };
-
-    for (const auto& seed : seeds)
-        runChecked (seed);
-
-    while (mutationloop::nowMs() < endMs)
-        runChecked (mutator.next());
-
-    const auto elapsedSeconds = (double) (mutationloop::nowMs() - started) / 1000.0;
-    std::printf ("%lld executions in %.1f s (%.0f per second), no failure\n", executions, elapsedSeconds,
-                 (double) executions / elapsedSeconds);
+    std::printf ("%lld executions in %.1f s (%.0f per second), no failure\n", tally.executions, tally.seconds,
+                 (double) tally.executions / tally.seconds);
     if (mutationloop::hasHeapHooks())
-        std::printf ("largest heap growth during one input: %.2f MB\n", (double) largestHeapGrowth / (1024.0 * 1024.0));
+        std::printf ("largest heap growth during one input: %.2f MB\n",
+                     (double) tally.largestHeapGrowth / (1024.0 * 1024.0));
 
     StateChunkFuzz::shutdown();
     return 0;

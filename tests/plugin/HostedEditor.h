@@ -91,9 +91,7 @@ public:
 inline void drainMessages()
 {
     testsupport::pumpMessages (30);
-    auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    testsupport::pumpUntil ([delivered] { return delivered->load(); });
+    testsupport::deliverPostedCalls();
 }
 
 /**

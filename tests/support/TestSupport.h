@@ -2,8 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace testsupport
@@ -25,6 +27,19 @@ inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 500
         pumpMessages (5);
     }
     return true;
+}
+
+/** Delivers every call posted so far, and what those calls post in turn, without waiting once they are
+    done; false when that takes longer than the limit. */
+inline bool deliverPostedCalls (int limitMs = 5000)
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+    while (! delivered->load() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+    return delivered->load();
 }
 
 /** Names of the threads of this process now (Linux: /proc/self/task), sorted. */
