@@ -454,6 +454,8 @@ void PresetPanel::setSourceFilter (int filter)
     factoryButton->setSelectedSilently (filter == 1);
     userButton->setSelectedSilently (filter == 2);
     filterPresets (searchText);
+    if (onSourceFilterChanged)
+        onSourceFilterChanged();
 }
 
 //==============================================================================

@@ -164,6 +164,10 @@ public:
     /** Stores the text and posts a rebuild of the presets table; any thread. */
     void filterPresets (const juce::String& text);
     void setSourceFilter (int filter);
+    /** The ALL / FACTORY / USER choice: 0 all, 1 factory only, 2 user only. */
+    int getSourceFilter() const noexcept { return sourceFilter; }
+    /** After every change of the ALL / FACTORY / USER choice. */
+    std::function<void()> onSourceFilterChanged;
     void showCategoryFilterMenu();
     /** The category filter popup's items and its handling of a result (the popup's list of codes). */
     juce::PopupMenu buildCategoryFilterMenu (const juce::StringArray& codes);
