@@ -10,28 +10,24 @@ struct TypeItem
 {
     int id;
     const char* text;
+    bool separatorAfter;
 };
 
-// Ids 1 and 150 are section headers; a separator follows 1, 27 and 150.
+// The types whose presets the browser lists and loads; each section starts with a header item.
 constexpr TypeItem typeItems[] = {
-    { 1, "--- LIMITER ---" },
-    { 2, "LIMITER FULL STATE" },
-    { 4, "NEVO_PASS1" },
-    { 5, "SIMPLE" },
-    { 6, "STANDARD" },
-    { 7, "ENHANCED" },
-    { 8, "GLOBAL" },
-    { 9, "MULTIBAND" },
-    { 10, "SOFT_LEGACY" },
-    { 28, "SOFT_MVP2" },
-    { 11, "HARD_SAFETY" },
-    { 12, "METER_CONTAINER" },
-    { 13, "DRIVE X THRESHOLD" },
-    { 27, "ADAPTIVE INPUT" },
-    { 150, "--- GRAPHS ---" },
-    { 151, "GRAPHS FULL PANEL" },
-    { 152, "GRAPHS SPLIT PANEL" },
+    { 160, "--- CROSSFEED ---", true },   { 161, "CROSSFEED", true },      { 1, "--- LIMITER ---", true },
+    { 2, "LIMITER FULL STATE", true },    { 150, "--- GRAPHS ---", true }, { 151, "GRAPHS FULL PANEL", false },
+    { 152, "GRAPHS SPLIT PANEL", false },
 };
+
+/** The item after a header: the first type of its section. */
+int firstItemAfter (int headerId)
+{
+    for (size_t i = 0; i + 1 < std::size (typeItems); ++i)
+        if (typeItems[i].id == headerId)
+            return typeItems[i + 1].id;
+    return 0;
+}
 
 constexpr const char* displayNameCodes[][2] = {
     { "GRAPHS FULL PANEL", "GRAPHS_FULL" },
@@ -64,12 +60,13 @@ struct CodeItem
 };
 
 constexpr CodeItem codeItems[] = {
-    { "GRAPHS_FULL", 151 },    { "GRAPHS_SPLIT", 152 },   { "ADAPT_IN", 27 },      { "FULL_STATE", 2 },
-    { "NEVO_PASS1", 4 },       { "SIMPLE", 5 },           { "STANDARD", 6 },       { "ENHANCED", 7 },
-    { "GLOBAL_COLUMN", 8 },    { "MULTIBAND_COLUMN", 9 }, { "SAFETY_COLUMN", 11 }, { "METER_CONTAINER", 12 },
-    { "DRIVE_REDUCTION", 13 }, { "EQ_FULL", 15 },         { "HC_BASE", 16 },       { "PROFILE", 17 },
-    { "MBE_REF", 18 },         { "MBE_HTB", 19 },         { "MBE_MSM", 20 },       { "MBE_MSS", 21 },
-    { "MBE_LRP", 22 },         { "MBE_LRL", 23 },         { "MBE_LRR", 24 },       { "MBE_CR", 25 },
+    { "CROSSFEED", 161 },      { "GRAPHS_FULL", 151 },    { "GRAPHS_SPLIT", 152 },   { "ADAPT_IN", 27 },
+    { "FULL_STATE", 2 },       { "NEVO_PASS1", 4 },       { "SIMPLE", 5 },           { "STANDARD", 6 },
+    { "ENHANCED", 7 },         { "GLOBAL_COLUMN", 8 },    { "MULTIBAND_COLUMN", 9 }, { "SAFETY_COLUMN", 11 },
+    { "METER_CONTAINER", 12 }, { "DRIVE_REDUCTION", 13 }, { "EQ_FULL", 15 },         { "HC_BASE", 16 },
+    { "PROFILE", 17 },         { "MBE_REF", 18 },         { "MBE_HTB", 19 },         { "MBE_MSM", 20 },
+    { "MBE_MSS", 21 },         { "MBE_LRP", 22 },         { "MBE_LRL", 23 },         { "MBE_LRR", 24 },
+    { "MBE_CR", 25 },
 };
 
 void setEditorColours (juce::TextEditor& editor, juce::Colour text)
@@ -140,7 +137,7 @@ CustomPresetSaveDialog::CustomPresetSaveDialog (const juce::String& titleText) :
     for (const auto& item : typeItems)
     {
         typeBox.addItem (item.text, item.id);
-        if (item.id == 1 || item.id == 27 || item.id == 150)
+        if (item.separatorAfter)
             typeBox.addSeparator();
     }
 
@@ -204,8 +201,9 @@ void CustomPresetSaveDialog::selectTypeCode (const juce::String& code)
     if (cut.contains ("_L1") || cut.contains ("_L2"))
         cut = cut.substring (0, cut.indexOf ("_L"));
 
+    // A type this list does not offer selects nothing.
     const auto id = itemIdForTypeCode (cut);
-    if (id == 0)
+    if (id == 0 || typeBox.indexOfItemId (id) < 0)
         return;
 
     typeBox.setSelectedId (id, juce::sendNotificationAsync);
@@ -221,11 +219,8 @@ void CustomPresetSaveDialog::onTypeChanged()
     const auto text = typeBox.getText();
     if (PresetTypeDropdownLookAndFeel::isHeaderText (text))
     {
-        const auto id = typeBox.getSelectedId();
-        if (id == 150)
-            typeBox.setSelectedId (151, juce::sendNotificationAsync);
-        else if (id == 1)
-            typeBox.setSelectedId (2, juce::sendNotificationAsync);
+        if (const auto next = firstItemAfter (typeBox.getSelectedId()); next != 0)
+            typeBox.setSelectedId (next, juce::sendNotificationAsync);
         return;
     }
 

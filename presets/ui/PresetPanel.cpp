@@ -50,7 +50,8 @@ PresetPanel::PresetPanel (juce::AudioProcessorValueTreeState& state, NEVOLimiter
     presetModel = std::make_unique<PresetTableModel> (*this, presetRows);
     createTables();
     applyLabelColours();
-    reloadPresetList();
+    library.translate = [] (const juce::String& key) { return LocaleManager::getInstance().translate (key); };
+    library.setEntries ({});
     rebuildAllTables();
 
     crossfeedParameters = &processor.getCrossfeedParameters();
@@ -66,6 +67,9 @@ PresetPanel::~PresetPanel()
 {
     stopTimer();
     isBeingDestroyed = true;
+    // A scan in progress finishes first; what it posts finds the panel gone.
+    if (scanPool != nullptr)
+        scanPool->removeAllJobs (true, 10000);
     LocaleManager::getInstance().removeListener (this);
     setLookAndFeel (nullptr);
     for (auto* table : { groupTable.get(), categoryTable.get(), presetTable.get() })

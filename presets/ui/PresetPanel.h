@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PresetLibrary.h"
 #include "presets/ui/PresetDialogs.h"
 #include "ui/editor/DialogOverlayLayer.h"
 #include "ui/foundation/LocaleManager.h"
@@ -23,44 +24,6 @@ class DynamicBackgroundContainer;
 class PresetSettingsComponent;
 class TargetRegistry;
 struct PresetFileResult;
-
-/** The records the preset browser lists: one entry per preset file, one row per table line. */
-struct PresetPanelRecords
-{
-    /** One preset as the browser knows it; copied by value into callbacks. */
-    struct PresetInfo
-    {
-        juce::String name;
-        juce::String description;
-        juce::String category;
-        juce::File file;
-        juce::String uuid;
-        bool isFactory = true;
-        juce::String profileName;
-        juce::String dateText;
-        juce::String type { "FULL_STATE" };
-    };
-
-    /** kind: 0 group row, 1 category row, 2 preset row, 3 factory-reset row. */
-    struct TableRow
-    {
-        int kind = 0;
-        juce::String title;
-        PresetInfo preset;
-    };
-
-    using Rows = std::vector<TableRow>;
-};
-
-/** The entries shown for a product's feature flags. */
-struct VisiblePresetSet
-{
-    int productFlags = 0;
-    std::vector<PresetPanelRecords::PresetInfo> presets;
-
-    /** Stores the flags and keeps, in order, every entry whose type the flags show. */
-    void rebuild (const std::vector<PresetPanelRecords::PresetInfo>& list, int flags);
-};
 
 /**
     The preset browser: a toolbar (search, FILTER, ALL / FACTORY / USER, gear), three tables (groups,
@@ -124,18 +87,25 @@ public:
     /** The millisecond clock of the slide; the monotonic counter when empty (tests set their own). */
     SlideTimeline::Clock slideClock;
 
-    // List state.
-    std::vector<PresetInfo> allPresets;
-    VisiblePresetSet visiblePresets;
-    Rows groupRows, categoryRows, presetRows, passOneRows, passTwoRows;
-    int selectedPresetRow = -1;
-    juce::String selectedGroup, selectedCategory, searchText;
+    // List state: the headless library, and the names its parts go by here.
+    PresetLibrary library;
+    std::vector<PresetInfo>& allPresets = library.allPresets;
+    VisiblePresetSet& visiblePresets = library.visiblePresets;
+    Rows& groupRows = library.groupRows;
+    Rows& categoryRows = library.categoryRows;
+    Rows& presetRows = library.presetRows;
+    Rows& passOneRows = library.passOneRows;
+    Rows& passTwoRows = library.passTwoRows;
+    int& selectedPresetRow = library.selectedPresetRow;
+    juce::String& selectedGroup = library.selectedGroup;
+    juce::String& selectedCategory = library.selectedCategory;
+    juce::String& searchText = library.searchText;
     /** 0 all, 1 factory only, 2 user only. */
-    int sourceFilter = 0;
+    int& sourceFilter = library.sourceFilter;
     /** Type codes ticked in the category filter popup. */
-    juce::StringArray selectedCategories;
+    juce::StringArray& selectedCategories = library.selectedCategories;
 
-    static constexpr int productFlags = 0x7FF;
+    static constexpr int productFlags = PresetLibrary::productFlags;
 
     /** Library-page mode: no title bar, no background, no slide. Once only. */
     void setEmbeddedMode();
@@ -148,10 +118,10 @@ public:
     void presetLoadCompleted();
 
     // List model.
-    static juce::String presetTypeForPath (const juce::File& file);
+    static juce::String presetTypeForPath (const juce::File& file) { return PresetLibrary::presetTypeForPath (file); }
     juce::String presetTypeDisplayName (const juce::String& code);
     void loadPresetsFromDirectory (const juce::File& directory, bool isFactory);
-    void ensureCategoryPlaceholder (const juce::String& code);
+    /** Reads the folders here and now; refreshPresetList reads them on a worker. */
     void reloadPresetList();
     void rebuildGroupRows();
     void rebuildCategoryRows();
@@ -159,8 +129,10 @@ public:
     void rebuildAllTables();
     void clearPassOneRows() { passOneRows.clear(); }
     void clearPassTwoRows() { passTwoRows.clear(); }
-    /** Posts a full reload and rebuild; any thread. */
+    /** Reads the folders on a worker, then swaps the list in and rebuilds the tables; any thread. */
     void refreshPresetList();
+    /** Runs a folder scan; on the panel's worker thread when empty (tests may run it in place). */
+    std::function<void (std::function<void()> scan)> runListScan;
     /** Stores the text and posts a rebuild of the presets table; any thread. */
     void filterPresets (const juce::String& text);
     void setSourceFilter (int filter);
@@ -171,7 +143,7 @@ public:
     void showCategoryFilterMenu();
     /** The category filter popup's items and its handling of a result (the popup's list of codes). */
     juce::PopupMenu buildCategoryFilterMenu (const juce::StringArray& codes);
-    static juce::StringArray categoryFilterCodes();
+    static juce::StringArray categoryFilterCodes() { return PresetLibrary::categoryFilterCodes(); }
     void applyCategoryFilterResult (int result, const juce::StringArray& codes);
     void selectCategory (const juce::String& code);
 
@@ -287,6 +259,11 @@ private:
     void styleSearchBox();
     void applyTexts();
     void selectGroup (const juce::String& key);
+    /** Swaps a fresh scan in as the entry list (placeholders, order, visible set). */
+    void applyScannedList (std::vector<PresetInfo> scanned);
+    /** The popup item of a group's section header, and the group's title there. */
+    static int sectionIdOfGroup (const juce::String& group);
+    juce::String presetGroupDisplayName (const juce::String& group) const;
     void writeStateProperty (const juce::String& key, const juce::var& value);
     void showLoadError (const juce::String& messageKey, const juce::String& name);
     bool applyEntry (const PresetInfo& entry);
@@ -329,6 +306,10 @@ private:
     bool slidingIn = false, slideStartPending = false;
     double slideStartMs = 0.0;
     int listReloads = 0, refreshPosts = 0;
+    /** The newest list scan; an older one that finishes later is not swapped in. */
+    int listGeneration = 0;
+    /** Reads the preset folders off the message thread; made on the first refresh. */
+    std::unique_ptr<juce::ThreadPool> scanPool;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPanel)

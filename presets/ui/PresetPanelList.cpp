@@ -66,24 +66,6 @@ const DisplayName displayNames[] = {
 };
 // clang-format on
 
-const char* const groupFolderCodes[] = { "FULL_STATE",      "NEVO_PASS1_L1", "NEVO_PASS1_L2",    "SIMPLE_L1",
-                                         "SIMPLE_L2",       "STANDARD_L1",   "STANDARD_L2",      "ENHANCED_L1",
-                                         "ENHANCED_L2",     "GLOBAL_COLUMN", "MULTIBAND_COLUMN", "SOFT_COLUMN",
-                                         "SOFT_LEGACY",     "SOFT_MVP2",     "SAFETY_COLUMN",    "METER_CONTAINER",
-                                         "DRIVE_REDUCTION", "ADAPT_IN" };
-
-/** The group's category selected when the group is chosen. */
-juce::String defaultCategoryOfGroup (const juce::String& key)
-{
-    if (key == "CROSSFEED")
-        return "CROSSFEED";
-    if (key == "GRAPHS")
-        return "GRAPHS_FULL";
-    if (key == "COLOR")
-        return "COLOR";
-    return {};
-}
-
 void drawCellText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour, int x,
                    int d, int width, int height)
 {
@@ -93,87 +75,7 @@ void drawCellText (juce::Graphics& g, const juce::String& text, const juce::Font
 }
 } // namespace
 
-void VisiblePresetSet::rebuild (const std::vector<PresetPanelRecords::PresetInfo>& list, int flags)
-{
-    productFlags = flags;
-    presets.clear();
-    for (const auto& entry : list)
-        if (isPresetTypeShownForFlags (flags, entry.type))
-            presets.push_back (entry);
-}
-
 //==============================================================================
-juce::String PresetPanel::presetTypeForPath (const juce::File& file)
-{
-    const auto p = file.getFullPathName().replaceCharacter ('\\', '/');
-    const auto has = [&p] (const char* text) { return p.contains (text); };
-
-    if (has ("/NevoOne/"))
-    {
-        if (has ("/META/"))
-            return "META_PRESET";
-        if (has ("/FULL/"))
-            return "LABS_FULL_PRESET";
-        if (has ("/MACRO/"))
-            return "MACRO_PRESET";
-        if (has ("/MOBILE/"))
-            return "MOOD_PRESET";
-    }
-    if (has ("/Crossfeed/") && has ("/CROSSFEED/"))
-        return "CROSSFEED";
-    if (has ("/Color/") || has ("/COLOR/"))
-        return "COLOR";
-    if (has ("/Graphs/") || has ("/GRAPHS/"))
-    {
-        if (has ("/SPLIT/"))
-            return "GRAPHS_SPLIT";
-        if (has ("/FULL/"))
-            return "GRAPHS_FULL";
-    }
-    if (has ("/CorrectiveEq/") && has ("/POSTDSPEQ/"))
-        return "POSTDSPEQ";
-    for (const auto* code : groupFolderCodes)
-        if (p.contains ("/" + juce::String (code) + "/"))
-            return code;
-    if (has ("/EQ/") || has ("/Eq/"))
-    {
-        if (has ("/FULL/"))
-            return "EQ_FULL";
-        if (has ("/BASE/"))
-            return "HC_BASE";
-        if (has ("/PROFILE/"))
-            return "PROFILE";
-        for (const auto* code :
-             { "MBE_REF", "MBE_HTB", "MBE_MSM", "MBE_MSS", "MBE_MS", "MBE_LRP", "MBE_LRL", "MBE_LRR", "MBE_CR" })
-            if (p.contains ("/" + juce::String (code) + "/"))
-                return code;
-    }
-
-    const auto n = file.getFileNameWithoutExtension().toLowerCase();
-    const auto nameHas = [&n] (const char* text) { return n.contains (text); };
-    const std::pair<const char*, const char*> passes[] = {
-        { "nevo", "NEVO_PASS1_L" }, { "simple", "SIMPLE_L" }, { "standard", "STANDARD_L" }, { "enhanced", "ENHANCED_L" }
-    };
-    for (const auto& [word, code] : passes)
-    {
-        if (nameHas (word) && nameHas ("l1"))
-            return juce::String (code) + "1";
-        if (nameHas (word) && nameHas ("l2"))
-            return juce::String (code) + "2";
-    }
-    const std::pair<const char*, const char*> words[] = {
-        { "global", "GLOBAL_COLUMN" },  { "multiband", "MULTIBAND_COLUMN" },
-        { "soft", "SOFT_COLUMN" },      { "output", "SOFT_COLUMN" },
-        { "safety", "SAFETY_COLUMN" },  { "meter", "METER_CONTAINER" },
-        { "drive", "DRIVE_REDUCTION" }, { "adapt", "ADAPT_IN" },
-        { "crossfeed", "CROSSFEED" },   { "postdspeq", "POSTDSPEQ" }
-    };
-    for (const auto& [word, code] : words)
-        if (nameHas (word))
-            return code;
-    return "FULL_STATE";
-}
-
 juce::String PresetPanel::presetTypeDisplayName (const juce::String& code)
 {
     const auto upper = code.toUpperCase();
@@ -185,114 +87,23 @@ juce::String PresetPanel::presetTypeDisplayName (const juce::String& code)
     return groupName.isNotEmpty() ? groupName : code.replaceCharacter ('_', ' ');
 }
 
-//==============================================================================
 void PresetPanel::loadPresetsFromDirectory (const juce::File& directory, bool isFactory)
 {
-    if (directory.getFullPathName().isEmpty() || ! directory.exists())
-        return;
-
-    // noCycles: a link back up the tree ends the walk instead of looping.
-    for (const auto& item :
-         juce::RangedDirectoryIterator (directory, true, "*.xml", juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                        juce::File::FollowSymlinks::noCycles))
-    {
-        const auto file = item.getFile();
-        const auto root = readPresetXml (file);
-        if (root == nullptr)
-            continue;
-
-        PresetInfo entry;
-        entry.file = file;
-        entry.isFactory = isFactory;
-        entry.name = presetNameFromFileName (root->hasAttribute ("name") ? root->getStringAttribute ("name")
-                                                                         : file.getFileNameWithoutExtension());
-        entry.description = root->getStringAttribute ("description");
-        entry.uuid = root->getStringAttribute ("preset_uuid");
-
-        if (auto* eq = root->getChildByName ("EQ_PARAMS"))
-        {
-            auto profile = eq->getStringAttribute ("htProfile0Name").trim();
-            if (profile.isEmpty())
-                profile = juce::File::createFileWithoutCheckingPath (eq->getStringAttribute ("htProfile0Path"))
-                              .getFileNameWithoutExtension();
-            entry.profileName = presetNameFromFileName (profile).trim();
-        }
-
-        const auto stamp = root->getStringAttribute ("client_updated_at").trim();
-        const auto millis = stamp.isNotEmpty()
-                                ? stamp.getLargeIntValue()
-                                : juce::jmax ((juce::int64) 0, file.getLastModificationTime().toMilliseconds());
-        if (millis > 0)
-            entry.dateText = juce::Time (millis).formatted ("%d %b");
-
-        if (! isFactory && ! isValidUuidText (entry.uuid))
-            continue;
-
-        entry.type = presetTypeForPath (file);
-        entry.category = root->hasAttribute ("category") ? root->getStringAttribute ("category") : entry.type;
-        if (entry.name.isEmpty())
-            entry.name = presetNameFromFileName (file.getFileNameWithoutExtension());
-        if (entry.description.isEmpty())
-            entry.description = juce::String (isFactory ? "Factory " : "User ") + entry.category + " preset";
-        allPresets.push_back (std::move (entry));
-    }
+    PresetLibrary::readFolder (directory, isFactory, allPresets);
 }
 
-void PresetPanel::ensureCategoryPlaceholder (const juce::String& code)
-{
-    for (const auto& entry : allPresets)
-        if (entry.category == code && ! entry.name.startsWith ("["))
-            return;
-
-    auto& locale = LocaleManager::getInstance();
-    PresetInfo placeholder;
-    placeholder.name = "[" + code + " - " + locale.translate ("presetpanel_no_presets_available") + "]";
-    placeholder.description = locale.translate ("presetpanel_no_presets_available_for") + " " + code;
-    placeholder.category = code;
-    placeholder.type = code;
-    placeholder.isFactory = false;
-    allPresets.push_back (std::move (placeholder));
-}
-
-void PresetPanel::reloadPresetList()
+void PresetPanel::applyScannedList (std::vector<PresetInfo> scanned)
 {
     ++listReloads;
-    allPresets.clear();
     for (auto* rows : { &groupRows, &categoryRows, &presetRows, &passOneRows, &passTwoRows })
         rows->clear();
-
-    ensureCrossfeedPresetDirectories();
-    const auto crossfeed = getCrossfeedPresetRoot();
-    loadPresetsFromDirectory (crossfeed.getChildFile ("FACTORY/CROSSFEED"), true);
-    loadPresetsFromDirectory (crossfeed.getChildFile ("USER/CROSSFEED"), false);
-
-    ensureGraphsPresetDirectories();
-    for (const auto* sub : { "FULL", "SPLIT" })
-    {
-        loadPresetsFromDirectory (getGraphsFactoryPresetDirectory (sub), true);
-        loadPresetsFromDirectory (getGraphsUserPresetDirectory (sub), false);
-    }
-
-    ensureColorPresetDirectories();
-    loadPresetsFromDirectory (getColorFactoryPresetDirectory(), true);
-    loadPresetsFromDirectory (getColorUserPresetDirectory(), false);
-
-    for (const auto* code : { "GRAPHS_FULL", "GRAPHS_SPLIT", "COLOR", "CROSSFEED" })
-        ensureCategoryPlaceholder (code);
-
-    // Code-point order, case-sensitive: "Zed" before "abc".
-    std::sort (allPresets.begin(), allPresets.end(),
-               [] (const PresetInfo& a, const PresetInfo& b)
-               {
-                   const auto byCategory = a.category.compare (b.category);
-                   return byCategory != 0 ? byCategory < 0 : a.name.compare (b.name) < 0;
-               });
-    visiblePresets.rebuild (allPresets, productFlags);
-
+    library.setEntries (std::move (scanned));
     if (onListReloaded)
         onListReloaded();
     // No migration is registered in this product: the registry has nothing to run.
 }
+
+void PresetPanel::reloadPresetList() { applyScannedList (PresetLibrary::scanFolders()); }
 
 //==============================================================================
 namespace
@@ -309,53 +120,20 @@ void refreshTable (StylizedTableContainer* table)
 
 void PresetPanel::rebuildGroupRows()
 {
-    groupRows.clear();
-    for (const auto* key : { "CROSSFEED", "GRAPHS", "COLOR" })
-        if (isPresetCategoryShownForFlags (visiblePresets.productFlags, key))
-            groupRows.push_back ({ 0, key, {} });
+    library.rebuildGroupRows();
     refreshTable (groupTable.get());
 }
 
 void PresetPanel::rebuildCategoryRows()
 {
-    categoryRows.clear();
-    juce::StringArray titles;
-    if (selectedGroup == "CROSSFEED")
-        titles.add ("CROSSFEED");
-    else if (selectedGroup == "GRAPHS")
-        titles.addArray ({ "GRAPHS_FULL", "GRAPHS_SPLIT" });
-    else if (selectedGroup == "COLOR")
-        titles.add ("COLOR");
-
-    for (const auto& title : titles)
-        if (isPresetTypeShownForFlags (visiblePresets.productFlags, title))
-            categoryRows.push_back ({ 1, title, {} });
+    library.rebuildCategoryRows();
     refreshTable (categoryTable.get());
     resized();
 }
 
 void PresetPanel::rebuildPresetRows()
 {
-    presetRows.clear();
-    if (selectedCategory.isNotEmpty())
-    {
-        TableRow reset;
-        reset.kind = 3;
-        reset.title = LocaleManager::getInstance().translate ("presetpanel_factory_reset_title");
-        presetRows.push_back (reset);
-
-        const auto search = searchText.trim().toUpperCase();
-        for (const auto& entry : visiblePresets.presets)
-        {
-            if (entry.type != selectedCategory || entry.name.startsWith ("["))
-                continue;
-            if ((sourceFilter == 1 && ! entry.isFactory) || (sourceFilter == 2 && entry.isFactory))
-                continue;
-            if (search.isNotEmpty() && ! entry.name.toUpperCase().contains (search))
-                continue;
-            presetRows.push_back ({ 2, {}, entry });
-        }
-    }
+    library.rebuildPresetRows();
     refreshTable (presetTable.get());
 }
 
@@ -383,16 +161,34 @@ void PresetPanel::postToLivePanel (Action action)
 void PresetPanel::refreshPresetList()
 {
     ++refreshPosts;
-    postToLivePanel (
-        [] (PresetPanel& panel)
-        {
-            panel.reloadPresetList();
-            panel.rebuildGroupRows();
-            panel.rebuildCategoryRows();
-            panel.rebuildPresetRows();
-            panel.clearPassOneRows();
-            panel.clearPassTwoRows();
-        });
+    const auto generation = ++listGeneration;
+    auto scan = [safe = juce::WeakReference<PresetPanel> (this), generation]
+    {
+        auto scanned = std::make_shared<std::vector<PresetInfo>> (PresetLibrary::scanFolders());
+        juce::MessageManager::callAsync (
+            [safe, generation, scanned]
+            {
+                // Only the newest scan is swapped in; an older one finishing late is dropped.
+                if (safe == nullptr || ! safe->isLive() || generation != safe->listGeneration)
+                    return;
+                safe->applyScannedList (std::move (*scanned));
+                safe->rebuildGroupRows();
+                safe->rebuildCategoryRows();
+                safe->rebuildPresetRows();
+                safe->clearPassOneRows();
+                safe->clearPassTwoRows();
+            });
+    };
+    if (isBeingDestroyed)
+        return;
+    if (runListScan)
+    {
+        runListScan (std::move (scan));
+        return;
+    }
+    if (scanPool == nullptr)
+        scanPool = std::make_unique<juce::ThreadPool> (1);
+    scanPool->addJob (std::move (scan));
 }
 
 void PresetPanel::filterPresets (const juce::String& text)
@@ -403,84 +199,49 @@ void PresetPanel::filterPresets (const juce::String& text)
 
 void PresetPanel::selectCategory (const juce::String& code)
 {
-    auto key = code;
-    if (! isPresetCategoryShownForFlags (visiblePresets.productFlags, key))
-        key = "CROSSFEED";
-
-    selectedGroup = key;
-    selectedCategory = {};
-    if (key == "META")
-        selectedCategory = "META_PRESET";
-    else if (key == "FULL")
-        selectedCategory = "LABS_FULL_PRESET";
-    else if (key == "MACRO")
-        selectedCategory = "MACRO_PRESET";
-    else if (key == "CROSSFEED" || key == "POSTDSPEQ" || key == "COLOR")
-        selectedCategory = key;
-    else if (key == "GRAPHS")
-        selectedCategory = "GRAPHS_FULL";
-    else if (key == "LIMITER")
-        selectedCategory =
-            isPresetTypeShownForFlags (visiblePresets.productFlags, "FULL_STATE") ? "FULL_STATE" : "GLOBAL_COLUMN";
-    else if (key == "EQ")
-        selectedCategory = "EQ_FULL";
+    library.selectCategoryCode (code);
     refreshPresetList();
 }
 
 //==============================================================================
-juce::StringArray PresetPanel::categoryFilterCodes()
+int PresetPanel::sectionIdOfGroup (const juce::String& group)
 {
-    juce::StringArray codes;
-    for (const auto& id : getPresetGroupIds())
-        codes.add (id);
-    codes.addArray ({ "GRAPHS_FULL", "GRAPHS_SPLIT", "COLOR" });
-    return codes;
+    if (group == "CROSSFEED")
+        return 99998;
+    if (group == "LIMITER")
+        return 99999;
+    return 99995;
+}
+
+juce::String PresetPanel::presetGroupDisplayName (const juce::String& group) const
+{
+    return LocaleManager::getInstance().translate ("presetpanel_filter_group_" + group.toLowerCase());
 }
 
 juce::PopupMenu PresetPanel::buildCategoryFilterMenu (const juce::StringArray& codes)
 {
     auto& locale = LocaleManager::getInstance();
-    const auto groups = (int) getPresetGroupIds().size();
-    const auto ticked = [this, &codes] (int index) { return selectedCategories.contains (codes[index]); };
-
     juce::PopupMenu menu;
     menu.addItem (10000, locale.translate ("presetpanel_filter_select_all"));
     menu.addItem (10001, locale.translate ("presetpanel_filter_clear_all"));
-    menu.addSeparator();
-    menu.addItem (99999, locale.translate ("presetpanel_filter_group_limiter"), false, false);
-    for (int i = 0; i < groups; ++i)
-        menu.addItem (i + 1, presetTypeDisplayName (codes[i]), true, ticked (i));
-    menu.addSeparator();
-    menu.addItem (99995, locale.translate ("presetpanel_filter_group_graphs"), false, false);
-    menu.addItem (groups + 1, locale.translate ("presetcategory_graphs_full"), true, ticked (groups));
-    menu.addItem (groups + 2, locale.translate ("presetcategory_graphs_split"), true, ticked (groups + 1));
-    menu.addItem (99994, locale.translate ("presetpanel_filter_group_color"), false, false);
-    menu.addItem (groups + 3, locale.translate ("presetcategory_color"), true, ticked (groups + 2));
+
+    // One section per group of the first table, its types below it; item id = index in codes + 1.
+    for (const auto& group : PresetLibrary::groupKeys())
+    {
+        menu.addSeparator();
+        menu.addItem (sectionIdOfGroup (group), presetGroupDisplayName (group), false, false);
+        for (const auto& type : PresetLibrary::typesOfGroup (group))
+            if (const auto index = codes.indexOf (type); index >= 0)
+                menu.addItem (index + 1, presetTypeDisplayName (type), true, selectedCategories.contains (type));
+    }
     menu.setLookAndFeel (&FilterMenuLookAndFeel::getShared());
     return menu;
 }
 
 void PresetPanel::applyCategoryFilterResult (int result, const juce::StringArray& codes)
 {
-    if (result == 0 || (result >= 99996 && result <= 99999))
-        return;
-
-    if (result == 10000)
-        selectedCategories = codes;
-    else if (result == 10001)
-        selectedCategories.clear();
-    else if (result >= 1 && result <= codes.size())
-    {
-        const auto code = codes[result - 1];
-        if (selectedCategories.contains (code))
-            selectedCategories.removeString (code);
-        else
-            selectedCategories.add (code);
-    }
-    else
-        return;
-
-    filterPresets (searchText);
+    if (library.applyCategoryFilterResult (result, codes))
+        filterPresets (searchText);
 }
 
 void PresetPanel::showCategoryFilterMenu()
@@ -611,22 +372,12 @@ ScrollingNameLabel* PresetPanel::refreshNameCellForTable (int row, int columnId,
 
 void PresetPanel::selectGroup (const juce::String& key)
 {
-    selectedGroup = key;
-    selectedCategory = {};
-    rebuildCategoryRows();
-
-    const auto wanted = defaultCategoryOfGroup (key);
-    for (int i = 0; i < (int) categoryRows.size(); ++i)
-        if (wanted.isNotEmpty() && categoryRows[(size_t) i].title == wanted)
-        {
-            selectedCategory = wanted;
-            rebuildPresetRows();
-            categoryTable->getTableComponent()->selectRow (i);
-            return;
-        }
-
-    presetRows.clear();
+    const auto index = library.selectGroup (key);
+    refreshTable (categoryTable.get());
+    resized();
     refreshTable (presetTable.get());
+    if (index >= 0)
+        categoryTable->getTableComponent()->selectRow (index);
 }
 
 void PresetPanel::handleRowClicked (int row, const Rows& rows)

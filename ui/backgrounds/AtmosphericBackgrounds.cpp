@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr int animationTickMs = 100;
 
 void clipToRoundedBounds (juce::Graphics& g, const juce::Component& c, bool roundedClip, float cornerRadius)
 {
@@ -34,7 +33,7 @@ void postGuardedRepaint (juce::Component& component)
         : paused (startPaused), forcePaused (startPaused), startTimeMs ((juce::int64) BackgroundClock::now())          \
     {                                                                                                                  \
         if (! startPaused)                                                                                             \
-            startTimer (animationTickMs);                                                                              \
+            startTimer (BackgroundClock::animationTickMs);                                                             \
     }                                                                                                                  \
     ClassName::~ClassName() { stopTimer(); }                                                                           \
     float ClassName::getAnimationPhase() const noexcept                                                                \
@@ -63,7 +62,7 @@ void postGuardedRepaint (juce::Component& component)
         paused.exchange (false);                                                                                       \
         const auto phase = getAnimationPhase();                                                                        \
         if (! isTimerRunning())                                                                                        \
-            startTimer (animationTickMs);                                                                              \
+            startTimer (BackgroundClock::animationTickMs);                                                             \
         ++postedRepaints;                                                                                              \
         juce::MessageManager::callAsync (                                                                              \
             [safe = juce::Component::SafePointer<ClassName> (this), phase]                                             \

@@ -11,6 +11,9 @@ namespace BackgroundClock
 {
 using Counter = juce::uint32 (*)();
 
+/** The period of the animation timers of the background styles. */
+constexpr int animationTickMs = 100;
+
 /** The counter now: the installed one, else juce::Time::getMillisecondCounter. */
 juce::uint32 now() noexcept;
 

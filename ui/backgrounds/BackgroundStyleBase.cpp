@@ -2,16 +2,11 @@
 
 #include "ui/backgrounds/BackgroundClock.h"
 
-namespace
-{
-constexpr int animationTickMs = 100;
-}
-
 BackgroundStyleBase::BackgroundStyleBase (bool startPaused)
     : paused (startPaused), forcePaused (startPaused), startTimeMs ((juce::int64) BackgroundClock::now())
 {
     if (! startPaused)
-        startTimer (animationTickMs);
+        startTimer (BackgroundClock::animationTickMs);
 }
 
 BackgroundStyleBase::~BackgroundStyleBase()
@@ -60,7 +55,7 @@ void BackgroundStyleBase::resumeAnimation()
 
     paused.exchange (false);
     if (! isTimerRunning())
-        startTimer (animationTickMs);
+        startTimer (BackgroundClock::animationTickMs);
     postRepaint();
 }
 

@@ -8,6 +8,7 @@
 #include "ui/editor/BottomBarPanel.h"
 #include "ui/editor/NavigationPanel.h"
 #include "ui/editor/TopBarPanel.h"
+#include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/graphs/GraphInspectorPanel.h"
 #include "ui/graphs/WindowButtonPanel.h"
@@ -20,8 +21,6 @@
 
 namespace
 {
-
-bool onMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
 
 void setVisibleIfPresent (juce::Component* component, bool visible)
 {
@@ -379,7 +378,7 @@ void NEVOLimiterAudioProcessorEditorV2::parameterChanged (const juce::String& pa
         return;
 
     const bool enabled = newValue > 0.5f;
-    if (onMessageThread())
+    if (isOnMessageThread())
     {
         applyTooltipEnabled (enabled);
         return;

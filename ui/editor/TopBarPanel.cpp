@@ -7,6 +7,7 @@
 #include "presets/PresetFolders.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
+#include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -132,7 +133,6 @@ constexpr FixedLabel otherCategoryLabels[] = {
 
 bool isHeading (const juce::String& code) { return code.startsWith ("--"); }
 bool isGraphsCategory (const juce::String& code) { return code == "GRAPHS_FULL" || code == "GRAPHS_SPLIT"; }
-bool onMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
 
 /** The preset name of a file: its name without extension, cut before a trailing " [id=...]". */
 juce::String presetNameOf (const juce::File& file)
@@ -633,7 +633,7 @@ void TopBarPanel::refreshTheme()
 
 bool TopBarPanel::postedToMessageThread (std::function<void (TopBarPanel&)> call)
 {
-    if (onMessageThread())
+    if (isOnMessageThread())
         return false;
 
     juce::MessageManager::callAsync (

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+/** True on the message thread (false while no message manager exists). */
+inline bool isOnMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
+
 /**
     For operations that accept any thread: on the message thread returns false and the caller goes on;
     elsewhere posts action (called with the component) to the message thread and returns true. The

@@ -57,23 +57,32 @@ struct SaveDialogFixture : OverlayFixture
 };
 } // namespace
 
-TEST (PresetSaveDialog, ALimiterTwoCodeSelectsItsTypeAndTheSecondColumn)
+TEST (PresetSaveDialog, TheTypeListOffersWhatTheBrowserListsCrossfeedFirst)
 {
     SaveDialogFixture f;
-    f.open ("SIMPLE_L2");
+    f.open ({});
+    auto& box = f.dialog->getTypeBox();
+    juce::StringArray texts;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        texts.add (box.getItemText (i));
+    EXPECT_EQ (texts, juce::StringArray ({ "--- CROSSFEED ---", "CROSSFEED", "--- LIMITER ---", "LIMITER FULL STATE",
+                                           "--- GRAPHS ---", "GRAPHS FULL PANEL", "GRAPHS SPLIT PANEL" }));
+}
+
+TEST (PresetSaveDialog, ACrossfeedCodeSelectsCrossfeedAndSavesIt)
+{
+    SaveDialogFixture f;
+    f.open ("CROSSFEED");
     auto& d = *f.dialog;
-    EXPECT_EQ (d.getTypeBox().getText(), "SIMPLE");
-    EXPECT_TRUE (d.getSourceLabel().isVisible());
-    EXPECT_TRUE (d.getSourceToggle().isVisible());
-    EXPECT_FALSE (d.getSourceToggle().getToggleState());
-    EXPECT_EQ (d.getSourceToggle().getButtonText(), LocaleManager::getInstance().translate ("presetdialog_limiter2"));
+    EXPECT_EQ (d.getTypeBox().getText(), "CROSSFEED");
+    EXPECT_FALSE (d.getSourceToggle().isVisible());
+    testsupport::pumpMessages (10);
     EXPECT_TRUE (d.getSaveButton().isEnabled());
 
     d.getSaveButton().triggerClick();
     testsupport::pumpMessages (10);
     EXPECT_EQ (f.result.calls, 1);
-    EXPECT_EQ (f.result.code, "SIMPLE");
-    EXPECT_FALSE (f.result.useColumn1);
+    EXPECT_EQ (f.result.code, "CROSSFEED");
     EXPECT_EQ (f.parentWhenCalled, nullptr);
 }
 
@@ -90,7 +99,8 @@ TEST (PresetSaveDialog, AGraphsCodeSelectsItsItemAndHidesTheSourceColumn)
 
 TEST (PresetSaveDialog, CodesWithoutAnItemSelectNothingAndKeepSaveDisabled)
 {
-    for (const auto* code : { "", "SOFT_LEGACY", "EQ_FULL" })
+    // Limiter groups are not offered: their presets would land where the browser never looks.
+    for (const auto* code : { "", "SOFT_LEGACY", "EQ_FULL", "SIMPLE_L2", "GLOBAL_COLUMN", "COLOR" })
     {
         SaveDialogFixture f;
         f.open (code);
@@ -121,6 +131,11 @@ TEST (PresetSaveDialog, ChoosingAHeaderMovesToTheFirstItemOfItsSectionLater)
     testsupport::pumpMessages (10);
     EXPECT_EQ (box.getText(), "LIMITER FULL STATE");
     EXPECT_TRUE (f.dialog->getSaveButton().isEnabled());
+
+    box.setSelectedId (160, juce::sendNotificationSync);
+    EXPECT_EQ (box.getSelectedId(), 161);
+    testsupport::pumpMessages (10);
+    EXPECT_EQ (box.getText(), "CROSSFEED");
 }
 
 TEST (PresetSaveDialog, DisplayNamesMapToTypeCodes)
@@ -141,10 +156,10 @@ TEST (PresetSaveDialog, DisplayNamesMapToTypeCodes)
 
     SaveDialogFixture f;
     f.open ({});
-    f.dialog->getTypeBox().setSelectedId (11, juce::sendNotificationSync);
+    f.dialog->getTypeBox().setSelectedId (2, juce::sendNotificationSync);
     f.dialog->onSave();
     testsupport::pumpMessages (10);
-    EXPECT_EQ (f.result.code, "SAFETY_COLUMN");
+    EXPECT_EQ (f.result.code, "FULL_STATE");
 }
 
 TEST (PresetSaveDialog, ABlankNameKeepsTheDialogWithFocusInTheName)
@@ -168,7 +183,7 @@ TEST (PresetSaveDialog, ABlankNameKeepsTheDialogWithFocusInTheName)
 TEST (PresetSaveDialog, TheNameIsTrimmedAndTheDescriptionIsNot)
 {
     SaveDialogFixture f;
-    f.open ("SIMPLE_L1", "  Warm  ", "  soft start ");
+    f.open ("CROSSFEED", "  Warm  ", "  soft start ");
     f.dialog->getSaveButton().triggerClick();
     testsupport::pumpMessages (10);
     ASSERT_EQ (f.result.calls, 1);
@@ -180,7 +195,7 @@ TEST (PresetSaveDialog, TheNameIsTrimmedAndTheDescriptionIsNot)
 TEST (PresetSaveDialog, AfterCancelASecondClickCallsNothing)
 {
     SaveDialogFixture f;
-    f.open ("SIMPLE");
+    f.open ("CROSSFEED");
     f.dialog->getCancelButton().triggerClick();
     testsupport::pumpMessages (10);
     EXPECT_EQ (f.cancels, 1);
@@ -198,7 +213,7 @@ TEST (PresetSaveDialog, AfterCancelASecondClickCallsNothing)
 TEST (PresetSaveDialog, TheToggleTextFollowsItsState)
 {
     SaveDialogFixture f;
-    f.open ("ENHANCED_L1");
+    f.open ("CROSSFEED");
     auto& toggle = f.dialog->getSourceToggle();
     EXPECT_TRUE (toggle.getToggleState());
     toggle.triggerClick();
@@ -212,22 +227,19 @@ TEST (PresetSaveDialog, TheToggleTextFollowsItsState)
 TEST (PresetSaveDialog, LayoutAndLanguageChange)
 {
     SaveDialogFixture f;
-    f.open ("SIMPLE");
+    f.open ("CROSSFEED");
     auto& d = *f.dialog;
     EXPECT_EQ (d.getBounds(), juce::Rectangle<int> (150, 100, 500, 400));
     EXPECT_EQ (d.getNameEditor().getBounds(), juce::Rectangle<int> (20, 95, 460, 30));
     EXPECT_EQ (d.getTypeBox().getBounds(), juce::Rectangle<int> (20, 165, 460, 30));
-    EXPECT_EQ (d.getSourceToggle().getBounds(), juce::Rectangle<int> (20, 235, 460, 25));
-    // With the source rows the description gives way to the button row.
-    EXPECT_EQ (d.getDescriptionEditor().getBounds(), juce::Rectangle<int> (20, 300, 460, 30));
-    EXPECT_EQ (d.getCancelButton().getBounds(), juce::Rectangle<int> (400, 350, 80, 30));
-    EXPECT_EQ (d.getSaveButton().getBounds(), juce::Rectangle<int> (310, 350, 80, 30));
-
-    d.getTypeBox().setSelectedId (151, juce::sendNotificationSync);
     EXPECT_FALSE (d.getSourceToggle().isVisible());
     EXPECT_EQ (d.getDescriptionEditor().getBounds(), juce::Rectangle<int> (20, 235, 460, 60));
     EXPECT_EQ (d.getCancelButton().getBounds(), juce::Rectangle<int> (400, 340, 80, 40));
     EXPECT_EQ (d.getSaveButton().getBounds(), juce::Rectangle<int> (310, 340, 80, 40));
+
+    d.getTypeBox().setSelectedId (151, juce::sendNotificationSync);
+    EXPECT_FALSE (d.getSourceToggle().isVisible());
+    EXPECT_EQ (d.getDescriptionEditor().getBounds(), juce::Rectangle<int> (20, 235, 460, 60));
 
     LocaleManager::getInstance().loadEmbeddedLanguage ("de");
     testsupport::pumpMessages (10);

@@ -50,7 +50,7 @@ TEST (PresetPanelFilters, SearchIgnoresCaseAndBlanksAndNeverListsPlaceholders)
     EXPECT_EQ (f.presetNames().size(), 3u);
 
     // A bracket matches only the placeholders, which are never listed.
-    f.panel->selectCategory ("COLOR");
+    f.panel->selectCategory ("LIMITER");
     testsupport::pumpMessages (10);
     f.panel->filterPresets ("[");
     testsupport::pumpMessages (10);
@@ -86,22 +86,19 @@ TEST (PresetPanelFilters, AllFactoryAndUserAreRadioPillsThatFilterTheSource)
     }
 }
 
-TEST (PresetPanelFilters, TheCategoryPopupListsItsItemsAndTogglesTheTickedSet)
+TEST (PresetPanelFilters, TheCategoryPopupListsTheListedTypesAndTheTickedSetFilters)
 {
     PanelFixture f;
+    writePreset (crossfeedFolder (false).getChildFile ("Warm.xml"), { { "name", "Warm" }, { "preset_uuid", uuidA } });
     f.open();
     const auto codes = PresetPanel::categoryFilterCodes();
-    ASSERT_EQ (codes.size(), 20);
+    ASSERT_EQ (codes, juce::StringArray ({ "CROSSFEED", "GRAPHS_FULL", "GRAPHS_SPLIT", "FULL_STATE" }));
 
     auto items = itemsOf (f.panel->buildCategoryFilterMenu (codes));
     std::vector<int> ids;
     for (const auto& item : items)
         ids.push_back (item.separator ? -1 : item.id);
-    std::vector<int> expected { 10000, 10001, -1, 99999 };
-    for (int i = 1; i <= 17; ++i)
-        expected.push_back (i);
-    expected.insert (expected.end(), { -1, 99995, 18, 19, 99994, 20 });
-    EXPECT_EQ (ids, expected);
+    EXPECT_EQ (ids, (std::vector<int> { 10000, 10001, -1, 99998, 1, -1, 99995, 2, 3, -1, 99999, 4 }));
     for (const auto& item : items)
         if (! item.separator)
         {
@@ -109,34 +106,40 @@ TEST (PresetPanelFilters, TheCategoryPopupListsItsItemsAndTogglesTheTickedSet)
             EXPECT_FALSE (item.ticked) << item.id;
         }
     EXPECT_EQ (items[0].text, "Select All");
-    EXPECT_EQ (items[4].text, "Full State");
-    EXPECT_EQ (items.back().text, "Colour Theme");
+    EXPECT_EQ (items[3].text, "-- CROSSFEED --");
+    EXPECT_EQ (items[4].text, "Crossfeed Preset");
+    EXPECT_EQ (items.back().text, "Full State");
 
-    const auto groupRows = f.panel->groupRows.size();
-    const auto presetRows = f.panel->presetRows.size();
+    const auto shown = f.presetNames();
+    ASSERT_EQ (shown, std::vector<juce::String> { "Warm" });
     f.panel->applyCategoryFilterResult (10000, codes);
     testsupport::pumpMessages (10);
     EXPECT_EQ (f.panel->selectedCategories, codes);
     int ticked = 0;
     for (const auto& item : itemsOf (f.panel->buildCategoryFilterMenu (codes)))
         ticked += item.ticked ? 1 : 0;
-    EXPECT_EQ (ticked, 20);
-    EXPECT_EQ (f.panel->groupRows.size(), groupRows) << "the tables do not follow the ticked set";
-    EXPECT_EQ (f.panel->presetRows.size(), presetRows);
+    EXPECT_EQ (ticked, 4);
+    EXPECT_EQ (f.presetNames(), shown) << "everything ticked hides nothing";
 
-    f.panel->applyCategoryFilterResult (18, codes);
-    EXPECT_FALSE (f.panel->selectedCategories.contains ("GRAPHS_FULL"));
-    f.panel->applyCategoryFilterResult (18, codes);
-    EXPECT_TRUE (f.panel->selectedCategories.contains ("GRAPHS_FULL"));
+    // Unticking crossfeed hides the crossfeed presets; ticking it again brings them back.
+    f.panel->applyCategoryFilterResult (1, codes);
+    testsupport::pumpMessages (10);
+    EXPECT_FALSE (f.panel->selectedCategories.contains ("CROSSFEED"));
+    EXPECT_TRUE (f.presetNames().empty());
+    f.panel->applyCategoryFilterResult (1, codes);
+    testsupport::pumpMessages (10);
+    EXPECT_EQ (f.presetNames(), shown);
 
     const auto before = f.panel->selectedCategories;
-    for (int id : { 0, 99996, 99997, 99998, 99999, 21, 55 })
+    for (int id : { 0, 99995, 99996, 99997, 99998, 99999, 5, 55 })
     {
         f.panel->applyCategoryFilterResult (id, codes);
         EXPECT_EQ (f.panel->selectedCategories, before) << id;
     }
     f.panel->applyCategoryFilterResult (10001, codes);
+    testsupport::pumpMessages (10);
     EXPECT_TRUE (f.panel->selectedCategories.isEmpty());
+    EXPECT_EQ (f.presetNames(), shown) << "nothing ticked filters nothing";
 }
 
 TEST (PresetPanelFilters, AGroupClickSelectsItsDefaultCategoryAndShowsTheSubcategories)

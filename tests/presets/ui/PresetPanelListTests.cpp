@@ -41,23 +41,26 @@ TEST (PresetPanelList, TypeOfAPathFollowsTheFolderRulesInOrder)
 TEST (PresetPanelList, AnEmptyLibraryGetsItsFoldersAndFourPlaceholders)
 {
     PanelFixture f;
+    f.open();
     for (const auto* folder : { "FACTORY/CROSSFEED", "USER/CROSSFEED" })
         EXPECT_TRUE (getCrossfeedPresetRoot().getChildFile (folder).isDirectory()) << folder;
     EXPECT_TRUE (getGraphsUserPresetDirectory ("SPLIT").isDirectory());
-    EXPECT_TRUE (getColorUserPresetDirectory().isDirectory());
+    EXPECT_TRUE (getSharedLimiterPresetFolder().getChildFile ("USER/FULL_STATE").isDirectory());
 
     ASSERT_EQ (f.panel->allPresets.size(), 4u);
+    juce::StringArray categories;
     for (const auto& entry : f.panel->allPresets)
     {
         EXPECT_EQ (entry.name, "[" + entry.category + " - " +
                                    LocaleManager::getInstance().translate ("presetpanel_no_presets_available") + "]");
         EXPECT_EQ (entry.file, juce::File());
         EXPECT_FALSE (entry.isFactory);
+        categories.add (entry.category);
     }
-    EXPECT_EQ (f.panel->allPresets[0].category, "COLOR") << "sorted by category";
+    EXPECT_EQ (categories, juce::StringArray ({ "CROSSFEED", "FULL_STATE", "GRAPHS_FULL", "GRAPHS_SPLIT" }))
+        << "sorted by category";
 
-    f.open();
-    for (const auto* group : { "CROSSFEED", "GRAPHS", "COLOR" })
+    for (const auto* group : { "CROSSFEED", "GRAPHS", "LIMITER" })
     {
         f.panel->selectCategory (group);
         testsupport::pumpMessages (10);
@@ -185,16 +188,18 @@ TEST (PresetPanelList, ConstructionFillsOnlyTheCategoriesAndTheFirstShowSelectsC
     EXPECT_EQ (panel->selectedCategory, "CROSSFEED");
     EXPECT_EQ (panel->getRefreshPostCount(), 0) << "an embedded panel refreshes only when opened";
 
+    // Opening does not wait for the folders: the worker's list arrives later as a posted swap.
+    const auto reloads = panel->getListReloadCount();
     panel->openPanel();
     EXPECT_EQ (panel->getRefreshPostCount(), 1);
+    EXPECT_EQ (panel->getListReloadCount(), reloads);
     panel->openPanel(); // already open
     EXPECT_EQ (panel->getRefreshPostCount(), 1);
-    const auto reloads = panel->getListReloadCount();
-    testsupport::pumpMessages (10);
-    EXPECT_EQ (panel->getListReloadCount(), reloads + 1);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return panel->getListReloadCount() == reloads + 1; }));
     EXPECT_EQ (panel->categoryRows.size(), 1u);
 
     // Posted to a panel without a parent: nothing happens.
+    panel->runListScan = [] (std::function<void()> scan) { scan(); };
     parent.removeChildComponent (panel.get());
     panel->refreshPresetList();
     testsupport::pumpMessages (10);

@@ -62,6 +62,8 @@ struct PanelFixture
     {
         panel = std::make_unique<PresetPanel> (processor->parameters, *processor);
         panel->setEmbeddedMode();
+        // The folder scan runs in place, so a refresh is one posted call like every other.
+        panel->runListScan = [] (std::function<void()> scan) { scan(); };
         panel->showWarning = [this] (const juce::String& title, const juce::String& message)
         { warnings.push_back (title + " | " + message); };
         parent.setSize (942, 600);
