@@ -5,6 +5,7 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetGroupTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -245,14 +246,36 @@ PresetFileResult readFullStatePreset (const juce::File& file, juce::AudioProcess
     if (xml == nullptr)
         return failure ("Failed to parse XML file: " + file.getFullPathName());
 
+    // Only a full state of this product's tree is applied: another root, another group's file or a
+    // file without one of the full state's parameters changes nothing.
+    if (xml->getTagName() != parameters.state.getType().toString())
+        return failure ("Not a full state preset (root " + xml->getTagName() + "): " + file.getFullPathName());
+    for (const auto* key : { "parameterGroupId", "category" })
+        if (const auto group = xml->getStringAttribute (key); group.isNotEmpty() && group != "FULL_STATE")
+            return failure ("Not a full state preset (" + juce::String (key) + " " + group +
+                            "): " + file.getFullPathName());
+
     const auto name = getPresetDisplayName (*xml, file);
     const auto isFactory = xml->getBoolAttribute ("isFactory");
 
-    // The parameter entries: child elements with both an id and a value; a later one replaces an earlier.
+    // The parameter entries: child elements with both an id and a finite value; a later one replaces an
+    // earlier.
     std::map<juce::String, double> values;
     for (const auto* child : xml->getChildIterator())
         if (child->hasAttribute ("id") && child->hasAttribute ("value"))
-            values[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value");
+            if (const auto value = child->getDoubleAttribute ("value"); std::isfinite (value))
+                values[child->getStringAttribute ("id")] = value;
+
+    const auto& ids = buildFullStateParameterIds();
+    const auto belongs =
+        std::any_of (ids.begin(), ids.end(),
+                     [&values, &parameters] (const std::string& id)
+                     {
+                         const juce::String parameterId (id);
+                         return values.count (parameterId) > 0 && parameters.getParameter (parameterId) != nullptr;
+                     });
+    if (! belongs)
+        return failure ("No full state parameters in preset: " + file.getFullPathName());
 
     int loaded = 0, skipped = 0;
     for (const auto& stdId : buildFullStateParameterIds())

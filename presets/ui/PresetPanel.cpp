@@ -17,8 +17,9 @@
 namespace Texts = PresetPanelTexts;
 
 PresetPanel::PresetPanel (juce::AudioProcessorValueTreeState& state, NEVOLimiterAudioProcessor& owner)
-    : apvts (state), processor (owner), tableCellFont (makeFont (14.0f))
+    : actions (state, *this), apvts (state), processor (owner), tableCellFont (makeFont (14.0f))
 {
+    actions.onListChanged = [this] { refreshPresetList(); };
     LocaleManager::getInstance().addListener (this);
     setOpaque (false);
     setInterceptsMouseClicks (true, true);

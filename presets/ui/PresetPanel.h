@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetLibrary.h"
+#include "presets/ui/PresetActions.h"
 #include "presets/ui/PresetDialogs.h"
 #include "ui/editor/DialogOverlayLayer.h"
 #include "ui/foundation/LocaleManager.h"
@@ -39,7 +40,8 @@ class PresetPanel : public juce::Component,
                     public juce::Timer,
                     public juce::ValueTree::Listener,
                     public juce::ChangeListener,
-                    public LocaleListener
+                    public LocaleListener,
+                    public PresetActionDialogs
 {
 public:
     /** The table model of one table, bound to one row vector of the panel. */
@@ -86,6 +88,9 @@ public:
     bool reloadWhenOpened = false;
     /** The millisecond clock of the slide; the monotonic counter when empty (tests set their own). */
     SlideTimeline::Clock slideClock;
+
+    /** Save, resave, delete and load, asking through this panel's dialogs. */
+    PresetActions actions;
 
     // List state: the headless library, and the names its parts go by here.
     PresetLibrary library;
@@ -160,6 +165,8 @@ public:
     /** Loads one entry; true when its file was found and the file service applied it. */
     bool loadPreset (const PresetInfo& entry);
     PresetFileResult loadParameterGroupPreset (const PresetInfo& entry);
+    /** A full-state entry: settling, list flash, the load (a warning when refused), colours back 50 ms later. */
+    bool loadFullStatePreset (const PresetInfo& entry);
     /** Shows a load failure (title and message); an asynchronous warning box when empty. */
     std::function<void (const juce::String& title, const juce::String& message)> showWarning;
 
@@ -187,12 +194,15 @@ public:
     void showFactoryResetConfirmation();
     void applyFactoryDefaults();
     /** Shows a notice in the notice slot, replacing the one before; the texts are shown as given. */
-    void showNotice (const juce::String& title, const juce::String& message);
+    void showNotice (const juce::String& title, const juce::String& message) override;
+    void askToOverwrite (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                         const juce::String& cancelText, std::function<void (bool)> answer) override;
+    void showLoadWarning (const juce::String& title, const juce::String& message) override;
 
     /** The crossfeed parameter tree of crossfeed presets; null when the processor offers none. */
-    juce::AudioProcessorValueTreeState* crossfeedParameters = nullptr;
+    juce::AudioProcessorValueTreeState*& crossfeedParameters = actions.crossfeedParameters;
     /** Deletes a preset file; true on success. File::deleteFile when empty. */
-    std::function<bool (const juce::File&)> deleteFileStep;
+    std::function<bool (const juce::File&)>& deleteFileStep = actions.deleteFileStep;
     /** The processor's reset to factory defaults when empty. */
     std::function<void()> factoryResetStep;
 
@@ -273,10 +283,9 @@ private:
     template <typename Dialog>
     std::function<void()> makeSlotRelease (std::unique_ptr<Dialog> PresetPanel::*slot,
                                            std::shared_ptr<const Dialog*> holder);
-    juce::AudioProcessorValueTreeState* sourceStateForGroup (const juce::String& groupId);
+    /** The save dialog's first type: the type on show when a save may produce it, else CROSSFEED. */
+    juce::String saveDialogTypeCode() const;
     /** Writes at once, or after a yes to the overwrite question when the folder holds the name. */
-    void writeOrAskOverwrite (const juce::File& folder, const juce::String& prefixKey, const juce::String& name,
-                              std::function<void()> write);
     template <typename Action>
     void postToLivePanel (Action action);
     std::unique_ptr<HorizontalButton> makePill (const juce::String& key, bool toggleable);

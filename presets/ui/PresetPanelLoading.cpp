@@ -3,6 +3,9 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "presets/PresetFileService.h"
 #include "presets/ui/PresetPanel.h"
+#include "ui/foundation/ThemeColours.h"
+
+#include <optional>
 
 namespace
 {
@@ -20,23 +23,61 @@ PresetFileResult PresetPanel::loadParameterGroupPreset (const PresetInfo& entry)
 void PresetPanel::showLoadError (const juce::String& messageKey, const juce::String& name)
 {
     auto& locale = LocaleManager::getInstance();
-    const auto title = locale.translate ("presetpanel_load_error_title");
-    const auto message = locale.translate (messageKey).replace ("{name}", name);
-    if (showWarning)
+    showLoadWarning (locale.translate ("presetpanel_load_error_title"),
+                     locale.translate (messageKey).replace ("{name}", name));
+}
+
+namespace
+{
+/** The list text colour of the panel and of its tables: the flash colour, or their own look's again. */
+void setListTextColour (juce::Component& panel, std::optional<juce::Colour> colour)
+{
+    const auto apply = [&colour] (juce::Component& c)
     {
-        showWarning (title, message);
-        return;
-    }
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message,
-                                            locale.translate ("customnotificationdialog_ok"));
+        if (colour.has_value())
+            c.setColour (juce::ListBox::textColourId, *colour);
+        else
+            c.removeColour (juce::ListBox::textColourId);
+    };
+    apply (panel);
+    for (auto* child : panel.getChildren())
+        if (auto* table = dynamic_cast<juce::TableListBox*> (child))
+            apply (*table);
+}
+} // namespace
+
+bool PresetPanel::loadFullStatePreset (const PresetInfo& entry)
+{
+    processor.requestLimiterSettling();
+    setListTextColour (*this, ThemeColours::presetLoadFlash);
+    setColour (juce::ListBox::backgroundColourId, getLookAndFeel().findColour (juce::ListBox::backgroundColourId));
+
+    const auto result = actions.load (entry);
+    if (! result.success)
+        showLoadError ("presetpanel_load_error_failed", entry.name);
+
+    juce::Timer::callAfterDelay (50,
+                                 [safe = juce::Component::SafePointer<PresetPanel> (this)]
+                                 {
+                                     if (safe == nullptr)
+                                         return;
+                                     setListTextColour (*safe, std::nullopt);
+                                     safe->toFront (true);
+                                     safe->repaint();
+                                 });
+    return result.success;
 }
 
 bool PresetPanel::applyEntry (const PresetInfo& entry)
 {
-    // The service's verdict decides: a file it cannot read or apply (graph and colour entries, whose
-    // groups hold no parameters, among them) is reported and leaves the current-preset keys alone.
-    const auto result = loadParameterGroupPreset (entry);
-    if (! result.success)
+    // The reader's verdict decides: a file it cannot read or apply is reported and leaves the
+    // current-preset keys alone.
+    if (entry.type.toUpperCase() == "FULL_STATE")
+    {
+        if (! loadFullStatePreset (entry))
+            return false;
+    }
+    else if (! actions.load (entry).success)
     {
         showLoadError ("presetpanel_load_error_failed", entry.name);
         return false;

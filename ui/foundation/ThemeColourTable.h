@@ -207,6 +207,7 @@
     THEME   (presetUserText,             0xff88ddaa, argb (0xff88ddaa), argb (0xff1f7a4c), true) \
     THEME   (presetResetText,            0xffffa500, argb (0xffffa500), argb (0xffb45309), true) \
     THEME   (presetRowText,              0xffeeeeff, argb (0xffeeeeff), textOnTheme, true) \
+    THEME   (presetLoadFlash,            0xffc916ea, derive (0xffc916ea, primary), lightAccent (primary, 0.78f), true) \
     THEME   (presetSearchBackground,     0x1a0c0213, alpha (P.backgroundTinted, 0x1a), alpha (textOnTheme, 0x0d), true) \
     THEME   (presetSearchOutline,        0xff4a3a6a, derive (0xff4a3a6a, secondary), lightAccent (secondary, 0.7f), true) \
     THEME   (presetMenuBackground,       0xf20c0213, alpha (P.backgroundTinted, 0xf2), lightSurface (0.02f, 0.24f, 0.95f), true) \

@@ -39,6 +39,13 @@ struct SaveFixture : PanelFixture
         testsupport::pumpMessages (10);
     }
 
+    /** The group save below the dialog's choice: any group of the table, as other products save them. */
+    void saveGroup (const juce::String& name, const juce::String& group)
+    {
+        panel->saveParameterGroupPreset (name, group, {});
+        testsupport::pumpMessages (10);
+    }
+
     void answer (bool yes)
     {
         ASSERT_NE (panel->confirmDialog, nullptr);
@@ -67,21 +74,30 @@ TEST (PresetPanelSave, NamesWithForbiddenCharactersAreRefused)
     EXPECT_TRUE (findPresetFilesIn (userLimiterFolder ("SIMPLE_L2")).isEmpty());
 }
 
-TEST (PresetPanelSave, TheDriveEditorTypeSavesIntoTheDriveReductionGroup)
+TEST (PresetPanelSave, TypesTheBrowserDoesNotListAreRefusedAndWriteNothing)
 {
-    SaveFixture f;
-    f.save ("Push", "DRIVE_REDUCTION_EDITOR");
-    const auto xml = onlyPresetIn (userLimiterFolder ("DRIVE_REDUCTION"));
-    ASSERT_NE (xml, nullptr) << f.noticeMessage();
-    EXPECT_EQ (xml->getStringAttribute ("category"), "DRIVE_REDUCTION");
-    EXPECT_EQ (xml->getStringAttribute ("lookupId"), "DRIVE_REDUCTION");
-    EXPECT_EQ (f.noticeTitle(), "Preset Saved");
+    const std::pair<const char*, const char*> cases[] = {
+        { "DRIVE_REDUCTION_EDITOR", "DRIVE_REDUCTION" },
+        { "SIMPLE", "SIMPLE_L1" },
+        { "GLOBAL_COLUMN", "GLOBAL_COLUMN" },
+        { "color", "COLOR" },
+        { "", "" },
+    };
+    for (const auto& [code, group] : cases)
+    {
+        SaveFixture f;
+        f.save ("Push", code);
+        EXPECT_EQ (f.noticeTitle(), "Save Error") << code;
+        EXPECT_EQ (f.noticeMessage(), "Presets of this type cannot be saved here: " + juce::String (group)) << code;
+        EXPECT_TRUE (findPresetFilesIn (userLimiterFolder ("DRIVE_REDUCTION")).isEmpty()) << code;
+        EXPECT_TRUE (findPresetFilesIn (userLimiterFolder ("SIMPLE_L1")).isEmpty()) << code;
+    }
 }
 
 TEST (PresetPanelSave, AGroupWithoutParametersIsNamed)
 {
     SaveFixture f;
-    f.save ("Theme", "color");
+    f.saveGroup ("Theme", "COLOR");
     EXPECT_EQ (f.noticeMessage(), "No parameters found for group: COLOR");
 }
 
@@ -110,7 +126,7 @@ TEST (PresetPanelSave, AGraphsSaveWritesTheEmptySplitLayoutAndIsListedAfterTheRe
 TEST (PresetPanelSave, AColumnSaveWritesItsColumnAndThenTheOtherOne)
 {
     SaveFixture f;
-    f.save ("Warm", "SIMPLE", true);
+    f.saveGroup ("Warm", "SIMPLE_L1");
     const auto main = onlyPresetIn (userLimiterFolder ("SIMPLE_L1"));
     ASSERT_NE (main, nullptr) << f.noticeMessage();
     EXPECT_EQ (main->getStringAttribute ("category"), "SIMPLE_L1");
@@ -132,7 +148,7 @@ TEST (PresetPanelSave, CancellingTheOverwriteQuestionChangesNeitherColumn)
                                         { { "name", "Warm" }, { "preset_uuid", uuidB }, { "version", "5" } });
     const auto mainBefore = mainFile.loadFileAsString(), otherBefore = otherFile.loadFileAsString();
 
-    f.save ("Warm", "SIMPLE", true);
+    f.saveGroup ("Warm", "SIMPLE_L1");
     ASSERT_NE (f.panel->confirmDialog, nullptr);
     EXPECT_EQ (f.panel->confirmDialog->getMessage(), "A preset named 'Warm' already exists. Overwrite it?");
     EXPECT_EQ (otherFile.loadFileAsString(), otherBefore);
@@ -150,7 +166,7 @@ TEST (PresetPanelSave, OverwritingKeepsTheUuidRaisesTheVersionAndMovesToTheCanon
     SaveFixture f;
     const auto oldFile = writePreset (userLimiterFolder ("SIMPLE_L1").getChildFile ("old name.xml"),
                                       { { "name", "Warm" }, { "preset_uuid", uuidA }, { "version", "3" } });
-    f.save ("Warm", "SIMPLE", true);
+    f.saveGroup ("Warm", "SIMPLE_L1");
     f.answer (true);
 
     EXPECT_FALSE (oldFile.exists());
@@ -169,7 +185,7 @@ TEST (PresetPanelSave, AFailedWriteWritesNoLinkedCopy)
     // A file where the column's folder belongs: the folder cannot be made, whoever runs the test.
     userLimiterFolder ("SIMPLE_L1").getParentDirectory().createDirectory();
     userLimiterFolder ("SIMPLE_L1").replaceWithText ("not a folder");
-    f.save ("Warm", "SIMPLE", true);
+    f.saveGroup ("Warm", "SIMPLE_L1");
     EXPECT_EQ (f.noticeMessage(), "Could not create preset directory for: SIMPLE_L1");
     EXPECT_FALSE (findPresetFileByName (userLimiterFolder ("SIMPLE_L2"), "Warm").exists());
     userLimiterFolder ("SIMPLE_L1").deleteFile();
@@ -182,7 +198,7 @@ TEST (PresetPanelSave, TwoFailuresInARowLeaveOnlyTheSecondNotice)
     f.save ("Theme", "COLOR");
     ASSERT_EQ (f.panel->getDialogLayer().getNumChildComponents(), 1);
     EXPECT_EQ (f.panel->getDialogLayer().getChildComponent (0), f.panel->noticeDialog.get());
-    EXPECT_EQ (f.noticeMessage(), "No parameters found for group: COLOR");
+    EXPECT_EQ (f.noticeMessage(), "Presets of this type cannot be saved here: COLOR");
 
     f.panel->noticeDialog->getOkButton().triggerClick();
     testsupport::pumpMessages (10);
