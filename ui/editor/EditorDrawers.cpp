@@ -410,6 +410,8 @@ bool Editor::isAccountPanelPopupOpen() const noexcept { return accountHost != nu
 
 void Editor::clearDrawerCallbacks()
 {
+    if (presetBrowser != nullptr)
+        presetBrowser->onSourceFilterChanged = nullptr;
     if (colourPanel != nullptr)
         colourPanel->onClose = nullptr;
     if (accountPanel != nullptr)
@@ -486,8 +488,32 @@ void Editor::createLibraryPanel()
             safePresets->closePanel();
     };
 
+    presetBrowser = presets.get();
     libraryPresetsPage = libraryPanel->addPage (presetsPageId, "presetpanel_title", std::move (presets), hooks);
     // The top bar's preset control is bound to toggleLibraryPresetsPage where the top bar is built.
+    bindTopBarToPresetBrowser();
+}
+
+void Editor::bindTopBarToPresetBrowser()
+{
+    // Both ends look the other up through the editor at call time, so the order they are built in does not matter.
+    juce::Component::SafePointer<Editor> safe (this);
+    if (topBar != nullptr)
+        topBar->presetSourceFilter = [safe]
+        {
+            auto* browser = safe != nullptr ? safe->presetBrowser.getComponent() : nullptr;
+            return browser != nullptr ? browser->getSourceFilter() : 0;
+        };
+
+    if (presetBrowser != nullptr)
+        presetBrowser->onSourceFilterChanged = [safe]
+        {
+            if (safe != nullptr && safe->topBar != nullptr)
+                safe->topBar->updatePresetDisplay();
+        };
+
+    if (topBar != nullptr && presetBrowser != nullptr)
+        topBar->updatePresetDisplay();
 }
 
 void Editor::openLibraryPresetsPage()

@@ -150,6 +150,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
                 safe->toggleLibraryPresetsPage();
         };
     }
+    bindTopBarToPresetBrowser();
 
     bottomBar = std::make_unique<BottomBarPanel> (parameterTree, processor);
 

@@ -29,6 +29,7 @@ class GraphPanel;
 class GraphInspectorPanel;
 class CrossfeedPanel;
 class LibraryPanel;
+class PresetPanel;
 class EventDrivenTooltip;
 class VersionManager;
 class TargetRegistry;
@@ -232,6 +233,9 @@ private:
     void applyColourCompactRule();
     void showConsolidatedAccountPopup();
     void createLibraryPanel();
+    /** The top bar's preset arrows follow the preset browser's ALL / FACTORY / USER choice (all while there is
+        no browser) and its display is refreshed when that choice changes. Called when either is built. */
+    void bindTopBarToPresetBrowser();
     void clearDrawerCallbacks();
     void mirrorGraphInspectorParameter();
     void schedulePersistEditorSize();
@@ -277,6 +281,7 @@ private:
 
     std::unique_ptr<LibraryPanel> libraryPanel;
     juce::Component* libraryPresetsPage = nullptr;
+    juce::Component::SafePointer<PresetPanel> presetBrowser;
 
     std::unique_ptr<MeterRowWithSliders> meterRow;
     std::unique_ptr<CrossfeedPanel> crossfeedPanel;

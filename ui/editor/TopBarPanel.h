@@ -107,11 +107,12 @@ public:
     void rebuildCategoryList();
     juce::String getCategoryLabel (const juce::String& code) const;
     void updatePresetDisplay();
-    /** The preset files of a category, factory and user, sorted by name ignoring case. */
+    /** The preset files of a category that presetSourceFilter lets through, sorted by name ignoring case. */
     std::vector<PresetFileEntry> scanPresetFilesForCategory (const juce::String& code) const;
     /** Whether the category has any preset file (what the display needs, without the sort). */
     bool hasPresetFilesForCategory (const juce::String& code) const;
-    /** Loads the preset delta entries away (-1 previous, +1 next) within the selected category. */
+    /** Loads the preset delta entries away (-1 previous, +1 next) among the selected category's files that
+        presetSourceFilter lets through; nothing when there is none. */
     void stepPreset (int delta);
 
     /** The category menu and the codes of its items (item id = index + 1). */
@@ -122,7 +123,8 @@ public:
     bool isCategoryPopupShown() const noexcept { return categoryPopupShown; }
     const juce::StringArray& getCategoryCodes() const noexcept { return categoryCodes; }
 
-    /** Which filter the preset browser applies (0 all, 1 factory, 2 user); "all" by default. */
+    /** Which files the arrows and the display see (0 all, 1 factory, 2 user); "all" when unset. The editor
+        binds it to its preset browser's ALL / FACTORY / USER choice. */
     std::function<int()> presetSourceFilter;
 
     //==============================================================================

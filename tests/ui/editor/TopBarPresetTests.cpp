@@ -1,8 +1,12 @@
 #include "TopBarTestSupport.h"
+#include "presets/ui/PresetPanel.h"
+#include "ui/SlideTestSupport.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/panels/LibraryPanel.h"
 
-// The top bar's preset display, category menu, preset stepping and product-state row.
+// The top bar's preset display, category menu, preset stepping and product-state row, and in the main editor the
+// arrows following the preset browser's ALL / FACTORY / USER choice.
 
 using topbartest::TopBarFixture;
 
@@ -511,3 +515,206 @@ TEST (TopBarProductState, TourTargetsReadTheRowAndTheHistory)
     f.bar.reset();
     EXPECT_TRUE (value ("button.topBar.productStateCopy").isVoid()) << "an empty value once the bar is gone";
 }
+
+//==============================================================================
+namespace topbarbrowserfiltertest
+{
+using Editor = NEVOLimiterAudioProcessorEditorV2;
+
+/** A crossfeed preset: its name, folder and the low-pass frequency it sets. */
+struct Preset
+{
+    const char* name;
+    bool factory;
+    float cutoff;
+};
+
+// Factory and user names alternate in the name order, so neither filter leaves a run of the full order.
+const Preset presetLibrary[] = {
+    { "Alpha", true, 1100.0f },
+    { "Bravo", false, 1500.0f },
+    { "Charlie", true, 1300.0f },
+    { "Delta", false, 1700.0f },
+};
+
+/** The main editor in a parent, on a fresh data folder holding the given crossfeed presets. */
+struct EditorFixture
+{
+    explicit EditorFixture (std::initializer_list<Preset> presets)
+    {
+        LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+        int n = 0;
+        for (const auto& preset : presets)
+        {
+            juce::XmlElement root ("PARAMETERS");
+            root.setAttribute ("name", preset.name);
+            root.setAttribute ("category", "CROSSFEED");
+            root.setAttribute ("preset_uuid", juce::String::formatted ("0f8fad5b-d9cb-469f-a165-70867728950%d", ++n));
+            root.setAttribute ("cf_cutoff", preset.cutoff);
+            const auto folder =
+                getCrossfeedPresetRoot().getChildFile (preset.factory ? "FACTORY/CROSSFEED" : "USER/CROSSFEED");
+            folder.createDirectory();
+            root.writeTo (folder.getChildFile (juce::String (preset.name) + ".xml"));
+        }
+
+        processor = editortest::makeProcessorWith();
+        editor = std::make_unique<Editor> (*processor, processor->parameters);
+        editor->setSlideClock (clock.clock());
+        parent.setSize (editor->getWidth(), editor->getHeight());
+        parent.addAndMakeVisible (*editor);
+    }
+
+    ~EditorFixture()
+    {
+        editor.reset();
+        processor.reset();
+        testsupport::pumpMessages (5);
+        std::error_code ignored;
+        std::filesystem::remove_all (home, ignored);
+    }
+
+    TopBarPanel& bar() const { return *editor->getTopBar(); }
+    PresetPanel& browser() const { return *dynamic_cast<PresetPanel*> (editor->getLibraryPresetsPage()); }
+
+    /** Opens the library drawer on the presets page and lets its slide and list refresh run. */
+    void openBrowser()
+    {
+        editor->openLibraryPresetsPage();
+        auto* library = editor->getLibraryPanel();
+        clock.advance (0);
+        library->advanceAnimation();
+        clock.advance (300);
+        library->advanceAnimation();
+        testsupport::deliverPostedCalls();
+    }
+
+    void click (HorizontalButton& pill)
+    {
+        pill.triggerClick();
+        testsupport::deliverPostedCalls();
+    }
+
+    /** Presses the top bar's next arrow. */
+    void next() { bar().getPresetButton().setSecondSwitchState (true, true); }
+
+    juce::String currentName() const
+    {
+        return processor->parameters.state.getProperty ("currentPresetName").toString();
+    }
+
+    float cutoff() const
+    {
+        auto* parameter = processor->crossfeedParameters->getParameter ("cf_cutoff");
+        return parameter->convertFrom0to1 (parameter->getValue());
+    }
+
+    /** The names the browser lists, sorted. */
+    juce::StringArray browserNames() const
+    {
+        juce::StringArray names;
+        for (const auto& row : browser().presetRows)
+            if (row.kind == 2)
+                names.add (row.preset.name);
+        names.sort (true);
+        return names;
+    }
+
+    /** Presses next that many times; the name loaded after each press. Checks each load's parameter value. */
+    juce::StringArray stepNext (int presses)
+    {
+        juce::StringArray loaded;
+        for (int i = 0; i < presses; ++i)
+        {
+            next();
+            loaded.add (currentName());
+            for (const auto& preset : presetLibrary)
+            {
+                if (currentName() == preset.name)
+                {
+                    EXPECT_FLOAT_EQ (cutoff(), preset.cutoff) << preset.name;
+                }
+            }
+        }
+        return loaded;
+    }
+
+    ScopedInterfaceFonts fonts;
+    std::filesystem::path home = topbartest::TopBarFixture::makeTemporaryFolder();
+    testsupport::ScopedHome homeScope { home.string() };
+    slidetest::ManualClock clock;
+    juce::Component parent;
+    std::unique_ptr<NEVOLimiterAudioProcessor> processor;
+    std::unique_ptr<Editor> editor;
+};
+
+TEST (TopBarBrowserFilter, TheArrowsStepOnlyThroughWhatTheBrowsersChoiceShows)
+{
+    EditorFixture f { presetLibrary[0], presetLibrary[1], presetLibrary[2], presetLibrary[3] };
+    ASSERT_NE (f.editor->getTopBar(), nullptr);
+    ASSERT_NE (f.processor->crossfeedParameters, nullptr);
+    ASSERT_TRUE ((bool) f.bar().presetSourceFilter);
+    f.openBrowser();
+    ASSERT_TRUE (f.browser().isOpen);
+
+    // With no current preset the first press lands on the second entry of the filtered order.
+    const struct
+    {
+        HorizontalButton& (PresetPanel::*pill)();
+        int filter;
+        juce::StringArray shown, stepped;
+    } cases[] = {
+        { &PresetPanel::getUserButton, 2, { "Bravo", "Delta" }, { "Delta", "Bravo", "Delta", "Bravo" } },
+        { &PresetPanel::getFactoryButton, 1, { "Alpha", "Charlie" }, { "Charlie", "Alpha", "Charlie", "Alpha" } },
+        { &PresetPanel::getAllButton, 0, { "Alpha", "Bravo", "Charlie", "Delta" }, { "Bravo", "Charlie", "Delta" } },
+    };
+    for (const auto& c : cases)
+    {
+        f.click ((f.browser().*c.pill)());
+        ASSERT_EQ (f.browser().getSourceFilter(), c.filter);
+        EXPECT_EQ (f.bar().presetSourceFilter(), c.filter);
+        EXPECT_EQ (f.browserNames(), c.shown) << c.filter;
+        EXPECT_EQ (f.stepNext (c.stepped.size()), c.stepped) << c.filter;
+        EXPECT_EQ (f.bar().getPresetButton().getButtonText(), "Crossfeed Preset: " + c.stepped[c.stepped.size() - 1]);
+    }
+}
+
+TEST (TopBarBrowserFilter, WithTheBrowserNeverOpenedEveryPresetIsStepped)
+{
+    EditorFixture f { presetLibrary[0], presetLibrary[1], presetLibrary[2], presetLibrary[3] };
+    EXPECT_FALSE (f.browser().isOpen);
+    ASSERT_TRUE ((bool) f.bar().presetSourceFilter);
+    EXPECT_EQ (f.bar().presetSourceFilter(), 0);
+    EXPECT_EQ (f.stepNext (5), juce::StringArray ({ "Bravo", "Charlie", "Delta", "Alpha", "Bravo" }));
+
+    // The hook outlives the editor: without a browser it answers "all".
+    const auto hook = f.bar().presetSourceFilter;
+    f.browser().setSourceFilter (2);
+    EXPECT_EQ (hook(), 2);
+    f.editor.reset();
+    EXPECT_EQ (hook(), 0);
+}
+
+TEST (TopBarBrowserFilter, AChoiceWithoutFilesStepsNothingAndTheDisplayFollowsTheChoice)
+{
+    EditorFixture f { presetLibrary[0], presetLibrary[2] };
+    auto& pill = f.bar().getPresetButton();
+    EXPECT_EQ (f.stepNext (1), juce::StringArray ({ "Charlie" }));
+    const auto path = f.processor->parameters.state.getProperty ("currentPresetFilePath").toString();
+    EXPECT_EQ (pill.getButtonText(), "Crossfeed Preset: Charlie");
+
+    // No user file: the display drops the name at once and the arrows load nothing.
+    f.browser().setSourceFilter (2);
+    EXPECT_EQ (pill.getButtonText(), "Crossfeed Preset:");
+    f.next();
+    pill.setFirstSwitchState (true, true);
+    EXPECT_EQ (f.currentName(), "Charlie");
+    EXPECT_EQ (f.processor->parameters.state.getProperty ("currentPresetFilePath").toString(), path);
+    EXPECT_FLOAT_EQ (f.cutoff(), 1300.0f);
+
+    // Back to everything through the browser's pill: the name is shown again.
+    f.openBrowser();
+    f.click (f.browser().getAllButton());
+    EXPECT_EQ (pill.getButtonText(), "Crossfeed Preset: Charlie");
+    EXPECT_EQ (f.stepNext (1), juce::StringArray ({ "Alpha" }));
+}
+} // namespace topbarbrowserfiltertest
