@@ -361,7 +361,8 @@ TEST (EditorLibrary, ThePresetsPageTogglesAndClosesTheRightDrawers)
     EXPECT_FALSE (presets->isOpen) << "the page opens when the slide ends";
     f.finishSlides();
     EXPECT_TRUE (presets->isOpen);
-    EXPECT_EQ (presets->getListReloadCount(), 1);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return presets->getListReloadCount() == 1; }))
+        << "the list read on opening arrives";
     EXPECT_EQ (library->getBounds(), juce::Rectangle<int> (0, 40, 960, 740));
 
     f.editor->toggleLibraryPresetsPage();

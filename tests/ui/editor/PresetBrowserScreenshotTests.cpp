@@ -4,10 +4,12 @@
 #include "presets/ui/FilterMenuLookAndFeel.h"
 #include "presets/ui/PresetPanel.h"
 #include "presets/ui/PresetSettingsComponent.h"
+#include "ui/DesktopTestSupport.h"
 #include "ui/SlideTestSupport.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeTestSupport.h"
 #include "ui/panels/LibraryPanel.h"
 
 // Pictures of the preset browser: the library drawer open on the preset page over the editor, in the
@@ -74,6 +76,8 @@ struct BrowserFixture
         library->advanceAnimation();
         clock.advance (300);
         library->advanceAnimation();
+        // The browser reads its folders on a worker; its list arrives as a posted swap.
+        EXPECT_TRUE (testsupport::pumpUntil ([this] { return panel().getListReloadCount() > 0; }));
         testsupport::pumpMessages (30);
     }
 
@@ -150,11 +154,15 @@ TEST (PresetBrowserScreenshots, TheFilterMenuWithATickedHighlightedItem)
         { "Select All", false, true, false, false },
         { "Clear All", false, true, false, false },
         { "", true, false, false, false },
+        { "-- CROSSFEED --", false, false, false, false },
+        { "Crossfeed Preset", false, true, false, true },
+        { "", true, false, false, false },
         { "-- GRAPHS --", false, false, false, false },
         { "Graphs · Full Panel", false, true, true, true },
         { "Graphs · Split Panel", false, true, false, true },
-        { "-- COLOR --", false, false, false, false },
-        { "Colour Theme", false, true, false, false },
+        { "", true, false, false, false },
+        { "-- LIMITER --", false, false, false, false },
+        { "Full State", false, true, false, false },
     };
     constexpr int width = 260, rowHeight = 26, separatorHeight = 8;
     int height = 8;
@@ -178,6 +186,110 @@ TEST (PresetBrowserScreenshots, TheFilterMenuWithATickedHighlightedItem)
     savePresetPng (image, "filter-menu");
 
     // The highlighted item carries the accent plate; the unticked plain item the dark plate.
-    const auto highlighted = image.getPixelAt (width - 30, 4 + 2 * rowHeight + separatorHeight + rowHeight + 13);
+    const auto highlighted = image.getPixelAt (width - 30, 4 + 5 * rowHeight + 2 * separatorHeight + 13);
     EXPECT_EQ (highlighted.getARGB(), ThemeColours::accentPrimary.getARGB());
+}
+
+namespace presetbrowserpicturetest
+{
+/** Saves one preset of every type the save dialog offers through the browser, dismissing each notice. */
+void saveOneOfEachType (PresetPanel& panel)
+{
+    const std::pair<const char*, const char*> saves[] = { { "Evening Walk", "CROSSFEED" },
+                                                          { "Whole Session", "FULL_STATE" },
+                                                          { "Four Meters", "GRAPHS_FULL" },
+                                                          { "Side Scope", "GRAPHS_SPLIT" } };
+    for (const auto& [name, type] : saves)
+    {
+        panel.performSavePreset (name, type, {}, true);
+        testsupport::pumpMessages (10);
+        ASSERT_NE (panel.noticeDialog, nullptr) << type;
+        EXPECT_EQ (panel.noticeDialog->getTitleText(),
+                   LocaleManager::getInstance().translate ("presetpanel_saved_title"))
+            << type << ": " << panel.noticeDialog->getMessageText();
+        panel.noticeDialog.reset();
+    }
+}
+
+juce::StringArray presetNames (const PresetPanel& panel)
+{
+    juce::StringArray names;
+    for (const auto& row : panel.presetRows)
+        if (row.kind == 2)
+            names.add (row.preset.name);
+    return names;
+}
+} // namespace presetbrowserpicturetest
+
+TEST (PresetBrowserScreenshots, TheBrowserAfterSavingOnePresetOfEachType)
+{
+    themetest::DefaultThemeAfterTest restoreTheme;
+    BrowserFixture f;
+    f.openBrowser();
+    auto& panel = f.panel();
+    presetbrowserpicturetest::saveOneOfEachType (panel);
+
+    const struct
+    {
+        const char* group;
+        const char* type;
+        const char* saved;
+    } pages[] = { { "CROSSFEED", "CROSSFEED", "Evening Walk" },
+                  { "LIMITER", "FULL_STATE", "Whole Session" },
+                  { "GRAPHS", "GRAPHS_FULL", "Four Meters" },
+                  { "GRAPHS", "GRAPHS_SPLIT", "Side Scope" } };
+    for (const auto light : { false, true })
+    {
+        themetest::setDarkOrLightTheme (light);
+        for (const auto* language : { "en", "de" })
+        {
+            setCurrentLanguageIndex (f.processor->parameters, juce::String (language) == "de" ? 4 : 0);
+            LocaleManager::getInstance().loadEmbeddedLanguage (language);
+            for (const auto& page : pages)
+            {
+                const auto reloads = panel.getListReloadCount();
+                panel.selectCategory (page.group);
+                ASSERT_TRUE (testsupport::pumpUntil ([&] { return panel.getListReloadCount() > reloads; }));
+                for (int i = 0; i < (int) panel.categoryRows.size(); ++i)
+                    if (panel.categoryRows[(size_t) i].title == page.type)
+                        panel.handleRowClicked (i, panel.categoryRows);
+                testsupport::pumpMessages (20);
+                EXPECT_TRUE (presetbrowserpicturetest::presetNames (panel).contains (page.saved)) << page.type;
+                savePresetPng (f.snapshot(), juce::String ("saved-") + juce::String (page.type).toLowerCase() + "-" +
+                                                 (light ? "light" : "dark") + "-" + language);
+            }
+        }
+    }
+    setCurrentLanguageIndex (f.processor->parameters, 0);
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+}
+
+TEST (PresetBrowserScreenshots, TheSaveDialogFromTheCrossfeedPageWithItsTypeListOpen)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
+    themetest::DefaultThemeAfterTest restoreTheme;
+    for (const auto light : { false, true })
+    {
+        themetest::setDarkOrLightTheme (light);
+        BrowserFixture f;
+        f.parent.addToDesktop (0);
+        f.parent.setVisible (true);
+        f.openBrowser();
+        auto& panel = f.panel();
+        panel.getSaveButton().triggerClick();
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return panel.saveDialog != nullptr; }));
+        auto& box = panel.saveDialog->getTypeBox();
+        testsupport::pumpMessages (10);
+        EXPECT_EQ (box.getText(), "CROSSFEED") << "a save from the crossfeed page starts as a crossfeed preset";
+        box.showPopup();
+        EXPECT_TRUE (testsupport::pumpUntil ([&] { return box.isPopupActive(); }));
+        testsupport::pumpMessages (50);
+        savePresetPng (f.snapshot(), juce::String ("save-type-list-") + (light ? "light" : "dark"));
+        box.hidePopup();
+        juce::PopupMenu::dismissAllActiveMenus();
+        testsupport::pumpMessages (10);
+        panel.saveDialog.reset();
+        f.parent.removeFromDesktop();
+    }
 }

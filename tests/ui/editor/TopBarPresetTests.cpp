@@ -585,6 +585,8 @@ struct EditorFixture
         library->advanceAnimation();
         clock.advance (300);
         library->advanceAnimation();
+        // The browser reads its folders on a worker; its list arrives as a posted swap.
+        EXPECT_TRUE (testsupport::pumpUntil ([this] { return browser().getListReloadCount() > 0; }));
         testsupport::deliverPostedCalls();
     }
 
