@@ -89,7 +89,8 @@ struct GraphPanel::PickerListener : RoundedDropDownContainer::Listener
 //==============================================================================
 GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& tree, NEVOLimiterAudioProcessor& p,
                         const juce::String& activeParameter, GraphLayout::PanelMode mode)
-    : RoundedPanelBase (15.0f), parameters (tree), processor (p), activeParameterId (activeParameter)
+    : RoundedPanelBase (15.0f), parameters (tree), processor (p), activeParameterId (activeParameter),
+      layoutStateKey (getGraphLayoutKey (mode))
 {
     layout.mode = mode;
     setOutlineThickness (1.4f);
@@ -126,11 +127,13 @@ GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& tree, NEVOLimiterAud
         syncMacroPickerSelection();
 
     processor.resetBroadcaster.addChangeListener (this);
+    parameters.state.addListener (this);
 }
 
 GraphPanel::~GraphPanel()
 {
     stopTimer();
+    parameters.state.removeListener (this);
     processor.resetBroadcaster.removeChangeListener (this);
     LocaleManager::getInstance().removeListener (this);
     parameters.removeParameterListener (loudnessEnabledId, this);
@@ -709,6 +712,7 @@ void GraphPanel::paintContent (juce::Graphics& g)
 void GraphPanel::saveLayout()
 {
     const auto text = graphLayoutToXml (layout);
+    knownStateText = text;
     saveGraphLayoutToState (parameters, layout.mode, text);
     saveGraphLayoutToSettings (layout.mode, text);
     ++saveCount;
@@ -726,6 +730,7 @@ void GraphPanel::hostTilesOfLayout()
 
 void GraphPanel::loadInitialLayout()
 {
+    knownStateText = readGraphLayoutTextFromState (parameters, layout.mode);
     GraphLayout loaded;
     loaded.mode = layout.mode;
     if (loadGraphLayoutForMode (parameters, layout.mode, loaded))
@@ -756,6 +761,7 @@ void GraphPanel::reloadLayoutFromState()
     GraphLayout fresh;
     fresh.mode = layout.mode;
     const auto text = readGraphLayoutTextFromState (parameters, layout.mode);
+    knownStateText = text;
     GraphLayout read;
     if (text.isNotEmpty() && parseGraphLayoutXml (text, read))
     {
@@ -777,5 +783,26 @@ void GraphPanel::reloadLayoutFromState()
 void GraphPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &processor.resetBroadcaster)
+        reloadLayoutFromState();
+}
+
+void GraphPanel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property != layoutStateKey)
+        return;
+
+    // Always posted: the change may come from another thread or from inside someone's write.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<GraphPanel> (this)]
+        {
+            if (safe != nullptr)
+                safe->followLayoutInState();
+        });
+}
+
+void GraphPanel::followLayoutInState()
+{
+    // The panel's own saves leave the text it knows; only another text is reloaded.
+    if (readGraphLayoutTextFromState (parameters, layout.mode) != knownStateText)
         reloadLayoutFromState();
 }

@@ -28,14 +28,19 @@ class ColumnResizeDividerComponent;
     parameter is on, a 16 ms timer moves the processor's analysis data into the tiles' views. The
     user locks tiles, drags them by their titles and drags the dividers between them.
 
-    Message thread only; parameterChanged and localeChanged may come from any thread and post.
+    A change of its mode's layout in the state made by someone else (a preset load) is taken over: the
+    panel reloads from the state on the message thread.
+
+    Message thread only; parameterChanged, localeChanged and valueTreePropertyChanged may come from any
+    thread and post.
 */
 class GraphPanel : public RoundedPanelBase,
                    public Theme::ThemeRefreshable,
                    public juce::AudioProcessorValueTreeState::Listener,
                    public juce::Timer,
                    public LocaleListener,
-                   public juce::ChangeListener
+                   public juce::ChangeListener,
+                   public juce::ValueTree::Listener
 {
 public:
     static constexpr int margin = 8;
@@ -175,6 +180,7 @@ public:
     void timerCallback() override;
     void localeChanged() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
 
     // For hosts and tests
     const GraphLayout& getLayout() const noexcept { return layout; }
@@ -218,6 +224,7 @@ private:
     void deleteAllTiles();
     juce::Rectangle<int> computeTileArea (int barHeight) const;
     void postRemoval (GraphKind);
+    void followLayoutInState();
 
     juce::AudioProcessorValueTreeState& parameters;
     NEVOLimiterAudioProcessor& processor;
@@ -239,8 +246,12 @@ private:
     std::vector<std::unique_ptr<ColumnResizeDividerComponent>> dividers;
     DividerDrag dividerDrag;
     juce::String activeParameterId;
+    /** The state property of this panel's mode; fixed, so any thread may compare with it. */
+    const juce::Identifier layoutStateKey;
     bool active = true;
     int saveCount = 0;
+    /** The state's layout text as this panel last wrote or read it; another text there is someone else's. */
+    juce::String knownStateText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphPanel)
 };
