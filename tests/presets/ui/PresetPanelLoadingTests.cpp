@@ -1,4 +1,5 @@
 #include "PresetPanelTestSupport.h"
+#include "ui/foundation/ThemeColours.h"
 
 using namespace presetuitest;
 
@@ -154,4 +155,47 @@ TEST (PresetPanelLoading, CloseAndTheTitleCloseButtonCloseAndAskTheOwner)
     EXPECT_TRUE (f.panel->isVisible()) << "the drawer hides an embedded panel";
     EXPECT_EQ (f.closeRequests, 1);
     EXPECT_EQ (f.loads, 0);
+}
+
+TEST (PresetPanelLoading, AFullStateLoadsWithAFlashOfTheListAndAForeignOneIsRefused)
+{
+    LoadingFixture f;
+    auto* input = f.processor->parameters.getParameter ("input");
+    ASSERT_NE (input, nullptr);
+    input->setValueNotifyingHost (0.25f);
+    const auto saved = input->getValue();
+    f.panel->performFullStateSave ("Whole", {});
+    f.panel->noticeDialog.reset();
+    f.panel->getOpenButton().triggerClick(); // stays open, so the flash can be seen ending
+    input->setValueNotifyingHost (0.75f);
+
+    f.panel->selectCategory ("LIMITER");
+    testsupport::pumpMessages (10);
+    const auto row = f.presetRowIndex ("Whole");
+    ASSERT_GE (row, 0);
+    f.panel->handleRowDoubleClicked (row, f.panel->presetRows);
+    EXPECT_FLOAT_EQ (input->getValue(), saved);
+    EXPECT_EQ (f.property ("currentPresetCategory").toString(), "FULL_STATE");
+    EXPECT_EQ (f.property ("currentPresetName").toString(), "Whole");
+    EXPECT_TRUE (f.warnings.empty());
+    EXPECT_EQ (f.panel->findColour (juce::ListBox::textColourId), ThemeColours::presetLoadFlash);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! f.panel->isColourSpecified (juce::ListBox::textColourId); }))
+        << "the list colours come back";
+
+    // A crossfeed preset dropped into the full-state folder: refused, nothing changes.
+    f.processor->parameters.state.removeProperty ("currentPresetName", nullptr);
+    const auto foreign = PresetLibrary::userFolderOfType ("FULL_STATE").getChildFile ("Foreign.xml");
+    writePreset (foreign, { { "name", "Foreign" }, { "parameterGroupId", "CROSSFEED" }, { "preset_uuid", uuidB } });
+    f.panel->refreshPresetList();
+    testsupport::pumpMessages (10);
+    const auto foreignRow = f.presetRowIndex ("Foreign");
+    ASSERT_GE (foreignRow, 0);
+    input->setValueNotifyingHost (0.75f);
+    const auto before = input->getValue();
+    f.panel->handleRowClicked (foreignRow, f.panel->presetRows);
+    f.panel->getLoadButton().triggerClick();
+    testsupport::pumpMessages (5);
+    EXPECT_EQ (f.warnings, (std::vector<juce::String> { "Preset Load Error | Failed to load preset: Foreign" }));
+    EXPECT_FLOAT_EQ (input->getValue(), before);
+    EXPECT_FALSE (f.processor->parameters.state.hasProperty ("currentPresetName"));
 }

@@ -213,8 +213,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2752 }, { "ru", 2751 }, { "jp", 2753 }, { "pt", 2751 },
-                                                 { "de", 2749 }, { "es", 2751 }, { "fr", 2751 } };
+    const std::map<std::string, size_t> counts { { "en", 2754 }, { "ru", 2753 }, { "jp", 2755 }, { "pt", 2753 },
+                                                 { "de", 2751 }, { "es", 2753 }, { "fr", 2753 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
