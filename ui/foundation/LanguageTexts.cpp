@@ -2,6 +2,8 @@
 
 #include "core/LanguageParameter.h"
 
+#include <atomic>
+
 namespace
 {
 juce::AudioParameterInt* findLanguageParameter (juce::AudioProcessorValueTreeState& parameters)
@@ -36,12 +38,27 @@ void setCurrentLanguageIndex (juce::AudioProcessorValueTreeState& parameters, in
         parameter->setValueNotifyingHost ((float) index / (float) (numInterfaceLanguages - 1));
 }
 
+namespace
+{
+std::atomic<LanguageTextObserver> textObserver { nullptr };
+
+void observe (const LanguageTextArray& texts)
+{
+    if (auto* observer = textObserver.load (std::memory_order_relaxed))
+        observer (texts);
+}
+} // namespace
+
+void setLanguageTextObserver (LanguageTextObserver observer) noexcept { textObserver.store (observer); }
+
 juce::String localizedText (const LanguageTextArray& texts, juce::AudioProcessorValueTreeState& parameters)
 {
+    observe (texts);
     return pickText (texts, getCurrentLanguageIndex (parameters), "FALLBACK");
 }
 
 juce::String localizedTooltipText (const LanguageTextArray& texts, juce::AudioProcessorValueTreeState& parameters)
 {
+    observe (texts);
     return pickText (texts, getCurrentLanguageIndex (parameters), "No tooltip available");
 }

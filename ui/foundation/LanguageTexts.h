@@ -20,3 +20,8 @@ juce::String localizedText (const LanguageTextArray& texts, juce::AudioProcessor
 
 /** As localizedText, with "No tooltip available" as the last resort. */
 juce::String localizedTooltipText (const LanguageTextArray& texts, juce::AudioProcessorValueTreeState& parameters);
+
+/** Told every built-in text array that localizedText or localizedTooltipText is asked for (tests
+    record which texts the interface reaches); nullptr for none. */
+using LanguageTextObserver = void (*) (const LanguageTextArray& texts);
+void setLanguageTextObserver (LanguageTextObserver observer) noexcept;

@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
 
 LocaleManager::LocaleManager()
 {
@@ -22,8 +23,18 @@ LocaleManager& LocaleManager::getInstance()
     return instance;
 }
 
+namespace
+{
+std::atomic<LocaleManager::KeyObserver> keyObserver { nullptr };
+}
+
+void LocaleManager::setKeyObserver (KeyObserver observer) noexcept { keyObserver.store (observer); }
+
 juce::String LocaleManager::translate (const juce::String& key) const
 {
+    if (auto* observer = keyObserver.load (std::memory_order_relaxed))
+        observer (key);
+
     const juce::ScopedLock lock (tableLock);
 
     if (const auto found = currentTable.find (key); found != currentTable.end())

@@ -78,6 +78,11 @@ public:
     /** How many listeners are registered now. */
     int getNumListeners() const;
 
+    /** Told every key that translate is asked for, on the asking thread (tests record which texts
+        the interface reaches); nullptr for none. */
+    using KeyObserver = void (*) (const juce::String& key);
+    static void setKeyObserver (KeyObserver observer) noexcept;
+
 private:
     void notifyLocaleChanged();
     void deliverLocaleChanged();

@@ -16,11 +16,6 @@ using filtergraphtest::FilterGraphTest;
 
 const juce::String area { "filter-graphs" };
 
-juce::Image snapshot (juce::Component& component)
-{
-    return widgettest::paintOver (component, ThemeColours::background);
-}
-
 /** The response at a frequency, linear in log frequency between the two points around it. */
 float responseAt (const CrossfeedResponse& response, float hz)
 {
@@ -49,7 +44,7 @@ TEST_F (FilterGraphTest, CrossfeedResponseAtDefaultSettings)
     p.setChannelsVisible (true, false);
     p.setTargetCorrectionCurve (response.frequencies, response.combined, response.combined);
 
-    const auto image = snapshot (p);
+    const auto image = widgettest::paintOver (p, ThemeColours::background);
     widgettest::saveScreenshotIn (area, image, "crossfeed_combined_400x200");
 
     // The outline crosses x(1 kHz) at the y of the 1 kHz value: the most opaque curve pixel of that
@@ -89,7 +84,7 @@ TEST_F (FilterGraphTest, TestViewWithBandAndMarkers)
     p.selectViewMode (FilterGraphPanel::test);
     EXPECT_EQ (p.collectTestMarkers (p.getGrid().getPlotArea()).size(), 22u) << "1500 Hz is not in set 1";
 
-    const auto image = snapshot (p);
+    const auto image = widgettest::paintOver (p, ThemeColours::background);
     widgettest::saveScreenshotIn (area, image, "test_view_band_markers_400x200");
     const auto accent = Theme::ThemeManager::getInstance().getPalette()[10];
     const auto marker = p.collectTestMarkers (p.getGrid().getPlotArea())[0];
@@ -143,7 +138,7 @@ TEST (PostDSPEQGraphHostPicture, VectorscopeOfATone)
     host.timerCallback();
     testsupport::pumpMessages (40);
 
-    const auto image = snapshot (host);
+    const auto image = widgettest::paintOver (host, ThemeColours::background);
     widgettest::saveScreenshotIn (area, image, "host_vectorscope_tone_400x300");
     const auto view = host.getViewContainer (PostDSPEQGraphHost::vectorscope).getBounds().reduced (20);
     EXPECT_GT (widgettest::countDifferentFrom (image, image.getPixelAt (view.getX(), view.getY()), view), 200);

@@ -2,6 +2,7 @@
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/ButtonTestSupport.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <cmath>
 
@@ -40,15 +41,6 @@ void playTwoTones (NEVOLimiterAudioProcessor& processor, GraphPanel& panel, doub
     testsupport::pumpMessages (40);
 }
 
-juce::Image snapshot (juce::Component& page)
-{
-    juce::Image image (juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
-    juce::Graphics g (image);
-    g.fillAll (ThemeColours::background);
-    page.paintEntireComponent (g, true);
-    return image;
-}
-
 /** Pixels in the rectangle that differ from the colour at its first pixel. */
 int inkIn (const juce::Image& image, juce::Rectangle<int> area)
 {
@@ -76,7 +68,7 @@ TEST_F (GraphPanelTest, GraphsPageWithFourTilesPlayingTwoTones)
         EXPECT_EQ (p.findTile (tile.kind)->getBounds(), tile.bounds);
 
     playTwoTones (*processor, p, 1.5);
-    const auto page = snapshot (p);
+    const auto page = widgettest::paintOver (p, ThemeColours::background);
     widgettest::saveScreenshotIn ("graph-panel", page, "graphs_page_four_tiles");
 
     // Every tile shows something in its view.
@@ -93,7 +85,7 @@ TEST_F (GraphPanelTest, GraphsPageWithFourTilesPlayingTwoTones)
         (juce::Point<int> (spectrum.getCentreX(), spectrum.getBottom() - 20) - waveform.getPosition()).toFloat();
     dragTile (waveform, { 30.0f, 14.0f }, { { 30.0f, 30.0f }, over }, false);
     ASSERT_TRUE (p.getDropIndicator().isVisible());
-    const auto dragging = snapshot (p);
+    const auto dragging = widgettest::paintOver (p, ThemeColours::background);
     widgettest::saveScreenshotIn ("graph-panel", dragging, "graphs_page_drag_in_progress");
     EXPECT_EQ (p.getDropIndicator().getHeight(), 6);
     waveform.mouseUp (graphpaneltest::mouseEvent (waveform, { 30.0f, 14.0f }, over, false));
@@ -105,7 +97,8 @@ TEST_F (GraphPanelTest, EmptyPageAndInspectorColumn)
 {
     widgettest::DefaultThemeAfterTest restoreTheme;
     auto& p = makePanel();
-    widgettest::saveScreenshotIn ("graph-panel", snapshot (p), "graphs_page_empty");
+    widgettest::saveScreenshotIn ("graph-panel", widgettest::paintOver (p, ThemeColours::background),
+                                  "graphs_page_empty");
 
     {
         graphpaneltest::seedLayout (*processor, Mode::split, { GraphKind::spectrum, GraphKind::waveform });
@@ -115,6 +108,7 @@ TEST_F (GraphPanelTest, EmptyPageAndInspectorColumn)
         holder.addAndMakeVisible (*inspector);
         inspector->setBounds (0, 0, 290, 700);
         ASSERT_EQ (inspector->getNumTiles(), 2);
-        widgettest::saveScreenshotIn ("graph-panel", snapshot (*inspector), "inspector_two_tiles");
+        widgettest::saveScreenshotIn ("graph-panel", widgettest::paintOver (*inspector, ThemeColours::background),
+                                      "inspector_two_tiles");
     }
 }
