@@ -67,6 +67,7 @@ PresetPanel::PresetPanel (juce::AudioProcessorValueTreeState& state, NEVOLimiter
 PresetPanel::~PresetPanel()
 {
     stopTimer();
+    flashRestore.stopTimer();
     isBeingDestroyed = true;
     // A scan in progress finishes first; what it posts finds the panel gone.
     if (scanPool != nullptr)

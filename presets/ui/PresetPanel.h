@@ -318,6 +318,18 @@ private:
     /** The newest list scan; an older one that finishes later is not swapped in. */
     int listGeneration = 0;
     /** Reads the preset folders off the message thread; made on the first refresh. */
+    /** Puts the list colours back a moment after a full-state load's flash. */
+    struct FlashRestore : juce::Timer
+    {
+        std::function<void()> action;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (action)
+                action();
+        }
+    };
+    FlashRestore flashRestore;
     std::unique_ptr<juce::ThreadPool> scanPool;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetPanel)

@@ -56,15 +56,14 @@ bool PresetPanel::loadFullStatePreset (const PresetInfo& entry)
     if (! result.success)
         showLoadError ("presetpanel_load_error_failed", entry.name);
 
-    juce::Timer::callAfterDelay (50,
-                                 [safe = juce::Component::SafePointer<PresetPanel> (this)]
-                                 {
-                                     if (safe == nullptr)
-                                         return;
-                                     setListTextColour (*safe, std::nullopt);
-                                     safe->toFront (true);
-                                     safe->repaint();
-                                 });
+    // Owned by the panel, so a panel closed within the delay leaves nothing behind.
+    flashRestore.action = [this]
+    {
+        setListTextColour (*this, std::nullopt);
+        toFront (true);
+        repaint();
+    };
+    flashRestore.startTimer (50);
     return result.success;
 }
 
