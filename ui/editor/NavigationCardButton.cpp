@@ -13,7 +13,10 @@ constexpr int descriptionGap = 3;
 constexpr int switchRightMargin = 8;
 constexpr float switchSymbolInset = 6.0f;
 constexpr float titleFontHeight = 14.0f;
+constexpr float tileTitleFontHeight = 12.0f;
+constexpr float minimumTitleFontHeight = 8.0f;
 constexpr float descriptionFontHeight = 12.0f;
+constexpr float minimumDescriptionFontHeight = 8.0f;
 } // namespace
 
 //==============================================================================
@@ -65,28 +68,51 @@ void NavigationCardButton::CardSurface::paintContent (juce::Graphics& g)
         g.fillRoundedRectangle (r, radius);
     }
 
-    const auto width = getWidth(), height = getHeight();
     g.setColour (ThemeColours::primaryText);
+    if (layoutMode == LayoutMode::tile)
+    {
+        drawTextFit (g, titleFit, getTitleFont(), titleBox, juce::Justification::centred);
+        return;
+    }
+
+    drawTextFit (g, titleFit, getTitleFont(), titleBox, juce::Justification::centredLeft);
+    if (! descriptionShown)
+        return;
+
+    g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 158));
+    drawTextFit (g, descriptionFit, getDescriptionFont(), descriptionBox, juce::Justification::topLeft);
+}
+
+juce::Font NavigationCardButton::CardSurface::getTitleFont() const
+{
+    return makeFont (layoutMode == LayoutMode::tile ? tileTitleFontHeight : titleFontHeight, true);
+}
+
+juce::Font NavigationCardButton::CardSurface::getDescriptionFont() { return makeFont (descriptionFontHeight); }
+
+void NavigationCardButton::CardSurface::fitTexts()
+{
+    const auto width = getWidth(), height = getHeight();
+    descriptionShown = false;
+    descriptionFit = {};
+    descriptionBox = {};
 
     if (layoutMode == LayoutMode::tile)
     {
         auto area =
-            juce::Rectangle<float> (6.0f, 3.5f, (float) juce::jmax (width - 12, 0), (float) juce::jmax (height - 7, 0));
+            juce::Rectangle<float> (4.0f, 3.5f, (float) juce::jmax (width - 8, 0), (float) juce::jmax (height - 7, 0));
         if (switchVisible || hasIcon)
-        {
-            const auto shift = juce::jmin (area.getHeight(), 27.0f);
-            area = area.withTrimmedTop (shift);
-        }
-        g.setFont (makeFont (12.0f, true));
-        g.drawFittedText (displayTitle, area.toNearestInt(), juce::Justification::centred, 1, 0.6f);
+            area = area.withTrimmedTop (juce::jmin (area.getHeight(), 27.0f));
+        titleBox = area;
+        titleFit = fitText (displayTitle, getTitleFont(), titleBox, minimumTitleFontHeight, tileTitleFontHeight,
+                            { 0.5f, tileTitleFontHeight, 0 });
         return;
     }
 
     const auto titleWidth = juce::jmax (juce::jmax (width - 2 * horizontalInset, 0) - (switchVisible ? 31 : 0), 0);
     const auto titleHeight = juce::jmin (juce::jmax (height - 2 * verticalInset, 0), titleRowHeight);
-    g.setFont (makeFont (titleFontHeight, true));
-    g.drawFittedText (displayTitle, { horizontalInset, verticalInset, titleWidth, titleHeight },
-                      juce::Justification::centredLeft, 1, 0.78f);
+    titleBox = juce::Rectangle<int> (horizontalInset, verticalInset, titleWidth, titleHeight).toFloat();
+    titleFit = fitText (displayTitle, getTitleFont(), titleBox, minimumTitleFontHeight, titleFontHeight, { 0.5f });
 
     if (layoutMode != LayoutMode::full || description.isEmpty())
         return;
@@ -95,12 +121,12 @@ void NavigationCardButton::CardSurface::paintContent (juce::Graphics& g)
     if (descriptionHeight <= 4)
         return;
 
-    g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 158));
-    g.setFont (makeFont (descriptionFontHeight));
-    g.drawFittedText (description,
-                      { horizontalInset, verticalInset + titleHeight + descriptionGap,
-                        juce::jmax (width - 2 * horizontalInset, 0), descriptionHeight },
-                      juce::Justification::topLeft, expandedVisible ? 3 : 1, 0.85f);
+    descriptionBox = juce::Rectangle<int> (horizontalInset, verticalInset + titleHeight + descriptionGap,
+                                           juce::jmax (width - 2 * horizontalInset, 0), descriptionHeight)
+                         .toFloat();
+    descriptionFit = fitText (description, getDescriptionFont(), descriptionBox, minimumDescriptionFontHeight,
+                              descriptionFontHeight, { 0.5f, descriptionFontHeight, 0 });
+    descriptionShown = descriptionFit.fits;
 }
 
 //==============================================================================
@@ -267,6 +293,7 @@ void NavigationCardButton::updateSurface()
     s.hovered = hovered;
     s.hasIcon = hasIcon;
     s.layoutMode = layoutMode;
+    s.fitTexts();
     s.repaint();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/foundation/ThemeManager.h"
+#include "ui/widgets/LabelFit.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -97,7 +98,11 @@ public:
     static constexpr int hoverPollMs = 33;
     static constexpr int switchSize = 25;
 
-    /** Paints the card: selected background, hover veil and texts. */
+    /**
+        Paints the card: selected background, hover veil and texts. The title and the description are
+        fitted to their boxes (fitText) whenever the card's texts, size or mode change: they shrink and
+        then wrap between words, and a description that cannot fit whole is left out.
+    */
     class CardSurface : public RoundedPanelBase, public Theme::ThemeRefreshable
     {
     public:
@@ -106,6 +111,17 @@ public:
         void paintContent (juce::Graphics& g) override;
         void paintSelectedBackground (juce::Graphics& g, juce::Rectangle<float> r, float radius);
         void refreshTheme() override { repaint(); }
+        /** Fits the title and the description to the boxes of the current size and mode. */
+        void fitTexts();
+
+        /** The title's and the description's fonts at their largest sizes. */
+        juce::Font getTitleFont() const;
+        static juce::Font getDescriptionFont();
+
+        TextFit titleFit, descriptionFit;
+        juce::Rectangle<float> titleBox, descriptionBox;
+        /** Whether the description is drawn (it has a box and fits it). */
+        bool descriptionShown = false;
 
         juce::String title, description, displayTitle;
         bool expandedVisible = false, switchVisible = true, hovered = false, hasIcon = false;

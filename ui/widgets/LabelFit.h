@@ -2,45 +2,58 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** How an upper-case caption fits its box: the bold font size and one or two lines. */
-struct LabelFit
+/** A text fitted to a box: the font height it is drawn at and its lines, top to bottom. */
+struct TextFit
 {
-    float fontSize = 0.0f;
-    bool twoLines = false;
-    juce::String firstLine;
-    juce::String secondLine;
+    float fontHeight = 0.0f;
+    juce::StringArray lines;
+    /** False when even the smallest size leaves a word wider than the box or the lines taller than it. */
+    bool fits = false;
+
+    juce::String getJoinedLines() const { return lines.joinIntoString ("\n"); }
 };
 
-/** The sizes a caption fit tries, before the container's text scale. */
-struct LabelFitParameters
+/** How fitText walks its sizes. */
+struct TextFitOptions
 {
-    float start;        // first one-line size
-    float oneLineFloor; // smallest one-line size, and the first two-line size
-    float oneLineStep;
-    float twoLineFloor;
-    float twoLineStep;
+    /** The sizes tried: the largest, then down by this step to the smallest. */
+    float step = 1.0f;
+    /** Lines may wrap at sizes at or below this one (0: only at the smallest size). */
+    float wrapFrom = 0.0f;
+    /** At most this many lines (0: as many as the box height holds). */
+    int maximumLines = 0;
 };
-
-/** The labelled toggle's sizes: 16 down to 12 by 1 on one line, then 12 down to 6 by 0.25 on two. */
-inline constexpr LabelFitParameters toggleLabelFitParameters { 16.0f, 12.0f, 1.0f, 6.0f, 0.25f };
-/** The knob title's sizes: 14 down to 11 by 0.5 on one line, then 11 down to 8 by 0.25 on two. */
-inline constexpr LabelFitParameters knobLabelFitParameters { 14.0f, 11.0f, 0.5f, 8.0f, 0.25f };
 
 /**
-    Fits the text in bold fonts of shrinking size: one line while the size stays at or above the one-line
-    floor, else two lines of at most nine characters each (split by splitCaptionLines). Widths are the
-    bundled bold face's, rounded up to whole pixels. Message thread (measures text).
+    Fits a text in a box with the given font's face: from the largest height down to the smallest, the
+    first size at which the whole text fits on one line, or, at sizes not above wrapFrom, wraps into
+    lines that each fit the width and together the height. Lines break only at spaces (which are
+    dropped), after a hyphen between letters or digits, and between characters of Japanese and other
+    CJK text (not before closing marks, small kana or the long vowel mark, not after opening marks);
+    a word is never split. Spaces and hyphens are used first, then CJK breaks before a word of another
+    script or after a mark, and only then any CJK break. When nothing fits, the result holds the smallest size, its
+   wrapped lines (the longest word left whole) and fits == false. Widths are Font::getStringWidthFloat's. Message thread
+   (measures text).
 */
-LabelFit computeLabelFit (const juce::String& text, float maxWidth, float maxHeight,
-                          const LabelFitParameters& parameters, float textScale);
+TextFit fitText (const juce::String& text, const juce::Font& font, juce::Rectangle<float> box, float minimumHeight,
+                 float maximumHeight, const TextFitOptions& options = {});
+
+/**
+    The text cut into lines at the allowed breaks (the best kind that fits, as fitText), each line as
+    long as fits the width with that font; a piece between two breaks wider than the width gets a line
+    of its own.
+*/
+juce::StringArray wrapTextLines (const juce::String& text, const juce::Font& font, float width);
+
+/** True when no line of the text break inside a word: every line boundary is an allowed break of the text. */
+bool breaksOnlyAtAllowedPlaces (const juce::String& text, const juce::StringArray& lines);
+
+/** Sets a label's font to the fit's height and its text to the fit's lines. */
+void applyTextFit (juce::Label& label, const TextFit& fit, const juce::Font& font);
+
+/** Draws the fit's lines at its height, the block placed in the area by the justification. */
+void drawTextFit (juce::Graphics& g, const TextFit& fit, const juce::Font& font, juce::Rectangle<float> area,
+                  juce::Justification justification);
 
 /** The even size from largest down to 8 that a fitted size snaps to: the largest one at most 1 above it, else 8. */
 float snapLabelFontSize (float fitted, float largest);
-
-/**
-    Splits a caption into two lines, counting code points: up to nine characters are cut in the middle;
-    longer texts are split into words at single spaces, filling each line up to nine characters and
-    dropping every word from the first one that fits neither; a first word longer than nine characters
-    is cut hard after its ninth.
-*/
-void splitCaptionLines (const juce::String& text, juce::String& firstLine, juce::String& secondLine);

@@ -46,6 +46,7 @@ void RotaryKnobContainer::setupTitleLabel()
     titleLabel.setBufferedToImage (true);
     titleLabel.setFont (makeFont (14.0f, true));
     titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setBorderSize ({ 0, titleInset, 0, titleInset });
     titleLabel.setEditable (false, false, false);
     applyLabelColours();
     syncTitleColour();
@@ -185,9 +186,11 @@ void RotaryKnobContainer::applyTypedValue()
     updateValueLabel();
 }
 
-LabelFit RotaryKnobContainer::computeLabelFit (const juce::String& text, float maxWidth, float maxHeight) const
+TextFit RotaryKnobContainer::fitTitle (const juce::String& text, juce::Rectangle<float> box) const
 {
-    return ::computeLabelFit (text, maxWidth, maxHeight, knobLabelFitParameters, textScale);
+    const auto largest = snapFontSize (14.0f * textScale);
+    const auto wrapFrom = juce::jmin (largest, snapFontSize (12.0f * textScale));
+    return fitText (text, makeFont (largest, true), box, 8.0f, largest, { 2.0f, wrapFrom, 0 });
 }
 
 float RotaryKnobContainer::snapFontSize (float fitted) { return snapLabelFontSize (fitted, 14.0f); }
@@ -214,27 +217,11 @@ void RotaryKnobContainer::resized()
 
 void RotaryKnobContainer::fitTitleText()
 {
-    const auto bounds = titleLabel.getBounds();
-    if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0 || titleText.isEmpty())
+    const auto box = titleLabel.getBorderSize().subtractedFrom (titleLabel.getLocalBounds()).toFloat();
+    if (box.getWidth() <= 0.0f || box.getHeight() <= 0.0f || titleText.isEmpty())
         return;
 
-    const auto fit = computeLabelFit (titleText, (float) bounds.getWidth(), 2.0f * (float) bounds.getHeight());
-    const auto font = makeFont (snapFontSize (fit.fontSize), true);
-    titleLabel.setFont (font);
-    titleLabel.setJustificationType (juce::Justification::centred);
-
-    if (fit.twoLines)
-    {
-        titleLabel.setText (fit.firstLine + "\n" + fit.secondLine, juce::dontSendNotification);
-        titleLabel.setBounds (bounds.getX(), bounds.getY(), bounds.getWidth(),
-                              juce::jmax ((int) (font.getHeight() * 2.2f), bounds.getHeight()));
-    }
-    else
-    {
-        titleLabel.setText (fit.firstLine, juce::dontSendNotification);
-        const auto y1 = juce::jmin (getHeight(), knobSize + 5);
-        titleLabel.setBounds (0, y1, getWidth(), juce::jmin (getHeight() - y1, titleHeight));
-    }
+    applyTextFit (titleLabel, fitTitle (titleText, box), makeFont (14.0f, true));
 }
 
 void RotaryKnobContainer::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width,

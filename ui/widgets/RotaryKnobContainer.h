@@ -9,8 +9,9 @@
 
 /**
     The editor's knob: a rotary slider drawn as a thick arc with a pointer dot, the value printed in its
-    centre (click it to type a value) and an upper-case title below that fits itself on one or two
-    lines. The owner sets the range and attaches the public slider. Message thread only.
+    centre (click it to type a value) and an upper-case title below that fits itself (fitText),
+    shrinking and then wrapping between words. The owner sets the range and attaches the public slider. Message thread
+   only.
 */
 class RotaryKnobContainer : public juce::Component,
                             public juce::SettableTooltipClient,
@@ -49,12 +50,19 @@ public:
     /** The value text: the given decimals, or with none the nearest integer (halves away from zero). */
     juce::String formatValue (double value) const;
 
-    /** The fit of the title with the knob's sizes and text scale. */
-    LabelFit computeLabelFit (const juce::String& text, float maxWidth, float maxHeight) const;
+    /**
+        The fit of a title in a box with the knob's sizes and text scale: 14 by 2 down to 8, wrapping
+        at spaces and hyphens from 12 down.
+    */
+    TextFit fitTitle (const juce::String& text, juce::Rectangle<float> box) const;
     /** The drawn title size for a fitted one: 14, 12, 10 or 8. */
     static float snapFontSize (float fitted);
+    /** The space between the title's area and its text. */
+    static constexpr int titleInset = 2;
 
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
+    /** The title as set, upper-cased and on one line. */
+    const juce::String& getTitleText() const noexcept { return titleText; }
     juce::Label& getValueLabel() noexcept { return valueLabel; }
     RotaryKnobLookAndFeel& getKnobLookAndFeel() noexcept { return *knobLookAndFeel; }
 

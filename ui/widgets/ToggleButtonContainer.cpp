@@ -21,6 +21,7 @@ void ToggleButtonContainer::setupLabel()
 {
     label.setFont (makeFont (16.0f, true));
     label.setJustificationType (juce::Justification::centred);
+    label.setBorderSize ({ 0, captionInset, 0, captionInset });
     label.setEditable (false, false, false);
     refreshColours();
 }
@@ -109,33 +110,21 @@ juce::Justification ToggleButtonContainer::justificationForStyle() const
     return juce::Justification::centred;
 }
 
-LabelFit ToggleButtonContainer::computeLabelFit (const juce::String& text, float maxWidth, float maxHeight) const
+TextFit ToggleButtonContainer::fitCaption (const juce::String& text, juce::Rectangle<float> box) const
 {
-    return ::computeLabelFit (text, maxWidth, maxHeight, toggleLabelFitParameters, textScale);
+    const auto largest = snapFontSize (16.0f * textScale);
+    const auto wrapFrom = juce::jmin (largest, snapFontSize (12.0f * textScale));
+    return fitText (text, makeFont (largest, true), box, 8.0f, largest, { 2.0f, wrapFrom, 0 });
 }
 
 float ToggleButtonContainer::snapFontSize (float fitted) { return snapLabelFontSize (fitted, 16.0f); }
 
 void ToggleButtonContainer::fitLabelText()
 {
-    const auto bounds = label.getBounds();
-    if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0 || labelText.isEmpty())
+    const auto box = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
+    if (box.getWidth() <= 0.0f || box.getHeight() <= 0.0f || labelText.isEmpty())
         return;
 
-    const auto fit = computeLabelFit (labelText, (float) bounds.getWidth(), 2.0f * (float) bounds.getHeight());
-    const auto font = makeFont (snapFontSize (fit.fontSize), true);
-    label.setFont (font);
-
-    if (fit.twoLines)
-    {
-        label.setText (fit.firstLine + "\n" + fit.secondLine, juce::dontSendNotification);
-        const auto f = font.getHeight();
-        const auto top = (layoutStyle == 4 || layoutStyle == 8) ? bounds.getY() + 1 : bounds.getY() - (int) (f * 0.6f);
-        label.setBounds (bounds.getX(), top, bounds.getWidth(), (int) (f * 2.2f));
-    }
-    else
-    {
-        label.setText (fit.firstLine, juce::dontSendNotification);
-    }
+    applyTextFit (label, fitCaption (labelText, box), makeFont (16.0f, true));
     label.setJustificationType (justificationForStyle());
 }

@@ -7,9 +7,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    A round icon toggle beside a short upper-case caption that fits itself to its space: it shrinks its
-    bold font in steps and, when one line is not enough, breaks into two lines of at most nine
-    characters. The owner attaches and reads the public toggle. Message thread only.
+    A round icon toggle beside a short upper-case caption that fits itself to its space (fitText): its
+    bold font shrinks from 16 by 2 down to 8, and from 12 down the caption may also wrap at spaces and
+    hyphens, never inside a word. The owner attaches and reads the public toggle. Message thread only.
 */
 class ToggleButtonContainer : public juce::Component,
                               public juce::SettableTooltipClient,
@@ -36,12 +36,16 @@ public:
     void paint (juce::Graphics&) override {}
     void resized() override;
 
-    /** The fit of a caption with the toggle's sizes and text scale. */
-    LabelFit computeLabelFit (const juce::String& text, float maxWidth, float maxHeight) const;
+    /** The fit of a caption in a box with the toggle's sizes and text scale. */
+    TextFit fitCaption (const juce::String& text, juce::Rectangle<float> box) const;
     /** The drawn caption size for a fitted one: 16, 14, 12, 10 or 8. */
     static float snapFontSize (float fitted);
+    /** The space between the caption's area and its text. */
+    static constexpr int captionInset = 2;
 
     juce::Label& getLabel() noexcept { return label; }
+    /** The caption as set, upper-cased and on one line. */
+    const juce::String& getCaptionText() const noexcept { return labelText; }
 
 private:
     void setupLabel();

@@ -131,24 +131,34 @@ TEST (RotaryKnobContainer, TitleFitSnapsAndBreaks)
     EXPECT_FLOAT_EQ (RotaryKnobContainer::snapFontSize (9.0f), 10.0f);
     EXPECT_FLOAT_EQ (RotaryKnobContainer::snapFontSize (8.9f), 8.0f);
 
-    // Wide enough at 12.5: drawn at 12 on one line.
+    // Wide enough at 12 (with the title's insets): drawn at 12 on one line.
     RotaryKnobContainer knob ("Regulate");
-    knob.setBounds (0, 0, (int) boldTextWidth ("REGULATE", 12.5f), 125);
+    const auto insets = 2 * RotaryKnobContainer::titleInset;
+    knob.setBounds (0, 0, insets + (int) boldTextWidth ("REGULATE", 12.0f), 125);
     EXPECT_EQ (knob.getTitleLabel().getText(), "REGULATE");
+    EXPECT_EQ (knob.getTitleText(), "REGULATE");
     EXPECT_FLOAT_EQ (knob.getTitleLabel().getFont().getHeight(), 12.0f);
 
-    // Too narrow for 11: two lines, the area growing to 2.2 times the font.
-    knob.setBounds (0, 0, (int) boldTextWidth ("REGULATE", 11.0f) - 1, 125);
-    EXPECT_EQ (knob.getTitleLabel().getText(), "REGU\nLATE");
-    const auto f = knob.getTitleLabel().getFont().getHeight();
-    EXPECT_EQ (knob.getTitleLabel().getHeight(), juce::jmax ((int) (f * 2.2f), 20));
-    EXPECT_EQ (knob.getTitleLabel().getY(), 105);
+    // Too narrow for 12: the word shrinks to 10 rather than splitting, in the title's own area.
+    const auto narrow = insets + (int) boldTextWidth ("REGULATE", 12.0f) - 1;
+    knob.setBounds (0, 0, narrow, 125);
+    EXPECT_EQ (knob.getTitleLabel().getText(), "REGULATE");
+    EXPECT_FLOAT_EQ (knob.getTitleLabel().getFont().getHeight(), 10.0f);
+    EXPECT_EQ (knob.getTitleLabel().getBounds(), juce::Rectangle<int> (0, 105, narrow, 20));
+
+    // Two words wrap between them at 10 (two lines of 12 are taller than the 20 pixels).
+    knob.setLabelText ("High shelf");
+    const auto twoWords = insets + (int) boldTextWidth ("HIGH SHELF", 10.0f) - 1;
+    knob.setBounds (0, 0, twoWords, 125);
+    EXPECT_EQ (knob.getTitleLabel().getText(), "HIGH\nSHELF");
+    EXPECT_FLOAT_EQ (knob.getTitleLabel().getFont().getHeight(), 10.0f);
+    EXPECT_EQ (knob.getTitleLabel().getBounds(), juce::Rectangle<int> (0, 105, twoWords, 20));
 
     // Wider again returns to one line; narrow again gives the same two lines.
     knob.setBounds (0, 0, 200, 125);
-    EXPECT_EQ (knob.getTitleLabel().getText(), "REGULATE");
-    knob.setBounds (0, 0, (int) boldTextWidth ("REGULATE", 11.0f) - 1, 125);
-    EXPECT_EQ (knob.getTitleLabel().getText(), "REGU\nLATE");
+    EXPECT_EQ (knob.getTitleLabel().getText(), "HIGH SHELF");
+    knob.setBounds (0, 0, twoWords, 125);
+    EXPECT_EQ (knob.getTitleLabel().getText(), "HIGH\nSHELF");
 
     // With a text scale of 0.3 every snapped size is still at least 8.
     knob.setTextScale (0.3f);

@@ -32,36 +32,44 @@ TEST (ToggleButtonContainer, CaptionFitsItsWidth)
     ScopedInterfaceFonts fonts;
     ToggleButtonContainer toggle ("Regulate");
     EXPECT_EQ (toggle.getLabel().getText(), "REGULATE");
+    EXPECT_EQ (toggle.getCaptionText(), "REGULATE");
 
-    // A caption exactly as wide as the text at 15 is drawn at 16 on one line.
-    toggle.setBounds (0, 0, 30 + (int) boldWidth ("REGULATE", 15.0f), 40);
+    // The caption's area is the container less the toggle's 30 pixels, its text that less the insets.
+    const auto frame = 30 + 2 * ToggleButtonContainer::captionInset;
+    toggle.setBounds (0, 0, frame + (int) boldWidth ("REGULATE", 16.0f), 40);
     EXPECT_EQ (toggle.getLabel().getText(), "REGULATE");
     EXPECT_FLOAT_EQ (toggle.getLabel().getFont().getHeight(), 16.0f);
     EXPECT_EQ (toggle.toggle.getBounds(), juce::Rectangle<int> (2, 7, 25, 25));
 
-    toggle.setBounds (0, 0, 30 + (int) boldWidth ("REGULATE", 13.0f), 40);
+    // A drawn size is never wider than the area: 15 fits, so 14 is drawn.
+    toggle.setBounds (0, 0, frame + (int) boldWidth ("REGULATE", 15.0f), 40);
     EXPECT_FLOAT_EQ (toggle.getLabel().getFont().getHeight(), 14.0f);
 
-    // Too narrow for 12: two lines, top raised by 0.6 f for the default style.
-    const auto narrow = 30 + (int) boldWidth ("REGULATE", 12.0f) - 1;
+    // Too narrow for 12: one word shrinks to 10 rather than splitting; the caption keeps its area.
+    const auto narrow = frame + (int) boldWidth ("REGULATE", 12.0f) - 1;
     toggle.setBounds (0, 0, narrow, 40);
-    EXPECT_EQ (toggle.getLabel().getText(), "REGU\nLATE");
-    const auto f = toggle.getLabel().getFont().getHeight();
-    EXPECT_EQ (toggle.getLabel().getBounds(),
-               juce::Rectangle<int> (30, -(int) (f * 0.6f), narrow - 30, (int) (f * 2.2f)));
-
-    // Wider and back: the same two lines.
-    toggle.setBounds (0, 0, 400, 40);
     EXPECT_EQ (toggle.getLabel().getText(), "REGULATE");
-    toggle.setBounds (0, 0, narrow, 40);
-    EXPECT_EQ (toggle.getLabel().getText(), "REGU\nLATE");
+    EXPECT_FLOAT_EQ (toggle.getLabel().getFont().getHeight(), 10.0f);
+    EXPECT_EQ (toggle.getLabel().getBounds(), juce::Rectangle<int> (30, 0, narrow - 30, 40));
 
-    // Style 8 (the crossfeed panel): right-aligned, top one pixel down; style 4 puts the toggle right.
+    // Two words wrap between them at 12, and back to one line when wide.
+    toggle.setLabelText ("Filter enable");
+    const auto twoWords = frame + (int) boldWidth ("FILTER ENABLE", 12.0f) - 1;
+    toggle.setBounds (0, 0, twoWords, 40);
+    EXPECT_EQ (toggle.getLabel().getText(), "FILTER\nENABLE");
+    EXPECT_FLOAT_EQ (toggle.getLabel().getFont().getHeight(), 12.0f);
+    EXPECT_EQ (toggle.getLabel().getBounds(), juce::Rectangle<int> (30, 0, twoWords - 30, 40));
+    toggle.setBounds (0, 0, 400, 40);
+    EXPECT_EQ (toggle.getLabel().getText(), "FILTER ENABLE");
+    toggle.setBounds (0, 0, twoWords, 40);
+    EXPECT_EQ (toggle.getLabel().getText(), "FILTER\nENABLE");
+
+    // Style 8 (the crossfeed panel): right-aligned in the same area; style 4 puts the toggle right.
     toggle.setLayoutStyle (8);
-    EXPECT_EQ (toggle.getLabel().getY(), 1);
+    EXPECT_EQ (toggle.getLabel().getY(), 0);
     EXPECT_EQ (toggle.getLabel().getJustificationType(), juce::Justification (juce::Justification::centredRight));
     toggle.setLayoutStyle (4);
-    EXPECT_EQ (toggle.toggle.getX(), narrow - 28);
+    EXPECT_EQ (toggle.toggle.getX(), twoWords - 28);
     EXPECT_EQ (toggle.getLabel().getX(), 0);
     EXPECT_EQ (toggle.getLabel().getJustificationType(), juce::Justification (juce::Justification::centredLeft));
 }
