@@ -173,9 +173,27 @@ void HorizontalButton::drawButtonContent (juce::Graphics& g, juce::Rectangle<flo
     else
         g.setColour (on && selectionFillDisabled ? accentPrimaryV17 : textOnThemeCopyV19);
 
-    g.setFont (makeFont (fontHeight, true));
-    g.drawText (getButtonText(), area.toNearestInt(), juce::Justification::centred, true);
+    drawTextFit (g, fitCaption (area), makeFont (fontHeight, true), getCaptionBox (area), juce::Justification::centred);
 
     if (layered)
         g.endTransparencyLayer();
+}
+
+juce::Rectangle<float> HorizontalButton::getCaptionBox (juce::Rectangle<float> area)
+{
+    return area.reduced (juce::jmin (area.getHeight() * 0.25f, area.getWidth() * 0.1f), 1.0f);
+}
+
+const TextFit& HorizontalButton::fitCaption (juce::Rectangle<float> area)
+{
+    const auto box = getCaptionBox (area);
+    const auto text = getButtonText();
+    if (text != fitted.text || box != fitted.box || fontHeight != fitted.fontHeight || fitted.fit.lines.isEmpty())
+    {
+        const auto smallest = juce::jmin (8.0f, fontHeight);
+        fitted = { text, box, fontHeight,
+                   fitText (text, makeFont (fontHeight, true), box, smallest, fontHeight,
+                            { 0.5f, juce::jmax (smallest, fontHeight * 0.75f), 0 }) };
+    }
+    return fitted.fit;
 }

@@ -2,13 +2,16 @@
 
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/ButtonPulse.h"
+#include "ui/widgets/LabelFit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
     The pill-shaped text toggle of the editor: a caption per state, a gradient outline, an accent fill
     when on and a tint under the mouse. Owners may turn off the selection fill, use the flat look, make
-    it a tab with an accent bar (underline mode) or let it pulse. Message thread only.
+    it a tab with an accent bar (underline mode) or let it pulse. A caption too long for the pill shrinks
+    from the font height down to 8 and wraps between words (fitText), clear of the rounded ends.
+    Message thread only.
 */
 class HorizontalButton : public juce::Button, public Theme::ThemeRefreshable, public juce::Timer
 {
@@ -41,6 +44,11 @@ public:
     void drawButtonContent (juce::Graphics& g, juce::Rectangle<float> area, bool highlighted, bool down);
     void timerCallback() override;
 
+    /** The caption's box inside a content area: clear of the rounded ends. */
+    static juce::Rectangle<float> getCaptionBox (juce::Rectangle<float> area);
+    /** The caption as fitted to a content area (kept until the text, area or font height change). */
+    const TextFit& fitCaption (juce::Rectangle<float> area);
+
 private:
     bool underlineIndicator = false;
     juce::String onText, offText;
@@ -49,6 +57,14 @@ private:
     bool flatStyle = false;
     bool filledStyle = false;
     ButtonPulse pulse;
+
+    struct FittedCaption
+    {
+        juce::String text;
+        juce::Rectangle<float> box;
+        float fontHeight = 0.0f;
+        TextFit fit;
+    } fitted;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HorizontalButton)
 };

@@ -1,10 +1,13 @@
 #include "EditorTestSupport.h"
 #include "ScreenshotSupport.h"
+#include "presets/ui/PresetPanel.h"
+#include "ui/SlideTestSupport.h"
 #include "ui/editor/NavigationPanel.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/panels/CrossfeedPanel.h"
+#include "ui/panels/LibraryPanel.h"
 #include "ui/widgets/CaptionFitCheck.h"
 
 // The captions of the crossfeed page and the navigation rail in every interface language: shrunk, then
@@ -29,6 +32,7 @@ struct EditorFixture
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         processor = editortest::makeProcessorWith();
         editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->parameters);
+        editor->setSlideClock (clock.clock());
         parent.setSize (width, height);
         parent.addAndMakeVisible (*editor);
         editor->setBounds (parent.getLocalBounds());
@@ -49,7 +53,23 @@ struct EditorFixture
         testsupport::pumpMessages (20);
     }
 
+    /** Opens the library drawer on its preset page and runs its slide to the end. */
+    PresetPanel* openPresetBrowser()
+    {
+        editor->openLibraryPresetsPage();
+        auto* library = editor->getLibraryPanel();
+        for (auto ms : { 0, 300, 300 })
+        {
+            clock.advance (ms);
+            if (library != nullptr && library->isAnimating())
+                library->advanceAnimation();
+        }
+        testsupport::pumpMessages (20);
+        return dynamic_cast<PresetPanel*> (editor->getLibraryPresetsPage());
+    }
+
     ScopedInterfaceFonts fonts;
+    slidetest::ManualClock clock;
     juce::Component parent;
     std::unique_ptr<NEVOLimiterAudioProcessor> processor;
     std::unique_ptr<NEVOLimiterAudioProcessorEditorV2> editor;
@@ -71,6 +91,17 @@ void expectCrossfeedCaptionsWhole (CrossfeedPanel& panel)
         EXPECT_TRUE (captionfitcheck::labelShowsWhole (toggle->getLabel(), toggle->getCaptionText()))
             << toggle->getCaptionText();
     }
+}
+
+/** A pill button's caption fits the pill clear of its rounded ends. */
+void expectPillCaptionWhole (HorizontalButton& pill)
+{
+    const auto area = pill.getLocalBounds().toFloat();
+    const auto box = HorizontalButton::getCaptionBox (area);
+    EXPECT_TRUE (captionfitcheck::fitHolds (pill.fitCaption (area), pill.getButtonText(),
+                                            makeFont (pill.getFontHeight(), true), box))
+        << pill.getButtonText();
+    EXPECT_TRUE (area.contains (box));
 }
 
 /** The shown cards' titles, and the descriptions of full cards, fit their boxes whole. */
@@ -112,6 +143,28 @@ TEST (LanguageFit, CrossfeedCaptionsShowWholeInEveryLanguage)
         SCOPED_TRACE (language.code);
         f.setLanguage (language);
         expectCrossfeedCaptionsWhole (*panel);
+    }
+}
+
+TEST (LanguageFit, PillCaptionsShowWholeInEveryLanguage)
+{
+    EditorFixture f;
+    auto* panel = f.editor->getCrossfeedPanel();
+    ASSERT_NE (panel, nullptr);
+    auto* browser = f.openPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (browser->isVisible());
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE (language.code);
+        f.setLanguage (language);
+        for (auto* pill : { &panel->getApproachButton(), &panel->getWarpButton() })
+            expectPillCaptionWhole (*pill);
+        for (auto* pill : { &browser->getLoadButton(), &browser->getOpenButton(), &browser->getCloseButton(),
+                            &browser->getSaveButton(), &browser->getResaveButton(), &browser->getDeleteButton(),
+                            &browser->getFilterButton(), &browser->getAllButton(), &browser->getFactoryButton(),
+                            &browser->getUserButton() })
+            expectPillCaptionWhole (*pill);
     }
 }
 
