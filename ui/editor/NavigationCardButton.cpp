@@ -288,7 +288,6 @@ void NavigationCardButton::updateSurface()
         s.displayTitle = toUpperCaseCaption (title);
     s.title = title;
     s.description = description;
-    s.expandedVisible = expandOnHover && expanded && collapsedHeight < getHeight();
     s.switchVisible = switchVisible;
     s.hovered = hovered;
     s.hasIcon = hasIcon;

@@ -124,7 +124,7 @@ public:
         bool descriptionShown = false;
 
         juce::String title, description, displayTitle;
-        bool expandedVisible = false, switchVisible = true, hovered = false, hasIcon = false;
+        bool switchVisible = true, hovered = false, hasIcon = false;
         LayoutMode layoutMode = LayoutMode::full;
 
     private:
