@@ -1,5 +1,7 @@
 #include "standalone/AsyncAlertSlot.h"
 
+#include "ui/foundation/LocaleManager.h"
+
 AsyncAlertSlot::AsyncAlertSlot() = default;
 
 AsyncAlertSlot::~AsyncAlertSlot() { close(); }
@@ -11,7 +13,7 @@ void AsyncAlertSlot::showWarning (const juce::String& title, const juce::String&
 
     auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
     std::unique_ptr<juce::AlertWindow> window (lookAndFeel.createAlertWindow (
-        title, message, juce::translate ("OK"), {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
+        title, message, tr ("customnotificationdialog_ok"), {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
     if (window == nullptr)
         return;
 

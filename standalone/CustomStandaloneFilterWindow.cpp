@@ -2,6 +2,7 @@
 
 #include "platform/WindowFrame.h"
 #include "standalone/WindowPlacement.h"
+#include "ui/foundation/LocaleManager.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
                                                             std::function<void()> quit)
     : juce::DocumentWindow (title, backgroundColour,
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
-      optionsButton ("Options"), requestQuit (std::move (quit))
+      optionsButton (tr ("standalone_options_button")), requestQuit (std::move (quit))
 {
     if (! requestQuit)
         requestQuit = [] { juce::JUCEApplicationBase::quit(); };
@@ -239,12 +240,12 @@ void CustomStandaloneFilterWindow::createEditorComp()
 juce::PopupMenu CustomStandaloneFilterWindow::createOptionsMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (audioSettingsItem, juce::translate ("Audio/MIDI Settings..."));
+    menu.addItem (audioSettingsItem, tr ("standalone_menu_audio_settings"));
     menu.addSeparator();
-    menu.addItem (saveStateItem, juce::translate ("Save current state..."));
-    menu.addItem (loadStateItem, juce::translate ("Load a saved state..."));
+    menu.addItem (saveStateItem, tr ("standalone_menu_save_state"));
+    menu.addItem (loadStateItem, tr ("standalone_menu_load_state"));
     menu.addSeparator();
-    menu.addItem (resetStateItem, juce::translate ("Reset to default state"));
+    menu.addItem (resetStateItem, tr ("standalone_menu_reset_state"));
     return menu;
 }
 
@@ -299,8 +300,7 @@ void CustomStandaloneFilterWindow::closeButtonPressed()
     // One alert per run; the program quits when the user has read it.
     saveFailureReported = true;
     pluginHolder->getMessageBox().showWarning (
-        juce::translate ("Error whilst saving"),
-        juce::translate ("The program's state could not be written to") + "\n" + file.getFullPathName() + "\n" +
-            juce::translate ("Your latest settings will not be restored at the next start."),
+        tr ("standalone_save_error_title"),
+        tr ("standalone_state_not_written_message").replace ("{path}", file.getFullPathName()),
         [quit = requestQuit] { quit(); });
 }

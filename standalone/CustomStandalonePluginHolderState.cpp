@@ -1,6 +1,7 @@
 #include "standalone/CustomStandalonePluginHolder.h"
 
 #include "core/CheckedFile.h"
+#include "ui/foundation/LocaleManager.h"
 
 StateSaveResult CustomStandalonePluginHolder::savePluginState()
 {
@@ -58,7 +59,7 @@ juce::String CustomStandalonePluginHolder::getFilePatternForSuffix (const juce::
 
 void CustomStandalonePluginHolder::askUserToSaveState (const juce::String& fileSuffix)
 {
-    stateFileChooser = std::make_unique<juce::FileChooser> (juce::translate ("Save current state"), getLastFile(),
+    stateFileChooser = std::make_unique<juce::FileChooser> (tr ("standalone_save_state_title"), getLastFile(),
                                                             getFilePatternForSuffix (fileSuffix));
     stateFileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                                        juce::FileBrowserComponent::warnAboutOverwriting,
@@ -67,7 +68,7 @@ void CustomStandalonePluginHolder::askUserToSaveState (const juce::String& fileS
 
 void CustomStandalonePluginHolder::askUserToLoadState (const juce::String& fileSuffix)
 {
-    stateFileChooser = std::make_unique<juce::FileChooser> (juce::translate ("Load a saved state"), getLastFile(),
+    stateFileChooser = std::make_unique<juce::FileChooser> (tr ("standalone_load_state_title"), getLastFile(),
                                                             getFilePatternForSuffix (fileSuffix));
     stateFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                    [this] (const juce::FileChooser& chooser) { loadStateFromChosenFile (chooser); });
@@ -100,8 +101,7 @@ bool CustomStandalonePluginHolder::saveStateToFile (const juce::File& file)
     if (stateFiles->replaceFileContent (file, state.getData(), state.getSize()))
         return true;
 
-    messageBox.showWarning (juce::translate ("Error whilst saving"),
-                            juce::translate ("Couldn't write to the specified file!"));
+    messageBox.showWarning (tr ("standalone_save_error_title"), tr ("standalone_write_error_message"));
     return false;
 }
 
@@ -114,7 +114,6 @@ bool CustomStandalonePluginHolder::loadStateFromFile (const juce::File& file)
         return true;
     }
 
-    messageBox.showWarning (juce::translate ("Error whilst loading"),
-                            juce::translate ("Couldn't read from the specified file!"));
+    messageBox.showWarning (tr ("standalone_load_error_title"), tr ("standalone_read_error_message"));
     return false;
 }

@@ -1,5 +1,7 @@
 #include "standalone/HolderSettingsComponent.h"
 
+#include "ui/foundation/LocaleManager.h"
+
 namespace
 {
 constexpr int dialogWidth = 500;
@@ -20,7 +22,7 @@ CustomStandalonePluginHolder::SettingsComponent::SettingsComponent (CustomStanda
                                                                     int maxAudioOutputChannels)
     : owner (holder), deviceSelector (manager, 0, maxAudioInputChannels, 0, maxAudioOutputChannels, true,
                                       holder.processor != nullptr && holder.processor->producesMidi(), true, false),
-      shouldMuteLabel ("Feedback Loop:", "Feedback Loop:"), shouldMuteButton ("Mute audio input")
+      shouldMuteLabel ({}, tr ("standalone_feedback_loop_label")), shouldMuteButton (tr ("mute_audio_input"))
 {
     setOpaque (true);
 
@@ -67,7 +69,7 @@ void CustomStandalonePluginHolder::showAudioSettingsDialog()
     content->setSize (dialogWidth, dialogHeight);
 
     juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = juce::translate ("Audio/MIDI Settings");
+    options.dialogTitle = tr ("standalone_audio_settings_title");
     options.dialogBackgroundColour = content->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
     options.content.setOwned (content.release());
     options.escapeKeyTriggersCloseButton = true;

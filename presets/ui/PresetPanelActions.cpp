@@ -73,7 +73,8 @@ void PresetPanel::showSavePresetDialog()
             auto holder = std::make_shared<const CustomPresetSaveDialog*> (nullptr);
             auto release = panel.makeSlotRelease (&PresetPanel::saveDialog, holder);
             panel.saveDialog = showCustomPresetSaveDialog (
-                panel.dialogLayer, "Save Preset", "My Preset", panel.saveDialogTypeCode(), {},
+                panel.dialogLayer, tr ("presetdialog_save_title"), tr ("presetdialog_default_preset_name"),
+                panel.saveDialogTypeCode(), {},
                 [safe, release] (const juce::String& name, const juce::String& code, const juce::String& description,
                                  bool useColumn1)
                 {

@@ -23,7 +23,7 @@ struct DisplayName
 
 // clang-format off
 const DisplayName displayNames[] = {
-    { "CROSSFEED", { "Crossfeed Preset", "Пресет Crossfeed", "Crossfeedプリセット", "Preset de Crossfeed", "Crossfeed-Preset", "Preset de Crossfeed", "Preset Crossfeed" } },
+    { "CROSSFEED", { "Crossfeed Preset", "Пресет кроссфида", "クロスフィードプリセット", "Predefinição de crossfeed", "Crossfeed-Preset", "Preajuste de crossfeed", "Préréglage de crossfeed" } },
     { "GRAPHS_FULL", { "Graphs · Full Panel", "Графики · Полная панель", "グラフ · フルパネル", "Gráficos · Painel completo", "Graphen · Vollbild-Panel", "Gráficos · Panel completo", "Graphes · Panneau complet" } },
     { "GRAPHS_SPLIT", { "Graphs · Split Panel", "Графики · Панель Split", "グラフ · スプリットパネル", "Gráficos · Painel Split", "Graphen · Split-Panel", "Gráficos · Panel Split", "Graphes · Panneau Split" } },
     { "COLOR", { "Colour Theme", "Цветовая тема", "カラーテーマ", "Tema de cor", "Farbschema", "Tema de color", "Thème de couleur" } },
@@ -218,6 +218,11 @@ juce::String PresetPanel::presetGroupDisplayName (const juce::String& group) con
     return LocaleManager::getInstance().translate ("presetpanel_filter_group_" + group.toLowerCase());
 }
 
+juce::String PresetPanel::presetGroupTitle (const juce::String& group)
+{
+    return LocaleManager::getInstance().translate ("presetpanel_group_" + group.toLowerCase());
+}
+
 juce::PopupMenu PresetPanel::buildCategoryFilterMenu (const juce::StringArray& codes)
 {
     auto& locale = LocaleManager::getInstance();
@@ -318,7 +323,7 @@ void PresetPanel::paintTableCell (juce::Graphics& g, int row, int columnId, int 
     if (&rows == &groupRows && entry.kind == 0 && columnId == 1)
     {
         const bool current = entry.title == selectedGroup;
-        drawCellText (g, entry.title, makeFont (16.0f, true),
+        drawCellText (g, presetGroupTitle (entry.title), makeFont (16.0f, true),
                       current ? ThemeColours::textOnTheme : ThemeColours::accentPrimary, 10, 15, width, height);
     }
     else if (&rows == &categoryRows && entry.kind == 1 && columnId == 1)
@@ -332,11 +337,13 @@ void PresetPanel::paintTableCell (juce::Graphics& g, int row, int columnId, int 
         if (columnId == 1)
             drawCellText (g, entry.title, makeFont (13.0f, true), ThemeColours::presetResetText, 10, 20, width, height);
         else if (columnId == 2)
-            drawCellText (g, "Reset", makeFont (10.0f, true), ThemeColours::textFaint, 4, 8, width, height);
+            drawCellText (g, tr ("presetpanel_source_reset"), makeFont (10.0f, true), ThemeColours::textFaint, 4, 8,
+                          width, height);
     }
     else if (&rows == &presetRows && entry.kind == 2 && columnId == 2)
     {
-        drawCellText (g, entry.preset.isFactory ? "Factory" : "User", makeFont (12.0f),
+        drawCellText (g, tr (entry.preset.isFactory ? "presetpanel_source_factory" : "presetpanel_source_user"),
+                      makeFont (12.0f),
                       entry.preset.isFactory ? ThemeColours::presetCategoryText : ThemeColours::presetUserText, 10, 20,
                       width, height);
     }

@@ -76,7 +76,7 @@ FreeAccountPanelComponent::FreeAccountPanelComponent (juce::AudioProcessorValueT
     };
     addAndMakeVisible (*checkForUpdatesButton);
 
-    versionLabel = makeNotice ("Version " + VersionCheckService::getCurrentVersion(), true);
+    versionLabel = makeNotice ({}, true);
     copyrightLabel = makeNotice ({}, true);
     vstNotice = makeNotice (vstNoticeText, false);
     asioNotice = makeNotice (asioNoticeText, false);
@@ -107,6 +107,8 @@ void FreeAccountPanelComponent::applyTexts()
     const auto check = tr ("accountpanel_check_for_updates");
     checkForUpdatesButton->setStateTexts (check, check);
     copyrightLabel->setText (tr ("copyright_notice"), juce::dontSendNotification);
+    versionLabel->setText (tr ("update_version_prefix") + VersionCheckService::getCurrentVersion(),
+                           juce::dontSendNotification);
 }
 
 void FreeAccountPanelComponent::localeChanged()

@@ -38,7 +38,7 @@ NoUpdateDialog::NoUpdateDialog()
 
     // The dialogs' pill, whose text contrasts with its body in every theme (the default button body is
     // dark, so the theme's primary text would vanish on it in a light theme).
-    ok.setButtonText ("OK");
+    ok.setButtonText (translateOr ("customnotificationdialog_ok", "OK"));
     ok.setLookAndFeel (&DialogPillButtonLookAndFeel::getSharedInstance());
     ok.setColour (juce::TextButton::textColourOffId, getContrastingTextColour (ThemeColours::buttonSurface, 1.0f));
     ok.onClick = [this] { dismiss(); };

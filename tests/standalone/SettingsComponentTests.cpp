@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "standalone/HolderSettingsComponent.h"
+#include "ui/foundation/LocaleManager.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,11 @@ struct SettingsFixture : ::testing::Test
 
 TEST_F (SettingsFixture, TheMuteToggleSitsAboveTheDeviceSelectorForEverySize)
 {
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     CustomStandalonePluginHolder::SettingsComponent settings (holder, holder.deviceManager, 2, 2);
     ASSERT_TRUE (settings.getMuteToggle().isVisible());
     EXPECT_EQ (settings.getFeedbackLabel().getText(), "Feedback Loop:");
-    EXPECT_EQ (settings.getMuteToggle().getButtonText(), "Mute audio input");
+    EXPECT_EQ (settings.getMuteToggle().getButtonText(), "Mute Audio Input");
     const auto i = settings.getDeviceSelector().getItemHeight();
 
     struct Case

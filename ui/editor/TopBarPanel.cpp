@@ -26,55 +26,85 @@ constexpr const char* gearIconSvg =
     R"(<path fill="white" fill-rule="evenodd" d="M10.6 1.5h2.8l.45 2.6a8.2 8.2 0 0 1 2.2.9l2.15-1.52 1.98 1.98-1.52 2.15a8.2 8.2 0 0 1 .9 2.2l2.6.45v2.8l-2.6.45a8.2 8.2 0 0 1-.9 2.2l1.52 2.15-1.98 1.98-2.15-1.52a8.2 8.2 0 0 1-2.2.9l-.45 2.6h-2.8l-.45-2.6a8.2 8.2 0 0 1-2.2-.9l-2.15 1.52-1.98-1.98 1.52-2.15a8.2 8.2 0 0 1-.9-2.2l-2.6-.45v-2.8l2.6-.45a8.2 8.2 0 0 1 .9-2.2L3.82 5.46 5.8 3.48l2.15 1.52a8.2 8.2 0 0 1 2.2-.9zM12 8.4a3.6 3.6 0 1 0 0 7.2a3.6 3.6 0 1 0 0-7.2z"/></svg>)";
 
 LanguageTextArray bypassTexts = { "Bypass", "Обход", "バイパス", "Bypass", "Bypass", "Bypass", "Bypass" };
-LanguageTextArray presetTexts = { "Preset", "Пресет", "プリセット", "Preset", "Preset", "Preset", "Preset" };
+LanguageTextArray presetTexts = {
+    "Preset", "Пресет", "プリセット", "Predefinição", "Preset", "Preajuste", "Préréglage"
+};
 
-// Tooltips: English, and the translations that exist so far (the others fall back to English).
 LanguageTextArray bypassTooltip = {
     "Bypass all processing to compare processed vs unprocessed signal in real‑time.",
     "Обойти (bypass) всю обработку, чтобы сравнить в реальном времени обработанный и необработанный сигнал.",
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr
+    "すべての処理をバイパスし、処理後と未処理の信号をリアルタイムで比較します。",
+    "Ignorar todo o processamento (bypass) para comparar em tempo real o sinal processado e o original.",
+    "Gesamte Verarbeitung umgehen (Bypass), um bearbeitetes und unbearbeitetes Signal in Echtzeit zu vergleichen.",
+    "Omitir todo el procesamiento (bypass) para comparar en tiempo real la señal procesada y la original.",
+    "Contourner tout le traitement (bypass) pour comparer en temps réel le signal traité et le signal direct."
 };
 LanguageTextArray presetBodyTooltip = {
-    "Open the preset manager to load, save, and organize presets.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
+    "Open the preset manager to load, save, and organize presets.",
+    "Открыть менеджер пресетов, чтобы загружать, сохранять и упорядочивать пресеты.",
+    "プリセットマネージャーを開き、プリセットの読み込み・保存・整理を行います。",
+    "Abrir o gerenciador de predefinições para carregar, salvar e organizar predefinições.",
+    "Preset-Manager öffnen, um Presets zu laden, zu speichern und zu organisieren.",
+    "Abrir el gestor de preajustes para cargar, guardar y organizar preajustes.",
+    "Ouvrir le gestionnaire de préréglages pour charger, enregistrer et organiser les préréglages."
 };
-LanguageTextArray categoryTooltip = { "Select the preset browsing category (e.g., Full State, Pass 1, Pass 2, Multi).",
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr };
-LanguageTextArray previousTooltip = {
-    "Load the previous preset in the selected category.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
+LanguageTextArray categoryTooltip = {
+    "Select the preset category to browse.",           "Выбрать категорию пресетов для просмотра.",
+    "表示するプリセットのカテゴリーを選択します。",    "Escolher a categoria de predefinições a explorar.",
+    "Preset-Kategorie zum Durchsuchen wählen.",        "Elegir la categoría de preajustes que se muestra.",
+    "Choisir la catégorie de préréglages à parcourir."
 };
-LanguageTextArray nextTooltip = {
-    "Load the next preset in the selected category.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
-};
-LanguageTextArray undoTooltip = {
-    "Undo the last captured product-state edit.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
-};
-LanguageTextArray redoTooltip = {
-    "Redo the next captured product-state edit.", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
-};
+LanguageTextArray previousTooltip = { "Load the previous preset in the selected category.",
+                                      "Загрузить предыдущий пресет выбранной категории.",
+                                      "選択したカテゴリーの前のプリセットを読み込みます。",
+                                      "Carregar a predefinição anterior da categoria selecionada.",
+                                      "Vorheriges Preset der gewählten Kategorie laden.",
+                                      "Cargar el preajuste anterior de la categoría seleccionada.",
+                                      "Charger le préréglage précédent de la catégorie choisie." };
+LanguageTextArray nextTooltip = { "Load the next preset in the selected category.",
+                                  "Загрузить следующий пресет выбранной категории.",
+                                  "選択したカテゴリーの次のプリセットを読み込みます。",
+                                  "Carregar a próxima predefinição da categoria selecionada.",
+                                  "Nächstes Preset der gewählten Kategorie laden.",
+                                  "Cargar el siguiente preajuste de la categoría seleccionada.",
+                                  "Charger le préréglage suivant de la catégorie choisie." };
+LanguageTextArray undoTooltip = { "Undo the last captured product-state edit.",
+                                  "Отменить последнее сохранённое изменение состояния.",
+                                  "最後に記録した状態の変更を元に戻します。",
+                                  "Desfazer a última alteração de estado registrada.",
+                                  "Letzte erfasste Zustandsänderung rückgängig machen.",
+                                  "Deshacer el último cambio de estado registrado.",
+                                  "Annuler la dernière modification d'état enregistrée." };
+LanguageTextArray redoTooltip = { "Redo the next captured product-state edit.",
+                                  "Повторить следующее сохранённое изменение состояния.",
+                                  "次に記録された状態の変更をやり直します。",
+                                  "Refazer a próxima alteração de estado registrada.",
+                                  "Nächste erfasste Zustandsänderung wiederherstellen.",
+                                  "Rehacer el siguiente cambio de estado registrado.",
+                                  "Rétablir la modification d'état enregistrée suivante." };
 LanguageTextArray copyTooltip = { "Copy the current product state. After copying, select A-D to paste into a slot.",
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr };
-LanguageTextArray slotTooltip = { "Comparison slot. Empty slots capture the current state; filled slots apply that "
-                                  "state. When copy is armed, this pastes into the selected slot.",
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr };
+                                  "Скопировать текущее состояние. Затем выберите A-D, чтобы вставить его в слот.",
+                                  "現在の状態をコピーします。コピー後、A-Dを選ぶとそのスロットに貼り付けます。",
+                                  "Copiar o estado atual. Depois, selecione A-D para colá-lo em um slot.",
+                                  "Aktuellen Zustand kopieren. Danach A-D wählen, um ihn in einen Slot einzufügen.",
+                                  "Copiar el estado actual. Después, elige A-D para pegarlo en una ranura.",
+                                  "Copier l'état actuel. Choisissez ensuite A-D pour le coller dans un emplacement." };
+LanguageTextArray slotTooltip = {
+    "Comparison slot. Empty slots capture the current state; filled slots apply that state. When copy is armed, this "
+    "pastes into the selected slot.",
+    "Слот сравнения. Пустой слот сохраняет текущее состояние, заполненный применяет своё. Если копирование активно, "
+    "состояние вставляется в выбранный слот.",
+    "比較スロット。空のスロットは現在の状態を保存し、保存済みのスロットはその状態を適用します。コピーが有効なときは、選"
+    "んだスロットに貼り付けます。",
+    "Slot de comparação. Slots vazios guardam o estado atual; slots preenchidos aplicam o estado guardado. Com a cópia "
+    "ativa, cola no slot selecionado.",
+    "Vergleichs-Slot. Leere Slots speichern den aktuellen Zustand, belegte Slots wenden ihren Zustand an. Ist Kopieren "
+    "aktiv, wird in den gewählten Slot eingefügt.",
+    "Ranura de comparación. Las ranuras vacías guardan el estado actual; las ocupadas aplican su estado. Con la copia "
+    "activa, pega en la ranura seleccionada.",
+    "Emplacement de comparaison. Un emplacement vide capture l'état actuel ; un emplacement rempli applique son état. "
+    "Quand la copie est armée, colle dans l'emplacement choisi."
+};
 
 LanguageTextArray graphsFullLabels = { "Graphs · Full Panel",      "Графики · Полная панель",
                                        "グラフ · フルパネル",      "Gráficos · Painel completo",
@@ -785,7 +815,7 @@ void TopBarPanel::selectCategory (const juce::String& code)
 juce::String TopBarPanel::getCategoryLabel (const juce::String& code) const
 {
     if (code == "CROSSFEED")
-        return "Crossfeed Preset";
+        return LocaleManager::getInstance().translate ("presetcategory_crossfeed_preset");
     if (code == "GRAPHS_FULL")
         return localizedText (graphsFullLabels, state);
     if (code == "GRAPHS_SPLIT")
@@ -807,9 +837,10 @@ void TopBarPanel::rebuildCategoryList()
     categoryCodes = { "--CROSSFEED--", "CROSSFEED", "--GRAPHS--", "GRAPHS_FULL", "GRAPHS_SPLIT" };
     categoryLabels.clear();
     for (const auto& code : categoryCodes)
-        categoryLabels.add (code == "--CROSSFEED--" ? juce::String ("-- CROSSFEED --")
-                            : code == "--GRAPHS--"  ? juce::String ("-- GRAPHS --")
-                                                    : getCategoryLabel (code));
+        categoryLabels.add (
+            code == "--CROSSFEED--" ? LocaleManager::getInstance().translate ("presetpanel_filter_group_crossfeed")
+            : code == "--GRAPHS--"  ? LocaleManager::getInstance().translate ("presetpanel_filter_group_graphs")
+                                    : getCategoryLabel (code));
     selectedCategoryIndex = 0;
     selectCategory (wanted);
 }

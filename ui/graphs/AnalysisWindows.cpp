@@ -201,7 +201,7 @@ void SpectrogramWindow::updateFromProcessor()
 
 //==============================================================================
 PolarSampleWindow::PolarSampleWindow (NEVOLimiterAudioProcessor& p)
-    : HostedAnalysisWindow ("Polar Sample", 1, 532, 400, p, AnalysisWindowKind::polarSample)
+    : HostedAnalysisWindow (tr ("polarsample_title"), 1, 532, 400, p, AnalysisWindowKind::polarSample)
 {
     createContent();
     configureWindowBounds();
@@ -233,7 +233,7 @@ void PolarSampleWindow::updateFromProcessor()
 
 //==============================================================================
 VectorscopeWindow::VectorscopeWindow (NEVOLimiterAudioProcessor& p)
-    : HostedAnalysisWindow ("Vectorscope", 0, 800, 600, p, AnalysisWindowKind::vectorscope)
+    : HostedAnalysisWindow (tr ("vectorscope_title"), 0, 800, 600, p, AnalysisWindowKind::vectorscope)
 {
     createContent();
     configureWindowBounds();
@@ -270,7 +270,7 @@ void VectorscopeWindow::updateFromProcessor()
 
 //==============================================================================
 PolarLevelWindow::PolarLevelWindow (NEVOLimiterAudioProcessor& p)
-    : HostedAnalysisWindow ("Polar Level", 2, 532, 400, p, AnalysisWindowKind::polarLevel)
+    : HostedAnalysisWindow (tr ("polar_level_title"), 2, 532, 400, p, AnalysisWindowKind::polarLevel)
 {
     createContent();
     configureWindowBounds();
@@ -307,7 +307,7 @@ void PolarLevelWindow::updateFromProcessor()
 
 //==============================================================================
 FFTWindow::FFTWindow (NEVOLimiterAudioProcessor& p)
-    : HostedAnalysisWindow ("FFTWindow", 3, 390, 280, p, AnalysisWindowKind::fft)
+    : HostedAnalysisWindow (tr ("fft_spectrum_title"), 3, 390, 280, p, AnalysisWindowKind::fft)
 {
     createContent();
     configureWindowBounds();
@@ -346,7 +346,7 @@ void FFTWindow::updateFromProcessor()
 
 //==============================================================================
 WaveformWindow::WaveformWindow (NEVOLimiterAudioProcessor& p)
-    : HostedAnalysisWindow ("Waveform", 8, 600, 400, p, AnalysisWindowKind::waveform)
+    : HostedAnalysisWindow (tr ("windowbuttonpanel_waveform"), 8, 600, 400, p, AnalysisWindowKind::waveform)
 {
     createContent();
     configureWindowBounds();
@@ -382,7 +382,7 @@ void WaveformWindow::updateFromProcessor()
 
 //==============================================================================
 MeteringWindow::MeteringWindow (juce::AudioProcessorValueTreeState& s, NEVOLimiterAudioProcessor& p)
-    : NEVOMeterWindow ("Metering", 7, 400, 350), processor (p), state (s)
+    : NEVOMeterWindow (tr ("windowbuttonpanel_metering"), 7, 400, 350), processor (p), state (s)
 {
     createContent();
     configureWindowBounds();
@@ -422,7 +422,7 @@ MeterContainerWithSliders* MeteringWindow::getView() const
 
 //==============================================================================
 LoudnessMeterWindow::LoudnessMeterWindow (NEVOLimiterAudioProcessor& p, juce::AudioProcessorValueTreeState& s)
-    : NEVOMeterWindow ("Loudness Meter", 9, 555, 300), processor (p), state (s)
+    : NEVOMeterWindow (tr ("loudnessmeter_title"), 9, 555, 300), processor (p), state (s)
 {
     createContent();
     configureWindowBounds();

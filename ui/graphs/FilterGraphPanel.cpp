@@ -509,6 +509,7 @@ void FilterGraphPanel::localeChanged()
     const auto left = locale.translate ("graph_left_channel"), right = locale.translate ("graph_right_channel");
     headerBar->getLeftButton().setStateTexts (left, left);
     headerBar->getRightButton().setStateTexts (right, right);
+    grid->refreshTexts();
 
     updateViewControls();
     resized();

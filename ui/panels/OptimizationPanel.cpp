@@ -30,10 +30,9 @@ LanguageTextArray issuesTexts { "Audio Status: ISSUES DETECTED", "Состоян
                                 "État Audio : PROBLÈMES DÉTECTÉS" };
 // clang-format on
 
-// The localisable titles by row; the latency row's title is fixed.
+// The titles by row; the latency row's title is a translation key.
 const LanguageTextArray* const rowTitles[] { &cpuLoadTexts, &peakTexts,    &averageTexts, &blockTimeTexts, &bufferTexts,
                                              nullptr,       &dropoutTexts, &spikeTexts,   &overrunTexts };
-const char* const latencyTitle = "LATENCY";
 const char* const initialValues[] { "0.0%", "0.0%", "0.0%", "0.00ms", "0.0%", "-", "0", "0", "0" };
 
 constexpr juce::uint32 stallAfterMs = 500;
@@ -60,7 +59,8 @@ OptimizationPanel::OptimizationPanel (juce::AudioProcessorValueTreeState& state,
     for (int row = 0; row < numRows; ++row)
     {
         addLabel (titles[(size_t) row],
-                  rowTitles[row] != nullptr ? localizedText (*rowTitles[row], parameters) : juce::String (latencyTitle),
+                  rowTitles[row] != nullptr ? localizedText (*rowTitles[row], parameters)
+                                            : tr ("optimizationpanel_latency"),
                   false);
         addLabel (values[(size_t) row], initialValues[row], true);
     }
@@ -285,8 +285,9 @@ void OptimizationPanel::registerDemoTargets (TargetRegistry& registry)
 void OptimizationPanel::applyTitles()
 {
     for (int row = 0; row < numRows; ++row)
-        if (rowTitles[row] != nullptr)
-            titles[(size_t) row].setText (localizedText (*rowTitles[row], parameters), juce::dontSendNotification);
+        titles[(size_t) row].setText (rowTitles[row] != nullptr ? localizedText (*rowTitles[row], parameters)
+                                                                : tr ("optimizationpanel_latency"),
+                                      juce::dontSendNotification);
 }
 
 void OptimizationPanel::localeChanged()

@@ -231,7 +231,7 @@ juce::String makeManualNotInstalledPage (const juce::File& expectedPath)
     const auto hover =
         juce::Colour ((juce::uint8) (accent.getRed() * hoverFactor), (juce::uint8) (accent.getGreen() * hoverFactor),
                       (juce::uint8) (accent.getBlue() * hoverFactor), accent.getAlpha());
-    const auto title = escapeHtml (productTitle + " User Manual");
+    const auto title = escapeHtml (productTitle + " " + tr ("manual_window_title"));
 
     juce::String page;
     page << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << title << "</title>\n<style>\n"
@@ -247,14 +247,14 @@ juce::String makeManualNotInstalledPage (const juce::File& expectedPath)
          << "; padding: 12px 24px; border-radius: 6px; text-decoration: none; font-weight: 600; margin-top: 10px; }\n"
          << "a.btn:hover { background: " << colourToCssHex (hover) << "; }\n"
          << "</style>\n</head>\n<body>\n<h1>" << title << "</h1>\n<div class=\"notice\">\n"
-         << "<h2>Manual Not Installed</h2>\n"
-         << "<p>The local user manual was not found. This can happen if the application was not installed using "
-            "the official installer.</p>\n"
-         << "<p>You can view the manual online:</p>\n"
-         << "<a class=\"btn\" href=\"" << escapeHtml (onlineManualAddress)
-         << "\" target=\"_blank\">Open Manual Online</a>\n"
-         << "<p style=\"margin-top: 20px; color: " << colourToCssHex (mutedTextColour()) << ";\">Expected path: <code>"
-         << escapeHtml (expectedPath.getFullPathName()) << "</code></p>\n"
+         << "<h2>" << escapeHtml (tr ("manual_not_installed_heading")) << "</h2>\n"
+         << "<p>" << escapeHtml (tr ("manual_not_installed_message")) << "</p>\n"
+         << "<p>" << escapeHtml (tr ("manual_view_online_prompt")) << "</p>\n"
+         << "<a class=\"btn\" href=\"" << escapeHtml (onlineManualAddress) << "\" target=\"_blank\">"
+         << escapeHtml (tr ("manual_open_online")) << "</a>\n"
+         << "<p style=\"margin-top: 20px; color: " << colourToCssHex (mutedTextColour()) << ";\">"
+         << escapeHtml (tr ("manual_expected_path")) << " <code>" << escapeHtml (expectedPath.getFullPathName())
+         << "</code></p>\n"
          << "</div>\n</body>\n</html>\n";
     return page;
 }
@@ -540,9 +540,9 @@ void UserManualDialog::loadManual (const juce::String& code)
     if (writePage (target, html))
         goToUrl (juce::URL (target).toString (false));
     else
-        goToUrl ("data:text/html;charset=utf-8,<html><body><h1>Manual Load Error</h1>"
-                 "<p>Could not load manual content for language: " +
-                 checked + "</p></body></html>");
+        goToUrl ("data:text/html;charset=utf-8,<html><body><h1>" + escapeHtml (tr ("manual_load_error_heading")) +
+                 "</h1><p>" + escapeHtml (tr ("manual_load_error_message").replace ("{language}", checked)) +
+                 "</p></body></html>");
 }
 
 void UserManualDialog::goToUrl (const juce::String& url)
@@ -709,7 +709,8 @@ void UserManualDialog::resized()
 
 //==============================================================================
 UserManualWindow::UserManualWindow()
-    : juce::DocumentWindow (productTitle + " - User Manual", baseBackground(), juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow (productTitle + " - " + tr ("manual_window_title"), baseBackground(),
+                            juce::DocumentWindow::allButtons, true)
 {
     openWindows().add (this);
     ++openWindowCount;

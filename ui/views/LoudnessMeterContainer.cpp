@@ -17,10 +17,8 @@ const char* const refreshSvg =
     R"(6.84-2.55 7.73-6h-2.08c-.82 2.33-3.04 4-5.65 4-3.31 0-6-2.69-6-6s2.69-6 6-6c1.66 0 3.14.69 4.22 1.78L13 )"
     R"(11h7V4l-2.35 2.35z"/></svg>)";
 
-const char* const tileTooltips[] = { "Momentary loudness measured over 400ms window",
-                                     "Short-term loudness measured over 3 second window",
-                                     "Integrated loudness (gated) since last reset",
-                                     "Loudness Range - dynamic range of the program" };
+const char* const tooltipKeys[] = { "loudnessmeter_momentary_tooltip", "loudnessmeter_short_term_tooltip",
+                                    "loudnessmeter_integrated_tooltip", "loudnessmeter_lra_tooltip" };
 const char* const nameKeys[] = { "loudnessmeter_momentary", "loudnessmeter_short_term", "loudnessmeter_integrated",
                                  "loudnessmeter_lra" };
 const char* const unitKeys[] = { "loudnessmeter_lufs", "loudnessmeter_lufs", "loudnessmeter_lufs", "loudnessmeter_lu" };
@@ -48,7 +46,6 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
 
     for (size_t i = 0; i < 4; ++i)
     {
-        tiles[i].setTooltip (tileTooltips[i]);
         tiles[i].setText ({});
         addAndMakeVisible (tiles[i]);
     }
@@ -102,6 +99,7 @@ void LoudnessQuadValueSection::updateTexts()
     {
         nameLabels[i].setText (translated (nameKeys[i], nameEnglish[i]), juce::dontSendNotification);
         unitLabels[i].setText (translated (unitKeys[i], unitEnglish[i]), juce::dontSendNotification);
+        tiles[i].setTooltip (tr (tooltipKeys[i]));
     }
 }
 
@@ -205,24 +203,28 @@ LoudnessMeterContainer::LoudnessMeterContainer (const juce::String& nameIn, NEVO
     {
         return std::make_unique<MeterSectionWithSlider> (title, value (first + 4), value (first + 5), value (first + 4),
                                                          value (first + 5), value (first + 4), value (first + 5), &tree,
-                                                         juce::String(), false, false, "True Peak");
+                                                         juce::String(), false, false,
+                                                         translated ("loudnessmeter_true_peak", "True Peak"));
     };
 
-    inputTiles = std::make_unique<LoudnessQuadValueSection> ("INPUT", value (0), value (1), value (2), value (3));
+    const auto input = translated ("loudnessmeter_input", "INPUT");
+    const auto output = translated ("loudnessmeter_output", "OUTPUT");
+    inputTiles = std::make_unique<LoudnessQuadValueSection> (input, value (0), value (1), value (2), value (3));
     addAndMakeVisible (*inputTiles);
-    inputPeaks = makePeaks ("INPUT", 0);
+    inputPeaks = makePeaks (input, 0);
     addAndMakeVisible (*inputPeaks);
-    outputTiles = std::make_unique<LoudnessQuadValueSection> ("OUTPUT", value (6), value (7), value (8), value (9));
+    outputTiles = std::make_unique<LoudnessQuadValueSection> (output, value (6), value (7), value (8), value (9));
     addAndMakeVisible (*outputTiles);
-    outputPeaks = makePeaks ("OUTPUT", 6);
+    outputPeaks = makePeaks (output, 6);
     addAndMakeVisible (*outputPeaks);
-    deltaTiles = std::make_unique<LoudnessQuadValueSection> ("DELTA", delta (0), delta (1), delta (2), delta (3));
+    deltaTiles = std::make_unique<LoudnessQuadValueSection> (translated ("loudnessmeter_delta", "DELTA"), delta (0),
+                                                             delta (1), delta (2), delta (3));
     addAndMakeVisible (*deltaTiles);
 
     enableToggle = std::make_unique<ToggleButtonContainer> (juce::String());
     enableToggle->setCompactSize();
     enableToggle->setLayoutStyle (2);
-    enableToggle->setTooltip ("Enable/disable loudness metering");
+    enableToggle->setTooltip (tr ("loudnessmeter_enable_tooltip"));
     if (tree.getParameter ("loudnessMeterEnabled") != nullptr)
         enableAttachment = bindParameter (tree, "loudnessMeterEnabled", enableToggle->toggle);
     addAndMakeVisible (*enableToggle);
@@ -231,7 +233,7 @@ LoudnessMeterContainer::LoudnessMeterContainer (const juce::String& nameIn, NEVO
     resetToggle->setCompactSize();
     resetToggle->setLayoutStyle (2);
     resetToggle->setIconSvg (refreshSvg);
-    resetToggle->setTooltip ("Reset all loudness measurements");
+    resetToggle->setTooltip (tr ("loudnessmeter_reset_tooltip"));
     {
         juce::Component::SafePointer<LoudnessMeterContainer> safe (this);
         resetToggle->toggle.onClick = [safe]
@@ -348,6 +350,10 @@ void LoudnessMeterContainer::applyLocale()
     outputPeaks->setTitle (output);
     outputPeaks->setBadgeText (truePeak);
     deltaTiles->setTitle (translated ("loudnessmeter_delta", "DELTA"));
+    inputPeaks->refreshTexts();
+    outputPeaks->refreshTexts();
+    enableToggle->setTooltip (tr ("loudnessmeter_enable_tooltip"));
+    resetToggle->setTooltip (tr ("loudnessmeter_reset_tooltip"));
     repaint();
 }
 

@@ -2,12 +2,8 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
-
-namespace
-{
-const char* const badgeTooltip = "True Peak - maximum sample value including inter-sample peaks (dBTP)";
-}
 
 //==============================================================================
 MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Getter l1, Getter r1, Getter l2, Getter r2,
@@ -23,7 +19,7 @@ MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Get
     badgeLabel.setJustificationType (juce::Justification::centred);
     badgeLabel.setBorderSize ({});
     badgeLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
-    badgeLabel.setTooltip (badgeTooltip);
+    badgeLabel.setTooltip (tr ("loudnessmeter_true_peak_tooltip"));
     if (badgeText.isNotEmpty())
     {
         badgeLabel.setText (badgeText, juce::dontSendNotification);
@@ -39,6 +35,12 @@ void MeterSectionWithSlider::setBadgeText (const juce::String& text)
         badgeLabel.setText (text, juce::dontSendNotification);
         repaint();
     }
+}
+
+void MeterSectionWithSlider::refreshTexts()
+{
+    MeterSectionBase::refreshTexts();
+    badgeLabel.setTooltip (tr ("loudnessmeter_true_peak_tooltip"));
 }
 
 void MeterSectionWithSlider::setRowToggleCallback (std::function<void()> callback)

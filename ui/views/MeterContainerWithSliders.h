@@ -11,6 +11,8 @@ public:
                             bool noOverWarning, bool inverted, const juce::String& badgeText);
 
     void setBadgeText (const juce::String& text);
+    /** The base's tooltips and the badge's, in the current language. */
+    void refreshTexts() override;
     void setRowToggleCallback (std::function<void()> callback);
     void resized() override;
 

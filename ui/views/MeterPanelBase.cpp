@@ -151,11 +151,11 @@ void MeterPanelBase::addSections (MeterSectionBase& input, MeterSectionBase& out
 
     inputLock = std::make_unique<LockButtonComponent>();
     inputLock->attachToParameter (apvts, "input_lock");
-    inputLock->setTooltip ("Lock Input Gain during preset loading");
+    inputLock->setTooltip (tr ("metercontainer_input_lock_tooltip"));
     addAndMakeVisible (*inputLock);
     outputLock = std::make_unique<LockButtonComponent>();
     outputLock->attachToParameter (apvts, "output_lock");
-    outputLock->setTooltip ("Lock Output Gain during preset loading");
+    outputLock->setTooltip (tr ("metercontainer_output_lock_tooltip"));
     addAndMakeVisible (*outputLock);
 
     if (registration != nullptr)
@@ -208,6 +208,10 @@ void MeterPanelBase::localeChanged()
     sections[2]->setTitle (MeterData::reductionTitle (apvts, rowForm));
     sections[0]->setSliderTooltip (MeterData::inputTooltip (apvts));
     sections[1]->setSliderTooltip (MeterData::outputTooltip (apvts));
+    for (auto* section : sections)
+        section->refreshTexts();
+    inputLock->setTooltip (tr ("metercontainer_input_lock_tooltip"));
+    outputLock->setTooltip (tr ("metercontainer_output_lock_tooltip"));
     repaint();
 }
 

@@ -1,15 +1,10 @@
 #include "ui/views/MeterSectionBase.h"
 
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
-
-namespace
-{
-const char* const arrowTooltip = "Change metering panel between row and column layout. Toggle between horizontal and "
-                                 "vertical meter arrangements.";
-}
 
 juce::Font MeterSectionBase::titleFont() { return makeFont (16.0f); }
 juce::Font MeterSectionBase::valueFont() { return makeFont (18.0f); }
@@ -87,6 +82,17 @@ void MeterSectionBase::setSliderTooltip (const juce::String& tooltip)
         slider->setTooltip (tooltip);
 }
 
+void MeterSectionBase::refreshTexts()
+{
+    valueLabel.setTooltip (tr ("metercontainer_value_entry_tooltip"));
+    if (arrowButton != nullptr)
+    {
+        const auto tooltip = tr ("metercontainer_layout_tooltip");
+        arrowButton->setTooltip (tooltip);
+        arrowButton->toggleButton.setTooltip (tooltip);
+    }
+}
+
 void MeterSectionBase::showSliderTrackOnly()
 {
     trackOnly = true;
@@ -156,7 +162,7 @@ void MeterSectionBase::setupValueLabelEditing()
     valueTextWidth = textWidth (valueFont(), lastValueText);
 
     valueLabel.setEditable (true, true, false);
-    valueLabel.setTooltip ("Click to type a value in dB");
+    valueLabel.setTooltip (tr ("metercontainer_value_entry_tooltip"));
 
     valueLabel.onEditorShow = [this]
     {
@@ -235,8 +241,9 @@ void MeterSectionBase::installArrowCallback (std::function<void()> callback, boo
             if (arrowCallback)
                 arrowCallback();
         };
-        arrowButton->setTooltip (arrowTooltip);
-        arrowButton->toggleButton.setTooltip (arrowTooltip);
+        const auto tooltip = tr ("metercontainer_layout_tooltip");
+        arrowButton->setTooltip (tooltip);
+        arrowButton->toggleButton.setTooltip (tooltip);
         addAndMakeVisible (*arrowButton);
     }
     else if (arrowButton != nullptr)

@@ -34,6 +34,9 @@ public:
 
     void setSliderTooltip (const juce::String& tooltip);
 
+    /** Fetches the value label's and the layout arrow's tooltips again in the current language. */
+    virtual void refreshTexts();
+
     /** An inert, thumbless tick track for a section without a parameter; hides the value label. */
     void showSliderTrackOnly();
 

@@ -252,7 +252,7 @@ SharedPolarLevelContainer::SharedPolarLevelContainer (NEVOLimiterAudioProcessor&
     juce::ignoreUnused (processor);
     parts.addTo (*this, view);
     startTimer (33);
-    parts.setTitle ("Polar Level");
+    parts.setTitleKey ("polar_level_title");
 }
 
 SharedPolarLevelContainer::~SharedPolarLevelContainer() { stopTimer(); }
@@ -263,7 +263,10 @@ void SharedPolarLevelContainer::resized() { parts.layOut (*this, view, 2); }
 void SharedPolarLevelContainer::timerCallback()
 {
     if (isVisibleInTree (*this))
+    {
         parts.updateMeters();
+        parts.followLanguage();
+    }
 }
 
 void SharedPolarLevelContainer::refreshTheme()

@@ -272,6 +272,8 @@ void PolarSampleComponent::localeChanged()
     if (getParentComponent() != nullptr)
     {
         partyButton.setButtonText (LocaleManager::getInstance().translate ("polarsample_party"));
+        if (perspectivePanel != nullptr)
+            perspectivePanel->refreshTexts();
         repaint();
     }
 }
@@ -450,7 +452,7 @@ SharedPolarSampleContainer::SharedPolarSampleContainer (NEVOLimiterAudioProcesso
     parts.addTo (*this, view);
     startTimer (16);
     view.attachParameters (processor.parameters, "polar_sample_3d");
-    parts.setTitle ("Polar Sample");
+    parts.setTitleKey ("polarsample_title");
 }
 
 SharedPolarSampleContainer::~SharedPolarSampleContainer() { stopTimer(); }
@@ -476,7 +478,10 @@ void SharedPolarSampleContainer::visibilityChanged()
 void SharedPolarSampleContainer::timerCallback()
 {
     if (isVisibleInTree (*this))
+    {
         parts.updateMeters();
+        parts.followLanguage();
+    }
 }
 
 void SharedPolarSampleContainer::refreshTheme()

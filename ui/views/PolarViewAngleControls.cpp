@@ -2,6 +2,7 @@
 
 #include "core/StateChunkReader.h"
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
@@ -225,9 +226,10 @@ void PolarPerspectiveControlRow::resized()
 //==============================================================================
 PolarPerspectiveControlPanel::PolarPerspectiveControlPanel (float yaw, float pitch, float roll, float perspective,
                                                             ChangeCallback callback)
-    : yawRow ("Yaw", lookAndFeel), pitchRow ("Pitch", lookAndFeel), rollRow ("Roll", lookAndFeel),
-      viewDepthRow ("View Depth", lookAndFeel), perspectiveRow ("Perspective", lookAndFeel),
-      onChange (std::move (callback))
+    : yawRow (tr ("spectrogram_setting_yaw"), lookAndFeel), pitchRow (tr ("spectrogram_setting_pitch"), lookAndFeel),
+      rollRow (tr ("spectrogram_setting_roll"), lookAndFeel),
+      viewDepthRow (tr ("spectrogram_setting_view_depth"), lookAndFeel),
+      perspectiveRow (tr ("spectrogram_setting_perspective"), lookAndFeel), onChange (std::move (callback))
 {
     yawRow.configure (-180.0, 180.0, 0.1, yaw, 1, true);
     pitchRow.configure (-180.0, 180.0, 0.1, pitch, 1, true);
@@ -249,6 +251,19 @@ PolarPerspectiveControlPanel::PolarPerspectiveControlPanel (float yaw, float pit
                           (float) rollRow.getSlider().getValue(), (float) perspectiveRow.getSlider().getValue());
         };
     setBufferedToImage (true);
+}
+
+void PolarPerspectiveControlPanel::refreshTexts()
+{
+    const std::pair<PolarPerspectiveControlRow*, const char*> rows[] {
+        { &yawRow, "spectrogram_setting_yaw" },
+        { &pitchRow, "spectrogram_setting_pitch" },
+        { &rollRow, "spectrogram_setting_roll" },
+        { &viewDepthRow, "spectrogram_setting_view_depth" },
+        { &perspectiveRow, "spectrogram_setting_perspective" },
+    };
+    for (const auto& [row, key] : rows)
+        row->getNameLabel().setText (tr (key), juce::dontSendNotification);
 }
 
 PolarPerspectiveControlPanel::~PolarPerspectiveControlPanel() { onChange = nullptr; }

@@ -75,6 +75,8 @@ public:
 
     void connectToParameters (juce::AudioProcessorValueTreeState& tree);
     void setValues (float yaw, float pitch, float roll, float perspective);
+    /** Fetches the row names again in the current language. */
+    void refreshTexts();
 
     void refreshTheme() override;
     void resized() override;

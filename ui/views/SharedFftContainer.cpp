@@ -28,11 +28,8 @@ const std::array<Setting, SharedFftContainer::numSettings>& settings()
 {
     static const std::array<Setting, SharedFftContainer::numSettings> table {
         Setting { "spectrogram_setting_fft_size", { "1024", "2048", "4096", "8192", "16384" }, 0, "fft_size" },
-        Setting {
-            "spectrogram_setting_window",
-            { "Rectangular", "Triangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat Top", "Kaiser" },
-            2,
-            "window_type" },
+        // The window type's items are its translated names.
+        Setting { "spectrogram_setting_window", {}, 2, "window_type" },
         Setting { "spectrogram_setting_average",
                   { "0.02", "0.1", "0.2", "0.3", "0.5", "0.7", "0.9", "1.0" },
                   0,
@@ -124,7 +121,7 @@ void SharedFftContainer::setupSettingsOverlay()
 
         auto& dropDown = settingDropDowns[(size_t) i];
         addAndMakeVisible (dropDown);
-        dropDown.setItems (setting.items);
+        dropDown.setItems (setting.items.isEmpty() ? SharedSpectrogramContainer::getWindowTypeNames() : setting.items);
         dropDown.setFontHeight (12.0f);
         dropDown.setSelectedItemIndex (setting.firstIndex);
         dropDown.refreshTheme();

@@ -65,8 +65,10 @@ juce::StringArray settingItems (int index)
                      "40%", "45%", "50%", "60%", "70%", "80%", "90%", "100%" };
         case 7: return { "40%", "50%", "60%", "70%", "80%", "90%", "100%" };
         case 8: return { "-40", "-60", "-80", "-100", "-120" };
-        case 9: return { "Classic", "True 3D" };
-        case 10: return { "Envelope Grid", "Envelope Fit", "Front Grid", "Front Anchor" };
+        case 9: return { tr ("spectrogram_projection_classic"), tr ("spectrogram_projection_true_3d") };
+        case 10:
+            return { tr ("spectrogram_placement_envelope_grid"), tr ("spectrogram_placement_envelope_fit"),
+                     tr ("spectrogram_placement_front_grid"), tr ("spectrogram_placement_front_anchor") };
         default: return {};
     }
 }
@@ -580,11 +582,15 @@ void SharedSpectrogramContainer::localeChanged()
     for (int i = 0; i < numViewRows; ++i)
         viewRows[(size_t) i]->setTooltip (locale.translate (rowCaptionKeys[i]));
 
-    auto& windowBox = settingBoxes[1];
-    const auto selected = std::max (0, windowBox.getComboBox().getSelectedItemIndex());
-    windowBox.setItems (getWindowTypeNames());
-    windowBox.getComboBox().setSelectedItemIndex (std::min (selected, windowBox.getComboBox().getNumItems() - 1),
-                                                  juce::dontSendNotification);
+    // The boxes whose items are words: the window type, the projection and the placement.
+    for (const auto index : { 1, 9, 10 })
+    {
+        auto& box = settingBoxes[(size_t) index];
+        const auto selected = std::max (0, box.getComboBox().getSelectedItemIndex());
+        box.setItems (settingItems (index));
+        box.getComboBox().setSelectedItemIndex (std::min (selected, box.getComboBox().getNumItems() - 1),
+                                                juce::dontSendNotification);
+    }
 
     resized();
     repaint();

@@ -1,5 +1,6 @@
 #include "ui/views/StereoFieldHolder.h"
 
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <algorithm>
@@ -45,6 +46,19 @@ void StereoFieldHolderParts::setTitle (const juce::String& text)
     titleLabel.setText (text, juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centred);
     refreshTitleColour();
+}
+
+void StereoFieldHolderParts::setTitleKey (const char* key)
+{
+    titleKey = key;
+    titleLanguage = LocaleManager::getInstance().getCurrentLanguage();
+    setTitle (tr (key));
+}
+
+void StereoFieldHolderParts::followLanguage()
+{
+    if (titleKey != nullptr && LocaleManager::getInstance().getCurrentLanguage() != titleLanguage)
+        setTitleKey (titleKey);
 }
 
 void StereoFieldHolderParts::layOut (const juce::Component& holder, juce::Component& view, int viewWidthFactor)

@@ -24,8 +24,16 @@ struct StereoFieldHolderParts
     void addTo (juce::Component& holder, juce::Component& view);
     /** Sets the centred title in the primary text colour. */
     void setTitle (const juce::String& text);
+    /** Shows the translation of the key as the title, and again after each change of language
+        that followLanguage sees. */
+    void setTitleKey (const char* key);
+    /** Fetches the title again when the interface language changed since it was last fetched. */
+    void followLanguage();
     /** Places the view, title and meters with StereoFieldHolderLayout over the holder's size. */
     void layOut (const juce::Component& holder, juce::Component& view, int viewWidthFactor);
     void updateMeters();
     void refreshTitleColour();
+
+    const char* titleKey = nullptr;
+    juce::String titleLanguage;
 };

@@ -177,7 +177,7 @@ SharedVectorscopeContainer::SharedVectorscopeContainer (NEVOLimiterAudioProcesso
     juce::ignoreUnused (processor);
     parts.addTo (*this, scope);
     startTimer (33);
-    parts.setTitle ("Lissajous");
+    parts.setTitleKey ("vectorscope_lissajous");
 }
 
 SharedVectorscopeContainer::~SharedVectorscopeContainer() { stopTimer(); }
@@ -196,7 +196,10 @@ void SharedVectorscopeContainer::visibilityChanged()
 void SharedVectorscopeContainer::timerCallback()
 {
     if (isVisibleInTree (*this))
+    {
         parts.updateMeters();
+        parts.followLanguage();
+    }
 }
 
 void SharedVectorscopeContainer::refreshTheme()

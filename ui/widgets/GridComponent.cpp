@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ColourAlpha.h"
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ int roundHalfAway (double v) { return (int) std::round (v); }
 GridComponent::GridComponent()
 {
     lockButton = std::make_unique<LockButtonComponent>();
-    lockButton->setTooltip ("Lock Y-axis to prevent automatic resizing");
+    refreshTexts();
     lockButton->toggle.onClick = [this]
     {
         yLocked = lockButton->toggle.getToggleState();
@@ -32,6 +33,8 @@ GridComponent::GridComponent()
     warpSlider->addListener (this);
     addAndMakeVisible (*warpSlider);
 }
+
+void GridComponent::refreshTexts() { lockButton->setTooltip (tr ("filtergraph_lock_y_axis_tooltip")); }
 
 GridComponent::~GridComponent()
 {

@@ -58,6 +58,8 @@ public:
     void setLabelColour (juce::Colour colour);
     void showPlotBackground();
     void setLockButtonHidden (bool hidden);
+    /** Fetches the lock button's tooltip again in the current language. */
+    void refreshTexts();
     bool isCompact() const noexcept { return compact; }
 
     /** Binds the warp to a float parameter of the state; a missing parameter leaves the warp unbound. */

@@ -37,6 +37,7 @@ public:
     void refreshTheme() override;
     int getPreferredHeight (int width) override;
     void setTooltip (const juce::String& text);
+    juce::String getTooltip() { return label.getTooltip(); }
 
     void resized() override;
     void paint (juce::Graphics&) override {}

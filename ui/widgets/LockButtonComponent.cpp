@@ -1,5 +1,6 @@
 #include "ui/widgets/LockButtonComponent.h"
 
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cstring>
@@ -18,7 +19,7 @@ LockButtonComponent::LockButtonComponent() : lookAndFeel (std::make_unique<LockB
     toggle.setLookAndFeel (lookAndFeel.get());
     toggle.setToggleState (false, juce::dontSendNotification);
     toggle.addListener (this);
-    setTooltip ("Lock parameter during preset loading");
+    setTooltip (tr ("metercontainer_parameter_lock_tooltip"));
     addAndMakeVisible (toggle);
 }
 

@@ -143,6 +143,25 @@ TEST (BottomMenu, GermanTextsAndTheCloseButton)
     EXPECT_EQ (f.menu().getMenuButton().getButtonText(), "MENU");
 }
 
+TEST (BottomMenu, ManualHasItsOwnTooltipInEachLanguage)
+{
+    MenuFixture f (false);
+    juce::StringArray seen;
+    for (int language = 0; language < 7; ++language)
+    {
+        setCurrentLanguageIndex (f.processor->parameters, language);
+        testsupport::pumpMessages (40);
+        const auto tooltip = f.popup().getManualButton().getTooltip();
+        EXPECT_TRUE (tooltip.isNotEmpty()) << language;
+        EXPECT_EQ (tooltip, LocaleManager::getInstance().translate ("tooltip_verticaltabbar_manual")) << language;
+        EXPECT_FALSE (seen.contains (tooltip)) << language << ": " << tooltip;
+        seen.add (tooltip);
+    }
+    setCurrentLanguageIndex (f.processor->parameters, 0);
+    testsupport::pumpMessages (40);
+    EXPECT_EQ (f.popup().getManualButton().getTooltip(), "Open the user manual");
+}
+
 TEST (BottomMenu, ColorWithTheColourDrawerOpenClosesItAndThePopup)
 {
     MenuFixture f (false);

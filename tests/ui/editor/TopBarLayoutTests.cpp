@@ -285,14 +285,55 @@ TEST (TopBarLanguage, ALanguageChangeNamesTheButtonsAndSetsTooltips)
     EXPECT_EQ (bar.getBypassButton().getName(), juce::String::fromUTF8 ("Обход"));
     EXPECT_EQ (bar.getPresetButton().getName(), juce::String::fromUTF8 ("Пресет"));
     EXPECT_TRUE (bar.getBypassButton().getTooltip().startsWith (juce::String::fromUTF8 ("Обойти")));
-    // Without a Russian entry the English tooltip stands in.
-    EXPECT_EQ (bar.getPresetButton().getActionTooltip (HorizontalButtonWDualToggle::copy),
-               "Copy the current product state. After copying, select A-D to paste into a slot.");
-    EXPECT_EQ (bar.getPresetButton().firstSwitchTooltip, "Load the previous preset in the selected category.");
-    EXPECT_EQ (bar.getPresetButton().secondSwitchTooltip, "Load the next preset in the selected category.");
-    // The graph category labels follow the language.
+    EXPECT_EQ (
+        bar.getPresetButton().getActionTooltip (HorizontalButtonWDualToggle::copy),
+        juce::String::fromUTF8 ("Скопировать текущее состояние. Затем выберите A-D, чтобы вставить его в слот."));
+    EXPECT_EQ (bar.getPresetButton().firstSwitchTooltip,
+               juce::String::fromUTF8 ("Загрузить предыдущий пресет выбранной категории."));
+    // The graph category labels follow the language; the crossfeed one is a translation key.
     EXPECT_EQ (bar.getCategoryLabel ("GRAPHS_FULL"), juce::String::fromUTF8 ("Графики · Полная панель"));
     EXPECT_EQ (bar.getCategoryLabel ("CROSSFEED"), "Crossfeed Preset");
+    LocaleManager::getInstance().loadEmbeddedLanguage ("ru");
+    EXPECT_EQ (bar.getCategoryLabel ("CROSSFEED"), juce::String::fromUTF8 ("Пресет кроссфида"));
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+}
+
+namespace topbartexts
+{
+/** Every tooltip of the top bar's buttons, in a fixed order. */
+juce::StringArray tooltipsOf (TopBarPanel& bar)
+{
+    auto& preset = bar.getPresetButton();
+    juce::StringArray texts { bar.getBypassButton().getTooltip(), preset.getTooltip(), preset.chevronTooltip,
+                              preset.firstSwitchTooltip, preset.secondSwitchTooltip };
+    for (int action = 0; action < HorizontalButtonWDualToggle::numActions; ++action)
+        texts.add (preset.getActionTooltip (action));
+    return texts;
+}
+} // namespace topbartexts
+
+TEST (TopBarLanguage, EveryTooltipHasItsOwnTextInEachLanguage)
+{
+    TopBarFixture f (true);
+    auto& bar = *f.bar;
+    bar.localeChanged();
+    const auto english = topbartexts::tooltipsOf (bar);
+    for (const auto& text : english)
+        EXPECT_TRUE (text.isNotEmpty());
+
+    for (int language = 1; language < 7; ++language)
+    {
+        editortest::setParameter (*f.processor, "current_language", (float) language / 6.0f);
+        bar.localeChanged();
+        const auto texts = topbartexts::tooltipsOf (bar);
+        ASSERT_EQ (texts.size(), english.size());
+        for (int i = 0; i < texts.size(); ++i)
+        {
+            EXPECT_TRUE (texts[i].isNotEmpty()) << language << " " << i;
+            EXPECT_NE (texts[i], english[i]) << "language " << language << ", tooltip " << i;
+        }
+    }
+    editortest::setParameter (*f.processor, "current_language", 0.0f);
 }
 
 //==============================================================================

@@ -124,16 +124,17 @@ std::string describe (const Placeholders& p)
 bool mayStayEnglish (const std::string& code, const std::string& text)
 {
     static const std::set<std::string> allowed {
-        "dB",    "Hz",        "kHz",  "ms",   "LUFS",    "LU",       "LRA",    "RMS",    "FFT",       "M/S",
-        "L/R",   "VST3",      "L",    "R",    "OK",      "OS",       "v1",     "v2",     "B",         "Orvalent",
-        "Audio", "Sondergap", "Nevo", "Hann", "Hamming", "Blackman", "Harris", "Kaiser", "CROSSFEED", "Crossfeed"
+        "dB",      "Hz",       "kHz",    "ms",       "LUFS",      "LU",        "LRA",      "RMS",
+        "FFT",     "M/S",      "L/R",    "VST3",     "L",         "R",         "OK",       "OS",
+        "v1",      "v2",       "B",      "Orvalent", "Audio",     "Sondergap", "Nevo",     "Hann",
+        "Hamming", "Blackman", "Harris", "Kaiser",   "CROSSFEED", "Crossfeed", "Lissajous"
     };
     static const std::map<std::string, std::set<std::string>> sameWord {
         { "pt", { "SOFTWARE", "Aurora", "Bokeh", "Triangular" } },
         { "de",
           { "SOFTWARE", "Bokeh", "Matrix", "FILTER", "TEST", "MODERN", "Stereo", "PRESET", "PRESETS", "Version" } },
         { "es", { "SOFTWARE", "Bokeh", "Rectangular", "Triangular", "no", "COLOR" } },
-        { "fr", { "Bokeh", "Version", "SPATIAL" } },
+        { "fr", { "Bokeh", "Version", "SPATIAL", "Vectorscope", "Options" } },
     };
     const auto language = sameWord.find (code);
     static const std::regex word (R"([A-Za-z0-9/]+)");
@@ -213,8 +214,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2754 }, { "ru", 2753 }, { "jp", 2755 }, { "pt", 2753 },
-                                                 { "de", 2751 }, { "es", 2753 }, { "fr", 2753 } };
+    const std::map<std::string, size_t> counts { { "en", 2804 }, { "ru", 2803 }, { "jp", 2805 }, { "pt", 2803 },
+                                                 { "de", 2801 }, { "es", 2803 }, { "fr", 2803 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))

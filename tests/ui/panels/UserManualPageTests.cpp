@@ -118,6 +118,7 @@ TEST (UserManualColours, CssHexHasAlphaOnlyWhenNotOpaque)
 
 TEST (UserManualPages, NotInstalledPageUsesTheThemeAndEscapesTheExpectedPath)
 {
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     const auto page = makeManualNotInstalledPage (juce::File ("/tmp/a<b>&\"c'/Crossfeed_UserManual_fr_Embed.html"));
 
     for (const auto* rule : { "border: 2px solid #4A90E2", "a.btn { display: inline-block; background: #4A90E2",
@@ -133,6 +134,21 @@ TEST (UserManualPages, NotInstalledPageUsesTheThemeAndEscapesTheExpectedPath)
         "Expected path: <code>/tmp/a&lt;b&gt;&amp;&quot;c&#39;/Crossfeed_UserManual_fr_Embed.html</code>"));
     EXPECT_FALSE (page.contains ("<b>"));
     EXPECT_FALSE (page.contains ("http://"));
+}
+
+TEST (UserManualPages, NotInstalledPageIsWrittenInTheInterfaceLanguage)
+{
+    auto& locale = LocaleManager::getInstance();
+    for (const auto* code : { "ru", "jp", "pt", "de", "es", "fr" })
+    {
+        locale.loadEmbeddedLanguage (code);
+        const auto page = makeManualNotInstalledPage (juce::File ("/tmp/manual.html"));
+        for (const auto* key : { "manual_window_title", "manual_not_installed_heading", "manual_not_installed_message",
+                                 "manual_open_online", "manual_expected_path" })
+            EXPECT_TRUE (page.contains (escapeHtml (locale.translate (key)))) << code << " " << key;
+        EXPECT_FALSE (page.contains ("Manual Not Installed")) << code;
+    }
+    locale.loadEmbeddedLanguage ("en");
 }
 
 TEST (UserManualPages, SearchFragmentPercentEncodesAllButUnreservedCharacters)

@@ -242,3 +242,41 @@ TEST (LoudnessPanelScreens, FixedReadings)
     EXPECT_NEAR (bar.getY(), (float) area.getY() + 2.0f + (float) (area.getHeight() - 4) * 18.0f / 106.0f, 0.5f);
     EXPECT_NE (image.getPixelAt (peaks.getX() + area.getCentreX(), (int) bar.getY() + 26), juce::Colour (0xff101018));
 }
+
+namespace loudnesstexts
+{
+/** The container's tooltips: the two toggles, the true-peak badge and value entry, the input tiles. */
+juce::StringArray tooltipsOf (LoudnessMeterContainer& panel)
+{
+    juce::StringArray texts { panel.enableToggle->getTooltip(), panel.resetToggle->getTooltip(),
+                              panel.inputPeaks->badgeLabel.getTooltip() };
+    for (auto& tile : panel.inputTiles->tiles)
+        texts.add (tile.getTooltip());
+    return texts;
+}
+} // namespace loudnesstexts
+
+TEST (LoudnessPanelTexts, TooltipsFollowTheLanguage)
+{
+    auto& locale = LocaleManager::getInstance();
+    locale.loadEmbeddedLanguage ("en");
+    LoudnessFixture f;
+    const auto english = loudnesstexts::tooltipsOf (f.panel);
+    EXPECT_EQ (english[0], "Enable/disable loudness metering");
+    EXPECT_EQ (english[1], "Reset all loudness measurements");
+
+    for (const auto* code : { "ru", "jp", "pt", "de", "es", "fr" })
+    {
+        locale.loadEmbeddedLanguage (code);
+        f.panel.localeChanged();
+        const auto texts = loudnesstexts::tooltipsOf (f.panel);
+        for (int i = 0; i < texts.size(); ++i)
+        {
+            EXPECT_TRUE (texts[i].isNotEmpty()) << code << " " << i;
+            EXPECT_NE (texts[i], english[i]) << code << " " << i;
+        }
+    }
+    locale.loadEmbeddedLanguage ("en");
+    f.panel.localeChanged();
+    EXPECT_EQ (loudnesstexts::tooltipsOf (f.panel), english);
+}

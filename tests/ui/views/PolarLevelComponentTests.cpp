@@ -1,6 +1,7 @@
 #include "ui/views/PolarLevelComponent.h"
 
 #include "PreparedProcessor.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -145,6 +146,7 @@ TEST (PolarLevel, ActivationRules)
 
 TEST (PolarLevel, HolderLayoutAndScreenshots)
 {
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
     juce::Random random (11);
     const char* names[] = { "mono", "left-only", "noise" };
@@ -169,4 +171,25 @@ TEST (PolarLevel, HolderLayoutAndScreenshots)
         const auto image = widgettest::paintOver (holder, juce::Colour (0xff101018));
         stereoviewtest::saveScreenshot (image, juce::String ("polar-level-") + names[kind]);
     }
+}
+
+TEST (PolarLevel, HolderTitleFollowsTheLanguage)
+{
+    auto& locale = LocaleManager::getInstance();
+    locale.loadEmbeddedLanguage ("en");
+    auto processor = testsupport::makeProcessor();
+    SharedPolarLevelContainer holder (*processor);
+    holder.setVisible (true);
+    EXPECT_EQ (holder.getTitleLabel().getText(), "Polar Level");
+
+    for (const auto* code : { "ru", "jp", "pt", "de", "es", "fr" })
+    {
+        locale.loadEmbeddedLanguage (code);
+        holder.timerCallback();
+        EXPECT_EQ (holder.getTitleLabel().getText(), locale.translate ("polar_level_title")) << code;
+        EXPECT_NE (holder.getTitleLabel().getText(), "Polar Level") << code;
+    }
+    locale.loadEmbeddedLanguage ("en");
+    holder.timerCallback();
+    EXPECT_EQ (holder.getTitleLabel().getText(), "Polar Level");
 }

@@ -1,6 +1,7 @@
 #include "ui/views/PolarSampleComponent.h"
 
 #include "PreparedProcessor.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -250,6 +251,7 @@ TEST (PolarSample, ImagesRenderOncePerSizeScaleAndKey)
 
 TEST (PolarSample, HolderLayoutAndThreeDParameter)
 {
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
     {
         SharedPolarSampleContainer holder (*processor);

@@ -1,6 +1,7 @@
 #include "ui/views/VectorscopeComponent.h"
 
 #include "PreparedProcessor.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -152,6 +153,7 @@ TEST (Vectorscope, MonoDotsLieOnTheVerticalAxisBelowTheCentre)
 
 TEST (Vectorscope, HolderLayoutAndTitle)
 {
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
     SharedVectorscopeContainer holder (*processor);
     holder.setSize (600, 400);
