@@ -9,16 +9,30 @@ namespace
 struct TypeItem
 {
     int id;
-    const char* text;
+    const char* textKey;
+    const char* code; // empty for a section header
     bool separatorAfter;
 };
 
-// The types whose presets the browser lists and loads; each section starts with a header item.
+// The types whose presets the browser lists and loads; each section starts with a header item. The
+// texts are translated; what a save passes on is the item's code.
 constexpr TypeItem typeItems[] = {
-    { 160, "--- CROSSFEED ---", true },   { 161, "CROSSFEED", true },      { 1, "--- LIMITER ---", true },
-    { 2, "LIMITER FULL STATE", true },    { 150, "--- GRAPHS ---", true }, { 151, "GRAPHS FULL PANEL", false },
-    { 152, "GRAPHS SPLIT PANEL", false },
+    { 160, "presetdialog_type_section_crossfeed", "", true },
+    { 161, "presetdialog_type_crossfeed", "CROSSFEED", true },
+    { 1, "presetdialog_type_section_limiter", "", true },
+    { 2, "presetdialog_type_full_state", "FULL_STATE", true },
+    { 150, "presetdialog_type_section_graphs", "", true },
+    { 151, "presetdialog_type_graphs_full", "GRAPHS_FULL", false },
+    { 152, "presetdialog_type_graphs_split", "GRAPHS_SPLIT", false },
 };
+
+const TypeItem* findTypeItem (int id)
+{
+    for (const auto& item : typeItems)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
 
 /** The item after a header: the first type of its section. */
 int firstItemAfter (int headerId)
@@ -136,7 +150,7 @@ CustomPresetSaveDialog::CustomPresetSaveDialog (const juce::String& titleText) :
     typeBox.setLookAndFeel (&dropdownLook);
     for (const auto& item : typeItems)
     {
-        typeBox.addItem (item.text, item.id);
+        typeBox.addItem (tr (item.textKey), item.id);
         if (item.separatorAfter)
             typeBox.addSeparator();
     }
@@ -217,7 +231,8 @@ void CustomPresetSaveDialog::selectTypeCode (const juce::String& code)
 void CustomPresetSaveDialog::onTypeChanged()
 {
     const auto text = typeBox.getText();
-    if (PresetTypeDropdownLookAndFeel::isHeaderText (text))
+    const auto* item = findTypeItem (typeBox.getSelectedId());
+    if (PresetTypeDropdownLookAndFeel::isHeaderText (text) || (item != nullptr && *item->code == 0))
     {
         if (const auto next = firstItemAfter (typeBox.getSelectedId()); next != 0)
             typeBox.setSelectedId (next, juce::sendNotificationAsync);
@@ -243,7 +258,11 @@ void CustomPresetSaveDialog::onSave()
     if (typeText.isEmpty())
         return;
 
-    const auto code = typeCodeForDisplayName (typeText);
+    // The item's own code: its text is translated. A text without an item (none in this list) maps as
+    // the display names do.
+    const auto* item = findTypeItem (typeBox.getSelectedId());
+    const auto code =
+        item != nullptr && *item->code != 0 ? juce::String (item->code) : typeCodeForDisplayName (typeText);
     const auto description = descriptionEditor.getText();
     const auto useColumn1 = sourceToggle.getToggleState();
     auto callback = std::move (saveCallback);
@@ -293,6 +312,12 @@ void CustomPresetSaveDialog::localeChanged()
 
     title = tr ("presetdialog_save_title");
     applyTexts();
+    // Taken first: the box finds its selection by the item's text.
+    const auto selected = typeBox.getSelectedId();
+    for (const auto& item : typeItems)
+        typeBox.changeItemText (item.id, tr (item.textKey));
+    if (selected != 0)
+        typeBox.setSelectedId (selected, juce::dontSendNotification);
     sourceLabel.setText (tr ("presetdialog_column_label"), juce::dontSendNotification);
     repaint();
 }

@@ -69,6 +69,25 @@ TEST (PresetSaveDialog, TheTypeListOffersWhatTheBrowserListsCrossfeedFirst)
                                            "--- GRAPHS ---", "GRAPHS FULL PANEL", "GRAPHS SPLIT PANEL" }));
 }
 
+TEST (PresetSaveDialog, TheTypeListIsTranslatedAndASavePassesTheItemsCode)
+{
+    SaveDialogFixture f;
+    f.open ("GRAPHS_SPLIT");
+    auto& box = f.dialog->getTypeBox();
+    LocaleManager::getInstance().loadEmbeddedLanguage ("de");
+    testsupport::pumpMessages (10);
+    EXPECT_EQ (box.getText(), LocaleManager::getInstance().translate ("presetdialog_type_graphs_split"));
+    EXPECT_NE (box.getText(), "GRAPHS SPLIT PANEL");
+    EXPECT_EQ (box.getItemText (0), LocaleManager::getInstance().translate ("presetdialog_type_section_crossfeed"));
+
+    f.dialog->getSaveButton().triggerClick();
+    testsupport::pumpMessages (10);
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    testsupport::pumpMessages (10);
+    ASSERT_EQ (f.result.calls, 1);
+    EXPECT_EQ (f.result.code, "GRAPHS_SPLIT");
+}
+
 TEST (PresetSaveDialog, ACrossfeedCodeSelectsCrossfeedAndSavesIt)
 {
     SaveDialogFixture f;

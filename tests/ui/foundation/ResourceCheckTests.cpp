@@ -214,8 +214,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2804 }, { "ru", 2803 }, { "jp", 2805 }, { "pt", 2803 },
-                                                 { "de", 2801 }, { "es", 2803 }, { "fr", 2803 } };
+    const std::map<std::string, size_t> counts { { "en", 2811 }, { "ru", 2810 }, { "jp", 2812 }, { "pt", 2810 },
+                                                 { "de", 2808 }, { "es", 2810 }, { "fr", 2810 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
