@@ -119,6 +119,7 @@ bool CustomPresetSaveDialog::isColumnType (const juce::String& text)
 
 CustomPresetSaveDialog::CustomPresetSaveDialog (const juce::String& titleText) : title (titleText)
 {
+    setOpaque (false);
     LocaleManager::getInstance().addListener (this);
 
     dropdownLook.setColour (juce::PopupMenu::backgroundColourId,
@@ -348,7 +349,8 @@ void CustomPresetSaveDialog::refreshTheme()
 
 void CustomPresetSaveDialog::paint (juce::Graphics& g)
 {
-    PresetDialogParts::paintCard (g, getWidth(), getHeight(), (int) (0.6f * (float) getHeight()));
+    PresetDialogParts::paintCard (g, getWidth(), getHeight(),
+                                  PresetDialogParts::glowRadiusInside (getWidth(), getHeight()));
     PresetDialogParts::paintTitle (g, getWidth(), title);
 }
 

@@ -98,6 +98,11 @@ bool PresetTypeDropdownLookAndFeel::isHeaderText (const juce::String& text)
     return text.startsWith ("---") && text.endsWith ("---");
 }
 
+juce::Colour PresetTypeDropdownLookAndFeel::getRuleColour()
+{
+    return getContrastingTextColour (ThemeColours::surfaceDeep, 0.2f);
+}
+
 juce::Font PresetTypeDropdownLookAndFeel::getPopupMenuFont() { return makeFont (17.0f); }
 
 void PresetTypeDropdownLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
@@ -120,7 +125,7 @@ void PresetTypeDropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const 
 
     if (isSeparator && ! header)
     {
-        g.setColour (DialogColours::menuRule);
+        g.setColour (getRuleColour());
         g.fillRect (x + 5, y + h / 2 - 1, juce::jmax (w - 10, 0), 1);
         return;
     }
@@ -134,7 +139,7 @@ void PresetTypeDropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const 
                     juce::Justification::centredLeft, true);
         if (x + w - 10 > x + 10)
         {
-            g.setColour (DialogColours::menuRule);
+            g.setColour (getRuleColour());
             g.fillRect (x + 10, y + h - 2, w - 20, 1);
         }
         return;

@@ -8,7 +8,6 @@ namespace DialogColours
 inline const juce::Colour contrastLight { 0xffffffff };
 inline const juce::Colour contrastDark { 0xff060010 };
 inline const juce::Colour headerGrey { 0xff8b8b8b };
-inline const juce::Colour menuRule { 0x33ffffff };
 inline const juce::Colour hintText { 0xff808080 };
 } // namespace DialogColours
 
@@ -64,6 +63,10 @@ public:
     static constexpr int popupBorder = 5;
 
     static bool isHeaderText (const juce::String& text);
+
+    /** The separator and header rules: the colour in contrast to the popup's surface at alpha 0.2, so they
+        show on a dark and on a light surface alike. */
+    static juce::Colour getRuleColour();
 
     juce::Font getPopupMenuFont() override;
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;

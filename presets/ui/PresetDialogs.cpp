@@ -23,6 +23,14 @@ void setPillTextColours (std::initializer_list<juce::TextButton*> buttons)
     }
 }
 
+juce::Path cardBody (int w, int h)
+{
+    juce::Path body;
+    body.addRoundedRectangle (2.0f, 2.0f, juce::jmax ((float) w - 4.0f, 0.0f), juce::jmax ((float) h - 4.0f, 0.0f),
+                              10.0f);
+    return body;
+}
+
 template <typename Dialog>
 std::unique_ptr<Dialog> showOn (DialogOverlayLayer& layer, std::unique_ptr<Dialog> dialog)
 {
@@ -31,20 +39,31 @@ std::unique_ptr<Dialog> showOn (DialogOverlayLayer& layer, std::unique_ptr<Dialo
 }
 } // namespace
 
-void PresetDialogParts::paintCard (juce::Graphics& g, int w, int h, int glowHeight)
+void PresetDialogParts::paintCard (juce::Graphics& g, int w, int h, float glowRadius)
 {
-    g.fillAll (ThemeColours::windowBackground);
+    const auto body = cardBody (w, h);
+    g.setColour (ThemeColours::windowBackground);
+    g.fillPath (body);
 
     const auto fw = (float) w, fh = (float) h;
     juce::ColourGradient frame (ThemeColours::frameGradientStart, 2.0f, 2.0f, ThemeColours::frameGradientEnd, fw - 2.0f,
                                 fh - 2.0f, false);
     frame.addColour (0.5, ThemeColours::frameGradientMid);
     g.setGradientFill (frame);
-    g.drawRoundedRectangle (2.0f, 2.0f, juce::jmax (fw - 4.0f, 0.0f), juce::jmax (fh - 4.0f, 0.0f), 10.0f, 2.0f);
+    g.strokePath (body, juce::PathStrokeType (2.0f));
 
-    g.setGradientFill (juce::ColourGradient (ThemeColours::glowCentre, fw / 2.0f, 0.3f * fh, ThemeColours::glowEdge, fw,
-                                             0.3f * fh, true));
-    g.fillRect (0, 0, w, glowHeight);
+    if (glowRadius > 0.0f)
+    {
+        g.setGradientFill (juce::ColourGradient (ThemeColours::glowCentre, fw / 2.0f, 0.3f * fh, ThemeColours::glowEdge,
+                                                 fw / 2.0f + glowRadius, 0.3f * fh, true));
+        g.fillPath (body);
+    }
+}
+
+float PresetDialogParts::glowRadiusInside (int w, int h)
+{
+    // The frame's inner edge is 3 px above the bottom; one more pixel of margin.
+    return juce::jmax (0.0f, juce::jmin ((float) w / 2.0f, 0.7f * (float) h - 4.0f));
 }
 
 void PresetDialogParts::paintTitle (juce::Graphics& g, int w, const juce::String& title)
@@ -74,6 +93,7 @@ void PresetDialogParts::leaveAndPost (juce::Component& dialog, std::function<voi
 //==============================================================================
 PresetMessageCard::PresetMessageCard (int width, int height)
 {
+    setOpaque (false);
     LocaleManager::getInstance().addListener (this);
     setSize (width, height);
 }
@@ -127,7 +147,7 @@ void PresetMessageCard::refreshTheme()
 void PresetMessageCard::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    PresetDialogParts::paintCard (g, w, h, h);
+    PresetDialogParts::paintCard (g, w, h, (float) w / 2.0f);
     PresetDialogParts::paintTitle (g, w, getTitleText());
     g.setFont (makeFont (16.0f));
     g.setColour (getContrastingTextColour (ThemeColours::windowBackground, 0.85f));
@@ -243,6 +263,7 @@ CustomConfirmDialog::CustomConfirmDialog (const juce::String& titleText, const j
                                           const juce::String& confirmText, const juce::String& cancelText)
     : title (titleText), message (messageText)
 {
+    setOpaque (false);
     auto& shared = DialogPillButtonLookAndFeel::getSharedInstance();
     applyDialogPillButtonColours (shared);
     confirmButton.setButtonText (confirmText);

@@ -16,8 +16,11 @@
 */
 namespace PresetDialogParts
 {
-/** Window fill, gradient frame (radius 10) and glow; the glow covers the top glowHeight pixels. */
-void paintCard (juce::Graphics& g, int w, int h, int glowHeight);
+/** Window fill, gradient frame and a glow centred at (w / 2, 0.3 h) that fades out over glowRadius, all inside
+    the rounded body (2 px in, radius 10): the corners outside it stay clear. */
+void paintCard (juce::Graphics& g, int w, int h, float glowRadius);
+/** The largest glow radius, up to w / 2, that fades out above the frame's bottom edge. */
+float glowRadiusInside (int w, int h);
 /** The 24-px bold title in contrast to the window background, centred in (20, 15, w - 40, 35). */
 void paintTitle (juce::Graphics& g, int w, const juce::String& title);
 /** Posts the callback when it is set. */

@@ -169,6 +169,7 @@
     THEME   (meterGradientLow,           0xff6a0bf2, P.accentIndigo, P.accentIndigo, true) \
     THEME   (meterGradientHigh,          0xffd00ff2, P.accentFuchsia, P.accentFuchsia, true) \
     THEME   (meterGradientMid,           0xff5553a4, derive (0xff5553a4, primary), lightAccent (primary, 0.7f), true) \
+    THEME   (meterSurface,               0x00000000, fixedTransparent, lightSurface (0.045f, 0.18f, 0.85f), true) /* meter sections: clear on dark, a light card on light */ \
     \
     /* Secondary accent family. */ \
     THEME   (accentSecondary,            0xff511ce3, P.accentSecondary, lightAccent (secondary, 0.7f), true) \

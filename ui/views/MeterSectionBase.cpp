@@ -129,6 +129,17 @@ void MeterSectionBase::refreshTheme()
     repaint();
 }
 
+void MeterSectionBase::paint (juce::Graphics& g)
+{
+    if (! ThemeColours::meterSurface.isTransparent())
+    {
+        const auto bounds = getLocalBounds().toFloat();
+        g.setColour (ThemeColours::meterSurface);
+        g.fillRoundedRectangle (bounds, juce::jmin (cornerRadius, bounds.getWidth() * 0.5f, bounds.getHeight() * 0.5f));
+    }
+    RoundedPanelBase::paint (g);
+}
+
 void MeterSectionBase::createSlider()
 {
     if (slider != nullptr)

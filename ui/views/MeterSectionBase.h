@@ -42,6 +42,8 @@ public:
 
     void applyColours();
     void refreshTheme() override;
+    /** The theme's meter surface under the card's outline (clear in a dark theme), then the card. */
+    void paint (juce::Graphics& g) override;
 
     /** Commits typed text as the value label's commit does (tests call it without an editor). */
     void commitTypedText (const juce::String& text);
