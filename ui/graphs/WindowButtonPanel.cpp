@@ -232,6 +232,7 @@ GraphButtonPopup::GraphButtonPopup (juce::AudioProcessorValueTreeState& s, NEVOL
 
     closeButton = std::make_unique<HorizontalButton> ("CloseButton");
     closeButton->setButtonText (juce::String::charToString ((juce::juce_wchar) 0x2715));
+    closeButton->setCloseCross (true);
     closeButton->setClickingTogglesState (false);
     closeButton->disableSelectionFill();
     closeButton->addListener (this);

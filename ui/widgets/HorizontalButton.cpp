@@ -8,6 +8,22 @@ namespace
 constexpr int pulseIntervalMs = 16;
 constexpr float pulseStep = 0.02f;
 constexpr int pulseRestTicks = 120;
+
+/** A cross of two strokes centred in the area, about 0.42 of its shorter side. */
+void strokeCloseCross (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto side = 0.42f * juce::jmin (area.getWidth(), area.getHeight());
+    if (side <= 0.0f)
+        return;
+    const auto box = area.withSizeKeepingCentre (side, side);
+    juce::Path cross;
+    cross.startNewSubPath (box.getTopLeft());
+    cross.lineTo (box.getBottomRight());
+    cross.startNewSubPath (box.getTopRight());
+    cross.lineTo (box.getBottomLeft());
+    g.strokePath (cross, juce::PathStrokeType (juce::jmax (1.5f, 0.2f * side), juce::PathStrokeType::mitered,
+                                               juce::PathStrokeType::rounded));
+}
 } // namespace
 
 HorizontalButton::HorizontalButton (const juce::String& name) : juce::Button (name), onText (name), offText (name)
@@ -62,6 +78,12 @@ void HorizontalButton::enableFlatStyle()
 void HorizontalButton::setFilledStyle()
 {
     filledStyle = true;
+    repaint();
+}
+
+void HorizontalButton::setCloseCross (bool shouldDrawCross)
+{
+    closeCross = shouldDrawCross;
     repaint();
 }
 
@@ -173,7 +195,11 @@ void HorizontalButton::drawButtonContent (juce::Graphics& g, juce::Rectangle<flo
     else
         g.setColour (on && selectionFillDisabled ? accentPrimaryV17 : textOnThemeCopyV19);
 
-    drawTextFit (g, fitCaption (area), makeFont (fontHeight, true), getCaptionBox (area), juce::Justification::centred);
+    if (closeCross)
+        strokeCloseCross (g, area);
+    else
+        drawTextFit (g, fitCaption (area), makeFont (fontHeight, true), getCaptionBox (area),
+                     juce::Justification::centred);
 
     if (layered)
         g.endTransparencyLayer();

@@ -33,6 +33,11 @@ public:
     void setFilledStyle();
     bool isFilledStyle() const noexcept { return filledStyle; }
 
+    /** Draws a stroked cross in place of the caption, in the caption's colour (close buttons: the bundled
+        face has no glyph for a cross). The button text stays as its name for screen readers. */
+    void setCloseCross (bool shouldDrawCross);
+    bool isCloseCross() const noexcept { return closeCross; }
+
     void setPulseEnabled (bool enabled);
     bool isPulseEnabled() const noexcept { return pulse.enabled; }
     float getPulsePhase() const noexcept { return pulse.phase; }
@@ -56,6 +61,7 @@ private:
     bool selectionFillDisabled = false;
     bool flatStyle = false;
     bool filledStyle = false;
+    bool closeCross = false;
     ButtonPulse pulse;
 
     struct FittedCaption

@@ -1,7 +1,9 @@
 #include "AnalysisWindowTestSupport.h"
+#include "ScreenshotSupport.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/TargetRegistry.h"
+#include "ui/foundation/ThemeTestSupport.h"
 #include "ui/graphs/WindowButtonPanel.h"
 #include "ui/widgets/ArrowButtonComponent.h"
 #include "ui/widgets/ButtonTestSupport.h"
@@ -424,4 +426,67 @@ TEST_F (WindowButtonPanelTest, PopupPictureWithOpenWindowsLit)
     const auto centreOf = [&] (AnalysisWindowKind kind) { return windowButton (kind).getBounds().getCentre(); };
     const auto fft = centreOf (AnalysisWindowKind::fft), polar = centreOf (AnalysisWindowKind::polarLevel);
     EXPECT_NE (image.getPixelAt (fft.x - 30, fft.y), image.getPixelAt (polar.x - 30, polar.y));
+}
+
+namespace closecrosstest
+{
+/** The character the bundled faces leave out on purpose: it paints the missing-glyph box. */
+constexpr juce::juce_wchar missingGlyph = 0xE000;
+
+/** A close button as the popup builds it, but drawing the given text: what a text without a glyph looks like. */
+juce::Image paintTextCloseButton (juce::juce_wchar character, juce::Rectangle<int> size, juce::Colour backdrop)
+{
+    HorizontalButton button ("CloseButton");
+    button.setButtonText (juce::String::charToString (character));
+    button.setClickingTogglesState (false);
+    button.disableSelectionFill();
+    button.setSize (size.getWidth(), size.getHeight());
+    return widgettest::paintButtonOver (button, false, false, backdrop);
+}
+} // namespace closecrosstest
+
+TEST (GraphButtonPopupCloseCross, DrawsACrossInTheTextColourNotTheMissingGlyphBox)
+{
+    ScopedInterfaceFonts fonts;
+    widgettest::DefaultThemeAfterTest restoreTheme;
+    auto processor = testsupport::makeProcessor();
+
+    for (const bool light : { false, true })
+    {
+        SCOPED_TRACE (light ? "light" : "dark");
+        themetest::setDarkOrLightTheme (light);
+        GraphButtonPopup popup (processor->parameters, *processor);
+        popup.setSize (GraphButtonPopup::popupWidth, GraphButtonPopup::popupHeight);
+        popup.refreshTheme();
+        auto& close = popup.getCloseButton();
+        ASSERT_EQ (close.getBounds(), juce::Rectangle<int> (168, 8, 24, 24));
+
+        const auto backdrop = ThemeColours::backgroundDeep;
+        const auto image = widgettest::paintButtonOver (close, false, false, backdrop);
+        EXPECT_FALSE (
+            widgettest::sameImage (image, closecrosstest::paintTextCloseButton (closecrosstest::missingGlyph,
+                                                                                close.getLocalBounds(), backdrop)))
+            << "the close button paints the missing-glyph box";
+
+        // Both diagonals through the centre carry the text colour; the middles of the sides of the cross's square
+        // (where a box would have its outline) and the corners of the face stay clear of it.
+        const auto text = ThemeColours::textOnThemeCopyV19;
+        for (int x = 9; x <= 14; ++x)
+        {
+            EXPECT_TRUE (widgettest::pixelNear (image, x, x, text, 24));
+            EXPECT_TRUE (widgettest::pixelNear (image, x, 23 - x, text, 24));
+        }
+        for (const auto& [x, y] : { std::pair { 12, 6 }, std::pair { 12, 17 }, std::pair { 6, 12 },
+                                    std::pair { 17, 12 }, std::pair { 12, 4 }, std::pair { 4, 12 } })
+            EXPECT_FALSE (widgettest::pixelNear (image, x, y, text, 60)) << x << ", " << y;
+
+        auto picture = widgettest::backdropImage (GraphButtonPopup::popupWidth, GraphButtonPopup::popupHeight,
+                                                  ThemeColours::backgroundDeep);
+        {
+            juce::Graphics g (picture);
+            popup.paintEntireComponent (g, true);
+        }
+        testsupport::saveScreenshot (widgettest::enlarged (picture, 2), "finish",
+                                     light ? "window_button_popup_light" : "window_button_popup_dark");
+    }
 }

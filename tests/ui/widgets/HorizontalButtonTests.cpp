@@ -180,6 +180,45 @@ TEST (HorizontalButton, SelectionFillAndFlatStyleChooseFillAndCaptionColours)
     }
 }
 
+TEST (HorizontalButton, CloseCrossTakesTheCaptionColourAndFitsAnySize)
+{
+    ScopedInterfaceFonts fonts;
+    using namespace ThemeColours;
+
+    struct Case
+    {
+        const char* name;
+        bool noFill, on;
+        juce::Colour cross;
+    };
+    const Case cases[] { { "plain off", false, false, textOnThemeCopyV19 },
+                         { "no fill off", true, false, textOnThemeCopyV19 },
+                         { "no fill on", true, true, accentPrimaryV17 },
+                         { "plain on", false, true, textOnThemeCopyV19 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HorizontalButton button ("X");
+        button.setCloseCross (true);
+        button.setSize (24, 24);
+        if (c.noFill)
+            button.disableSelectionFill();
+        button.setSelectedSilently (c.on);
+        const auto image = paintButtonOver (button, false, false);
+        for (const auto& [x, y] : { std::pair { 12, 12 }, std::pair { 10, 10 }, std::pair { 10, 13 } })
+            EXPECT_TRUE (pixelNear (image, x, y, c.cross, 24));
+    }
+
+    // A wider button keeps the cross square and centred, sized by the shorter side.
+    HorizontalButton wide ("X");
+    wide.setCloseCross (true);
+    wide.setSize (120, 30);
+    const auto image = paintButtonOver (wide, false, false);
+    EXPECT_TRUE (pixelNear (image, 60, 15, ThemeColours::textOnThemeCopyV19, 24));
+    EXPECT_EQ (countNear (image, ThemeColours::textOnThemeCopyV19, { 0, 0, 50, 30 }, 24), 0);
+    EXPECT_EQ (countNear (image, ThemeColours::textOnThemeCopyV19, { 70, 0, 50, 30 }, 24), 0);
+}
+
 TEST (HorizontalButton, PulseWrapsAtTickFiftyOneThenRests)
 {
     HorizontalButton button ("Pulse");
