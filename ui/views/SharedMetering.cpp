@@ -8,6 +8,9 @@ namespace SharedMetering
 {
 namespace
 {
+constexpr float scaleLabelHeight = 12.0f;
+constexpr int scaleLabelX = 15;
+
 float finiteOrZero (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }
 
 double nowMs (const std::function<double()>& clock)
@@ -100,6 +103,21 @@ float PolarityLineDisplay::markerY() const noexcept
     return h / 2.0f - (h - 4.0f) * 0.5f * displayedCorrelation;
 }
 
+std::array<juce::Rectangle<int>, 3> PolarityLineDisplay::scaleLabelBounds() const noexcept
+{
+    // The end ticks sit 2 pixels from the edges: their texts move inwards rather than being cut.
+    const auto w = getWidth(), h = getHeight();
+    const auto boxHeight = juce::jmin (h, (int) scaleLabelHeight);
+    const auto x = juce::jmin (w, scaleLabelX);
+    const auto box = [&] (float tickY)
+    {
+        const auto y = juce::jlimit (0, h - boxHeight, (int) (tickY - scaleLabelHeight / 2.0f));
+        return juce::Rectangle<int> (x, y, w - x, boxHeight);
+    };
+    const auto fh = (float) h;
+    return { box (2.0f), box (fh / 2.0f), box (fh - 2.0f) };
+}
+
 void PolarityLineDisplay::paint (juce::Graphics& g)
 {
     if (getParentComponent() == nullptr)
@@ -114,10 +132,11 @@ void PolarityLineDisplay::paint (juce::Graphics& g)
         g.drawLine (2.0f, y, 8.0f, y);
 
     g.setColour (ThemeColours::analysisLabel);
-    g.setFont (juce::Font (12.0f));
-    const std::pair<const char*, float> labels[] = { { "+1", top }, { "0", centre }, { "-1", bottom } };
-    for (const auto& [text, y] : labels)
-        g.drawText (text, 15, (int) (y - 6.0f), 30, 12, juce::Justification::left, false);
+    g.setFont (juce::Font (scaleLabelHeight));
+    const auto boxes = scaleLabelBounds();
+    const char* const texts[] = { "+1", "0", "-1" };
+    for (size_t i = 0; i < boxes.size(); ++i)
+        g.drawText (texts[i], boxes[i], juce::Justification::left, false);
 
     g.setColour (ThemeColours::analysisTrace);
     g.fillEllipse (1.0f, markerY() - 4.0f, 8.0f, 8.0f);

@@ -34,6 +34,8 @@ public:
     double getLastUpdateMs() const noexcept { return lastUpdateMs; }
     /** The marker's centre y for the current size. */
     float markerY() const noexcept;
+    /** The boxes of the scale texts "+1", "0" and "-1": beside their ticks, kept inside the display. */
+    std::array<juce::Rectangle<int>, 3> scaleLabelBounds() const noexcept;
 
     /** Tests: replaces the high-resolution millisecond clock. */
     std::function<double()> clock;

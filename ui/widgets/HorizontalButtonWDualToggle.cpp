@@ -21,6 +21,7 @@ juce::ColourGradient diagonalGradient (juce::Colour a, juce::Colour b, juce::Rec
 }
 
 constexpr float dirtyMarkRoom = 12.0f, dirtyMarkDiameter = 6.0f;
+constexpr float markPatchHeight = 20.0f, markPatchCorner = 4.0f;
 constexpr int chevronRegion = 0, firstSwitchRegion = 1, secondSwitchRegion = 2, firstActionRegion = 10;
 } // namespace
 
@@ -366,6 +367,7 @@ void HorizontalButtonWDualToggle::paintButton (juce::Graphics& g, bool highlight
         g.beginTransparencyLayer (opacity);
 
     const juce::Rectangle<float> inset (0.7f, 0.7f, juce::jmax (W - 1.4f, 0.0f), juce::jmax (H - 1.4f, 0.0f));
+    accentFace = on || pillHover;
     if (on)
         g.setGradientFill (diagonalGradient (accentPrimaryA85V8, accentPrimaryBrightA75V3, whole));
     else if (pillHover)
@@ -472,6 +474,13 @@ void HorizontalButtonWDualToggle::drawActionButton (juce::Graphics& g, int index
     using namespace ThemeColours;
 
     const auto active = (index == copy && copyActive) || (index <= slotD && index == activeSlot);
+
+    // An accent mark would vanish on the accent face: it gets a patch of the plain face behind it.
+    if ((active || hover) && accentFace)
+    {
+        g.setColour (backgroundTintedV5);
+        g.fillRoundedRectangle (r.withSizeKeepingCentre (r.getWidth(), markPatchHeight), markPatchCorner);
+    }
     drawIconControl (g, r, active, drawable, hover, 0.0f, 0.0f, false, 0.0f);
 
     if (index > slotD)

@@ -123,6 +123,8 @@ private:
     void startMarqueeTimer();
 
     float fontHeight = 14.0f;
+    // Whether the last paint filled the face with the accent (on, or hovered outside the controls).
+    bool accentFace = false;
     IconControl firstSwitch, secondSwitch, chevron;
     bool actionRowVisible = false;
     std::array<juce::Rectangle<float>, numActions> actionBounds;

@@ -1,7 +1,9 @@
 #include "ui/views/SharedMetering.h"
 
+#include "ScreenshotSupport.h"
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/widgets/WidgetTestSupport.h"
+#include "ui/widgets/ButtonTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -199,4 +201,64 @@ TEST (StereoMeters, MarkersAreDrawnWhereComputed)
     parent.removeAllChildren();
     image = widgettest::paintOver (polarity);
     EXPECT_TRUE (widgettest::pixelNear (image, 5, 197, juce::Colours::black, 0));
+}
+
+namespace stereometertest
+{
+/** Paints the display without any clipping into an image with a margin around it and counts the inked pixels
+    in the margin: what a parent's clip would cut off. */
+int inkOutside (PolarityLineDisplay& display, int margin)
+{
+    const auto w = display.getWidth(), h = display.getHeight();
+    juce::Image image (juce::Image::ARGB, w + 2 * margin, h + 2 * margin, true);
+    {
+        juce::Graphics g (image);
+        g.setOrigin (margin, margin);
+        display.paint (g);
+    }
+    const juce::Rectangle<int> own (margin, margin, w, h);
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (! own.contains (x, y) && image.getPixelAt (x, y).getAlpha() > 0)
+                ++count;
+    return count;
+}
+} // namespace stereometertest
+
+TEST (StereoMeters, CorrelationScaleTextsStayInsideTheMeter)
+{
+    ScopedInterfaceFonts fonts;
+    widgettest::DefaultThemeAfterTest restore;
+    juce::Component parent;
+    parent.setSize (300, 300);
+    PolarityLineDisplay polarity;
+    parent.addAndMakeVisible (polarity);
+
+    struct Case
+    {
+        int width, height;
+    };
+    // The holders' 40-pixel column at several heights, a narrower column, a display lower than one text and
+    // one narrower than the text column.
+    const Case cases[] { { 40, 200 }, { 40, 61 }, { 40, 24 }, { 30, 120 }, { 40, 10 }, { 12, 40 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        polarity.setBounds (0, 0, c.width, c.height);
+        for (const auto& box : polarity.scaleLabelBounds())
+            EXPECT_TRUE (polarity.getLocalBounds().contains (box)) << box.toString();
+        EXPECT_EQ (stereometertest::inkOutside (polarity, 16), 0);
+    }
+
+    // At the holders' size: "+1" and "-1" stand against the ends, "0" is centred on its tick, each inked.
+    polarity.setBounds (0, 0, 40, 200);
+    const auto boxes = polarity.scaleLabelBounds();
+    EXPECT_EQ (boxes[0], juce::Rectangle<int> (15, 0, 25, 12));
+    EXPECT_EQ (boxes[1], juce::Rectangle<int> (15, 94, 25, 12));
+    EXPECT_EQ (boxes[2], juce::Rectangle<int> (15, 188, 25, 12));
+    const auto image = widgettest::paintOver (polarity, ThemeColours::backgroundDeep);
+    for (const auto& box : boxes)
+        EXPECT_GT (widgettest::countDifferentFrom (image, ThemeColours::backgroundDeep, box), 10) << box.toString();
+    testsupport::saveScreenshot (widgettest::enlarged (image, 3), "finish", "correlation_meter_scale");
 }

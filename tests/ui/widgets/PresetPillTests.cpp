@@ -1,9 +1,11 @@
 #include "ButtonTestSupport.h"
+#include "ScreenshotSupport.h"
 
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/CaptionCase.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/ThemeTestSupport.h"
 #include "ui/widgets/HorizontalButtonWDualToggle.h"
 
 using namespace widgettest;
@@ -221,6 +223,70 @@ TEST (PresetPill, SlotLettersSizeAndAlpha)
         const auto area = slot.toNearestInt();
         EXPECT_TRUE (sameImage (actual.getClippedImage (area), expected.getClippedImage (area)));
         EXPECT_GT (countDifferentFrom (actual, ThemeColours::backgroundTintedV5, area), 10);
+    }
+}
+
+namespace presetpillcontrast
+{
+/** The strongest contrast between a pixel of the mark's middle rows and the face just above the mark: the letter
+    fills rows 6 to 18 of its 24-pixel box and leaves rows 2 to 4 to what lies behind it. */
+double markContrast (const juce::Image& image, juce::Rectangle<int> box)
+{
+    const auto behind = image.getPixelAt (box.getCentreX(), box.getY() + 3);
+    double best = 1.0;
+    for (int y = box.getY() + 6; y <= box.getY() + 18; ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            best = std::max (best, contrastRatio (image.getPixelAt (x, y), behind));
+    return best;
+}
+} // namespace presetpillcontrast
+
+TEST (PresetPill, ActiveSlotLetterStandsOutOnEveryFaceInBothThemes)
+{
+    ScopedInterfaceFonts fonts;
+    DefaultThemeAfterTest restoreTheme;
+
+    struct Face
+    {
+        const char* name;
+        bool on, hovered, pictured;
+    };
+    const Face faces[] { { "off", false, false, true },
+                         { "on", true, false, true },
+                         { "hovered", false, true, false } };
+    for (const bool light : { false, true })
+    {
+        themetest::setDarkOrLightTheme (light);
+        for (const auto& face : faces)
+        {
+            SCOPED_TRACE (juce::String (light ? "light " : "dark ") + face.name);
+            PresetPill p;
+            p.pill.setButtonText ("Night Mix");
+            p.showEverything();
+            p.pill.setSlotFilled (Pill::slotA, true);
+            p.pill.setSlotFilled (Pill::slotB, true);
+            p.pill.activeSlot = Pill::slotB;
+            p.pill.setToggleState (face.on, juce::dontSendNotification);
+            p.paint();
+            if (face.hovered)
+                p.pill.mouseMove (mouseAt (p.pill, 150.0f, 20.0f));
+
+            // Over the theme's deep background, which the top bar shows through the pill.
+            const auto image = paintButtonOver (p.pill, face.hovered, false, ThemeColours::backgroundDeep);
+            const auto active = p.pill.getActionBounds (Pill::slotB).toNearestInt();
+            EXPECT_GE (presetpillcontrast::markContrast (image, active), 3.0);
+
+            // The other letters keep their look.
+            p.pill.activeSlot = -1;
+            const auto without = paintButtonOver (p.pill, face.hovered, false, ThemeColours::backgroundDeep);
+            const auto other = p.pill.getActionBounds (Pill::slotA).toNearestInt();
+            EXPECT_TRUE (sameImage (image.getClippedImage (other), without.getClippedImage (other)));
+
+            if (face.pictured)
+                testsupport::saveScreenshot (enlarged (image, 3), "finish",
+                                             juce::String ("preset_pill_active_slot_") + face.name +
+                                                 (light ? "_light" : "_dark"));
+        }
     }
 }
 

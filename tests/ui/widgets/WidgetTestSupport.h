@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -32,6 +34,22 @@ inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expect
         close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << hex (actual) << " is not within " << tolerance << " of " << hex (expected);
+}
+
+/** The contrast ratio of two opaque colours as WCAG 2 defines it: 1 for equal colours, 21 for black on white. */
+inline double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto linear = [] (juce::uint8 channel)
+        {
+            const auto v = channel / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+    const auto la = luminance (a), lb = luminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
 }
 
 /** The pixel of an image within the tolerance of the expected colour, naming the position when not. */
