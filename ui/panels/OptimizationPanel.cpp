@@ -37,7 +37,6 @@ const char* const initialValues[] { "0.0%", "0.0%", "0.0%", "0.00ms", "0.0%", "-
 
 constexpr juce::uint32 stallAfterMs = 500;
 constexpr juce::uint64 silentBlocksLimit = 100;
-constexpr int sideCaptionWidth = 120;
 
 juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
 } // namespace
@@ -309,8 +308,10 @@ void OptimizationPanel::paintContent (juce::Graphics& g)
         return;
     g.setColour (ThemeColours::primaryText);
     g.setFont (makeFont (14.0f, true));
-    g.drawText (getSideCaption(), juce::Rectangle<int> (0, 0, juce::jmin (getWidth(), sideCaptionWidth), getHeight()),
-                juce::Justification::centred, true);
+    g.drawText (
+        getSideCaption(),
+        juce::Rectangle<int> (0, 0, juce::jmin (getWidth(), OptimizationWideLayout::sideCaptionWidth), getHeight()),
+        juce::Justification::centred, true);
 }
 
 //==============================================================================
@@ -324,14 +325,15 @@ void OptimizationPanel::resized()
 
 void OptimizationPanel::layoutWide()
 {
+    using namespace OptimizationWideLayout;
     const int W = getWidth(), H = getHeight();
-    const int x0 = sideCaptionWidth + 10;
-    const int a = W - 140;
-    const int e = juce::jmin (a, a / 2 - 5);
-    const int gap = juce::jmin (a - e, 10);
+    const int x0 = sideCaptionWidth + captionGap;
+    const int a = W - x0 - rightMargin;
+    const int e = juce::jmin (a, a / 2 - halfGap / 2);
+    const int gap = juce::jmin (a - e, halfGap);
     const int xR = x0 + e + gap;
     const int aR = a - e - gap;
-    const int y0 = juce::jmin (H, (H - 46) / 2);
+    const int y0 = juce::jlimit (0, H, (H - blockHeight) / 2);
 
     // The three rows of a half: 14 high with gaps of 2, each limited to what is left.
     int rowY[3], rowH[3];
@@ -339,44 +341,46 @@ void OptimizationPanel::layoutWide()
         int left = H - y0, y = y0;
         for (int i = 0; i < 3; ++i)
         {
-            rowH[i] = juce::jmin (left, 14);
+            rowH[i] = juce::jmin (left, rowHeight);
             rowY[i] = y;
             y += rowH[i];
             left -= rowH[i];
-            const int g = i < 2 ? juce::jmin (left, 2) : 0;
+            const int g = i < 2 ? juce::jmin (left, rowGap) : 0;
             y += g;
             left -= g;
         }
     }
+    // The buttons stand beside the first two rows, clear of the third.
+    const int buttonH = juce::jmin (H - y0, buttonHeight);
 
     {
-        const int widths[] { 70, 70, 65, 75, 70 };
         int x = x0, left = e;
-        for (int i = 0; i < 5; ++i)
+        for (size_t i = 0; i < leftColumns.size(); ++i)
         {
-            const int w = juce::jmin (left, widths[i]);
-            titles[(size_t) i].setBounds (x, rowY[0], w, rowH[0]);
-            values[(size_t) i].setBounds (x, rowY[1], w, rowH[1]);
+            const int w = juce::jmin (left, leftColumns[i]);
+            titles[i].setBounds (x, rowY[0], w, rowH[0]);
+            values[i].setBounds (x, rowY[1], w, rowH[1]);
             x += w;
             left -= w;
         }
-        resetCpuButton.setBounds (x + juce::jmin (left, 10), y0 + 5, 70, 35);
-        const int firstWidth = juce::jmin (e, 70);
+        const int buttonX = x + juce::jmin (left, leftButtonGap);
+        resetCpuButton.setBounds (buttonX, y0, juce::jmin (buttonWidth, x0 + e - buttonX), buttonH);
+        const int firstWidth = juce::jmin (e, leftColumns[0]);
         titles[latencyRow].setBounds (x0, rowY[2], firstWidth, rowH[2]);
         values[latencyRow].setBounds (x0 + firstWidth, rowY[2], e - firstWidth, rowH[2]);
     }
     {
-        const int widths[] { 70, 60, 70 };
         int x = xR, left = aR;
-        for (int i = 0; i < 3; ++i)
+        for (size_t i = 0; i < rightColumns.size(); ++i)
         {
-            const int w = juce::jmin (left, widths[i]);
-            titles[(size_t) dropoutsRow + (size_t) i].setBounds (x, rowY[0], w, rowH[0]);
-            values[(size_t) dropoutsRow + (size_t) i].setBounds (x, rowY[1], w, rowH[1]);
+            const int w = juce::jmin (left, rightColumns[i]);
+            titles[(size_t) dropoutsRow + i].setBounds (x, rowY[0], w, rowH[0]);
+            values[(size_t) dropoutsRow + i].setBounds (x, rowY[1], w, rowH[1]);
             x += w;
             left -= w;
         }
-        resetGlitchButton.setBounds (x + juce::jmin (left, 10) + 50, y0 - 2, 70, 35);
+        const int buttonX = x + juce::jmin (left, rightButtonGap);
+        resetGlitchButton.setBounds (buttonX, y0, juce::jlimit (0, buttonWidth, xR + aR - buttonX), buttonH);
         statusLine.setBounds (xR, rowY[2], aR, rowH[2]);
     }
 }
@@ -384,9 +388,10 @@ void OptimizationPanel::layoutWide()
 void OptimizationPanel::layoutCompact()
 {
     const int W = getWidth(), H = getHeight();
-    const int x = 14;
+    // Margins of 14 and 12, less on a panel too small for them, so every row stays inside.
+    const int x = juce::jmin (14, W / 2);
     const int w = juce::jmax (0, W - 28);
-    int y = 12;
+    int y = juce::jmin (12, H / 2);
     int left = juce::jmax (0, H - 24);
     auto take = [&] (int height)
     {

@@ -13,6 +13,33 @@
 class NEVOLimiterAudioProcessor;
 class TargetRegistry;
 
+/** The measures of the optimisation panel's wide layout: a side caption, then two halves, each a row of
+    columns with its reset button beside them. */
+namespace OptimizationWideLayout
+{
+inline constexpr int sideCaptionWidth = 120, captionGap = 10, rightMargin = 10, halfGap = 10;
+inline constexpr int rowHeight = 14, rowGap = 2, blockHeight = 3 * rowHeight + 2 * rowGap;
+inline constexpr int buttonWidth = 70, buttonHeight = 2 * rowHeight + rowGap;
+inline constexpr std::array<int, 5> leftColumns { 70, 70, 65, 75, 70 };
+inline constexpr std::array<int, 3> rightColumns { 70, 60, 70 };
+inline constexpr int leftButtonGap = 10, rightButtonGap = 60;
+
+template <size_t N>
+constexpr int total (const std::array<int, N>& widths)
+{
+    int sum = 0;
+    for (auto w : widths)
+        sum += w;
+    return sum;
+}
+
+inline constexpr int leftHalfWidth = total (leftColumns) + leftButtonGap + buttonWidth;
+inline constexpr int rightHalfWidth = total (rightColumns) + rightButtonGap + buttonWidth;
+/** The narrowest panel whose two equal halves hold their columns and buttons whole. */
+inline constexpr int minimumWidth = sideCaptionWidth + captionGap + rightMargin + halfGap +
+                                    2 * (leftHalfWidth > rightHalfWidth ? leftHalfWidth : rightHalfWidth);
+} // namespace OptimizationWideLayout
+
 /**
     Read-out of the processor's load, latency and health figures with a one-line audio status, refreshed
     by a 100 ms timer whether shown or not, and two buttons that reset the load statistics and the
@@ -55,7 +82,8 @@ public:
     };
 
     static constexpr int timerIntervalMs = 100;
-    static constexpr int wideLayoutMinimumWidth = 700;
+    /** Narrower, the columns would be cut and the buttons overlap: the compact layout takes over. */
+    static constexpr int wideLayoutMinimumWidth = OptimizationWideLayout::minimumWidth;
 
     OptimizationPanel (juce::AudioProcessorValueTreeState& parameters, NEVOLimiterAudioProcessor& processor);
     ~OptimizationPanel() override;

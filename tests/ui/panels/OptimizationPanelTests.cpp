@@ -1,6 +1,8 @@
 #include "PreparedProcessor.h"
+#include "ScreenshotSupport.h"
 #include "TestSupport.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/TargetRegistry.h"
@@ -275,7 +277,7 @@ TEST_F (OptimizationPanelFixture, ResetButtonsClearTheirFigures)
         EXPECT_FALSE (flag->load());
 }
 
-TEST_F (OptimizationPanelFixture, WideFromSevenHundredPixelsWithTheSideCaption)
+TEST_F (OptimizationPanelFixture, WideFromTheWidthItNeedsWithTheSideCaption)
 {
     auto sideCaptionInk = [this] (int width)
     {
@@ -285,20 +287,24 @@ TEST_F (OptimizationPanelFixture, WideFromSevenHundredPixelsWithTheSideCaption)
         panel.paintContent (g);
         return widgettest::countDifferentFrom (image, juce::Colours::transparentBlack, { 0, 0, 120, 120 });
     };
-    EXPECT_EQ (sideCaptionInk (699), 0);
+    // Two halves of 430 (five columns and a button) with a gap of 10, after the 130-pixel caption and before
+    // the 10-pixel margin.
+    EXPECT_EQ (OptimizationPanel::wideLayoutMinimumWidth, 1010);
+    EXPECT_EQ (sideCaptionInk (1009), 0);
     EXPECT_FALSE (panel.isWideLayout());
-    EXPECT_GT (sideCaptionInk (700), 20);
+    EXPECT_GT (sideCaptionInk (1010), 20);
     EXPECT_TRUE (panel.isWideLayout());
 
-    // Wide at 760 x 120: content from x = 130, a = 620, halves of 305 and 305; block from y = 37.
-    panel.setBounds (0, 0, 760, 120);
+    // Wide at 1100 x 120: content from x = 130, a = 960, halves of 475 and 475; block from y = 37. The buttons
+    // stand beside the first two rows, clear of the latency value and the status line below them.
+    panel.setBounds (0, 0, 1100, 120);
     EXPECT_EQ (panel.getTitle (OptimizationPanel::cpuLoadRow).getBounds(), juce::Rectangle<int> (130, 37, 70, 14));
     EXPECT_EQ (panel.getValue (OptimizationPanel::peakCpuRow).getBounds(), juce::Rectangle<int> (200, 53, 70, 14));
-    EXPECT_EQ (panel.getResetCpuButton().getBounds(), juce::Rectangle<int> (435, 42, 70, 35));
-    EXPECT_EQ (panel.getValue (OptimizationPanel::latencyRow).getBounds(), juce::Rectangle<int> (200, 69, 235, 14));
-    EXPECT_EQ (panel.getTitle (OptimizationPanel::dropoutsRow).getBounds(), juce::Rectangle<int> (445, 37, 70, 14));
-    EXPECT_EQ (panel.getResetGlitchButton().getBounds(), juce::Rectangle<int> (445 + 200 + 10 + 50, 35, 70, 35));
-    EXPECT_EQ (panel.getStatusLine().getBounds(), juce::Rectangle<int> (445, 69, 305, 14));
+    EXPECT_EQ (panel.getResetCpuButton().getBounds(), juce::Rectangle<int> (490, 37, 70, 30));
+    EXPECT_EQ (panel.getValue (OptimizationPanel::latencyRow).getBounds(), juce::Rectangle<int> (200, 69, 405, 14));
+    EXPECT_EQ (panel.getTitle (OptimizationPanel::dropoutsRow).getBounds(), juce::Rectangle<int> (615, 37, 70, 14));
+    EXPECT_EQ (panel.getResetGlitchButton().getBounds(), juce::Rectangle<int> (615 + 200 + 60, 37, 70, 30));
+    EXPECT_EQ (panel.getStatusLine().getBounds(), juce::Rectangle<int> (615, 69, 475, 14));
 
     // Compact at 500 x 600.
     panel.setBounds (0, 0, 500, 600);
@@ -331,19 +337,132 @@ TEST (OptimizationDataPanelLayout, HeaderCloseCrossAndContent)
 
     panel.setBounds (0, 0, 760, 420);
     EXPECT_EQ (panel.getContent().getBounds(), juce::Rectangle<int> (12, 58, 736, 350));
-    EXPECT_TRUE (panel.getContent().isWideLayout());
+    EXPECT_FALSE (panel.getContent().isWideLayout());
     EXPECT_EQ (panel.getCloseButton().getBounds(), juce::Rectangle<int> (718, 14, 30, 30));
     EXPECT_EQ (panel.getTitleLabel().getBounds(), juce::Rectangle<int> (12, 12, 698, 34));
     EXPECT_EQ (panel.getTitleLabel().getText(), "OPTIMIZATION DATA");
 
-    panel.setBounds (0, 0, 723, 420);
+    // The content is 24 narrower than the drawer.
+    panel.setBounds (0, 0, OptimizationPanel::wideLayoutMinimumWidth + 23, 420);
     EXPECT_FALSE (panel.getContent().isWideLayout());
-    panel.setBounds (0, 0, 724, 420);
+    panel.setBounds (0, 0, OptimizationPanel::wideLayoutMinimumWidth + 24, 420);
     EXPECT_TRUE (panel.getContent().isWideLayout());
 
     // Too narrow for the cross: the strip shrinks and the icon stays centred on it.
     panel.setBounds (0, 0, 40, 420);
     EXPECT_EQ (panel.getCloseButton().getBounds(), juce::Rectangle<int> (5, 14, 30, 30));
+}
+
+namespace optimisationlayouttest
+{
+/** The first pair of visible children of the component that overlap, as text; empty when none do. */
+juce::String overlappingChildren (juce::Component& parent)
+{
+    const auto& children = parent.getChildren();
+    for (int i = 0; i < children.size(); ++i)
+        for (int j = i + 1; j < children.size(); ++j)
+            if (children[i]->isVisible() && children[j]->isVisible() &&
+                children[i]->getBounds().intersects (children[j]->getBounds()))
+                return children[i]->getName() + " " + children[i]->getBounds().toString() + " and " +
+                       children[j]->getName() + " " + children[j]->getBounds().toString();
+    return {};
+}
+
+/** The first visible child that reaches outside its parent, as text; empty when none does. */
+juce::String childOutside (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (child->isVisible() && ! parent.getLocalBounds().contains (child->getBounds()))
+            return child->getName() + " " + child->getBounds().toString();
+    return {};
+}
+
+/** The first title, value or button of the read-out narrower or lower than its layout draws it whole. */
+juce::String cutChild (OptimizationPanel& content)
+{
+    for (int row = 0; row < OptimizationPanel::numRows; ++row)
+        for (auto* label : { &content.getTitle (row), &content.getValue (row) })
+            if (label->getWidth() < 60 || label->getHeight() < 14)
+                return "row " + juce::String (row) + " " + label->getBounds().toString();
+    for (auto* button : { &content.getResetCpuButton(), &content.getResetGlitchButton() })
+        if (button->getWidth() < 70 || button->getHeight() < 30)
+            return "button " + button->getBounds().toString();
+    return {};
+}
+} // namespace optimisationlayouttest
+
+TEST (OptimizationDataPanelLayout, NothingOverlapsLeavesTheDrawerOrIsCutAtAnyWidth)
+{
+    using namespace optimisationlayouttest;
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    auto processor = testsupport::makeProcessor();
+    OptimizationDataPanel panel (processor->parameters, *processor);
+    auto& content = panel.getContent();
+    content.getResetCpuButton().setName ("resetCpu");
+    content.getResetGlitchButton().setName ("resetGlitch");
+    content.getStatusLine().setName ("status");
+    for (int row = 0; row < OptimizationPanel::numRows; ++row)
+    {
+        content.getTitle (row).setName ("title" + juce::String (row));
+        content.getValue (row).setName ("value" + juce::String (row));
+    }
+
+    // The content is 24 narrower than the drawer, so the wide layout starts at a drawer of 1034. The drawer
+    // of the editor is 420 wide; 736 is its height in an editor of 780.
+    const int threshold = OptimizationPanel::wideLayoutMinimumWidth + 24;
+    struct Case
+    {
+        int width, height;
+        bool wide;
+    };
+    const Case cases[] { { 420, 736, false },
+                         { 700, 736, false },
+                         { 760, 736, false },
+                         { 900, 736, false },
+                         { threshold - 24, 736, false },
+                         { threshold - 1, 736, false },
+                         { threshold, 736, true },
+                         { threshold + 1, 736, true },
+                         { 1200, 736, true },
+                         { 1600, 144, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        panel.setBounds (0, 0, c.width, c.height);
+        EXPECT_EQ (content.isWideLayout(), c.wide);
+        EXPECT_EQ (overlappingChildren (panel), "");
+        EXPECT_EQ (childOutside (panel), "");
+        EXPECT_EQ (overlappingChildren (content), "");
+        EXPECT_EQ (childOutside (content), "");
+        EXPECT_EQ (cutChild (content), "");
+    }
+
+    // Too small for either layout to show everything: rows shrink, but nothing leaves or overlaps.
+    for (const auto& size : { juce::Point<int> (1100, 60), juce::Point<int> (1100, 20), juce::Point<int> (300, 200),
+                              juce::Point<int> (60, 60) })
+    {
+        SCOPED_TRACE (size.toString());
+        panel.setBounds (0, 0, size.x, size.y);
+        EXPECT_EQ (overlappingChildren (content), "");
+        EXPECT_EQ (childOutside (content), "");
+    }
+}
+
+TEST (OptimizationDataPanelLayout, PicturesAtTheThreshold)
+{
+    ScopedInterfaceFonts fonts;
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    auto processor = testsupport::makePreparedProcessor();
+    OptimizationDataPanel panel (processor->parameters, *processor);
+    const int threshold = OptimizationPanel::wideLayoutMinimumWidth + 24;
+    for (const auto& [width, name] : { std::pair<int, const char*> { threshold, "optimisation_drawer_wide" },
+                                       std::pair<int, const char*> { threshold - 1, "optimisation_drawer_narrow" } })
+    {
+        panel.setBounds (0, 0, width, width < threshold ? 480 : 160);
+        processor->lastCallbackMs = (juce::int64) juce::Time::getMillisecondCounter(); // audio is running
+        panel.prepareToShow();
+        testsupport::saveScreenshot (widgettest::paintOver (panel, ThemeColours::backgroundDeep), "finish", name);
+    }
 }
 
 TEST (OptimizationDataPanelLifecycle, OpeningTwiceRefreshesTwiceAndBuildsNothing)
