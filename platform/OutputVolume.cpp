@@ -5,7 +5,7 @@ namespace platform
 namespace
 {
 OutputVolumeSystem* installedSystem = nullptr;
-juce::String targetOutputDeviceName;
+juce::String targetOutputDeviceName, targetOutputDeviceType;
 
 OutputVolumeSystem& getPlatformSystem()
 {
@@ -26,10 +26,32 @@ ScopedOutputVolumeSystem::ScopedOutputVolumeSystem (OutputVolumeSystem& system) 
 
 ScopedOutputVolumeSystem::~ScopedOutputVolumeSystem() { installedSystem = previous; }
 
+std::unique_ptr<OutputEndpointVolume> OutputVolumeSystem::openDeviceEndpoint (const juce::String&,
+                                                                              const juce::String& deviceName,
+                                                                              OutputVolumeUnavailable& reason)
+{
+    reason = OutputVolumeUnavailable::none;
+    if (deviceName.isNotEmpty())
+        if (auto named = openNamedEndpoint (deviceName))
+            return named;
+    if (auto fallback = openDefaultEndpoint())
+        return fallback;
+    reason = OutputVolumeUnavailable::noControl;
+    return nullptr;
+}
+
 //==============================================================================
-void setTargetOutputDeviceName (const juce::String& name) { targetOutputDeviceName = name; }
+void setTargetOutputDevice (const juce::String& typeName, const juce::String& name)
+{
+    targetOutputDeviceType = typeName;
+    targetOutputDeviceName = name;
+}
+
+void setTargetOutputDeviceName (const juce::String& name) { setTargetOutputDevice ({}, name); }
 
 juce::String getTargetOutputDeviceName() { return targetOutputDeviceName; }
+
+juce::String getTargetOutputDeviceType() { return targetOutputDeviceType; }
 
 std::unique_ptr<OutputEndpointVolume> findEndpointVolumeByFriendlyName()
 {
@@ -40,12 +62,19 @@ std::unique_ptr<OutputEndpointVolume> findEndpointVolumeByFriendlyName()
 
 std::unique_ptr<OutputEndpointVolume> getOutputEndpointVolume()
 {
-    if (auto named = findEndpointVolumeByFriendlyName())
-        return named;
-    return getOutputVolumeSystem().openDefaultEndpoint();
+    auto reason = OutputVolumeUnavailable::none;
+    return getOutputVolumeSystem().openDeviceEndpoint (targetOutputDeviceType, targetOutputDeviceName, reason);
 }
 
 bool hasSystemOutputEndpoint() { return getOutputEndpointVolume() != nullptr; }
+
+OutputVolumeUnavailable whySystemOutputUnavailable()
+{
+    auto reason = OutputVolumeUnavailable::none;
+    const auto endpoint =
+        getOutputVolumeSystem().openDeviceEndpoint (targetOutputDeviceType, targetOutputDeviceName, reason);
+    return endpoint != nullptr ? OutputVolumeUnavailable::none : reason;
+}
 
 bool isSystemOutputMuted()
 {
@@ -103,6 +132,14 @@ private:
 };
 } // namespace
 
+void FakeOutputVolumeSystem::makeDeviceTypeUnavailable (const juce::String& typeName, OutputVolumeUnavailable reason)
+{
+    if (reason == OutputVolumeUnavailable::none)
+        unavailableTypes.erase (typeName);
+    else
+        unavailableTypes[typeName] = reason;
+}
+
 void FakeOutputVolumeSystem::addEndpoint (const juce::String& name, float volume, bool muted, bool isDefault)
 {
     endpoints[name] = { volume, muted };
@@ -155,4 +192,16 @@ std::unique_ptr<OutputEndpointVolume> FakeOutputVolumeSystem::openNamedEndpoint 
 }
 
 std::unique_ptr<OutputEndpointVolume> FakeOutputVolumeSystem::openDefaultEndpoint() { return open (defaultName); }
+
+std::unique_ptr<OutputEndpointVolume> FakeOutputVolumeSystem::openDeviceEndpoint (const juce::String& typeName,
+                                                                                  const juce::String& deviceName,
+                                                                                  OutputVolumeUnavailable& reason)
+{
+    if (const auto it = unavailableTypes.find (typeName); it != unavailableTypes.end())
+    {
+        reason = it->second;
+        return nullptr;
+    }
+    return OutputVolumeSystem::openDeviceEndpoint (typeName, deviceName, reason);
+}
 } // namespace platform

@@ -8,8 +8,8 @@
 
 /**
     The desktop's output volume: the volume and mute switch of the system endpoint that the
-    standalone program plays to. The endpoint is the one whose name equals the target device name
-    (the device set-up's output device), else the system's default output.
+    standalone program plays to, found from the target device's type and name (the device set-up's
+    output device); some devices have none (a JACK device, an unknown card), and say why.
 
     Everything here runs on the message thread, where all its callers run; nothing is cached, so
     each call looks the endpoint up again.
@@ -30,6 +30,16 @@ public:
     virtual bool isMuted() = 0;
 };
 
+/** Why the output device's volume cannot be set; none when it can. */
+enum class OutputVolumeUnavailable
+{
+    none,
+    /** The JACK server plays the output: its level is set in JACK or the card's own mixer. */
+    jackServer,
+    /** No volume control belongs to the device (no matching card, or a card without one). */
+    noControl
+};
+
 /** Where endpoints come from: the real system, or a fake in tests. */
 class OutputVolumeSystem
 {
@@ -40,6 +50,12 @@ public:
     virtual std::unique_ptr<OutputEndpointVolume> openNamedEndpoint (const juce::String& deviceName) = 0;
     /** The system's default output endpoint, or null when there is none. */
     virtual std::unique_ptr<OutputEndpointVolume> openDefaultEndpoint() = 0;
+
+    /** The endpoint that sets the volume of the output device of this JUCE device type and name, or null
+        with the reason. Here: the named endpoint, else the default one; the ALSA system never falls back
+        to the default mixer for a device it cannot match. */
+    virtual std::unique_ptr<OutputEndpointVolume>
+    openDeviceEndpoint (const juce::String& typeName, const juce::String& deviceName, OutputVolumeUnavailable& reason);
 };
 
 /** The system in use: the one installed by a ScopedOutputVolumeSystem, else the platform's own. */
@@ -58,16 +74,22 @@ private:
 };
 
 //==============================================================================
-/** Names the output device the functions below address (empty: the default endpoint). */
+/** Names the output device the functions below address, with its JUCE device type ("ALSA", "JACK", ...;
+    empty when unknown). An empty name addresses the default endpoint. */
+void setTargetOutputDevice (const juce::String& typeName, const juce::String& name);
+/** The same with an unknown type. */
 void setTargetOutputDeviceName (const juce::String& name);
 juce::String getTargetOutputDeviceName();
+juce::String getTargetOutputDeviceType();
 
-/** The endpoint of the target device, else the default one; null when neither exists. */
+/** The endpoint of the target device (OutputVolumeSystem::openDeviceEndpoint); null when there is none. */
 std::unique_ptr<OutputEndpointVolume> getOutputEndpointVolume();
 /** The endpoint named by the target device name, or null (also for an empty name). */
 std::unique_ptr<OutputEndpointVolume> findEndpointVolumeByFriendlyName();
 
 bool hasSystemOutputEndpoint();
+/** Why the target device has no endpoint; none when it has one. */
+OutputVolumeUnavailable whySystemOutputUnavailable();
 /** False without an endpoint. */
 bool isSystemOutputMuted();
 /** In [0, 1]; 0 without an endpoint. */
@@ -95,6 +117,9 @@ public:
         float level;
     };
 
+    /** Devices of this type get no endpoint, for this reason (none lifts it). */
+    void makeDeviceTypeUnavailable (const juce::String& typeName, OutputVolumeUnavailable reason);
+
     /** Adds (or replaces) an endpoint; the first added, or one added as default, is the default. */
     void addEndpoint (const juce::String& name, float volume, bool muted = false, bool isDefault = false);
     void removeEndpoint (const juce::String& name);
@@ -112,11 +137,15 @@ public:
 
     std::unique_ptr<OutputEndpointVolume> openNamedEndpoint (const juce::String& deviceName) override;
     std::unique_ptr<OutputEndpointVolume> openDefaultEndpoint() override;
+    std::unique_ptr<OutputEndpointVolume> openDeviceEndpoint (const juce::String& typeName,
+                                                              const juce::String& deviceName,
+                                                              OutputVolumeUnavailable& reason) override;
 
 private:
     std::unique_ptr<OutputEndpointVolume> open (const juce::String& name);
 
     std::map<juce::String, State> endpoints;
+    std::map<juce::String, OutputVolumeUnavailable> unavailableTypes;
     juce::String defaultName;
 };
 
@@ -124,22 +153,42 @@ private:
 /** The ALSA mixer back end (Linux). */
 namespace alsa
 {
-/** One PCM hint as ALSA lists it: its NAME and DESC entries. */
+/** One PCM hint as ALSA lists it: its NAME, DESC and IOID entries (IOID empty: both directions). */
 struct PcmHint
 {
     juce::String name;
     juce::String description;
+    juce::String ioid;
 };
 
 /** The PCM hints of the system, read afresh. */
 std::vector<PcmHint> readPcmHints();
 
+/** The PCM id behind an output name of JUCE's "ALSA" device type, which lists the hints' descriptions
+    (newlines as "; ", the id when there is none) with " (1)", " (2)" ... on repeated names, after
+    "Default ALSA Output" and "Pulseaudio output"; empty when no output has that name. */
+juce::String pcmIdForOutputName (const juce::String& deviceName, const std::vector<PcmHint>& hints);
+
+/** The mixer device of a PCM id: "hw:" plus its card ("hw:1,0", "plughw:CARD=PCH,DEV=0", "front:CARD=PCH"),
+    "default" for an id without a card ("default", "pulse", "pipewire"); empty for "null" and JACK's
+    own PCM "jack". */
+juce::String mixerDeviceForPcm (const juce::String& pcmId);
+
+/** The mixer that sets an output device's volume, or why there is none. */
+struct MixerChoice
+{
+    juce::String mixerDevice;
+    OutputVolumeUnavailable unavailable = OutputVolumeUnavailable::none;
+};
+
 /**
-    The mixer device for an output device named as JUCE's ALSA device type names it (the hint's
-    description, newlines as "; "): "hw:" plus the CARD= value of the matching hint; "default" for a
-    matching hint without CARD= ("default", "pulse", "pipewire"); empty when no hint matches.
+    The mixer of the output device that JUCE names by this device type and name: none for a JACK device
+    (the JACK server plays it) and for ALSA's "jack" PCM; the card's mixer for an ALSA output name or
+    PCM id; "default" for no device (the label then reads "System Output"). A name that matches no
+    output gets no mixer, never the default one.
 */
-juce::String mixerDeviceForOutput (const juce::String& deviceName, const std::vector<PcmHint>& hints);
+MixerChoice chooseMixer (const juce::String& typeName, const juce::String& deviceName,
+                         const std::vector<PcmHint>& hints);
 
 /** alsamixer's mapping between a dB value (hundredths) and the [0, 1] position, for a dB range. */
 double normalisedFromDb (long dB, long minDb, long maxDb);
@@ -166,6 +215,9 @@ class AlsaOutputVolumeSystem : public OutputVolumeSystem
 public:
     std::unique_ptr<OutputEndpointVolume> openNamedEndpoint (const juce::String& deviceName) override;
     std::unique_ptr<OutputEndpointVolume> openDefaultEndpoint() override;
+    std::unique_ptr<OutputEndpointVolume> openDeviceEndpoint (const juce::String& typeName,
+                                                              const juce::String& deviceName,
+                                                              OutputVolumeUnavailable& reason) override;
 };
 } // namespace alsa
 } // namespace platform

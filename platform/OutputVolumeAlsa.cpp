@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <cmath>
+#include <utility>
 
 namespace platform::alsa
 {
@@ -18,13 +19,34 @@ juce::String hintEntry (const void* hint, const char* key)
     return result;
 }
 
-/** The CARD= value of a hint name such as "front:CARD=PCH,DEV=0"; empty without one. */
-juce::String cardOf (const juce::String& hintName)
+constexpr const char* jackTypeName = "JACK";
+constexpr const char* alsaTypeName = "ALSA";
+
+/** The outputs JUCE's ALSA type adds when the hints do not list them, moved to the front in this order. */
+constexpr std::pair<const char*, const char*> fixedOutputs[] { { "pulse", "Pulseaudio output" },
+                                                               { "default", "Default ALSA Output" } };
+
+/** The card of a PCM id: the CARD= value ("front:CARD=PCH,DEV=0"), else the first argument ("hw:1,0");
+    empty for an id without arguments ("default"). */
+juce::String cardOf (const juce::String& pcmId)
 {
-    const auto at = hintName.indexOf ("CARD=");
-    if (at < 0)
+    if (const auto at = pcmId.indexOf ("CARD="); at >= 0)
+        return pcmId.substring (at + 5).upToFirstOccurrenceOf (",", false, false).trim();
+    if (! pcmId.containsChar (':'))
         return {};
-    return hintName.substring (at + 5).upToFirstOccurrenceOf (",", false, false).trim();
+    const auto first = pcmId.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf (",", false, false);
+    return first.containsChar ('=') ? juce::String() : first.trim();
+}
+
+/** A device name that is itself a PCM id: "plughw:CARD=PCH,DEV=0", "hw:1,0", "default". */
+bool isPcmId (const juce::String& name)
+{
+    static const juce::StringArray plain { "default", "pulse", "pipewire", "sysdefault", "dmix", "jack", "null" };
+    if (plain.contains (name))
+        return true;
+    const auto plugin = name.upToFirstOccurrenceOf (":", false, false);
+    return name.containsChar (':') && plugin.isNotEmpty() &&
+           plugin.containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789_");
 }
 
 long roundTowards (double x, int dir)
@@ -115,29 +137,79 @@ std::vector<PcmHint> readPcmHints()
         return result;
 
     for (auto** hint = hints; *hint != nullptr; ++hint)
-        result.push_back ({ hintEntry (*hint, "NAME"), hintEntry (*hint, "DESC") });
+        result.push_back ({ hintEntry (*hint, "NAME"), hintEntry (*hint, "DESC"), hintEntry (*hint, "IOID") });
 
     snd_device_name_free_hint (hints);
     return result;
 }
 
-juce::String mixerDeviceForOutput (const juce::String& deviceName, const std::vector<PcmHint>& hints)
+juce::String pcmIdForOutputName (const juce::String& deviceName, const std::vector<PcmHint>& hints)
 {
     if (deviceName.isEmpty())
         return {};
 
+    // The outputs as JUCE's "ALSA" device type lists them, in its order, before it numbers repeated names.
+    juce::StringArray names, ids;
     for (const auto& hint : hints)
     {
-        auto shown = hint.description.replace ("\n", "; ");
-        if (shown.isEmpty())
-            shown = hint.name;
-        if (shown != deviceName)
+        const auto& id = hint.name;
+        if (id.isEmpty() || id.startsWith ("default:") || id.startsWith ("sysdefault:") || id.startsWith ("plughw:") ||
+            id == "null" || hint.ioid == "Input" || id.startsWith ("dsnoop"))
             continue;
-
-        const auto card = cardOf (hint.name);
-        return card.isNotEmpty() ? "hw:" + card : juce::String ("default");
+        const auto shown = hint.description.replace ("\n", "; ");
+        names.add (shown.isNotEmpty() ? shown : id);
+        ids.add (id);
     }
+    for (const auto& [id, name] : fixedOutputs)
+    {
+        if (! ids.contains (id))
+        {
+            ids.add (id);
+            names.add (name);
+        }
+        const auto at = ids.indexOf (id);
+        ids.move (at, 0);
+        names.move (at, 0);
+    }
+    names.appendNumbersToDuplicates (false, true);
+
+    if (const auto at = names.indexOf (deviceName); at >= 0)
+        return ids[at];
+    // JUCE's own names, also when the hints changed since it listed them.
+    for (const auto& [id, name] : fixedOutputs)
+        if (deviceName == name)
+            return id;
     return {};
+}
+
+juce::String mixerDeviceForPcm (const juce::String& pcmId)
+{
+    if (pcmId.isEmpty() || pcmId == "null" || pcmId == "jack")
+        return {};
+    const auto card = cardOf (pcmId);
+    return card.isNotEmpty() ? "hw:" + card : juce::String ("default");
+}
+
+MixerChoice chooseMixer (const juce::String& typeName, const juce::String& deviceName,
+                         const std::vector<PcmHint>& hints)
+{
+    if (typeName == jackTypeName)
+        return { {}, OutputVolumeUnavailable::jackServer };
+    if (deviceName.isEmpty())
+        return { "default", OutputVolumeUnavailable::none };
+    if (typeName.isNotEmpty() && typeName != alsaTypeName)
+        return { {}, OutputVolumeUnavailable::noControl };
+
+    auto id = pcmIdForOutputName (deviceName, hints);
+    if (id.isEmpty() && isPcmId (deviceName))
+        id = deviceName;
+    if (id == "jack")
+        return { {}, OutputVolumeUnavailable::jackServer };
+
+    const auto mixer = mixerDeviceForPcm (id);
+    if (mixer.isEmpty())
+        return { {}, OutputVolumeUnavailable::noControl };
+    return { mixer, OutputVolumeUnavailable::none };
 }
 
 double normalisedFromDb (long dB, long minDb, long maxDb)
@@ -249,9 +321,28 @@ bool setRawState (OutputEndpointVolume& endpoint, long value, bool switchOn)
 //==============================================================================
 std::unique_ptr<OutputEndpointVolume> AlsaOutputVolumeSystem::openNamedEndpoint (const juce::String& deviceName)
 {
-    const auto mixerDevice = mixerDeviceForOutput (deviceName, readPcmHints());
-    return mixerDevice.isNotEmpty() ? openMixer (mixerDevice) : nullptr;
+    if (deviceName.isEmpty())
+        return nullptr;
+    const auto choice = chooseMixer (alsaTypeName, deviceName, readPcmHints());
+    return choice.mixerDevice.isNotEmpty() ? openMixer (choice.mixerDevice) : nullptr;
 }
 
 std::unique_ptr<OutputEndpointVolume> AlsaOutputVolumeSystem::openDefaultEndpoint() { return openMixer ("default"); }
+
+std::unique_ptr<OutputEndpointVolume> AlsaOutputVolumeSystem::openDeviceEndpoint (const juce::String& typeName,
+                                                                                  const juce::String& deviceName,
+                                                                                  OutputVolumeUnavailable& reason)
+{
+    // The hints are read only for a name that needs them.
+    const auto needsHints = typeName != jackTypeName && deviceName.isNotEmpty();
+    const auto choice = chooseMixer (typeName, deviceName, needsHints ? readPcmHints() : std::vector<PcmHint>());
+    reason = choice.unavailable;
+    if (choice.mixerDevice.isEmpty())
+        return nullptr;
+
+    auto endpoint = openMixer (choice.mixerDevice);
+    if (endpoint == nullptr)
+        reason = OutputVolumeUnavailable::noControl;
+    return endpoint;
+}
 } // namespace platform::alsa

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OutputVolume.h"
 #include "standalone/ui/CompactAudioSettingsPanel.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/TargetRegistry.h"
@@ -22,11 +23,13 @@ public:
     /**
         The system output volume of the device the standalone program plays to: a title, the device
         name and a thin slider from 0 to 1. Follows changes made elsewhere by polling every 500 ms while
-        the drawer is shown, and device changes through the holder's device manager. Built without a
-        main window it stays empty.
+        the drawer is shown, and device changes through the holder's device manager. A device without a
+        volume of its own here (a JACK device, an unknown card) disables the slider, and the section's
+        tooltip says why. Built without a main window it stays empty.
     */
     class DesktopOutputVolumeSection : public juce::Component,
                                        public Theme::ThemeRefreshable,
+                                       public juce::SettableTooltipClient,
                                        private juce::Timer,
                                        private juce::ChangeListener
     {
@@ -63,6 +66,7 @@ public:
         juce::Slider* getSlider() const noexcept { return volumeSlider.get(); }
         juce::Label& getTitleLabel() noexcept { return titleLabel; }
         juce::Label& getDeviceLabel() noexcept { return deviceLabel; }
+        platform::OutputVolumeUnavailable getUnavailableReason() const noexcept { return unavailableReason; }
         bool isPolling() const noexcept { return isTimerRunning(); }
         int getPollInterval() const noexcept { return getTimerInterval(); }
 
@@ -70,6 +74,10 @@ public:
         void timerCallback() override;
         void changeListenerCallback (juce::ChangeBroadcaster*) override;
         void setSliderQuietly (double value);
+        /** Names the device the holder plays to as the target of the volume functions. */
+        void targetHolderDevice();
+        /** The tooltip that says why there is no volume (empty when there is one). */
+        void updateUnavailableTooltip();
 
         juce::AudioProcessorValueTreeState& valueTreeState;
         juce::Label titleLabel;
@@ -79,6 +87,7 @@ public:
         juce::String outputDeviceName;
         bool forceVolumeSlider = false;
         bool endpointAvailable = false;
+        platform::OutputVolumeUnavailable unavailableReason = platform::OutputVolumeUnavailable::none;
         bool ignoreSliderChange = false;
         bool lastMuted = false;
         bool showingFallbackName = false;

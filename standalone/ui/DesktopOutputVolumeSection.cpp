@@ -89,11 +89,12 @@ Section::DesktopOutputVolumeSection (juce::AudioProcessorValueTreeState& state)
     {
         manager->addChangeListener (this);
         outputDeviceName = manager->getAudioDeviceSetup().outputDeviceName;
-        platform::setTargetOutputDeviceName (outputDeviceName);
+        targetHolderDevice();
     }
 
     forceVolumeSlider = isVolumeSliderForced (valueTreeState);
-    endpointAvailable = platform::hasSystemOutputEndpoint();
+    unavailableReason = platform::whySystemOutputUnavailable();
+    endpointAvailable = unavailableReason == platform::OutputVolumeUnavailable::none;
     lastMuted = platform::isSystemOutputMuted();
 
     // Usable exactly when there is something to set: without an endpoint a drag would move the
@@ -133,12 +134,33 @@ void Section::setSliderQuietly (double value)
     ignoreSliderChange = false;
 }
 
+void Section::targetHolderDevice()
+{
+    if (auto* manager = holderDeviceManager())
+        platform::setTargetOutputDevice (manager->getCurrentAudioDeviceType(),
+                                         manager->getAudioDeviceSetup().outputDeviceName);
+}
+
+void Section::updateUnavailableTooltip()
+{
+    switch (unavailableReason)
+    {
+        case platform::OutputVolumeUnavailable::jackServer:
+            setTooltip (LocaleManager::getInstance().translate ("audio_settings_output_volume_jack_tooltip"));
+            break;
+        case platform::OutputVolumeUnavailable::noControl:
+            setTooltip (LocaleManager::getInstance().translate ("audio_settings_output_volume_unknown_tooltip"));
+            break;
+        case platform::OutputVolumeUnavailable::none: setTooltip ({}); break;
+    }
+}
+
 void Section::refreshFromSystem()
 {
     if (auto* manager = standaloneForm ? holderDeviceManager() : nullptr)
     {
         const auto name = manager->getAudioDeviceSetup().outputDeviceName;
-        platform::setTargetOutputDeviceName (name);
+        targetHolderDevice();
         if (name != outputDeviceName)
         {
             outputDeviceName = name;
@@ -147,7 +169,15 @@ void Section::refreshFromSystem()
         }
     }
 
-    const auto available = platform::hasSystemOutputEndpoint();
+    const auto reason = platform::whySystemOutputUnavailable();
+    if (reason != unavailableReason)
+    {
+        unavailableReason = reason;
+        if (volumeSlider != nullptr)
+            updateUnavailableTooltip();
+    }
+
+    const auto available = reason == platform::OutputVolumeUnavailable::none;
     if (available != endpointAvailable)
     {
         endpointAvailable = available;
@@ -186,6 +216,8 @@ void Section::refreshTexts()
 {
     titleLabel.setText (LocaleManager::getInstance().translate ("audio_settings_output_volume_title"),
                         juce::dontSendNotification);
+    if (volumeSlider != nullptr)
+        updateUnavailableTooltip();
     if (outputDeviceName.isNotEmpty() && ! showingFallbackName)
         return;
 

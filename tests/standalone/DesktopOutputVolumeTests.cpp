@@ -4,6 +4,7 @@
 #include "ui/foundation/TargetIds.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/panels/InvisibleScrollViewport.h"
+#include "ui/widgets/EventDrivenTooltip.h"
 
 using namespace audiosettingstest;
 using Section = AudioSettingsDrawerPanel::DesktopOutputVolumeSection;
@@ -202,6 +203,76 @@ TEST_F (DesktopOutputVolumeTest, TheSliderFollowsAnEndpointThatComesAndGoes)
     section->refreshFromSystem();
     EXPECT_TRUE (section->getSlider()->isEnabled());
     EXPECT_DOUBLE_EQ (section->getSlider()->getValue(), 0.9);
+}
+
+namespace desktopvolumetest
+{
+using Unavailable = platform::OutputVolumeUnavailable;
+
+/** What the section shows for a device whose volume is out of reach. */
+struct UnreachableCase
+{
+    Unavailable reason;
+    const char* tooltipKey; // empty: no tooltip
+    bool enabled;
+};
+
+const UnreachableCase unreachableCases[] {
+    { Unavailable::jackServer, "audio_settings_output_volume_jack_tooltip", false },
+    { Unavailable::noControl, "audio_settings_output_volume_unknown_tooltip", false },
+    { Unavailable::none, "", true },
+};
+
+juce::String tooltipFor (const char* key)
+{
+    return juce::String (key).isEmpty() ? juce::String() : LocaleManager::getInstance().translate (key);
+}
+} // namespace desktopvolumetest
+
+TEST_F (DesktopOutputVolumeTest, ADeviceWithoutItsOwnVolumeDisablesTheSliderAndSaysWhy)
+{
+    using namespace desktopvolumetest;
+    auto section = makeSection();
+    EXPECT_EQ (platform::getTargetOutputDeviceType(), "Fake Separate") << "the type the holder plays through";
+    ASSERT_TRUE (section->getSlider()->isEnabled());
+    EXPECT_EQ (section->getTooltip(), "");
+
+    auto level = 0.9;
+    for (const auto& c : unreachableCases)
+    {
+        SCOPED_TRACE (c.tooltipKey);
+        level -= 0.1;
+        volumes.makeDeviceTypeUnavailable ("Fake Separate", c.reason);
+        volumes.setCalls.clear();
+        section->refreshFromSystem();
+        EXPECT_EQ (section->getUnavailableReason(), c.reason);
+        EXPECT_EQ (section->getSlider()->isEnabled(), c.enabled);
+        // The editor's tooltip finds the text from the slider and from the section's labels alike.
+        EXPECT_EQ (EventDrivenTooltip::getTooltipTextFor (section->getSlider()), tooltipFor (c.tooltipKey));
+        EXPECT_EQ (EventDrivenTooltip::getTooltipTextFor (&section->getDeviceLabel()), tooltipFor (c.tooltipKey));
+        EXPECT_EQ (section->getDeviceLabel().getText(), "Speakers A");
+
+        section->getSlider()->setValue (level, juce::sendNotificationSync);
+        EXPECT_EQ (volumes.setCalls.size(), c.enabled ? 1u : 0u) << "nothing else is moved in its place";
+        EXPECT_FLOAT_EQ (volumes.getState ("System Default").volume, 0.3f) << "the default output stays";
+    }
+}
+
+TEST_F (DesktopOutputVolumeTest, TheReasonIsKnownFromTheStartAndFollowsTheLanguage)
+{
+    using namespace desktopvolumetest;
+    EnglishAfterTest restoreLanguage;
+    volumes.makeDeviceTypeUnavailable ("Fake Separate", Unavailable::jackServer);
+    AudioSettingsDrawerPanel drawer (tree.state);
+    auto& section = *drawer.getVolumeSection();
+    EXPECT_FALSE (section.getSlider()->isEnabled());
+    EXPECT_EQ (section.getTooltip(), "The JACK server plays this output: set its volume in JACK or the system mixer.");
+
+    LocaleManager::getInstance().loadEmbeddedLanguage ("de");
+    testsupport::pumpUntil ([&] { return ! section.getTooltip().startsWith ("The JACK"); }, 1000);
+    EXPECT_EQ (section.getTooltip(),
+               LocaleManager::getInstance().translate ("audio_settings_output_volume_jack_tooltip"));
+    EXPECT_TRUE (section.getTooltip().contains ("JACK-Server"));
 }
 
 TEST (DesktopOutputVolumeSection, BuiltWithoutAWindowItStaysEmpty)

@@ -214,8 +214,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2811 }, { "ru", 2810 }, { "jp", 2812 }, { "pt", 2810 },
-                                                 { "de", 2808 }, { "es", 2810 }, { "fr", 2810 } };
+    const std::map<std::string, size_t> counts { { "en", 2813 }, { "ru", 2812 }, { "jp", 2814 }, { "pt", 2812 },
+                                                 { "de", 2810 }, { "es", 2812 }, { "fr", 2812 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
