@@ -49,6 +49,8 @@ public:
         bool shouldExpandNotes() const { return manual; }
         /** The "You're Up to Date!" box: only a manual check that found nothing newer. */
         bool shouldShowUpToDateBox() const { return success && ! isUpdateAvailable() && manual; }
+        /** The failure box: only a manual check that failed; an automatic one fails silently. */
+        bool shouldShowFailureBox() const { return ! success && manual; }
     };
 
     /** Period of the automatic checks: 24 hours. */

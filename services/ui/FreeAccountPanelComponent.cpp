@@ -69,6 +69,8 @@ FreeAccountPanelComponent::FreeAccountPanelComponent (juce::AudioProcessorValueT
 
     checkForUpdatesButton = std::make_unique<HorizontalButton> (tr ("accountpanel_check_for_updates"));
     checkForUpdatesButton->setFontHeight (14.0f);
+    // An action, not a switch: it does not stay lit after the click.
+    checkForUpdatesButton->setClickingTogglesState (false);
     checkForUpdatesButton->onClick = [safe = juce::Component::SafePointer<FreeAccountPanelComponent> (this)]
     {
         if (safe != nullptr && safe->onCheckForUpdates)

@@ -20,17 +20,15 @@ bool hasParent (const juce::Component::SafePointer<juce::Component>& target)
 } // namespace
 
 //==============================================================================
-NoUpdateDialog::NoUpdateDialog()
+UpdateNoticeBox::UpdateNoticeBox (const juce::String& titleText, const juce::String& messageText, int closeAfterMs)
 {
-    title.setText (translateOr ("update_no_update_title", "You're Up to Date!"), juce::dontSendNotification);
+    title.setText (titleText, juce::dontSendNotification);
     title.setFont (makeFont (22.0f, true));
     title.setJustificationType (juce::Justification::centred);
     title.setColour (juce::Label::textColourId, ThemeColours::textPrimary);
     addAndMakeVisible (title);
 
-    message.setText (translateOr ("update_no_update_message", "You are running the latest version.") + "\n" +
-                         VersionCheckService::getCurrentVersion(),
-                     juce::dontSendNotification);
+    message.setText (messageText, juce::dontSendNotification);
     message.setFont (makeFont (14.0f));
     message.setJustificationType (juce::Justification::centred);
     message.setColour (juce::Label::textColourId, ThemeColours::textSecondary);
@@ -46,12 +44,12 @@ NoUpdateDialog::NoUpdateDialog()
 
     setWantsKeyboardFocus (true);
     setSize (preferredWidth, preferredHeight);
-    startTimer (closeDelayMs);
+    startTimer (closeAfterMs);
 }
 
-NoUpdateDialog::~NoUpdateDialog() { ok.setLookAndFeel (nullptr); }
+UpdateNoticeBox::~UpdateNoticeBox() { ok.setLookAndFeel (nullptr); }
 
-void NoUpdateDialog::dismiss()
+void UpdateNoticeBox::dismiss()
 {
     stopTimer();
     if (auto* parent = getParentComponent())
@@ -59,9 +57,9 @@ void NoUpdateDialog::dismiss()
     delete this;
 }
 
-void NoUpdateDialog::timerCallback() { dismiss(); }
+void UpdateNoticeBox::timerCallback() { dismiss(); }
 
-void NoUpdateDialog::resized()
+void UpdateNoticeBox::resized()
 {
     auto area = getLocalBounds().reduced (24, 20);
     title.setBounds (area.removeFromTop (36));
@@ -72,7 +70,7 @@ void NoUpdateDialog::resized()
     ok.setBounds (buttonRow.withSizeKeepingCentre (juce::jmin (100, buttonRow.getWidth()), buttonRow.getHeight()));
 }
 
-void NoUpdateDialog::paint (juce::Graphics& g)
+void UpdateNoticeBox::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> r (1.0f, 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f));
@@ -90,6 +88,21 @@ void NoUpdateDialog::paint (juce::Graphics& g)
                                              h / 2.0f, ThemeColours::accentOrchid.withAlpha ((juce::uint8) 0),
                                              w / 2.0f + 0.6f * h, h / 2.0f, true));
     g.fillRoundedRectangle (3.0f, 3.0f, juce::jmax (w - 6.0f, 0.0f), juce::jmax (h - 6.0f, 0.0f), 10.0f);
+}
+
+NoUpdateDialog::NoUpdateDialog()
+    : UpdateNoticeBox (translateOr ("update_no_update_title", "You're Up to Date!"),
+                       translateOr ("update_no_update_message", "You are running the latest version.") + "\n" +
+                           VersionCheckService::getCurrentVersion(),
+                       closeDelayMs)
+{
+}
+
+UpdateCheckFailedDialog::UpdateCheckFailedDialog()
+    : UpdateNoticeBox (translateOr ("update_check_failed_title", "Couldn't Check for Updates"),
+                       translateOr ("update_check_failed_message", "The update server could not be reached."),
+                       closeDelayMs)
+{
 }
 
 //==============================================================================
@@ -133,13 +146,21 @@ void VersionManager::performVersionCheck()
     const juce::WeakReference<VersionManager> weak (this);
     const auto target = targetComponent;
 
-    VersionCheckService::queueCheck (
-        language, manualCheck, [] (const juce::String& key) { return LocaleManager::getInstance().translate (key); },
-        [weak, target] (const VersionCheckService::CheckResult& result)
-        {
-            if (auto* manager = weak.get())
-                manager->handleVersionCheckResult (result, target);
-        });
+    const auto translate = [] (const juce::String& key) { return LocaleManager::getInstance().translate (key); };
+    const auto deliver = [weak, target] (const VersionCheckService::CheckResult& result)
+    {
+        if (auto* manager = weak.get())
+            manager->handleVersionCheckResult (result, target);
+    };
+
+    if (VersionCheckService::queueCheck (language, manualCheck, translate, deliver) || ! manualCheck)
+        return;
+
+    // Nothing could be queued: the user still hears that the service was not reached.
+    VersionCheckService::CheckResult unreachable;
+    unreachable.manual = true;
+    unreachable.error = translate ("version_check_connection_failed");
+    juce::MessageManager::callAsync ([deliver, unreachable] { deliver (unreachable); });
 }
 
 void VersionManager::handleVersionCheckResult (const VersionCheckService::CheckResult& result,
@@ -149,6 +170,11 @@ void VersionManager::handleVersionCheckResult (const VersionCheckService::CheckR
     {
         if (onError)
             onError (result.error);
+        if (result.shouldShowFailureBox() && hasParent (target))
+        {
+            targetComponent = target;
+            showCheckFailedDialog();
+        }
         return;
     }
 
@@ -218,12 +244,27 @@ void VersionManager::showNoUpdateDialog()
         return;
 
     currentDialog.reset();
+    showNoticeBox (new NoUpdateDialog());
+}
 
-    auto* box = new NoUpdateDialog();
+void VersionManager::showCheckFailedDialog()
+{
+    if (! hasParent (targetComponent))
+        return;
+
+    // An open update dialog stays: it still offers the release it found.
+    for (auto& open : openBoxes)
+        if (auto* earlier = dynamic_cast<UpdateCheckFailedDialog*> (open.getComponent()))
+            earlier->dismiss();
+    showNoticeBox (new UpdateCheckFailedDialog());
+}
+
+void VersionManager::showNoticeBox (UpdateNoticeBox* box)
+{
     auto& target = *targetComponent;
     target.addAndMakeVisible (box);
-    const auto w = juce::jmin (target.getWidth() - 32, NoUpdateDialog::preferredWidth);
-    const auto h = juce::jmin (target.getHeight() - 32, NoUpdateDialog::preferredHeight);
+    const auto w = juce::jmin (target.getWidth() - 32, UpdateNoticeBox::preferredWidth);
+    const auto h = juce::jmin (target.getHeight() - 32, UpdateNoticeBox::preferredHeight);
     box->setBounds ((target.getWidth() - w) / 2, (target.getHeight() - h) / 2, w, h);
     box->toFront (true);
     box->grabKeyboardFocus();

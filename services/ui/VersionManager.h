@@ -9,19 +9,17 @@
 #include <memory>
 
 /**
-    The small "You're Up to Date!" box of a manual check: title, message with the installed version on
-    its second line, and OK. It belongs to no one: OK, or its own timer after 3 s, removes it from its
-    parent and deletes it. Message thread only.
+    A small notice over the editor: title, message and OK. It belongs to no one: OK, or its own timer,
+    removes it from its parent and deletes it. Message thread only.
 */
-class NoUpdateDialog : public juce::Component, public juce::Timer
+class UpdateNoticeBox : public juce::Component, public juce::Timer
 {
 public:
     static constexpr int preferredWidth = 380;
     static constexpr int preferredHeight = 200;
-    static constexpr int closeDelayMs = 3000;
 
-    NoUpdateDialog();
-    ~NoUpdateDialog() override;
+    UpdateNoticeBox (const juce::String& titleText, const juce::String& messageText, int closeAfterMs);
+    ~UpdateNoticeBox() override;
 
     /** Removes the box from its parent and deletes it. */
     void dismiss();
@@ -32,21 +30,39 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    /** The 3 s are over. */
+    /** The time is over. */
     void timerCallback() override;
 
 private:
     juce::Label title, message;
     juce::TextButton ok;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoUpdateDialog)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateNoticeBox)
+};
+
+/** The "You're Up to Date!" box of a manual check, with the installed version on the message's second
+    line; it closes itself after 3 s. */
+class NoUpdateDialog : public UpdateNoticeBox
+{
+public:
+    static constexpr int closeDelayMs = 3000;
+    NoUpdateDialog();
+};
+
+/** The box of a manual check that could not reach the service; it closes itself after 8 s. */
+class UpdateCheckFailedDialog : public UpdateNoticeBox
+{
+public:
+    static constexpr int closeDelayMs = 8000;
+    UpdateCheckFailedDialog();
 };
 
 /**
     Asks the maker's service for a newer release when the editor opens, every 24 hours after that and
     whenever the user asks, and shows the answer: the update dialog for a newer release (notes unfolded
-    for a manual check), the up-to-date box for a manual check that found nothing. The request runs on
-    the account dispatcher; everything else here runs on the message thread. Owned by the editor.
+    for a manual check), the up-to-date box for a manual check that found nothing, the failure box for a
+    manual check that failed (an automatic one fails silently). The request runs on the account
+    dispatcher; everything else here runs on the message thread. Owned by the editor.
 */
 class VersionManager : public juce::Timer
 {
@@ -74,7 +90,8 @@ public:
     void startManualCheck (juce::Component* target);
     void stopAutomaticChecks();
 
-    /** Queues one check and returns at once (nothing is queued while online checks are off). */
+    /** Queues one check and returns at once. While online checks are off nothing is queued, and a
+        manual check is answered as a failed connection. */
     void performVersionCheck();
     /** The answer of one check, back on the message thread; the target is the one captured when it was queued. */
     void handleVersionCheckResult (const VersionCheckService::CheckResult& result,
@@ -82,12 +99,17 @@ public:
 
     void showUpdateDialog (const VersionCheckService::VersionInfo& info, bool expandNotes);
     void showNoUpdateDialog();
+    /** The failure box; it replaces an earlier one that is still open. */
+    void showCheckFailedDialog();
 
     void timerCallback() override;
 
 private:
-    /** Up-to-date boxes still open, closed with the manager (the editor holding them is going away). */
-    juce::Array<juce::Component::SafePointer<NoUpdateDialog>> openBoxes;
+    /** Adds a notice box to the target, centred, in front and focused. */
+    void showNoticeBox (UpdateNoticeBox* box);
+
+    /** Notice boxes still open, closed with the manager (the editor holding them is going away). */
+    juce::Array<juce::Component::SafePointer<UpdateNoticeBox>> openBoxes;
     /** Counts the update dialogs shown, so a close callback knows whether its dialog is still the current one. */
     int dialogsShown = 0;
 

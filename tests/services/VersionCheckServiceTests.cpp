@@ -242,9 +242,12 @@ TEST (VersionCheckService, ResultsDecideWhatTheInterfaceShows)
     EXPECT_FALSE (result (true, "0.9.17", false).shouldShowUpToDateBox());
     EXPECT_FALSE (result (true, "0.9.17", false).shouldShowUpdateDialog());
 
-    // A failed check shows nothing, manual or not.
+    // A failed check opens no dialog and no up-to-date box; only a manual one shows the failure box.
     EXPECT_FALSE (result (false, "9.9", true).shouldShowUpdateDialog());
     EXPECT_FALSE (result (false, "", true).shouldShowUpToDateBox());
+    EXPECT_TRUE (result (false, "", true).shouldShowFailureBox());
+    EXPECT_FALSE (result (false, "", false).shouldShowFailureBox());
+    EXPECT_FALSE (result (true, "0.9.17", true).shouldShowFailureBox());
     EXPECT_EQ (VersionCheckService::automaticCheckIntervalMs, 24 * 60 * 60 * 1000);
 }
 

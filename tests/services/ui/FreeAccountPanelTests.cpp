@@ -94,6 +94,11 @@ TEST (FreeAccountPanel, ButtonsCallTheirCallbacksAndEmptyOnesDoNothing)
     testsupport::pumpUntil ([&] { return checks > 0 && closes > 0; }, 1000);
     EXPECT_EQ (checks, 1);
     EXPECT_EQ (closes, 1);
+    EXPECT_FALSE (f.panel.getCheckForUpdatesButton().getToggleState()) << "the check button does not stay lit";
+    f.panel.getCheckForUpdatesButton().triggerClick();
+    testsupport::pumpUntil ([&] { return checks > 1; }, 1000);
+    EXPECT_EQ (checks, 2);
+    EXPECT_FALSE (f.panel.getCheckForUpdatesButton().getToggleState());
 
     TargetRegistry registry;
     f.panel.registerDemoTargets (registry);

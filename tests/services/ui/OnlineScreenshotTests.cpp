@@ -165,3 +165,38 @@ TEST (OnlineScreenshots, AccountDrawerInBothThemes)
         EXPECT_TRUE (titleInk);
     }
 }
+
+TEST (OnlineScreenshots, ACheckForUpdatesThatCannotReachTheServer)
+{
+    themetest::DefaultThemeAfterTest restoreTheme;
+    for (const auto light : { false, true })
+    {
+        themetest::setDarkOrLightTheme (light);
+        const ScopedFailingService unreachable ({ "nothing listens", nullptr, {} });
+        EditorScene scene;
+        scene.editor->showAccountPanelPopup();
+        ASSERT_NE (scene.editor->getAccountHost(), nullptr);
+        scene.editor->getAccountHost()->jumpToProgress (1.0f);
+
+        // The button of the account drawer, as the user presses it.
+        scene.editor->getAccountPanel()->getCheckForUpdatesButton().triggerClick();
+        ASSERT_TRUE (testsupport::pumpUntil (
+            [&] { return findChild<UpdateCheckFailedDialog> (*scene.editor) != nullptr; }, 10000));
+        auto* box = findChild<UpdateCheckFailedDialog> (*scene.editor);
+        const auto image = scene.render();
+        testsupport::saveScreenshot (image, "finish",
+                                     juce::String ("update-check-failed-") + (light ? "light" : "dark"));
+
+        // In front of the drawer: the title's ink in the theme's primary text colour across the box's title row.
+        const auto bounds = box->getBounds();
+        EXPECT_EQ (bounds, juce::Rectangle<int> (290, 290, 380, 200));
+        const auto title = box->getTitleLabel().getBounds() + bounds.getPosition();
+        int left = 0, right = 0;
+        for (int x = title.getX(); x < title.getRight(); ++x)
+            for (int y = title.getY(); y < title.getBottom(); ++y)
+                if (image.getPixelAt (x, y).withAlpha ((juce::uint8) 255) == ThemeColours::textPrimary)
+                    ++(x < title.getCentreX() ? left : right);
+        EXPECT_GT (left, 20);
+        EXPECT_GT (right, 20);
+    }
+}

@@ -5,8 +5,11 @@
 #include "ui/foundation/LocaleManager.h"
 
 #include "TestSupport.h"
+#include "services/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace onlineuitest
 {
@@ -50,4 +53,32 @@ Type* findChild (juce::Component& parent)
             return typed;
     return nullptr;
 }
+
+/** One way for the service to fail, and the error text the callback receives. */
+struct FailingService
+{
+    const char* name;
+    std::function<void (testsupport::LocalHttpServer&)> script; // null: nothing listens at the port
+    juce::String error;
+};
+
+/** Points the services at the scripted server, or at a closed port, until it ends. */
+struct ScopedFailingService
+{
+    explicit ScopedFailingService (const FailingService& failing)
+    {
+        if (failing.script)
+        {
+            failing.script (server);
+            EXPECT_TRUE (ServiceEndpoint::setLocalBaseForTesting (server.origin() + "/"));
+        }
+        else
+        {
+            EXPECT_TRUE (testsupport::pointServicesAtClosedPort());
+        }
+    }
+    ~ScopedFailingService() { ServiceEndpoint::setLocalBaseForTesting ({}); }
+
+    testsupport::LocalHttpServer server;
+};
 } // namespace onlineuitest

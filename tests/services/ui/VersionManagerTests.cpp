@@ -95,7 +95,7 @@ TEST (VersionManager, AManualCheckWithNothingNewShowsTheBoxForThreeSeconds)
     EXPECT_EQ (f.box(), nullptr);
 }
 
-TEST (VersionManager, AutomaticChecksAndFailuresShowNothing)
+TEST (VersionManager, AutomaticChecksShowNothingAndFailuresNoUpToDateBox)
 {
     ManagerFixture f;
     f.deliver (answer (true, "0.9.17", false));
@@ -107,6 +107,7 @@ TEST (VersionManager, AutomaticChecksAndFailuresShowNothing)
     f.deliver (answer (false, {}, true));
     EXPECT_EQ (f.errors, juce::StringArray ("[version_check_service_error]503"));
     EXPECT_EQ (f.box(), nullptr);
+    EXPECT_NE (findChild<UpdateCheckFailedDialog> (f.editor), nullptr) << "the user hears of the failure";
     EXPECT_EQ (f.manager.currentDialog, nullptr);
     EXPECT_TRUE (f.manager.manualCheck) << "a failure leaves the flag";
 
@@ -216,4 +217,138 @@ TEST (VersionManager, ChecksAgainstTheLocalServiceEndToEnd)
     testsupport::pumpMessages (200);
     EXPECT_EQ (findChild<UpdateDialog> (host.editor), nullptr);
     EXPECT_FALSE (heard);
+}
+
+//==============================================================================
+// A check that cannot reach the service: the user who asked hears of it, the automatic check stays silent.
+
+namespace versionmanagerfailuretest
+{
+UpdateCheckFailedDialog* failureBox (juce::Component& editor) { return findChild<UpdateCheckFailedDialog> (editor); }
+
+const FailingService failingServices[] {
+    { "nothing listens", nullptr, "[version_check_connection_failed]" },
+    { "503", [] (auto& server) { server.setAnswer ("/crossfeed/version/", json ("{}", 503)); },
+      "[version_check_service_error]503" },
+    { "not JSON", [] (auto& server) { server.setAnswer ("/crossfeed/version/", json ("<html>down</html>")); },
+      "[version_check_invalid_response]" },
+    { "the service's own error",
+      [] (auto& server) { server.setAnswer ("/crossfeed/version/", json (R"({"error":"maintenance"})")); },
+      "maintenance" },
+};
+} // namespace versionmanagerfailuretest
+
+TEST (VersionManager, AManualCheckThatFailsSaysTheServerWasNotReached)
+{
+    using namespace versionmanagerfailuretest;
+    for (const auto& failing : failingServices)
+    {
+        SCOPED_TRACE (failing.name);
+        const ScopedFailingService service (failing);
+
+        ManagerFixture f;
+        f.manager.startManualCheck (&f.editor);
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return failureBox (f.editor) != nullptr; }, 10000));
+        EXPECT_EQ (f.errors, juce::StringArray (failing.error));
+        auto* box = failureBox (f.editor);
+        EXPECT_EQ (box->getTitleLabel().getText(), "Couldn't Check for Updates");
+        EXPECT_EQ (box->getMessageLabel().getText(), "The update server could not be reached. Please try again later.");
+        EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (290, 290, 380, 200));
+        EXPECT_EQ (box->getTimerInterval(), UpdateCheckFailedDialog::closeDelayMs);
+        EXPECT_EQ (f.box(), nullptr) << "not the up-to-date box";
+        EXPECT_EQ (f.manager.currentDialog, nullptr);
+        box->getOkButton().triggerClick();
+        testsupport::pumpMessages (20);
+        EXPECT_EQ (failureBox (f.editor), nullptr) << "OK closes it";
+
+        // The automatic check meets the same failure and shows nothing.
+        ManagerFixture quiet;
+        quiet.manager.startAutomaticChecks (&quiet.editor);
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return quiet.errors.size() == 1; }, 10000));
+        testsupport::pumpMessages (50);
+        EXPECT_EQ (quiet.editor.getNumChildComponents(), 0);
+    }
+}
+
+TEST (VersionManager, WithOnlineChecksOffAManualCheckStillReportsTheFailure)
+{
+    using namespace versionmanagerfailuretest;
+    ASSERT_FALSE (ServiceEndpoint::areOnlineChecksEnabled()) << "the test programs run with the switch set";
+
+    ManagerFixture f;
+    f.manager.startManualCheck (&f.editor);
+    EXPECT_EQ (failureBox (f.editor), nullptr) << "the answer is posted, as a real one would be";
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return failureBox (f.editor) != nullptr; }, 1000));
+    EXPECT_EQ (f.errors, juce::StringArray ("[version_check_connection_failed]"));
+
+    ManagerFixture quiet;
+    quiet.manager.startAutomaticChecks (&quiet.editor);
+    quiet.manager.timerCallback();
+    testsupport::pumpMessages (50);
+    EXPECT_EQ (quiet.editor.getNumChildComponents(), 0);
+    EXPECT_TRUE (quiet.errors.isEmpty()) << "nothing was asked, nothing failed";
+
+    // A manager gone before the posted answer arrives: nothing happens.
+    EditorStandIn host;
+    auto manager = std::make_unique<VersionManager>();
+    manager->startManualCheck (&host.editor);
+    manager.reset();
+    testsupport::pumpMessages (50);
+    EXPECT_EQ (failureBox (host.editor), nullptr);
+}
+
+TEST (VersionManager, ARepeatedFailureReplacesItsBoxAndKeepsAnOpenUpdateDialog)
+{
+    using namespace versionmanagerfailuretest;
+    ManagerFixture f;
+    f.deliver (answer (true, "0.9.18", false));
+    auto* dialog = f.manager.currentDialog.get();
+    ASSERT_NE (dialog, nullptr);
+
+    f.deliver (answer (false, {}, true));
+    const juce::Component::SafePointer<UpdateCheckFailedDialog> first (failureBox (f.editor));
+    ASSERT_NE (first, nullptr);
+    f.deliver (answer (false, {}, true));
+    int boxes = 0;
+    for (auto* child : f.editor.getChildren())
+        boxes += dynamic_cast<UpdateCheckFailedDialog*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (boxes, 1);
+    EXPECT_EQ (first, nullptr) << "the earlier box was closed";
+    EXPECT_EQ (f.manager.currentDialog.get(), dialog) << "the release found earlier is still offered";
+
+    // Its own timer closes it.
+    failureBox (f.editor)->timerCallback();
+    EXPECT_EQ (failureBox (f.editor), nullptr);
+
+    // A target without a parent: the callback hears it, nothing is shown.
+    f.root.removeChildComponent (&f.editor);
+    f.deliver (answer (false, {}, true));
+    EXPECT_EQ (f.errors.size(), 3);
+    EXPECT_EQ (failureBox (f.editor), nullptr);
+}
+
+TEST (VersionManager, TheFailureBoxSpeaksTheCurrentLanguage)
+{
+    using namespace versionmanagerfailuretest;
+    ManagerFixture f;
+    auto& locale = LocaleManager::getInstance();
+    for (const auto* code : { "en", "ru", "jp", "pt", "de", "es", "fr" })
+    {
+        SCOPED_TRACE (code);
+        locale.loadEmbeddedLanguage (code);
+        f.deliver (answer (false, {}, true));
+        auto* box = failureBox (f.editor);
+        ASSERT_NE (box, nullptr);
+        const auto title = box->getTitleLabel().getText();
+        const auto message = box->getMessageLabel().getText();
+        EXPECT_EQ (title, locale.translate ("update_check_failed_title"));
+        EXPECT_EQ (message, locale.translate ("update_check_failed_message"));
+        EXPECT_FALSE (title.startsWith ("[") || message.startsWith ("[")) << "a text of the table, not its key";
+        if (juce::String (code) != "en")
+        {
+            EXPECT_NE (title, "Couldn't Check for Updates");
+        }
+        box->dismiss();
+    }
+    locale.loadEmbeddedLanguage ("en");
 }

@@ -214,8 +214,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2813 }, { "ru", 2812 }, { "jp", 2814 }, { "pt", 2812 },
-                                                 { "de", 2810 }, { "es", 2812 }, { "fr", 2812 } };
+    const std::map<std::string, size_t> counts { { "en", 2815 }, { "ru", 2814 }, { "jp", 2816 }, { "pt", 2814 },
+                                                 { "de", 2812 }, { "es", 2814 }, { "fr", 2814 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
