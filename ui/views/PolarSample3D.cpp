@@ -195,11 +195,13 @@ void PolarSampleComponent::paint3D (juce::Graphics& g)
                 g.strokePath (path, juce::PathStrokeType (level * 0.3f + 0.36f, juce::PathStrokeType::curved,
                                                           juce::PathStrokeType::rounded));
             }
+    const juce::Colour dotColours[] = { StereoFieldImages::dotColour (domeColour()),
+                                        StereoFieldImages::dotColour (accentColour()) };
     for (int set = 0; set < 2; ++set)
         for (int bin = 0; bin < 12; ++bin)
             if (const auto& path = dots[(size_t) (set * 12 + bin)]; ! path.isEmpty())
             {
-                g.setColour (withAlphaFraction (colours[set], ((float) bin + 0.5f) / 12.0f * 0.44f + 0.48f));
+                g.setColour (withAlphaFraction (dotColours[set], ((float) bin + 0.5f) / 12.0f * 0.44f + 0.48f));
                 g.fillPath (path);
             }
 }

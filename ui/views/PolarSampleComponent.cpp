@@ -431,15 +431,32 @@ void PolarSampleComponent::paint (juce::Graphics& g)
                     }
         }
 
-        normalDots.clear();
-        reflectedDots.clear();
-        for (const auto& p : screenPoints)
-            if (p.radius > 0.01f * r)
-                (p.reflected ? reflectedDots : normalDots).addEllipse (p.x - dot / 2.0f, p.y - dot / 2.0f, dot, dot);
-        g.setColour (withAlphaByte (ThemeColours::analysisTrace, 0xE6));
-        g.fillPath (normalDots);
-        g.setColour (withAlphaByte (ThemeColours::analysisTraceAlt, 0xEB));
-        g.fillPath (reflectedDots);
+        if (backdropImage.isValid())
+        {
+            // As in the vectorscope: dots laid in the backdrop's pixels, saturating where they pile up.
+            const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
+            for (auto& layer : dotLayers)
+                layer.begin (backdropImage.getWidth(), backdropImage.getHeight(), dot * pixelScale);
+            for (const auto& p : screenPoints)
+                if (p.radius > 0.01f * r)
+                    dotLayers[p.reflected ? 1 : 0].add (p.x * pixelScale, p.y * pixelScale);
+
+            const juce::Colour colours[] = {
+                withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
+                withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt), 0xEB)
+            };
+            for (size_t i = 0; i < dotLayers.size(); ++i)
+            {
+                auto& layer = dotLayers[i];
+                if (layer.getDotBounds().isEmpty())
+                    continue;
+                const auto& image = layer.render (colours[i]);
+                const auto touched = (layer.getDotBounds().toFloat() / pixelScale).getSmallestIntegerContainer();
+                juce::Graphics::ScopedSaveState saveDots (g);
+                if (g.reduceClipRegion (touched))
+                    g.drawImage (image, bounds, juce::RectanglePlacement::stretchToFit);
+            }
+        }
     }
 
     if (overlayImage.isValid())

@@ -3,6 +3,7 @@
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/views/DotLayer.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
@@ -193,7 +194,7 @@ private:
     bool isHovered() const;
     PartyLayers party;
     int linkSegmentCount = 0;
-    juce::Path normalDots, reflectedDots;
+    std::array<DotLayer, 2> dotLayers; // normal, reflected
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
 };

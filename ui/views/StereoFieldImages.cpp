@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeColours.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace StereoFieldImages
@@ -26,6 +27,64 @@ namespace StereoFieldImages
 juce::uint8 alphaByte (float fraction) noexcept
 {
     return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (fraction * 255.0f));
+}
+
+float relativeLuminance (juce::Colour colour) noexcept
+{
+    const auto linear = [] (juce::uint8 v)
+    {
+        const auto s = (float) v / 255.0f;
+        return s <= 0.04045f ? s / 12.92f : std::pow ((s + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear (colour.getRed()) + 0.7152f * linear (colour.getGreen()) +
+           0.0722f * linear (colour.getBlue());
+}
+
+float contrastRatio (juce::Colour a, juce::Colour b) noexcept
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
+}
+
+juce::Colour withContrast (juce::Colour colour, juce::Colour backdrop, float ratio)
+{
+    if (contrastRatio (colour, backdrop) >= ratio)
+        return colour;
+
+    // Luminance 0.179 has the same contrast against black and white: below it, only lighter colours can stand out.
+    const auto lighter = relativeLuminance (backdrop) < 0.179f;
+    const auto opaque = colour.withAlpha (1.0f);
+    const auto brightest = opaque.withBrightness (1.0f);
+    const auto brightness = opaque.getBrightness();
+    // Along t in [0, 2]: brightness up to full, then toward white; or brightness down to black. Luminance rises
+    // (falls) along the way, so the first t that reaches the ratio is found by halving.
+    const auto at = [&] (float t)
+    {
+        if (! lighter)
+            return opaque.withBrightness (brightness * (1.0f - std::min (t, 1.0f)));
+        if (t <= 1.0f)
+            return opaque.withBrightness (brightness + (1.0f - brightness) * t);
+        return brightest.interpolatedWith (juce::Colours::white, t - 1.0f);
+    };
+    auto low = 0.0f, high = lighter ? 2.0f : 1.0f;
+    for (int i = 0; i < 24; ++i)
+    {
+        const auto mid = 0.5f * (low + high);
+        (contrastRatio (at (mid), backdrop) >= ratio ? high : low) = mid;
+    }
+    return at (high).withAlpha (colour.getAlpha());
+}
+
+juce::Colour plotBackdrop()
+{
+    return ThemeColours::background.withAlpha (1.0f).overlaidWith (withAlphaByte (ThemeColours::analysisShade, 46));
+}
+
+juce::Colour dotColour (juce::Colour trace)
+{
+    // On a light theme the windows' glass lets the darker background waves through, so dark dots go further.
+    const auto backdrop = plotBackdrop();
+    return withContrast (trace, backdrop, relativeLuminance (backdrop) < 0.179f ? 7.0f : 12.0f);
 }
 
 juce::Path halfDisc (float cx, float by, float r)

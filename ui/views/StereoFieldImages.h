@@ -27,4 +27,21 @@ bool refreshHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, juce::u
 
 /** Round-to-nearest of fraction · 255, limited to [0, 255]. */
 juce::uint8 alphaByte (float fraction) noexcept;
+
+/** Relative luminance (WCAG) of the colour's red, green and blue; its alpha is ignored. */
+float relativeLuminance (juce::Colour colour) noexcept;
+
+/** Contrast ratio (WCAG) of two colours' red, green and blue, 1 to 21. */
+float contrastRatio (juce::Colour a, juce::Colour b) noexcept;
+
+/** The colour made brighter, then paler (on a dark backdrop), or darker (on a light one), just as far as it takes
+    to stand at the ratio against the backdrop. Hue and alpha are kept; a colour already there is returned as is. */
+juce::Colour withContrast (juce::Colour colour, juce::Colour backdrop, float ratio);
+
+/** What lies under the stereo-field views' dots: the theme background under the backdrop's shade. */
+juce::Colour plotBackdrop();
+
+/** A trace colour as the dots are drawn in it: at 7:1 against plotBackdrop on a dark theme and 12:1 on a light one,
+    so that the dots of a quiet signal still show through the antialiasing and the host's panel on every theme. */
+juce::Colour dotColour (juce::Colour trace);
 } // namespace StereoFieldImages

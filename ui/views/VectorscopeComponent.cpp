@@ -94,7 +94,8 @@ void VectorscopeComponent::paint (juce::Graphics& g)
             dots.add (pos.x * pixelScale, pos.y * pixelScale);
         }
 
-        const auto& layer = dots.render (withAlphaByte (ThemeColours::analysisTrace, 0xE0));
+        const auto& layer =
+            dots.render (withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
         const auto touched = (dots.getDotBounds().toFloat() / pixelScale).getSmallestIntegerContainer();
         juce::Graphics::ScopedSaveState save (g);
         if (g.reduceClipRegion (touched))

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace stereoviewtest
 {
 /** Writes the image as build/screenshots/stereo-views/<name>.png. */
@@ -32,6 +35,48 @@ inline int brightestNear (const juce::Image& image, int x, int y, int halfSize)
                 juce::isPositiveAndBelow (y + dy, image.getHeight()))
                 best = std::max (best, brightness (image.getPixelAt (x + dx, y + dy)));
     return best;
+}
+
+/** WCAG relative luminance of an opaque sRGB colour. */
+inline double relativeLuminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 v)
+    {
+        const auto s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+/** WCAG contrast ratio of two opaque colours, 1 to 21. */
+inline double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+
+/** Pixels that a paint with dots changed against the same paint without them, and how many of those reach the
+    contrast ratio against the pixel they replaced. */
+struct DotContrast
+{
+    int dotPixels = 0, contrasting = 0;
+};
+
+inline DotContrast measureDotContrast (const juce::Image& withoutDots, const juce::Image& withDots,
+                                       juce::Rectangle<int> area, double ratio = 3.0)
+{
+    DotContrast result;
+    area = area.getIntersection (withDots.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto before = withoutDots.getPixelAt (x, y), after = withDots.getPixelAt (x, y);
+            if (std::abs (brightness (before) - brightness (after)) < 6)
+                continue;
+            ++result.dotPixels;
+            result.contrasting += contrastRatio (before, after) >= ratio ? 1 : 0;
+        }
+    return result;
 }
 
 /** Feeds pairs of a kind: 0 mono, 1 left only, 2 noise. */

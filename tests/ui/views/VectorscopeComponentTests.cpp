@@ -3,6 +3,8 @@
 #include "PreparedProcessor.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/ThemePersistence.h"
+#include "ui/views/StereoFieldImages.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -166,4 +168,58 @@ TEST (Vectorscope, HolderLayoutAndTitle)
     holder.setVisible (true);
     holder.setVisible (false);
     EXPECT_FALSE (holder.isTimerRunning());
+}
+
+TEST (StereoDotColour, MovesJustFarEnoughAwayFromTheBackdrop)
+{
+    struct Case
+    {
+        juce::uint32 colour, backdrop;
+        float ratio;
+        bool lighter;
+    };
+    const Case cases[] = {
+        { 0x805b15b6, 0xff0a0a0a, 7.0f, true },   // the dark default's trace, half transparent
+        { 0xff003f48, 0xff14192c, 7.0f, true },   // a dark teal that brightening alone cannot lift far enough
+        { 0xffc315ff, 0xfff2f0f5, 12.0f, false }, // a bright accent on a light backdrop
+        { 0xff000000, 0xff101010, 4.5f, true },   // black has no hue: it turns grey
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (widgettest::hex (juce::Colour (c.colour)) + " on " + widgettest::hex (juce::Colour (c.backdrop)));
+        const auto colour = juce::Colour (c.colour), backdrop = juce::Colour (c.backdrop);
+        const auto moved = StereoFieldImages::withContrast (colour, backdrop, c.ratio);
+        const auto reached = StereoFieldImages::contrastRatio (moved, backdrop);
+        EXPECT_GE (reached, c.ratio);
+        EXPECT_LT (reached, c.ratio * 1.03f) << "went further than needed";
+        EXPECT_EQ (moved.getAlpha(), colour.getAlpha());
+        EXPECT_EQ (StereoFieldImages::relativeLuminance (moved) > StereoFieldImages::relativeLuminance (colour),
+                   c.lighter);
+        if (colour.getSaturation() > 0.5f)
+        {
+            EXPECT_NEAR (moved.getHue(), colour.getHue(), 0.02f);
+        }
+        EXPECT_NEAR (reached, stereoviewtest::contrastRatio (moved, backdrop), 0.01);
+    }
+
+    // Enough already: unchanged. Out of reach: as far as it goes.
+    EXPECT_EQ (StereoFieldImages::withContrast (juce::Colour (0xffffffff), juce::Colour (0xff000000), 7.0f),
+               juce::Colour (0xffffffff));
+    EXPECT_EQ (StereoFieldImages::withContrast (juce::Colour (0xff808080), juce::Colour (0xff707070), 7.0f),
+               juce::Colour (0xffffffff));
+    EXPECT_EQ (StereoFieldImages::withContrast (juce::Colour (0xff808080), juce::Colour (0xffa0a0a0), 21.0f),
+               juce::Colour (0xff000000));
+}
+
+TEST (StereoDotColour, DotsStandOutOnEveryBuiltInTheme)
+{
+    widgettest::DefaultThemeAfterTest restore;
+    for (int i = 0; i < Theme::numBuiltInThemes; ++i)
+    {
+        Theme::ThemeManager::getInstance().setSeeds (Theme::getBuiltInThemeSeeds (i));
+        SCOPED_TRACE (i);
+        const auto backdrop = StereoFieldImages::plotBackdrop();
+        for (auto trace : { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt })
+            EXPECT_GE (StereoFieldImages::contrastRatio (StereoFieldImages::dotColour (trace), backdrop), 7.0f);
+    }
 }
