@@ -11,6 +11,7 @@
 #include "ui/graphs/GraphReaderSlots.h"
 #include "ui/graphs/GraphSelectorBar.h"
 #include "ui/graphs/WindowButtonPanel.h"
+#include "ui/views/AxisLabels.h"
 #include "ui/views/LoudnessMeterContainer.h"
 #include "ui/views/MeterContainerWithSliders.h"
 #include "ui/views/PolarLevelComponent.h"
@@ -693,6 +694,18 @@ void GraphPanel::layoutTiles (juce::Rectangle<int> area)
     {
         macroPicker->setVisible (false);
     }
+
+    // The picker lies over the lower left tile: that view keeps its scale labels clear of it.
+    for (auto& tile : tiles)
+        if (auto* content = tile->getContent())
+            if (auto* target = dynamic_cast<AxisLabels::KeepOutTarget*> (content))
+            {
+                const auto covered = macroPicker->isVisible() && tile->isVisible()
+                                         ? content->getLocalArea (this, macroPicker->getBounds())
+                                               .getIntersection (content->getLocalBounds())
+                                         : juce::Rectangle<int>();
+                target->setLabelKeepOut (covered);
+            }
 }
 
 void GraphPanel::paintContent (juce::Graphics& g)

@@ -418,6 +418,58 @@ juce::Rectangle<float> FFTComponent::plotArea (const FftLayoutMetrics& m) const
              (float) (getHeight() - m.plotTop - m.plotBottom) };
 }
 
+std::vector<AxisLabels::Label> FFTComponent::frequencyLabels() const
+{
+    const auto m = computeLayoutMetrics();
+    const auto plot = plotArea (m);
+    const int w = getWidth(), h = getHeight();
+    std::vector<AxisLabels::Label> labels;
+    if (plot.getWidth() <= 0.0f || plot.getHeight() <= 0.0f)
+        return labels;
+    const auto font = makeFont (m.axisFontHeight, true);
+    for (auto f : frequencyLines)
+    {
+        const float x = plot.getX() + plot.getWidth() * std::log10 (f / 20.0f) / log10Of1000;
+        const auto text = f < 1000.0f ? juce::String ((int) f) : juce::String ((int) (f / 1000.0f)) + "k";
+        const int bx = juce::jlimit (0, std::max (0, w - 34), juce::roundToInt (x) - 17);
+        labels.push_back (AxisLabels::make (font, text,
+                                            juce::Rectangle<int> (bx, h - m.plotBottom + 5, 34, 16).toFloat(),
+                                            juce::Justification::centred));
+    }
+    AxisLabels::thin (labels, 0, 4.0f, labelKeepOut.toFloat());
+    return labels;
+}
+
+std::vector<AxisLabels::Label> FFTComponent::levelLabels() const
+{
+    const auto m = computeLayoutMetrics();
+    const auto plot = plotArea (m);
+    std::vector<AxisLabels::Label> labels;
+    if (plot.getWidth() <= 0.0f || plot.getHeight() <= 0.0f || minDb > 0.0f)
+        return labels;
+    const auto font = makeFont (m.axisFontHeight, true);
+    const float top = plot.getY(), ph = plot.getHeight(), bottom = top + ph;
+    for (float d = 0.0f; d >= minDb; d -= 20.0f)
+    {
+        const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
+        const int by = juce::jlimit (juce::roundToInt (top), juce::roundToInt (bottom) - 16, juce::roundToInt (y) - 8);
+        labels.push_back (AxisLabels::make (font, juce::String ((int) d),
+                                            juce::Rectangle<int> (std::max (0, m.plotLeft - 44), by, 38, 16).toFloat(),
+                                            juce::Justification::centredRight));
+    }
+    AxisLabels::thin (labels, 0, 2.0f, labelKeepOut.toFloat());
+    return labels;
+}
+
+void FFTComponent::setLabelKeepOut (juce::Rectangle<int> area)
+{
+    if (area == labelKeepOut)
+        return;
+    labelKeepOut = area;
+    backgroundLayer = {};
+    repaint();
+}
+
 void FFTComponent::resized()
 {
     const auto m = computeLayoutMetrics();
@@ -531,22 +583,8 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
 
         g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 0x99));
         g.setFont (makeFont (m.axisFontHeight, true));
-        for (auto f : frequencyLines)
-        {
-            const float x = left + pw * std::log10 (f / 20.0f) / log10Of1000;
-            const auto text = f < 1000.0f ? juce::String ((int) f) : juce::String ((int) (f / 1000.0f)) + "k";
-            const int bx = juce::jlimit (0, std::max (0, w - 34), juce::roundToInt (x) - 17);
-            g.drawText (text, bx, h - m.plotBottom + 5, 34, 16, juce::Justification::centred, true);
-        }
-        if (minDb <= 0.0f)
-            for (float d = 0.0f; d >= minDb; d -= 20.0f)
-            {
-                const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
-                const int by =
-                    juce::jlimit (juce::roundToInt (top), juce::roundToInt (bottom) - 16, juce::roundToInt (y) - 8);
-                g.drawText (juce::String ((int) d), std::max (0, m.plotLeft - 44), by, 38, 16,
-                            juce::Justification::centredRight, true);
-            }
+        AxisLabels::draw (g, frequencyLabels());
+        AxisLabels::draw (g, levelLabels());
     }
     {
         juce::Graphics g (overlayLayer);

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/views/AxisLabels.h"
 #include "ui/views/CurveFrame.h"
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -64,6 +65,11 @@ public:
     // Controls and drawing
     void setupControls (juce::AudioProcessorValueTreeState& tree);
     FftLayoutMetrics computeLayoutMetrics() const;
+    /** The scale labels as they are drawn: thinned when they crowd, none under the keep-out. */
+    std::vector<AxisLabels::Label> frequencyLabels() const;
+    std::vector<AxisLabels::Label> levelLabels() const;
+    /** An area of the view (a control its host lays over it) that no label is drawn under. */
+    void setLabelKeepOut (juce::Rectangle<int> area);
     void renderSpectrumImage (float pixelScale);
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -140,6 +146,7 @@ private:
     std::unique_ptr<ComboBoxParameterBinding> rangeAttachment;
     juce::ComboBox rangeBox;
     float minDb = -100.0f;
+    juce::Rectangle<int> labelKeepOut;
 
     // Cached layers and their key
     juce::Image backgroundLayer, overlayLayer;

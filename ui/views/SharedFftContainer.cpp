@@ -192,6 +192,8 @@ void SharedFftContainer::pumpSamples (StereoSampleRing& ring, int readerSlot, do
     }
 }
 
+void SharedFftContainer::setLabelKeepOut (juce::Rectangle<int> area) { fftComponent.setLabelKeepOut (area); }
+
 void SharedFftContainer::resized()
 {
     const int w = getWidth(), h = getHeight();

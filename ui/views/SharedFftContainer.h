@@ -22,7 +22,7 @@ class DynamicBackgroundContainer;
     parameter tree. Hosts feed fftComponent directly; the view repaints itself when its levels change.
     Message thread only.
 */
-class SharedFftContainer : public juce::Component, public Theme::ThemeRefreshable
+class SharedFftContainer : public juce::Component, public Theme::ThemeRefreshable, public AxisLabels::KeepOutTarget
 {
 public:
     static constexpr int numSettings = 5;
@@ -42,6 +42,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void refreshTheme() override;
+    /** The view fills the holder: the area goes to it as it is. */
+    void setLabelKeepOut (juce::Rectangle<int> area) override;
 
     ToggleIconButtonComponent& getSettingsButton() noexcept { return settingsButton; }
     ToggleIconButtonComponent& getCloseButton() noexcept { return closeButton; }

@@ -518,6 +518,8 @@ void SharedSpectrogramContainer::paint (juce::Graphics& g)
         g.fillAll (juce::Colour (0x40000000));
 }
 
+void SharedSpectrogramContainer::setLabelKeepOut (juce::Rectangle<int> area) { spectrogram.setLabelKeepOut (area); }
+
 void SharedSpectrogramContainer::resized()
 {
     const int w = getWidth(), h = getHeight();

@@ -30,7 +30,8 @@ int windowIndexForSelectionId (int selectionId);
 class SharedSpectrogramContainer : public juce::Component,
                                    public juce::Timer,
                                    public Theme::ThemeRefreshable,
-                                   public LocaleListener
+                                   public LocaleListener,
+                                   public AxisLabels::KeepOutTarget
 {
 public:
     /** Draws the view sliders: a thin track, a fill (from the centre when asked) and a round thumb. */
@@ -98,6 +99,8 @@ public:
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The view fills the holder: the area goes to it as it is. */
+    void setLabelKeepOut (juce::Rectangle<int> area) override;
     void timerCallback() override;
     void refreshTheme() override;
     void localeChanged() override;

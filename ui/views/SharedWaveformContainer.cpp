@@ -40,3 +40,5 @@ void SharedWaveformContainer::resized()
         background->setBounds (getLocalBounds());
     waveform->setBounds (getLocalBounds());
 }
+
+void SharedWaveformContainer::setLabelKeepOut (juce::Rectangle<int> area) { waveform->setLabelKeepOut (area); }

@@ -13,7 +13,7 @@ class NEVOLimiterAudioProcessor;
 /** The holder of the waveform view: builds it on the processor's waveform ring and parameter tree. The view
     repaints itself as its trace moves. Hosts switch the view on and off and pass the sample rate. Message
     thread only. */
-class SharedWaveformContainer : public juce::Component
+class SharedWaveformContainer : public juce::Component, public AxisLabels::KeepOutTarget
 {
 public:
     SharedWaveformContainer (juce::AudioProcessorValueTreeState& tree, NEVOLimiterAudioProcessor& processor,
@@ -24,6 +24,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The view fills the holder: the area goes to it as it is. */
+    void setLabelKeepOut (juce::Rectangle<int> area) override;
 
 private:
     std::unique_ptr<DynamicBackgroundContainer> background;

@@ -841,11 +841,11 @@ void SpectrogramComponent::paint (juce::Graphics& g)
 bool SpectrogramComponent::LayerKey::operator== (const LayerKey& o) const
 {
     return std::tie (width, height, projection3D, placement, historyRows, pixelScale, yaw, pitch, roll, depth,
-                     perspective, floorDb, ceilingDb, gridWarp, modelWidthFactor, modelHeightFactor, hover, typeface,
-                     colours) == std::tie (o.width, o.height, o.projection3D, o.placement, o.historyRows, o.pixelScale,
-                                           o.yaw, o.pitch, o.roll, o.depth, o.perspective, o.floorDb, o.ceilingDb,
-                                           o.gridWarp, o.modelWidthFactor, o.modelHeightFactor, o.hover, o.typeface,
-                                           o.colours);
+                     perspective, floorDb, ceilingDb, gridWarp, modelWidthFactor, modelHeightFactor, hover,
+                     labelKeepOut, typeface, colours) ==
+           std::tie (o.width, o.height, o.projection3D, o.placement, o.historyRows, o.pixelScale, o.yaw, o.pitch,
+                     o.roll, o.depth, o.perspective, o.floorDb, o.ceilingDb, o.gridWarp, o.modelWidthFactor,
+                     o.modelHeightFactor, o.hover, o.labelKeepOut, o.typeface, o.colours);
 }
 
 bool SpectrogramComponent::FrameKey::operator== (const FrameKey& o) const
@@ -874,6 +874,7 @@ SpectrogramComponent::LayerKey SpectrogramComponent::makeLayerKey (float pixelSc
     key.modelWidthFactor = modelWidthFactor;
     key.modelHeightFactor = modelHeightFactor;
     key.hover = warpHandleHover;
+    key.labelKeepOut = labelKeepOut;
     key.typeface = ScopedInterfaceFonts::getTypeface (false).get();
 
     const juce::Colour themeColours[] = { ThemeColours::primaryText, ThemeColours::analysisShade,
@@ -1259,12 +1260,6 @@ void SpectrogramComponent::drawAxesAndLabels (juce::Graphics& g, const ViewGeome
     const auto extent = geometry.depthExtent;
     const float labelDepth = yaw > 0.0f ? extent : 0.0f;
 
-    std::vector<float> levels;
-    for (float level = ceilingDb; level >= floorLevel && levels.size() < 64; level -= 20.0f)
-        levels.push_back (level);
-    if (levels.empty() || floorLevel < levels.back())
-        levels.push_back (floorLevel);
-
     juce::Path axis;
     axis.startNewSubPath (toScreenFast (0.0f, floorLevel, 0.0f, geometry));
     axis.lineTo (toScreenFast (1.0f, floorLevel, 0.0f, geometry));
@@ -1280,14 +1275,36 @@ void SpectrogramComponent::drawAxesAndLabels (juce::Graphics& g, const ViewGeome
     g.setColour (withAlphaOf (ThemeColours::primaryText, 117));
     g.strokePath (axis, roundStroke (1.25f));
 
+    g.setColour (withAlphaOf (ThemeColours::primaryText, 158));
+    g.setFont (makeFont (getLabelFontHeight()));
+    const auto labels = computeAxisLabels (geometry);
+    AxisLabels::draw (g, labels.levels);
+    AxisLabels::draw (g, labels.depths);
+    AxisLabels::draw (g, labels.frequencies);
+}
+
+SpectrogramComponent::AxisLabelSet SpectrogramComponent::computeAxisLabels (const ViewGeometry& geometry) const
+{
+    const auto floorLevel = geometry.floorLevel;
+    const auto extent = geometry.depthExtent;
+    const float labelDepth = yaw > 0.0f ? extent : 0.0f;
+
+    std::vector<float> levels;
+    for (float level = ceilingDb; level >= floorLevel && levels.size() < 64; level -= 20.0f)
+        levels.push_back (level);
+    if (levels.empty() || floorLevel < levels.back())
+        levels.push_back (floorLevel);
+
     const float fontHeight = getLabelFontHeight();
+    const auto font = makeFont (fontHeight);
     const float w = fontHeight / 12.0f;
     const int lh = juce::roundToInt (16.0f * w), lw = juce::roundToInt (40.0f * w);
     const int e = juce::roundToInt (48.0f * w), g6 = juce::roundToInt (6.0f * w), g4 = juce::roundToInt (4.0f * w);
-    g.setColour (withAlphaOf (ThemeColours::primaryText, 158));
-    g.setFont (makeFont (fontHeight));
+    const auto label = [&font] (const juce::String& text, juce::Rectangle<int> area, juce::Justification j)
+    { return AxisLabels::make (font, text, area.toFloat(), j); };
+    const auto keepOut = labelKeepOut.toFloat();
 
-    std::vector<juce::Rectangle<int>> levelRects;
+    AxisLabelSet set;
     for (auto level : levels)
     {
         if (level < floorLevel || level > ceilingDb)
@@ -1296,9 +1313,9 @@ void SpectrogramComponent::drawAxesAndLabels (juce::Graphics& g, const ViewGeome
         if (! isFinite (anchor))
             continue;
         const juce::Rectangle<int> r (juce::roundToInt (anchor.x) - e, juce::roundToInt (anchor.y) - lh / 2, lw, lh);
-        g.drawText (juce::String (juce::roundToInt (level)), r, juce::Justification::centredRight, false);
-        levelRects.push_back (r);
+        set.levels.push_back (label (juce::String (juce::roundToInt (level)), r, juce::Justification::centredRight));
     }
+    AxisLabels::thin (set.levels, 0, 2.0f, keepOut);
 
     const int dy = yaw > 0.0f ? lh + g4 : 0;
     const juce::Point<float> anchors[2] = { toScreenFast (0.0f, floorLevel, extent * 0.5f, geometry),
@@ -1309,8 +1326,9 @@ void SpectrogramComponent::drawAxesAndLabels (juce::Graphics& g, const ViewGeome
     for (int i = 0; i < 2; ++i)
     {
         defaults[i] = { juce::roundToInt (anchors[i].x) - e, juce::roundToInt (anchors[i].y) - lh / 2 + dy, lw, lh };
-        for (const auto& r : levelRects)
-            if (defaults[i].intersects (r.withTrimmedLeft (-2).withTrimmedRight (-2).expanded (0, 1)))
+        for (const auto& level : set.levels)
+            if (defaults[i].toFloat().intersects (
+                    level.area.withTrimmedLeft (-2.0f).withTrimmedRight (-2.0f).expanded (0.0f, 1.0f)))
                 overlaps = true;
     }
     for (int i = 0; i < 2; ++i)
@@ -1319,12 +1337,15 @@ void SpectrogramComponent::drawAxesAndLabels (juce::Graphics& g, const ViewGeome
             continue;
         const int ax = juce::roundToInt (anchors[i].x), ay = juce::roundToInt (anchors[i].y);
         if (overlaps)
-            g.drawText (depthTexts[i], ax + g6, ay - lh / 2 + dy, lw, lh, juce::Justification::centredLeft, false);
+            set.depths.push_back (
+                label (depthTexts[i], { ax + g6, ay - lh / 2 + dy, lw, lh }, juce::Justification::centredLeft));
         else if (i == 1 && yaw > 0.0f)
-            g.drawText (depthTexts[i], ax - lw / 2, ay - lh / 2 + dy, lw, lh, juce::Justification::centred, false);
+            set.depths.push_back (
+                label (depthTexts[i], { ax - lw / 2, ay - lh / 2 + dy, lw, lh }, juce::Justification::centred));
         else
-            g.drawText (depthTexts[i], defaults[i], juce::Justification::centredRight, false);
+            set.depths.push_back (label (depthTexts[i], defaults[i], juce::Justification::centredRight));
     }
+    AxisLabels::thin (set.depths, 1, 2.0f, keepOut);
 
     for (auto hz : frequencyLines)
     {
@@ -1332,9 +1353,25 @@ void SpectrogramComponent::drawAxesAndLabels (juce::Graphics& g, const ViewGeome
         if (! isFinite (anchor))
             continue;
         const auto text = hz < 1000.0f ? juce::String ((int) hz) : juce::String ((int) (hz / 1000.0f)) + "k";
-        g.drawText (text, juce::roundToInt (anchor.x) - lw / 2, juce::roundToInt (anchor.y) + g4, lw, lh,
-                    juce::Justification::centred, false);
+        set.frequencies.push_back (
+            label (text, { juce::roundToInt (anchor.x) - lw / 2, juce::roundToInt (anchor.y) + g4, lw, lh },
+                   juce::Justification::centred));
     }
+    AxisLabels::thin (set.frequencies, 0, 2.0f, keepOut);
+    return set;
+}
+
+SpectrogramComponent::AxisLabelSet SpectrogramComponent::getAxisLabels() const
+{
+    return computeAxisLabels (computeViewGeometry (getPlotArea(), getModelWidth(), getModelHeight(), getDepthUnits()));
+}
+
+void SpectrogramComponent::setLabelKeepOut (juce::Rectangle<int> area)
+{
+    if (area == labelKeepOut)
+        return;
+    labelKeepOut = area;
+    repaint();
 }
 
 float SpectrogramComponent::getSliceAlpha (float peak, float age) const

@@ -3,6 +3,7 @@
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/views/AxisLabels.h"
 #include "ui/views/SliceRasteriser.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -134,6 +135,17 @@ public:
     void drawGrid3D (juce::Graphics&, const ViewGeometry&);
     void drawBox (juce::Graphics&, const ViewGeometry&);
     void drawAxesAndLabels (juce::Graphics&, const ViewGeometry&);
+    /** The scale's labels as they are drawn: levels, the two depth marks and frequencies, each row thinned
+        when its labels crowd, none under the keep-out. */
+    struct AxisLabelSet
+    {
+        std::vector<AxisLabels::Label> levels, depths, frequencies;
+    };
+    AxisLabelSet computeAxisLabels (const ViewGeometry&) const;
+    /** The labels for the current size and angles. */
+    AxisLabelSet getAxisLabels() const;
+    /** An area of the view (a control its host lays over it) that no label is drawn under. */
+    void setLabelKeepOut (juce::Rectangle<int> area);
     juce::ColourGradient makeSliceGradient (float peak, float age, const ViewGeometry&) const;
     /** The slice opacity makeSliceGradient uses, 0.1 to 0.96. */
     float getSliceAlpha (float peak, float age) const;
@@ -210,6 +222,7 @@ private:
         float pixelScale = 0, yaw = 0, pitch = 0, roll = 0, depth = 0, perspective = 0, floorDb = 0, ceilingDb = 0,
               gridWarp = 0, modelWidthFactor = 0, modelHeightFactor = 0;
         bool hover = false;
+        juce::Rectangle<int> labelKeepOut;
         const void* typeface = nullptr;
         std::array<juce::uint32, 12> colours {};
         bool operator== (const LayerKey&) const;
@@ -285,6 +298,7 @@ private:
     std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeBoxLookAndFeel;
     juce::Slider warpSlider;
     bool warpHandleHover = false;
+    juce::Rectangle<int> labelKeepOut;
     std::unique_ptr<SliderParameterBinding> warpAttachment;
     juce::Label titleLabel;
 

@@ -602,6 +602,30 @@ void WaveformComponent::paint (juce::Graphics& g)
     drawPeakMarkers (g);
 }
 
+juce::Font WaveformComponent::labelFont() { return {}; }
+
+std::vector<AxisLabels::Label> WaveformComponent::dbLabels() const
+{
+    // Every 2 dB from +2 down to the floor; thinned around 0 dB when they crowd.
+    std::vector<AxisLabels::Label> labels;
+    const auto font = labelFont();
+    for (int d = 2; (float) d >= floorDb; d -= 2)
+        labels.push_back (AxisLabels::make (font, juce::String (d) + " dB",
+                                            { 10.0f, (float) ((int) dbToY ((float) d) - 10), 50.0f, 20.0f },
+                                            juce::Justification::centredRight));
+    AxisLabels::thin (labels, labels.size() > 1 ? 1 : 0, 2.0f, labelKeepOut.toFloat());
+    return labels;
+}
+
+void WaveformComponent::setLabelKeepOut (juce::Rectangle<int> area)
+{
+    if (area == labelKeepOut)
+        return;
+    labelKeepOut = area;
+    staticLayer = {};
+    repaint();
+}
+
 void WaveformComponent::drawGridAndAxis (juce::Graphics& g)
 {
     const int pw = plotWidth(), ph = plotHeight();
@@ -614,9 +638,8 @@ void WaveformComponent::drawGridAndAxis (juce::Graphics& g)
     g.fillRoundedRectangle (plot, radius);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 204));
-    for (int d = 2; (float) d >= floorDb; d -= 2)
-        g.drawText (juce::String (d) + " dB", 10, (int) dbToY ((float) d) - 10, 50, 20,
-                    juce::Justification::centredRight, true);
+    g.setFont (labelFont());
+    AxisLabels::draw (g, dbLabels());
 
     {
         juce::Graphics::ScopedSaveState saved (g);

@@ -4,6 +4,7 @@
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/views/AxisLabels.h"
 #include "ui/views/WaveformTransportToolbar.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -138,6 +139,11 @@ public:
     void handleAxisWheel (const juce::MouseWheelDetails& wheel);
     void setAxisHovered (bool hovered);
     float dbToY (float db) const;
+    /** The dB scale's labels as they are drawn: every 2 dB, thinned when they crowd, none under the keep-out. */
+    std::vector<AxisLabels::Label> dbLabels() const;
+    static juce::Font labelFont();
+    /** An area of the view (a control its host lays over it) that no label is drawn under. */
+    void setLabelKeepOut (juce::Rectangle<int> area);
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
@@ -170,6 +176,7 @@ private:
     juce::AudioProcessorValueTreeState* parameters = nullptr;
     float floorDb = -16.0f;
     bool axisHovered = false;
+    juce::Rectangle<int> labelKeepOut;
 
     // Card, grid, labels and borders, rendered when their key changes
     juce::Image staticLayer;
