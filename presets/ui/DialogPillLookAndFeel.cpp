@@ -40,10 +40,27 @@ void DialogPillDrawing::drawBackground (juce::Graphics& g, juce::Button& button)
     g.strokePath (outline, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
+juce::Rectangle<float> DialogPillDrawing::captionBox (const juce::Button& button)
+{
+    const auto w = (float) button.getWidth(), h = (float) button.getHeight();
+    // Into the rounded ends only as far as a caption's corners stay inside the pill.
+    const auto margin = juce::jmin (20.0f, h * 0.3f);
+    const auto indent = (float) juce::jmin (4, juce::roundToInt (h * 0.3f));
+    return { margin, indent, juce::jmax (0.0f, w - 2.0f * margin), juce::jmax (0.0f, h - 2.0f * indent) };
+}
+
+TextFit DialogPillDrawing::fitCaption (const juce::TextButton& button)
+{
+    const auto largest = juce::jmin (16.0f, (float) button.getHeight() * 0.6f);
+    const auto smallest = juce::jmin (10.0f, largest);
+    return fitText (button.getButtonText(), makeFont (largest), captionBox (button), smallest, largest,
+                    { 0.5f, smallest, 2 });
+}
+
 void DialogPillDrawing::drawText (juce::Graphics& g, juce::TextButton& button)
 {
-    const auto w = button.getWidth(), h = button.getHeight();
-    if (w - 40 <= 0)
+    const auto box = captionBox (button);
+    if (box.isEmpty())
         return;
 
     auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
@@ -51,10 +68,9 @@ void DialogPillDrawing::drawText (juce::Graphics& g, juce::TextButton& button)
     if (! button.isEnabled())
         colour = colour.withMultipliedAlpha (0.5f);
 
-    const auto indent = juce::jmin (4, juce::roundToInt ((float) h * 0.3f));
-    g.setFont (makeFont (juce::jmin (16.0f, (float) h * 0.6f)));
+    const auto fit = fitCaption (button);
     g.setColour (colour);
-    g.drawFittedText (button.getButtonText(), 20, indent, w - 40, h - 2 * indent, juce::Justification::centred, 2);
+    drawTextFit (g, fit, makeFont (fit.fontHeight), box, juce::Justification::centred);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/LabelFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The fixed colours of the preset dialogs; a theme change never reaches them. */
@@ -28,6 +30,10 @@ struct DialogPillDrawing
 {
     static void drawBackground (juce::Graphics& g, juce::Button& button);
     static void drawText (juce::Graphics& g, juce::TextButton& button);
+    /** Where the caption goes: clear of the rounded ends. */
+    static juce::Rectangle<float> captionBox (const juce::Button& button);
+    /** The caption fitted to its box: smaller, then on two lines between words, never split inside one. */
+    static TextFit fitCaption (const juce::TextButton& button);
 };
 
 /** The pill look shared by one dialog family; the instance lives until process exit. */

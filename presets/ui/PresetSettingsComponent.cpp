@@ -2,6 +2,7 @@
 
 #include "presets/PresetFileService.h"
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/widgets/LabelFit.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
@@ -113,7 +114,8 @@ void PresetSettingsComponent::applyTexts()
     titleLabel.setText (localizedText (titleTexts, state), juce::dontSendNotification);
     const auto drive = localizedText (driveTexts, state);
     driveLabel.setText (drive, juce::dontSendNotification);
-    descriptionLabel.setText (localizedText (descriptionTexts, state), juce::dontSendNotification);
+    descriptionText = localizedText (descriptionTexts, state);
+    fitDescription();
     closeButton->setTooltip (localizedText (closeTexts, state));
     if (driveSelector != nullptr)
     {
@@ -209,6 +211,20 @@ void PresetSettingsComponent::resized()
     driveSelector->setBounds (20, y, a, selectorHeight);
     y += selectorHeight + take (12);
     descriptionLabel.setBounds (20, y, a, rest);
+    fitDescription();
+}
+
+void PresetSettingsComponent::fitDescription()
+{
+    // Wrapped by the fitting rule rather than the label's, which breaks Japanese only where it has spaces.
+    const auto font = makeFont (12.5f);
+    const auto box = descriptionLabel.getBorderSize().subtractedFrom (descriptionLabel.getLocalBounds()).toFloat();
+    if (box.isEmpty())
+    {
+        descriptionLabel.setText (descriptionText, juce::dontSendNotification);
+        return;
+    }
+    applyTextFit (descriptionLabel, fitText (descriptionText, font, box, 9.0f, 12.5f, { 0.5f, 12.5f, 0 }), font);
 }
 
 void PresetSettingsComponent::registerDemoTargets (TargetRegistry& registry)

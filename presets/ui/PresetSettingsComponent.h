@@ -56,6 +56,9 @@ private:
     juce::Label titleLabel, driveLabel;
     std::unique_ptr<RoundedDropDownContainer> driveSelector;
     juce::Label descriptionLabel;
+    /** The description as written; the label holds it fitted to its box (line breaks between words). */
+    juce::String descriptionText;
+    void fitDescription();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetSettingsComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSettingsComponent)

@@ -8,11 +8,6 @@
 
 namespace
 {
-const char* const vstNoticeText = "VST is a registered trademark of Steinberg Media Technologies GmbH, "
-                                  "registered in Europe and other countries.";
-const char* const asioNoticeText = "ASIO is a registered trademark of Steinberg Media Technologies GmbH, "
-                                   "registered in Europe and other countries.";
-
 // The labels' text starts where the links' text does.
 const juce::BorderSize<int> textInset { 1, 1, 1, 1 };
 
@@ -44,7 +39,7 @@ FreeAccountPanelComponent::SafeLinkButton::SafeLinkButton (const juce::String& s
 //==============================================================================
 FreeAccountPanelComponent::FreeAccountPanelComponent (juce::AudioProcessorValueTreeState* state, bool)
     : emailLink (ProductConstants::contactEmail, ProductConstants::contactEmail, true),
-      communityLink ("Orvalent Discord Server", ProductConstants::communityInviteUrl, false),
+      communityLink (tr ("accountpanel_community_link"), ProductConstants::communityInviteUrl, false),
       websiteLink (ProductConstants::makerWebsite, ProductConstants::makerWebsite, false), parameters (state)
 {
     LocaleManager::getInstance().addListener (this);
@@ -80,8 +75,8 @@ FreeAccountPanelComponent::FreeAccountPanelComponent (juce::AudioProcessorValueT
 
     versionLabel = makeNotice ({}, true);
     copyrightLabel = makeNotice ({}, true);
-    vstNotice = makeNotice (vstNoticeText, false);
-    asioNotice = makeNotice (asioNoticeText, false);
+    vstNotice = makeNotice (tr ("accountpanel_vst_notice"), false);
+    asioNotice = makeNotice (tr ("accountpanel_asio_notice"), false);
     for (auto* label : { versionLabel.get(), copyrightLabel.get(), vstNotice.get(), asioNotice.get() })
         addAndMakeVisible (*label);
 
@@ -111,6 +106,9 @@ void FreeAccountPanelComponent::applyTexts()
     copyrightLabel->setText (tr ("copyright_notice"), juce::dontSendNotification);
     versionLabel->setText (tr ("update_version_prefix") + VersionCheckService::getCurrentVersion(),
                            juce::dontSendNotification);
+    vstNotice->setText (tr ("accountpanel_vst_notice"), juce::dontSendNotification);
+    asioNotice->setText (tr ("accountpanel_asio_notice"), juce::dontSendNotification);
+    communityLink.setButtonText (tr ("accountpanel_community_link"));
 }
 
 void FreeAccountPanelComponent::localeChanged()

@@ -19,6 +19,7 @@ ExtractedProductBlackoutOverlay::ExtractedProductBlackoutOverlay()
     setOpaque (true);
     wakeButton.setColour (juce::TextButton::buttonColourId, ThemeColours::fixed222222);
     wakeButton.setColour (juce::TextButton::textColourOffId, ThemeColours::neutral);
+    wakeButton.setButtonText (tr ("blackout_wake_button"));
     wakeButton.onClick = [this]
     {
         if (onWake)

@@ -30,6 +30,43 @@ std::atomic<LocaleManager::KeyObserver> keyObserver { nullptr };
 
 void LocaleManager::setKeyObserver (KeyObserver observer) noexcept { keyObserver.store (observer); }
 
+namespace
+{
+// The framework's own texts (its audio device selector shows them) and the keys that translate them.
+constexpr std::pair<const char*, const char*> frameworkTexts[] = {
+    { "none", "juce_text_none" },
+    { "Output:", "juce_text_output" },
+    { "Input:", "juce_text_input" },
+    { "Device:", "juce_text_device" },
+    { "Test", "juce_text_test" },
+    { "Plays a test tone", "juce_text_test_tooltip" },
+    { "Active output channels:", "juce_text_active_output_channels" },
+    { "Active input channels:", "juce_text_active_input_channels" },
+    { "Sample rate:", "juce_text_sample_rate" },
+    { "Audio buffer size:", "juce_text_buffer_size" },
+    { "Audio device type:", "juce_text_device_type" },
+    { "(no audio output channels found)", "juce_text_no_output_channels" },
+    { "(no audio input channels found)", "juce_text_no_input_channels" },
+    { "Error when trying to open audio device!", "juce_text_open_error" },
+    { "Show advanced settings...", "juce_text_show_advanced" },
+};
+
+/** Hands the framework its texts in the table's language; English needs none. */
+void installFrameworkTexts (const LocaleManager::Table& table, const juce::String& code)
+{
+    if (code == "en")
+    {
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        return;
+    }
+    juce::String text ("language: " + code + "\n");
+    for (const auto& [english, key] : frameworkTexts)
+        if (const auto found = table.find (key); found != table.end() && found->second.isNotEmpty())
+            text << "\"" << english << "\" = \"" << found->second.replace ("\"", "\\\"") << "\"\n";
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
+}
+} // namespace
+
 juce::String LocaleManager::translate (const juce::String& key) const
 {
     if (auto* observer = keyObserver.load (std::memory_order_relaxed))
@@ -75,6 +112,9 @@ bool LocaleManager::loadEmbeddedLanguage (const juce::String& code)
     Table table;
     if (! parseTable (bytes.toString(), table))
         return false;
+
+    if (this == &getInstance())
+        installFrameworkTexts (table, code);
 
     {
         const juce::ScopedLock lock (tableLock);

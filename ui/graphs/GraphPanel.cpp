@@ -231,7 +231,7 @@ void GraphPanel::applySelectorButtonText (int kind, const juce::String& text)
 void GraphPanel::refreshSpectrogramShortLabel()
 {
     selectorBar->setButtonTexts (selectorButtons[(size_t) spectrogramKind].get(),
-                                 getGraphTitle (GraphKind::spectrogram), "SPECTRO");
+                                 getGraphTitle (GraphKind::spectrogram), tr ("graphpanel_spectrogram_short"));
 }
 
 void GraphPanel::writeLoudnessSwitch (bool on)

@@ -35,7 +35,7 @@ LanguageTextArray polarSampleLabel = { "P.SAMPLE", "П.ОБРАЗЕЦ", "P.サ�
                                        "P.SAMPLE", "P.MUESTRA", "P.ÉCHANTILLON" };
 LanguageTextArray polarLevelLabel = { "P.LEVEL", "П.УРОВЕНЬ", "P.レベル", "P.NÍVEL", "P.PEGEL", "P.NIVEL", "P.NIVEAU" };
 LanguageTextArray spectrumLabel = { "FFT", "FFT", "FFT", "FFT", "FFT", "FFT", "FFT" };
-LanguageTextArray waveformLabel = { "WAVEFORM",   "ОСЦИЛЛОГРАММА", "波形",        "FORMA DE ONDA",
+LanguageTextArray waveformLabel = { "WAVEFORM",   "ВОЛНА",         "波形",        "FORMA DE ONDA",
                                     "WELLENFORM", "FORMA DE ONDA", "FORME D'ONDE" };
 LanguageTextArray meteringLabel = {
     "METERING", "ИЗМЕРЕНИЯ", "メータリング", "MEDIÇÃO", "MESSUNG", "MEDICIÓN", "MESURE"
@@ -443,7 +443,7 @@ WindowButtonPanel::WindowButtonPanel (juce::AudioProcessorValueTreeState& s, NEV
     setFillTransparent (true);
     LocaleManager::getInstance().addListener (this);
 
-    graphsButton = std::make_unique<HorizontalButton> ("GRAPHS");
+    graphsButton = std::make_unique<HorizontalButton> (localizedText (graphLabel, state));
     graphsButton->setClickingTogglesState (true);
     graphsButton->addListener (this);
     addAndMakeVisible (*graphsButton);

@@ -19,7 +19,7 @@ LanguageTextArray dropoutTexts { "Dropouts", "Выпадения", "ドロップ
 LanguageTextArray spikeTexts { "Spikes", "Всплески", "スパイク", "Picos", "Spitzen", "Picos", "Pics" };
 LanguageTextArray overrunTexts { "Overruns", "Переполнения", "オーバーラン", "Sobrecargas", "Überläufe", "Sobrecarga", "Débordements" };
 LanguageTextArray initialStatusTexts { "Audio Status: OK", "Состояние Аудио: OK", "オーディオ状態：OK", "Estado Áudio: OK",
-                                       "Audio Status: OK", "Estado Audio: OK", "État Audio : OK" };
+                                       "Audiostatus: OK", "Estado Audio: OK", "État Audio : OK" };
 LanguageTextArray resetTexts { "Reset", "Сброс", "リセット", "Redefinir", "Zurücksetzen", "Restablecer", "Réinitialiser" };
 LanguageTextArray sideCaptionTexts { "BACKGROUND", "ФОН", "背景", "FUNDO", "HINTERGRUND", "FONDO", "ARRIÈRE-PLAN" };
 LanguageTextArray overloadTexts { "Audio Status: GLITCH DETECTED", "Состояние Аудио: СБОЙ ОБНАРУЖЕН", "オーディオ状態：グリッチを検出",

@@ -98,8 +98,8 @@ protected:
                 title, getter (first), getter (first + 1), getter (first + 2), getter (first + 3), getter (first + 4),
                 getter (first + 5), gainReduction ? nullptr : &apvts, parameterId, gainReduction, gainReduction, last);
         };
-        input = make ("INPUT", 0, "input");
-        output = make ("OUTPUT", 6, "output");
+        input = make (MeterData::inputTitle (apvts), 0, "input");
+        output = make (MeterData::outputTitle (apvts), 6, "output");
         reduction = make (MeterData::reductionTitle (apvts, rowForm), 12, {});
         addSections (*input, *output, *reduction);
     }

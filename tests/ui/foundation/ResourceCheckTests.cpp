@@ -214,8 +214,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2815 }, { "ru", 2814 }, { "jp", 2816 }, { "pt", 2814 },
-                                                 { "de", 2812 }, { "es", 2814 }, { "fr", 2814 } };
+    const std::map<std::string, size_t> counts { { "en", 2835 }, { "ru", 2834 }, { "jp", 2836 }, { "pt", 2834 },
+                                                 { "de", 2832 }, { "es", 2834 }, { "fr", 2834 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))

@@ -345,7 +345,8 @@ juce::String describeOverflow (const TextBox& box)
     }
 
     const auto whole = box.font.getStringWidthFloat (box.text);
-    if (whole <= width + tolerance)
+    // A fitted text is squeezed sideways down to its scale, whole, before it would be cut.
+    if (whole * box.minimumHorizontalScale <= width + tolerance)
         return {};
     if (box.maxLines <= 1)
         return px (whole) + " wide on one line, the box " + px (width);
@@ -358,7 +359,7 @@ juce::String describeOverflow (const TextBox& box)
     {
         if (word.isEmpty())
             continue;
-        if (const auto w = box.font.getStringWidthFloat (word); w > width + tolerance)
+        if (const auto w = box.font.getStringWidthFloat (word); w * box.minimumHorizontalScale > width + tolerance)
             return "the word \"" + word + "\" is " + px (w) + " wide, the box " + px (width);
         const auto candidate = line.isEmpty() ? word : line + " " + word;
         if (line.isNotEmpty() && box.font.getStringWidthFloat (candidate) > width + tolerance)
@@ -423,8 +424,14 @@ std::optional<TextBox> textBoxOf (juce::Component& widget)
         TextBox box { label->getText(), lf.getLabelFont (*label),
                       lf.getLabelBorderSize (*label).subtractedFrom (label->getLocalBounds()).toFloat() };
         box.maxLines = juce::jmax (1, (int) (box.area.getHeight() / box.font.getHeight()));
+        box.minimumHorizontalScale = label->getMinimumHorizontalScale() > 0.0f
+                                         ? label->getMinimumHorizontalScale()
+                                         : juce::Font::getDefaultMinimumHorizontalScaleFactor();
         if (dynamic_cast<StylizedTableContainer::StylizedTableLookAndFeel*> (&lf) != nullptr)
+        {
             box.maxLines = 1; // drawn with drawText
+            box.minimumHorizontalScale = 1.0f;
+        }
         if (dynamic_cast<RoundedDropDownContainer::DropDownLookAndFeel*> (&lf) != nullptr &&
             dynamic_cast<juce::ComboBox*> (label->getParentComponent()) != nullptr)
             box.text = toUpperCaseCaption (box.text); // the drop-down shows its choice in capitals
@@ -432,7 +439,13 @@ std::optional<TextBox> textBoxOf (juce::Component& widget)
     }
 
     if (auto* pill = dynamic_cast<HorizontalButton*> (&widget))
-        return TextBox { pill->getButtonText(), makeFont (pill->getFontHeight(), true), { 0.7f, 0.0f, w - 1.4f, h } };
+    {
+        // As the pill fits its caption (HorizontalButton::fitCaption) in the content area it paints.
+        const juce::Rectangle<float> area { 0.0f, 0.0f, w, h };
+        const auto& fit = pill->fitCaption (area);
+        return TextBox { fit.getJoinedLines(), makeFont (fit.fontHeight, true),
+                         HorizontalButton::getCaptionBox (area) };
+    }
 
     if (auto* pill = dynamic_cast<HorizontalButtonWToggle*> (&widget))
     {
@@ -457,10 +470,10 @@ std::optional<TextBox> textBoxOf (juce::Component& widget)
         const auto sw = (float) surface.getWidth(), sh = (float) surface.getHeight();
         if (surface.layoutMode == NavigationCardButton::LayoutMode::tile)
         {
-            juce::Rectangle<float> area (6.0f, 3.5f, juce::jmax (sw - 12.0f, 0.0f), juce::jmax (sh - 7.0f, 0.0f));
-            if (surface.switchVisible || surface.hasIcon)
-                area.removeFromTop (juce::jmin (area.getHeight(), 27.0f));
-            return TextBox { card->getDisplayTitle(), makeFont (12.0f, true), area };
+            // As the surface fits and draws its title.
+            juce::ignoreUnused (sw, sh);
+            return TextBox { surface.titleFit.getJoinedLines(), makeFont (surface.titleFit.fontHeight, true),
+                             surface.titleBox };
         }
         const auto titleWidth =
             juce::jmax (juce::jmax (sw - 24.0f, 0.0f) - (surface.switchVisible ? 31.0f : 0.0f), 0.0f);
@@ -476,10 +489,9 @@ std::optional<TextBox> textBoxOf (juce::Component& widget)
         if (dynamic_cast<PresetDialogPillButtonLookAndFeel*> (&lf) != nullptr ||
             dynamic_cast<DialogPillButtonLookAndFeel*> (&lf) != nullptr)
         {
-            const auto indent = (float) juce::jmin (4, juce::roundToInt (h * 0.3f));
-            return TextBox { button->getButtonText(),
-                             makeFont (juce::jmin (16.0f, h * 0.6f)),
-                             { 20.0f, indent, w - 40.0f, h - 2.0f * indent },
+            // As the pill looks fit their captions (DialogPillDrawing).
+            const auto fit = DialogPillDrawing::fitCaption (*button);
+            return TextBox { fit.getJoinedLines(), makeFont (fit.fontHeight), DialogPillDrawing::captionBox (*button),
                              2 };
         }
         // LookAndFeel_V2::drawButtonText with the look-and-feel's button font.
@@ -489,11 +501,13 @@ std::optional<TextBox> textBoxOf (juce::Component& widget)
         const auto fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
         const auto leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button->isConnectedOnLeft() ? 4 : 2));
         const auto rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button->isConnectedOnRight() ? 4 : 2));
-        return TextBox { button->getButtonText(), font,
-                         juce::Rectangle<int> (leftIndent, yIndent, button->getWidth() - leftIndent - rightIndent,
-                                               button->getHeight() - 2 * yIndent)
-                             .toFloat(),
-                         2 };
+        TextBox box { button->getButtonText(), font,
+                      juce::Rectangle<int> (leftIndent, yIndent, button->getWidth() - leftIndent - rightIndent,
+                                            button->getHeight() - 2 * yIndent)
+                          .toFloat(),
+                      2 };
+        box.minimumHorizontalScale = juce::Font::getDefaultMinimumHorizontalScaleFactor(); // drawFittedText
+        return box;
     }
 
     if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&widget))

@@ -120,6 +120,8 @@ struct TextBox
     juce::Rectangle<float> area;
     /** The most lines the widget lets the text take (a text with line breaks keeps its own lines). */
     int maxLines = 1;
+    /** How far the widget squeezes a line sideways before it gives up (juce's fitted text: 0.7). */
+    float minimumHorizontalScale = 1.0f;
 };
 
 /** Empty when the text is drawn whole at its font in its box; else what does not fit. */

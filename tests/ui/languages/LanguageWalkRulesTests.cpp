@@ -124,7 +124,8 @@ TEST (LanguageWalkRules, TheStandardListKeepsTheGlossaryWordsToTheirLanguage)
     } cases[] = {
         { "de", "CROSSFEED", true },   { "ru", "CROSSFEED", false },
         { "jp", "CROSSFEED 2", true }, { "es", "OK", false },
-        { "fr", "OK", true },          { "de", "Bypass", false },
+        { "fr", "OK", true },          { "de", "Bypass", true },
+        { "ru", "Bypass", false },     { "de", "Settings", false },
         { "pt", "-12.0 LUFS", true },  { "ru", "Walk User Club", true },
     };
     for (const auto& c : cases)
