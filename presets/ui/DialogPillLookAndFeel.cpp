@@ -59,8 +59,9 @@ TextFit DialogPillDrawing::fitCaption (const juce::TextButton& button)
 
 void DialogPillDrawing::drawText (juce::Graphics& g, juce::TextButton& button)
 {
+    // A pill of 40 pixels or less shows no caption.
     const auto box = captionBox (button);
-    if (box.isEmpty())
+    if (button.getWidth() <= 40 || box.isEmpty())
         return;
 
     auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <chrono>
+#include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,9 @@ struct CurrentInput
     std::atomic<bool> written { false };
     std::atomic<long long> startedMs { 0 };
     std::atomic<long long> startedCpuMs { 0 };
+    // The processor-time clock of the thread that runs the input: the processor's own worker threads, which
+    // some inputs start, do not count against it.
+    std::atomic<clockid_t> cpuClock { CLOCK_PROCESS_CPUTIME_ID };
     long long elapsedBeforePauseMs = -1; // while paused: the input's time so far
 };
 
@@ -109,12 +113,14 @@ long long nowMs()
     return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
 }
 
-long long processCpuMs()
+static long long cpuMs (clockid_t clock)
 {
     timespec time {};
-    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &time);
+    clock_gettime (clock, &time);
     return (long long) time.tv_sec * 1000 + time.tv_nsec / 1000000;
 }
+
+long long processCpuMs() { return cpuMs (CLOCK_PROCESS_CPUTIME_ID); }
 
 Bytes readFile (const std::filesystem::path& path)
 {
@@ -153,7 +159,11 @@ void beginInput (const Bytes& input, const std::string& failurePath)
     liveDelta = 0;
     peakDelta = 0;
     current.startedMs = nowMs();
-    current.startedCpuMs = processCpuMs();
+    clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
+    if (pthread_getcpuclockid (pthread_self(), &clock) != 0)
+        clock = CLOCK_PROCESS_CPUTIME_ID;
+    current.cpuClock = clock;
+    current.startedCpuMs = cpuMs (clock);
 }
 
 void endInput()
@@ -330,7 +340,7 @@ HangWatch::HangWatch (long long limitMs)
                   const auto startedCpu = current.startedCpuMs.load();
                   const auto wallLimitMs = std::max (limitMs, wallClockBackstopMs);
                   if ((started != 0 && nowMs() - started > wallLimitMs) ||
-                      (startedCpu != 0 && processCpuMs() - startedCpu > limitMs))
+                      (startedCpu != 0 && cpuMs (current.cpuClock.load()) - startedCpu > limitMs))
                   {
                       writeText ("\none input ran for too long\n");
                       std::abort();

@@ -60,7 +60,7 @@ void installHeapHooks();
 long long peakHeapGrowthBytes();
 
 //==============================================================================
-/** Processor time of the whole process, in milliseconds. */
+/** Processor time of the whole process, in milliseconds (an input is timed by its own thread's clock). */
 long long processCpuMs();
 
 /** How long an input may wait (for a lock, a pipe, a message) before it counts as hung. */

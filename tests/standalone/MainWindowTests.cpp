@@ -3,6 +3,7 @@
 
 #include "standalone/CustomStandaloneFilterApp.h"
 #include "standalone/CustomStandaloneFilterWindow.h"
+#include "ui/foundation/LocaleManager.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ struct WindowFixture : ::testing::Test
     void SetUp() override
     {
         SKIP_WITHOUT_DISPLAY();
+        // The window's menu and dialogs read the interface language's texts.
+        LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         openWindow (options());
     }
 

@@ -104,9 +104,11 @@ TEST (FreeAccountPanel, ButtonsCallTheirCallbacksAndEmptyOnesDoNothing)
     f.panel.registerDemoTargets (registry);
     EXPECT_NE (registry.findTarget ("panel.account"), nullptr);
     ASSERT_NE (registry.findTarget ("button.account.checkForUpdates"), nullptr);
+    // The tour's click is the button's own click, delivered as a message.
     registry.findTarget ("button.account.checkForUpdates")->trigger();
     registry.findTarget ("button.account.close")->trigger();
-    EXPECT_EQ (checks, 2);
+    testsupport::pumpUntil ([&] { return checks > 2; }, 1000);
+    EXPECT_EQ (checks, 3);
     EXPECT_EQ (closes, 2);
 }
 

@@ -132,9 +132,10 @@ bool mayStayEnglish (const std::string& code, const std::string& text)
     static const std::map<std::string, std::set<std::string>> sameWord {
         { "pt", { "SOFTWARE", "Aurora", "Bokeh", "Triangular" } },
         { "de",
-          { "SOFTWARE", "Bokeh", "Matrix", "FILTER", "TEST", "MODERN", "Stereo", "PRESET", "PRESETS", "Version" } },
+          { "SOFTWARE", "Bokeh", "Matrix", "FILTER", "TEST", "MODERN", "Stereo", "PRESET", "PRESETS", "Version",
+            "Party" } },
         { "es", { "SOFTWARE", "Bokeh", "Rectangular", "Triangular", "no", "COLOR" } },
-        { "fr", { "Bokeh", "Version", "SPATIAL", "Vectorscope", "Options" } },
+        { "fr", { "Bokeh", "Version", "SPATIAL", "Vectorscope", "Options", "Perspective", "SPECTRO" } },
     };
     const auto language = sameWord.find (code);
     static const std::regex word (R"([A-Za-z0-9/]+)");

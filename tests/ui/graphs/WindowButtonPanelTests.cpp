@@ -328,7 +328,8 @@ TEST_F (WindowButtonPanelTest, TextsBeforeAndAfterTheFirstLanguageChange)
     }
     EXPECT_EQ (popup().getWindowButton (4).getName(), "Spectrogram");
     EXPECT_EQ (popup().getCloseButton().getButtonText(), juce::String::charToString ((juce::juce_wchar) 0x2715));
-    EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPHS");
+    // Built in the interface language: no English caption before the first language change.
+    EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPH");
 
     changeLanguage ("en");
     const char* const english[] = { "VECTOR",      "P.SAMPLE", "P.LEVEL",  "FFT",
@@ -361,27 +362,31 @@ TEST_F (WindowButtonPanelTest, GraphsTextAfterSelectionChangesAndClicks)
     EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPH") << "a direct click keeps the text";
 
     clickCentre (panel->getArrowButton().toggleButton); // setSelected through the arrow
-    EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPHS");
+    EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPH");
 
     changeLanguage ("en");
     panel->hideGraphButtonPopup();
-    EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPHS");
+    EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPH");
 }
 
 TEST_F (WindowButtonPanelTest, LanguageNoticeFromAnotherThreadRunsOnlyWithAParent)
 {
+    const juce::String russian (juce::CharPointer_UTF8 ("\xd0\x93\xd0\xa0\xd0\x90\xd0\xa4\xd0\x98\xd0\x9a"));
+    setCurrentLanguageIndex (processor->parameters, 1);
     std::thread other ([this] { panel->localeChanged(); });
     other.join();
-    EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPHS") << "posted";
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return panel->getGraphsButton().getButtonText() == "GRAPH"; }));
+    EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPH") << "posted";
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return panel->getGraphsButton().getButtonText() == russian; }));
 
     // Without a parent the posted call does nothing.
     panel->hideGraphButtonPopup();
+    const auto before = panel->getGraphsButton().getButtonText();
     top.removeChildComponent (panel.get());
+    setCurrentLanguageIndex (processor->parameters, 0);
     std::thread again ([this] { panel->localeChanged(); });
     again.join();
     testsupport::pumpMessages (30);
-    EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPHS");
+    EXPECT_EQ (panel->getGraphsButton().getButtonText(), before);
 }
 
 TEST_F (WindowButtonPanelTest, DemoTargetsDriveThePopup)
