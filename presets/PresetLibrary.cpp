@@ -65,27 +65,27 @@ juce::String PresetLibrary::groupOfType (const juce::String& type)
     return {};
 }
 
-juce::File PresetLibrary::factoryFolderOfType (const juce::String& type)
+namespace
+{
+/** The factory or user folder of a listed type; empty for any other type. */
+juce::File folderOfType (const juce::String& type, bool factory)
 {
     if (type == "CROSSFEED")
-        return getCrossfeedPresetRoot().getChildFile ("FACTORY/CROSSFEED");
+        return getCrossfeedPresetRoot().getChildFile (factory ? "FACTORY/CROSSFEED" : "USER/CROSSFEED");
     if (type == "GRAPHS_FULL" || type == "GRAPHS_SPLIT")
-        return getGraphsFactoryPresetDirectory (type == "GRAPHS_SPLIT" ? "SPLIT" : "FULL");
+    {
+        const auto sub = type == "GRAPHS_SPLIT" ? "SPLIT" : "FULL";
+        return factory ? getGraphsFactoryPresetDirectory (sub) : getGraphsUserPresetDirectory (sub);
+    }
     if (type == "FULL_STATE")
-        return fullStateFolder (true);
+        return fullStateFolder (factory);
     return {};
 }
+} // namespace
 
-juce::File PresetLibrary::userFolderOfType (const juce::String& type)
-{
-    if (type == "CROSSFEED")
-        return getCrossfeedUserPresetDirectory();
-    if (type == "GRAPHS_FULL" || type == "GRAPHS_SPLIT")
-        return getGraphsUserPresetDirectory (type == "GRAPHS_SPLIT" ? "SPLIT" : "FULL");
-    if (type == "FULL_STATE")
-        return fullStateFolder (false);
-    return {};
-}
+juce::File PresetLibrary::factoryFolderOfType (const juce::String& type) { return folderOfType (type, true); }
+
+juce::File PresetLibrary::userFolderOfType (const juce::String& type) { return folderOfType (type, false); }
 
 juce::String PresetLibrary::presetTypeForPath (const juce::File& file)
 {
