@@ -188,7 +188,9 @@ public:
 
     //==============================================================================
     // Block pipeline (ProcessorPipeline.cpp). processBlock, processBlockBypassed and everything
-    // they call run on the audio thread; the functions below say where they may be called.
+    // they call run on the audio thread; the functions below say where they may be called. Input
+    // samples that are not finite enter as silence, and a block that arrives while a prepare runs
+    // comes out silent.
 
     /** Leaves a reset of level 0 (consume only) to 3 (also re-prepare) for the next block; any thread. */
     void requestReset (int level, bool flag) noexcept;

@@ -14,7 +14,7 @@ void ProcessingHealthMonitor::beginBlock() noexcept
     blockStartTicks.store (juce::Time::getHighResolutionTicks(), std::memory_order_relaxed);
 }
 
-void ProcessingHealthMonitor::analyseBlock (const juce::AudioBuffer<float>& buffer) noexcept
+void ProcessingHealthMonitor::analyseBlock (const juce::AudioBuffer<float>& buffer, bool clippedInput) noexcept
 {
     const auto numSamples = buffer.getNumSamples();
     double sumOfSquares = 0.0;
@@ -37,7 +37,7 @@ void ProcessingHealthMonitor::analyseBlock (const juce::AudioBuffer<float>& buff
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
-        if (std::any_of (samples, samples + numSamples, [] (float s) { return std::abs (s) > 1.0f; }))
+        if (clippedInput || std::any_of (samples, samples + numSamples, [] (float s) { return std::abs (s) > 1.0f; }))
         {
             clipDetected.store (true);
             clipCount.fetch_add (1);

@@ -34,8 +34,9 @@ struct ProcessingHealthMonitor
 
     void beginBlock() noexcept;
 
-    /** Silence (RMS falling from above 0.001 to below 0.0001) and clipping (a sample above 1). */
-    void analyseBlock (const juce::AudioBuffer<float>& buffer) noexcept;
+    /** Silence (RMS falling from above 0.001 to below 0.0001) and clipping (a sample above 1, or
+        clippedInput: an infinite input sample the caller has already silenced). */
+    void analyseBlock (const juce::AudioBuffer<float>& buffer, bool clippedInput = false) noexcept;
 
     /** Times the block since beginBlock. Callers skip it for empty blocks and rates not above 0. */
     void endBlock (int numSamples, double sampleRate) noexcept;

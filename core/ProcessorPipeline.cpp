@@ -1,5 +1,7 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 
+#include "dsp/FiniteSamples.h"
+
 #include <numeric>
 #include <utility>
 
@@ -39,6 +41,16 @@ void copyChannels (juce::AudioBuffer<float>& destination, int destinationStart, 
 
 float larger (float a, float b) noexcept { return b > a ? b : a; }
 
+/** Silences the buffer's samples that are not finite: none reaches the dry path, the meters or the
+    rings. True when one of them was infinite. */
+bool silenceNonFinite (juce::AudioBuffer<float>& buffer) noexcept
+{
+    bool infinite = false;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        infinite = silenceNonFiniteSamples (buffer.getWritePointer (channel), buffer.getNumSamples()) || infinite;
+    return infinite;
+}
+
 double elapsedMs (juce::int64 startTicks) noexcept
 {
     return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks) * 1000.0;
@@ -62,10 +74,17 @@ void NEVOLimiterAudioProcessor::sizeProcessingBuffers (int samplesPerBlock)
 
 void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    if (preparing.load() || workBlockCapacity < 1)
+    // While a prepare runs the buffers are being replaced: silence rather than the input.
+    if (preparing.load())
+    {
+        buffer.clear();
+        return;
+    }
+    if (workBlockCapacity < 1)
         return;
 
     applyPendingResetRequest();
+    const auto infiniteInput = silenceNonFinite (buffer);
 
     ParameterSnapshot snapshot;
     copyParameterSnapshot (snapshot);
@@ -88,7 +107,7 @@ void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     if (timed)
     {
-        processingHealth.analyseBlock (buffer);
+        processingHealth.analyseBlock (buffer, infiniteInput);
         processingHealth.endBlock (numSamples, sampleRate);
     }
 
@@ -487,7 +506,10 @@ void NEVOLimiterAudioProcessor::fillRampDry (const juce::AudioBuffer<float>& wor
 void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     if (preparing.load())
+    {
+        buffer.clear();
         return;
+    }
 
     const auto numSamples = buffer.getNumSamples();
     const auto inputChannels = getMainBusNumInputChannels();
@@ -498,6 +520,7 @@ void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
     if (dryDelayLength <= 0 || workBlockCapacity < 1)
         return;
 
+    silenceNonFinite (buffer);
     const auto channels = juce::jmin (buffer.getNumChannels(), delayedDry.getNumChannels(), inputChannels);
     for (int start = 0; start < numSamples; start += workBlockCapacity)
     {

@@ -177,3 +177,81 @@ TEST (ProcessorNonFiniteInput, FiniteInputGivesBitIdenticalOutput)
         EXPECT_EQ (firstDifferentFrame (output, expected), -1);
     }
 }
+
+namespace nonfinitepaths
+{
+/** Where the block goes: the bypass parameter, the crossfeed switch, or the host's own bypass. */
+struct PathCase
+{
+    const char* name;
+    bool bypass;
+    bool crossfeedEnabled;
+    bool hostBypass;
+};
+
+/** Runs the signal through a freshly prepared processor on that path, in host blocks of 512 frames. */
+juce::AudioBuffer<float> processedOnPath (const juce::AudioBuffer<float>& input, const PathCase& path)
+{
+    PreparedProcessor processor (48000.0, hostBlockFrames);
+    processor.setParameter ("bypass", path.bypass ? 1.0f : 0.0f);
+    processor->getCrossfeedParameters()
+        .getParameter ("cf_enabled")
+        ->setValueNotifyingHost (path.crossfeedEnabled ? 1.0f : 0.0f);
+
+    auto output = input;
+    juce::MidiBuffer midi;
+    for (int start = 0; start < output.getNumSamples(); start += hostBlockFrames)
+    {
+        const auto n = juce::jmin (hostBlockFrames, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, n);
+        if (path.hostBypass)
+            processor->processBlockBypassed (block, midi);
+        else
+            processor.process (block);
+    }
+    return output;
+}
+} // namespace nonfinitepaths
+
+// On the paths that do not pass the crossfeed filters a bad sample used to come out as it went in, one
+// delay later; on every path it comes out as the silence it enters as.
+TEST (ProcessorNonFiniteInput, OnEveryPathABadSampleComesOutAsSilence)
+{
+    using nonfinitepaths::PathCase;
+    const PathCase paths[] = {
+        { "bypass on", true, true, false },
+        { "crossfeed off", false, false, false },
+        { "bypass on, crossfeed off", true, false, false },
+        { "host bypass", false, true, true },
+        { "crossfeed on", false, true, false },
+    };
+    const float badValues[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity() };
+
+    const auto tone = stereoTone (48000.0, 0.25);
+    for (const auto& path : paths)
+    {
+        // The bad sample sits in the first block and, one block later, next to a block boundary.
+        for (const auto badFrame : { 5, 2 * hostBlockFrames - 3 })
+        {
+            auto silenced = tone;
+            silenced.setSample (0, badFrame, 0.0f);
+            const auto expected = nonfinitepaths::processedOnPath (silenced, path);
+
+            for (const auto value : badValues)
+            {
+                SCOPED_TRACE (std::string (path.name) + ", " + std::to_string (value) + " at frame " +
+                              std::to_string (badFrame));
+                auto input = tone;
+                input.setSample (0, badFrame, value);
+                const auto output = nonfinitepaths::processedOnPath (input, path);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < output.getNumSamples(); ++i)
+                        ASSERT_TRUE (std::isfinite (output.getSample (channel, i)))
+                            << "channel " << channel << ", frame " << i;
+                EXPECT_EQ (firstDifferentFrame (output, expected), -1);
+            }
+        }
+    }
+}

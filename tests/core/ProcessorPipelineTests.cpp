@@ -88,6 +88,79 @@ TEST (ProcessorPipeline, BlocksBeforeTheFirstPrepareAreLeftAlone)
             ASSERT_EQ (block.getSample (c, i), original.getSample (c, i));
 }
 
+namespace preparingblocks
+{
+/** What a block that arrived in the middle of a prepare came out as. */
+struct BlockDuringPrepare
+{
+    bool ran = false;
+    float largestOutput = -1.0f;
+    juce::int64 blocksProcessed = -1;
+};
+
+/** Lets one block through the processor from inside its next prepare (the first hook fires while the
+    prepare still runs), through processBlock or the host's bypass. */
+void sendABlockDuringThePrepare (NEVOLimiterAudioProcessor& processor, bool hostBypass, BlockDuringPrepare& result)
+{
+    processor.observerHooks[0] = [&processor, hostBypass, &result] (const juce::var&, const juce::var&)
+    {
+        auto block = makeBlock (2, 256, 1000, rampSignal);
+        juce::MidiBuffer midi;
+        if (hostBypass)
+            processor.processBlockBypassed (block, midi);
+        else
+            processor.processBlock (block, midi);
+        result.ran = true;
+        result.largestOutput = block.getMagnitude (0, block.getNumSamples());
+        result.blocksProcessed = (juce::int64) processor.blocksProcessed.load();
+    };
+}
+} // namespace preparingblocks
+
+TEST (ProcessorPipeline, ABlockThatArrivesWhileAPrepareRunsComesOutSilent)
+{
+    struct Case
+    {
+        const char* name;
+        bool preparedBefore, bypassParameter, hostBypass;
+    };
+    const Case cases[] = {
+        { "first prepare", false, false, false },
+        { "re-prepare at another rate", true, false, false },
+        { "re-prepare with the bypass parameter on", true, true, false },
+        { "re-prepare, host bypass", true, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PreparedProcessor processor (48000.0, 512);
+        if (! c.preparedBefore)
+            processor.processor = makeProcessor();
+        processor.setParameter ("bypass", c.bypassParameter ? 1.0f : 0.0f);
+        if (c.preparedBefore)
+        {
+            int position = 0;
+            processSignal (processor, 1024, 512, position); // something in the delay line
+        }
+        const auto blocksBefore = (juce::int64) processor->blocksProcessed.load();
+
+        preparingblocks::BlockDuringPrepare result;
+        preparingblocks::sendABlockDuringThePrepare (*processor, c.hostBypass, result);
+        processor.prepare (44100.0, 256);
+        processor->observerHooks[0] = nullptr;
+
+        ASSERT_TRUE (result.ran);
+        EXPECT_EQ (result.largestOutput, 0.0f) << "the input must not pass while the processor prepares";
+        EXPECT_EQ (result.blocksProcessed, blocksBefore) << "nothing was processed";
+
+        // Once prepared, blocks run again.
+        auto block = makeBlock (2, 256, 0, rampSignal);
+        processor.process (block);
+        EXPECT_EQ ((juce::int64) processor->blocksProcessed.load(), blocksBefore + 1);
+    }
+}
+
 //==============================================================================
 TEST (BypassRamp, HoldsThenFadesLinearly)
 {

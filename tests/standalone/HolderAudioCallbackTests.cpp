@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -256,4 +259,108 @@ TEST_F (HolderFixture, ReplacingTheProcessorNeverLetsTheAudioThreadSeeADeletedOn
     for (const auto& flag : lifeFlags)
         EXPECT_FALSE (flag->load()); // every replaced processor was deleted
     EXPECT_NE (holder->processor, nullptr);
+}
+
+//==============================================================================
+namespace productholdersignal
+{
+/** A holder on the "Test" device that runs the product's processor, its input live. */
+struct ProductHolder
+{
+    ProductHolder()
+    {
+        auto options = makeTestOptions (scratch.folder);
+        options.createProcessor = [this]
+        {
+            auto made = std::make_unique<NEVOLimiterAudioProcessor>();
+            processor = made.get();
+            return made;
+        };
+        holder = std::make_unique<CustomStandalonePluginHolder> (std::move (options));
+        holder->muteInput = false;
+    }
+
+    void setMainParameter (const char* id, float value)
+    {
+        processor->parameters.getParameter (id)->setValueNotifyingHost (value);
+    }
+
+    ScratchFolder scratch;
+    NEVOLimiterAudioProcessor* processor = nullptr;
+    std::unique_ptr<CustomStandalonePluginHolder> holder;
+};
+
+float largestOutput (const DeviceBlock& block)
+{
+    float largest = 0.0f;
+    for (const auto& output : block.outputs)
+        for (const auto sample : output)
+            largest = std::isfinite (sample) ? juce::jmax (largest, std::abs (sample))
+                                             : std::numeric_limits<float>::infinity();
+    return largest;
+}
+} // namespace productholdersignal
+
+TEST (HolderProductSignal, ADeviceBlockThatArrivesWhileTheProcessorPreparesIsSilent)
+{
+    productholdersignal::ProductHolder product;
+    ASSERT_TRUE (product.holder->isProcessorPrepared());
+    const auto blockSize = product.holder->getPreparedBlockSize();
+
+    // A device block between two blocks of a prepare that runs outside the holder's own lock (as the
+    // processor's own re-prepare may): the live input must not reach the outputs.
+    DeviceBlock during (2, 2, blockSize);
+    bool ran = false;
+    product.processor->observerHooks[0] = [&] (const juce::var&, const juce::var&)
+    {
+        during.run (*product.holder, blockSize);
+        ran = true;
+    };
+    product.processor->prepareToPlay (product.holder->getPreparedSampleRate(), blockSize);
+    product.processor->observerHooks[0] = nullptr;
+
+    ASSERT_TRUE (ran);
+    EXPECT_EQ (productholdersignal::largestOutput (during), 0.0f);
+
+    DeviceBlock after (2, 2, blockSize);
+    after.run (*product.holder, blockSize);
+    EXPECT_GT (productholdersignal::largestOutput (after), 0.0f)
+        << "the input is live, so silence above means something";
+}
+
+TEST (HolderProductSignal, ABadInputSampleGivesFiniteOutputWithBypassOrTheCrossfeedOff)
+{
+    struct Case
+    {
+        const char* name;
+        bool bypass, crossfeedEnabled;
+    };
+    const Case cases[] = {
+        { "bypass on", true, true },
+        { "crossfeed off", false, false },
+        { "crossfeed on", false, true },
+    };
+
+    for (const auto& c : cases)
+        for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        {
+            SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (bad));
+            productholdersignal::ProductHolder product;
+            product.setMainParameter ("bypass", c.bypass ? 1.0f : 0.0f);
+            product.processor->getCrossfeedParameters()
+                .getParameter ("cf_enabled")
+                ->setValueNotifyingHost (c.crossfeedEnabled ? 1.0f : 0.0f);
+            const auto blockSize = product.holder->getPreparedBlockSize();
+
+            // The bad sample near the end of the first block comes out one delay later, in the second.
+            for (int index = 0; index < 3; ++index)
+            {
+                DeviceBlock block (1, 2, blockSize);
+                if (index == 0)
+                    block.inputs[0][(size_t) blockSize - 3] = bad;
+                block.run (*product.holder, blockSize);
+                EXPECT_TRUE (std::isfinite (productholdersignal::largestOutput (block))) << "block " << index;
+                EXPECT_GT (productholdersignal::largestOutput (block), 0.0f) << "block " << index;
+            }
+        }
 }
