@@ -13,7 +13,8 @@ void AsyncAlertSlot::showWarning (const juce::String& title, const juce::String&
 
     auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
     std::unique_ptr<juce::AlertWindow> window (lookAndFeel.createAlertWindow (
-        title, message, tr ("customnotificationdialog_ok"), {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
+        title, message, LocaleManager::getInstance().translate ("customnotificationdialog_ok"), {}, {},
+        juce::MessageBoxIconType::WarningIcon, 1, nullptr));
     if (window == nullptr)
         return;
 

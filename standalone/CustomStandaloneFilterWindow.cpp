@@ -39,7 +39,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
                                                             std::function<void()> quit)
     : juce::DocumentWindow (title, backgroundColour,
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
-      optionsButton (tr ("standalone_options_button")), requestQuit (std::move (quit))
+      optionsButton ("Options"), requestQuit (std::move (quit))
 {
     if (! requestQuit)
         requestQuit = [] { juce::JUCEApplicationBase::quit(); };
@@ -240,13 +240,32 @@ void CustomStandaloneFilterWindow::createEditorComp()
 juce::PopupMenu CustomStandaloneFilterWindow::createOptionsMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (audioSettingsItem, tr ("standalone_menu_audio_settings"));
+    menu.addItem (audioSettingsItem, juce::translate ("Audio/MIDI Settings..."));
     menu.addSeparator();
-    menu.addItem (saveStateItem, tr ("standalone_menu_save_state"));
-    menu.addItem (loadStateItem, tr ("standalone_menu_load_state"));
-    menu.addSeparator();
-    menu.addItem (resetStateItem, tr ("standalone_menu_reset_state"));
+    addStateItems (menu);
     return menu;
+}
+
+juce::PopupMenu CustomStandaloneFilterWindow::createStateMenu() const
+{
+    juce::PopupMenu menu;
+    addStateItems (menu);
+    return menu;
+}
+
+void CustomStandaloneFilterWindow::addStateItems (juce::PopupMenu& menu) const
+{
+    auto& locale = LocaleManager::getInstance();
+    menu.addItem (saveStateItem, locale.translate ("standalone_options_save_state"));
+    menu.addItem (loadStateItem, locale.translate ("standalone_options_load_state"));
+    menu.addSeparator();
+    menu.addItem (resetStateItem, locale.translate ("standalone_options_reset_state"));
+}
+
+void CustomStandaloneFilterWindow::handleStateMenuResult (int itemId)
+{
+    if (itemId == saveStateItem || itemId == loadStateItem || itemId == resetStateItem)
+        handleMenuResult (itemId);
 }
 
 void CustomStandaloneFilterWindow::handleMenuResult (int itemId)
@@ -300,7 +319,8 @@ void CustomStandaloneFilterWindow::closeButtonPressed()
     // One alert per run; the program quits when the user has read it.
     saveFailureReported = true;
     pluginHolder->getMessageBox().showWarning (
-        tr ("standalone_save_error_title"),
-        tr ("standalone_state_not_written_message").replace ("{path}", file.getFullPathName()),
+        LocaleManager::getInstance().translate ("standalone_options_save_error_title"),
+        juce::translate ("The program's state could not be written to") + "\n" + file.getFullPathName() + "\n" +
+            juce::translate ("Your latest settings will not be restored at the next start."),
         [quit = requestQuit] { quit(); });
 }

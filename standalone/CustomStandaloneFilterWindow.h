@@ -65,8 +65,14 @@ public:
     StateSaveResult saveWindowState();
     void createEditorComp();
 
+    /** The Options menu: the audio settings, then the items of the state menu. */
     juce::PopupMenu createOptionsMenu() const;
     void handleMenuResult (int itemId);
+
+    /** Save, load and reset of the program's state, in the interface language; the editor's top bar
+        shows it, since the window's own button has no height under the native title bar. */
+    juce::PopupMenu createStateMenu() const override;
+    void handleStateMenuResult (int itemId) override;
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
 
     void closeButtonPressed() override;
@@ -80,6 +86,7 @@ private:
         juce::uint64 registration = 0;
     };
 
+    void addStateItems (juce::PopupMenu& menu) const;
     void deliverMuteState (const juce::Array<RegisteredListener>& listeners, bool muted);
     bool isStillRegistered (const RegisteredListener& entry) const;
 

@@ -64,6 +64,7 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder (
 
 CustomStandalonePluginHolder::CustomStandalonePluginHolder (Options options)
     : autoOpenMidiDevices (options.autoOpenMidiDevices), processorFactory (std::move (options.createProcessor)),
+      stateFilePicker (std::move (options.pickStateFile)),
       stateFiles (options.stateFiles != nullptr ? std::move (options.stateFiles)
                                                 : StandaloneStateFiles::createForDataRoot())
 {

@@ -29,6 +29,8 @@ class CustomStandalonePluginHolder : public juce::AudioIODeviceCallback,
 {
 public:
     using ProcessorFactory = std::function<std::unique_ptr<juce::AudioProcessor>()>;
+    using StateFilePicker =
+        std::function<void (bool saving, const juce::File& startAt, std::function<void (const juce::File&)> picked)>;
 
     /** What the program passes in, and what tests replace. */
     struct Options
@@ -45,6 +47,10 @@ public:
 
         /** Where the state files live; null: the product's state folder. */
         std::shared_ptr<StandaloneStateFiles> stateFiles;
+
+        /** Picks the file of the save (saving true) and load commands, starting at the given file,
+            and calls back with it (an empty file when cancelled); empty: the system's file chooser. */
+        StateFilePicker pickStateFile;
     };
 
     CustomStandalonePluginHolder (const juce::String& preferredDefaultDeviceName,
@@ -76,10 +82,14 @@ public:
 
     juce::File getLastFile() const;
     void setLastFile (const juce::FileChooser& chooser);
+    void setLastFile (const juce::File& file);
     void askUserToSaveState (const juce::String& fileSuffix = {});
     void askUserToLoadState (const juce::String& fileSuffix = {});
     void saveStateToChosenFile (const juce::FileChooser& chooser);
     void loadStateFromChosenFile (const juce::FileChooser& chooser);
+    /** What the two handlers do with the picked file; an empty file (cancelled) does nothing. */
+    void saveStateToPickedFile (const juce::File& file);
+    void loadStateFromPickedFile (const juce::File& file);
 
     /** The chooser handlers' work on the picked file. */
     bool saveStateToFile (const juce::File& file);
@@ -139,6 +149,7 @@ private:
     AsyncAlertSlot messageBox;
 
     ProcessorFactory processorFactory;
+    StateFilePicker stateFilePicker;
     std::shared_ptr<StandaloneStateFiles> stateFiles;
     std::atomic<juce::uint64> processedBlocks { 0 };
 

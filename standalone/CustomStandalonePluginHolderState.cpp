@@ -3,6 +3,11 @@
 #include "core/CheckedFile.h"
 #include "ui/foundation/LocaleManager.h"
 
+namespace
+{
+juce::String localText (const char* key) { return LocaleManager::getInstance().translate (key); }
+} // namespace
+
 StateSaveResult CustomStandalonePluginHolder::savePluginState()
 {
     if (processor == nullptr)
@@ -41,9 +46,11 @@ juce::File CustomStandalonePluginHolder::getLastFile() const
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 
-void CustomStandalonePluginHolder::setLastFile (const juce::FileChooser& chooser)
+void CustomStandalonePluginHolder::setLastFile (const juce::FileChooser& chooser) { setLastFile (chooser.getResult()); }
+
+void CustomStandalonePluginHolder::setLastFile (const juce::File& file)
 {
-    const auto path = chooser.getResult().getFullPathName();
+    const auto path = file.getFullPathName();
     if (stateFiles->updateWindowState ([&] (juce::XmlElement& element)
                                        { element.setAttribute ("lastStateFile", path); }) == StateSaveResult::failed)
         juce::Logger::writeToLog ("Orvalent Crossfeed 2: could not write " +
@@ -59,7 +66,13 @@ juce::String CustomStandalonePluginHolder::getFilePatternForSuffix (const juce::
 
 void CustomStandalonePluginHolder::askUserToSaveState (const juce::String& fileSuffix)
 {
-    stateFileChooser = std::make_unique<juce::FileChooser> (tr ("standalone_save_state_title"), getLastFile(),
+    if (stateFilePicker)
+    {
+        stateFilePicker (true, getLastFile(), [this] (const juce::File& file) { saveStateToPickedFile (file); });
+        return;
+    }
+
+    stateFileChooser = std::make_unique<juce::FileChooser> (localText ("standalone_options_save_title"), getLastFile(),
                                                             getFilePatternForSuffix (fileSuffix));
     stateFileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                                        juce::FileBrowserComponent::warnAboutOverwriting,
@@ -68,7 +81,13 @@ void CustomStandalonePluginHolder::askUserToSaveState (const juce::String& fileS
 
 void CustomStandalonePluginHolder::askUserToLoadState (const juce::String& fileSuffix)
 {
-    stateFileChooser = std::make_unique<juce::FileChooser> (tr ("standalone_load_state_title"), getLastFile(),
+    if (stateFilePicker)
+    {
+        stateFilePicker (false, getLastFile(), [this] (const juce::File& file) { loadStateFromPickedFile (file); });
+        return;
+    }
+
+    stateFileChooser = std::make_unique<juce::FileChooser> (localText ("standalone_options_load_title"), getLastFile(),
                                                             getFilePatternForSuffix (fileSuffix));
     stateFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                    [this] (const juce::FileChooser& chooser) { loadStateFromChosenFile (chooser); });
@@ -76,20 +95,30 @@ void CustomStandalonePluginHolder::askUserToLoadState (const juce::String& fileS
 
 void CustomStandalonePluginHolder::saveStateToChosenFile (const juce::FileChooser& chooser)
 {
-    if (chooser.getResult() == juce::File())
-        return;
-
-    setLastFile (chooser);
-    saveStateToFile (chooser.getResult());
+    saveStateToPickedFile (chooser.getResult());
 }
 
 void CustomStandalonePluginHolder::loadStateFromChosenFile (const juce::FileChooser& chooser)
 {
-    if (chooser.getResult() == juce::File())
+    loadStateFromPickedFile (chooser.getResult());
+}
+
+void CustomStandalonePluginHolder::saveStateToPickedFile (const juce::File& file)
+{
+    if (file == juce::File())
         return;
 
-    setLastFile (chooser);
-    loadStateFromFile (chooser.getResult());
+    setLastFile (file);
+    saveStateToFile (file);
+}
+
+void CustomStandalonePluginHolder::loadStateFromPickedFile (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    setLastFile (file);
+    loadStateFromFile (file);
 }
 
 bool CustomStandalonePluginHolder::saveStateToFile (const juce::File& file)
@@ -101,7 +130,8 @@ bool CustomStandalonePluginHolder::saveStateToFile (const juce::File& file)
     if (stateFiles->replaceFileContent (file, state.getData(), state.getSize()))
         return true;
 
-    messageBox.showWarning (tr ("standalone_save_error_title"), tr ("standalone_write_error_message"));
+    messageBox.showWarning (localText ("standalone_options_save_error_title"),
+                            localText ("standalone_options_save_error_message"));
     return false;
 }
 
@@ -114,6 +144,7 @@ bool CustomStandalonePluginHolder::loadStateFromFile (const juce::File& file)
         return true;
     }
 
-    messageBox.showWarning (tr ("standalone_load_error_title"), tr ("standalone_read_error_message"));
+    messageBox.showWarning (localText ("standalone_options_load_error_title"),
+                            localText ("standalone_options_load_error_message"));
     return false;
 }

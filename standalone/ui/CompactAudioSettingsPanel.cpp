@@ -298,11 +298,17 @@ CompactAudioSettingsPanel::CompactAudioSettingsPanel (juce::AudioProcessorValueT
 
     if (standaloneForm)
     {
-        muteToggle.setButtonText (LocaleManager::getInstance().translate ("mute_audio_input"));
-        muteToggle.setColour (juce::ToggleButton::textColourId, ThemeColours::textOnTheme);
+        muteHintLabel.setText (LocaleManager::getInstance().translate ("mute_input_hint"), juce::dontSendNotification);
+        muteHintLabel.setFont (makeFont (11.0f, false));
+        muteHintLabel.setJustificationType (juce::Justification::centredLeft);
+        muteHintLabel.setMinimumHorizontalScale (1.0f);
+        muteHintLabel.setBorderSize ({ 0, 2, 0, 2 });
+        muteHintLabel.setInterceptsMouseClicks (false, false);
+        addChildComponent (muteHintLabel);
+
         if (auto* access = StandaloneAccess::getInstance())
         {
-            muteToggle.setToggleState (access->isInputMuted(), juce::dontSendNotification);
+            showMuteState (access->isInputMuted());
             access->addMuteInputListener (this);
         }
         muteToggle.onClick = [safe = juce::Component::SafePointer<CompactAudioSettingsPanel> (this)]
@@ -310,7 +316,7 @@ CompactAudioSettingsPanel::CompactAudioSettingsPanel (juce::AudioProcessorValueT
             if (safe == nullptr)
                 return;
             const auto muted = safe->muteToggle.getToggleState();
-            safe->muteToggle.setToggleState (muted, juce::dontSendNotification);
+            safe->showMuteState (muted);
             if (auto* access = StandaloneAccess::getInstance())
                 access->setInputMuted (muted);
         };
@@ -379,8 +385,8 @@ void CompactAudioSettingsPanel::updateColours()
     titleLabel.setColour (juce::Label::textColourId, ThemeColours::textOnTheme);
     if (standaloneForm)
     {
-        muteToggle.setColour (juce::ToggleButton::textColourId, ThemeColours::textOnTheme);
-        muteToggle.setColour (juce::ToggleButton::tickColourId, ThemeColours::accentPrimaryV11);
+        muteHintLabel.setColour (juce::Label::textColourId, ThemeColours::textOnTheme.withAlpha (0.8f));
+        muteToggle.repaint();
     }
     configureInvisibleScrollViewport (viewport);
 }
@@ -415,6 +421,12 @@ void CompactAudioSettingsPanel::resized()
     {
         const auto toggleY = y;
         muteToggle.setBounds (12, toggleY, aw, take (30));
+        if (muteHintLabel.isVisible())
+        {
+            take (4);
+            const auto hintY = y;
+            muteHintLabel.setBounds (12, hintY, aw, take (30));
+        }
         take (8);
     }
     viewport.setBounds (12, y, aw, juce::jmax (0, remaining));
@@ -468,8 +480,21 @@ void CompactAudioSettingsPanel::applyTexts()
 {
     titleLabel.setText (LocaleManager::getInstance().translate ("audio_settings_title"), juce::dontSendNotification);
     if (standaloneForm)
-        muteToggle.setButtonText (LocaleManager::getInstance().translate ("mute_audio_input"));
+    {
+        muteToggle.applyTexts();
+        muteHintLabel.setText (LocaleManager::getInstance().translate ("mute_input_hint"), juce::dontSendNotification);
+    }
     repaint();
+}
+
+void CompactAudioSettingsPanel::showMuteState (bool muted)
+{
+    muteToggle.setToggleState (muted, juce::dontSendNotification);
+    if (muteHintLabel.isVisible() != muted)
+    {
+        muteHintLabel.setVisible (muted);
+        resized();
+    }
 }
 
 void CompactAudioSettingsPanel::localeChanged()
@@ -491,14 +516,14 @@ void CompactAudioSettingsPanel::muteInputStateChanged (bool muted)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        muteToggle.setToggleState (muted, juce::dontSendNotification);
+        showMuteState (muted);
         return;
     }
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<CompactAudioSettingsPanel> (this), muted]
         {
             if (safe != nullptr)
-                safe->muteToggle.setToggleState (muted, juce::dontSendNotification);
+                safe->showMuteState (muted);
         });
 }
 
@@ -535,7 +560,7 @@ void CompactAudioSettingsPanel::registerDemoTargets (TargetRegistry& registry, c
                 if (safe == nullptr)
                     return;
                 const auto muted = (bool) value;
-                safe->muteToggle.setToggleState (muted, juce::dontSendNotification);
+                safe->showMuteState (muted);
                 if (auto* access = StandaloneAccess::getInstance())
                     access->setInputMuted (muted);
             },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standalone/ui/InputMuteToggle.h"
 #include "standalone/ui/StandaloneAccess.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/TargetRegistry.h"
@@ -16,9 +17,10 @@ class DynamicBackgroundContainer;
 
 /**
     The standalone program's audio-device settings inside the editor: a title, a round close button,
-    the input-mute switch and a scrolling view of the framework's device selector on the holder's
-    device manager. In the plug-ins (no main window at construction) it has no selector and no
-    switch. Lives on the message thread; localeChanged and muteInputStateChanged accept any thread.
+    the input-mute switch (naming its state, with a line on why while muted) and a scrolling view of
+    the framework's device selector on the holder's device manager. In the plug-ins (no main window at construction) it
+   has no selector and no switch. Lives on the message thread; localeChanged and muteInputStateChanged accept any
+   thread.
 */
 class CompactAudioSettingsPanel : public RoundedPanelBase,
                                   public Theme::ThemeRefreshable,
@@ -87,7 +89,8 @@ public:
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
     juce::Viewport& getViewport() noexcept { return viewport; }
-    juce::ToggleButton& getMuteToggle() noexcept { return muteToggle; }
+    InputMuteToggle& getMuteToggle() noexcept { return muteToggle; }
+    juce::Label& getMuteHintLabel() noexcept { return muteHintLabel; }
     juce::AudioDeviceSelectorComponent* getDeviceSelector() const noexcept { return deviceSelector.get(); }
     DynamicBackgroundContainer* getBackground() const noexcept { return background.get(); }
     CompactAudioLookAndFeel& getCompactLookAndFeel() noexcept { return compactLookAndFeel; }
@@ -103,6 +106,7 @@ private:
     void refreshDynamicDemoTargets();
     void scheduleDynamicDemoTargetRefresh();
     void applyTexts();
+    void showMuteState (bool muted);
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     std::unique_ptr<DynamicBackgroundContainer> background;
@@ -110,7 +114,8 @@ private:
     juce::TextButton closeButton;
     juce::Viewport viewport;
     std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
-    juce::ToggleButton muteToggle;
+    InputMuteToggle muteToggle;
+    juce::Label muteHintLabel;
     bool embedded = false;
     juce::WeakReference<TargetRegistry> demoRegistry;
     bool hasDemoRegistry = false;

@@ -232,7 +232,6 @@ NativeAudioSettingsDialog::AudioSettingsContent::AudioSettingsContent (
     deviceSelector->setComponentID (selectorId);
     addAndMakeVisible (*deviceSelector);
 
-    muteToggle.setButtonText (LocaleManager::getInstance().translate ("mute_audio_input"));
     muteToggle.setComponentID (muteId);
     muteToggle.setToggleState (initiallyMuted, juce::dontSendNotification);
     muteToggle.onClick = [this]

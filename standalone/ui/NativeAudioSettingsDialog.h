@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standalone/ui/InputMuteToggle.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeManager.h"
 
@@ -63,13 +64,13 @@ public:
         void resized() override;
 
         juce::AudioDeviceSelectorComponent& getSelector() noexcept { return *deviceSelector; }
-        juce::ToggleButton& getMuteToggle() noexcept { return muteToggle; }
+        InputMuteToggle& getMuteToggle() noexcept { return muteToggle; }
 
     private:
         void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
         std::unique_ptr<juce::AudioDeviceSelectorComponent> deviceSelector;
-        juce::ToggleButton muteToggle;
+        InputMuteToggle muteToggle;
         int minimumHeight = 0;
     };
 

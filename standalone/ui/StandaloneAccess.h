@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /**
     What the interface code needs of the standalone program's main window: its audio device
@@ -38,4 +39,12 @@ public:
     virtual void addMuteInputListener (MuteInputListener* listener) = 0;
     /** Any thread. */
     virtual void removeMuteInputListener (MuteInputListener* listener) = 0;
+
+    /** The window's menu of the program's state: save it to a file, load it from one, reset it to the
+        defaults. Empty where there is none to offer. */
+    virtual juce::PopupMenu createStateMenu() const { return {}; }
+
+    /** Runs an item of that menu; 0 (the menu dismissed) or an unknown id does nothing. The item may
+        replace the editor, so callers touch nothing of it afterwards. */
+    virtual void handleStateMenuResult (int itemId) { juce::ignoreUnused (itemId); }
 };

@@ -1,5 +1,6 @@
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "AudioSettingsTestSupport.h"
+#include "ScreenshotSupport.h"
 
 #include "standalone/ui/AudioSettingsDrawerPanel.h"
 #include "standalone/ui/CompactAudioSettingsPanel.h"
@@ -70,4 +71,64 @@ TEST (AudioSettingsScreenshots, ThePanelInPluginForm)
     // Corners rounded by 15 px: the very corner keeps the backdrop.
     EXPECT_TRUE (widgettest::pixelNear (image, 1, 1, ThemeColours::bg000000V2, 0));
     EXPECT_TRUE (widgettest::pixelNear (image, 318, 398, ThemeColours::bg000000V2, 0));
+}
+
+namespace audiosettingsmute
+{
+/** How many pixels of the area are within the tolerance of the colour. */
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += widgettest::near (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+} // namespace audiosettingsmute
+
+// The drawer a listener opens from the top bar: while muted the switch says so on the warning fill, with the
+// reason below it; once live it says so and the reason goes. Pictures under build/screenshots/finish/.
+TEST_F (AudioSettingsGoldenTest, TheDrawerShowsTheMuteStatePlainly)
+{
+    for (const bool muted : { true, false })
+    {
+        SCOPED_TRACE (muted ? "muted" : "live");
+        window->setInputMuted (muted);
+        AudioSettingsDrawerPanel drawer (tree.state);
+        drawer.setBounds (0, 0, 320, 600);
+        drawer.prepareToShow();
+
+        auto& panel = *drawer.getCompactPanel();
+        auto& toggle = panel.getMuteToggle();
+        auto& hint = panel.getMuteHintLabel();
+        EXPECT_EQ (toggle.getToggleState(), muted);
+        EXPECT_EQ (toggle.getStateText(), muted ? "INPUT MUTED" : "INPUT ON");
+        EXPECT_EQ (hint.isVisible(), muted);
+        EXPECT_EQ (hint.getText(), LocaleManager::getInstance().translate ("mute_input_hint"));
+        EXPECT_GE (toggle.getWidth(), 280) << "the switch spans the panel";
+        if (muted)
+        {
+            EXPECT_EQ (hint.getY(), toggle.getBottom() + 4);
+            EXPECT_GE (panel.getViewport().getY(), hint.getBottom()) << "the reason pushes the device choosers down";
+        }
+        else
+        {
+            EXPECT_GE (panel.getViewport().getY(), toggle.getBottom());
+        }
+
+        const auto image = widgettest::paintOver (drawer, ThemeColours::bg000000V2);
+        testsupport::saveScreenshot (image, "finish",
+                                     muted ? "audio-settings-input-muted" : "audio-settings-input-live");
+
+        const auto area = drawer.getLocalArea (&toggle, toggle.getLocalBounds());
+        const auto warning = audiosettingsmute::countNear (image, area, InputMuteToggle::getMutedFill(), 6);
+        if (muted)
+        {
+            EXPECT_GT (warning, area.getWidth() * area.getHeight() / 2);
+        }
+        else
+        {
+            EXPECT_EQ (warning, 0);
+        }
+    }
 }

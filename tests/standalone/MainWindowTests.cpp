@@ -33,7 +33,7 @@ struct WindowFixture : ::testing::Test
     void SetUp() override
     {
         SKIP_WITHOUT_DISPLAY();
-        // The window's menu and dialogs read the interface language's texts.
+        // The menus read the interface texts, which the product's editor loads before anyone can open them.
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         openWindow (options());
     }

@@ -25,6 +25,12 @@ constexpr const char* gearIconSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
     R"(<path fill="white" fill-rule="evenodd" d="M10.6 1.5h2.8l.45 2.6a8.2 8.2 0 0 1 2.2.9l2.15-1.52 1.98 1.98-1.52 2.15a8.2 8.2 0 0 1 .9 2.2l2.6.45v2.8l-2.6.45a8.2 8.2 0 0 1-.9 2.2l1.52 2.15-1.98 1.98-2.15-1.52a8.2 8.2 0 0 1-2.2.9l-.45 2.6h-2.8l-.45-2.6a8.2 8.2 0 0 1-2.2-.9l-2.15 1.52-1.98-1.98 1.52-2.15a8.2 8.2 0 0 1-.9-2.2l-2.6-.45v-2.8l2.6-.45a8.2 8.2 0 0 1 .9-2.2L3.82 5.46 5.8 3.48l2.15 1.52a8.2 8.2 0 0 1 2.2-.9zM12 8.4a3.6 3.6 0 1 0 0 7.2a3.6 3.6 0 1 0 0-7.2z"/></svg>)";
 
+// Three dots in a column: the options menu.
+constexpr const char* optionsIconSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+    R"(<circle fill="white" cx="12" cy="5" r="2.2"/><circle fill="white" cx="12" cy="12" r="2.2"/>)"
+    R"(<circle fill="white" cx="12" cy="19" r="2.2"/></svg>)";
+
 LanguageTextArray bypassTexts = { "Bypass", "Обход", "バイパス", "Bypass", "Bypass", "Bypass", "Bypass" };
 LanguageTextArray presetTexts = {
     "Preset", "Пресет", "プリセット", "Predefinição", "Preset", "Preajuste", "Préréglage"
@@ -405,23 +411,36 @@ TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLi
                 safe->handleAudioSettingsClick();
         };
         addAndMakeVisible (*audioSettingsButton);
-    }
 
-    muteLabel.setFont (makeFont (12.0f, false));
-    muteLabel.setJustificationType (juce::Justification::centredRight);
-    muteLabel.setBorderSize ({ 0, 0, 0, 0 });
-    muteLabel.setColour (juce::Label::textColourId, ThemeColours::accentPrimary);
-    addAndMakeVisible (muteLabel);
-    muteLabel.toBack();
+        optionsButton = std::make_unique<ToggleIconButtonComponent>();
+        const auto optionsName = locale.translate ("standalone_options_button");
+        optionsButton->setName (optionsName);
+        optionsButton->setTooltip (optionsName);
+        optionsButton->setClickingTogglesState (false);
+        optionsButton->setIconSvg (optionsIconSvg);
+        optionsButton->setIconPadding (6.0f);
+        optionsButton->onClick = [safe]
+        {
+            if (safe != nullptr)
+                safe->showStateMenu();
+        };
+        addAndMakeVisible (*optionsButton);
+
+        muteToggle = std::make_unique<InputMuteToggle>();
+        muteToggle->onClick = [safe]
+        {
+            if (safe == nullptr)
+                return;
+            if (auto* access = StandaloneAccess::getInstance())
+                access->setInputMuted (safe->muteToggle->getToggleState());
+        };
+        addAndMakeVisible (*muteToggle);
+    }
 
     if (auto* access = standaloneForm ? StandaloneAccess::getInstance() : nullptr)
     {
         access->addMuteInputListener (this);
         applyMuteState (access->isInputMuted());
-    }
-    else
-    {
-        muteLabel.setVisible (false);
     }
 }
 
@@ -447,8 +466,8 @@ TopBarPanel::~TopBarPanel()
     onOpenAudioSettings = nullptr;
     onCloseAudioSettings = nullptr;
 
-    // An open category menu draws with this look-and-feel.
-    if (categoryPopupShown)
+    // An open category or state menu draws with this look-and-feel.
+    if (categoryPopupShown || stateMenuShown)
         juce::PopupMenu::dismissAllActiveMenus();
     categoryMenuLookAndFeel.reset();
 }
@@ -504,15 +523,6 @@ void TopBarPanel::resized()
     const auto w = juce::jmax (W - 20, 0), h = juce::jmax (H - 10, 0);
     const auto rowY = h / 2 - 10;
 
-    const auto settingsShown = audioSettingsButton != nullptr;
-    const auto muteShown = muteLabel.getText().isNotEmpty();
-    const auto muteW =
-        muteShown ? (int) std::floor (muteLabel.getFont().getStringWidthFloat (muteLabel.getText()) + 0.5f) + 4 : 0;
-
-    const auto rightW = muteShown ? muteW + (settingsShown ? 35 : 0) : (settingsShown ? 30 : 0);
-    const auto rightEdge = w + 10 - rightW;
-    const auto gap = rightW > 0 ? 5 : 0;
-
     int logoW = 0, logoH = 0, logoY = 0;
     logoShown = false;
     const auto drawableBounds = logo->getDrawableBounds();
@@ -526,12 +536,27 @@ void TopBarPanel::resized()
     if (! logoShown)
         logoW = logoH = 0;
 
+    constexpr int span = presetWidth + 5 + controlSize;
+
+    // The settings group: the audio-settings button and the options button left of it. The mute switch
+    // shows its icon only where its caption would push the pill past the logo or the left edge.
+    const auto settingsShown = audioSettingsButton != nullptr;
+    const auto settingsW = settingsShown ? (optionsButton != nullptr ? 2 * controlSize + 5 : controlSize) : 0;
+    const auto muteShown = muteToggle != nullptr;
+    const auto groupWith = [&] (int muteWidth) { return muteWidth + (settingsShown ? settingsW + 5 : 0); };
+    auto muteW = muteShown ? muteToggle->getIdealWidth (controlSize) : 0;
+    if (muteShown && w + 10 - groupWith (muteW) - span - 5 < (logoShown ? logoW + 15 : 10))
+        muteW = controlSize;
+
+    const auto rightW = muteShown ? groupWith (muteW) : settingsW;
+    const auto rightEdge = w + 10 - rightW;
+    const auto gap = rightW > 0 ? 5 : 0;
+
     const auto titleW = titleFont (24.0f).getStringWidthFloat (titleLabel.getText());
     auto minX = (int) titleW + (titleW > 0.0f ? 1 : 0) + 15;
     if (logoShown)
         minX += logoW + 5;
 
-    constexpr int span = presetWidth + 5 + controlSize;
     auto presetX = juce::jmax (w / 2 + 10 - presetWidth / 2, minX);
     if (presetX + span + gap >= rightEdge)
         presetX = rightEdge - span - gap;
@@ -547,7 +572,7 @@ void TopBarPanel::resized()
             if (muteShown && need - edge > 5)
             {
                 muteHidden = true;
-                edge = settingsShown ? w - 20 : w + 10;
+                edge = w + 10 - settingsW;
             }
             if (settingsShown && need - edge > 5)
             {
@@ -596,9 +621,11 @@ void TopBarPanel::resized()
     if (! bypassHidden)
         bypassButton->setBounds (presetX + presetWidth + 5, rowY, controlSize, controlSize);
 
-    // The settings button keeps the right end; the mute label sits left of it.
+    // The settings button keeps the right end, the options button sits left of it, then the mute switch.
     auto x = w + 10;
     const auto settingsPlaced = settingsShown && ! settingsHidden;
+    if (optionsButton != nullptr)
+        optionsButton->setVisible (settingsPlaced);
     if (audioSettingsButton != nullptr)
     {
         if (settingsPlaced)
@@ -606,6 +633,11 @@ void TopBarPanel::resized()
             audioSettingsButton->setVisible (! audioPlayerPanelVisible);
             audioSettingsButton->setBounds (x - controlSize, rowY, controlSize, controlSize);
             x -= controlSize + 5;
+            if (optionsButton != nullptr)
+            {
+                optionsButton->setBounds (x - controlSize, rowY, controlSize, controlSize);
+                x -= controlSize + 5;
+            }
             if (audioPlayerPanelVisible)
                 switchAudioSettingsOffIfHidden();
         }
@@ -621,14 +653,11 @@ void TopBarPanel::resized()
         }
     }
 
-    if (muteShown && ! muteHidden)
+    if (muteToggle != nullptr)
     {
-        muteLabel.setBounds (x - muteW, rowY, muteW, controlSize);
-        muteLabel.setVisible (true);
-    }
-    else
-    {
-        muteLabel.setVisible (false);
+        muteToggle->setVisible (! muteHidden);
+        if (! muteHidden)
+            muteToggle->setBounds (x - muteW, rowY, muteW, controlSize);
     }
 }
 
@@ -647,12 +676,15 @@ void TopBarPanel::switchAudioSettingsOffIfHidden()
 void TopBarPanel::refreshTheme()
 {
     applyTitleColour();
-    muteLabel.setColour (juce::Label::textColourId, ThemeColours::accentPrimary);
     categoryMenuLookAndFeel->applyThemeColours();
     presetButton->refreshTheme();
     bypassButton->refreshTheme();
     if (audioSettingsButton != nullptr)
         audioSettingsButton->refreshTheme();
+    if (optionsButton != nullptr)
+        optionsButton->refreshTheme();
+    if (muteToggle != nullptr)
+        muteToggle->repaint();
     NativeAudioSettingsDialog::refreshTheme (nativeDialog, nativeDialogLookAndFeel);
 
     if (! logoSource.isValid())
@@ -689,9 +721,15 @@ void TopBarPanel::localeChanged()
         const auto name = locale.translate ("top_bar_audio_settings_button1");
         audioSettingsButton->setName (name);
         audioSettingsButton->setTooltip (name);
-        if (muteLabel.isVisible())
-            muteLabel.setText (locale.translate ("mute_input_indicator"), juce::dontSendNotification);
     }
+    if (optionsButton != nullptr)
+    {
+        const auto optionsName = locale.translate ("standalone_options_button");
+        optionsButton->setName (optionsName);
+        optionsButton->setTooltip (optionsName);
+    }
+    if (muteToggle != nullptr)
+        muteToggle->applyTexts();
 
     presetButton->setName (localizedText (presetTexts, state));
 
@@ -714,9 +752,8 @@ void TopBarPanel::localeChanged()
 
 void TopBarPanel::applyMuteState (bool muted)
 {
-    muteLabel.setText (muted ? LocaleManager::getInstance().translate ("mute_input_indicator") : juce::String(),
-                       juce::dontSendNotification);
-    muteLabel.setVisible (muted);
+    if (muteToggle != nullptr)
+        muteToggle->setToggleState (muted, juce::dontSendNotification);
     if (audioSettingsButton != nullptr)
         audioSettingsButton->setPulseEnabled (muted);
 }
@@ -997,6 +1034,37 @@ void TopBarPanel::showPresetCategoryPopupMenu()
                         {
                             if (safe != nullptr)
                                 safe->handleCategoryMenuResult (result, itemCodes);
+                        });
+}
+
+void TopBarPanel::showStateMenu()
+{
+    auto* access = StandaloneAccess::getInstance();
+    if (access == nullptr || optionsButton == nullptr)
+        return;
+
+    auto menu = access->createStateMenu();
+    if (menu.getNumItems() == 0)
+        return;
+    menu.setLookAndFeel (categoryMenuLookAndFeel.get());
+
+    const auto button = optionsButton->getScreenBounds();
+    auto options = juce::PopupMenu::Options()
+                       .withTargetScreenArea ({ button.getRight() - 1, button.getBottom(), 1, 1 })
+                       .withParentComponent (getTopLevelComponent())
+                       .withMinimumWidth (220)
+                       .withMaximumNumColumns (1)
+                       .withPreferredPopupDirection (juce::PopupMenu::Options::PopupDirection::downwards);
+
+    stateMenuShown = true;
+    // The item may replace the editor and this bar with it: the call reaches the window only.
+    menu.showMenuAsync (options,
+                        [safe = juce::Component::SafePointer<TopBarPanel> (this)] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->stateMenuShown = false;
+                            if (auto* window = StandaloneAccess::getInstance())
+                                window->handleStateMenuResult (result);
                         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ParameterBinding.h"
 #include "core/ProductState.h"
+#include "standalone/ui/InputMuteToggle.h"
 #include "standalone/ui/NativeAudioSettingsDialog.h"
 #include "standalone/ui/StandaloneAccess.h"
 #include "ui/foundation/LocaleManager.h"
@@ -23,8 +24,9 @@ class TargetRegistry;
 /**
     The strip along the top of the main editor: logo and title, the preset pill (category, previous,
     next, compare slots, copy, undo, redo), the bypass button and, in the standalone program only, the
-    input-mute indicator and the audio-settings button. The form is read once at construction: the
-    standalone form exists while the standalone main window is bound.
+    input-mute switch (naming its state), the options button (the window's menu to save, load and
+    reset the program's state) and the audio-settings button. The form is read once at construction:
+    the standalone form exists while the standalone main window is bound.
 
     Message thread. The listener callbacks and the two setters may be called on any thread; there they
     post themselves to the message thread and do nothing once the bar is gone.
@@ -99,6 +101,11 @@ public:
     /** The audio-settings button's "on" action: the editor's drawer, else the native dialog. */
     void showNativeAudioSettingsDialog();
 
+    /** The options button's action: the window's state menu below the button. Its items reach the window
+        only, which may replace the whole editor. */
+    void showStateMenu();
+    bool isStateMenuShown() const noexcept { return stateMenuShown; }
+
     //==============================================================================
     // Preset display, category menu, stepping.
     juce::String getSelectedCategoryCode() const;
@@ -142,7 +149,10 @@ public:
     ToggleIconButtonComponent& getBypassButton() noexcept { return *bypassButton; }
     /** Null in the plug-in form. */
     ToggleIconButtonComponent* getAudioSettingsButton() noexcept { return audioSettingsButton.get(); }
-    juce::Label& getMuteLabel() noexcept { return muteLabel; }
+    /** Null in the plug-in form. */
+    InputMuteToggle* getMuteToggle() noexcept { return muteToggle.get(); }
+    /** Null in the plug-in form. */
+    ToggleIconButtonComponent* getOptionsButton() noexcept { return optionsButton.get(); }
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
     juce::DrawableImage& getLogo() noexcept { return *logo; }
     bool isLogoShown() const noexcept { return logoShown; }
@@ -190,7 +200,9 @@ private:
     bool audioPlayerPanelVisible = false;
     NativeAudioSettingsDialog::DialogPointer nativeDialog;
     NativeAudioSettingsDialog::LookAndFeelOwner nativeDialogLookAndFeel;
-    juce::Label muteLabel;
+    std::unique_ptr<InputMuteToggle> muteToggle;
+    std::unique_ptr<ToggleIconButtonComponent> optionsButton;
+    bool stateMenuShown = false;
 
     bool copyArmed = false;
     bool productStateShown = false;

@@ -3,7 +3,8 @@
 
 #include <thread>
 
-// The top bar: layout in both forms, narrowing, title, mute indicator, audio-settings button, logo, threads.
+// The top bar: layout in both forms, narrowing, title, mute switch, options and audio-settings buttons, logo,
+// threads.
 
 using topbartest::TopBarFixture;
 
@@ -11,11 +12,13 @@ namespace
 {
 float titleWidth (const juce::String& text) { return TopBarPanel::titleFont (24.0f).getStringWidthFloat (text); }
 
-int muteWidth (TopBarPanel& bar)
-{
-    auto& label = bar.getMuteLabel();
-    return (int) std::floor (label.getFont().getStringWidthFloat (label.getText()) + 0.5f) + 4;
-}
+int muteWidth (TopBarPanel& bar) { return bar.getMuteToggle()->getIdealWidth (TopBarPanel::controlSize); }
+
+/** The right-hand group of the standalone form: the mute switch, then the options and settings buttons. */
+int rightGroupWidth (TopBarPanel& bar) { return muteWidth (bar) + 5 + 30 + 5 + 30; }
+
+/** The same group with the switch showing its icon only. */
+constexpr int compactGroupWidth = 30 + 5 + 30 + 5 + 30;
 
 juce::Rectangle<float> logoBounds (TopBarPanel& bar)
 {
@@ -36,7 +39,15 @@ TEST (TopBarLayout, StandaloneFormAt1400)
     EXPECT_EQ (bar.getBypassButton().getBounds(), juce::Rectangle<int> (965, 5, 30, 30));
     EXPECT_EQ (bar.getAudioSettingsButton()->getBounds(), juce::Rectangle<int> (1360, 5, 30, 30));
     EXPECT_TRUE (bar.getAudioSettingsButton()->isVisible());
-    EXPECT_FALSE (bar.getMuteLabel().isVisible());
+    ASSERT_NE (bar.getOptionsButton(), nullptr);
+    EXPECT_EQ (bar.getOptionsButton()->getBounds(), juce::Rectangle<int> (1325, 5, 30, 30));
+    EXPECT_TRUE (bar.getOptionsButton()->isVisible());
+    EXPECT_EQ (bar.getOptionsButton()->getName(), "Options");
+    ASSERT_NE (bar.getMuteToggle(), nullptr);
+    const auto muteW = muteWidth (bar);
+    EXPECT_EQ (bar.getMuteToggle()->getBounds(), juce::Rectangle<int> (1320 - muteW, 5, muteW, 30));
+    EXPECT_TRUE (bar.getMuteToggle()->isVisible()) << "the switch shows the live state too";
+    EXPECT_EQ (bar.getMuteToggle()->getStateText(), "INPUT ON");
 
     // The 1189 x 249 logo: 24 high at y 8, 114 wide (1189 / 249 x 24 = 114.6, cut), at x 10; the picture keeps
     // its proportions inside, left and vertically centred.
@@ -64,15 +75,15 @@ TEST (TopBarLayout, PluginFormLeavesTheRightEndEmptyWhateverTheMuteState)
     auto& bar = *f.bar;
     EXPECT_FALSE (bar.isStandaloneForm());
     EXPECT_EQ (bar.getAudioSettingsButton(), nullptr);
-    EXPECT_FALSE (bar.getMuteLabel().isVisible());
+    EXPECT_EQ (bar.getOptionsButton(), nullptr);
+    EXPECT_EQ (bar.getMuteToggle(), nullptr);
 
     // No right-hand group: no gap either; the pill is still centred at (W - 20) / 2 - 250.
     EXPECT_EQ (bar.getPresetButton().getBounds(), juce::Rectangle<int> (440, 5, 520, 30));
     EXPECT_EQ (bar.getBypassButton().getBounds(), juce::Rectangle<int> (965, 5, 30, 30));
 
     bar.muteInputStateChanged (true);
-    EXPECT_FALSE (bar.getMuteLabel().isVisible());
-    EXPECT_TRUE (bar.getMuteLabel().getText().isEmpty());
+    EXPECT_EQ (bar.getMuteToggle(), nullptr);
     EXPECT_EQ (bar.getPresetButton().getBounds(), juce::Rectangle<int> (440, 5, 520, 30));
     EXPECT_EQ (bar.getBypassButton().getBounds(), juce::Rectangle<int> (965, 5, 30, 30));
 
@@ -82,34 +93,98 @@ TEST (TopBarLayout, PluginFormLeavesTheRightEndEmptyWhateverTheMuteState)
     EXPECT_EQ (bar.getBypassButton().getRight(), 690);
 }
 
-TEST (TopBarLayout, MuteShowsTheLabelLeftOfThePulsingSettingsButtonAndUnmuteRemovesBoth)
+TEST (TopBarLayout, MuteTurnsTheSwitchToItsMutedStateAndPulsesTheSettingsButtonWithoutMovingAnything)
 {
     TopBarFixture f (true);
     auto& bar = *f.bar;
     auto& settings = *bar.getAudioSettingsButton();
+    auto& toggle = *bar.getMuteToggle();
     EXPECT_FALSE (settings.isPulseEnabled());
+    EXPECT_FALSE (toggle.getToggleState());
 
     f.access->setInputMuted (true);
-    auto& label = bar.getMuteLabel();
-    EXPECT_EQ (label.getText(), "Mute");
-    EXPECT_TRUE (label.isVisible());
+    EXPECT_TRUE (toggle.getToggleState());
+    EXPECT_EQ (toggle.getStateText(), "INPUT MUTED");
+    EXPECT_TRUE (toggle.isVisible());
     EXPECT_TRUE (settings.isPulseEnabled());
     const auto muteW = muteWidth (bar);
     EXPECT_EQ (settings.getBounds(), juce::Rectangle<int> (1360, 5, 30, 30));
-    EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (1355 - muteW, 5, muteW, 30));
-    EXPECT_EQ (label.getJustificationType(), juce::Justification::centredRight);
-    EXPECT_EQ (label.findColour (juce::Label::textColourId), ThemeColours::accentPrimary);
+    EXPECT_EQ (toggle.getBounds(), juce::Rectangle<int> (1320 - muteW, 5, muteW, 30));
 
-    // On a narrower bar the right-hand group pushes the pill left, further while muted.
+    // On a narrower bar the switch shows its icon only and the group pushes the pill left, the same in both
+    // states.
     bar.setSize (800, 40);
-    const auto rightEdge = 790 - (muteW + 35);
+    EXPECT_EQ (toggle.getWidth(), 30);
+    EXPECT_FALSE (toggle.isCaptionShown());
+    const auto rightEdge = 790 - compactGroupWidth;
     EXPECT_EQ (bar.getPresetButton().getX(), rightEdge - 555 - 5);
 
     f.access->setInputMuted (false);
-    EXPECT_FALSE (label.isVisible());
-    EXPECT_TRUE (label.getText().isEmpty());
+    EXPECT_FALSE (toggle.getToggleState());
+    EXPECT_EQ (toggle.getStateText(), "INPUT ON");
+    EXPECT_TRUE (toggle.isVisible());
     EXPECT_FALSE (settings.isPulseEnabled());
-    EXPECT_EQ (bar.getPresetButton().getX(), 800 - 40 - 560);
+    EXPECT_EQ (toggle.getWidth(), 30);
+    EXPECT_EQ (bar.getPresetButton().getX(), rightEdge - 555 - 5);
+}
+
+TEST (TopBarMuteSwitch, AClickSetsTheWindowsSwitchAndTheStateFollowsTheWindow)
+{
+    TopBarFixture f (true);
+    auto& toggle = *f.bar->getMuteToggle();
+    f.access->setInputMuted (true);
+
+    toggle.triggerClick();
+    testsupport::pumpUntil ([&] { return ! f.access->muted; }, 1000);
+    EXPECT_FALSE (f.access->muted) << "a click unmutes";
+    EXPECT_FALSE (toggle.getToggleState());
+    EXPECT_EQ (toggle.getStateText(), "INPUT ON");
+
+    toggle.triggerClick();
+    testsupport::pumpUntil ([&] { return f.access->muted; }, 1000);
+    EXPECT_TRUE (f.access->muted) << "and mutes again";
+    EXPECT_TRUE (toggle.getToggleState());
+
+    // Another control (the audio settings) sets the window: the switch follows without a click.
+    f.access->setInputMuted (false);
+    EXPECT_FALSE (toggle.getToggleState());
+}
+
+TEST (TopBarMuteSwitch, BothStatesReadInEveryLanguageAndFitTheSwitch)
+{
+    TopBarFixture f (true);
+    auto& bar = *f.bar;
+    auto& toggle = *bar.getMuteToggle();
+    auto& locale = LocaleManager::getInstance();
+
+    for (const auto* language : { "en", "ru", "jp", "pt", "de", "es", "fr" })
+    {
+        SCOPED_TRACE (language);
+        locale.loadEmbeddedLanguage (language);
+        bar.localeChanged();
+
+        juce::StringArray shown;
+        for (const auto muted : { true, false })
+        {
+            f.access->setInputMuted (muted);
+            const auto text = toggle.getStateText();
+            EXPECT_TRUE (text.isNotEmpty());
+            EXPECT_FALSE (text.startsWithChar ('[')) << "no text for the key: " << text;
+            // The caption fits at a readable size (the font shrinks to 9 px at the least); insets and icon take
+            // 1.6 times the switch's height.
+            EXPECT_LE (makeFont (9.0f, true).getStringWidthFloat (text), (float) toggle.getWidth() - 48.0f) << text;
+            shown.add (text);
+        }
+        EXPECT_NE (shown[0], shown[1]);
+        EXPECT_EQ (toggle.getTooltip(), locale.translate ("mute_input_hint"));
+        EXPECT_FALSE (toggle.getTooltip().startsWithChar ('['));
+        EXPECT_EQ (bar.getOptionsButton()->getName(), locale.translate ("standalone_options_button"));
+        if (juce::String (language) != "en")
+        {
+            EXPECT_NE (shown[0], "INPUT MUTED");
+        }
+    }
+    locale.loadEmbeddedLanguage ("en");
 }
 
 TEST (TopBarLayout, NarrowingWithoutALogoHidesMuteThenSettingsThenBypass)
@@ -119,31 +194,42 @@ TEST (TopBarLayout, NarrowingWithoutALogoHidesMuteThenSettingsThenBypass)
     bar.setLogoSource ({}); // an undecodable picture
     f.access->setInputMuted (true);
     ASSERT_FALSE (bar.isLogoShown());
-    const auto rightW = muteWidth (bar) + 35;
+    const auto fullW = rightGroupWidth (bar);
 
-    // The pill sits at x 10 and needs 570 px to the right edge; each control goes when over 5 px are missing.
+    // The pill sits at x 10 and needs 570 px to the right edge. Where the switch's caption does not fit, the
+    // switch shows its icon only; then each control goes when over 5 px are missing.
     struct Case
     {
         int width;
-        bool mute, settings, bypass;
+        int switchWidth; // 0: hidden
+        bool settings, bypass;
+        int pillX;
     };
     const Case cases[] = {
-        { 575 + rightW, true, true, true },  // 5 px missing: all stay
-        { 574 + rightW, false, true, true }, // 6 missing: the mute label goes
-        { 605, false, true, true },          // the settings button needs 605
-        { 604, false, false, true },         //
-        { 575, false, false, true },         // the bypass button needs 575
-        { 574, false, false, false },        //
-        { 300, false, false, false },        // the pill keeps its width
+        { 580 + fullW, muteWidth (bar), true, true, 10 },              // room for the caption
+        { 579 + fullW, 30, true, true, 579 + fullW - 10 - 100 - 560 }, // the icon only
+        { 575 + compactGroupWidth, 30, true, true, 10 },               // 5 px missing: all stay
+        { 574 + compactGroupWidth, 0, true, true, 10 },                // 6 missing: the mute switch goes
+        { 640, 0, true, true, 10 },                                    // the settings and options buttons need 640
+        { 639, 0, false, true, 10 },                                   //
+        { 575, 0, false, true, 10 },                                   // the bypass button needs 575
+        { 574, 0, false, false, 10 },                                  //
+        { 300, 0, false, false, 10 },                                  // the pill keeps its width
     };
     for (const auto& c : cases)
     {
         bar.setSize (c.width, 40);
         const auto where = "W = " + std::to_string (c.width);
-        EXPECT_EQ (bar.getMuteLabel().isVisible(), c.mute) << where;
+        EXPECT_EQ (bar.getMuteToggle()->isVisible(), c.switchWidth > 0) << where;
+        if (c.switchWidth > 0)
+        {
+            EXPECT_EQ (bar.getMuteToggle()->getWidth(), c.switchWidth) << where;
+            EXPECT_EQ (bar.getMuteToggle()->isCaptionShown(), c.switchWidth > 30) << where;
+        }
         EXPECT_EQ (bar.getAudioSettingsButton()->isVisible(), c.settings) << where;
+        EXPECT_EQ (bar.getOptionsButton()->isVisible(), c.settings) << where;
         EXPECT_EQ (bar.getBypassButton().isVisible(), c.bypass) << where;
-        EXPECT_EQ (bar.getPresetButton().getBounds(), juce::Rectangle<int> (10, 5, 520, 30)) << where;
+        EXPECT_EQ (bar.getPresetButton().getBounds(), juce::Rectangle<int> (c.pillX, 5, 520, 30)) << where;
     }
 }
 
@@ -151,19 +237,34 @@ TEST (TopBarLayout, WithTheLogoAllRightHandControlsGoTogetherLeftOfX129)
 {
     TopBarFixture f (true);
     auto& bar = *f.bar;
-    // Unmuted: the group is the settings button; the pill would start at W - 40 - 560.
-    bar.setSize (729, 40);
+    // The group is the mute switch and both buttons; the pill would start at W - 10 - group - 560.
+    const auto fullFits = 129 + 560 + 10 + rightGroupWidth (bar);
+    bar.setSize (fullFits, 40);
     EXPECT_EQ (bar.getPresetButton().getX(), 129);
-    EXPECT_TRUE (bar.getBypassButton().isVisible());
-    EXPECT_TRUE (bar.getAudioSettingsButton()->isVisible());
+    EXPECT_TRUE (bar.getMuteToggle()->isCaptionShown());
 
-    bar.setSize (728, 40);
+    // Narrower, the switch shows its icon only, until even that group does not fit.
+    const auto compactFits = 129 + 560 + 10 + compactGroupWidth;
+    for (const auto width : { fullFits - 1, compactFits })
+    {
+        bar.setSize (width, 40);
+        EXPECT_FALSE (bar.getMuteToggle()->isCaptionShown()) << width;
+        EXPECT_EQ (bar.getPresetButton().getX(), width - 10 - compactGroupWidth - 560) << width;
+        EXPECT_TRUE (bar.getBypassButton().isVisible());
+        EXPECT_TRUE (bar.getAudioSettingsButton()->isVisible());
+        EXPECT_TRUE (bar.getOptionsButton()->isVisible());
+        EXPECT_TRUE (bar.getMuteToggle()->isVisible());
+    }
+
+    bar.setSize (compactFits - 1, 40);
     EXPECT_EQ (bar.getPresetButton().getX(), 129);
     EXPECT_FALSE (bar.getBypassButton().isVisible());
     EXPECT_FALSE (bar.getAudioSettingsButton()->isVisible());
+    EXPECT_FALSE (bar.getOptionsButton()->isVisible());
+    EXPECT_FALSE (bar.getMuteToggle()->isVisible());
 
     f.access->setInputMuted (true);
-    EXPECT_FALSE (bar.getMuteLabel().isVisible());
+    EXPECT_FALSE (bar.getMuteToggle()->isVisible());
     EXPECT_EQ (bar.getPresetButton().getX(), 129);
     EXPECT_TRUE (bar.isLogoShown());
 }
@@ -385,9 +486,9 @@ TEST (TopBarThreads, MuteFromAWorkerThreadActsOnlyAfterThePostedCall)
     auto& bar = *f.bar;
     std::thread worker ([&] { bar.muteInputStateChanged (true); });
     worker.join();
-    EXPECT_FALSE (bar.getMuteLabel().isVisible());
-    testsupport::pumpUntil ([&] { return bar.getMuteLabel().isVisible(); }, 1000);
-    EXPECT_TRUE (bar.getMuteLabel().isVisible());
+    EXPECT_FALSE (bar.getMuteToggle()->getToggleState());
+    testsupport::pumpUntil ([&] { return bar.getMuteToggle()->getToggleState(); }, 1000);
+    EXPECT_TRUE (bar.getMuteToggle()->getToggleState());
     EXPECT_TRUE (bar.getAudioSettingsButton()->isPulseEnabled());
 }
 

@@ -1,8 +1,10 @@
+#include "ScreenshotSupport.h"
 #include "TopBarTestSupport.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/ThemeColours.h"
 
-// Pictures of the top bar in both forms and of its category menu, under build/screenshots/editor/.
+// Pictures of the top bar in both forms and of its category menu, under build/screenshots/editor/, and of its
+// mute switch in both states, under build/screenshots/finish/.
 
 using topbartest::TopBarFixture;
 
@@ -122,4 +124,59 @@ TEST (TopBarScreenshots, TheCategoryMenuOpensBelowThePillAndTheSwitchClosesIt)
 
     host.removeFromDesktop();
     host.removeChildComponent (&bar);
+}
+
+namespace topbarmutepictures
+{
+/** How many pixels of the area are within the tolerance of the colour. */
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += widgettest::near (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+} // namespace topbarmutepictures
+
+// The right end of the standalone bar in both states of the input: the switch names the state, on the warning
+// fill while muted; the options button sits between it and the settings button.
+TEST (TopBarScreenshots, TheMuteSwitchShowsEachStatePlainly)
+{
+    for (const bool muted : { true, false })
+    {
+        SCOPED_TRACE (muted ? "muted" : "live");
+        TopBarFixture f (true, 960);
+        auto& bar = *f.bar;
+        f.access->setInputMuted (muted);
+
+        const auto image = widgettest::paintOver (bar, backdrop);
+        const auto name = juce::String ("top-bar-960-input-") + (muted ? "muted" : "live");
+        testsupport::saveScreenshot (widgettest::enlarged (image, 2), "finish", name);
+
+        auto& toggle = *bar.getMuteToggle();
+        ASSERT_TRUE (toggle.isVisible());
+        ASSERT_GE (toggle.getWidth(), 80);
+        const auto area = toggle.getBounds();
+        const auto warning = topbarmutepictures::countNear (image, area, InputMuteToggle::getMutedFill(), 6);
+        if (muted)
+        {
+            EXPECT_GT (warning, area.getWidth() * area.getHeight() / 2)
+                << "the switch is filled with the warning colour";
+            EXPECT_GT (topbarmutepictures::countNear (image, area, InputMuteToggle::getMutedInk(), 40), 20)
+                << "its caption and icon";
+        }
+        else
+        {
+            EXPECT_EQ (warning, 0);
+            EXPECT_GT (topbarmutepictures::countNear (image, area, ThemeColours::primaryText, 40), 20)
+                << "its caption and icon";
+        }
+
+        // Nothing else of the bar wears the warning colour, and the options button shows its dots.
+        const auto rest = juce::Rectangle<int> (0, 0, area.getX(), bar.getHeight());
+        EXPECT_EQ (topbarmutepictures::countNear (image, rest, InputMuteToggle::getMutedFill(), 6), 0);
+        EXPECT_TRUE (
+            anyPixelNear (image, bar.getOptionsButton()->getBounds().reduced (8), ThemeColours::primaryText, 40));
+    }
 }

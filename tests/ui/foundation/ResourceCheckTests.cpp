@@ -215,8 +215,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2835 }, { "ru", 2834 }, { "jp", 2836 }, { "pt", 2834 },
-                                                 { "de", 2832 }, { "es", 2834 }, { "fr", 2834 } };
+    const std::map<std::string, size_t> counts { { "en", 2848 }, { "ru", 2847 }, { "jp", 2849 }, { "pt", 2847 },
+                                                 { "de", 2845 }, { "es", 2847 }, { "fr", 2847 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
