@@ -180,3 +180,24 @@ TEST (TopBarScreenshots, TheMuteSwitchShowsEachStatePlainly)
             anyPixelNear (image, bar.getOptionsButton()->getBounds().reduced (8), ThemeColours::primaryText, 40));
     }
 }
+
+// On a narrow bar the switch keeps its state as an amber round button with the crossed speaker.
+TEST (TopBarScreenshots, OnANarrowBarTheMutedSwitchStaysAmber)
+{
+    TopBarFixture f (true, 800);
+    auto& bar = *f.bar;
+    f.access->setInputMuted (true);
+
+    const auto image = widgettest::paintOver (bar, backdrop);
+    testsupport::saveScreenshot (widgettest::enlarged (image, 2), "finish", "top-bar-800-input-muted");
+
+    auto& toggle = *bar.getMuteToggle();
+    ASSERT_TRUE (toggle.isVisible());
+    EXPECT_FALSE (toggle.isCaptionShown());
+    const auto area = toggle.getBounds();
+    EXPECT_GT (topbarmutepictures::countNear (image, area, InputMuteToggle::getMutedFill(), 6),
+               area.getWidth() * area.getHeight() / 3)
+        << "a filled round button";
+    EXPECT_GT (topbarmutepictures::countNear (image, area.reduced (8), InputMuteToggle::getMutedInk(), 40), 10)
+        << "the crossed speaker";
+}
