@@ -215,8 +215,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2848 }, { "ru", 2847 }, { "jp", 2849 }, { "pt", 2847 },
-                                                 { "de", 2845 }, { "es", 2847 }, { "fr", 2847 } };
+    const std::map<std::string, size_t> counts { { "en", 2847 }, { "ru", 2846 }, { "jp", 2848 }, { "pt", 2846 },
+                                                 { "de", 2844 }, { "es", 2846 }, { "fr", 2846 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))
