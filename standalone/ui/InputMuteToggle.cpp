@@ -93,6 +93,33 @@ int InputMuteToggle::getIdealWidth (int height) const
     return juce::jmin (maximumWidth, (int) std::ceil (wanted));
 }
 
+InputMuteToggle::CaptionLayout InputMuteToggle::getCaptionLayout() const
+{
+    const auto area = getLocalBounds().toFloat().reduced (0.5f);
+    const auto h = area.getHeight();
+    if (! isCaptionShown())
+    {
+        const auto size = 0.6f * h;
+        return { {},
+                 makeFont (smallestCaptionHeight, true),
+                 {},
+                 juce::Rectangle<float> (size, size).withCentre (area.getCentre()) };
+    }
+
+    // Icon and caption as one group, centred when the pill is wider than they need.
+    const auto iconSize = 0.55f * h, gap = 0.25f * h, leftInset = 0.35f * h, rightInset = 0.45f * h;
+    const auto caption = getStateText();
+    const auto room = juce::jmax (0.0f, area.getWidth() - leftInset - iconSize - gap - rightInset);
+    const auto font = captionFont (caption, room);
+    const auto textWidth = juce::jmin (room, font.getStringWidthFloat (caption));
+    const auto groupWidth = iconSize + gap + textWidth;
+    const auto left = juce::jmax (area.getX() + leftInset, area.getCentreX() - groupWidth / 2.0f);
+    return { caption,
+             font,
+             { left + iconSize + gap, area.getY(), room + 1.0f, h },
+             { left, area.getCentreY() - iconSize / 2.0f, iconSize, iconSize } };
+}
+
 void InputMuteToggle::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto area = getLocalBounds().toFloat().reduced (0.5f);
@@ -126,26 +153,12 @@ void InputMuteToggle::paintButton (juce::Graphics& g, bool highlighted, bool dow
     if (! isEnabled())
         ink = ink.withMultipliedAlpha (0.5f);
 
-    if (! isCaptionShown())
-    {
-        const auto size = 0.6f * h;
-        drawSpeaker (g, juce::Rectangle<float> (size, size).withCentre (area.getCentre()), muted, ink);
+    const auto layout = getCaptionLayout();
+    drawSpeaker (g, layout.iconArea, muted, ink);
+    if (layout.text.isEmpty())
         return;
-    }
-
-    // Icon and caption as one group, centred when the pill is wider than they need.
-    const auto iconSize = 0.55f * h, gap = 0.25f * h, leftInset = 0.35f * h, rightInset = 0.45f * h;
-    const auto caption = getStateText();
-    const auto room = juce::jmax (0.0f, area.getWidth() - leftInset - iconSize - gap - rightInset);
-    const auto font = captionFont (caption, room);
-    const auto textWidth = juce::jmin (room, font.getStringWidthFloat (caption));
-    const auto groupWidth = iconSize + gap + textWidth;
-    const auto left = juce::jmax (area.getX() + leftInset, area.getCentreX() - groupWidth / 2.0f);
-
-    drawSpeaker (g, { left, area.getCentreY() - iconSize / 2.0f, iconSize, iconSize }, muted, ink);
 
     g.setColour (ink);
-    g.setFont (font);
-    g.drawText (caption, juce::Rectangle<float> (left + iconSize + gap, area.getY(), room + 1.0f, h),
-                juce::Justification::centredLeft, true);
+    g.setFont (layout.font);
+    g.drawText (layout.text, layout.textArea, juce::Justification::centredLeft, true);
 }

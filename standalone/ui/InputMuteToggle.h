@@ -21,6 +21,16 @@ public:
     /** The caption of the current state. */
     juce::String getStateText() const;
 
+    /** Where paintButton draws the caption of the current state, and in what font; no text while the
+        switch shows the icon only. */
+    struct CaptionLayout
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Rectangle<float> textArea, iconArea;
+    };
+    CaptionLayout getCaptionLayout() const;
+
     /** The width that shows the caption of either state at the given height, at most maximumWidth. */
     int getIdealWidth (int height) const;
 

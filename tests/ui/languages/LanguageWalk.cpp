@@ -13,6 +13,7 @@
 #include "presets/ui/PresetSettingsComponent.h"
 #include "services/ui/UpdateDialog.h"
 #include "standalone/ui/CompactAudioSettingsPanel.h"
+#include "standalone/ui/InputMuteToggle.h"
 #include "standalone/ui/NativeAudioSettingsDialog.h"
 #include "standalone/ui/StandaloneAccess.h"
 #include "ui/DesktopTestSupport.h"
@@ -508,6 +509,15 @@ std::optional<TextBox> textBoxOf (juce::Component& widget)
                       2 };
         box.minimumHorizontalScale = juce::Font::getDefaultMinimumHorizontalScaleFactor(); // drawFittedText
         return box;
+    }
+
+    if (auto* mute = dynamic_cast<InputMuteToggle*> (&widget))
+    {
+        // Draws the caption of its state, never its name (which is for screen readers).
+        const auto layout = mute->getCaptionLayout();
+        if (layout.text.isEmpty())
+            return std::nullopt;
+        return TextBox { layout.text, layout.font, layout.textArea };
     }
 
     if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&widget))
