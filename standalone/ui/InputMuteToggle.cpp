@@ -116,7 +116,7 @@ InputMuteToggle::CaptionLayout InputMuteToggle::getCaptionLayout() const
     const auto left = juce::jmax (area.getX() + leftInset, area.getCentreX() - groupWidth / 2.0f);
     return { caption,
              font,
-             { left + iconSize + gap, area.getY(), room + 1.0f, h },
+             { left + iconSize + gap, area.getY(), textWidth + 1.0f, h },
              { left, area.getCentreY() - iconSize / 2.0f, iconSize, iconSize } };
 }
 

@@ -1,7 +1,9 @@
 #include "ScreenshotSupport.h"
 #include "TopBarTestSupport.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/ThemeTestSupport.h"
 
 // Pictures of the top bar in both forms and of its category menu, under build/screenshots/editor/, and of its
 // mute switch in both states, under build/screenshots/finish/.
@@ -200,4 +202,45 @@ TEST (TopBarScreenshots, OnANarrowBarTheMutedSwitchStaysAmber)
         << "a filled round button";
     EXPECT_GT (topbarmutepictures::countNear (image, area.reduced (8), InputMuteToggle::getMutedInk(), 40), 10)
         << "the crossed speaker";
+}
+
+// In every language and in both themes the switch shows its state's whole caption on a 960-pixel bar: the
+// amber fill while muted is the same in the light theme, and the caption is never cut.
+TEST (TopBarScreenshots, TheMutedSwitchReadsWholeInEveryLanguageAndTheme)
+{
+    themetest::DefaultThemeAfterTest restoreTheme;
+    const juce::StringArray codes { "en", "ru", "jp", "pt", "de", "es", "fr" };
+    for (const auto light : { false, true })
+    {
+        themetest::setDarkOrLightTheme (light);
+        for (int index = 0; index < codes.size(); ++index)
+        {
+            SCOPED_TRACE ((codes[index] + (light ? " light" : " dark")).toStdString());
+            TopBarFixture f (true, 960);
+            LocaleManager::getInstance().loadEmbeddedLanguage (codes[index]);
+            testsupport::pumpMessages (5);
+            auto& toggle = *f.bar->getMuteToggle();
+            if (index > 0)
+                EXPECT_NE (toggle.getStateText(), "INPUT MUTED") << "the bar follows the language";
+            for (const bool muted : { true, false })
+            {
+                f.access->setInputMuted (muted);
+                const auto layout = toggle.getCaptionLayout();
+                ASSERT_TRUE (toggle.isCaptionShown());
+                EXPECT_EQ (layout.text, LocaleManager::getInstance().translate (muted ? "mute_input_state_muted"
+                                                                                      : "mute_input_state_live"));
+                EXPECT_LE (layout.font.getStringWidthFloat (layout.text), layout.textArea.getWidth());
+                EXPECT_LE (layout.textArea.getRight(), (float) toggle.getWidth());
+            }
+            f.access->setInputMuted (true);
+            const auto image = widgettest::paintOver (*f.bar, light ? ThemeColours::windowBackground : backdrop);
+            const auto area = toggle.getBounds();
+            EXPECT_GT (topbarmutepictures::countNear (image, area, InputMuteToggle::getMutedFill(), 6),
+                       area.getWidth() * area.getHeight() / 2);
+            testsupport::saveScreenshot (widgettest::enlarged (image.getClippedImage (area.expanded (120, 0)), 2),
+                                         "finish",
+                                         "top-bar-input-muted-" + codes[index] + (light ? "-light" : "-dark"));
+        }
+    }
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
 }
