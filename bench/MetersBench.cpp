@@ -1,7 +1,9 @@
 // One meter frame each: a paint of the meter row (766 x 80), of the column container (315 x 295) and of the
-// loudness panel (564 x 300) with values that move every frame, and a meter update that drains 3072
-// waiting ring entries (16 ms at 192 kHz). Heap allocations per paint or update are reported beside them.
+// loudness panel (564 x 300, at 1x and 2x display scale, against its budget) with values that move every frame,
+// and a meter update that drains 3072 waiting ring entries (16 ms at 192 kHz). Heap allocations per paint or
+// update are reported beside them.
 #include "AllocationCounter.h"
+#include "BenchmarkReporting.h"
 #include "PreparedProcessor.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/views/LoudnessMeterContainer.h"
@@ -74,7 +76,8 @@ void loudnessPanel (benchmark::State& state)
     parent.setSize (564, 300);
     parent.addAndMakeVisible (panel);
     panel.setSize (564, 300);
-    juce::Image image (juce::Image::ARGB, 564, 300, true);
+    const auto scale = (int) state.range (0);
+    juce::Image image (juce::Image::ARGB, 564 * scale, 300 * scale, true);
 
     timeFrames (state,
                 [&] (int frame)
@@ -85,8 +88,10 @@ void loudnessPanel (benchmark::State& state)
                     processor->loudnessReadings.store (values);
                     panel.timerCallback();
                     juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale ((float) scale));
                     panel.paintEntireComponent (g, true);
                 });
+    testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
     parent.removeAllChildren();
 }
 
@@ -121,7 +126,7 @@ void ringUpdate (benchmark::State& state)
 
 BENCHMARK (meterRow)->Unit (benchmark::kMicrosecond);
 BENCHMARK (columnContainer)->Unit (benchmark::kMicrosecond);
-BENCHMARK (loudnessPanel)->Unit (benchmark::kMicrosecond);
+BENCHMARK (loudnessPanel)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ringUpdate)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,8 +1,10 @@
 // Frame costs of the stereo-field views in steady state (images rendered once before timing): the vectorscope
 // paint with a full ring, the polar sample tick plus paint (flat, and in party mode with every point inside
 // 0.8 R and the newest 90 fresh), the polar level paint, the perspective point rebuild (with its allocations)
-// and 2048 pushes into both meters.
+// and 2048 pushes into both meters. The paints run at 1x and 2x display scale (the last argument) and report
+// their share of the frame budget.
 #include "AllocationCounter.h"
+#include "BenchmarkReporting.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/SharedMetering.h"
@@ -11,8 +13,29 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace
+namespace stereoviewsbench
 {
+/** A target of the view's size times the scale, and a context drawing into it at that scale. */
+struct ScaledTarget
+{
+    ScaledTarget (int width, int height, int scale)
+        : image (juce::Image::ARGB, width * scale, height * scale, true),
+          transform (juce::AffineTransform::scale ((float) scale))
+    {
+    }
+
+    template <typename Paint>
+    void paint (Paint&& paintInto)
+    {
+        juce::Graphics g (image);
+        g.addTransform (transform);
+        paintInto (g);
+    }
+
+    juce::Image image;
+    juce::AffineTransform transform;
+};
+
 void vectorscopePaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -23,16 +46,12 @@ void vectorscopePaint (benchmark::State& state)
     juce::Random random (1);
     for (int i = 0; i < 4096; ++i)
         scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
-    juce::Image image (juce::Image::ARGB, size, size, true);
-    {
-        juce::Graphics g (image);
-        scope.paint (g);
-    }
+    ScaledTarget target (size, size, (int) state.range (1));
+    const auto paint = [&] (juce::Graphics& g) { scope.paint (g); };
+    target.paint (paint);
     for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        scope.paint (g);
-    }
+        target.paint (paint);
+    testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
     scope.setActive (false);
 }
 
@@ -52,18 +71,16 @@ void polarSampleFrame (benchmark::State& state)
     // Inside 0.8 R: levels up to 0.8 (|x|, |y| ≤ 0.56).
     for (int i = 0; i < 4096; ++i)
         view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.56f, (random.nextFloat() * 2.0f - 1.0f) * 0.56f, -1.0f);
-    juce::Image image (juce::Image::ARGB, 600, 400, true);
+    ScaledTarget target (600, 400, (int) state.range (1));
+    const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
     view.timerCallback();
-    {
-        juce::Graphics g (image);
-        view.paint (g);
-    }
+    target.paint (paint);
     for (auto _ : state)
     {
         view.timerCallback();
-        juce::Graphics g (image);
-        view.paint (g);
+        target.paint (paint);
     }
+    testsupport::reportShareOfBudget (state, party ? 0.008 : 0.002, "share_of_budget");
     if (party)
         state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
     view.stopTimer();
@@ -77,16 +94,12 @@ void polarLevelPaint (benchmark::State& state)
     juce::Random random (3);
     for (int i = 0; i < 1024; ++i)
         view.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
-    juce::Image image (juce::Image::ARGB, 600, 300, true);
-    {
-        juce::Graphics g (image);
-        view.paint (g);
-    }
+    ScaledTarget target (600, 300, (int) state.range (0));
+    const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
+    target.paint (paint);
     for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        view.paint (g);
-    }
+        target.paint (paint);
+    testsupport::reportShareOfBudget (state, 0.001, "share_of_budget");
 }
 
 void rebuild3DPoints (benchmark::State& state)
@@ -130,11 +143,19 @@ void meterPushes (benchmark::State& state)
         benchmark::DoNotOptimize (polarity.getSumLR());
     }
 }
-} // namespace
+} // namespace stereoviewsbench
 
-BENCHMARK (vectorscopePaint)->Arg (200)->Arg (600)->Arg (1200)->Unit (benchmark::kMillisecond);
-BENCHMARK (polarSampleFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (polarLevelPaint)->Unit (benchmark::kMillisecond);
+using namespace stereoviewsbench;
+
+BENCHMARK (vectorscopePaint)
+    ->ArgNames ({ "size", "scale" })
+    ->ArgsProduct ({ { 200, 600, 1200 }, { 1, 2 } })
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleFrame)
+    ->ArgNames ({ "party", "scale" })
+    ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (rebuild3DPoints)->Unit (benchmark::kMillisecond);
 BENCHMARK (meterPushes)->Unit (benchmark::kMicrosecond);
 

@@ -1,5 +1,7 @@
 #include "MeterTestSupport.h"
 
+#include "ReferencePicture.h"
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/views/LoudnessMeterContainer.h"
 #include "ui/widgets/WidgetParameterHost.h"
 
@@ -279,4 +281,27 @@ TEST (LoudnessPanelTexts, TooltipsFollowTheLanguage)
     locale.loadEmbeddedLanguage ("en");
     f.panel.localeChanged();
     EXPECT_EQ (loudnesstexts::tooltipsOf (f.panel), english);
+}
+
+TEST (LoudnessPanelPicture, MatchesTheReferenceAtOneAndTwoTimesScale)
+{
+    const ScopedInterfaceFonts fonts;
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    for (const auto scale : { 1, 2 })
+    {
+        SCOPED_TRACE (scale);
+        LoudnessFixture f;
+        f.publish ({ -14.2f, -15.1f, -16.0f, 5.3f, -12.0f, -18.0f, -10.0f, -11.4f, -12.2f, 4.1f, -6.0f, -9.0f });
+        for (int i = 0; i < 12; ++i)
+            f.tick (120);
+        juce::Image image (juce::Image::ARGB, 564 * scale, 300 * scale, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff101018));
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            f.panel.paintEntireComponent (g, true);
+        }
+        EXPECT_EQ (testsupport::compareWithReferencePicture (image, "loudness-panel-" + juce::String (scale) + "x"),
+                   juce::String());
+    }
 }

@@ -1,0 +1,138 @@
+// The stereo-field views paint the same picture as their checked-in references: fixed input, size and theme,
+// at 1x and 2x display scale.
+#include "ReferencePicture.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/ThemePersistence.h"
+#include "ui/views/PolarLevelComponent.h"
+#include "ui/views/PolarSampleComponent.h"
+#include "ui/views/StereoFieldImages.h"
+#include "ui/views/VectorscopeComponent.h"
+#include "ui/widgets/WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace stereopictures
+{
+/** The first built-in theme with a light background. */
+int firstLightTheme()
+{
+    for (int i = 0; i < Theme::numBuiltInThemes; ++i)
+    {
+        Theme::ThemeManager::getInstance().setSeeds (Theme::getBuiltInThemeSeeds (i));
+        if (StereoFieldImages::relativeLuminance (ThemeColours::background) > 0.5f)
+            return i;
+    }
+    return 0;
+}
+
+/** The component's paint over the theme background, into an image of its size times the scale. */
+juce::Image paintAtScale (juce::Component& view, int scale)
+{
+    juce::Image image (juce::Image::ARGB, view.getWidth() * scale, view.getHeight() * scale, true);
+    juce::Graphics g (image);
+    g.fillAll (ThemeColours::background.withAlpha (1.0f));
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    view.paint (g);
+    return image;
+}
+
+/** Pairs from a fixed seed, a few of them beyond full scale (clamped onto the plot's edge). */
+template <typename Push>
+void pushPairs (juce::int64 seed, int count, float spread, Push&& push)
+{
+    juce::Random random (seed);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto loud = i % 97 == 0 ? 1.6f : 1.0f;
+        push ((random.nextFloat() * 2.0f - 1.0f) * spread * loud, (random.nextFloat() * 2.0f - 1.0f) * spread * loud);
+    }
+}
+
+juce::Image vectorscope (int scale)
+{
+    VectorscopeComponent scope;
+    scope.setSize (300, 300);
+    scope.setActive (true);
+    pushPairs (11, 4096, 1.0f, [&] (float l, float r) { scope.pushSample (l, r); });
+    auto image = paintAtScale (scope, scale);
+    scope.setActive (false);
+    return image;
+}
+
+juce::Image polarSample (int scale, bool party)
+{
+    PolarSampleComponent::seedSparkRandom (7);
+    juce::Component parent;
+    PolarSampleComponent view;
+    parent.setSize (400, 260);
+    parent.addAndMakeVisible (view);
+    parent.setVisible (true);
+    view.setBounds (0, 0, 400, 260);
+    if (party)
+        view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    // Quiet pairs, then per tick a few loud ones that throw sparks.
+    pushPairs (12, 2048, 0.56f, [&] (float l, float r) { view.pushSample (l, r, -1.0f); });
+    for (int tick = 0; tick < 12; ++tick)
+    {
+        pushPairs (100 + tick, 24, 0.9f, [&] (float l, float r) { view.pushSample (l, r, -1.0f); });
+        view.timerCallback();
+    }
+    auto image = paintAtScale (view, scale);
+    view.stopTimer();
+    return image;
+}
+
+juce::Image polarLevel (int scale)
+{
+    PolarLevelComponent view;
+    view.setSize (400, 220);
+    pushPairs (13, 1024, 1.0f, [&] (float l, float r) { view.pushSample (l, r); });
+    // Two paints: the second shows the envelopes decayed once.
+    paintAtScale (view, scale);
+    auto image = paintAtScale (view, scale);
+    view.stopTimer();
+    return image;
+}
+
+struct PictureCase
+{
+    const char* name;
+    bool lightTheme;
+    int scale;
+    std::function<juce::Image (int)> paint;
+};
+
+class StereoViewPicture : public ::testing::TestWithParam<PictureCase>
+{
+};
+
+TEST_P (StereoViewPicture, MatchesTheReference)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    const auto& c = GetParam();
+    Theme::ThemeManager::getInstance().setSeeds (c.lightTheme ? Theme::getBuiltInThemeSeeds (firstLightTheme())
+                                                              : ThemeSeeds());
+    const auto image = c.paint (c.scale);
+    EXPECT_EQ (testsupport::compareWithReferencePicture (image, c.name), juce::String());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Views, StereoViewPicture,
+    ::testing::Values (
+        PictureCase { "vectorscope-dark-1x", false, 1, vectorscope },
+        PictureCase { "vectorscope-dark-2x", false, 2, vectorscope },
+        PictureCase { "vectorscope-light-1x", true, 1, vectorscope },
+        PictureCase { "polar-sample-dark-1x", false, 1, [] (int s) { return polarSample (s, false); } },
+        PictureCase { "polar-sample-dark-2x", false, 2, [] (int s) { return polarSample (s, false); } },
+        PictureCase { "polar-sample-light-1x", true, 1, [] (int s) { return polarSample (s, false); } },
+        PictureCase { "polar-sample-party-dark-1x", false, 1, [] (int s) { return polarSample (s, true); } },
+        PictureCase { "polar-sample-party-dark-2x", false, 2, [] (int s) { return polarSample (s, true); } },
+        PictureCase { "polar-level-dark-1x", false, 1, polarLevel },
+        PictureCase { "polar-level-dark-2x", false, 2, polarLevel },
+        PictureCase { "polar-level-light-1x", true, 1, polarLevel }),
+    [] (const ::testing::TestParamInfo<PictureCase>& param)
+    {
+        auto name = juce::String (param.param.name).replaceCharacter ('-', '_');
+        return name.toStdString();
+    });
+} // namespace stereopictures
