@@ -26,6 +26,14 @@ public:
     /** The box of pixels the dots added since begin touch. */
     juce::Rectangle<int> getDotBounds() const noexcept { return touched; }
 
+    /** Calls visit (index, coverage) for each pixel lit since begin (index = y * width + x, coverage 1 to 255). */
+    template <typename Visit>
+    void forEachLit (Visit&& visit) const
+    {
+        for (const auto index : lit)
+            visit (index, (int) mask[(size_t) index]);
+    }
+
     /** Coverage at a pixel, 0 to 255 (for tests). */
     int coverageAt (int x, int y) const noexcept;
 

@@ -76,37 +76,25 @@ void VectorscopeComponent::paint (juce::Graphics& g)
 {
     const auto scale = StereoFieldImages::physicalScale (g);
     renderBackdropImages (scale);
+    if (! backdropImage.isValid() || ! frame.hasLayers())
+        return;
 
+    // Backdrop, dots and overlay are composed in one image; the dots are laid in its pixels, so that they stay
+    // sharp at any scale, and cut by the diamond.
     const auto bounds = getLocalBounds().toFloat();
-    if (backdropImage.isValid())
-        g.drawImage (backdropImage, bounds, juce::RectanglePlacement::stretchToFit);
-
-    if (backdropImage.isValid())
+    const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
+    frame.begin();
+    dots.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
+    for (const auto& p : points)
     {
-        // The dots are laid in the backdrop's pixels, so that they stay sharp at any scale.
-        const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
-        dots.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
-        for (const auto& p : points)
-        {
-            if (std::abs (p.x) + std::abs (p.y) < 0.00001f)
-                continue;
-            const auto pos = project (p);
-            dots.add (pos.x * pixelScale, pos.y * pixelScale);
-        }
-
-        const auto& layer =
-            dots.render (withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
-        const auto touched = (dots.getDotBounds().toFloat() / pixelScale).getSmallestIntegerContainer();
-        juce::Graphics::ScopedSaveState save (g);
-        if (g.reduceClipRegion (touched))
-        {
-            g.reduceClipRegion (diamond());
-            g.drawImage (layer, bounds, juce::RectanglePlacement::stretchToFit);
-        }
+        if (std::abs (p.x) + std::abs (p.y) < 0.00001f)
+            continue;
+        const auto pos = project (p);
+        dots.add (pos.x * pixelScale, pos.y * pixelScale);
     }
-
-    if (overlayImage.isValid())
-        g.drawImage (overlayImage, bounds, juce::RectanglePlacement::stretchToFit);
+    frame.addDots (dots, withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
+    frame.finish();
+    frame.draw (g, bounds);
 }
 
 void VectorscopeComponent::renderBackdropImages (float scale)
@@ -170,6 +158,7 @@ void VectorscopeComponent::renderBackdropImages (float scale)
         g.setColour (withAlphaByte (grid, 184));
         g.strokePath (d, juce::PathStrokeType (1.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
+    frame.setLayers (backdropImage, overlayImage, d, juce::AffineTransform::scale (scale));
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/DotLayer.h"
 #include "ui/views/SharedMetering.h"
+#include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,6 +58,7 @@ private:
     juce::uint32 backdropKey = 0;
     int imageRenderCount = 0;
     DotLayer dots;
+    StereoFieldFrame frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorscopeComponent)
 };
