@@ -1,7 +1,6 @@
 #include "MeterTestSupport.h"
 
 #include "ReferencePicture.h"
-#include "ui/foundation/InterfaceFonts.h"
 #include "ui/views/LoudnessMeterContainer.h"
 #include "ui/widgets/WidgetParameterHost.h"
 
@@ -285,7 +284,6 @@ TEST (LoudnessPanelTexts, TooltipsFollowTheLanguage)
 
 TEST (LoudnessPanelPicture, MatchesTheReferenceAtOneAndTwoTimesScale)
 {
-    const ScopedInterfaceFonts fonts;
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     for (const auto scale : { 1, 2 })
     {
