@@ -40,6 +40,18 @@ void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from
     g.setGradientFill (juce::ColourGradient (atByte (from, fromAlpha), x1, y1, atByte (to, toAlpha), x2, y2, false));
     fillBounds (g, width, height);
 }
+
+/** A linear wash and the dim over it, kept as one layer. */
+void washAndDim (juce::Graphics& g, int width, int height, BackgroundLayerCache& layers, juce::Colour from,
+                 juce::uint8 fromAlpha, float x1, float y1, juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
+{
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
+                       [&] (juce::Graphics& finish)
+                       {
+                           fillLinearWash (finish, width, height, from, fromAlpha, x1, y1, to, toAlpha, x2, y2);
+                           paintDim (finish, width, height);
+                       });
+}
 } // namespace
 
 void fillBounds (juce::Graphics& g, int width, int height) { g.fillRect (0, 0, width, height); }
@@ -56,7 +68,8 @@ void paintDim (juce::Graphics& g, int width, int height)
     fillBounds (g, width, height);
 }
 
-void paintDiamonds (juce::Graphics& g, int width, int height, float t, const DiamondColours& colours)
+void paintDiamonds (juce::Graphics& g, int width, int height, float t, const DiamondColours& colours,
+                    BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
     const float fx = (std::sin (0.3f * t) * 0.4f + 0.5f) * W;
@@ -100,7 +113,7 @@ void paintDiamonds (juce::Graphics& g, int width, int height, float t, const Dia
         }
     }
 
-    fillLinearWash (g, width, height, colours.washFrom, 20, W, H, colours.washTo, 8, 0.0f, 0.0f);
+    washAndDim (g, width, height, layers, colours.washFrom, 20, W, H, colours.washTo, 8, 0.0f, 0.0f);
 }
 
 void paintScanlines (juce::Graphics& g, int width, int height, float t, const ScanlineColours& colours)
@@ -144,7 +157,8 @@ void paintScanlines (juce::Graphics& g, int width, int height, float t, const Sc
     g.fillRect (juce::Rectangle<float> (0.0f, yc - 20.0f, W, 40.0f));
 }
 
-void paintStarburst (juce::Graphics& g, int width, int height, float t, const StarburstColours& colours)
+void paintStarburst (juce::Graphics& g, int width, int height, float t, const StarburstColours& colours,
+                     BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
     const float cx = (std::sin (0.25f * t) * 0.2f + 0.5f) * W;
@@ -172,7 +186,7 @@ void paintStarburst (juce::Graphics& g, int width, int height, float t, const St
         g.drawLine (cx, cy, cx + 0.8f * length * std::cos (angle), cy + 0.8f * length * std::sin (angle), 1.5f);
     }
 
-    fillLinearWash (g, width, height, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W, H);
+    washAndDim (g, width, height, layers, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W, H);
 }
 
 void paintAurora (juce::Graphics& g, int width, int height, float t, const AuroraColours& colours)
@@ -338,11 +352,12 @@ juce::Path makeHexagon (float x, float y)
 }
 
 void paintHexagons (juce::Graphics& g, int width, int height, float t, const HexagonColours& colours,
-                    const HexagonAudioGlow* audio)
+                    const HexagonAudioGlow* audio, BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
     const float k1x = (std::sin (0.25f * t) * 0.35f + 0.5f) * W, k1y = (std::cos (0.2f * t) * 0.3f + 0.5f) * H;
-    fillRadialGlow (g, width, height, colours.glow, std::sin (0.5f * t) * 0.12f + 0.18f, k1x, k1y, 0.4f * W);
+    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height,
+                     at (colours.glow, std::sin (0.5f * t) * 0.12f + 0.18f), k1x, k1y, 0.4f * W);
 
     const float pitchX = 43.30127f, pitchY = 37.5f;
     const float k2x = (std::cos (0.18f * t) * 0.4f + 0.3f) * W, k2y = (std::sin (0.22f * t) * 0.25f + 0.6f) * H;
@@ -400,16 +415,19 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
         }
     }
 
-    fillLinearWash (g, width, height, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
+    washAndDim (g, width, height, layers, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
 }
 
-void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours)
+void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours,
+                   BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
     const float s1x = (std::sin (0.2f * t) * 0.2f + 0.3f) * W, s1y = (std::cos (0.15f * t) * 0.2f + 0.4f) * H;
-    fillRadialFade (g, width, height, atByte (colours.glow1, 38), atByte (colours.glow1, 0), s1x, s1y, 0.5f * W);
+    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height, atByte (colours.glow1, 38), s1x, s1y,
+                     0.5f * W);
     const float s2x = (std::cos (0.18f * t) * 0.15f + 0.7f) * W, s2y = (std::sin (0.22f * t) * 0.25f + 0.5f) * H;
-    fillRadialFade (g, width, height, atByte (colours.glow2, 31), atByte (colours.glow2, 0), s2x, s2y, 0.45f * W);
+    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot + 1, width, height, atByte (colours.glow2, 31), s2x, s2y,
+                     0.45f * W);
 
     const float angle = juce::MathConstants<float>::pi / 4.0f + 0.08726647f * std::sin (0.1f * t);
     const float s = std::fmod (30.0f * t, 40.0f);
@@ -447,15 +465,21 @@ void paintStripes (juce::Graphics& g, int width, int height, float t, const Stri
         }
     }
 
-    fillLinearWash (g, width, height, colours.washFrom, 15, 0.0f, 0.0f, colours.washTo, 10, W, H);
+    washAndDim (g, width, height, layers, colours.washFrom, 15, 0.0f, 0.0f, colours.washTo, 10, W, H);
 }
 
-void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehColours& colours)
+void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehColours& colours,
+                 BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
-    g.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
-                                             atByte (colours.baseBottom, 76), W, H, false));
-    fillBounds (g, width, height);
+    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height,
+                       [&] (juce::Graphics& base)
+                       {
+                           base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255),
+                                                                       0.0f, 0.0f, atByte (colours.baseBottom, 76), W,
+                                                                       H, false));
+                           fillBounds (base, width, height);
+                       });
 
     struct Circle
     {
@@ -492,10 +516,15 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
         }
     }
 
-    g.setGradientFill (juce::ColourGradient (colours.vignetteInner, W / 2.0f, H / 2.0f,
-                                             atByte (colours.vignetteOuter, 76), W / 2.0f + 0.7f * juce::jmax (W, H),
-                                             H / 2.0f, true));
-    fillBounds (g, width, height);
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
+                       [&] (juce::Graphics& finish)
+                       {
+                           finish.setGradientFill (juce::ColourGradient (
+                               colours.vignetteInner, W / 2.0f, H / 2.0f, atByte (colours.vignetteOuter, 76),
+                               W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
+                           fillBounds (finish, width, height);
+                       });
+    paintDim (g, width, height);
 }
 
 void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours)

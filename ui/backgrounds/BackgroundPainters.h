@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/backgrounds/BackgroundLayerCache.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -7,7 +9,8 @@
 /*
     The drawing of the procedural styles, shared by the classic (theme colours) and the Labs (fixed
     colours) twins: each function draws one picture from the phase and the colours it is given.
-    t is the animation phase in minutes times 2 pi.
+    t is the animation phase in minutes times 2 pi. The painters given a layer cache also draw the final dim,
+    with the still layers from the cache.
 */
 namespace BackgroundPainters
 {
@@ -38,7 +41,8 @@ struct DiamondColours
     bool shadowAndBrighten;
     juce::Colour washFrom, washTo; // washFrom at 20/255 at (W, H), washTo at 8/255 at (0, 0)
 };
-void paintDiamonds (juce::Graphics& g, int width, int height, float t, const DiamondColours& colours);
+void paintDiamonds (juce::Graphics& g, int width, int height, float t, const DiamondColours& colours,
+                    BackgroundLayerCache& layers);
 
 struct ScanlineColours
 {
@@ -55,7 +59,8 @@ struct StarburstColours
     juce::Colour secondary;
     juce::Colour washFrom, washTo; // washFrom at 26/255 at (0, 0), washTo at 13/255 at (W, H)
 };
-void paintStarburst (juce::Graphics& g, int width, int height, float t, const StarburstColours& colours);
+void paintStarburst (juce::Graphics& g, int width, int height, float t, const StarburstColours& colours,
+                     BackgroundLayerCache& layers);
 
 struct AuroraColours
 {
@@ -94,7 +99,7 @@ struct HexagonColours
     bool thirdFocus;
 };
 void paintHexagons (juce::Graphics& g, int width, int height, float t, const HexagonColours& colours,
-                    const HexagonAudioGlow* audio);
+                    const HexagonAudioGlow* audio, BackgroundLayerCache& layers);
 
 /** The hexagon of a cell centre: vertex radius 22.5, pointy top. */
 juce::Path makeHexagon (float x, float y);
@@ -106,7 +111,8 @@ struct StripeColours
     juce::Colour setTwo;
     juce::Colour washFrom, washTo; // washFrom at 15/255 at (0, 0), washTo at 10/255 at (W, H)
 };
-void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours);
+void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours,
+                   BackgroundLayerCache& layers);
 
 struct BokehColours
 {
@@ -114,7 +120,8 @@ struct BokehColours
     std::array<juce::Colour, 10> circles;
     juce::Colour vignetteInner, vignetteOuter; // inner as given, outer at 76/255
 };
-void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehColours& colours);
+void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehColours& colours,
+                 BackgroundLayerCache& layers);
 
 struct AtmosphericColours
 {

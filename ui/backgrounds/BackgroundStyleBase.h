@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/backgrounds/BackgroundFrameCache.h"
+#include "ui/backgrounds/BackgroundLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,6 +64,8 @@ protected:
     virtual bool hasOpaqueFrame() const { return true; }
 
     float animationPhase = 0.0f;
+    /** The still parts of the picture, kept between frames. */
+    BackgroundLayerCache layers;
     std::atomic<bool> paused;
     std::atomic<bool> forcePaused;
     juce::int64 startTimeMs;

@@ -28,8 +28,8 @@ void DiamondFieldBackground::paintFrame (juce::Graphics& g)
                      TC::shadow,
                      true,
                      TC::electricPurple,
-                     TC::accentGlow });
-    paintDim (g, getWidth(), getHeight());
+                     TC::accentGlow },
+                   layers);
 }
 
 void ScanlinesBackground::paintFrame (juce::Graphics& g)
@@ -50,8 +50,8 @@ void StarburstRaysBackground::paintFrame (juce::Graphics& g)
                       { TC::electricPurple, TC::neonMagenta, TC::indigo, TC::amethyst },
                       TC::accentGlow,
                       TC::wine,
-                      TC::plumDark });
-    paintDim (g, getWidth(), getHeight());
+                      TC::plumDark },
+                    layers);
 }
 
 void AuroraBandsBackground::paintFrame (juce::Graphics& g)
@@ -91,8 +91,7 @@ void HexagonalGridBackground::paintFrame (juce::Graphics& g)
     paintHexagons (
         g, getWidth(), getHeight(), angleOf (animationPhase),
         { TC::plum, { TC::electricPurple, TC::indigo, TC::amethyst, TC::neonMagenta }, TC::plumDark, TC::wine, false },
-        nullptr);
-    paintDim (g, getWidth(), getHeight());
+        nullptr, layers);
 }
 
 void DiagonalStripesBackground::paintFrame (juce::Graphics& g)
@@ -105,8 +104,8 @@ void DiagonalStripesBackground::paintFrame (juce::Graphics& g)
                     { TC::electricPurple, TC::indigo, TC::amethyst, TC::neonMagenta, TC::lavender },
                     TC::berry,
                     TC::wine,
-                    TC::plumDark });
-    paintDim (g, getWidth(), getHeight());
+                    TC::plumDark },
+                  layers);
 }
 
 void BokehBlurBackground::paintFrame (juce::Graphics& g)
@@ -118,8 +117,8 @@ void BokehBlurBackground::paintFrame (juce::Graphics& g)
                   { TC::plum, TC::berry, TC::violet, TC::wine, TC::amethyst, TC::neonMagenta, TC::lavender,
                     TC::accentGlow, TC::electricPurple, TC::indigo },
                   TC::backgroundDeep.withAlpha ((juce::uint8) 0),
-                  TC::backgroundDeep });
-    paintDim (g, getWidth(), getHeight());
+                  TC::backgroundDeep },
+                layers);
 }
 
 //==============================================================================
@@ -207,7 +206,8 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         const float u = glow.k * t + glow.p;
         const float cx = (std::sin (u) * glow.ax + glow.bx) * W, cy = (std::cos (0.8f * u) * glow.ay + glow.by) * H;
         const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
-        fillRadialFade (g, width, height, at (glowColours[n], a), at (glowColours[n], 0.0f), cx, cy, W * glow.radius);
+        layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot + n, width, height, at (glowColours[n], a), cx, cy,
+                         W * glow.radius);
     }
 
     if (width >= 1 && height >= 1)

@@ -35,8 +35,7 @@ void DiamondFieldBackgroundLabs::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
     paintDiamonds (g, getWidth(), getHeight(), angleOf (animationPhase),
-                   { { grey600, grey500, grey400, grey900, violet900 }, {}, false, slate950, grey800 });
-    paintDim (g, getWidth(), getHeight());
+                   { { grey600, grey500, grey400, grey900, violet900 }, {}, false, slate950, grey800 }, layers);
 }
 
 void ScanlinesBackgroundLabs::paintFrame (juce::Graphics& g)
@@ -53,8 +52,7 @@ void StarburstRaysBackgroundLabs::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
     paintStarburst (g, getWidth(), getHeight(), angleOf (animationPhase),
-                    { grey600, { grey600, grey500, grey400, violet900 }, violet900, slate950, grey800 });
-    paintDim (g, getWidth(), getHeight());
+                    { grey600, { grey600, grey500, grey400, violet900 }, violet900, slate950, grey800 }, layers);
 }
 
 void AuroraBandsBackgroundLabs::paintFrame (juce::Graphics& g)
@@ -92,8 +90,8 @@ void DiagonalStripesBackgroundLabs::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
     paintStripes (g, getWidth(), getHeight(), angleOf (animationPhase),
-                  { grey900, grey600, { grey600, grey500, grey400, violet900, grey900 }, grey600, slate950, grey800 });
-    paintDim (g, getWidth(), getHeight());
+                  { grey900, grey600, { grey600, grey500, grey400, violet900, grey900 }, grey600, slate950, grey800 },
+                  layers);
 }
 
 void BokehBlurBackgroundLabs::paintFrame (juce::Graphics& g)
@@ -104,8 +102,8 @@ void BokehBlurBackgroundLabs::paintFrame (juce::Graphics& g)
                   grey800,
                   { grey900, slate800, grey700, grey600, grey500, grey400, violet900, grey600, grey500, violet900 },
                   juce::Colour (0x00000000),
-                  slate950 });
-    paintDim (g, getWidth(), getHeight());
+                  slate950 },
+                layers);
 }
 
 //==============================================================================
@@ -141,8 +139,7 @@ void HexagonalGridBackgroundLabs::paintFrame (juce::Graphics& g)
     const HexagonAudioGlow audio { energy, glowAmount, reductionNorm, ThemeColours::accentOrchid,
                                    ThemeColours::accentBlueViolet };
     paintHexagons (g, getWidth(), getHeight(), angleOf (animationPhase),
-                   { grey900, { slate950, grey400, grey700, grey600 }, slate950, slate800, true }, &audio);
-    paintDim (g, getWidth(), getHeight());
+                   { grey900, { slate950, grey400, grey700, grey600 }, slate950, slate800, true }, &audio, layers);
 }
 
 //==============================================================================
@@ -255,9 +252,10 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
 
     const float o = clamp01 (0.12f + 0.08f * std::sin (0.5f * t));
     const float g1x = (0.5f + 0.35f * std::sin (0.25f * t)) * W, g1y = (0.5f + 0.3f * std::cos (0.2f * t)) * H;
-    fillRadialFade (g, width, height, at (grey900, o), at (grey900, 0.0f), g1x, g1y, 0.4f * W);
+    layers.drawGlow (g, BackgroundLayerCache::baseSlot, width, height, at (grey900, o), g1x, g1y, 0.4f * W);
     const float g2x = (0.7f + 0.2f * std::cos (0.18f * t)) * W, g2y = (0.3f + 0.25f * std::sin (0.22f * t)) * H;
-    fillRadialFade (g, width, height, at (grey800, 0.6f * o), at (grey800, 0.0f), g2x, g2y, 0.28f * W);
+    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height, at (grey800, 0.6f * o), g2x, g2y,
+                     0.28f * W);
 
     const int n = columnsForWidth (W);
     const int bands = juce::jmin (n, maxBands);
@@ -303,14 +301,24 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
             }
             else
             {
-                g.setColour (at (base, 0.1f * q + 0.15f));
-                g.drawRoundedRectangle (upper, 3.0f, 1.0f);
-                g.drawRoundedRectangle (lower, 3.0f, 1.0f);
+                // The outlines of a column share one sprite (every cell lies at the same fraction of a pixel).
+                for (const auto& cell : { upper, lower })
+                    layers.drawSprite (
+                        g, BackgroundLayerCache::firstFreeSlot + 1 + i % 4, at (base, 0.1f * q + 0.15f),
+                        cell.getPosition(), { 28.0f, 10.0f },
+                        [] (juce::Graphics& outline, juce::Point<float> origin) {
+                            outline.drawRoundedRectangle ({ origin.x, origin.y, 28.0f, 10.0f }, 3.0f, 1.0f);
+                        });
             }
         }
     }
 
-    g.setGradientFill (juce::ColourGradient (atByte (slate950, 15), 0.0f, H, atByte (slate800, 8), W, 0.0f, false));
-    fillBounds (g, width, height);
-    paintDim (g, width, height);
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
+                       [&] (juce::Graphics& finish)
+                       {
+                           finish.setGradientFill (juce::ColourGradient (atByte (slate950, 15), 0.0f, H,
+                                                                         atByte (slate800, 8), W, 0.0f, false));
+                           fillBounds (finish, width, height);
+                           paintDim (finish, width, height);
+                       });
 }

@@ -1,0 +1,74 @@
+#include "ui/backgrounds/BackgroundLayerCache.h"
+
+#include "ui/backgrounds/BackgroundPainters.h"
+#include "ui/foundation/ThemeManager.h"
+
+#include <cmath>
+
+bool BackgroundLayerCache::Slot::matches (int w, int h, float s, juce::Colour c, juce::Point<float> z) const
+{
+    return image.isValid() && w == width && h == height && s == scale && c == colour && z == size &&
+           Theme::ThemeManager::getInstance().getSeeds() == seeds;
+}
+
+void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c, juce::Point<float> z, int pixelWidth,
+                                          int pixelHeight)
+{
+    if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight)
+        image.clear (image.getBounds());
+    else
+        image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+
+    width = w;
+    height = h;
+    scale = s;
+    colour = c;
+    size = z;
+    seeds = Theme::ThemeManager::getInstance().getSeeds();
+}
+
+float BackgroundLayerCache::scaleOf (juce::Graphics& g)
+{
+    return juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+}
+
+void BackgroundLayerCache::drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale)
+{
+    if (scale == 1.0f)
+        g.drawImageAt (image, x, y);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::translation ((float) x, (float) y).scaled (1.0f / scale));
+}
+
+void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx,
+                                     float cy, float radius)
+{
+    if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice() || ! std::isfinite (radius) ||
+        ! std::isfinite (cx) || ! std::isfinite (cy) || std::abs (radius) > 4.0f * (float) (width + height))
+    {
+        BackgroundPainters::fillRadialFade (g, width, height, inner, inner.withAlpha ((juce::uint8) 0), cx, cy, radius);
+        return;
+    }
+
+    // The sprite's centre lies on a device pixel, so the glow moves by whole device pixels. It keeps the
+    // colour with its alpha (the glows fade slowly: a new alpha byte comes every few ticks at most).
+    const auto scale = scaleOf (g);
+    const auto deviceRadius = radius * scale;
+    const int centre = (int) std::ceil (std::abs (deviceRadius) + scale) + 1;
+    auto& sprite = slots[(size_t) slot];
+    if (! sprite.matches (0, 0, scale, inner, { deviceRadius, 0.0f }))
+    {
+        sprite.prepare (0, 0, scale, inner, { deviceRadius, 0.0f }, 2 * centre + 1, 2 * centre + 1);
+        juce::Graphics spriteGraphics (sprite.image);
+        spriteGraphics.setGradientFill (juce::ColourGradient (inner, (float) centre, (float) centre,
+                                                              inner.withAlpha ((juce::uint8) 0),
+                                                              (float) centre + deviceRadius, (float) centre, true));
+        spriteGraphics.fillAll();
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (0, 0, width, height);
+    g.setOpacity (1.0f);
+    drawAtDevicePixel (g, sprite.image, juce::roundToInt (cx * scale) - centre, juce::roundToInt (cy * scale) - centre,
+                       scale);
+}

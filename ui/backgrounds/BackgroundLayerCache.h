@@ -1,0 +1,111 @@
+#pragma once
+
+#include "ui/foundation/ThemePalette.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cmath>
+
+/**
+    Keeps the parts of a procedural picture that do not move between frames as images in device pixels:
+    static layers over the whole bounds (washes, vignettes, the dim) and the sprites of radial glows and
+    small shapes that only move or fade. Each slot is rendered again when the size, the device scale or
+    the theme seeds change (sprites also when their colour or size changes). Vector devices always get
+    the drawing calls themselves.
+
+    Message thread only.
+*/
+class BackgroundLayerCache
+{
+public:
+    static constexpr int numSlots = 8;
+    /** The slots the painters use for the layer over the picture and the base under it; the rest are free. */
+    static constexpr int finishSlot = 0, baseSlot = 1, firstFreeSlot = 2;
+
+    /** Draws a layer over (0, 0, width, height) that render draws the same on every frame. */
+    template <typename Renderer>
+    void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render)
+    {
+        if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
+        {
+            render (g);
+            return;
+        }
+
+        const auto scale = scaleOf (g);
+        auto& layer = slots[(size_t) slot];
+        if (! layer.matches (width, height, scale, {}, {}))
+        {
+            layer.prepare (width, height, scale, {}, {}, juce::jmax (1, juce::roundToInt ((float) width * scale)),
+                           juce::jmax (1, juce::roundToInt ((float) height * scale)));
+            juce::Graphics layerGraphics (layer.image);
+            layerGraphics.addTransform (juce::AffineTransform::scale (scale));
+            render (layerGraphics);
+        }
+        g.setOpacity (1.0f); // images are drawn with the current colour's alpha
+        drawAtDevicePixel (g, layer.image, 0, 0, scale);
+    }
+
+    /** Fills the bounds with a radial gradient from inner at (cx, cy) to transparent at the radius, as
+        BackgroundPainters::fillRadialFade does, from a sprite of that colour drawn at the nearest device pixel. */
+    void drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx, float cy,
+                   float radius);
+
+    /** Draws a small shape of one colour (a fill or stroke of a fixed size) with the colour's alpha at a position.
+        render (g, origin) draws it at origin in the current colour; all shapes of a slot should share the
+        fraction of their device position, or the sprite is rendered again. */
+    template <typename Renderer>
+    void drawSprite (juce::Graphics& g, int slot, juce::Colour colour, juce::Point<float> position,
+                     juce::Point<float> size, Renderer&& render)
+    {
+        if (g.getInternalContext().isVectorDevice())
+        {
+            g.setColour (colour);
+            render (g, position);
+            return;
+        }
+
+        const auto scale = scaleOf (g);
+        const auto device = position * scale;
+        const auto fraction = juce::Point<float> (device.x - std::floor (device.x), device.y - std::floor (device.y));
+        const int margin = 2 + (int) std::ceil (scale);
+        auto& sprite = slots[(size_t) slot];
+        const auto opaque = colour.withAlpha ((juce::uint8) 255);
+        if (! sprite.matches (0, 0, scale, opaque, size) || sprite.fraction != fraction)
+        {
+            sprite.prepare (0, 0, scale, opaque, size, (int) std::ceil (size.x * scale) + 2 * margin,
+                            (int) std::ceil (size.y * scale) + 2 * margin);
+            sprite.fraction = fraction;
+            juce::Graphics spriteGraphics (sprite.image);
+            spriteGraphics.addTransform (juce::AffineTransform::scale (scale));
+            spriteGraphics.setColour (opaque);
+            render (spriteGraphics, (fraction + juce::Point<float> ((float) margin, (float) margin)) / scale);
+        }
+
+        g.setOpacity ((float) colour.getAlpha() / 255.0f);
+        drawAtDevicePixel (g, sprite.image, (int) std::floor (device.x) - margin, (int) std::floor (device.y) - margin,
+                           scale);
+        g.setOpacity (1.0f);
+    }
+
+private:
+    struct Slot
+    {
+        bool matches (int width, int height, float scale, juce::Colour colour, juce::Point<float> size) const;
+        void prepare (int width, int height, float scale, juce::Colour colour, juce::Point<float> size, int pixelWidth,
+                      int pixelHeight);
+
+        juce::Image image;
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        juce::Colour colour;
+        juce::Point<float> size, fraction;
+        ThemeSeeds seeds;
+    };
+
+    static float scaleOf (juce::Graphics& g);
+    static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale);
+
+    std::array<Slot, numSlots> slots;
+};
