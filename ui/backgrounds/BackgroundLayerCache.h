@@ -23,9 +23,9 @@ public:
     /** The slots the painters use for the layer over the picture and the base under it; the rest are free. */
     static constexpr int finishSlot = 0, baseSlot = 1, firstFreeSlot = 2;
 
-    /** Draws a layer over (0, 0, width, height) that render draws the same on every frame. */
+    /** Draws a layer over (0, 0, width, height) that render draws the same on every frame, at an opacity. */
     template <typename Renderer>
-    void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render)
+    void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render, float opacity = 1.0f)
     {
         if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
         {
@@ -43,8 +43,9 @@ public:
             layerGraphics.addTransform (juce::AffineTransform::scale (scale));
             render (layerGraphics);
         }
-        g.setOpacity (1.0f); // images are drawn with the current colour's alpha
+        g.setOpacity (opacity); // images are drawn with the current colour's alpha
         drawAtDevicePixel (g, layer.image, 0, 0, scale);
+        g.setOpacity (1.0f);
     }
 
     /** Fills the bounds with a radial gradient from inner at (cx, cy) to transparent at the radius, as
@@ -88,6 +89,9 @@ public:
                            scale);
         g.setOpacity (1.0f);
     }
+
+    /** Makes the next draw of the slot render it again. */
+    void invalidate (int slot) noexcept { slots[(size_t) slot].image = {}; }
 
 private:
     struct Slot

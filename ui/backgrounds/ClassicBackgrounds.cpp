@@ -224,28 +224,41 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
             blend = (3.0f - 2.0f * u) * u * u;
         }
 
+        // Above scale 1 the tiles are kept resampled to device pixels, from their slots.
+        constexpr int slotA = BackgroundLayerCache::baseSlot, slotB = BackgroundLayerCache::numSlots - 1;
         if (grainFrameA != e)
         {
             generateGrainTile (grainTileA, width, height, (juce::uint32) e * 7919u + 12345u);
             grainFrameA = e;
+            layers.invalidate (slotA);
         }
         if (grainFrameB != e + 1)
         {
             generateGrainTile (grainTileB, width, height, (juce::uint32) (e + 1) * 7919u + 12345u);
             grainFrameB = e + 1;
+            layers.invalidate (slotB);
         }
 
-        if (grainTileA.isValid() && blend < 1.0f)
+        const bool deviceScaled = g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f;
+        const auto drawTile = [&] (const juce::Image& tile, int slot, float opacity)
         {
-            g.setOpacity (1.0f - blend);
-            g.drawImageAt (grainTileA, 0, 0);
-        }
-        if (grainTileB.isValid() && blend > 0.0f)
-        {
-            g.setOpacity (blend);
-            g.drawImageAt (grainTileB, 0, 0);
-        }
-        g.setOpacity (1.0f);
+            if (! tile.isValid())
+                return;
+            if (deviceScaled)
+            {
+                layers.drawStatic (
+                    g, slot, width, height, [&tile] (juce::Graphics& layer) { layer.drawImageAt (tile, 0, 0); },
+                    opacity);
+                return;
+            }
+            g.setOpacity (opacity);
+            g.drawImageAt (tile, 0, 0);
+            g.setOpacity (1.0f);
+        };
+        if (blend < 1.0f)
+            drawTile (grainTileA, slotA, 1.0f - blend);
+        if (blend > 0.0f)
+            drawTile (grainTileB, slotB, blend);
 
         const float yc = std::fmod (100.0f * t, H + 20.0f) - 10.0f;
         g.setGradientFill (juce::ColourGradient (atByte (TC::electricPurple, 0), 0.0f, yc - 10.0f,
