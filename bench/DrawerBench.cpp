@@ -1,7 +1,7 @@
 // One tick of a right-hand drawer's slide at 420 x 740: the step (re-place and backdrop capture with its
 // quarter-size blur) and the paint of the drawer (glass, card and panel) that the step's repaint asks
 // for, at display scale 1 and 2; over a striped parent (the drawer's own cost) and over the main editor
-// (its real backdrop).
+// (its real backdrop). The budget of a step is 1 ms at either scale.
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
@@ -61,6 +61,7 @@ void slideTick (benchmark::State& state)
         host.paintEntireComponent (g, true);
         benchmark::ClobberMemory();
     }
+    testsupport::reportShareOfBudget (state, 0.001, "share_of_budget"); // 1 ms per step
     state.SetLabel (juce::String (host.getWidth()).toStdString() + " x " +
                     juce::String (host.getHeight()).toStdString() +
                     (overEditor ? " over the editor" : " over stripes"));
