@@ -5,13 +5,15 @@
 
 namespace
 {
-/** Builds the window with its own constructor arguments and installs the processor's callbacks. */
+/** Builds the window with its own constructor arguments, installs the processor's callbacks and puts the
+    finished window on the desktop. */
 template <typename Window, typename... Args>
 std::unique_ptr<juce::Component> makeWindow (AnalysisWindowHooks& hooks, Args&... args)
 {
     auto window = std::make_unique<Window> (args...);
     window->onVisibilityChanged = std::move (hooks.onVisibilityChanged);
     window->onCloseRequested = std::move (hooks.onCloseRequested);
+    window->addToDesktopWhenBuilt();
     return window;
 }
 } // namespace

@@ -168,8 +168,9 @@ SpectrogramWindow::SpectrogramWindow (NEVOLimiterAudioProcessor& p)
     : HostedAnalysisWindow (LocaleManager::getInstance().translate ("spectrogram_title"), 10, 800, 500, p,
                             AnalysisWindowKind::spectrogram)
 {
-    createContent();
+    // Sized first: the content is laid out (and its background snapshot taken) once, at the final size.
     configureWindowBounds();
+    createContent();
     startTimer (tickIntervalMs);
 }
 
@@ -203,8 +204,9 @@ void SpectrogramWindow::updateFromProcessor()
 PolarSampleWindow::PolarSampleWindow (NEVOLimiterAudioProcessor& p)
     : HostedAnalysisWindow (tr ("polarsample_title"), 1, 532, 400, p, AnalysisWindowKind::polarSample)
 {
-    createContent();
+    // Sized first: the content is laid out (and its background snapshot taken) once, at the final size.
     configureWindowBounds();
+    createContent();
     installConstrainer (makeStereoFieldConstrainer (true));
     startTimer (tickIntervalMs);
 }
@@ -235,8 +237,9 @@ void PolarSampleWindow::updateFromProcessor()
 VectorscopeWindow::VectorscopeWindow (NEVOLimiterAudioProcessor& p)
     : HostedAnalysisWindow (tr ("vectorscope_title"), 0, 800, 600, p, AnalysisWindowKind::vectorscope)
 {
-    createContent();
+    // Sized first: the content is laid out (and its background snapshot taken) once, at the final size.
     configureWindowBounds();
+    createContent();
     installConstrainer (makeStereoFieldConstrainer (false));
     startTimer (tickIntervalMs);
 }
@@ -272,8 +275,9 @@ void VectorscopeWindow::updateFromProcessor()
 PolarLevelWindow::PolarLevelWindow (NEVOLimiterAudioProcessor& p)
     : HostedAnalysisWindow (tr ("polar_level_title"), 2, 532, 400, p, AnalysisWindowKind::polarLevel)
 {
-    createContent();
+    // Sized first: the content is laid out (and its background snapshot taken) once, at the final size.
     configureWindowBounds();
+    createContent();
     installConstrainer (makeStereoFieldConstrainer (true));
     startTimer (tickIntervalMs);
 }
@@ -309,8 +313,9 @@ void PolarLevelWindow::updateFromProcessor()
 FFTWindow::FFTWindow (NEVOLimiterAudioProcessor& p)
     : HostedAnalysisWindow (tr ("fft_spectrum_title"), 3, 390, 280, p, AnalysisWindowKind::fft)
 {
-    createContent();
+    // Sized first: the content is laid out (and its background snapshot taken) once, at the final size.
     configureWindowBounds();
+    createContent();
     startTimer (tickIntervalMs);
 }
 
@@ -348,8 +353,9 @@ void FFTWindow::updateFromProcessor()
 WaveformWindow::WaveformWindow (NEVOLimiterAudioProcessor& p)
     : HostedAnalysisWindow (tr ("windowbuttonpanel_waveform"), 8, 600, 400, p, AnalysisWindowKind::waveform)
 {
-    createContent();
+    // Sized first: the content is laid out (and its background snapshot taken) once, at the final size.
     configureWindowBounds();
+    createContent();
     startTimer (tickIntervalMs);
 }
 

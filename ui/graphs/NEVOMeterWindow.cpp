@@ -12,7 +12,7 @@ std::map<int, std::vector<NEVOMeterWindow*>> NEVOMeterWindow::windowsByKind;
 juce::Colour NEVOMeterWindow::getThemeBaseBackgroundColour() { return ThemeColours::backgroundDeep; }
 
 NEVOMeterWindow::NEVOMeterWindow (const juce::String& title, int kind, int width, int height)
-    : juce::DocumentWindow (title, getThemeBaseBackgroundColour(), juce::DocumentWindow::allButtons, true),
+    : juce::DocumentWindow (title, getThemeBaseBackgroundColour(), juce::DocumentWindow::allButtons, false),
       windowKind (kind)
 {
     setResizable (true, true);
@@ -42,6 +42,16 @@ NEVOMeterWindow::~NEVOMeterWindow()
 juce::Colour NEVOMeterWindow::getWindowBackgroundColour() const
 {
     return findColour (juce::ResizableWindow::backgroundColourId, true);
+}
+
+void NEVOMeterWindow::addToDesktopWhenBuilt()
+{
+    if (isOnDesktop())
+        return;
+    addToDesktop();
+    // A peer made after the constrainer was set does not know it yet.
+    if (auto* peer = getPeer())
+        peer->setConstrainer (getConstrainer());
 }
 
 void NEVOMeterWindow::resized()

@@ -13,7 +13,9 @@ namespace NEVOWindowing
     The common base of the analysis windows: a resizable desktop window with the system's title bar
     that follows the colour theme and lists itself by kind in a process-wide registry while it lives.
     Concrete windows build their content and set their bounds in their own constructors through the
-    hooks below; the base never calls them. Message thread only.
+    hooks below; the base never calls them. A window reaches the desktop only through
+    addToDesktopWhenBuilt, so its native window is made once, at its final size and with its content.
+    Message thread only.
 */
 class NEVOMeterWindow : public juce::DocumentWindow, public Theme::ThemeRefreshable, public juce::ChangeListener
 {
@@ -29,6 +31,9 @@ public:
     virtual juce::Colour getWindowBackgroundColour() const;
     /** Timer-driven windows pull processor data here; nothing by default. */
     virtual void updateFromProcessor() {}
+
+    /** Puts the built window on the desktop (hidden until made visible), once. */
+    void addToDesktopWhenBuilt();
 
     void resized() override;
     /** Hides the window; concrete windows replace this. */
