@@ -11,3 +11,13 @@ juce::Point<int> platform::getPositionToRestore (juce::Point<int> contentTopLeft
 #endif
     return contentTopLeft;
 }
+
+void platform::addBuiltWindowToDesktop (juce::ResizableWindow& window)
+{
+    if (window.isOnDesktop())
+        return;
+    window.addToDesktop();
+    // A peer made after the constrainer was set does not know it yet.
+    if (auto* peer = window.getPeer())
+        peer->setConstrainer (window.getConstrainer());
+}

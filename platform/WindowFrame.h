@@ -14,4 +14,11 @@ namespace platform
 */
 juce::Point<int> getPositionToRestore (juce::Point<int> contentTopLeft,
                                        const juce::ComponentPeer::OptionalBorderSize& frame);
+
+/**
+    Puts a built top-level window on the desktop (hidden until made visible) with its constrainer, once.
+    Windows made off the desktop and added only when their size and content are final get one native
+    window, never a first empty one. Message thread.
+*/
+void addBuiltWindowToDesktop (juce::ResizableWindow& window);
 } // namespace platform

@@ -1,12 +1,19 @@
 #include "standalone/CustomStandaloneFilterWindow.h"
 
+#include "platform/ProcessStart.h"
 #include "platform/WindowFrame.h"
 #include "standalone/WindowPlacement.h"
 #include "ui/foundation/LocaleManager.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace
 {
 CustomStandaloneFilterWindow* liveWindow = nullptr;
+
+// Set to 1, the program prints the time from its start to the first paint of its window and quits.
+constexpr const char* firstPaintReportVariable = "ORVALENT_REPORT_FIRST_PAINT";
 
 constexpr int optionsButtonX = 8;
 constexpr int optionsButtonY = 6;
@@ -38,7 +45,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
                                                             CustomStandalonePluginHolder::Options holderOptions,
                                                             std::function<void()> quit)
     : juce::DocumentWindow (title, backgroundColour,
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false),
       optionsButton ("Options"), requestQuit (std::move (quit))
 {
     if (! requestQuit)
@@ -59,7 +66,8 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
     optionsButton.setTriggeredOnMouseDown (true);
 
     // The native title bar goes on before the editor is placed: switched on afterwards it keeps
-    // the window's outer size and stretches the editor by the framework's own border.
+    // the window's outer size and stretches the editor by the framework's own border. The window is
+    // still off the desktop here, so no native window is made (and shown) before it has its content.
     setUsingNativeTitleBar (true);
     createEditorComp();
     setBoundsConstrained (restoreWindowPosition());
@@ -68,6 +76,7 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const juce::String& 
         if (auto* editor = processor->getActiveEditor())
             setResizable (editor->isResizable(), false);
 
+    platform::addBuiltWindowToDesktop (*this);
     setVisible (true);
 }
 
@@ -296,6 +305,29 @@ void CustomStandaloneFilterWindow::resized()
     juce::DocumentWindow::resized();
     optionsButton.setBounds (optionsButtonX, optionsButtonY, optionsButtonWidth,
                              juce::jmax (0, getTitleBarHeight() - optionsButtonHeightInset));
+}
+
+void CustomStandaloneFilterWindow::paintOverChildren (juce::Graphics&)
+{
+    if (firstPaintReported || getPeer() == nullptr || ! isShowing())
+        return;
+    firstPaintReported = true;
+    if (onFirstPaint)
+        onFirstPaint();
+
+    const auto* report = std::getenv (firstPaintReportVariable);
+    if (report == nullptr || *report != '1')
+        return;
+    const auto seconds = platform::getSecondsSinceProcessStart();
+    std::printf ("first paint: %.0f ms after start, window %d x %d\n", seconds ? *seconds * 1000.0 : -1.0, getWidth(),
+                 getHeight());
+    std::fflush (stdout);
+    juce::MessageManager::callAsync (
+        [window = juce::Component::SafePointer<CustomStandaloneFilterWindow> (this)]
+        {
+            if (window != nullptr)
+                window->requestQuit();
+        });
 }
 
 void CustomStandaloneFilterWindow::closeButtonPressed()

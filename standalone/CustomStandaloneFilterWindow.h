@@ -75,6 +75,11 @@ public:
     void handleStateMenuResult (int itemId) override;
     juce::TextButton& getOptionsButton() noexcept { return optionsButton; }
 
+    /** The first paint on the desktop calls onFirstPaint; with ORVALENT_REPORT_FIRST_PAINT=1 in the
+        environment it also prints the time since the process started and asks the program to quit. */
+    void paintOverChildren (juce::Graphics& g) override;
+    std::function<void()> onFirstPaint;
+
     void closeButtonPressed() override;
     void resized() override;
     void buttonClicked (juce::Button* button) override;
@@ -98,6 +103,7 @@ private:
 
     std::function<void()> requestQuit;
     bool saveFailureReported = false;
+    bool firstPaintReported = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomStandaloneFilterWindow)
 };

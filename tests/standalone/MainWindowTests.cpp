@@ -97,6 +97,40 @@ TEST_F (WindowFixture, TheWindowTakesTheEditorsOwnSize)
     EXPECT_EQ (window->getPluginHolder()->processor->getActiveEditor(), window->getContentComponent());
 }
 
+TEST_F (WindowFixture, TheFirstNativeWindowAlreadyHasTheFinalSizeAndContent)
+{
+    window.reset();
+    testsupport::pumpMessages (5);
+
+    // While the holder makes the processor (before the editor exists), the window has no native window yet.
+    auto options = makeTestOptions (scratch.folder, true, &processor, { 640, 480 });
+    const auto peersBefore = juce::ComponentPeer::getNumPeers();
+    int peersWhileBuilding = -1;
+    bool onDesktopWhileBuilding = true;
+    options.createProcessor =
+        [make = options.createProcessor, peersBefore, &peersWhileBuilding, &onDesktopWhileBuilding]
+    {
+        auto* building = CustomStandaloneFilterWindow::getInstance();
+        onDesktopWhileBuilding = building != nullptr && building->isOnDesktop();
+        peersWhileBuilding = juce::ComponentPeer::getNumPeers() - peersBefore;
+        return make();
+    };
+    openWindow (std::move (options));
+
+    EXPECT_FALSE (onDesktopWhileBuilding);
+    EXPECT_EQ (peersWhileBuilding, 0);
+
+    // Once built it is on the desktop with one native window of the editor's size.
+    ASSERT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers() - peersBefore, 1);
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_EQ (peer->getBounds().getWidth(), 640);
+    EXPECT_EQ (peer->getBounds().getHeight(), 480);
+    EXPECT_EQ (peer->getConstrainer(), window->getConstrainer());
+}
+
 TEST_F (WindowFixture, AProcessorWithoutAnEditorGetsTheGenericOne)
 {
     window.reset();

@@ -1,5 +1,6 @@
 #include "ui/graphs/NEVOMeterWindow.h"
 
+#include "platform/WindowFrame.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <algorithm>
@@ -44,15 +45,7 @@ juce::Colour NEVOMeterWindow::getWindowBackgroundColour() const
     return findColour (juce::ResizableWindow::backgroundColourId, true);
 }
 
-void NEVOMeterWindow::addToDesktopWhenBuilt()
-{
-    if (isOnDesktop())
-        return;
-    addToDesktop();
-    // A peer made after the constrainer was set does not know it yet.
-    if (auto* peer = getPeer())
-        peer->setConstrainer (getConstrainer());
-}
+void NEVOMeterWindow::addToDesktopWhenBuilt() { platform::addBuiltWindowToDesktop (*this); }
 
 void NEVOMeterWindow::resized()
 {
