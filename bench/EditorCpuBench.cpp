@@ -3,7 +3,7 @@
 // runs the editor at 960 x 780 for three seconds. Reported: the CPU share of one core of the whole process
 // (goal 25 %), of the message thread and of the audio thread, on the default route, on the graph route with
 // the four tiles of the README's picture (spectrum, spectrogram, waveform, vectorscope) and, for reference,
-// with no editor at all.
+// with no editor at all. Before that, the opening of the editor itself against its 300 ms budget.
 #include "../tests/ui/DesktopTestSupport.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
@@ -167,8 +167,39 @@ void editorOpen (benchmark::State& state)
     }
     messageManager->runDispatchLoopUntil (50);
 }
+
+/** Opening the editor as a host does: built for its processor, put on the desktop at its own size and painted
+    once, against the 300 ms budget. Closing is untimed. */
+void editorOpening (benchmark::State& state)
+{
+    if (! uitest::prepareDesktopForWindows())
+    {
+        state.SkipWithError ("needs an X display");
+        return;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    auto processor = testsupport::makePreparedProcessor (sampleRate, blockSize);
+    auto* messageManager = juce::MessageManager::getInstance();
+    for (auto _ : state)
+    {
+        auto editor = std::make_unique<MasterEditor> (*processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        if (auto* peer = editor->getPeer())
+            peer->performAnyPendingRepaintsNow();
+
+        state.PauseTiming();
+        editor->removeFromDesktop();
+        editor.reset();
+        messageManager->runDispatchLoopUntil (50);
+        state.ResumeTiming();
+    }
+    testsupport::reportShareOfBudget (state, 0.300, "share_of_budget");
+}
 } // namespace
 
+BENCHMARK (editorOpening)->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorOpen)
     ->Arg (defaultRoute)
     ->Arg (graphRoute)

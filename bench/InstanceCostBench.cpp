@@ -2,7 +2,8 @@
 // cases and host block sizes, next to Debian's libbs2b on the same input. Then whole instances in
 // real time, all their threads counted (the process's CPU time over wall time): idle, processing
 // without an editor, and sixteen processing at once; and the time from a first push after
-// idleness, and from a registration, to fresh results.
+// idleness, and from a registration, to fresh results. Also the construction of one processor, as a host
+// makes it, against its 100 ms budget.
 
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
@@ -221,6 +222,25 @@ void printInstanceFigures()
     std::printf ("  registration -> first fresh meter values          %8.3f ms\n", 1000.0 * hubFresh);
 }
 } // namespace
+
+namespace constructionbench
+{
+/** The processor as a host makes it (the VST3's factory call), against its 100 ms budget; deletion untimed. */
+void processorConstruction (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto processor = testsupport::makeProcessor();
+        benchmark::DoNotOptimize (processor.get());
+        state.PauseTiming();
+        processor.reset();
+        state.ResumeTiming();
+    }
+    testsupport::reportShareOfBudget (state, 0.100, "share_of_budget");
+}
+} // namespace constructionbench
+
+BENCHMARK (constructionbench::processorConstruction)->Unit (benchmark::kMillisecond)->Iterations (10);
 
 int main (int argc, char** argv)
 {
