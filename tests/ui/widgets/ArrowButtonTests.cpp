@@ -82,11 +82,11 @@ TEST (ArrowButton, PointsUpWhileOnAndDownWhileOffWithItsOffsets)
     EXPECT_NEAR (upRow.centreX, 19.0f, 1.0f);   // 1 px left
     EXPECT_NEAR (downRow.centreX, 17.0f, 1.0f); // 3 px left
 
-    saveScreenshot (enlarged (down, 4), "arrow_off");
-    saveScreenshot (enlarged (up, 4), "arrow_on");
-    saveScreenshot (enlarged (paintArrow (arrow, true), 4), "arrow_hovered");
+    widgettest::saveScreenshot (enlarged (down, 4), "arrow_off");
+    widgettest::saveScreenshot (enlarged (up, 4), "arrow_on");
+    widgettest::saveScreenshot (enlarged (paintArrow (arrow, true), 4), "arrow_hovered");
     arrow.setEnabled (false);
-    saveScreenshot (enlarged (paintArrow (arrow, false), 4), "arrow_disabled");
+    widgettest::saveScreenshot (enlarged (paintArrow (arrow, false), 4), "arrow_disabled");
 }
 
 TEST (ArrowButton, FixedDirectionIgnoresTheStateButClicksStillToggle)
