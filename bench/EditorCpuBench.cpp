@@ -22,9 +22,33 @@
 #include <pthread.h>
 #include <thread>
 
+namespace juce
+{
+// The message loop's own wait (juce_events): blocks until a message or a timer is due.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
+
+/** Runs the message loop for a time as an application's loop does, asleep until something is due.
+    (runDispatchLoopUntil polls with one-millisecond sleeps, which would count against the instance.) */
+void runMessageLoopFor (int milliseconds)
+{
+    struct Deadline : juce::Timer
+    {
+        bool due = false;
+        void timerCallback() override
+        {
+            due = true;
+            stopTimer();
+        }
+    } deadline;
+    deadline.startTimer (milliseconds);
+    while (! deadline.due)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
 constexpr int blockSize = 512;
 
 double cpuSeconds (clockid_t clock)
@@ -149,7 +173,7 @@ void editorOpen (benchmark::State& state)
         const auto process0 = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
         const auto message0 = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
         const auto audio0 = audio.threadCpuSeconds();
-        messageManager->runDispatchLoopUntil (3000);
+        runMessageLoopFor (3000);
         wall += 1.0e-3 * (juce::Time::getMillisecondCounterHiRes() - wall0);
         process += cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - process0;
         message += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - message0;
