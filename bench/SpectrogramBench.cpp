@@ -1,14 +1,17 @@
 // Spectrogram cost: analysis of one host tick's worth of pairs (3072, 16 ms at 192 kHz) at both
-// transform sizes, and one paint of the view at the editor's sizes, with the allocations per paint.
-// Between two paints one timer tick's worth of samples arrives (55 ms at 48 kHz, 3 to 4 new rows), as
-// while audio runs, so every timed paint draws its slices anew; "still" paints see no new rows.
+// transform sizes, and one paint of the view at the editor's sizes, at 1x and 2x display scale, with the
+// allocations per paint and the share of the 8 ms frame budget. Between two paints one timer tick's worth
+// of samples arrives (55 ms at 48 kHz, 3 to 4 new rows), as while audio runs, so every timed paint draws
+// its slices anew; "still" paints see no new rows.
 #include "AllocationCounter.h"
+#include "BenchmarkReporting.h"
 #include "ui/views/SpectrogramComponent.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -40,6 +43,7 @@ void paint (benchmark::State& state)
     const auto width = (int) state.range (0), height = (int) state.range (1);
     const bool large = state.range (2) != 0;
     const bool still = state.range (3) != 0;
+    const auto scale = (int) state.range (4);
 
     SpectrogramComponent view;
     view.setSize (width, height);
@@ -53,9 +57,11 @@ void paint (benchmark::State& state)
     int phase = 0;
     feedTones (view, 768 * (large ? 560 : 380), phase);
 
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (juce::Image::ARGB, width * scale, height * scale, true);
+    const auto transform = juce::AffineTransform::scale ((float) scale);
     {
         juce::Graphics g (image);
+        g.addTransform (transform);
         view.paint (g); // first paint: fonts and glyphs are cached here
     }
     long long allocations = 0;
@@ -68,22 +74,28 @@ void paint (benchmark::State& state)
             state.ResumeTiming();
         }
         juce::Graphics g (image);
+        g.addTransform (transform);
         const testsupport::ScopedAllocationCounter counter;
         view.paint (g);
         allocations += counter.getCount();
     }
     if (testsupport::ScopedAllocationCounter::isAvailable())
         state.counters["allocs_per_paint"] = (double) allocations / (double) state.iterations();
-    state.SetLabel (std::string (large ? "540 rows, 360 slices, 3D" : "defaults") + (still ? ", still" : ""));
+    testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
+    state.SetLabel (std::string (large ? "540 rows, 360 slices, 3D" : "defaults") + (still ? ", still" : "") +
+                    (scale != 1 ? ", 2x" : ""));
 }
 } // namespace
 
 BENCHMARK (analysis)->Arg (10)->Arg (11)->Unit (benchmark::kMicrosecond);
 BENCHMARK (paint)
-    ->Args ({ 900, 560, 1, 0 })
-    ->Args ({ 340, 250, 0, 0 })
-    ->Args ({ 900, 560, 1, 1 })
-    ->Args ({ 340, 250, 0, 1 })
+    ->Args ({ 900, 560, 1, 0, 1 })
+    ->Args ({ 340, 250, 0, 0, 1 })
+    ->Args ({ 900, 560, 1, 1, 1 })
+    ->Args ({ 340, 250, 0, 1, 1 })
+    ->Args ({ 900, 560, 1, 0, 2 })
+    ->Args ({ 340, 250, 0, 0, 2 })
+    ->Args ({ 900, 560, 1, 1, 2 })
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

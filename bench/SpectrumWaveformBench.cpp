@@ -1,6 +1,8 @@
 // Spectrum and waveform views: analysis cost of one second of live input (so the time per iteration is
-// the share of one core), paints at 1200 x 600 with warm layers and after a resize, and the waveform's
-// ring reading against the frame rate of 192 kHz.
+// the share of one core), paints at 1200 x 600 with warm layers and after a resize, at 1x and 2x display
+// scale with their share of the frame budget (10 ms spectrum, 2 ms waveform), and the waveform's ring
+// reading against the frame rate of 192 kHz.
+#include "BenchmarkReporting.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/WaveformComponent.h"
 
@@ -8,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -40,6 +43,8 @@ void spectrumPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     const bool resize = state.range (0) == 1, newLevels = state.range (0) == 2;
+    const auto scale = (int) state.range (1);
+    const auto transform = juce::AffineTransform::scale ((float) scale);
     FFTComponent view;
     view.setSize (1200, 600);
     for (int c = 0; c < FFTComponent::numChannels; ++c)
@@ -47,9 +52,10 @@ void spectrumPaint (benchmark::State& state)
     view.setSampleRate (48000);
     int phase = 0;
     feed (view, 48000, phase);
-    juce::Image image (juce::Image::ARGB, 1201, 601, true);
+    juce::Image image (juce::Image::ARGB, 1201 * scale, 601 * scale, true);
     {
         juce::Graphics g (image);
+        g.addTransform (transform);
         view.paint (g);
     }
     int flip = 0;
@@ -68,11 +74,14 @@ void spectrumPaint (benchmark::State& state)
             state.ResumeTiming();
         }
         juce::Graphics g (image);
+        g.addTransform (transform);
         view.paint (g);
     }
-    state.SetLabel (resize      ? "five channels, after a resize"
-                    : newLevels ? "five channels, warm layers, new levels every paint"
-                                : "five channels, warm layers");
+    testsupport::reportShareOfBudget (state, 0.010, "share_of_budget");
+    state.SetLabel (std::string (resize      ? "five channels, after a resize"
+                                 : newLevels ? "five channels, warm layers, new levels every paint"
+                                             : "five channels, warm layers") +
+                    (scale != 1 ? ", 2x" : ""));
 }
 
 struct Host : juce::Component
@@ -118,19 +127,29 @@ void waveformPaint (benchmark::State& state)
         view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
     }
     view.updatePeakMarkers();
-    juce::Image image (juce::Image::ARGB, 1200, 600, true);
+    const auto scale = (int) state.range (0);
+    juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
     for (auto _ : state)
     {
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
         view.paint (g);
     }
-    state.SetLabel ("1200 x 600, 60 s span");
+    testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
+    state.SetLabel (scale != 1 ? "1200 x 600, 60 s span, 2x" : "1200 x 600, 60 s span");
 }
 } // namespace
 
 BENCHMARK (spectrumAnalysis)->Args ({ 192000, 14 })->Args ({ 48000, 11 })->Unit (benchmark::kMillisecond);
-BENCHMARK (spectrumPaint)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (spectrumPaint)
+    ->Args ({ 0, 1 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 2, 1 })
+    ->Args ({ 0, 2 })
+    ->Args ({ 1, 2 })
+    ->Args ({ 2, 2 })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
-BENCHMARK (waveformPaint)->Unit (benchmark::kMillisecond);
+BENCHMARK (waveformPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
