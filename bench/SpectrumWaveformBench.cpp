@@ -1,7 +1,7 @@
 // Spectrum and waveform views: analysis cost of one second of live input (so the time per iteration is
-// the share of one core), paints at 1200 x 600 with warm layers and after a resize, at 1x and 2x display
-// scale with their share of the frame budget (10 ms spectrum, 2 ms waveform), and the waveform's ring
-// reading against the frame rate of 192 kHz.
+// the share of one core), paints at 1200 x 600 with warm layers and after a resize, the waveform's with
+// and without a new point, at 1x and 2x display scale with their share of the frame budget (10 ms
+// spectrum, 2 ms waveform), and the waveform's ring reading against the frame rate of 192 kHz.
 #include "BenchmarkReporting.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/WaveformComponent.h"
@@ -128,15 +128,25 @@ void waveformPaint (benchmark::State& state)
     }
     view.updatePeakMarkers();
     const auto scale = (int) state.range (0);
+    const bool newPoints = state.range (1) != 0;
     juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
+    int next = points;
     for (auto _ : state)
     {
+        if (newPoints)
+        {
+            state.PauseTiming();
+            const float v = -12.0f + 8.0f * std::sin ((float) next++ * 0.05f);
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
+            state.ResumeTiming();
+        }
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
         view.paint (g);
     }
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
-    state.SetLabel (scale != 1 ? "1200 x 600, 60 s span, 2x" : "1200 x 600, 60 s span");
+    state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
+                    (scale != 1 ? ", 2x" : ""));
 }
 } // namespace
 
@@ -150,6 +160,11 @@ BENCHMARK (spectrumPaint)
     ->Args ({ 2, 2 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
-BENCHMARK (waveformPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (waveformPaint)
+    ->Args ({ 1, 0 })
+    ->Args ({ 2, 0 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 2, 1 })
+    ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

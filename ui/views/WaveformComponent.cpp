@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 
 namespace
 {
@@ -593,13 +595,69 @@ void WaveformComponent::paint (juce::Graphics& g)
         layer.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), r, 1.4f);
         drawGridAndAxis (layer);
     }
-    if (pixelW == width && pixelH == height)
-        g.drawImageAt (staticLayer, 0, 0);
-    else
-        g.drawImage (staticLayer, getLocalBounds().toFloat());
+    auto key = makePictureKey();
+    if (! picture.isValid() || picture.getBounds() != staticLayer.getBounds() || ! (key == pictureKey))
+    {
+        if (! picture.isValid() || picture.getBounds() != staticLayer.getBounds())
+            picture = juce::Image (juce::Image::ARGB, pixelW, pixelH, false);
+        {
+            const juce::Image::BitmapData from (staticLayer, juce::Image::BitmapData::readOnly);
+            juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < pixelH; ++y)
+                std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (pixelW * from.pixelStride));
+        }
+        juce::Graphics layer (picture);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        drawTraces (layer, key.in, key.out, key.gr);
+        drawPeakMarkers (layer);
+        pictureKey = std::move (key);
+    }
 
-    drawTraces (g);
-    drawPeakMarkers (g);
+    if (pixelW == width && pixelH == height)
+        g.drawImageAt (picture, 0, 0);
+    else
+        g.drawImage (picture, getLocalBounds().toFloat());
+}
+
+bool WaveformComponent::PictureKey::operator== (const PictureKey& o) const
+{
+    return std::tie (staticRenderCount, toggles, colours, markers, in, out, gr) ==
+           std::tie (o.staticRenderCount, o.toggles, o.colours, o.markers, o.in, o.out, o.gr);
+}
+
+WaveformComponent::PictureKey WaveformComponent::makePictureKey()
+{
+    PictureKey key;
+    key.staticRenderCount = staticRenderCount;
+    key.toggles = (powerToggle.getToggleState() ? 1 : 0) | (inputButton.getToggleState() ? 2 : 0) |
+                  (outputButton.getToggleState() ? 4 : 0) | (grButton.getToggleState() ? 8 : 0);
+    size_t i = 0;
+    for (auto colour :
+         { inputColour(), inputLowerColour(), outputFill(), outputLine(), grFill(), grLine(), markerBoxFill() })
+        key.colours[i++] = colour.getARGB();
+    i = 0;
+    for (const auto& marker : markers)
+    {
+        key.markers[i++] = marker.active ? 1.0f : 0.0f;
+        key.markers[i++] = marker.valueDb;
+        key.markers[i++] = (float) marker.ageSeconds;
+    }
+
+    const int pw = plotWidth(), ph = plotHeight();
+    if (pw <= 0 || ph <= 0 || ! powerToggle.getToggleState())
+        return key;
+    std::array<std::vector<float>, 3> windows;
+    {
+        const std::lock_guard<std::mutex> lock (historyLock);
+        if (histories[0].count <= 1)
+            return key;
+        for (int h = 0; h < 3; ++h)
+            windows[(size_t) h] = windowLocked (h);
+    }
+    key.in = decimateMax (windows[0], pw);
+    key.out = decimateMax (windows[1], pw);
+    key.gr = decimateMin (windows[2], pw);
+    return key;
 }
 
 juce::Font WaveformComponent::labelFont() { return {}; }
@@ -665,23 +723,12 @@ void WaveformComponent::drawGridAndAxis (juce::Graphics& g)
     }
 }
 
-void WaveformComponent::drawTraces (juce::Graphics& g)
+void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>& in, const std::vector<float>& out,
+                                    const std::vector<float>& gr)
 {
     const int pw = plotWidth(), ph = plotHeight();
-    if (pw <= 0 || ph <= 0 || ! powerToggle.getToggleState())
+    if (pw <= 0 || ph <= 0 || in.empty())
         return;
-
-    std::array<std::vector<float>, 3> windows;
-    {
-        const std::lock_guard<std::mutex> lock (historyLock);
-        if (histories[0].count <= 1)
-            return;
-        for (int i = 0; i < 3; ++i)
-            windows[(size_t) i] = windowLocked (i);
-    }
-    const auto in = decimateMax (windows[0], pw);
-    const auto out = decimateMax (windows[1], pw);
-    const auto gr = decimateMin (windows[2], pw);
 
     const juce::Rectangle<float> plot ((float) plotX, (float) plotY, (float) pw, (float) ph);
     const float radius = std::min ((float) std::min (pw, ph) / 2.0f, 15.0f);

@@ -163,7 +163,8 @@ private:
     void resetAccumulator();
     std::vector<float> windowLocked (int history) const;
     void drawGridAndAxis (juce::Graphics&);
-    void drawTraces (juce::Graphics&);
+    void drawTraces (juce::Graphics&, const std::vector<float>& in, const std::vector<float>& out,
+                     const std::vector<float>& gr);
     void drawEdgeFades (juce::Graphics&);
     void drawPeakMarkers (juce::Graphics&);
     int plotWidth() const noexcept { return getWidth() - 75; }
@@ -183,6 +184,19 @@ private:
     float staticFloorDb = 1.0f;
     juce::uint64 staticHash = 0;
     int staticRenderCount = 0;
+
+    // The whole picture (static layer, traces, markers), drawn again only when what it shows changed
+    struct PictureKey
+    {
+        int staticRenderCount = -1, toggles = 0;
+        std::array<juce::uint32, 7> colours {};
+        std::array<float, 9> markers {};
+        std::vector<float> in, out, gr;
+        bool operator== (const PictureKey&) const;
+    };
+    PictureKey makePictureKey();
+    juce::Image picture;
+    PictureKey pictureKey;
 
     // Edge fade cache
     juce::ColourGradient leftFade, rightFade;
