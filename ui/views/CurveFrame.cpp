@@ -1,5 +1,6 @@
 #include "ui/views/CurveFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,16 @@ void copyRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& to,
                      (size_t) (area.getWidth() * from.pixelStride));
 }
 } // namespace
+
+juce::Image CurveFrame::imageIn (juce::Image& storage, int width, int height)
+{
+    if (! storage.isValid() || storage.getWidth() < width || storage.getHeight() < height)
+    {
+        const auto step = [] (int size) { return (std::max (size, 1) + 127) / 128 * 128; };
+        storage = juce::Image (juce::Image::ARGB, step (width), step (height), false, juce::SoftwareImageType());
+    }
+    return storage.getClippedImage ({ 0, 0, width, height });
+}
 
 void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay,
                             juce::Rectangle<float> plot, float cornerRadius)
@@ -37,7 +48,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
 
     const int width = background.getWidth(), height = background.getHeight();
     if (! frame.isValid() || frame.getWidth() != width || frame.getHeight() != height)
-        frame = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+        frame = imageIn (frameStorage, width, height);
     plotPixels = plot.getSmallestIntegerContainer().getIntersection (background.getBounds());
     rasteriser.setClip (plotPixels);
     const int columns = plotPixels.getWidth();

@@ -31,6 +31,10 @@ public:
 
     const juce::Image& getImage() const noexcept { return frame; }
 
+    /** An ARGB image of that size over pixels kept in the storage, which grows in steps of 128 pixels and is
+        otherwise reused: a resize neither allocates nor touches fresh memory. The pixels are left as they were. */
+    static juce::Image imageIn (juce::Image& storage, int width, int height);
+
     /** Draws the picture over the bounds, pixel for pixel when the sizes match. */
     void drawTo (juce::Graphics& g, juce::Rectangle<int> bounds) const;
 
@@ -49,7 +53,7 @@ private:
 
     void showOverlay (bool shouldShow);
 
-    juce::Image background, overlay, frame;
+    juce::Image background, overlay, frame, frameStorage;
     juce::Rectangle<int> plotPixels;
     bool overlayShown = true;
 

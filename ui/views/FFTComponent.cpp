@@ -527,28 +527,36 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         hash == layerColourHash)
         return;
 
-    backgroundLayer = juce::Image (juce::Image::ARGB, pixelW, pixelH, true);
-    overlayLayer = juce::Image (juce::Image::ARGB, pixelW, pixelH, true);
+    const auto m = computeLayoutMetrics();
+    const auto plot = plotArea (m);
+    const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
+    const float right = left + pw, bottom = top + ph, cx = left + pw / 2.0f;
+
+    // The base tint covers the whole layer, so it replaces the old pixels when it ends on pixel edges.
+    const auto base = plotBase();
+    const bool tintCoversPixels =
+        pw > 0.0f && ph > 0.0f && (float) w * pixelScale == (float) pixelW && (float) h * pixelScale == (float) pixelH;
+    backgroundLayer = CurveFrame::imageIn (backgroundStorage, pixelW, pixelH);
+    backgroundLayer.clear (backgroundLayer.getBounds(), tintCoversPixels ? base.withAlpha (0.08f) : juce::Colour());
+    overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
+    overlayLayer.clear (overlayLayer.getBounds());
     layerWidth = pixelW;
     layerHeight = pixelH;
     layerMinDb = minDb;
     layerColourHash = hash;
     ++layerRenderCount;
-
-    const auto m = computeLayoutMetrics();
-    const auto plot = plotArea (m);
-    const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
-    const float right = left + pw, bottom = top + ph, cx = left + pw / 2.0f;
     if (pw <= 0.0f || ph <= 0.0f)
         return;
 
-    const auto base = plotBase();
     const auto stereo = curveColour (0);
     {
         juce::Graphics g (backgroundLayer);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
-        g.setColour (base.withAlpha (0.08f));
-        g.fillRect (0, 0, w, h);
+        if (! tintCoversPixels)
+        {
+            g.setColour (base.withAlpha (0.08f));
+            g.fillRect (0, 0, w, h);
+        }
 
         juce::ColourGradient fill (base.withAlpha (0.34f), cx, top, base.withAlpha (0.08f), cx, bottom, false);
         fill.addColour (0.42, stereo.withAlpha (0.08f));

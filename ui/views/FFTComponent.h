@@ -149,7 +149,7 @@ private:
     juce::Rectangle<int> labelKeepOut;
 
     // Cached layers and their key
-    juce::Image backgroundLayer, overlayLayer;
+    juce::Image backgroundLayer, overlayLayer, backgroundStorage, overlayStorage;
     int layerWidth = 0, layerHeight = 0;
     float layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;
