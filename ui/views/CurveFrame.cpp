@@ -29,6 +29,14 @@ juce::Image CurveFrame::imageIn (juce::Image& storage, int width, int height)
     return storage.getClippedImage ({ 0, 0, width, height });
 }
 
+void CurveFrame::fillPixels (const juce::Image& image, juce::Colour colour)
+{
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    const auto pixel = colour.getPixelARGB();
+    for (int y = 0; y < data.height; ++y)
+        std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), data.width, pixel);
+}
+
 void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay,
                             juce::Rectangle<float> plot, float cornerRadius)
 {

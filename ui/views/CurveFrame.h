@@ -35,6 +35,9 @@ public:
         otherwise reused: a resize neither allocates nor touches fresh memory. The pixels are left as they were. */
     static juce::Image imageIn (juce::Image& storage, int width, int height);
 
+    /** Sets every pixel of an ARGB image to the colour (no blending). */
+    static void fillPixels (const juce::Image& image, juce::Colour colour);
+
     /** Draws the picture over the bounds, pixel for pixel when the sizes match. */
     void drawTo (juce::Graphics& g, juce::Rectangle<int> bounds) const;
 

@@ -537,9 +537,9 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     const bool tintCoversPixels =
         pw > 0.0f && ph > 0.0f && (float) w * pixelScale == (float) pixelW && (float) h * pixelScale == (float) pixelH;
     backgroundLayer = CurveFrame::imageIn (backgroundStorage, pixelW, pixelH);
-    backgroundLayer.clear (backgroundLayer.getBounds(), tintCoversPixels ? base.withAlpha (0.08f) : juce::Colour());
+    CurveFrame::fillPixels (backgroundLayer, tintCoversPixels ? base.withAlpha (0.08f) : juce::Colour());
     overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
-    overlayLayer.clear (overlayLayer.getBounds());
+    CurveFrame::fillPixels (overlayLayer, {});
     layerWidth = pixelW;
     layerHeight = pixelH;
     layerMinDb = minDb;
