@@ -130,6 +130,11 @@ void waveformPaint (benchmark::State& state)
     const auto scale = (int) state.range (0);
     const bool newPoints = state.range (1) != 0;
     juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        view.paint (g); // first paint: fonts and glyphs are cached here
+    }
     int next = points;
     for (auto _ : state)
     {
