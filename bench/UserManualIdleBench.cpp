@@ -1,8 +1,10 @@
 // The user manual window open and idle on a real desktop (needs an X display; under Xvfb here): the window
 // loads the English manual, then the message loop runs for three seconds with nothing to do. Reported: the
-// CPU share of one core of this process (getrusage) as share_of_budget against 1 % of a core, and, for
-// reference, the share of the web view's engine processes (the children of this process, read from /proc).
-// Argument 0 runs the same idle time with no window, the floor of the program itself.
+// CPU share of one core of this process (getrusage) as share_of_budget against 1 % of a core, the share of
+// the web view's reader thread alone, and, for reference, the share of the engine's processes (the children
+// of this process, read from /proc). For comparison the same idle time runs with no window and with an
+// empty JUCE window of the same size: each JUCE window on X11 has a timer at the display's refresh rate
+// (100 Hz when the display reports none, as Xvfb's), which the manual window pays too.
 #include "../tests/ui/DesktopTestSupport.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
@@ -71,6 +73,28 @@ void runIdle (int milliseconds)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
+/** User and system seconds of this process's web view reader threads (the framework's "Webview", ours). */
+double readerThreadsCpuSeconds()
+{
+    double seconds = 0.0;
+    for (const auto& task :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+    {
+        std::ifstream statFile (task.getFile().getChildFile ("stat").getFullPathName().toStdString());
+        const std::string stat ((std::istreambuf_iterator<char> (statFile)), std::istreambuf_iterator<char>());
+        const auto open = stat.find ('('), close = stat.rfind (')');
+        const auto name = open != std::string::npos && close > open ? stat.substr (open + 1, close - open - 1) : "";
+        if (name != "Webview" && name != "WebViewReader")
+            continue;
+        std::istringstream fields (stat.substr (close + 1));
+        std::string field;
+        for (int i = 0; i < 13 && fields >> field; ++i)
+            if (i >= 11)
+                seconds += std::stod (field) / (double) sysconf (_SC_CLK_TCK);
+    }
+    return seconds;
+}
+
 double childrenCpuSeconds() { return descendantsCpuSeconds ((int) getpid()); }
 
 juce::File manualSourceFolder()
@@ -82,10 +106,19 @@ juce::File manualSourceFolder()
         .getChildFile ("resources/manual");
 }
 
+enum Shown
+{
+    noWindow = 0,
+    emptyWindow = 1,
+    manualWindow = 2
+};
+
 void manualWindowIdle (benchmark::State& state)
 {
-    const auto withWindow = state.range (0) != 0;
-    state.SetLabel (withWindow ? "manual window open, page loaded" : "no window");
+    const auto shown = (Shown) state.range (0);
+    state.SetLabel (shown == noWindow      ? "no window"
+                    : shown == emptyWindow ? "empty JUCE window, 1000 x 700"
+                                           : "manual window open, page loaded");
     if (! uitest::prepareDesktopForWindows())
     {
         state.SkipWithError ("needs an X display");
@@ -97,11 +130,18 @@ void manualWindowIdle (benchmark::State& state)
     hooks.folders = [] { return UserManualFolders { manualSourceFolder(), {} }; };
     auto* messageManager = juce::MessageManager::getInstance();
 
-    juce::Component::SafePointer<UserManualWindow> window;
-    if (withWindow)
+    std::unique_ptr<juce::DocumentWindow> empty;
+    if (shown == emptyWindow)
+    {
+        empty = std::make_unique<juce::DocumentWindow> ("idle", juce::Colours::black, juce::DocumentWindow::allButtons);
+        empty->setUsingNativeTitleBar (true);
+        empty->setSize (1000, 700);
+        empty->setVisible (true);
+    }
+    if (shown == manualWindow)
     {
         bool loaded = false;
-        window = openUserManualWindow ("en");
+        juce::Component::SafePointer<UserManualWindow> window = openUserManualWindow ("en");
         window->getDialog().onPageFinishedLoading = [&loaded, &window] (const juce::String& url)
         { loaded = loaded || url == window->getDialog().getLastRequestedUrl(); };
         for (int waited = 0; ! loaded && waited < 30000; waited += 50)
@@ -116,13 +156,14 @@ void manualWindowIdle (benchmark::State& state)
     }
     messageManager->runDispatchLoopUntil (1000); // the engine paints after it reports the load
 
-    double process = 0.0, engine = 0.0, wall = 0.0;
+    double process = 0.0, reader = 0.0, engine = 0.0, wall = 0.0;
     for (auto _ : state)
     {
         const auto wall0 = juce::Time::getMillisecondCounterHiRes();
-        const auto process0 = processCpuSeconds(), engine0 = childrenCpuSeconds();
+        const auto process0 = processCpuSeconds(), reader0 = readerThreadsCpuSeconds(), engine0 = childrenCpuSeconds();
         runIdle ((int) (idleSeconds * 1000.0));
         const auto used = processCpuSeconds() - process0;
+        reader += readerThreadsCpuSeconds() - reader0;
         engine += childrenCpuSeconds() - engine0;
         wall += 1.0e-3 * (juce::Time::getMillisecondCounterHiRes() - wall0);
         process += used;
@@ -130,8 +171,10 @@ void manualWindowIdle (benchmark::State& state)
     }
     testsupport::reportShareOfBudget (state, idleSeconds * budgetShareOfCore, "share_of_budget");
     state.counters["cpu_share"] = process / wall;
+    state.counters["reader_thread_share"] = reader / wall;
     state.counters["engine_cpu_share"] = engine / wall;
 
+    empty.reset();
     closeAllUserManualWindows();
     hooks = {};
     messageManager->runDispatchLoopUntil (50);
@@ -139,8 +182,9 @@ void manualWindowIdle (benchmark::State& state)
 } // namespace manualidlebench
 
 BENCHMARK (manualidlebench::manualWindowIdle)
-    ->Arg (0)
-    ->Arg (1)
+    ->Arg (manualidlebench::noWindow)
+    ->Arg (manualidlebench::emptyWindow)
+    ->Arg (manualidlebench::manualWindow)
     ->Iterations (1)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);
