@@ -1,40 +1,10 @@
 #include "RetiringWebView.h"
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <mutex>
-#include <pthread.h>
-#include <unistd.h>
 
 namespace
 {
-std::atomic<bool> forkingEngine { false };
-
-void exitOnTerm (int) { _exit (0); }
-
-void markEngineChild()
-{
-    if (forkingEngine.load())
-        std::signal (SIGTERM, exitOnTerm);
-}
-
 juce::uint32 now() { return juce::Time::getMillisecondCounter(); }
-
-/** True while a browser's reader thread ("Webview") is not running: between engine messages it spins,
-    so one that waits is waiting for the message thread to take a message, and destroying now would hang. */
-bool aReaderIsWaiting()
-{
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
-    {
-        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString(); // "tid (name) state ..."
-        const auto open = stat.indexOfChar ('('), close = stat.lastIndexOfChar (')');
-        if (open >= 0 && close > open && stat.substring (open + 1, close) == "Webview" && stat[close + 2] != 'R')
-            return true;
-    }
-    return false;
-}
 
 /** The retired views, destroyed by a message-thread timer once each is quiet. */
 class RetiredViews : private juce::Timer, private juce::DeletedAtShutdown
@@ -60,8 +30,7 @@ public:
         const auto allQuiet = [this]
         {
             return std::all_of (views.begin(), views.end(),
-                                [t = now()] (const auto& view) { return view->canBeDestroyed (t); }) &&
-                   ! aReaderIsWaiting();
+                                [t = now()] (const auto& view) { return view->canBeDestroyed (t); });
         };
         while (! allQuiet() && now() - start < disposeLimitMs)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -81,7 +50,7 @@ private:
         const auto t = now();
         for (auto it = views.begin(); it != views.end();)
         {
-            if ((*it)->canBeDestroyed (t) && ! aReaderIsWaiting())
+            if ((*it)->canBeDestroyed (t))
             {
                 auto leaving = std::move (*it);
                 it = views.erase (it);
@@ -103,19 +72,9 @@ private:
 JUCE_IMPLEMENT_SINGLETON (RetiredViews)
 } // namespace
 
-namespace WebViewDetail
-{
-ChildForkMark::ChildForkMark()
-{
-    static std::once_flag registered;
-    std::call_once (registered, [] { pthread_atfork (nullptr, nullptr, markEngineChild); });
-    forkingEngine = true;
-}
-} // namespace WebViewDetail
-
 //==============================================================================
 // The engine starts by loading a blank page, which it reports like any other load.
-RetiringWebView::RetiringWebView() : lastActivityMs (now()), loading (true) { forkingEngine = false; }
+RetiringWebView::RetiringWebView() : lastActivityMs (now()), loading (true) {}
 
 RetiringWebView::~RetiringWebView() = default;
 

@@ -1,31 +1,32 @@
 #pragma once
 
+#include "platform/EngineWebView.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
 
 namespace WebViewDetail
 {
-/** Marks the engine process that the web view's construction forks, so that process ends with a normal
-    exit on SIGTERM (the web view waits for a normal exit after sending one). Constructed before the
-    browser base, cleared once the browser is made. */
-struct ChildForkMark
-{
-    ChildForkMark();
-};
+#if JUCE_LINUX
+/** JUCE's engine and protocol, read by a thread that sleeps between messages and never waits for the
+    message thread (the framework's own reader spins on a zero poll timeout). */
+using Browser = platform::EngineWebView;
+#else
+using Browser = juce::WebBrowserComponent;
+#endif
 } // namespace WebViewDetail
 
 //==============================================================================
 /**
-    A web view that is never destroyed while its engine may be talking to it.
+    A web view that lets its engine finish before it goes.
 
-    On Linux the browser's reader thread waits on the message thread for each message of the engine, while
-    destroying the browser waits on the message thread for that reader: a message that arrives as the view
-    goes would hang both. So a view that goes is retired instead: detached, kept until its engine has been
-    quiet for a moment (no load under way) and no reader waits for the message thread, then destroyed on the
-    message thread.
+    A view that goes is retired: detached, it tells its owner nothing more and refuses further loads, and is
+    destroyed on the message thread once its engine has been quiet for a moment (no load under way), or after
+    a time limit. Destroying is safe at any moment on Linux (see platform::EngineWebView); waiting for the
+    loads lets the engine quit at once when asked instead of being ended after a wait.
 */
-class RetiringWebView : private WebViewDetail::ChildForkMark, public juce::WebBrowserComponent
+class RetiringWebView : public WebViewDetail::Browser
 {
 public:
     RetiringWebView();

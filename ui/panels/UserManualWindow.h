@@ -129,7 +129,7 @@ public:
     /** The temporary page of the code in the private folder. */
     static juce::File getTemporaryPageFile (const juce::String& code, bool withSearch);
 
-    juce::WebBrowserComponent* getWebView() const noexcept { return webView.get(); }
+    RetiringWebView* getWebView() const noexcept { return webView.get(); }
     juce::ComboBox& getLanguageCombo() noexcept { return languageCombo; }
     juce::TextEditor& getSearchBox() noexcept { return searchBox; }
     HorizontalButton& getCloseButton() noexcept { return closeButton; }
