@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -46,9 +47,10 @@ EngineWebView::~EngineWebView() { endEngine(); }
 
 bool EngineWebView::isEngineAvailable()
 {
-    // The libraries the engine loads, by the names it uses; kept loaded, as the engine's parent does.
-    static juce::DynamicLibrary gtk, webkit;
-    static const bool available = gtk.open ("libgtk-3.so") && webkit.open ("libwebkit2gtk-4.0.so");
+    // The libraries the engine loads, by the names it uses; kept loaded (never closed), as the framework's
+    // view keeps them until the end.
+    static const bool available = dlopen ("libgtk-3.so", RTLD_LAZY | RTLD_LOCAL) != nullptr &&
+                                  dlopen ("libwebkit2gtk-4.0.so", RTLD_LAZY | RTLD_LOCAL) != nullptr;
     return available;
 }
 
@@ -229,9 +231,13 @@ void EngineWebView::handle (const Arrival& arrival)
         // The engine holds the navigation until it has the answer to its decision.
         if (const auto decision = (juce::int64) arrival.params.getProperty ("decision_id", 0); decision != 0)
         {
+            const juce::Component::SafePointer<EngineWebView> alive (this);
+            const auto allow = pageAboutToLoad (url);
+            if (alive == nullptr)
+                return;
             juce::DynamicObject::Ptr reply = new juce::DynamicObject();
             reply->setProperty ("decision_id", decision);
-            reply->setProperty ("allow", pageAboutToLoad (url));
+            reply->setProperty ("allow", allow);
             send ("decision", juce::var (reply.get()));
         }
     }
@@ -250,7 +256,8 @@ void EngineWebView::handle (const Arrival& arrival)
     else if (command == "pageLoadHadNetworkError")
     {
         const auto error = arrival.params.getProperty ("error", "Unknown error").toString();
-        if (pageLoadHadNetworkError (error))
+        const juce::Component::SafePointer<EngineWebView> alive (this);
+        if (pageLoadHadNetworkError (error) && alive != nullptr)
         {
             juce::DynamicObject::Ptr params = new juce::DynamicObject();
             params->setProperty ("url", "data:text/plain," + error);
