@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -45,15 +44,6 @@ EngineWebView::EngineWebView()
 
 EngineWebView::~EngineWebView() { endEngine(); }
 
-bool EngineWebView::isEngineAvailable()
-{
-    // The libraries the engine loads, by the names it uses; kept loaded (never closed), as the framework's
-    // view keeps them until the end.
-    static const bool available = dlopen ("libgtk-3.so", RTLD_LAZY | RTLD_LOCAL) != nullptr &&
-                                  dlopen ("libwebkit2gtk-4.0.so", RTLD_LAZY | RTLD_LOCAL) != nullptr;
-    return available;
-}
-
 bool EngineWebView::isEngineRunning() const noexcept
 {
     return enginePid > 0 && reader != nullptr && ! reader->hasEnded();
@@ -61,9 +51,9 @@ bool EngineWebView::isEngineRunning() const noexcept
 
 void EngineWebView::startEngine()
 {
-    if (! isEngineAvailable())
-        return;
-
+    // WebKitGTK is loaded by the engine only: loaded here, its heap's scavenger thread could hold the heap's
+    // lock at the fork, and the engine would wait for it for ever. Without WebKitGTK the engine reports no
+    // window and ends at once.
     int commands[2], events[2];
     if (pipe2 (commands, O_CLOEXEC) != 0)
         return;

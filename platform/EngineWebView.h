@@ -22,8 +22,8 @@ namespace platform
     the caller.
 
     The engine is a copy of the program started with "--juce-gtkwebkitfork-child" in a standalone program,
-    and a fork running juce::juce_gtkWebkitMain in a plug-in. Without WebKitGTK no engine starts and the view
-    stays blank. Message thread only.
+    and a fork running juce::juce_gtkWebkitMain in a plug-in. Without WebKitGTK the engine ends at once and the
+    view stays blank. Message thread only.
 */
 class EngineWebView : public juce::Component, private juce::AsyncUpdater
 {
@@ -46,9 +46,6 @@ public:
     virtual void windowCloseRequest() {}
     /** The engine never opens new windows; this tells which address one would have shown. */
     virtual void newWindowAttemptingToLoad (const juce::String&) {}
-
-    /** True when WebKitGTK can be loaded, so that an engine can start. */
-    static bool isEngineAvailable();
 
     /** True while the engine's process was started and its pipe has not ended. */
     bool isEngineRunning() const noexcept;
