@@ -23,6 +23,7 @@ PROGRAMS = [
     "SpectrogramBench", "SpectrumWaveformBench", "StereoViewsBench", "MetersBench", "BackgroundsBench",
     "DrawerBench", "AnalysisWindowsBench", "InstanceCostBench", "EditorCpuBench", "GraphPanelBench",
     "FilterGraphBench", "PanelsBench", "NavigationBarsBench", "TopBarBench", "ProductStateHistoryBench",
+    "UserManualIdleBench",
 ]
 
 
