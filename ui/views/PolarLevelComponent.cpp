@@ -110,6 +110,34 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale);
 }
 
+void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY)
+{
+    // Every line meets at the hub, so the rows near it cross many edges. A path's edge table holds as many
+    // edges per row as its busiest row needs, for all rows of the clip; bands of rows that double in height away
+    // from the hub keep each table small. Each row is filled just as in one pass, as long as the bands' edges
+    // fall on whole device pixels (an integral scale); otherwise the paths are filled in one band.
+    const auto scale = StereoFieldImages::physicalScale (g);
+    const auto integral = std::abs (scale - std::round (scale)) < 1.0e-4f;
+    const auto height = getHeight();
+    const auto hubRow = juce::jlimit (0, height, (int) std::floor (hubY));
+    auto bottom = height, top = integral ? std::max (0, hubRow - 2) : 0;
+    for (int size = 2; bottom > 0; size *= 2)
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        if (g.reduceClipRegion ({ 0, top, getWidth(), bottom - top }))
+        {
+            g.reduceClipRegion (clipShape);
+            for (int i = 0; i < numStrokes; ++i)
+            {
+                g.setColour (strokes[(size_t) i].colour);
+                g.fillPath (strokes[(size_t) i].outline);
+            }
+        }
+        bottom = top;
+        top = std::max (0, top - size);
+    }
+}
+
 void PolarLevelComponent::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
@@ -125,9 +153,6 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     if (backdropImage.isValid())
         g.drawImage (backdropImage, bounds, juce::RectanglePlacement::stretchToFit);
-
-    g.saveState();
-    g.reduceClipRegion (hd);
 
     std::array<float, bins> frameMax {}, frameAngle {};
     float overallMax = 0.0f;
@@ -175,7 +200,6 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         for (auto* envelope : envelopes)
             (*envelope)[b] *= envelopeDecay;
     }
-    const juce::PathStrokeType thin (0.85f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     for (size_t group = 0; group < 3; ++group)
     {
         auto& path = outlinePaths[group];
@@ -183,8 +207,6 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             continue;
         path.lineTo (cx, by);
         path.lineTo (firstPoints[group]);
-        g.setColour (withAlphaByte (group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt, 184));
-        g.strokePath (path, thin);
     }
 
     // Zoom spokes and level rays.
@@ -223,25 +245,34 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         }
     }
 
+    // Every line is stroked once; the outlines are then filled band by band of rows (see fillInBands).
+    const auto accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
     const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+    const juce::PathStrokeType thin (0.85f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     const juce::PathStrokeType spokeStroke (2.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     const juce::PathStrokeType rayStroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-    for (int group = 0; group < 2; ++group)
-        for (int k = 0; k < 8; ++k)
-            if (const auto& path = zoomPaths[(size_t) group][(size_t) k]; ! path.isEmpty())
-            {
-                g.setColour (colours[group].withAlpha (StereoFieldImages::alphaByte (zoomAlphaFraction (k))));
-                g.strokePath (path, spokeStroke);
-            }
-    for (int group = 0; group < 2; ++group)
-        for (int k = 0; k < 8; ++k)
-            if (const auto& path = rayPaths[(size_t) group][(size_t) k]; ! path.isEmpty())
-            {
-                g.setColour (colours[group].withAlpha (StereoFieldImages::alphaByte (rayAlphaFraction (k))));
-                g.strokePath (path, rayStroke);
-            }
+    numStrokes = 0;
+    const auto addStroke = [&] (const juce::Path& path, const juce::PathStrokeType& type, juce::Colour colour)
+    {
+        if (path.isEmpty())
+            return;
+        auto& stroke = strokes[(size_t) numStrokes++];
+        type.createStrokedPath (stroke.outline, path, {}, accuracy);
+        stroke.colour = colour;
+    };
+    for (size_t group = 0; group < 3; ++group)
+        addStroke (outlinePaths[group], thin,
+                   withAlphaByte (group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt, 184));
+    for (size_t group = 0; group < 2; ++group)
+        for (size_t k = 0; k < 8; ++k)
+            addStroke (zoomPaths[group][k], spokeStroke,
+                       colours[group].withAlpha (StereoFieldImages::alphaByte (zoomAlphaFraction ((int) k))));
+    for (size_t group = 0; group < 2; ++group)
+        for (size_t k = 0; k < 8; ++k)
+            addStroke (rayPaths[group][k], rayStroke,
+                       colours[group].withAlpha (StereoFieldImages::alphaByte (rayAlphaFraction ((int) k))));
+    fillInBands (g, hd, by);
 
-    g.restoreState();
     if (overlayImage.isValid())
         g.drawImage (overlayImage, bounds, juce::RectanglePlacement::stretchToFit);
 }

@@ -66,6 +66,13 @@ public:
 
 private:
     void buildDirectionTables();
+    void fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY);
+
+    struct Stroke
+    {
+        juce::Path outline;
+        juce::Colour colour;
+    };
 
     std::array<Record, capacity> records {};
     int writeIndex = 0;
@@ -82,6 +89,8 @@ private:
     std::array<juce::Path, 3> outlinePaths;
     std::array<std::array<juce::Path, 8>, 2> zoomPaths, rayPaths;
     int paintedFrames = 0;
+    std::array<Stroke, 3 + 2 * 2 * 8> strokes; // this frame's stroked lines in drawing order
+    int numStrokes = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };
