@@ -312,7 +312,11 @@ void PolarSampleComponent::renderBackdropImages (float scale)
 {
     if (StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, getWidth(), getHeight(),
                                                   scale))
+    {
         ++imageRenderCount;
+        frameScale = scale > 0.0f ? scale : 1.0f;
+        frameStale = true;
+    }
 }
 
 void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
@@ -380,6 +384,39 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
     }
 }
 
+void PolarSampleComponent::addDots (float pixelScale)
+{
+    const auto r = radiusFor();
+    for (auto& layer : dotLayers)
+        layer.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
+    for (const auto& p : screenPoints)
+        if (p.radius > 0.01f * r)
+            dotLayers[p.reflected ? 1 : 0].add (p.x * pixelScale, p.y * pixelScale);
+}
+
+std::array<juce::Colour, 2> PolarSampleComponent::dotColours()
+{
+    return { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
+             withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt), 0xEB) };
+}
+
+void PolarSampleComponent::paintFrame (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    // Backdrop, dots (normal, then reflected) and overlay composed in one image, as in the vectorscope.
+    if (frameStale || ! frame.hasLayers())
+    {
+        frame.setLayers (backdropImage, overlayImage, halfDisc(), juce::AffineTransform::scale (frameScale));
+        frameStale = false;
+    }
+    frame.begin();
+    addDots ((float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth()));
+    const auto colours = dotColours();
+    for (size_t i = 0; i < dotLayers.size(); ++i)
+        frame.addDots (dotLayers[i], colours[i]);
+    frame.finish();
+    frame.draw (g, bounds);
+}
+
 void PolarSampleComponent::paint (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
@@ -391,11 +428,14 @@ void PolarSampleComponent::paint (juce::Graphics& g)
         return;
     }
 
-    const auto r = radiusFor();
-    const auto dot = dotDiameter();
     const auto bounds = getLocalBounds().toFloat();
-
     renderBackdropImages (StereoFieldImages::physicalScale (g));
+    if (! partyMode && backdropImage.isValid())
+    {
+        paintFrame (g, bounds);
+        return;
+    }
+
     if (backdropImage.isValid())
         g.drawImage (backdropImage, bounds, juce::RectanglePlacement::stretchToFit);
 
@@ -435,16 +475,8 @@ void PolarSampleComponent::paint (juce::Graphics& g)
         {
             // As in the vectorscope: dots laid in the backdrop's pixels, saturating where they pile up.
             const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
-            for (auto& layer : dotLayers)
-                layer.begin (backdropImage.getWidth(), backdropImage.getHeight(), dot * pixelScale);
-            for (const auto& p : screenPoints)
-                if (p.radius > 0.01f * r)
-                    dotLayers[p.reflected ? 1 : 0].add (p.x * pixelScale, p.y * pixelScale);
-
-            const juce::Colour colours[] = {
-                withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
-                withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt), 0xEB)
-            };
+            addDots (pixelScale);
+            const auto colours = dotColours();
             for (size_t i = 0; i < dotLayers.size(); ++i)
             {
                 auto& layer = dotLayers[i];

@@ -6,6 +6,7 @@
 #include "ui/views/DotLayer.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
+#include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -195,6 +196,12 @@ private:
     PartyLayers party;
     int linkSegmentCount = 0;
     std::array<DotLayer, 2> dotLayers; // normal, reflected
+    StereoFieldFrame frame;            // the flat form without party layers
+    float frameScale = 1.0f;
+    bool frameStale = true;
+    void addDots (float pixelScale);
+    static std::array<juce::Colour, 2> dotColours();
+    void paintFrame (juce::Graphics& g, juce::Rectangle<float> bounds);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
 };

@@ -26,6 +26,14 @@ struct LevelRecorder
 /** Rows per band of the region the frame is drawn through. */
 constexpr int bandRows = 16;
 
+/** A pixel blended over opaque white. */
+juce::PixelARGB overWhite (juce::PixelARGB p) noexcept
+{
+    juce::PixelARGB white (255, 255, 255, 255);
+    white.blend (p);
+    return white;
+}
+
 /** The overlay over what lies under it, to be blended over an opaque background afterwards. Over black that is
     what blending the layers in turn gives; over white, blending once lets more of the background through than
     blending in turn (each blend truncates), so the alpha grows by that excess, which scales with the background. */
@@ -58,6 +66,7 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     frame = juce::Image (juce::Image::ARGB, width, height, false);
 
     shapeLevels.assign ((size_t) (width * height), 0);
+    marks.assign ((size_t) (width * height), 0);
     const juce::EdgeTable table ({ 0, 0, width, height }, shape, toPixels);
     LevelRecorder recorder { shapeLevels.data(), width };
     table.iterate (recorder);
@@ -80,8 +89,7 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
             auto* out = reinterpret_cast<juce::PixelARGB*> (f.getLinePointer (y));
             for (int x = 0; x < width; ++x)
             {
-                white[x] = juce::PixelARGB (255, 255, 255, 255);
-                white[x].blend (back[x]);
+                white[x] = overWhite (back[x]);
                 out[x] = composed (back[x], white[x], over[x]);
                 if (out[x].getAlpha() != 0 || shapeLevels[(size_t) (y * width + x)] != 0)
                 {
@@ -93,30 +101,25 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
         if (left < right)
             rowSpans.push_back ({ left, top, right - left, std::min (bandRows, height - top) });
     }
-    underOverWhiteBase = underOverWhite.createCopy();
 }
 
 void StereoFieldFrame::begin()
 {
     if (! frame.isValid())
         return;
+    // The pixels the last frame changed show the backdrop again; finish composes them with this frame's.
+    const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData u (under, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData w (underOverWhite, juce::Image::BitmapData::readWrite);
+    const auto* back = reinterpret_cast<const juce::PixelARGB*> (b.data);
+    auto* below = reinterpret_cast<juce::PixelARGB*> (u.data);
+    auto* belowWhite = reinterpret_cast<juce::PixelARGB*> (w.data);
+    for (const auto index : changed)
     {
-        const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData bw (underOverWhiteBase, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData u (under, juce::Image::BitmapData::readWrite);
-        const juce::Image::BitmapData w (underOverWhite, juce::Image::BitmapData::readWrite);
-        const auto* back = reinterpret_cast<const juce::PixelARGB*> (b.data);
-        const auto* backWhite = reinterpret_cast<const juce::PixelARGB*> (bw.data);
-        auto* below = reinterpret_cast<juce::PixelARGB*> (u.data);
-        auto* belowWhite = reinterpret_cast<juce::PixelARGB*> (w.data);
-        for (const auto index : changed)
-        {
-            below[index] = back[index];
-            belowWhite[index] = backWhite[index];
-        }
+        below[index] = back[index];
+        belowWhite[index] = overWhite (back[index]);
+        marks[(size_t) index] = 2;
     }
-    finish();
-    changed.clear();
 }
 
 void StereoFieldFrame::addDots (const DotLayer& dots, juce::Colour colour)
@@ -149,7 +152,10 @@ void StereoFieldFrame::addDots (const DotLayer& dots, juce::Colour colour)
                 below[index].blend (p, (juce::uint32) level);
                 belowWhite[index].blend (p, (juce::uint32) level);
             }
-            changed.push_back (index);
+            auto& mark = marks[(size_t) index];
+            if (mark == 0)
+                changed.push_back (index);
+            mark = 1;
         });
 }
 
@@ -167,6 +173,17 @@ void StereoFieldFrame::finish()
     auto* out = reinterpret_cast<juce::PixelARGB*> (f.data);
     for (const auto index : changed)
         out[index] = composed (below[index], belowWhite[index], over[index]);
+
+    // What the dots changed now is what the next frame resets; pixels that only went back drop out.
+    size_t kept = 0;
+    for (size_t i = 0; i < changed.size(); ++i)
+    {
+        const auto index = changed[i];
+        if (marks[(size_t) index] == 1)
+            changed[kept++] = index;
+        marks[(size_t) index] = 0;
+    }
+    changed.resize (kept);
 }
 
 void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<float> bounds) const

@@ -23,13 +23,13 @@ public:
                     const juce::AffineTransform& toPixels);
     bool hasLayers() const noexcept { return frame.isValid(); }
 
-    /** Starts a frame: the pixels the last one changed show the backdrop and overlay again. */
+    /** Starts a frame: the pixels the last one changed show the backdrop again (finish puts the overlay over them). */
     void begin();
 
     /** Lays the dots in this colour (premultiplied by their coverage) over what lies under the overlay. */
     void addDots (const DotLayer& dots, juce::Colour colour);
 
-    /** Puts the overlay over the pixels changed since begin. */
+    /** Puts the overlay over the pixels changed since the last frame and since begin. */
     void finish();
 
     /** Blends the frame over the bounds (the component's) where it is not clear. */
@@ -38,9 +38,10 @@ public:
     const juce::Image& getImage() const noexcept { return frame; }
 
 private:
-    juce::Image backdrop, overlay, under, underOverWhite, underOverWhiteBase, frame;
+    juce::Image backdrop, overlay, under, underOverWhite, frame;
     int width = 0, height = 0;
     std::vector<std::uint8_t> shapeLevels;      // the plot shape's clip coverage per pixel
-    std::vector<int> changed;                   // pixels changed since begin
+    std::vector<std::uint8_t> marks;            // 1: changed by this frame's dots, 2: only reset by begin
+    std::vector<int> changed;                   // pixels to compose; after finish, those the dots changed
     std::vector<juce::Rectangle<int>> rowSpans; // per band of rows, the box where the frame is not clear
 };
