@@ -4,6 +4,7 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/AxisLabels.h"
 #include "ui/views/SharedFftContainer.h"
+#include "ui/views/SharedSpectrogramContainer.h"
 #include "ui/views/SharedWaveformContainer.h"
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/views/WaveformComponent.h"
@@ -71,6 +72,7 @@ void savePicture (juce::Component& view, const Labels& labels, const juce::Strin
 } // namespace scalelabeltest
 
 using namespace scalelabeltest;
+using graphpaneltest::GraphPanelTest;
 
 TEST (ScaleLabelThinning, KeepsEverySecondThenEveryFourthAroundTheAnchor)
 {
