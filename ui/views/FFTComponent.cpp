@@ -21,6 +21,53 @@ juce::Colour plotBase() { return ThemeColours::analysisShade; }
 juce::Colour gridGrey() { return ThemeColours::graphGrid; }
 juce::Colour zeroDbGrey() { return ThemeColours::fixed888888; }
 
+/** The pixels of a rounded plot that a vertical fill leaves with one colour per row: rows clear of the
+    corners, columns clear of the sides. The rest (corner rows, side columns) and one column of the rows
+    are drawn by the framework; that column's pixels then fill their rows. */
+struct SpectrumRowSpans
+{
+    juce::RectangleList<int> drawn;
+    juce::Rectangle<int> copied; // empty when the plot is too small to gain from it
+    int column = 0;
+};
+
+SpectrumRowSpans spectrumRowSpans (juce::Rectangle<float> plotPixels, float radiusPixels, juce::Rectangle<int> bounds)
+{
+    SpectrumRowSpans spans;
+    const int x0 = (int) std::floor (plotPixels.getX()), x1 = (int) std::ceil (plotPixels.getRight());
+    const int y0 = (int) std::floor (plotPixels.getY()), y1 = (int) std::ceil (plotPixels.getBottom());
+    const int xa = (int) std::ceil (plotPixels.getX()) + 1, xb = (int) std::floor (plotPixels.getRight()) - 1;
+    const int ya = (int) std::ceil (plotPixels.getY() + radiusPixels) + 1;
+    const int yb = (int) std::floor (plotPixels.getBottom() - radiusPixels) - 1;
+    const juce::Rectangle<int> inner (xa, ya, xb - xa, yb - ya);
+    if (xb - xa < 8 || yb - ya < 8 || ! bounds.contains (inner))
+    {
+        spans.drawn.add (bounds);
+        return spans;
+    }
+    spans.drawn.add ({ x0, y0, x1 - x0, ya - y0 });
+    spans.drawn.add ({ x0, yb, x1 - x0, y1 - yb });
+    spans.drawn.add ({ x0, ya, xa - x0 + 1, yb - ya });
+    spans.drawn.add ({ xb, ya, x1 - xb, yb - ya });
+    spans.drawn.clipTo (bounds);
+    spans.copied = inner;
+    spans.column = xa;
+    return spans;
+}
+
+/** Fills each row of the copied area with the row's pixel in the drawn column. */
+void fillSpectrumRows (const juce::Image& image, const SpectrumRowSpans& spans)
+{
+    if (spans.copied.isEmpty())
+        return;
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    for (int y = spans.copied.getY(); y < spans.copied.getBottom(); ++y)
+    {
+        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        std::fill (row + spans.copied.getX(), row + spans.copied.getRight(), row[spans.column]);
+    }
+}
+
 template <typename Array>
 bool applyChoice (const Array& times, int index, std::atomic<float>& time, std::atomic<float>& coefficient)
 {
@@ -549,15 +596,20 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         return;
 
     const auto stereo = curveColour (0);
+    if (! tintCoversPixels)
     {
         juce::Graphics g (backgroundLayer);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
-        if (! tintCoversPixels)
-        {
-            g.setColour (base.withAlpha (0.08f));
-            g.fillRect (0, 0, w, h);
-        }
-
+        g.setColour (base.withAlpha (0.08f));
+        g.fillRect (0, 0, w, h);
+    }
+    const auto rowSpans =
+        spectrumRowSpans (plot * pixelScale, m.cornerRadius * pixelScale, backgroundLayer.getBounds());
+    {
+        // Both fills are vertical gradients: away from the corners and sides each row takes one colour.
+        juce::Graphics g (backgroundLayer);
+        g.reduceClipRegion (rowSpans.drawn);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
         juce::ColourGradient fill (base.withAlpha (0.34f), cx, top, base.withAlpha (0.08f), cx, bottom, false);
         fill.addColour (0.42, stereo.withAlpha (0.08f));
         fill.addColour (1.0, base.withAlpha (0.18f));
@@ -566,7 +618,11 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         g.setGradientFill (juce::ColourGradient (curveColour (4).withAlpha (0.07f), cx, top, stereo.withAlpha (0.0f),
                                                  cx, top + 0.36f * ph, false));
         g.fillRoundedRectangle (plot, m.cornerRadius);
-
+    }
+    fillSpectrumRows (backgroundLayer, rowSpans);
+    {
+        juce::Graphics g (backgroundLayer);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
         {
             juce::Graphics::ScopedSaveState saved (g);
             juce::Path clip;
