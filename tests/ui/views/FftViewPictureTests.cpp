@@ -64,6 +64,7 @@ struct PictureCase
     const char* name;
     int width, height, scale;
     std::function<juce::Image (int width, int height, int scale)> paint;
+    const char* variant = ""; // tells cases against the same reference apart
 };
 
 juce::Image paintSpectrogram (int width, int height, int scale, bool large)
@@ -114,6 +115,20 @@ juce::Image paintWaveform (int width, int height, int scale)
     return paintAtScale (view, scale);
 }
 
+/** The spectrum painted at another size first: its reused layers and picture must show nothing of it. */
+juce::Image paintSpectrumAfterResize (int width, int height, int scale)
+{
+    FFTComponent view;
+    view.setSize (width + 137, height + 61);
+    for (int c = 0; c < FFTComponent::numChannels; ++c)
+        view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
+    view.setSampleRate (48000);
+    feed (view, 48000);
+    juce::ignoreUnused (paintAtScale (view, scale));
+    view.setSize (width, height);
+    return paintAtScale (view, scale);
+}
+
 class FftViewPictures : public ::testing::TestWithParam<PictureCase>
 {
 protected:
@@ -136,17 +151,20 @@ TEST_P (FftViewPictures, PaintAsTheReference)
 const auto large = [] (int w, int h, int s) { return paintSpectrogram (w, h, s, true); };
 const auto small = [] (int w, int h, int s) { return paintSpectrogram (w, h, s, false); };
 
-INSTANTIATE_TEST_SUITE_P (Views, FftViewPictures,
-                          ::testing::Values (PictureCase { "spectrogram-3d-900x560", 900, 560, 1, large },
-                                             PictureCase { "spectrogram-3d-450x280-2x", 450, 280, 2, large },
-                                             PictureCase { "spectrogram-defaults-340x250", 340, 250, 1, small },
-                                             PictureCase { "spectrum-1200x600", 1200, 600, 1, paintSpectrum },
-                                             PictureCase { "spectrum-600x300-2x", 600, 300, 2, paintSpectrum },
-                                             PictureCase { "waveform-1200x600", 1200, 600, 1, paintWaveform },
-                                             PictureCase { "waveform-600x300-2x", 600, 300, 2, paintWaveform }),
-                          [] (const auto& info)
-                          {
-                              auto name = juce::String (info.param.name).replaceCharacter ('-', '_');
-                              return name.toStdString();
-                          });
+INSTANTIATE_TEST_SUITE_P (
+    Views, FftViewPictures,
+    ::testing::Values (PictureCase { "spectrogram-3d-900x560", 900, 560, 1, large },
+                       PictureCase { "spectrogram-3d-450x280-2x", 450, 280, 2, large },
+                       PictureCase { "spectrogram-defaults-340x250", 340, 250, 1, small },
+                       PictureCase { "spectrum-1200x600", 1200, 600, 1, paintSpectrum },
+                       PictureCase { "spectrum-600x300-2x", 600, 300, 2, paintSpectrum },
+                       PictureCase { "spectrum-1200x600", 1200, 600, 1, paintSpectrumAfterResize, "-resized" },
+                       PictureCase { "spectrum-600x300-2x", 600, 300, 2, paintSpectrumAfterResize, "-resized" },
+                       PictureCase { "waveform-1200x600", 1200, 600, 1, paintWaveform },
+                       PictureCase { "waveform-600x300-2x", 600, 300, 2, paintWaveform }),
+    [] (const auto& info)
+    {
+        auto name = (juce::String (info.param.name) + info.param.variant).replaceCharacter ('-', '_');
+        return name.toStdString();
+    });
 } // namespace fftviewpictures
