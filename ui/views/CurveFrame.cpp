@@ -11,6 +11,14 @@ juce::PixelARGB* pixelAt (const juce::Image::BitmapData& data, int x, int y) noe
     return reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
 }
 
+bool anyOverlayInk (const juce::PixelARGB* pixels, int count) noexcept
+{
+    juce::uint32 any = 0;
+    for (int i = 0; i < count; ++i)
+        any |= pixels[i].getNativeARGB();
+    return any != 0;
+}
+
 void copyRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& to, juce::Rectangle<int> area)
 {
     for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -38,7 +46,7 @@ void CurveFrame::fillPixels (const juce::Image& image, juce::Colour colour)
 }
 
 void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay,
-                            juce::Rectangle<float> plot, float cornerRadius)
+                            juce::Rectangle<float> plot, float cornerRadius, juce::Rectangle<int> overlayArea)
 {
     background = newBackground;
     overlay = newOverlay;
@@ -102,26 +110,57 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     if (overlay.isValid())
     {
         const juce::Image::BitmapData over (overlay, juce::Image::BitmapData::readOnly);
+        const auto area = overlayArea.isEmpty() ? frame.getBounds() : overlayArea.getIntersection (frame.getBounds());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const auto* source = pixelAt (over, 0, y);
+            auto* target = pixelAt (to, 0, y);
+            int x = area.getX();
+            for (; x + 8 <= area.getRight(); x += 8)
+                if (anyOverlayInk (source + x, 8))
+                    for (int i = x; i < x + 8; ++i)
+                        if (source[i].getNativeARGB() != 0)
+                            target[i].blend (source[i]);
+            for (; x < area.getRight(); ++x)
+                if (source[x].getNativeARGB() != 0)
+                    target[x].blend (source[x]);
+        }
+
+        // Runs start and end where a column's visibility differs from the row above.
+        const auto scanned = area.getIntersection (plotPixels);
+        const int firstColumn = scanned.getX() - plotPixels.getX();
         std::vector<int> runStart ((size_t) columns, -1);
+        std::vector<juce::uint8> visible ((size_t) columns, 0), above ((size_t) columns, 0);
         std::vector<OverlayRun> found;
         std::vector<int> foundColumn;
-        for (int y = 0; y <= height; ++y)
+        for (int y = scanned.getY(); y <= scanned.getBottom() && ! scanned.isEmpty(); ++y)
         {
-            const auto* source = y < height ? pixelAt (over, 0, y) : nullptr;
-            auto* target = y < height ? pixelAt (to, 0, y) : nullptr;
-            if (source != nullptr)
-                for (int x = 0; x < width; ++x)
-                    if (source[x].getNativeARGB() != 0)
-                        target[x].blend (source[x]);
-            if (y < plotPixels.getY() || y > plotPixels.getBottom())
-                continue;
-            for (int x = 0; x < columns; ++x)
+            if (y < scanned.getBottom())
             {
-                const bool visible = y < plotPixels.getBottom() && source[plotPixels.getX() + x].getNativeARGB() != 0;
+                const auto* source = pixelAt (over, scanned.getX(), y);
+                for (int i = 0; i < scanned.getWidth(); ++i)
+                    visible[(size_t) (firstColumn + i)] = source[i].getNativeARGB() != 0 ? 1 : 0;
+            }
+            else
+            {
+                std::fill (visible.begin(), visible.end(), (juce::uint8) 0);
+            }
+            for (int x = firstColumn; x < firstColumn + scanned.getWidth(); ++x)
+            {
+                if ((x - firstColumn) % 8 == 0 && x + 8 <= firstColumn + scanned.getWidth() &&
+                    std::memcmp (visible.data() + x, above.data() + x, 8) == 0)
+                {
+                    x += 7;
+                    continue;
+                }
+                if (visible[(size_t) x] == above[(size_t) x])
+                    continue;
                 auto& start = runStart[(size_t) x];
-                if (visible && start < 0)
+                if (visible[(size_t) x] != 0)
+                {
                     start = y;
-                if (! visible && start >= 0)
+                }
+                else
                 {
                     found.push_back ({ start, y - start, 0 });
                     foundColumn.push_back (x);
@@ -129,6 +168,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
                     start = -1;
                 }
             }
+            std::swap (visible, above);
         }
         for (int x = 0; x < columns; ++x)
             overlayStarts[(size_t) x + 1] += overlayStarts[(size_t) x];
@@ -136,13 +176,33 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         auto next = overlayStarts;
         for (size_t i = 0; i < found.size(); ++i)
             overlayRuns[next[(size_t) foundColumn[i]]++] = found[i];
+        // A column's runs keep their pixels one after another, so a pass over the rows fills them in order.
+        std::vector<size_t> cursor ((size_t) columns, 0);
+        size_t total = 0;
         for (int x = 0; x < columns; ++x)
+        {
+            cursor[(size_t) x] = total;
             for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
             {
-                overlayRuns[r].first = overlayPixels.size();
-                for (int i = 0; i < overlayRuns[r].length; ++i)
-                    overlayPixels.push_back (*pixelAt (over, plotPixels.getX() + x, overlayRuns[r].y + i));
+                overlayRuns[r].first = total;
+                total += (size_t) overlayRuns[r].length;
             }
+        }
+        overlayPixels.resize (total);
+        for (int y = scanned.getY(); y < scanned.getBottom() && total > 0; ++y)
+        {
+            const auto* source = pixelAt (over, scanned.getX(), y);
+            for (int i = 0; i < scanned.getWidth(); ++i)
+            {
+                if (i % 8 == 0 && i + 8 <= scanned.getWidth() && ! anyOverlayInk (source + i, 8))
+                {
+                    i += 7;
+                    continue;
+                }
+                if (source[i].getNativeARGB() != 0)
+                    overlayPixels[cursor[(size_t) (firstColumn + i)]++] = source[i];
+            }
+        }
     }
     overlayShown = true;
     rasteriser.resetPicture();

@@ -15,9 +15,10 @@
 class CurveFrame
 {
 public:
-    /** Takes new layers (ARGB, one pixel size; the overlay may be null) and the rounded plot in their pixels. */
+    /** Takes new layers (ARGB, one pixel size; the overlay may be null) and the rounded plot in their pixels.
+        The overlay's pixels outside overlayArea must be transparent; an empty area stands for all of it. */
     void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Rectangle<float> plot,
-                    float cornerRadius);
+                    float cornerRadius, juce::Rectangle<int> overlayArea = {});
 
     bool hasLayers() const noexcept { return frame.isValid(); }
 

@@ -585,8 +585,18 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         pw > 0.0f && ph > 0.0f && (float) w * pixelScale == (float) pixelW && (float) h * pixelScale == (float) pixelH;
     backgroundLayer = CurveFrame::imageIn (backgroundStorage, pixelW, pixelH);
     CurveFrame::fillPixels (backgroundLayer, tintCoversPixels ? base.withAlpha (0.08f) : juce::Colour());
+    // The overlay's storage is cleared where an earlier overlay drew, and all of it when it is new.
+    if (! overlayStorage.isValid() || overlayStorage.getWidth() < pixelW || overlayStorage.getHeight() < pixelH)
+    {
+        overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
+        CurveFrame::fillPixels (overlayStorage, {});
+    }
+    else if (! overlayInk.isEmpty())
+    {
+        CurveFrame::fillPixels (overlayStorage.getClippedImage (overlayInk), {});
+    }
     overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
-    CurveFrame::fillPixels (overlayLayer, {});
+    overlayInk = {};
     layerWidth = pixelW;
     layerHeight = pixelH;
     layerMinDb = minDb;
@@ -650,8 +660,14 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         AxisLabels::draw (g, frequencyLabels());
         AxisLabels::draw (g, levelLabels());
     }
+    // The side shades and the frame stay within a few pixels of the plot.
+    overlayInk = (plot * pixelScale)
+                     .getSmallestIntegerContainer()
+                     .expanded ((int) std::ceil (2.0f * pixelScale) + 2)
+                     .getIntersection (overlayLayer.getBounds());
     {
         juce::Graphics g (overlayLayer);
+        g.reduceClipRegion (overlayInk);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
         const float cy = top + ph / 2.0f;
         g.setGradientFill (juce::ColourGradient (base.withAlpha ((juce::uint8) 0x4c), left, cy, base.withAlpha (0.0f),
@@ -683,7 +699,7 @@ void FFTComponent::paint (juce::Graphics& g)
     renderSpectrumImage (scale);
     if (pictureLayers != layerRenderCount)
     {
-        picture.setLayers (backgroundLayer, overlayLayer, plot * scale, m.cornerRadius * scale);
+        picture.setLayers (backgroundLayer, overlayLayer, plot * scale, m.cornerRadius * scale, overlayInk);
         pictureLayers = layerRenderCount;
     }
 
