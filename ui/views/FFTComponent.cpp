@@ -55,6 +55,27 @@ SpectrumRowSpans spectrumRowSpans (juce::Rectangle<float> plotPixels, float radi
     return spans;
 }
 
+/** Sets every pixel outside the hole (which the rows' copies fill later, the drawn column left out) to the
+    colour. */
+void fillSpectrumPixelsAround (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> hole)
+{
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    const auto pixel = colour.getPixelARGB();
+    for (int y = 0; y < data.height; ++y)
+    {
+        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        if (y >= hole.getY() && y < hole.getBottom())
+        {
+            std::fill (row, row + hole.getX(), pixel);
+            std::fill (row + hole.getRight(), row + data.width, pixel);
+        }
+        else
+        {
+            std::fill (row, row + data.width, pixel);
+        }
+    }
+}
+
 /** Fills each row of the copied area with the row's pixel in the drawn column. */
 void fillSpectrumRows (const juce::Image& image, const SpectrumRowSpans& spans)
 {
@@ -584,7 +605,12 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     const bool tintCoversPixels =
         pw > 0.0f && ph > 0.0f && (float) w * pixelScale == (float) pixelW && (float) h * pixelScale == (float) pixelH;
     backgroundLayer = CurveFrame::imageIn (backgroundStorage, pixelW, pixelH);
-    CurveFrame::fillPixels (backgroundLayer, tintCoversPixels ? base.withAlpha (0.08f) : juce::Colour());
+    const auto rowSpans =
+        spectrumRowSpans (plot * pixelScale, m.cornerRadius * pixelScale, backgroundLayer.getBounds());
+    if (tintCoversPixels)
+        fillSpectrumPixelsAround (backgroundLayer, base.withAlpha (0.08f), rowSpans.copied.withTrimmedLeft (1));
+    else
+        CurveFrame::fillPixels (backgroundLayer, {});
     // The overlay's storage is cleared where an earlier overlay drew, and all of it when it is new.
     if (! overlayStorage.isValid() || overlayStorage.getWidth() < pixelW || overlayStorage.getHeight() < pixelH)
     {
@@ -613,8 +639,6 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         g.setColour (base.withAlpha (0.08f));
         g.fillRect (0, 0, w, h);
     }
-    const auto rowSpans =
-        spectrumRowSpans (plot * pixelScale, m.cornerRadius * pixelScale, backgroundLayer.getBounds());
     {
         // Both fills are vertical gradients: away from the corners and sides each row takes one colour.
         juce::Graphics g (backgroundLayer);
