@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -689,9 +690,18 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                      .getSmallestIntegerContainer()
                      .expanded ((int) std::ceil (2.0f * pixelScale) + 2)
                      .getIntersection (overlayLayer.getBounds());
+    // The side shades are horizontal gradients: their rows clear of the plot's top and bottom are alike, so
+    // one of them is drawn and copied to the others.
+    const int shadeTop = (int) std::ceil (top * pixelScale) + 1,
+              shadeBottom = (int) std::floor (bottom * pixelScale) - 1;
+    const bool copyShadeRows =
+        shadeBottom - shadeTop > 2 && overlayInk.getY() <= shadeTop && overlayInk.getBottom() >= shadeBottom;
     {
+        juce::RectangleList<int> shadeClip (overlayInk);
+        if (copyShadeRows)
+            shadeClip.subtract ({ overlayInk.getX(), shadeTop + 1, overlayInk.getWidth(), shadeBottom - shadeTop - 1 });
         juce::Graphics g (overlayLayer);
-        g.reduceClipRegion (overlayInk);
+        g.reduceClipRegion (shadeClip);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
         const float cy = top + ph / 2.0f;
         g.setGradientFill (juce::ColourGradient (base.withAlpha ((juce::uint8) 0x4c), left, cy, base.withAlpha (0.0f),
@@ -700,6 +710,27 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         g.setGradientFill (juce::ColourGradient (base.withAlpha (0.0f), right - 0.1f * pw, cy,
                                                  base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
         g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
+    }
+    if (copyShadeRows)
+    {
+        const auto columns = [&] (float from, float to)
+        {
+            return juce::Range<int> ((int) std::floor (from * pixelScale), (int) std::ceil (to * pixelScale))
+                .getIntersectionWith ({ overlayInk.getX(), overlayInk.getRight() });
+        };
+        const juce::Range<int> spans[] = { columns (left, left + 0.1f * pw), columns (right - 0.1f * pw, right) };
+        juce::Image::BitmapData data (overlayLayer, juce::Image::BitmapData::readWrite);
+        for (int y = shadeTop + 1; y < shadeBottom; ++y)
+            for (const auto& span : spans)
+                if (! span.isEmpty())
+                    std::memcpy (data.getPixelPointer (span.getStart(), y),
+                                 data.getPixelPointer (span.getStart(), shadeTop),
+                                 (size_t) (span.getLength() * data.pixelStride));
+    }
+    {
+        juce::Graphics g (overlayLayer);
+        g.reduceClipRegion (overlayInk);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
         g.setGradientFill (ViewColours::cardBorderGradient (left, top, right, bottom));
         g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f),
                                 m.cornerRadius, 1.4f);
