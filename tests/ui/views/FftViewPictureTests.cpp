@@ -95,7 +95,9 @@ juce::Image paintSpectrum (int width, int height, int scale)
     return paintAtScale (view, scale);
 }
 
-juce::Image paintWaveform (int width, int height, int scale)
+/** The waveform from fixed points; painted once before the last ones arrive when paintedBefore is above 0, so
+    the second paint must bring the kept picture up to date. */
+juce::Image paintWaveformFrom (int width, int height, int scale, int paintedBefore)
 {
     Holder parent;
     WaveformComponent view;
@@ -108,11 +110,20 @@ juce::Image paintWaveform (int width, int height, int scale)
     juce::Random random (7);
     for (int i = 0; i < points; ++i)
     {
+        if (i == points - paintedBefore)
+            juce::ignoreUnused (paintAtScale (view, scale));
         const float v = -12.0f + 8.0f * std::sin ((float) i * 0.05f) + random.nextFloat();
         view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
     }
     view.updatePeakMarkers();
     return paintAtScale (view, scale);
+}
+
+juce::Image paintWaveform (int width, int height, int scale) { return paintWaveformFrom (width, height, scale, 0); }
+
+juce::Image paintWaveformAfterNewPoints (int width, int height, int scale)
+{
+    return paintWaveformFrom (width, height, scale, 300);
 }
 
 /** The spectrum painted at another size first: its reused layers and picture must show nothing of it. */
@@ -161,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P (
                        PictureCase { "spectrum-1200x600", 1200, 600, 1, paintSpectrumAfterResize, "-resized" },
                        PictureCase { "spectrum-600x300-2x", 600, 300, 2, paintSpectrumAfterResize, "-resized" },
                        PictureCase { "waveform-1200x600", 1200, 600, 1, paintWaveform },
-                       PictureCase { "waveform-600x300-2x", 600, 300, 2, paintWaveform }),
+                       PictureCase { "waveform-600x300-2x", 600, 300, 2, paintWaveform },
+                       PictureCase { "waveform-1200x600", 1200, 600, 1, paintWaveformAfterNewPoints, "-new-points" },
+                       PictureCase { "waveform-600x300-2x", 600, 300, 2, paintWaveformAfterNewPoints, "-new-points" }),
     [] (const auto& info)
     {
         auto name = (juce::String (info.param.name) + info.param.variant).replaceCharacter ('-', '_');
