@@ -598,13 +598,22 @@ void WaveformComponent::paint (juce::Graphics& g)
     auto key = makePictureKey();
     if (! picture.isValid() || picture.getBounds() != staticLayer.getBounds() || ! (key == pictureKey))
     {
+        // Traces and markers stay within the plot: a picture of the same static layer needs only its plot back.
+        auto copied = staticLayer.getBounds();
         if (! picture.isValid() || picture.getBounds() != staticLayer.getBounds())
             picture = juce::Image (juce::Image::ARGB, pixelW, pixelH, false);
+        else if (pictureKey.staticRenderCount == staticRenderCount)
+            copied = (juce::Rectangle<float> ((float) plotX, (float) plotY, (float) plotWidth(), (float) plotHeight()) *
+                      scale)
+                         .getSmallestIntegerContainer()
+                         .expanded (1)
+                         .getIntersection (copied);
         {
             const juce::Image::BitmapData from (staticLayer, juce::Image::BitmapData::readOnly);
             juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < pixelH; ++y)
-                std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (pixelW * from.pixelStride));
+            for (int y = copied.getY(); y < copied.getBottom(); ++y)
+                std::memcpy (to.getPixelPointer (copied.getX(), y), from.getPixelPointer (copied.getX(), y),
+                             (size_t) (copied.getWidth() * from.pixelStride));
         }
         juce::Graphics layer (picture);
         layer.addTransform (juce::AffineTransform::scale (scale));
