@@ -9,6 +9,10 @@
 #include <cstring>
 #include <tuple>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr int plotX = 65, plotY = 40;
@@ -32,6 +36,90 @@ juce::Colour grLine()
 }
 juce::Colour plotBackground() { return ThemeColours::analysisShade; }
 juce::Colour markerBoxFill() { return ThemeColours::backgroundDeep; }
+
+/** Blends one colour over a run of pixels as PixelARGB::blend does, four pixels at a time where it can. */
+void blendWaveformRun (juce::PixelARGB* dest, int width, juce::PixelARGB colour) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const auto inverse = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+    const auto even = _mm_set1_epi32 ((int) colour.getEvenBytes());
+    const auto odd = _mm_set1_epi32 ((int) colour.getOddBytes());
+    const auto low = _mm_set1_epi32 (0x00ff00ff), top = _mm_set1_epi16 (0xff);
+    for (; i + 4 <= width; i += 4)
+    {
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest + i));
+        auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
+        auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
+        rb = _mm_min_epi16 (_mm_add_epi16 (rb, even), top);
+        ag = _mm_min_epi16 (_mm_add_epi16 (ag, odd), top);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
+    }
+#endif
+    for (; i < width; ++i)
+        dest[i].blend (colour);
+}
+
+/** Fills an edge table with one colour per pixel row, blended as the framework's gradient fill blends. */
+struct WaveformRowFiller
+{
+    const juce::Image::BitmapData& data;
+    const std::vector<juce::PixelARGB>& rowColours;
+    juce::PixelARGB* line = nullptr;
+    juce::PixelARGB colour;
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        colour = rowColours[(size_t) y];
+    }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { line[x].blend (colour, (juce::uint32) alpha); }
+    void handleEdgeTablePixelFull (int x) const noexcept { line[x].blend (colour); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+    {
+        if (alpha < 0xff)
+            for (int i = 0; i < width; ++i)
+                line[x + i].blend (colour, (juce::uint32) alpha);
+        else
+            blendWaveformRun (line + x, width, colour);
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { blendWaveformRun (line + x, width, colour); }
+};
+
+/** The colour of each pixel row (0 to rows - 1) that the framework's fill of a vertical gradient, given in
+    logical coordinates, gives under the scale; false when the gradient is not vertical there. */
+bool waveformGradientRows (const juce::ColourGradient& gradient, float scale, int rows,
+                           std::vector<juce::PixelARGB>& colours)
+{
+    auto g2 = gradient;
+    g2.multiplyOpacity (1.0f);
+    auto t = juce::AffineTransform::scale (scale).translated (-0.5f, -0.5f);
+    if (t.isOnlyTranslation())
+    {
+        g2.point1.applyTransform (t);
+        g2.point2.applyTransform (t);
+        t = {};
+    }
+    juce::HeapBlock<juce::PixelARGB> table;
+    const int entries = g2.createLookupTable (t, table) - 1;
+    auto p1 = g2.point1, p2 = g2.point2;
+    if (! t.isIdentity())
+    {
+        auto p3 = juce::Line<float> (p2, p1).getPointAlongLine (0.0f, 100.0f);
+        p1.applyTransform (t);
+        p2.applyTransform (t);
+        p3.applyTransform (t);
+        p2 = juce::Line<float> (p2, p3).findNearestPointTo (p1);
+    }
+    if (! (std::abs (p1.x - p2.x) < 0.001f) || entries < 0)
+        return false;
+    const int step = juce::roundToInt ((double) ((juce::int64) entries << 12) / (double) (p2.y - p1.y));
+    const int start = juce::roundToInt (p1.y * (float) step);
+    colours.resize ((size_t) std::max (rows, 0));
+    for (int y = 0; y < rows; ++y)
+        colours[(size_t) y] = table[juce::jlimit (0, entries, (y * step - start) >> 12)];
+    return true;
+}
 
 template <typename Pick>
 std::vector<float> decimate (const std::vector<float>& values, int target, Pick pick)
@@ -617,6 +705,7 @@ void WaveformComponent::paint (juce::Graphics& g)
         }
         juce::Graphics layer (picture);
         layer.addTransform (juce::AffineTransform::scale (scale));
+        pictureScale = scale;
         drawTraces (layer, key.in, key.out, key.gr);
         drawPeakMarkers (layer);
         pictureKey = std::move (key);
@@ -769,14 +858,39 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     };
     const juce::PathStrokeType::JointStyle mitered = juce::PathStrokeType::mitered;
 
+    // The areas are filled as the framework fills them (the same edge tables, clip and row colours), straight
+    // into the picture's pixels.
+    const float scale = pictureScale;
+    const juce::AffineTransform toPixels = juce::AffineTransform::scale (scale);
+    juce::EdgeTable clipTable (juce::RectangleList<int> (picture.getBounds()));
+    clipTable.clipToEdgeTable (juce::EdgeTable (clipTable.getMaximumBounds(), clip, toPixels));
+    const auto fillArea = [&] (const juce::Path& area, const juce::ColourGradient& gradient)
+    {
+        if (! waveformGradientRows (gradient, scale, picture.getHeight(), areaRowColours))
+        {
+            g.setGradientFill (gradient);
+            g.fillPath (area);
+            return;
+        }
+        if (! area.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (
+                clipTable.getMaximumBounds()))
+            return;
+        juce::EdgeTable table (clipTable.getMaximumBounds(), area, toPixels);
+        table.clipToEdgeTable (clipTable);
+        if (table.isEmpty())
+            return;
+        const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
+        WaveformRowFiller filler { data, areaRowColours };
+        table.iterate (filler);
+    };
+
     if (gr.size() > 1 && grButton.getToggleState())
     {
         const float base = dbToY (0.0f);
         juce::Path line, area;
         buildPaths (gr, base, line, area);
-        g.setGradientFill (juce::ColourGradient (grFill().withAlpha ((juce::uint8) 102), 0.0f, base,
-                                                 grFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
-        g.fillPath (area);
+        fillArea (area, juce::ColourGradient (grFill().withAlpha ((juce::uint8) 102), 0.0f, base,
+                                              grFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
         g.setColour (grLine().withAlpha ((juce::uint8) 204));
         g.strokePath (line, juce::PathStrokeType (1.0f, mitered, juce::PathStrokeType::butt));
     }
@@ -789,9 +903,8 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     {
         juce::Path line, area;
         buildPaths (out, bottom, line, area);
-        g.setGradientFill (juce::ColourGradient (outputFill().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
-                                                 outputFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
-        g.fillPath (area);
+        fillArea (area, juce::ColourGradient (outputFill().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
+                                              outputFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
         g.setColour (outputLine().withAlpha ((juce::uint8) 230));
         g.strokePath (line, juce::PathStrokeType (0.7f, mitered, juce::PathStrokeType::butt));
     }
@@ -799,9 +912,8 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     {
         juce::Path line, area;
         buildPaths (in, bottom, line, area);
-        g.setGradientFill (juce::ColourGradient (inputColour().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
-                                                 inputLowerColour().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
-        g.fillPath (area);
+        fillArea (area, juce::ColourGradient (inputColour().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
+                                              inputLowerColour().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
         g.setColour (inputColour().withAlpha ((juce::uint8) 230));
         g.strokePath (line, juce::PathStrokeType (0.35f, mitered, juce::PathStrokeType::butt));
     }

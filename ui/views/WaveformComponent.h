@@ -197,6 +197,8 @@ private:
     PictureKey makePictureKey();
     juce::Image picture;
     PictureKey pictureKey;
+    float pictureScale = 1.0f;                   // the picture's pixels per logical pixel
+    std::vector<juce::PixelARGB> areaRowColours; // an area's colour per picture row
 
     // Edge fade cache
     juce::ColourGradient leftFade, rightFade;
