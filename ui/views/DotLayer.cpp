@@ -103,6 +103,30 @@ void DotLayer::add (float x, float y) noexcept
                                 : touched.getUnion ({ x0, y0, x1 - x0, y1 - y0 });
 }
 
+void DotLayer::addAll (const juce::Point<float>* centres, int count)
+{
+    if (count <= 0)
+        return;
+    // A counting sort by row; dots above or below the image count with its first or last row.
+    const auto rows = std::max (1, height);
+    rowCounts.assign ((size_t) rows + 1, 0);
+    const auto rowOf = [rows] (float y)
+    {
+        if (! (y >= 0.0f))
+            return 0;
+        return y < (float) rows ? (int) y : rows - 1;
+    };
+    for (int i = 0; i < count; ++i)
+        ++rowCounts[(size_t) rowOf (centres[i].y) + 1];
+    for (size_t r = 1; r < rowCounts.size(); ++r)
+        rowCounts[r] += rowCounts[r - 1];
+    sorted.resize ((size_t) count);
+    for (int i = 0; i < count; ++i)
+        sorted[(size_t) rowCounts[(size_t) rowOf (centres[i].y)]++] = centres[i];
+    for (const auto& c : sorted)
+        add (c.x, c.y);
+}
+
 int DotLayer::coverageAt (int x, int y) const noexcept
 {
     if (x < 0 || y < 0 || x >= width || y >= height)

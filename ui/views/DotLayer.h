@@ -19,6 +19,10 @@ public:
     /** Adds a dot centred at (x, y); a dot wholly outside the image adds nothing. */
     void add (float x, float y) noexcept;
 
+    /** Adds these dots as add does, in order of their rows, so that the mask and what reads the lit pixels
+        after it go through memory in order; the coverage is the same in any order. */
+    void addAll (const juce::Point<float>* centres, int count);
+
     /** The dots in this colour over a clear background: an ARGB image of the size begin was given. Only
         the box the dots touch holds anything (see getDotBounds). */
     const juce::Image& render (juce::Colour colour);
@@ -37,6 +41,9 @@ public:
     /** Coverage at a pixel, 0 to 255 (for tests). */
     int coverageAt (int x, int y) const noexcept;
 
+    /** Coverage at a pixel index (y * width + x) inside the image, 0 to 255. */
+    int coverageAtIndex (int index) const noexcept { return (int) mask[(size_t) index]; }
+
 private:
     static constexpr int steps = 16;
 
@@ -49,5 +56,7 @@ private:
     std::vector<std::uint16_t> mask;
     juce::Rectangle<int> touched;  // the box of the pixels lit since begin
     std::vector<int> lit, painted; // pixels lit since begin; pixels set in the image since begin
+    std::vector<int> rowCounts;    // addAll's dots per row
+    std::vector<juce::Point<float>> sorted;
     juce::Image image;
 };

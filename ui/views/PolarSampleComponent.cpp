@@ -59,6 +59,8 @@ void PolarSampleComponent::PillButtonLookAndFeel::drawButtonBackground (juce::Gr
 PolarSampleComponent::PolarSampleComponent()
 {
     screenPoints.reserve (capacity);
+    for (auto& centres : dotCentres)
+        centres.reserve (capacity);
     particles.reserve ((size_t) maxParticles);
 
     for (auto* button : { &partyButton, &perspectiveButton })
@@ -389,9 +391,13 @@ void PolarSampleComponent::addDots (float pixelScale)
     const auto r = radiusFor();
     for (auto& layer : dotLayers)
         layer.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
+    for (auto& centres : dotCentres)
+        centres.clear();
     for (const auto& p : screenPoints)
         if (p.radius > 0.01f * r)
-            dotLayers[p.reflected ? 1 : 0].add (p.x * pixelScale, p.y * pixelScale);
+            dotCentres[p.reflected ? 1 : 0].push_back ({ p.x * pixelScale, p.y * pixelScale });
+    for (size_t i = 0; i < dotLayers.size(); ++i)
+        dotLayers[i].addAll (dotCentres[i].data(), (int) dotCentres[i].size());
 }
 
 std::array<juce::Colour, 2> PolarSampleComponent::dotColours()

@@ -196,7 +196,8 @@ private:
     PartyLayers party;
     int linkSegmentCount = 0;
     std::array<DotLayer, 2> dotLayers; // normal, reflected
-    StereoFieldFrame frame;            // the flat form without party layers
+    std::array<std::vector<juce::Point<float>>, 2> dotCentres;
+    StereoFieldFrame frame; // the flat form without party layers
     float frameScale = 1.0f;
     bool frameStale = true;
     void addDots (float pixelScale);

@@ -61,9 +61,7 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     width = backdrop.getWidth();
     height = backdrop.getHeight();
     jassert (overlay.getBounds() == backdrop.getBounds());
-    under = backdrop.createCopy();
-    underOverWhite = juce::Image (juce::Image::ARGB, width, height, false);
-    frame = juce::Image (juce::Image::ARGB, width, height, false);
+    clean = juce::Image (juce::Image::ARGB, width, height, false);
 
     shapeLevels.assign ((size_t) (width * height), 0);
     marks.assign ((size_t) (width * height), 0);
@@ -72,12 +70,13 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     table.iterate (recorder);
 
     changed.clear();
+    fresh.clear();
     rowSpans.clear();
+    numLayers = 0;
     const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData w (underOverWhite, juce::Image::BitmapData::writeOnly);
-    const juce::Image::BitmapData f (frame, juce::Image::BitmapData::writeOnly);
-    jassert (b.lineStride == width * 4 && w.lineStride == width * 4 && f.lineStride == width * 4);
+    const juce::Image::BitmapData c (clean, juce::Image::BitmapData::writeOnly);
+    jassert (b.lineStride == width * 4 && o.lineStride == width * 4 && c.lineStride == width * 4);
     for (int top = 0; top < height; top += bandRows)
     {
         int left = width, right = 0;
@@ -85,12 +84,10 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
         {
             const auto* back = reinterpret_cast<const juce::PixelARGB*> (b.getLinePointer (y));
             const auto* over = reinterpret_cast<const juce::PixelARGB*> (o.getLinePointer (y));
-            auto* white = reinterpret_cast<juce::PixelARGB*> (w.getLinePointer (y));
-            auto* out = reinterpret_cast<juce::PixelARGB*> (f.getLinePointer (y));
+            auto* out = reinterpret_cast<juce::PixelARGB*> (c.getLinePointer (y));
             for (int x = 0; x < width; ++x)
             {
-                white[x] = overWhite (back[x]);
-                out[x] = composed (back[x], white[x], over[x]);
+                out[x] = composed (back[x], overWhite (back[x]), over[x]);
                 if (out[x].getAlpha() != 0 || shapeLevels[(size_t) (y * width + x)] != 0)
                 {
                     left = std::min (left, x);
@@ -101,89 +98,76 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
         if (left < right)
             rowSpans.push_back ({ left, top, right - left, std::min (bandRows, height - top) });
     }
+    frame = clean.createCopy();
 }
 
-void StereoFieldFrame::begin()
-{
-    if (! frame.isValid())
-        return;
-    // The pixels the last frame changed show the backdrop again; finish composes them with this frame's.
-    const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData u (under, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData w (underOverWhite, juce::Image::BitmapData::readWrite);
-    const auto* back = reinterpret_cast<const juce::PixelARGB*> (b.data);
-    auto* below = reinterpret_cast<juce::PixelARGB*> (u.data);
-    auto* belowWhite = reinterpret_cast<juce::PixelARGB*> (w.data);
-    for (const auto index : changed)
-    {
-        below[index] = back[index];
-        belowWhite[index] = overWhite (back[index]);
-        marks[(size_t) index] = 2;
-    }
-}
+void StereoFieldFrame::begin() { numLayers = 0; }
 
 void StereoFieldFrame::addDots (const DotLayer& dots, juce::Colour colour)
 {
-    if (! frame.isValid())
+    if (! frame.isValid() || numLayers >= (int) layers.size())
         return;
-    const juce::Image::BitmapData u (under, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData w (underOverWhite, juce::Image::BitmapData::readWrite);
-    auto* below = reinterpret_cast<juce::PixelARGB*> (u.data);
-    auto* belowWhite = reinterpret_cast<juce::PixelARGB*> (w.data);
-    const auto argb = colour.getPixelARGB(); // premultiplied
-    const auto size = width * height;
-    dots.forEachLit (
-        [&] (int index, int coverage)
-        {
-            if (index >= size)
-                return;
-            const auto level = shapeLevels[(size_t) index];
-            if (level == 0)
-                return;
-            auto p = argb;
-            p.multiplyAlpha (coverage);
-            if (level == 255)
-            {
-                below[index].blend (p);
-                belowWhite[index].blend (p);
-            }
-            else
-            {
-                below[index].blend (p, (juce::uint32) level);
-                belowWhite[index].blend (p, (juce::uint32) level);
-            }
-            auto& mark = marks[(size_t) index];
-            if (mark == 0)
-                changed.push_back (index);
-            mark = 1;
-        });
+    layers[(size_t) numLayers++] = { &dots, colour.getPixelARGB() }; // premultiplied
 }
 
 void StereoFieldFrame::finish()
 {
     if (! frame.isValid())
         return;
-    const juce::Image::BitmapData u (under, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData w (underOverWhite, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData c (clean, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
-    const auto* below = reinterpret_cast<const juce::PixelARGB*> (u.data);
-    const auto* belowWhite = reinterpret_cast<const juce::PixelARGB*> (w.data);
+    const auto* back = reinterpret_cast<const juce::PixelARGB*> (b.data);
     const auto* over = reinterpret_cast<const juce::PixelARGB*> (o.data);
+    const auto* without = reinterpret_cast<const juce::PixelARGB*> (c.data);
     auto* out = reinterpret_cast<juce::PixelARGB*> (f.data);
-    for (const auto index : changed)
-        out[index] = composed (below[index], belowWhite[index], over[index]);
+    const auto size = width * height;
 
-    // What the dots changed now is what the next frame resets; pixels that only went back drop out.
-    size_t kept = 0;
-    for (size_t i = 0; i < changed.size(); ++i)
-    {
-        const auto index = changed[i];
-        if (marks[(size_t) index] == 1)
-            changed[kept++] = index;
+    // Each lit pixel once: the backdrop, every layer's dots over it in turn, then the overlay.
+    fresh.clear();
+    for (int k = 0; k < numLayers; ++k)
+        layers[(size_t) k].dots->forEachLit (
+            [&] (int index, int)
+            {
+                if (index >= size || marks[(size_t) index] != 0)
+                    return;
+                const auto level = shapeLevels[(size_t) index];
+                if (level == 0)
+                    return;
+                auto below = back[index];
+                auto belowWhite = overWhite (below);
+                for (int j = k; j < numLayers; ++j)
+                {
+                    const auto coverage = layers[(size_t) j].dots->coverageAtIndex (index);
+                    if (coverage == 0)
+                        continue;
+                    auto p = layers[(size_t) j].colour;
+                    p.multiplyAlpha (coverage);
+                    if (level == 255)
+                    {
+                        below.blend (p);
+                        belowWhite.blend (p);
+                    }
+                    else
+                    {
+                        below.blend (p, (juce::uint32) level);
+                        belowWhite.blend (p, (juce::uint32) level);
+                    }
+                }
+                out[index] = composed (below, belowWhite, over[index]);
+                marks[(size_t) index] = 1;
+                fresh.push_back (index);
+            });
+
+    // The last frame's dots that are gone.
+    for (const auto index : changed)
+        if (marks[(size_t) index] == 0)
+            out[index] = without[index];
+    for (const auto index : fresh)
         marks[(size_t) index] = 0;
-    }
-    changed.resize (kept);
+    std::swap (changed, fresh);
+    numLayers = 0;
 }
 
 void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<float> bounds) const

@@ -4,15 +4,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 /**
     A stereo-field view's frame as one image: the backdrop, dots laid over it inside the plot shape (cut as a clip
-    region to that shape would cut them) and the overlay on top. Only the pixels the last frame changed are composed
-    again, and a paint blends one image, only where it is not clear, instead of three. A copy of the layers under
-    the overlay composed over white keeps the one blend within a level of blending the layers in turn over an opaque
-    background. Everything is in the images' pixels. Message thread only.
+    region to that shape would cut them) and the overlay on top. Only the pixels the dots change, this frame or the
+    last, are composed again, each once, and a paint blends one image, only where it is not clear, instead of three.
+    The overlay is composed with the alpha that keeps the one blend within a level of blending the layers in turn
+    over an opaque background. Everything is in the images' pixels. Message thread only.
 */
 class StereoFieldFrame
 {
@@ -23,13 +24,15 @@ public:
                     const juce::AffineTransform& toPixels);
     bool hasLayers() const noexcept { return frame.isValid(); }
 
-    /** Starts a frame: the pixels the last one changed show the backdrop again (finish puts the overlay over them). */
+    /** Starts a frame without dots. */
     void begin();
 
-    /** Lays the dots in this colour (premultiplied by their coverage) over what lies under the overlay. */
+    /** Lays the dots in this colour (premultiplied by their coverage) over what lies under the overlay, after the
+        layers added before; the layer is read by finish and must live until then. */
     void addDots (const DotLayer& dots, juce::Colour colour);
 
-    /** Puts the overlay over the pixels changed since the last frame and since begin. */
+    /** Composes the pixels the dots lit, and shows the pixels the last frame's dots lit and these do not as they
+        are without dots. */
     void finish();
 
     /** Blends the frame over the bounds (the component's) where it is not clear. */
@@ -38,10 +41,18 @@ public:
     const juce::Image& getImage() const noexcept { return frame; }
 
 private:
-    juce::Image backdrop, overlay, under, underOverWhite, frame;
+    struct Layer
+    {
+        const DotLayer* dots = nullptr;
+        juce::PixelARGB colour;
+    };
+
+    juce::Image backdrop, overlay, clean, frame; // clean: the frame without dots
     int width = 0, height = 0;
     std::vector<std::uint8_t> shapeLevels;      // the plot shape's clip coverage per pixel
-    std::vector<std::uint8_t> marks;            // 1: changed by this frame's dots, 2: only reset by begin
-    std::vector<int> changed;                   // pixels to compose; after finish, those the dots changed
+    std::vector<std::uint8_t> marks;            // 1: composed by this finish
+    std::vector<int> changed, fresh;            // pixels the last frame's dots changed; this frame's
     std::vector<juce::Rectangle<int>> rowSpans; // per band of rows, the box where the frame is not clear
+    std::array<Layer, 4> layers;
+    int numLayers = 0;
 };

@@ -12,6 +12,7 @@ VectorscopeComponent::VectorscopeComponent()
     : rotationCos (std::cos (juce::MathConstants<float>::pi / 4.0f)),
       rotationSin (std::sin (juce::MathConstants<float>::pi / 4.0f))
 {
+    dotCentres.reserve (capacity);
     setSize (200, 200);
 }
 
@@ -85,13 +86,14 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
     frame.begin();
     dots.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
+    dotCentres.clear();
     for (const auto& p : points)
     {
         if (std::abs (p.x) + std::abs (p.y) < 0.00001f)
             continue;
-        const auto pos = project (p);
-        dots.add (pos.x * pixelScale, pos.y * pixelScale);
+        dotCentres.push_back (project (p) * pixelScale);
     }
+    dots.addAll (dotCentres.data(), (int) dotCentres.size());
     frame.addDots (dots, withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
     frame.finish();
     frame.draw (g, bounds);

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <vector>
 
 class NEVOLimiterAudioProcessor;
 
@@ -58,6 +59,7 @@ private:
     juce::uint32 backdropKey = 0;
     int imageRenderCount = 0;
     DotLayer dots;
+    std::vector<juce::Point<float>> dotCentres;
     StereoFieldFrame frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorscopeComponent)
