@@ -107,7 +107,11 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     const auto w = getWidth(), h = getHeight();
     if (w <= 0 || h <= 0 || radiusFor() <= 0.0f)
         return;
-    StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale);
+    if (StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale))
+    {
+        backdropBands = StereoFieldImages::findBands (backdropImage);
+        overlayBands = StereoFieldImages::findBands (overlayImage);
+    }
 }
 
 void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY)
@@ -151,8 +155,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     if (! directionTablesBuilt)
         buildDirectionTables();
     const auto bounds = getLocalBounds().toFloat();
-    if (backdropImage.isValid())
-        g.drawImage (backdropImage, bounds, juce::RectanglePlacement::stretchToFit);
+    StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
 
     std::array<float, bins> frameMax {}, frameAngle {};
     float overallMax = 0.0f;
@@ -273,8 +276,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
                        colours[group].withAlpha (StereoFieldImages::alphaByte (rayAlphaFraction ((int) k))));
     fillInBands (g, hd, by);
 
-    if (overlayImage.isValid())
-        g.drawImage (overlayImage, bounds, juce::RectanglePlacement::stretchToFit);
+    StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <vector>
 
 class NEVOLimiterAudioProcessor;
 
@@ -84,6 +85,7 @@ private:
     std::array<float, bins> binSin {}, binCos {}, zoomSin {}, zoomCos {};
     std::array<bool, bins> zoomCentre {};
     juce::Image backdropImage, overlayImage;
+    std::vector<juce::Rectangle<int>> backdropBands, overlayBands; // where the images are not clear
     juce::uint32 backdropKey = 0;
     bool active = true;
     std::array<juce::Path, 3> outlinePaths;

@@ -316,6 +316,8 @@ void PolarSampleComponent::renderBackdropImages (float scale)
                                                   scale))
     {
         ++imageRenderCount;
+        backdropBands = StereoFieldImages::findBands (backdropImage);
+        overlayBands = StereoFieldImages::findBands (overlayImage);
         frameScale = scale > 0.0f ? scale : 1.0f;
         frameStale = true;
     }
@@ -442,8 +444,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
         return;
     }
 
-    if (backdropImage.isValid())
-        g.drawImage (backdropImage, bounds, juce::RectanglePlacement::stretchToFit);
+    StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
 
     {
         juce::Graphics::ScopedSaveState save (g);
@@ -497,8 +498,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
         }
     }
 
-    if (overlayImage.isValid())
-        g.drawImage (overlayImage, bounds, juce::RectanglePlacement::stretchToFit);
+    StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
 }
 
 //==============================================================================

@@ -173,6 +173,7 @@ private:
     float originX = 0.0f, baselineY = 0.0f, radius = 0.0f;
     int viewMode = 0;
     juce::Image backdropImage, overlayImage;
+    std::vector<juce::Rectangle<int>> backdropBands, overlayBands; // where the images are not clear
     juce::uint32 backdropKey = 0;
     int imageRenderCount = 0;
     std::vector<Particle> particles;

@@ -1,5 +1,7 @@
 #include "ui/views/StereoFieldFrame.h"
 
+#include "ui/views/StereoFieldImages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,9 +24,6 @@ struct LevelRecorder
     }
     void handleEdgeTableLineFull (int x, int count) noexcept { std::memset (row + x, 255, (size_t) count); }
 };
-
-/** Rows per band of the region the frame is drawn through. */
-constexpr int bandRows = 16;
 
 /** A pixel blended over opaque white. */
 juce::PixelARGB overWhite (juce::PixelARGB p) noexcept
@@ -77,10 +76,10 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData c (clean, juce::Image::BitmapData::writeOnly);
     jassert (b.lineStride == width * 4 && o.lineStride == width * 4 && c.lineStride == width * 4);
-    for (int top = 0; top < height; top += bandRows)
+    for (int top = 0; top < height; top += StereoFieldImages::bandRows)
     {
         int left = width, right = 0;
-        for (int y = top; y < std::min (height, top + bandRows); ++y)
+        for (int y = top; y < std::min (height, top + StereoFieldImages::bandRows); ++y)
         {
             const auto* back = reinterpret_cast<const juce::PixelARGB*> (b.getLinePointer (y));
             const auto* over = reinterpret_cast<const juce::PixelARGB*> (o.getLinePointer (y));
@@ -96,7 +95,7 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
             }
         }
         if (left < right)
-            rowSpans.push_back ({ left, top, right - left, std::min (bandRows, height - top) });
+            rowSpans.push_back ({ left, top, right - left, std::min (StereoFieldImages::bandRows, height - top) });
     }
     frame = clean.createCopy();
 }
@@ -172,25 +171,6 @@ void StereoFieldFrame::finish()
 
 void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<float> bounds) const
 {
-    if (! frame.isValid() || bounds.isEmpty())
-        return;
-    // At a whole number of pixels per unit the frame goes in bands, each only as wide as where it is not clear;
-    // otherwise whole.
-    const auto perUnit = juce::roundToInt ((float) width / bounds.getWidth());
-    const auto whole = perUnit < 1 || bandRows % perUnit != 0 || (float) (width / perUnit) != bounds.getWidth() ||
-                       (float) (height / perUnit) != bounds.getHeight() ||
-                       bounds.getX() != std::floor (bounds.getX()) || bounds.getY() != std::floor (bounds.getY());
-    if (whole)
-    {
-        g.drawImage (frame, bounds, juce::RectanglePlacement::stretchToFit);
-        return;
-    }
-    const auto x0 = (int) bounds.getX(), y0 = (int) bounds.getY();
-    for (const auto& span : rowSpans)
-    {
-        const auto left = span.getX() / perUnit, right = (span.getRight() + perUnit - 1) / perUnit;
-        const auto top = span.getY() / perUnit, bottom = (span.getBottom() + perUnit - 1) / perUnit;
-        g.drawImage (frame, x0 + left, y0 + top, right - left, bottom - top, left * perUnit, top * perUnit,
-                     (right - left) * perUnit, (bottom - top) * perUnit);
-    }
+    if (frame.isValid())
+        StereoFieldImages::drawInBands (g, frame, bounds, rowSpans);
 }

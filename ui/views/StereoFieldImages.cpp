@@ -24,6 +24,58 @@ juce::uint32 analysisColourKey()
 
 namespace StereoFieldImages
 {
+std::vector<juce::Rectangle<int>> findBands (const juce::Image& image)
+{
+    std::vector<juce::Rectangle<int>> bands;
+    if (! image.isValid())
+        return bands;
+    const auto argb = image.convertedToFormat (juce::Image::ARGB);
+    const juce::Image::BitmapData data (argb, juce::Image::BitmapData::readOnly);
+    const auto width = argb.getWidth(), height = argb.getHeight();
+    for (int top = 0; top < height; top += bandRows)
+    {
+        int left = width, right = 0;
+        for (int y = top; y < std::min (height, top + bandRows); ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+            for (int x = 0; x < width; ++x)
+                if (row[x].getAlpha() != 0)
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x + 1);
+                }
+        }
+        if (left < right)
+            bands.push_back ({ left, top, right - left, std::min (bandRows, height - top) });
+    }
+    return bands;
+}
+
+void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> bounds,
+                  const std::vector<juce::Rectangle<int>>& bands)
+{
+    if (! image.isValid() || bounds.isEmpty())
+        return;
+    const auto width = image.getWidth(), height = image.getHeight();
+    const auto perUnit = juce::roundToInt ((float) width / bounds.getWidth());
+    const auto whole = perUnit < 1 || bandRows % perUnit != 0 || (float) (width / perUnit) != bounds.getWidth() ||
+                       (float) (height / perUnit) != bounds.getHeight() ||
+                       bounds.getX() != std::floor (bounds.getX()) || bounds.getY() != std::floor (bounds.getY());
+    if (whole)
+    {
+        g.drawImage (image, bounds, juce::RectanglePlacement::stretchToFit);
+        return;
+    }
+    const auto x0 = (int) bounds.getX(), y0 = (int) bounds.getY();
+    for (const auto& band : bands)
+    {
+        const auto left = band.getX() / perUnit, right = (band.getRight() + perUnit - 1) / perUnit;
+        const auto top = band.getY() / perUnit, bottom = (band.getBottom() + perUnit - 1) / perUnit;
+        g.drawImage (image, x0 + left, y0 + top, right - left, bottom - top, left * perUnit, top * perUnit,
+                     (right - left) * perUnit, (bottom - top) * perUnit);
+    }
+}
+
 juce::uint8 alphaByte (float fraction) noexcept
 {
     return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (fraction * 255.0f));

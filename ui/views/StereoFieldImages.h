@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** Small pieces shared by the stereo-field views' cached backdrop images. */
 namespace StereoFieldImages
 {
@@ -24,6 +26,17 @@ void renderHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, int widt
     and were drawn with the current analysis colours, whose key it keeps in backdropKey. True when it rendered. */
 bool refreshHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, juce::uint32& backdropKey, int width,
                             int height, float scale);
+
+/** Rows per band of the boxes an image is drawn through where it is not clear. */
+constexpr int bandRows = 16;
+
+/** Per band of bandRows rows of the image, the box of its pixels that are not clear. */
+std::vector<juce::Rectangle<int>> findBands (const juce::Image& image);
+
+/** Draws the image stretched over the bounds, as drawImage would; at a whole number of its pixels per unit only
+    through the boxes (bands of bandRows rows), since blending clear pixels changes nothing. */
+void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> bounds,
+                  const std::vector<juce::Rectangle<int>>& bands);
 
 /** Round-to-nearest of fraction · 255, limited to [0, 255]. */
 juce::uint8 alphaByte (float fraction) noexcept;
