@@ -1,6 +1,7 @@
 #include "ui/views/DotLayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -125,6 +126,23 @@ void DotLayer::addAll (const juce::Point<float>* centres, int count)
         sorted[(size_t) rowCounts[(size_t) rowOf (centres[i].y)]++] = centres[i];
     for (const auto& c : sorted)
         add (c.x, c.y);
+
+    // The lit pixels in order of their index (a radix sort, 11 bits a pass), so that what reads them after goes
+    // through each row once.
+    constexpr int bits = 11;
+    std::array<int, (1 << bits) + 1> counts;
+    litScratch.resize (lit.size());
+    for (int shift = 0; (width * height - 1) >> shift > 0; shift += bits)
+    {
+        counts.fill (0);
+        for (const auto index : lit)
+            ++counts[(size_t) ((index >> shift) & ((1 << bits) - 1)) + 1];
+        for (size_t i = 1; i < counts.size(); ++i)
+            counts[i] += counts[i - 1];
+        for (const auto index : lit)
+            litScratch[(size_t) counts[(size_t) ((index >> shift) & ((1 << bits) - 1))]++] = index;
+        lit.swap (litScratch);
+    }
 }
 
 int DotLayer::coverageAt (int x, int y) const noexcept

@@ -19,8 +19,9 @@ public:
     /** Adds a dot centred at (x, y); a dot wholly outside the image adds nothing. */
     void add (float x, float y) noexcept;
 
-    /** Adds these dots as add does, in order of their rows, so that the mask and what reads the lit pixels
-        after it go through memory in order; the coverage is the same in any order. */
+    /** Adds these dots as add does, in order of their rows, and leaves the pixels lit since begin in order of
+        their index, so that the mask and what reads the lit pixels after go through memory in order; the coverage
+        is the same in any order. */
     void addAll (const juce::Point<float>* centres, int count);
 
     /** The dots in this colour over a clear background: an ARGB image of the size begin was given. Only
@@ -37,6 +38,9 @@ public:
         for (const auto index : lit)
             visit (index, (int) mask[(size_t) index]);
     }
+
+    /** The pixels lit since begin (index = y * width + x), each once, in the order they were lit. */
+    const std::vector<int>& getLit() const noexcept { return lit; }
 
     /** Coverage at a pixel, 0 to 255 (for tests). */
     int coverageAt (int x, int y) const noexcept;
@@ -57,6 +61,7 @@ private:
     juce::Rectangle<int> touched;  // the box of the pixels lit since begin
     std::vector<int> lit, painted; // pixels lit since begin; pixels set in the image since begin
     std::vector<int> rowCounts;    // addAll's dots per row
+    std::vector<int> litScratch;
     std::vector<juce::Point<float>> sorted;
     juce::Image image;
 };

@@ -55,27 +55,27 @@ juce::PixelARGB composed (juce::PixelARGB below, juce::PixelARGB belowOverWhite,
 void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Image& overlayIn, const juce::Path& shape,
                                   const juce::AffineTransform& toPixels)
 {
-    backdrop = backdropIn.convertedToFormat (juce::Image::ARGB);
-    overlay = overlayIn.convertedToFormat (juce::Image::ARGB);
+    const auto backdrop = backdropIn.convertedToFormat (juce::Image::ARGB);
+    const auto overlay = overlayIn.convertedToFormat (juce::Image::ARGB);
     width = backdrop.getWidth();
     height = backdrop.getHeight();
     jassert (overlay.getBounds() == backdrop.getBounds());
-    clean = juce::Image (juce::Image::ARGB, width, height, false);
+    frame = juce::Image (juce::Image::ARGB, width, height, false);
 
-    shapeLevels.assign ((size_t) (width * height), 0);
-    marks.assign ((size_t) (width * height), 0);
+    std::vector<std::uint8_t> shapeLevels ((size_t) (width * height), 0);
     const juce::EdgeTable table ({ 0, 0, width, height }, shape, toPixels);
     LevelRecorder recorder { shapeLevels.data(), width };
     table.iterate (recorder);
 
+    texels.assign ((size_t) (width * height), {});
     changed.clear();
     fresh.clear();
     rowSpans.clear();
     numLayers = 0;
     const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData c (clean, juce::Image::BitmapData::writeOnly);
-    jassert (b.lineStride == width * 4 && o.lineStride == width * 4 && c.lineStride == width * 4);
+    const juce::Image::BitmapData f (frame, juce::Image::BitmapData::writeOnly);
+    jassert (f.lineStride == width * 4);
     for (int top = 0; top < height; top += StereoFieldImages::bandRows)
     {
         int left = width, right = 0;
@@ -83,11 +83,17 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
         {
             const auto* back = reinterpret_cast<const juce::PixelARGB*> (b.getLinePointer (y));
             const auto* over = reinterpret_cast<const juce::PixelARGB*> (o.getLinePointer (y));
-            auto* out = reinterpret_cast<juce::PixelARGB*> (c.getLinePointer (y));
+            auto* out = reinterpret_cast<juce::PixelARGB*> (f.getLinePointer (y));
             for (int x = 0; x < width; ++x)
             {
-                out[x] = composed (back[x], overWhite (back[x]), over[x]);
-                if (out[x].getAlpha() != 0 || shapeLevels[(size_t) (y * width + x)] != 0)
+                const auto index = (size_t) (y * width + x);
+                auto& t = texels[index];
+                t.back = back[x];
+                t.over = over[x];
+                t.clean = composed (back[x], overWhite (back[x]), over[x]);
+                t.level = shapeLevels[index];
+                out[x] = t.clean;
+                if (t.clean.getAlpha() != 0 || t.level != 0)
                 {
                     left = std::min (left, x);
                     right = std::max (right, x + 1);
@@ -97,7 +103,6 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
         if (left < right)
             rowSpans.push_back ({ left, top, right - left, std::min (StereoFieldImages::bandRows, height - top) });
     }
-    frame = clean.createCopy();
 }
 
 void StereoFieldFrame::begin() { numLayers = 0; }
@@ -113,58 +118,70 @@ void StereoFieldFrame::finish()
 {
     if (! frame.isValid())
         return;
-    const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData c (clean, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
-    const auto* back = reinterpret_cast<const juce::PixelARGB*> (b.data);
-    const auto* over = reinterpret_cast<const juce::PixelARGB*> (o.data);
-    const auto* without = reinterpret_cast<const juce::PixelARGB*> (c.data);
     auto* out = reinterpret_cast<juce::PixelARGB*> (f.data);
+    auto* texel = texels.data();
     const auto size = width * height;
 
-    // Each lit pixel once: the backdrop, every layer's dots over it in turn, then the overlay.
+    // Each lit pixel once: the backdrop, every layer's dots over it in turn, then the overlay. The pixels lie far
+    // apart: their memory is asked for a few pixels ahead.
+    constexpr size_t ahead = 16;
     fresh.clear();
     for (int k = 0; k < numLayers; ++k)
-        layers[(size_t) k].dots->forEachLit (
-            [&] (int index, int)
+    {
+        const auto& lit = layers[(size_t) k].dots->getLit();
+        for (size_t n = 0; n < lit.size(); ++n)
+        {
+            if (n + ahead < lit.size() && lit[n + ahead] < size)
             {
-                if (index >= size || marks[(size_t) index] != 0)
-                    return;
-                const auto level = shapeLevels[(size_t) index];
-                if (level == 0)
-                    return;
-                auto below = back[index];
-                auto belowWhite = overWhite (below);
-                for (int j = k; j < numLayers; ++j)
+                __builtin_prefetch (texel + lit[n + ahead]);
+                __builtin_prefetch (out + lit[n + ahead], 1);
+            }
+            const auto index = lit[n];
+            if (index >= size)
+                continue;
+            auto& t = texel[index];
+            if (t.mark != 0 || t.level == 0)
+                continue;
+            auto below = t.back;
+            auto belowWhite = overWhite (below);
+            for (int j = k; j < numLayers; ++j)
+            {
+                const auto coverage = layers[(size_t) j].dots->coverageAtIndex (index);
+                if (coverage == 0)
+                    continue;
+                auto p = layers[(size_t) j].colour;
+                p.multiplyAlpha (coverage);
+                if (t.level == 255)
                 {
-                    const auto coverage = layers[(size_t) j].dots->coverageAtIndex (index);
-                    if (coverage == 0)
-                        continue;
-                    auto p = layers[(size_t) j].colour;
-                    p.multiplyAlpha (coverage);
-                    if (level == 255)
-                    {
-                        below.blend (p);
-                        belowWhite.blend (p);
-                    }
-                    else
-                    {
-                        below.blend (p, (juce::uint32) level);
-                        belowWhite.blend (p, (juce::uint32) level);
-                    }
+                    below.blend (p);
+                    belowWhite.blend (p);
                 }
-                out[index] = composed (below, belowWhite, over[index]);
-                marks[(size_t) index] = 1;
-                fresh.push_back (index);
-            });
+                else
+                {
+                    below.blend (p, (juce::uint32) t.level);
+                    belowWhite.blend (p, (juce::uint32) t.level);
+                }
+            }
+            out[index] = composed (below, belowWhite, t.over);
+            t.mark = 1;
+            fresh.push_back (index);
+        }
+    }
 
     // The last frame's dots that are gone.
-    for (const auto index : changed)
-        if (marks[(size_t) index] == 0)
-            out[index] = without[index];
+    for (size_t n = 0; n < changed.size(); ++n)
+    {
+        if (n + ahead < changed.size())
+        {
+            __builtin_prefetch (texel + changed[n + ahead]);
+            __builtin_prefetch (out + changed[n + ahead], 1);
+        }
+        if (const auto index = changed[n]; texel[index].mark == 0)
+            out[index] = texel[index].clean;
+    }
     for (const auto index : fresh)
-        marks[(size_t) index] = 0;
+        texel[index].mark = 0;
     std::swap (changed, fresh);
     numLayers = 0;
 }

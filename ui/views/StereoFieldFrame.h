@@ -47,10 +47,17 @@ private:
         juce::PixelARGB colour;
     };
 
-    juce::Image backdrop, overlay, clean, frame; // clean: the frame without dots
+    /** What a pixel is composed from, kept together: the dots touch pixels far apart, each one cache line. */
+    struct alignas (16) Texel
+    {
+        juce::PixelARGB back, over, clean; // clean: the frame's pixel without dots
+        std::uint8_t level = 0;            // the plot shape's clip coverage
+        std::uint8_t mark = 0;             // 1: composed by this finish
+    };
+
+    juce::Image frame;
     int width = 0, height = 0;
-    std::vector<std::uint8_t> shapeLevels;      // the plot shape's clip coverage per pixel
-    std::vector<std::uint8_t> marks;            // 1: composed by this finish
+    std::vector<Texel> texels;
     std::vector<int> changed, fresh;            // pixels the last frame's dots changed; this frame's
     std::vector<juce::Rectangle<int>> rowSpans; // per band of rows, the box where the frame is not clear
     std::array<Layer, 4> layers;
