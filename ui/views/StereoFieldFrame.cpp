@@ -36,7 +36,7 @@ juce::PixelARGB overWhite (juce::PixelARGB p) noexcept
 /** The overlay over what lies under it, to be blended over an opaque background afterwards. Over black that is
     what blending the layers in turn gives; over white, blending once lets more of the background through than
     blending in turn (each blend truncates), so the alpha grows by that excess, which scales with the background. */
-juce::PixelARGB composed (juce::PixelARGB below, juce::PixelARGB belowOverWhite, juce::PixelARGB over) noexcept
+inline juce::PixelARGB composed (juce::PixelARGB below, juce::PixelARGB belowOverWhite, juce::PixelARGB over) noexcept
 {
     auto p = below;
     p.blend (over);
@@ -125,7 +125,7 @@ void StereoFieldFrame::finish()
 
     // Each lit pixel once: the backdrop, every layer's dots over it in turn, then the overlay. The pixels lie far
     // apart: their memory is asked for a few pixels ahead.
-    constexpr size_t ahead = 16;
+    constexpr size_t ahead = 48;
     fresh.clear();
     for (int k = 0; k < numLayers; ++k)
     {
