@@ -135,4 +135,87 @@ INSTANTIATE_TEST_SUITE_P (
         auto name = juce::String (param.param.name).replaceCharacter ('-', '_');
         return name.toStdString();
     });
+/** Pixels of two images of one size that are not the same. */
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return differing;
+}
+
+// The frame keeps its pixels between paints: after other dots, another size or another scale a view paints what a
+// new one paints.
+TEST (StereoViewRepaint, TheVectorscopeShowsOnlyTheLastDotsAfterOtherDotsAndSizes)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    VectorscopeComponent used, fresh;
+    used.setSize (200, 200);
+    used.setActive (true);
+    pushPairs (11, 4096, 1.0f, [&] (float l, float r) { used.pushSample (l, r); });
+    paintAtScale (used, 1);
+    used.setSize (300, 300);
+    paintAtScale (used, 2);
+    used.setActive (false);
+    used.setActive (true);
+    pushPairs (21, 1024, 0.5f, [&] (float l, float r) { used.pushSample (l, r); });
+    fresh.setSize (300, 300);
+    fresh.setActive (true);
+    pushPairs (21, 1024, 0.5f, [&] (float l, float r) { fresh.pushSample (l, r); });
+    for (const auto scale : { 2, 1 })
+        EXPECT_EQ (differingPixels (paintAtScale (used, scale), paintAtScale (fresh, scale)), 0) << scale;
+    used.setActive (false);
+    fresh.setActive (false);
+}
+
+TEST (StereoViewRepaint, ThePolarSampleShowsOnlyTheLastDotsOfBothKinds)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    juce::Component parent;
+    PolarSampleComponent used, fresh;
+    parent.setSize (400, 260);
+    parent.addAndMakeVisible (used);
+    parent.addAndMakeVisible (fresh);
+    parent.setVisible (true);
+    used.setBounds (0, 0, 300, 200);
+    fresh.setBounds (0, 0, 400, 260);
+    pushPairs (12, 4096, 0.9f, [&] (float l, float r) { used.pushSample (l, r, -1.0f); });
+    used.timerCallback();
+    paintAtScale (used, 2);
+    used.setBounds (0, 0, 400, 260);
+    used.timerCallback();
+    paintAtScale (used, 2);
+    used.setActive (true);
+    used.setActive (false);
+    used.setActive (true);
+    fresh.setActive (true);
+    for (auto* view : { &used, &fresh })
+    {
+        // Dots on both sides of the baseline's direction: normal and reflected.
+        pushPairs (22, 1024, 0.7f, [&] (float l, float r) { view->pushSample (l, r, -1.0f); });
+        view->timerCallback();
+    }
+    EXPECT_EQ (differingPixels (paintAtScale (used, 2), paintAtScale (fresh, 2)), 0);
+    used.stopTimer();
+    fresh.stopTimer();
+}
+
+TEST (StereoViewRepaint, ThePolarLevelDrawsItsImagesWholeAfterAResize)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    PolarLevelComponent used, fresh;
+    used.setSize (200, 120);
+    fresh.setSize (400, 220);
+    for (auto* view : { &used, &fresh })
+        pushPairs (13, 1024, 1.0f, [&] (float l, float r) { view->pushSample (l, r); });
+    paintAtScale (used, 2);
+    paintAtScale (fresh, 2);
+    used.setSize (400, 220);
+    EXPECT_EQ (differingPixels (paintAtScale (used, 2), paintAtScale (fresh, 2)), 0);
+    used.stopTimer();
+    fresh.stopTimer();
+}
 } // namespace stereopictures
