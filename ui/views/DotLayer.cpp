@@ -108,6 +108,13 @@ void DotLayer::addAll (const juce::Point<float>* centres, int count)
 {
     if (count <= 0)
         return;
+    // A small image stays in the caches in any order.
+    if (width * height < (1 << 17))
+    {
+        for (int i = 0; i < count; ++i)
+            add (centres[i].x, centres[i].y);
+        return;
+    }
     // A counting sort by row; dots above or below the image count with its first or last row.
     const auto rows = std::max (1, height);
     rowCounts.assign ((size_t) rows + 1, 0);

@@ -19,9 +19,9 @@ public:
     /** Adds a dot centred at (x, y); a dot wholly outside the image adds nothing. */
     void add (float x, float y) noexcept;
 
-    /** Adds these dots as add does, in order of their rows, and leaves the pixels lit since begin in order of
-        their index, so that the mask and what reads the lit pixels after go through memory in order; the coverage
-        is the same in any order. */
+    /** Adds these dots as add does; in a large image in order of their rows, leaving the pixels lit since begin in
+        order of their index, so that the mask and what reads the lit pixels after go through memory in order. The
+        coverage is the same in any order. */
     void addAll (const juce::Point<float>* centres, int count);
 
     /** The dots in this colour over a clear background: an ARGB image of the size begin was given. Only
