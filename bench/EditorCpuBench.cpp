@@ -1,9 +1,9 @@
 // A whole instance in real time at 48 kHz with its editor open on a real desktop (needs an X display; under
 // Xvfb here): an audio thread processes a tone in 512-frame blocks at the real rate while the message loop
-// runs the editor at 960 x 780 for three seconds. Reported: the CPU share of one core of the whole process
-// (goal 25 %), of the message thread and of the audio thread, on the default route, on the graph route with
-// the four tiles of the README's picture (spectrum, spectrogram, waveform, vectorscope) and, for reference,
-// with no editor at all. Before that, the opening of the editor itself against its 300 ms budget.
+// runs the editor at 960 x 780 for three seconds. Reported: the CPU share of one core of the whole process,
+// of the message thread and of the audio thread, on the default route (budget 5 %), on the graph route with
+// the four tiles of the README's picture (spectrum, spectrogram, waveform, vectorscope; budget 12 %) and with
+// no editor at all (budget 1.5 %). Before that, the opening of the editor itself against its 300 ms budget.
 #include "../tests/ui/DesktopTestSupport.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
@@ -182,7 +182,8 @@ void editorOpen (benchmark::State& state)
     state.counters["cpu_share"] = process / wall;
     state.counters["message_thread_share"] = message / wall;
     state.counters["audio_thread_share"] = audioThread / wall;
-    state.counters["share_of_budget"] = process / wall / 0.25;
+    const auto budget = route == noEditor ? 0.015 : route == defaultRoute ? 0.05 : 0.12;
+    state.counters["share_of_budget"] = process / wall / budget;
 
     if (editor != nullptr)
     {
