@@ -433,6 +433,9 @@ void NEVOLimiterAudioProcessorEditorV2::handleAsyncUpdate()
 
 void NEVOLimiterAudioProcessorEditorV2::paint (juce::Graphics& g)
 {
+    // Most repaints are a meter or a view inside: the outline is drawn only where the area reaches it.
+    if (getLocalBounds().reduced (1).contains (g.getClipBounds()))
+        return;
     g.setColour (ThemeColours::textMuted);
     g.drawRect (getLocalBounds(), 1);
 }
