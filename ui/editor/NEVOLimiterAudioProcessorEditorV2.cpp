@@ -30,12 +30,12 @@ void setVisibleIfPresent (juce::Component* component, bool visible)
 } // namespace
 
 //==============================================================================
-class NEVOLimiterAudioProcessorEditorV2::TooltipRelay : public juce::Timer
+class NEVOLimiterAudioProcessorEditorV2::TooltipRelay
 {
 public:
     explicit TooltipRelay (NEVOLimiterAudioProcessorEditorV2& owner) : editor (&owner) {}
 
-    void timerCallback() override
+    void update()
     {
         if (helpPanel == nullptr || editor == nullptr || ! editor->isVisible())
             return;
@@ -205,7 +205,6 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     tooltip->setDelay (tooltipDelayMs);
 
     tooltipRelay = std::make_unique<TooltipRelay> (*this);
-    tooltipRelay->startTimer (50);
     tooltipRelay->helpPanel = helpPanel.get();
 
     if (processor.crossfeedParameters != nullptr && crossfeedPanel != nullptr)
@@ -361,6 +360,14 @@ void NEVOLimiterAudioProcessorEditorV2::timerCallback()
         meterContainer->refreshIfEnabled();
     if (meterRow != nullptr)
         meterRow->refreshIfEnabled();
+
+    // The help text follows the mouse on every third tick, without a timer of its own.
+    if (++tooltipTickCounter >= tooltipRelayTicks)
+    {
+        tooltipTickCounter = 0;
+        if (tooltipRelay != nullptr)
+            tooltipRelay->update();
+    }
 
     if (++tickCounter < crossfeedCheckTicks)
         return;
