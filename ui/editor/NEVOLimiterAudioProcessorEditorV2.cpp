@@ -373,7 +373,14 @@ void NEVOLimiterAudioProcessorEditorV2::timerCallback()
         return;
 
     tickCounter = 0;
-    if (crossfeedPanel != nullptr && crossfeedPanel->isVisible() != crossfeedPanelVisible)
+    if (crossfeedPanel == nullptr)
+        return;
+
+    // A laid-out editor shows the crossfeed panel exactly when it is the route's main component: asking for
+    // anything else would only be undone by the layout (on the graphs page, on every sixth tick).
+    const bool laidOut = getWidth() >= 1 && getHeight() >= 1;
+    const bool shown = laidOut ? getPrimaryMainComponent() == crossfeedPanel.get() : crossfeedPanelVisible;
+    if (crossfeedPanel->isVisible() != shown)
     {
         crossfeedPanel->setVisible (crossfeedPanelVisible);
         relayout();

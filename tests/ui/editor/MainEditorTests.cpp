@@ -520,6 +520,34 @@ TEST (MainEditorRoutes, TheCrossfeedOperationsReachThePanel)
     EXPECT_FALSE (e.isCrossfeedPanelVisible());
 }
 
+TEST (MainEditorRoutes, OnTheGraphsPageTheTimerLeavesTheHiddenCrossfeedPanelAlone)
+{
+    MainEditorFixture f;
+    auto& e = *f.editor;
+    auto* panel = e.getCrossfeedPanel();
+    ASSERT_NE (panel, nullptr);
+    e.setGraphPanelVisible (true);
+    ASSERT_FALSE (panel->isVisible());
+
+    struct VisibilityCount : juce::ComponentListener
+    {
+        void componentVisibilityChanged (juce::Component&) override { ++changes; }
+        int changes = 0;
+    } count;
+    panel->addComponentListener (&count);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400); // the editor's timer ticks on
+    panel->removeComponentListener (&count);
+
+    EXPECT_EQ (count.changes, 0);
+    EXPECT_FALSE (panel->isVisible());
+    EXPECT_EQ (e.getActiveMainRoute(), Route::graphs);
+
+    // Back on the crossfeed page the panel shows again.
+    e.setCrossfeedPanelVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    EXPECT_TRUE (panel->isVisible());
+}
+
 TEST (MainEditorRoutes, ARouteSetFromAWorkerThreadActsOnlyOnceThePostedCallRuns)
 {
     MainEditorFixture f;
