@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -104,26 +105,51 @@ juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, f
     if (! adjustBrightness && ! adjustAlpha)
         return copy;
 
+    const auto adjust = [=] (juce::Colour colour)
+    {
+        auto alpha = colour.getAlpha();
+        if (adjustAlpha)
+            alpha = (juce::uint8) juce::roundToInt (clampUnit ((float) alpha / 255.0f * alphaGain) * 255.0f);
+        if (! adjustBrightness)
+            return colour.withAlpha (alpha);
+        float h, s, b;
+        colour.getHSB (h, s, b);
+        return juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha);
+    };
+
     juce::Image::BitmapData data (copy, juce::Image::BitmapData::readWrite);
+    if (copy.getFormat() != juce::Image::ARGB || data.pixelStride != 4)
+    {
+        for (int y = 0; y < data.height; ++y)
+            for (int x = 0; x < data.width; ++x)
+                data.setPixelColour (x, y, adjust (data.getPixelColour (x, y)));
+        return copy;
+    }
+
+    // The result is a function of the stored pixel alone, and pictures repeat their pixels a lot: a small
+    // direct-mapped table of stored pixel -> adjusted stored pixel saves most of the colour conversions.
+    struct Entry
+    {
+        juce::uint32 stored = 0, adjusted = 0;
+        bool used = false;
+    };
+    constexpr int tableBits = 16;
+    std::vector<Entry> table ((size_t) 1 << tableBits);
     for (int y = 0; y < data.height; ++y)
+    {
+        auto* line = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
         for (int x = 0; x < data.width; ++x)
         {
-            auto colour = data.getPixelColour (x, y);
-            auto alpha = colour.getAlpha();
-            if (adjustAlpha)
-                alpha = (juce::uint8) juce::roundToInt (clampUnit ((float) alpha / 255.0f * alphaGain) * 255.0f);
-            if (adjustBrightness)
+            const auto stored = line[x];
+            auto& entry = table[(size_t) ((stored * 2654435761u) >> (32 - tableBits))];
+            if (! entry.used || entry.stored != stored)
             {
-                float h, s, b;
-                colour.getHSB (h, s, b);
-                colour = juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha);
+                data.setPixelColour (x, y, adjust (data.getPixelColour (x, y)));
+                entry = { stored, line[x], true };
             }
-            else
-            {
-                colour = colour.withAlpha (alpha);
-            }
-            data.setPixelColour (x, y, colour);
+            line[x] = entry.adjusted;
         }
+    }
     return copy;
 }
 

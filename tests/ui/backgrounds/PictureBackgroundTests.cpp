@@ -160,6 +160,37 @@ TEST (ImageRecolouring, AdjustImageLevelsScalesBrightnessAndAlpha)
         EXPECT_EQ (copy.getPixelAt (x, 0).getARGB(), plain.getPixelAt (x, 0).getARGB());
 }
 
+TEST (ImageRecolouring, LevelAdjustedPicturesEqualAPixelByPixelAdjustment)
+{
+    // The embedded pictures, with many colours and repeats, against the adjustment written out pixel by pixel.
+    const juce::Image pictures[] = {
+        juce::ImageFileFormat::loadFrom (BinaryData::crossfeed_glow_png, BinaryData::crossfeed_glow_pngSize),
+        juce::ImageFileFormat::loadFrom (BinaryData::crossfeed_shade_png, BinaryData::crossfeed_shade_pngSize),
+    };
+    const std::pair<float, float> gains[] = { { 1.35f, 1.2f }, { 1.0f, 1.62f }, { 1.28f, 1.0f } };
+    for (const auto& picture : pictures)
+        for (const auto& [brightnessGain, alphaGain] : gains)
+        {
+            ASSERT_EQ (picture.getFormat(), juce::Image::ARGB);
+            const auto adjusted = adjustImageLevels (picture, brightnessGain, alphaGain);
+            int differing = 0;
+            for (int y = 0; y < picture.getHeight(); y += 3)
+                for (int x = 0; x < picture.getWidth(); ++x)
+                {
+                    const auto in = picture.getPixelAt (x, y);
+                    const auto alpha = (juce::uint8) juce::roundToInt (
+                        juce::jlimit (0.0f, 1.0f, (float) in.getAlpha() / 255.0f * alphaGain) * 255.0f);
+                    float h, s, b;
+                    in.getHSB (h, s, b);
+                    juce::Image one (juce::Image::ARGB, 1, 1, false);
+                    one.setPixelAt (0, 0, juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha));
+                    if (adjusted.getPixelAt (x, y).getARGB() != one.getPixelAt (0, 0).getARGB())
+                        ++differing;
+                }
+            EXPECT_EQ (differing, 0) << brightnessGain << " " << alphaGain;
+        }
+}
+
 TEST (ImageRecolouring, TwoHueBandsGiveADarkAndALightClusterAtTheirHues)
 {
     // Left half: hue 0.1 at brightness 0.4; right half: hue 0.6 at brightness 0.9; all fully saturated.
