@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace
@@ -92,6 +94,65 @@ HueCluster clusterAroundPeak (const std::array<HueBin, numHueBins>& bins, int pe
     return makeCluster (wrapUnit ((float) (hue / weight)), (float) (saturation / weight), (float) (brightness / weight),
                         (float) weight);
 }
+
+/**
+    Sets each pixel to what map gives for its colour; an empty answer keeps the stored pixel. The answer is a
+    function of the stored pixel alone, and pictures repeat their pixels a lot, so for ARGB and RGB images a small
+    direct-mapped table of stored pixel -> new stored pixel saves most of the colour conversions. shouldStop is
+    asked once per row; returns false when it answered true.
+*/
+template <typename Map>
+bool mapStoredPixels (juce::Image& image, Map&& map, const std::function<bool()>& shouldStop)
+{
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto mapOne = [&] (int x, int y)
+    {
+        if (const auto colour = map (data.getPixelColour (x, y)))
+            data.setPixelColour (x, y, *colour);
+    };
+
+    const auto stride = data.pixelStride;
+    if ((image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB) || stride < 3 || stride > 4)
+    {
+        for (int y = 0; y < data.height; ++y)
+        {
+            if (shouldStop && shouldStop())
+                return false;
+            for (int x = 0; x < data.width; ++x)
+                mapOne (x, y);
+        }
+        return true;
+    }
+
+    struct Entry
+    {
+        juce::uint32 stored = 0, mapped = 0;
+        bool used = false;
+    };
+    constexpr int tableBits = 16;
+    std::vector<Entry> table ((size_t) 1 << tableBits);
+    for (int y = 0; y < data.height; ++y)
+    {
+        if (shouldStop && shouldStop())
+            return false;
+        auto* pixel = data.getLinePointer (y);
+        for (int x = 0; x < data.width; ++x, pixel += stride)
+        {
+            juce::uint32 stored = 0;
+            std::memcpy (&stored, pixel, (size_t) stride);
+            auto& entry = table[(size_t) ((stored * 2654435761u) >> (32 - tableBits))];
+            if (! entry.used || entry.stored != stored)
+            {
+                mapOne (x, y);
+                juce::uint32 mapped = 0;
+                std::memcpy (&mapped, pixel, (size_t) stride);
+                entry = { stored, mapped, true };
+            }
+            std::memcpy (pixel, &entry.mapped, (size_t) stride);
+        }
+    }
+    return true;
+}
 } // namespace
 
 juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, float alphaGain)
@@ -105,51 +166,20 @@ juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, f
     if (! adjustBrightness && ! adjustAlpha)
         return copy;
 
-    const auto adjust = [=] (juce::Colour colour)
-    {
-        auto alpha = colour.getAlpha();
-        if (adjustAlpha)
-            alpha = (juce::uint8) juce::roundToInt (clampUnit ((float) alpha / 255.0f * alphaGain) * 255.0f);
-        if (! adjustBrightness)
-            return colour.withAlpha (alpha);
-        float h, s, b;
-        colour.getHSB (h, s, b);
-        return juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha);
-    };
-
-    juce::Image::BitmapData data (copy, juce::Image::BitmapData::readWrite);
-    if (copy.getFormat() != juce::Image::ARGB || data.pixelStride != 4)
-    {
-        for (int y = 0; y < data.height; ++y)
-            for (int x = 0; x < data.width; ++x)
-                data.setPixelColour (x, y, adjust (data.getPixelColour (x, y)));
-        return copy;
-    }
-
-    // The result is a function of the stored pixel alone, and pictures repeat their pixels a lot: a small
-    // direct-mapped table of stored pixel -> adjusted stored pixel saves most of the colour conversions.
-    struct Entry
-    {
-        juce::uint32 stored = 0, adjusted = 0;
-        bool used = false;
-    };
-    constexpr int tableBits = 16;
-    std::vector<Entry> table ((size_t) 1 << tableBits);
-    for (int y = 0; y < data.height; ++y)
-    {
-        auto* line = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
-        for (int x = 0; x < data.width; ++x)
-        {
-            const auto stored = line[x];
-            auto& entry = table[(size_t) ((stored * 2654435761u) >> (32 - tableBits))];
-            if (! entry.used || entry.stored != stored)
-            {
-                data.setPixelColour (x, y, adjust (data.getPixelColour (x, y)));
-                entry = { stored, line[x], true };
-            }
-            line[x] = entry.adjusted;
-        }
-    }
+    mapStoredPixels (copy,
+                     [=] (juce::Colour colour) -> std::optional<juce::Colour>
+                     {
+                         auto alpha = colour.getAlpha();
+                         if (adjustAlpha)
+                             alpha = (juce::uint8) juce::roundToInt (clampUnit ((float) alpha / 255.0f * alphaGain) *
+                                                                     255.0f);
+                         if (! adjustBrightness)
+                             return colour.withAlpha (alpha);
+                         float h, s, b;
+                         colour.getHSB (h, s, b);
+                         return juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha);
+                     },
+                     {});
     return copy;
 }
 
@@ -244,48 +274,39 @@ juce::Image remapImageColours (const juce::Image& source, const HueAnalysis& ana
     const auto lightRatio = lightTarget.getSaturation() / juce::jmax (light.saturation, 0.01f);
 
     auto copy = source.createCopy();
-    juce::Image::BitmapData data (copy, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < data.height; ++y)
-    {
-        if (shouldStop && shouldStop())
-            return {};
-
-        for (int x = 0; x < data.width; ++x)
+    const auto remapped = mapStoredPixels (
+        copy,
+        [&] (juce::Colour colour) -> std::optional<juce::Colour>
         {
-            const auto colour = data.getPixelColour (x, y);
             float h, s, b;
             colour.getHSB (h, s, b);
 
-            const auto greyPixel = [&]
+            const auto greyPixel = [&]() -> std::optional<juce::Colour>
             {
-                if (brightnessGain != 1.0f)
-                    data.setPixelColour (x, y,
-                                         juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), colour.getAlpha()));
+                if (brightnessGain == 1.0f)
+                    return {};
+                return juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), colour.getAlpha());
             };
 
             if (s < 0.02f || b < 0.005f)
-            {
-                greyPixel();
-                continue;
-            }
+                return greyPixel();
 
             const auto dd = hueDistance (h, dark.hue);
             const auto dl = hueDistance (h, light.hue);
             const auto wd = std::exp (-78.125f * dd * dd);
             const auto wl = std::exp (-78.125f * dl * dl);
             if (wd + wl <= 1.0e-6f)
-            {
-                greyPixel();
-                continue;
-            }
+                return greyPixel();
 
             const auto nd = wd / (wd + wl);
             const auto nl = wl / (wd + wl);
             const auto newHue = wrapUnit (h + nd * darkShift + nl * lightShift);
             const auto newSaturation = clampUnit ((nl * lightRatio + nd * darkRatio) * s);
             const auto newBrightness = clampUnit (b * brightnessGain);
-            data.setPixelColour (x, y, juce::Colour (newHue, newSaturation, newBrightness, colour.getAlpha()));
-        }
-    }
+            return juce::Colour (newHue, newSaturation, newBrightness, colour.getAlpha());
+        },
+        shouldStop);
+    if (! remapped)
+        return {};
     return copy;
 }

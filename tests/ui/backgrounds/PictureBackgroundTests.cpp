@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 namespace
 {
 using picturetest::hueDistance;
@@ -160,35 +163,54 @@ TEST (ImageRecolouring, AdjustImageLevelsScalesBrightnessAndAlpha)
         EXPECT_EQ (copy.getPixelAt (x, 0).getARGB(), plain.getPixelAt (x, 0).getARGB());
 }
 
-TEST (ImageRecolouring, LevelAdjustedPicturesEqualAPixelByPixelAdjustment)
+TEST (ImageRecolouring, WholePicturesEqualTheirPixelsMappedOneByOne)
 {
-    // The embedded pictures, with many colours and repeats, against the adjustment written out pixel by pixel.
+    // The embedded pictures (RGB and ARGB), with many colours and repeats: each pixel of the whole result equals the
+    // result for a one-pixel image of it, so no pixel takes another's result.
     const juce::Image pictures[] = {
+        juce::ImageFileFormat::loadFrom (BinaryData::crossfeed_base_png, BinaryData::crossfeed_base_pngSize),
         juce::ImageFileFormat::loadFrom (BinaryData::crossfeed_glow_png, BinaryData::crossfeed_glow_pngSize),
         juce::ImageFileFormat::loadFrom (BinaryData::crossfeed_shade_png, BinaryData::crossfeed_shade_pngSize),
     };
-    const std::pair<float, float> gains[] = { { 1.35f, 1.2f }, { 1.0f, 1.62f }, { 1.28f, 1.0f } };
+    const auto darkTarget = hsb (0.72f, 0.9f, 0.5f), lightTarget = hsb (0.85f, 0.8f, 0.9f);
     for (const auto& picture : pictures)
-        for (const auto& [brightnessGain, alphaGain] : gains)
+    {
+        const auto analysis = analyseImageHues (picture);
+        struct Mapping
         {
-            ASSERT_EQ (picture.getFormat(), juce::Image::ARGB);
-            const auto adjusted = adjustImageLevels (picture, brightnessGain, alphaGain);
+            const char* what;
+            std::function<juce::Image (const juce::Image&)> apply;
+        };
+        const Mapping mappings[] = {
+            { "brightness and alpha", [] (const juce::Image& i) { return adjustImageLevels (i, 1.35f, 1.2f); } },
+            { "alpha", [] (const juce::Image& i) { return adjustImageLevels (i, 1.0f, 1.62f); } },
+            { "remap",
+              [&] (const juce::Image& i) { return remapImageColours (i, analysis, darkTarget, lightTarget, 1.28f); } },
+            { "remap, gain 1",
+              [&] (const juce::Image& i) { return remapImageColours (i, analysis, darkTarget, lightTarget, 1.0f); } },
+        };
+        for (const auto& mapping : mappings)
+        {
+            const auto whole = mapping.apply (picture);
             int differing = 0;
-            for (int y = 0; y < picture.getHeight(); y += 3)
-                for (int x = 0; x < picture.getWidth(); ++x)
+            juce::Image one (picture.getFormat(), 1, 1, false);
+            for (int y = 0; y < picture.getHeight(); y += 23)
+                for (int x = 0; x < picture.getWidth(); x += 3)
                 {
-                    const auto in = picture.getPixelAt (x, y);
-                    const auto alpha = (juce::uint8) juce::roundToInt (
-                        juce::jlimit (0.0f, 1.0f, (float) in.getAlpha() / 255.0f * alphaGain) * 255.0f);
-                    float h, s, b;
-                    in.getHSB (h, s, b);
-                    juce::Image one (juce::Image::ARGB, 1, 1, false);
-                    one.setPixelAt (0, 0, juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha));
-                    if (adjusted.getPixelAt (x, y).getARGB() != one.getPixelAt (0, 0).getARGB())
+                    {
+                        const juce::Image::BitmapData in (picture, x, y, 1, 1);
+                        const juce::Image::BitmapData out (one, juce::Image::BitmapData::writeOnly);
+                        std::memcpy (out.data, in.data, (size_t) in.pixelStride);
+                    }
+                    const auto mapped = mapping.apply (one);
+                    const juce::Image::BitmapData a (whole, x, y, 1, 1);
+                    const juce::Image::BitmapData b (mapped, juce::Image::BitmapData::readOnly);
+                    if (std::memcmp (a.data, b.data, (size_t) a.pixelStride) != 0)
                         ++differing;
                 }
-            EXPECT_EQ (differing, 0) << brightnessGain << " " << alphaGain;
+            EXPECT_EQ (differing, 0) << mapping.what;
         }
+    }
 }
 
 TEST (ImageRecolouring, TwoHueBandsGiveADarkAndALightClusterAtTheirHues)
