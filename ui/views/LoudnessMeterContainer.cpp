@@ -42,7 +42,8 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
                                                              std::move (integrated), std::move (range) }
 {
     setOutlineThickness (1.4f);
-    setSurfaceCached (true); // a filled card under tiles that change every 100 ms
+    // Card, names and values change at most every 100 ms: the whole section is kept as one image.
+    setBufferedToImage (true);
 
     for (size_t i = 0; i < 4; ++i)
     {
