@@ -84,15 +84,17 @@ bool CompositeMeter::isSettled() const
     return true;
 }
 
-const CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::Rectangle<float> inner)
+const CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::Rectangle<float> inner, float scale)
 {
     auto& f = fills[channel];
     const auto low = ThemeColours::meterGradientLow, mid = ThemeColours::meterGradientMid,
                high = ThemeColours::meterGradientHigh;
-    if (f.light.isValid() && f.area == inner && f.low == low && f.mid == mid && f.high == high)
+    if (f.light.isValid() && f.area == inner && juce::approximatelyEqual (f.scale, scale) && f.low == low &&
+        f.mid == mid && f.high == high)
         return f;
 
     f.area = inner;
+    f.scale = scale;
     f.low = low;
     f.mid = mid;
     f.high = high;
@@ -113,6 +115,28 @@ const CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::
         dg.setGradientFill (makeMeterGradient (local, horizontal, inverted, true));
         dg.fillRect (local);
     }
+
+    const auto x = juce::roundToInt (inner.getX()), y = juce::roundToInt (inner.getY());
+    f.origin = { x, y };
+    if (juce::approximatelyEqual (scale, 1.0f))
+        return f;
+
+    // Resampled once here as a drawing at (x, y) in the scaled context resamples them.
+    const auto left = (int) std::floor ((float) x * scale), top = (int) std::floor ((float) y * scale);
+    const auto placed = juce::AffineTransform::translation ((float) x, (float) y)
+                            .scaled (scale)
+                            .translated ((float) -left, (float) -top);
+    const auto resample = [&] (const juce::Image& source)
+    {
+        juce::Image scaled (juce::Image::ARGB, (int) std::ceil ((float) (x + w) * scale) - left,
+                            (int) std::ceil ((float) (y + h) * scale) - top, true);
+        juce::Graphics sg (scaled);
+        sg.drawImageTransformed (source, placed);
+        return scaled;
+    };
+    f.light = resample (f.light);
+    f.dense = resample (f.dense);
+    f.origin = { left, top };
     return f;
 }
 
@@ -123,7 +147,7 @@ void CompositeMeter::drawChannel (juce::Graphics& g, size_t index, juce::Rectang
         return;
 
     auto& channel = channels[index];
-    const auto& barFill = barFills (index, innerArea (bar));
+    const auto& barFill = barFills (index, innerArea (bar), g.getInternalContext().getPhysicalPixelScaleFactor());
     drawLayer (g, channel.ballistics[0], channel.feeds.primary, bar, &barFill, false, false);
     drawLayer (g, channel.ballistics[1], channel.feeds.secondary, bar, &barFill, true, false);
     drawLayer (g, channel.ballistics[2], channel.feeds.primary, bar, nullptr, false, true);
@@ -180,8 +204,12 @@ void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const
         shape.addRoundedRectangle (bar, 3.0f);
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (shape);
-        g.drawImageAt (dense ? barFill->dense : barFill->light, juce::roundToInt (barFill->area.getX()),
-                       juce::roundToInt (barFill->area.getY()));
+        const auto& image = dense ? barFill->dense : barFill->light;
+        if (juce::approximatelyEqual (barFill->scale, 1.0f))
+            g.drawImageAt (image, barFill->origin.x, barFill->origin.y);
+        else
+            g.drawImageTransformed (
+                image, juce::AffineTransform::translation (barFill->origin.toFloat()).scaled (1.0f / barFill->scale));
     }
 
     if (! drawNumber)

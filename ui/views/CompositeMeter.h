@@ -79,11 +79,15 @@ private:
     struct BarFills
     {
         juce::Rectangle<float> area;
+        float scale = 1.0f;
+        juce::Point<int> origin; // the images' top left in pixels of the scaled context
         juce::Colour low, mid, high;
         juce::Image light, dense;
     };
 
-    const BarFills& barFills (size_t channel, juce::Rectangle<float> inner);
+    /** The fills of a bar area. At another pixel scale than 1 they hold the fills resampled to the scale, as a
+        drawing of the unscaled fills would show them, so that each paint draws them without resampling. */
+    const BarFills& barFills (size_t channel, juce::Rectangle<float> inner, float scale);
 
     void drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar, juce::Rectangle<int> readout);
     void drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
