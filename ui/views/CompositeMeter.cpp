@@ -4,6 +4,8 @@
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace Gui
 {
@@ -148,9 +150,9 @@ void CompositeMeter::drawChannel (juce::Graphics& g, size_t index, juce::Rectang
 
     auto& channel = channels[index];
     const auto& barFill = barFills (index, innerArea (bar), g.getInternalContext().getPhysicalPixelScaleFactor());
-    drawLayer (g, channel.ballistics[0], channel.feeds.primary, bar, &barFill, false, false);
-    drawLayer (g, channel.ballistics[1], channel.feeds.secondary, bar, &barFill, true, false);
-    drawLayer (g, channel.ballistics[2], channel.feeds.primary, bar, nullptr, false, true);
+    drawLayer (g, channel.ballistics[0], channel.feeds.primary, bar, &barFill, false, nullptr);
+    drawLayer (g, channel.ballistics[1], channel.feeds.secondary, bar, &barFill, true, nullptr);
+    drawLayer (g, channel.ballistics[2], channel.feeds.primary, bar, nullptr, false, &channel.peakText);
 
     if (showReadouts && readout.getWidth() > 0 && readout.getHeight() > 0)
         drawReadout (g, channel, readout);
@@ -189,7 +191,7 @@ juce::Rectangle<float> CompositeMeter::barRectangle (juce::Rectangle<int> area, 
 }
 
 void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
-                                juce::Rectangle<int> area, const BarFills* barFill, bool dense, bool drawNumber)
+                                juce::Rectangle<int> area, const BarFills* barFill, bool dense, CachedLine* number)
 {
     ballistics.step (getter ? getter() : minDb);
 
@@ -212,7 +214,7 @@ void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const
                 image, juce::AffineTransform::translation (barFill->origin.toFloat()).scaled (1.0f / barFill->scale));
     }
 
-    if (! drawNumber)
+    if (number == nullptr)
         return;
 
     // A transparent number draws nothing: skip its layout.
@@ -224,14 +226,17 @@ void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const
         colour = juce::Colour (warningArgb);
 
     g.setColour (colour);
-    g.setFont (numberFont);
-    const auto text = juce::String (ballistics.held, 1);
+    // The text juce::String (held, 1) gives, without building the string each paint.
+    char text[32];
+    std::snprintf (text, sizeof text, "%.1f", (double) ballistics.held);
     if (horizontal)
-        g.drawText (text,
-                    juce::Rectangle<int> (area.getX(), area.getY(), juce::jmin (area.getWidth(), 80), area.getHeight()),
-                    juce::Justification::centredLeft, true);
+        number->draw (
+            g, numberFont, text,
+            juce::Rectangle<int> (area.getX(), area.getY(), juce::jmin (area.getWidth(), 80), area.getHeight())
+                .toFloat(),
+            juce::Justification::centredLeft);
     else
-        g.drawText (text, area.translated (0, -4), juce::Justification::centredBottom, true);
+        number->draw (g, numberFont, text, area.translated (0, -4).toFloat(), juce::Justification::centredBottom);
 }
 
 void CompositeMeter::drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area)
@@ -243,8 +248,27 @@ void CompositeMeter::drawReadout (juce::Graphics& g, Channel& channel, juce::Rec
     if (! shown.has_value())
         return; // "-inf", or a readout hidden under the over threshold, is drawn transparent: nothing shows
     g.setColour (ThemeColours::primaryText.withAlpha (1.0f));
-    g.setFont (numberFont);
-    g.drawText (juce::String (*shown), area, juce::Justification::centredBottom, true);
+    char text[32];
+    std::snprintf (text, sizeof text, "%d", *shown);
+    channel.readoutText.draw (g, numberFont, text, area.toFloat(), juce::Justification::centredBottom);
+}
+
+void CompositeMeter::CachedLine::draw (juce::Graphics& g, const juce::Font& font, const char* text,
+                                       juce::Rectangle<float> newArea, juce::Justification justification)
+{
+    if (text[0] == 0 || ! g.clipRegionIntersects (newArea.getSmallestIntegerContainer()))
+        return;
+
+    if (std::strncmp (shown.data(), text, shown.size()) != 0 || newArea != area)
+    {
+        std::strncpy (shown.data(), text, shown.size() - 1);
+        area = newArea;
+        glyphs.clear();
+        glyphs.addCurtailedLineOfText (font, juce::String (shown.data()), 0.0f, 0.0f, area.getWidth(), true);
+        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                              justification);
+    }
+    glyphs.draw (g);
 }
 
 void HMeterValues::paint (juce::Graphics& g)

@@ -40,11 +40,25 @@ public:
         void step (float value) noexcept;
     };
 
+    /** A line of text laid out once and drawn again while its text and area stay the same. */
+    struct CachedLine
+    {
+        std::array<char, 32> shown {};
+        juce::Rectangle<float> area;
+        juce::GlyphArrangement glyphs;
+
+        /** Draws the text as Graphics::drawText does (ellipsis when too long), laying it out only when the text
+            or the area changed. */
+        void draw (juce::Graphics& g, const juce::Font& font, const char* text, juce::Rectangle<float> area,
+                   juce::Justification justification);
+    };
+
     struct Channel
     {
         ChannelFeeds feeds;
         std::array<Ballistics, 3> ballistics; // primary bar, secondary bar, peak number
         float lastReadout = -100.0f;
+        CachedLine peakText, readoutText;
     };
 
     CompositeMeter (ChannelFeeds left, ChannelFeeds right, bool showReadouts, bool inverted, bool noOverWarning,
@@ -91,7 +105,7 @@ private:
 
     void drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar, juce::Rectangle<int> readout);
     void drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
-                    juce::Rectangle<int> area, const BarFills* fills, bool dense, bool drawNumber);
+                    juce::Rectangle<int> area, const BarFills* fills, bool dense, CachedLine* number);
     void drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area);
 
     std::array<BarFills, 2> fills;
