@@ -6,6 +6,62 @@
 
 #include <cmath>
 
+const juce::RectangleList<int>& MeterOutlineCoverage::get (int width, int height, float scale, float cornerRadius,
+                                                           float thickness)
+{
+    const std::array<float, 5> newKey { (float) width, (float) height, scale, cornerRadius, thickness };
+    if (newKey == key && ! area.isEmpty())
+        return area;
+    key = newKey;
+    area.clear();
+
+    // The stroke RoundedPanelBase draws, in one opaque colour, at the same pixel scale.
+    const auto w = (float) width, h = (float) height;
+    juce::Image mask (juce::Image::SingleChannel, juce::jmax (1, juce::roundToInt (w * scale)),
+                      juce::jmax (1, juce::roundToInt (h * scale)), true);
+    {
+        juce::Graphics mg (mask);
+        mg.addTransform (juce::AffineTransform::scale (scale));
+        mg.setColour (juce::Colours::white);
+        mg.drawRoundedRectangle ({ 0.0f, 0.0f, w, h }, juce::jmin (cornerRadius, w * 0.5f, h * 0.5f), thickness);
+    }
+
+    // A component pixel counts when any image pixel under it (one more on each side) is drawn.
+    const juce::Image::BitmapData pixels (mask, juce::Image::BitmapData::readOnly);
+    const auto touched = [&] (int x, int y)
+    {
+        const auto x0 = juce::jmax (0, (int) std::floor ((float) x * scale) - 1),
+                   x1 = juce::jmin (pixels.width, (int) std::ceil ((float) (x + 1) * scale) + 1);
+        const auto y0 = juce::jmax (0, (int) std::floor ((float) y * scale) - 1),
+                   y1 = juce::jmin (pixels.height, (int) std::ceil ((float) (y + 1) * scale) + 1);
+        for (int py = y0; py < y1; ++py)
+            for (int px = x0; px < x1; ++px)
+                if (*pixels.getPixelPointer (px, py) != 0)
+                    return true;
+        return false;
+    };
+    for (int y = 0; y < height; ++y)
+    {
+        int start = -1;
+        for (int x = 0; x <= width; ++x)
+        {
+            const auto on = x < width && touched (x, y);
+            if (on && start < 0)
+                start = x;
+            else if (! on && start >= 0)
+            {
+                area.addWithoutMerging ({ start, y, x - start, 1 });
+                start = -1;
+            }
+        }
+    }
+    area.consolidate();
+    if (area.isEmpty())
+        area.add ({ 0, 0, 1, 1 }); // nothing is drawn: a single pixel keeps the cache valid
+    return area;
+}
+
+//==============================================================================
 juce::Font MeterSectionBase::titleFont() { return makeFont (16.0f); }
 juce::Font MeterSectionBase::valueFont() { return makeFont (18.0f); }
 
@@ -137,6 +193,15 @@ void MeterSectionBase::paint (juce::Graphics& g)
         g.setColour (ThemeColours::meterSurface);
         g.fillRoundedRectangle (bounds, juce::jmin (cornerRadius, bounds.getWidth() * 0.5f, bounds.getHeight() * 0.5f));
     }
+    if (! fillTransparent || glassEnabled || outlineThickness <= 0.0f || getWidth() <= 0 || getHeight() <= 0)
+    {
+        RoundedPanelBase::paint (g);
+        return;
+    }
+    // An outline only: its cached image is drawn where the outline is.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (outlineCoverage.get (
+        getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor(), cornerRadius, outlineThickness));
     RoundedPanelBase::paint (g);
 }
 

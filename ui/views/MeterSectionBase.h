@@ -8,8 +8,24 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+
+/**
+    The pixels an outline-only card's outline can touch at a size and display scale, in whole component
+    pixels: found once by stroking the outline into an image. Its cached surface drawn through this clip
+    skips the clear pixels of its image, whatever the theme's colours.
+*/
+class MeterOutlineCoverage
+{
+public:
+    const juce::RectangleList<int>& get (int width, int height, float scale, float cornerRadius, float thickness);
+
+private:
+    std::array<float, 5> key {};
+    juce::RectangleList<int> area;
+};
 
 /**
     What the column and the row meter sections share: a title, a two-channel meter, and when bound to
@@ -87,6 +103,7 @@ private:
     void setupValueLabelEditing();
 
     bool rowForm;
+    MeterOutlineCoverage outlineCoverage;
     juce::AudioProcessorValueTreeState* tree;
     juce::String parameterId;
 
