@@ -230,6 +230,18 @@ void MeterPanelBase::changeListenerCallback (juce::ChangeBroadcaster* broadcaste
         refreshTheme();
 }
 
+void MeterPanelBase::paint (juce::Graphics& g)
+{
+    if (! fillTransparent || glassEnabled || outlineThickness <= 0.0f || getWidth() <= 0 || getHeight() <= 0)
+    {
+        RoundedPanelBase::paint (g);
+        return;
+    }
+    const juce::Graphics::ScopedSaveState saved (g);
+    outlineCoverage.clip (g, *this, cornerRadius, outlineThickness);
+    RoundedPanelBase::paint (g);
+}
+
 juce::Rectangle<int> MeterPanelBase::getSectionArea() const
 {
     auto w = getWidth(), h = getHeight();

@@ -63,6 +63,8 @@ public:
     void localeChanged() override;
     void refreshTheme() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** The outline around the sections, drawn only where it is. */
+    void paint (juce::Graphics& g) override;
 
     /** The MeteringRing reader slot the fallback reads. */
     int getRingSlot() const noexcept { return ringSlot; }
@@ -117,6 +119,7 @@ private:
     const bool rowForm;
     const Registration registration;
     std::array<MeterSectionBase*, 3> sections {};
+    MeterOutlineCoverage outlineCoverage;
     // While the display is enabled: the panel reads the hub's metering records.
     VisualizationEngine::Consumer hubConsumer;
 

@@ -6,59 +6,37 @@
 
 #include <cmath>
 
-const juce::RectangleList<int>& MeterOutlineCoverage::get (int width, int height, float scale, float cornerRadius,
-                                                           float thickness)
+const juce::RectangleList<int>& MeterOutlineCoverage::get (int width, int height, float cornerRadius, float thickness)
 {
-    const std::array<float, 5> newKey { (float) width, (float) height, scale, cornerRadius, thickness };
+    const std::array<float, 4> newKey { (float) width, (float) height, cornerRadius, thickness };
     if (newKey == key && ! area.isEmpty())
         return area;
     key = newKey;
     area.clear();
 
-    // The stroke RoundedPanelBase draws, in one opaque colour, at the same pixel scale.
-    const auto w = (float) width, h = (float) height;
-    juce::Image mask (juce::Image::SingleChannel, juce::jmax (1, juce::roundToInt (w * scale)),
-                      juce::jmax (1, juce::roundToInt (h * scale)), true);
-    {
-        juce::Graphics mg (mask);
-        mg.addTransform (juce::AffineTransform::scale (scale));
-        mg.setColour (juce::Colours::white);
-        mg.drawRoundedRectangle ({ 0.0f, 0.0f, w, h }, juce::jmin (cornerRadius, w * 0.5f, h * 0.5f), thickness);
-    }
-
-    // A component pixel counts when any image pixel under it (one more on each side) is drawn.
-    const juce::Image::BitmapData pixels (mask, juce::Image::BitmapData::readOnly);
-    const auto touched = [&] (int x, int y)
-    {
-        const auto x0 = juce::jmax (0, (int) std::floor ((float) x * scale) - 1),
-                   x1 = juce::jmin (pixels.width, (int) std::ceil ((float) (x + 1) * scale) + 1);
-        const auto y0 = juce::jmax (0, (int) std::floor ((float) y * scale) - 1),
-                   y1 = juce::jmin (pixels.height, (int) std::ceil ((float) (y + 1) * scale) + 1);
-        for (int py = y0; py < y1; ++py)
-            for (int px = x0; px < x1; ++px)
-                if (*pixels.getPixelPointer (px, py) != 0)
-                    return true;
-        return false;
-    };
-    for (int y = 0; y < height; ++y)
-    {
-        int start = -1;
-        for (int x = 0; x <= width; ++x)
-        {
-            const auto on = x < width && touched (x, y);
-            if (on && start < 0)
-                start = x;
-            else if (! on && start >= 0)
-            {
-                area.addWithoutMerging ({ start, y, x - start, 1 });
-                start = -1;
-            }
-        }
-    }
-    area.consolidate();
+    // The stroke is centred on the edge of the bounds: straight runs reach half its width (and a pixel of
+    // smoothing) inside, the corner arcs stay within the corner squares of the radius.
+    const auto w = width, h = height;
+    const auto radius = juce::jmin (cornerRadius, (float) w * 0.5f, (float) h * 0.5f);
+    const auto edge = juce::jmin ((int) std::ceil (thickness * 0.5f) + 2, w, h);
+    const auto corner = (int) std::ceil (radius + thickness) + 2;
+    const auto cw = juce::jmin (corner, w), ch = juce::jmin (corner, h);
+    area.add ({ 0, 0, w, edge });
+    area.add ({ 0, h - edge, w, edge });
+    area.add ({ 0, 0, edge, h });
+    area.add ({ w - edge, 0, edge, h });
+    for (const auto x : { 0, w - cw })
+        for (const auto y : { 0, h - ch })
+            area.add ({ x, y, cw, ch });
     if (area.isEmpty())
-        area.add ({ 0, 0, 1, 1 }); // nothing is drawn: a single pixel keeps the cache valid
+        area.add ({ 0, 0, 1, 1 }); // nothing to draw: one pixel keeps the key valid
     return area;
+}
+
+void MeterOutlineCoverage::clip (juce::Graphics& g, const juce::Component& component, float cornerRadius,
+                                 float thickness)
+{
+    g.reduceClipRegion (get (component.getWidth(), component.getHeight(), cornerRadius, thickness));
 }
 
 //==============================================================================
@@ -200,8 +178,7 @@ void MeterSectionBase::paint (juce::Graphics& g)
     }
     // An outline only: its cached image is drawn where the outline is.
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (outlineCoverage.get (
-        getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor(), cornerRadius, outlineThickness));
+    outlineCoverage.clip (g, *this, cornerRadius, outlineThickness);
     RoundedPanelBase::paint (g);
 }
 

@@ -13,17 +13,19 @@
 #include <memory>
 
 /**
-    The pixels an outline-only card's outline can touch at a size and display scale, in whole component
-    pixels: found once by stroking the outline into an image. Its cached surface drawn through this clip
-    skips the clear pixels of its image, whatever the theme's colours.
+    Where an outline-only card's outline can be drawn: bands along its edges and the squares of its corners.
+    Its cached surface drawn through this clip skips the clear middle of its image, whatever the theme.
 */
 class MeterOutlineCoverage
 {
 public:
-    const juce::RectangleList<int>& get (int width, int height, float scale, float cornerRadius, float thickness);
+    const juce::RectangleList<int>& get (int width, int height, float cornerRadius, float thickness);
+
+    /** Reduces the clip to where the component's outline is drawn. */
+    void clip (juce::Graphics& g, const juce::Component& component, float cornerRadius, float thickness);
 
 private:
-    std::array<float, 5> key {};
+    std::array<float, 4> key {};
     juce::RectangleList<int> area;
 };
 
