@@ -201,18 +201,7 @@ void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const
         return;
 
     if (barFill != nullptr && d > -99.0f)
-    {
-        juce::Path shape;
-        shape.addRoundedRectangle (bar, 3.0f);
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (shape);
-        const auto& image = dense ? barFill->dense : barFill->light;
-        if (juce::approximatelyEqual (barFill->scale, 1.0f))
-            g.drawImageAt (image, barFill->origin.x, barFill->origin.y);
-        else
-            g.drawImageTransformed (
-                image, juce::AffineTransform::translation (barFill->origin.toFloat()).scaled (1.0f / barFill->scale));
-    }
+        drawBar (g, bar, dense ? barFill->dense : barFill->light, *barFill);
 
     if (number == nullptr)
         return;
@@ -237,6 +226,63 @@ void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const
             juce::Justification::centredLeft);
     else
         number->draw (g, numberFont, text, area.translated (0, -4).toFloat(), juce::Justification::centredBottom);
+}
+
+void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, const juce::Image& image,
+                              const BarFills& barFill) const
+{
+    const auto drawFill = [&]
+    {
+        if (juce::approximatelyEqual (barFill.scale, 1.0f))
+            g.drawImageAt (image, barFill.origin.x, barFill.origin.y);
+        else
+            g.drawImageTransformed (
+                image, juce::AffineTransform::translation (barFill.origin.toFloat()).scaled (1.0f / barFill.scale));
+    };
+
+    juce::Path shape;
+    shape.addRoundedRectangle (bar, 3.0f);
+
+    // Between its rounded ends the bar is a plain rectangle of whole pixels: only the ends need the shape's clip.
+    const auto corner = juce::jmin (3.0f, bar.getWidth() * 0.5f, bar.getHeight() * 0.5f);
+    const auto whole = [] (float v) { return juce::approximatelyEqual (v, std::round (v)); };
+    juce::Rectangle<int> straight;
+    if (horizontal && whole (bar.getY()) && whole (bar.getHeight()))
+        straight = juce::Rectangle<int>::leftTopRightBottom (
+            (int) std::ceil (bar.getX() + corner), juce::roundToInt (bar.getY()),
+            (int) std::floor (bar.getRight() - corner), juce::roundToInt (bar.getBottom()));
+    else if (! horizontal && whole (bar.getX()) && whole (bar.getWidth()))
+        straight = juce::Rectangle<int>::leftTopRightBottom (
+            juce::roundToInt (bar.getX()), (int) std::ceil (bar.getY() + corner), juce::roundToInt (bar.getRight()),
+            (int) std::floor (bar.getBottom() - corner));
+
+    if (straight.getWidth() <= 0 || straight.getHeight() <= 0)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (shape);
+        drawFill();
+        return;
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (straight);
+        drawFill();
+    }
+    const auto outer = bar.getSmallestIntegerContainer();
+    const std::array<juce::Rectangle<int>, 2> ends {
+        horizontal ? outer.withRight (straight.getX()) : outer.withBottom (straight.getY()),
+        horizontal ? outer.withLeft (straight.getRight()) : outer.withTop (straight.getBottom())
+    };
+    for (const auto& end : ends)
+    {
+        if (end.isEmpty())
+            continue;
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (end);
+        g.reduceClipRegion (shape);
+        drawFill();
+    }
 }
 
 void CompositeMeter::drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area)

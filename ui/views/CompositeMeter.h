@@ -106,6 +106,9 @@ private:
     void drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar, juce::Rectangle<int> readout);
     void drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
                     juce::Rectangle<int> area, const BarFills* fills, bool dense, CachedLine* number);
+    /** Fills a bar's rounded rectangle with one of its fills. */
+    void drawBar (juce::Graphics& g, juce::Rectangle<float> bar, const juce::Image& image,
+                  const BarFills& barFill) const;
     void drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area);
 
     std::array<BarFills, 2> fills;
