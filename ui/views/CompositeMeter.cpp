@@ -243,15 +243,12 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
     juce::Path shape;
     shape.addRoundedRectangle (bar, 3.0f);
 
-    // Between its rounded ends the bar is a plain rectangle of whole pixels: only the ends need the shape's clip.
+    // Between its rounded ends a vertical bar is a plain rectangle of whole pixels: only its ends need the shape's
+    // clip, whose edge table would otherwise span every row of the bar. A horizontal bar is a few rows high.
     const auto corner = juce::jmin (3.0f, bar.getWidth() * 0.5f, bar.getHeight() * 0.5f);
     const auto whole = [] (float v) { return juce::approximatelyEqual (v, std::round (v)); };
     juce::Rectangle<int> straight;
-    if (horizontal && whole (bar.getY()) && whole (bar.getHeight()))
-        straight = juce::Rectangle<int>::leftTopRightBottom (
-            (int) std::ceil (bar.getX() + corner), juce::roundToInt (bar.getY()),
-            (int) std::floor (bar.getRight() - corner), juce::roundToInt (bar.getBottom()));
-    else if (! horizontal && whole (bar.getX()) && whole (bar.getWidth()))
+    if (! horizontal && whole (bar.getX()) && whole (bar.getWidth()))
         straight = juce::Rectangle<int>::leftTopRightBottom (
             juce::roundToInt (bar.getX()), (int) std::ceil (bar.getY() + corner), juce::roundToInt (bar.getRight()),
             (int) std::floor (bar.getBottom() - corner));
@@ -270,10 +267,8 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
         drawFill();
     }
     const auto outer = bar.getSmallestIntegerContainer();
-    const std::array<juce::Rectangle<int>, 2> ends {
-        horizontal ? outer.withRight (straight.getX()) : outer.withBottom (straight.getY()),
-        horizontal ? outer.withLeft (straight.getRight()) : outer.withTop (straight.getBottom())
-    };
+    const std::array<juce::Rectangle<int>, 2> ends { outer.withBottom (straight.getY()),
+                                                     outer.withTop (straight.getBottom()) };
     for (const auto& end : ends)
     {
         if (end.isEmpty())
