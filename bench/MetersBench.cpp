@@ -1,5 +1,5 @@
-// One meter frame each: a paint of the meter row (766 x 80), of the column container (315 x 295) and of the
-// loudness panel (564 x 300, at 1x and 2x display scale, against its budget) with values that move every frame,
+// One meter frame each, against a budget of 0.5 ms: a paint of the meter row (766 x 80), of the column container
+// (315 x 295) and of the loudness panel (564 x 300, at 1x and 2x display scale) with values that move every frame,
 // and a meter update that drains 3072 waiting ring entries (16 ms at 192 kHz). Heap allocations per paint or
 // update are reported beside them.
 #include "AllocationCounter.h"
@@ -58,6 +58,7 @@ void paintContainer (benchmark::State& state, int width, int height)
                     juce::Graphics g (image);
                     container.paintEntireComponent (g, true);
                 });
+    testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
     parent.removeAllChildren();
 }
 
