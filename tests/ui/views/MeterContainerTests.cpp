@@ -411,3 +411,42 @@ TEST (MeterContainerScreens, ColumnAndRowWithFixedReadings)
     EXPECT_NE (rowImage.getPixelAt ((int) bar.getRight() - 3, area.getCentreY()), juce::Colour (0xff101018));
     EXPECT_EQ (rowImage.getPixelAt ((int) bar.getRight() + 3, area.getCentreY()), juce::Colour (0xff101018));
 }
+
+TEST (MeterOutlineClip, CoversEveryPixelTheOutlineDraws)
+{
+    struct Case
+    {
+        int width, height;
+        float radius, thickness;
+    };
+    for (const auto& c : { Case { 101, 300, 15.0f, 1.4f }, Case { 766, 80, 15.0f, 1.4f }, Case { 30, 20, 15.0f, 1.4f },
+                           Case { 12, 7, 15.0f, 3.0f }, Case { 200, 90, 4.0f, 2.5f } })
+        for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        {
+            SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (scale));
+            RoundedPanelBase card (c.radius);
+            card.setFillTransparent (true);
+            card.setOutlineThickness (c.thickness);
+            card.setSurfaceCached (true);
+            card.setSize (c.width, c.height);
+            MeterOutlineCoverage coverage;
+
+            const auto paint = [&] (bool clipped)
+            {
+                juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) c.width * scale),
+                                   (int) std::ceil ((float) c.height * scale), true);
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                if (clipped)
+                    coverage.clip (g, card, c.radius, c.thickness);
+                card.paint (g);
+                return image;
+            };
+            const auto full = paint (false), clipped = paint (true);
+            int differing = 0;
+            for (int y = 0; y < full.getHeight(); ++y)
+                for (int x = 0; x < full.getWidth(); ++x)
+                    differing += full.getPixelAt (x, y) != clipped.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0);
+        }
+}
