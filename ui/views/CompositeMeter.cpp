@@ -50,8 +50,10 @@ CompositeMeter::CompositeMeter (ChannelFeeds left, ChannelFeeds right, bool show
 
 void CompositeMeter::paint (juce::Graphics& g)
 {
+    // Bars are drawn with the opacity of the colour set last: opaque at first, then the last number's.
+    juce::uint8 opacity = 0xff;
     for (size_t i = 0; i < channels.size(); ++i)
-        drawChannel (g, i, barArea[i], readoutArea[i]);
+        drawChannel (g, i, barArea[i], readoutArea[i], opacity);
 }
 
 std::optional<int> CompositeMeter::readoutShown (float v) const noexcept
@@ -86,7 +88,7 @@ bool CompositeMeter::isSettled() const
     return true;
 }
 
-const CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::Rectangle<float> inner, float scale)
+CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::Rectangle<float> inner, float scale)
 {
     auto& f = fills[channel];
     const auto low = ThemeColours::meterGradientLow, mid = ThemeColours::meterGradientMid,
@@ -97,6 +99,7 @@ const CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::
 
     f.area = inner;
     f.scale = scale;
+    f.both = {};
     f.low = low;
     f.mid = mid;
     f.high = high;
@@ -142,20 +145,63 @@ const CompositeMeter::BarFills& CompositeMeter::barFills (size_t channel, juce::
     return f;
 }
 
+const juce::Image& CompositeMeter::bothFill (BarFills& f, juce::uint8 opacity)
+{
+    if (! f.both.isValid() || f.bothOpacity != opacity)
+    {
+        f.both = juce::Image (juce::Image::ARGB, f.light.getWidth(), f.light.getHeight(), true);
+        f.bothOpacity = opacity;
+        juce::Graphics bg (f.both);
+        bg.setColour (juce::Colours::black.withAlpha (opacity));
+        bg.drawImageAt (f.light, 0, 0);
+        bg.drawImageAt (f.dense, 0, 0);
+    }
+    return f.both;
+}
+
 void CompositeMeter::drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar,
-                                  juce::Rectangle<int> readout)
+                                  juce::Rectangle<int> readout, juce::uint8& opacity)
 {
     if (bar.getWidth() <= 0 || bar.getHeight() <= 0)
         return;
 
     auto& channel = channels[index];
-    const auto& barFill = barFills (index, innerArea (bar), g.getInternalContext().getPhysicalPixelScaleFactor());
-    drawLayer (g, channel.ballistics[0], channel.feeds.primary, bar, &barFill, false, nullptr);
-    drawLayer (g, channel.ballistics[1], channel.feeds.secondary, bar, &barFill, true, nullptr);
-    drawLayer (g, channel.ballistics[2], channel.feeds.primary, bar, nullptr, false, &channel.peakText);
+    auto& barFill = barFills (index, innerArea (bar), g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto advance = [this] (Ballistics& b, const std::function<float()>& getter)
+    {
+        b.step (getter ? getter() : minDb);
+        return std::isfinite (b.current) ? b.current : minDb;
+    };
+    const auto shown = [&] (float db)
+    {
+        const auto r = barRectangle (bar, db);
+        return db > -99.0f && r.getWidth() > 0.0f && r.getHeight() > 0.0f ? r : juce::Rectangle<float>();
+    };
+    const auto lightBar = shown (advance (channel.ballistics[0], channel.feeds.primary));
+    const auto denseBar = shown (advance (channel.ballistics[1], channel.feeds.secondary));
 
+    // Where both bars are plain rectangles the dense fill over the light one is drawn in one go, from an image
+    // of both at this opacity.
+    const auto both = straightPart (lightBar).getIntersection (straightPart (denseBar));
+    g.setColour (juce::Colours::black.withAlpha (opacity));
+    if (! lightBar.isEmpty())
+        drawBar (g, lightBar, barFill.light, barFill, both);
+    if (! denseBar.isEmpty())
+        drawBar (g, denseBar, barFill.dense, barFill, both);
+    if (! both.isEmpty())
+    {
+        const auto& image = bothFill (barFill, opacity);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setColour (juce::Colours::black);
+        g.reduceClipRegion (both);
+        drawFill (g, image, barFill);
+    }
+
+    if (const auto numberOpacity = drawNumber (g, channel.ballistics[2], channel.feeds.primary, bar, channel.peakText))
+        opacity = *numberOpacity;
     if (showReadouts && readout.getWidth() > 0 && readout.getHeight() > 0)
-        drawReadout (g, channel, readout);
+        if (const auto readoutOpacity = drawReadout (g, channel, readout))
+            opacity = *readoutOpacity;
 }
 
 juce::Rectangle<float> CompositeMeter::innerArea (juce::Rectangle<int> area) const noexcept
@@ -190,25 +236,20 @@ juce::Rectangle<float> CompositeMeter::barRectangle (juce::Rectangle<int> area, 
     return { inner.getX(), inverted ? inner.getY() : inner.getY() + full - length, inner.getWidth(), length };
 }
 
-void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
-                                juce::Rectangle<int> area, const BarFills* barFill, bool dense, CachedLine* number)
+std::optional<juce::uint8> CompositeMeter::drawNumber (juce::Graphics& g, Ballistics& ballistics,
+                                                       const std::function<float()>& getter, juce::Rectangle<int> area,
+                                                       CachedLine& number)
 {
     ballistics.step (getter ? getter() : minDb);
 
     const auto d = std::isfinite (ballistics.current) ? ballistics.current : minDb;
     const auto bar = barRectangle (area, d);
     if (bar.getWidth() <= 0.0f || bar.getHeight() <= 0.0f)
-        return;
-
-    if (barFill != nullptr && d > -99.0f)
-        drawBar (g, bar, dense ? barFill->dense : barFill->light, *barFill);
-
-    if (number == nullptr)
-        return;
+        return std::nullopt;
 
     // A transparent number draws nothing: skip its layout.
     if (d <= -99.0f || (inverted && ballistics.held <= 0.0f))
-        return;
+        return std::nullopt;
 
     auto colour = ThemeColours::primaryText.withAlpha ((juce::uint8) 0xe6);
     if (! noOverWarning && ballistics.held > 0.01f)
@@ -219,52 +260,61 @@ void CompositeMeter::drawLayer (juce::Graphics& g, Ballistics& ballistics, const
     char text[32];
     std::snprintf (text, sizeof text, "%.1f", (double) ballistics.held);
     if (horizontal)
-        number->draw (
-            g, numberFont, text,
-            juce::Rectangle<int> (area.getX(), area.getY(), juce::jmin (area.getWidth(), 80), area.getHeight())
-                .toFloat(),
-            juce::Justification::centredLeft);
+        number.draw (g, numberFont, text,
+                     juce::Rectangle<int> (area.getX(), area.getY(), juce::jmin (area.getWidth(), 80), area.getHeight())
+                         .toFloat(),
+                     juce::Justification::centredLeft);
     else
-        number->draw (g, numberFont, text, area.translated (0, -4).toFloat(), juce::Justification::centredBottom);
+        number.draw (g, numberFont, text, area.translated (0, -4).toFloat(), juce::Justification::centredBottom);
+    return colour.getAlpha();
+}
+
+void CompositeMeter::drawFill (juce::Graphics& g, const juce::Image& image, const BarFills& barFill) const
+{
+    if (juce::approximatelyEqual (barFill.scale, 1.0f))
+        g.drawImageAt (image, barFill.origin.x, barFill.origin.y);
+    else
+        g.drawImageTransformed (
+            image, juce::AffineTransform::translation (barFill.origin.toFloat()).scaled (1.0f / barFill.scale));
+}
+
+juce::Rectangle<int> CompositeMeter::straightPart (juce::Rectangle<float> bar) const noexcept
+{
+    // Between its rounded ends a vertical bar is a plain rectangle of whole pixels. A horizontal bar is a few
+    // rows high: its whole shape is clipped at little cost.
+    const auto whole = [] (float v) { return juce::approximatelyEqual (v, std::round (v)); };
+    if (horizontal || bar.isEmpty() || ! whole (bar.getX()) || ! whole (bar.getWidth()))
+        return {};
+    const auto corner = juce::jmin (3.0f, bar.getWidth() * 0.5f, bar.getHeight() * 0.5f);
+    const auto straight = juce::Rectangle<int>::leftTopRightBottom (
+        juce::roundToInt (bar.getX()), (int) std::ceil (bar.getY() + corner), juce::roundToInt (bar.getRight()),
+        (int) std::floor (bar.getBottom() - corner));
+    return straight.getWidth() > 0 && straight.getHeight() > 0 ? straight : juce::Rectangle<int>();
 }
 
 void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, const juce::Image& image,
-                              const BarFills& barFill) const
+                              const BarFills& barFill, juce::Rectangle<int> skip) const
 {
-    const auto drawFill = [&]
-    {
-        if (juce::approximatelyEqual (barFill.scale, 1.0f))
-            g.drawImageAt (image, barFill.origin.x, barFill.origin.y);
-        else
-            g.drawImageTransformed (
-                image, juce::AffineTransform::translation (barFill.origin.toFloat()).scaled (1.0f / barFill.scale));
-    };
-
     juce::Path shape;
     shape.addRoundedRectangle (bar, 3.0f);
 
-    // Between its rounded ends a vertical bar is a plain rectangle of whole pixels: only its ends need the shape's
-    // clip, whose edge table would otherwise span every row of the bar. A horizontal bar is a few rows high.
-    const auto corner = juce::jmin (3.0f, bar.getWidth() * 0.5f, bar.getHeight() * 0.5f);
-    const auto whole = [] (float v) { return juce::approximatelyEqual (v, std::round (v)); };
-    juce::Rectangle<int> straight;
-    if (! horizontal && whole (bar.getX()) && whole (bar.getWidth()))
-        straight = juce::Rectangle<int>::leftTopRightBottom (
-            juce::roundToInt (bar.getX()), (int) std::ceil (bar.getY() + corner), juce::roundToInt (bar.getRight()),
-            (int) std::floor (bar.getBottom() - corner));
-
-    if (straight.getWidth() <= 0 || straight.getHeight() <= 0)
+    // Only the ends need the shape's clip, whose edge table would otherwise span every row of the bar.
+    const auto straight = straightPart (bar);
+    if (straight.isEmpty())
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (shape);
-        drawFill();
+        drawFill (g, image, barFill);
         return;
     }
 
+    juce::RectangleList<int> plain (straight);
+    plain.subtract (skip);
+    if (! plain.isEmpty())
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (straight);
-        drawFill();
+        g.reduceClipRegion (plain);
+        drawFill (g, image, barFill);
     }
     const auto outer = bar.getSmallestIntegerContainer();
     const std::array<juce::Rectangle<int>, 2> ends { outer.withBottom (straight.getY()),
@@ -276,22 +326,24 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (end);
         g.reduceClipRegion (shape);
-        drawFill();
+        drawFill (g, image, barFill);
     }
 }
 
-void CompositeMeter::drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area)
+std::optional<juce::uint8> CompositeMeter::drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area)
 {
     const auto v = channel.feeds.readout ? channel.feeds.readout() : -100.0f;
     channel.lastReadout = v;
 
     const auto shown = readoutShown (v);
     if (! shown.has_value())
-        return; // "-inf", or a readout hidden under the over threshold, is drawn transparent: nothing shows
-    g.setColour (ThemeColours::primaryText.withAlpha (1.0f));
+        return std::nullopt; // "-inf", or a readout hidden under the over threshold, is drawn transparent
+    const auto colour = ThemeColours::primaryText.withAlpha (1.0f);
+    g.setColour (colour);
     char text[32];
     std::snprintf (text, sizeof text, "%d", *shown);
     channel.readoutText.draw (g, numberFont, text, area.toFloat(), juce::Justification::centredBottom);
+    return colour.getAlpha();
 }
 
 void CompositeMeter::CachedLine::draw (juce::Graphics& g, const juce::Font& font, const char* text,

@@ -97,19 +97,30 @@ private:
         juce::Point<int> origin; // the images' top left in pixels of the scaled context
         juce::Colour low, mid, high;
         juce::Image light, dense;
+        juce::Image both; // light, then dense over it, both at bothOpacity
+        juce::uint8 bothOpacity = 0;
     };
 
     /** The fills of a bar area. At another pixel scale than 1 they hold the fills resampled to the scale, as a
         drawing of the unscaled fills would show them, so that each paint draws them without resampling. */
-    const BarFills& barFills (size_t channel, juce::Rectangle<float> inner, float scale);
+    BarFills& barFills (size_t channel, juce::Rectangle<float> inner, float scale);
+    static const juce::Image& bothFill (BarFills& fills, juce::uint8 opacity);
 
-    void drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar, juce::Rectangle<int> readout);
-    void drawLayer (juce::Graphics& g, Ballistics& ballistics, const std::function<float()>& getter,
-                    juce::Rectangle<int> area, const BarFills* fills, bool dense, CachedLine* number);
-    /** Fills a bar's rounded rectangle with one of its fills. */
-    void drawBar (juce::Graphics& g, juce::Rectangle<float> bar, const juce::Image& image,
-                  const BarFills& barFill) const;
-    void drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area);
+    /** Draws a channel's bars at the opacity given, and passes on the opacity of the colour it set last. */
+    void drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar, juce::Rectangle<int> readout,
+                      juce::uint8& opacity);
+    /** Advances the peak number's ballistics and draws the held number; the opacity of its colour when drawn. */
+    std::optional<juce::uint8> drawNumber (juce::Graphics& g, Ballistics& ballistics,
+                                           const std::function<float()>& getter, juce::Rectangle<int> area,
+                                           CachedLine& number);
+    void drawFill (juce::Graphics& g, const juce::Image& image, const BarFills& barFill) const;
+    /** The part of a bar between its rounded ends, in whole pixels; empty for a horizontal bar. */
+    juce::Rectangle<int> straightPart (juce::Rectangle<float> bar) const noexcept;
+    /** Fills a bar's rounded rectangle with one of its fills, leaving out the skipped part of its straight part. */
+    void drawBar (juce::Graphics& g, juce::Rectangle<float> bar, const juce::Image& image, const BarFills& barFill,
+                  juce::Rectangle<int> skip) const;
+    /** Draws the readout; the opacity of its colour when drawn. */
+    std::optional<juce::uint8> drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area);
 
     std::array<BarFills, 2> fills;
     const juce::Font numberFont;
