@@ -3,6 +3,7 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/InterfaceFonts.h"
+#include "ui/foundation/ThemeManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
 
@@ -75,10 +76,21 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
         cachedTexts[i] = formatValue (lastValues[i]);
         valueLabels[i].setText (cachedTexts[i], juce::dontSendNotification);
     }
+    Theme::ThemeManager::getInstance().addChangeListener (this);
     startTimer (33);
 }
 
-LoudnessQuadValueSection::~LoudnessQuadValueSection() { stopTimer(); }
+LoudnessQuadValueSection::~LoudnessQuadValueSection()
+{
+    stopTimer();
+    Theme::ThemeManager::getInstance().removeChangeListener (this);
+}
+
+void LoudnessQuadValueSection::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    applyLabelColours();
+    repaint();
+}
 
 juce::String LoudnessQuadValueSection::formatValue (float value)
 {

@@ -17,8 +17,9 @@ class NEVOLimiterAudioProcessor;
 class DynamicBackgroundContainer;
 
 /** Four loudness value tiles under a title: momentary, short-term, integrated (LUFS) and range (LU).
-    Refreshes its texts at most every 100 ms. Message thread only. */
-class LoudnessQuadValueSection : public RoundedPanelBase, public juce::Timer
+    Refreshes its texts at most every 100 ms and is kept as one image, drawn again when a text or the theme
+    changes. Message thread only. */
+class LoudnessQuadValueSection : public RoundedPanelBase, public juce::Timer, public juce::ChangeListener
 {
 public:
     using Provider = std::function<float()>;
@@ -33,6 +34,8 @@ public:
     void updateValues (bool immediately = false);
     void resized() override;
     void timerCallback() override;
+    /** A theme change: the colours again, and the image drawn anew. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     /** "---" at -99 or below or when not finite, else one decimal place. */
     static juce::String formatValue (float value);
