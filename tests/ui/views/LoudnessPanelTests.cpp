@@ -1,6 +1,7 @@
 #include "MeterTestSupport.h"
 
 #include "ReferencePicture.h"
+#include "ui/foundation/ThemeTestSupport.h"
 #include "ui/views/LoudnessMeterContainer.h"
 #include "ui/widgets/WidgetParameterHost.h"
 
@@ -302,4 +303,42 @@ TEST (LoudnessPanelPicture, MatchesTheReferenceAtOneAndTwoTimesScale)
         EXPECT_EQ (testsupport::compareWithReferencePicture (image, "loudness-panel-" + juce::String (scale) + "x"),
                    juce::String());
     }
+}
+
+TEST (LoudnessPanelTheme, TheTilesKeptAsAnImageFollowAThemeChange)
+{
+    themetest::DefaultThemeAfterTest restore;
+    themetest::setDarkOrLightTheme (false);
+    Theme::ThemeManager::getInstance().dispatchPendingMessages();
+    const juce::Colour backdrop (0xff101018);
+    metertest::Parent parent;
+    parent.setSize (300, 300);
+    const auto makeTiles = [&]
+    {
+        auto tiles = std::make_unique<LoudnessQuadValueSection> (
+            "T", [] { return -20.0f; }, nullptr, nullptr, nullptr);
+        parent.addAndMakeVisible (*tiles);
+        tiles->setBounds (0, 0, 101, 300);
+        tiles->updateValues (true);
+        return tiles;
+    };
+    auto before = makeTiles();
+    const auto dark = widgettest::paintOver (*before, backdrop);
+
+    themetest::setDarkOrLightTheme (true);
+    Theme::ThemeManager::getInstance().dispatchPendingMessages();
+    const auto afterSwitch = widgettest::paintOver (*before, backdrop);
+    auto fresh = makeTiles();
+    const auto light = widgettest::paintOver (*fresh, backdrop);
+
+    int changed = 0, stale = 0;
+    for (int y = 0; y < light.getHeight(); ++y)
+        for (int x = 0; x < light.getWidth(); ++x)
+        {
+            changed += dark.getPixelAt (x, y) != light.getPixelAt (x, y) ? 1 : 0;
+            stale += afterSwitch.getPixelAt (x, y) != light.getPixelAt (x, y) ? 1 : 0;
+        }
+    ASSERT_GT (changed, 0) << "the themes paint the tiles differently";
+    EXPECT_EQ (stale, 0);
+    parent.removeAllChildren();
 }
