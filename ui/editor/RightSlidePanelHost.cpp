@@ -2,6 +2,42 @@
 
 #include "ui/foundation/MessageThreadPost.h"
 
+#include <cmath>
+
+/** Put on the content while the drawer slides: the content is drawn only into the drawer's snapshot,
+    and a repaint it asks for makes the snapshot render again. */
+class RightSlidePanelHost::SlideContentImage : public juce::CachedComponentImage
+{
+public:
+    SlideContentImage (RightSlidePanelHost& hostToUse, juce::Component& ownerToUse)
+        : host (hostToUse), owner (ownerToUse)
+    {
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        if (host.composing)
+            owner.paintEntireComponent (g, false);
+    }
+
+    bool invalidateAll() override
+    {
+        if (! host.composing)
+        {
+            host.snapshotValid = false;
+            host.repaint();
+        }
+        return false;
+    }
+
+    bool invalidate (const juce::Rectangle<int>&) override { return invalidateAll(); }
+    void releaseResources() override {}
+
+private:
+    RightSlidePanelHost& host;
+    juce::Component& owner;
+};
+
 RightSlidePanelHost::RightSlidePanelHost() : RoundedPanelBase (15.0f)
 {
     setOutlineThickness (1.4f);
@@ -24,6 +60,7 @@ RightSlidePanelHost::RightSlidePanelHost() : RoundedPanelBase (15.0f)
 RightSlidePanelHost::~RightSlidePanelHost()
 {
     stopTimer();
+    endSlideSnapshot();
     onShown = nullptr;
     onHidden = nullptr;
     content.reset();
@@ -37,7 +74,10 @@ void RightSlidePanelHost::setContent (std::unique_ptr<juce::Component> newConten
         addAndMakeVisible (*content);
         content->toFront (false);
         content->setBounds (getLocalBounds());
+        if (sliding)
+            content->setCachedComponentImage (new SlideContentImage (*this, *content));
     }
+    snapshotValid = false;
 }
 
 juce::Rectangle<int> RightSlidePanelHost::boundsForProgress (float progressToUse) const
@@ -96,6 +136,7 @@ void RightSlidePanelHost::show()
         captureBackdropArea (getBounds());
 
     startSlide (true);
+    beginSlideSnapshot();
 }
 
 void RightSlidePanelHost::hide()
@@ -107,12 +148,17 @@ void RightSlidePanelHost::hide()
         return;
 
     open = false;
+    // The slide moves the glass of the open drawer with it.
+    if (getParentComponent() != nullptr && ! glassCard.hasBackdrop())
+        captureBackdropArea (boundsForProgress (1.0f));
     startSlide (false);
+    beginSlideSnapshot();
 }
 
 void RightSlidePanelHost::jumpToProgress (float newProgress)
 {
     stopTimer();
+    endSlideSnapshot();
     timeline.progress = juce::jlimit (0.0f, 1.0f, newProgress);
     setVisible (timeline.progress > 0.0f);
     updateSlideBounds();
@@ -126,6 +172,7 @@ void RightSlidePanelHost::timerCallback()
     if (getParentComponent() == nullptr)
     {
         stopTimer();
+        endSlideSnapshot();
         return;
     }
 
@@ -134,6 +181,7 @@ void RightSlidePanelHost::timerCallback()
     if (finished)
     {
         stopTimer();
+        endSlideSnapshot();
         if (timeline.slidingIn)
         {
             due = &onShown;
@@ -153,8 +201,116 @@ void RightSlidePanelHost::timerCallback()
     }
 
     updateSlideBounds();
+    if (sliding)
+    {
+        // The glass of the open drawer is taken once (again after a resize); moving repaints the rest.
+        if (! glassCard.hasBackdrop())
+        {
+            captureBackdropArea (boundsForProgress (1.0f));
+            snapshotValid = false;
+            repaint();
+        }
+        return;
+    }
+
     captureBackdropArea (getBounds());
     repaint();
+}
+
+void RightSlidePanelHost::beginSlideSnapshot()
+{
+    snapshotValid = false;
+    if (content != nullptr && content->getCachedComponentImage() == nullptr)
+        content->setCachedComponentImage (new SlideContentImage (*this, *content));
+    sliding = content == nullptr || dynamic_cast<SlideContentImage*> (content->getCachedComponentImage()) != nullptr;
+}
+
+void RightSlidePanelHost::endSlideSnapshot()
+{
+    const bool wasSliding = sliding;
+    sliding = false;
+    snapshotValid = false;
+    snapshot = {};
+    snapshotOpaque = {};
+    if (content != nullptr && dynamic_cast<SlideContentImage*> (content->getCachedComponentImage()) != nullptr)
+        content->setCachedComponentImage (nullptr);
+    if (wasSliding)
+        repaint();
+}
+
+void RightSlidePanelHost::paintSlideSnapshot (juce::Graphics& g)
+{
+    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+    const auto integerScale = scale == std::floor (scale);
+    // The corners (rounded, outlined) are the only places the drawer may let the parent show through.
+    const auto corner = (int) std::ceil (juce::jmax (cornerRadius, glassCard.getCornerRadius()) + outlineThickness) + 2;
+
+    if (! snapshotValid || snapshot.getWidth() != w || snapshot.getHeight() != h || snapshotScale != scale)
+    {
+        if (snapshot.isValid() && snapshot.getWidth() == w && snapshot.getHeight() == h)
+            snapshot.clear (snapshot.getBounds());
+        else
+            snapshot = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+
+        {
+            juce::Graphics sg (snapshot);
+            sg.addTransform (
+                juce::AffineTransform::scale ((float) w / (float) getWidth(), (float) h / (float) getHeight()));
+            composing = true;
+            paintEntireComponent (sg, true);
+            composing = false;
+        }
+
+        // Where all but the corners is opaque, that part is drawn from a copy without alpha.
+        snapshotOpaque = {};
+        const auto deviceCorner = (int) std::ceil ((float) corner * scale);
+        if (integerScale && w > 2 * deviceCorner && h > 2 * deviceCorner)
+        {
+            const juce::Image::BitmapData data (snapshot, juce::Image::BitmapData::readOnly);
+            bool opaque = true;
+            for (int y = 0; y < h && opaque; ++y)
+            {
+                const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+                const auto inCornerRows = y < deviceCorner || y >= h - deviceCorner;
+                const auto from = inCornerRows ? deviceCorner : 0, to = inCornerRows ? w - deviceCorner : w;
+                for (int x = from; x < to; ++x)
+                    if (row[x].getAlpha() != 255)
+                    {
+                        opaque = false;
+                        break;
+                    }
+            }
+            if (opaque)
+                snapshotOpaque = snapshot.convertedToFormat (juce::Image::RGB);
+        }
+
+        snapshotScale = scale;
+        snapshotValid = true;
+    }
+
+    const auto area = getLocalBounds();
+    if (! snapshotOpaque.isValid())
+    {
+        g.drawImage (snapshot, area.toFloat());
+        return;
+    }
+
+    juce::RectangleList<int> body;
+    body.add (area.reduced (corner, 0));
+    body.add (area.reduced (0, corner));
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (body);
+        g.drawImage (snapshotOpaque, area.toFloat());
+    }
+
+    juce::RectangleList<int> corners (area);
+    corners.subtract (body);
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (corners);
+    g.drawImage (snapshot, area.toFloat());
 }
 
 void RightSlidePanelHost::paint (juce::Graphics& g)
@@ -162,6 +318,18 @@ void RightSlidePanelHost::paint (juce::Graphics& g)
     if (timeline.progress <= 0.0f)
         return;
 
+    if (sliding && ! composing && ! g.getInternalContext().isVectorDevice() &&
+        (content == nullptr || dynamic_cast<SlideContentImage*> (content->getCachedComponentImage()) != nullptr))
+    {
+        paintSlideSnapshot (g);
+        return;
+    }
+
+    paintDrawer (g);
+}
+
+void RightSlidePanelHost::paintDrawer (juce::Graphics& g)
+{
     glassCard.setBounds (0, 0, getWidth(), getHeight());
     glassCard.paint (g);
 
@@ -182,6 +350,7 @@ void RightSlidePanelHost::paint (juce::Graphics& g)
 
 void RightSlidePanelHost::resized()
 {
+    snapshotValid = false;
     glassCard.setBounds (0, 0, getWidth(), getHeight());
     if (content != nullptr)
         content->setBounds (0, 0, getWidth(), getHeight());
@@ -192,6 +361,7 @@ void RightSlidePanelHost::resized()
 void RightSlidePanelHost::refreshTheme()
 {
     surface = {};
+    snapshotValid = false;
     if (auto* refreshable = dynamic_cast<Theme::ThemeRefreshable*> (content.get()))
         refreshable->refreshTheme();
     if (isVisible() || open || timeline.progress > 0.0f)

@@ -53,13 +53,25 @@ public:
     void refreshTheme() override;
 
 private:
+    class SlideContentImage;
+
     void timerCallback() override;
     juce::Rectangle<int> boundsForProgress (float progressToUse) const;
+    void paintDrawer (juce::Graphics& g);
+    void beginSlideSnapshot();
+    void endSlideSnapshot();
+    void paintSlideSnapshot (juce::Graphics& g);
 
     std::unique_ptr<juce::Component> content;
     FrostedGlassCard glassCard;
     bool open = false;
     juce::Image surface;
+
+    // While sliding, the drawer (glass, surface and content) is drawn from one picture of itself.
+    bool sliding = false, composing = false, snapshotValid = false;
+    juce::Image snapshot;
+    juce::Image snapshotOpaque; // the same without alpha, when all but the corners is opaque
+    float snapshotScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RightSlidePanelHost)
 };

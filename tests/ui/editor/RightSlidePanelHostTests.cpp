@@ -239,3 +239,47 @@ TEST (RightSlidePanelHost, AThemeChangeRefreshesContentAndBackdrop)
     f.host->refreshTheme();
     EXPECT_NE (f.host->getGlassCard().getBackdrop().getPixelAt (10, 10).getARGB(), before.getARGB());
 }
+
+namespace
+{
+/** A content that fills itself with one colour. */
+struct ColourPatch : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (colour); }
+    juce::Colour colour = juce::Colours::red;
+};
+} // namespace
+
+TEST (RightSlidePanelHost, MidSlideItShowsItsContentAndFollowsItsRepaints)
+{
+    HostFixture f;
+    auto patch = std::make_unique<ColourPatch>();
+    auto* content = patch.get();
+    f.host->setContent (std::move (patch));
+    f.host->show();
+    f.step (100);
+    ASSERT_TRUE (f.host->isAnimating());
+
+    auto image = widgettest::paintOver (*f.host, juce::Colours::white);
+    EXPECT_TRUE (widgettest::pixelNear (image, 210, 370, juce::Colours::red));
+
+    // A repaint the content asks for mid-slide shows at the next paint, and only once.
+    content->colour = juce::Colours::green;
+    content->repaint();
+    image = widgettest::paintOver (*f.host, juce::Colours::white);
+    EXPECT_TRUE (widgettest::pixelNear (image, 210, 370, juce::Colours::green));
+
+    // A new size mid-slide paints the whole drawer again.
+    f.host->panelWidth = 300;
+    f.host->updateSlideBounds();
+    content->colour = juce::Colours::blue;
+    image = widgettest::paintOver (*f.host, juce::Colours::white);
+    EXPECT_TRUE (widgettest::pixelNear (image, 150, 370, juce::Colours::blue));
+
+    f.step (300);
+    EXPECT_FALSE (f.host->isAnimating());
+    EXPECT_EQ (content->getCachedComponentImage(), nullptr) << "at rest the content paints itself";
+    content->colour = juce::Colours::yellow;
+    image = widgettest::paintOver (*f.host, juce::Colours::white);
+    EXPECT_TRUE (widgettest::pixelNear (image, 150, 370, juce::Colours::yellow));
+}
