@@ -2,6 +2,33 @@
 
 #include "ui/foundation/ThemeManager.h"
 
+namespace
+{
+const void* currentBackgroundFrameTarget = nullptr;
+} // namespace
+
+BackgroundFrameCache::Target::Target (BackgroundFrameCache& cache, juce::Graphics& g, bool roundedClip)
+    : context (&g.getInternalContext()), image (&cache.frame), width (cache.frameWidth), height (cache.frameHeight),
+      clipped (roundedClip), previous (static_cast<const Target*> (currentBackgroundFrameTarget))
+{
+    currentBackgroundFrameTarget = this;
+}
+
+BackgroundFrameCache::Target::~Target() { currentBackgroundFrameTarget = previous; }
+
+juce::Image* BackgroundFrameCache::getDirectFrame (juce::Graphics& g, int width, int height)
+{
+    const auto* target = static_cast<const Target*> (currentBackgroundFrameTarget);
+    if (target == nullptr || target->clipped || target->context != &g.getInternalContext() || target->width != width ||
+        target->height != height)
+        return nullptr;
+
+    // A translated origin or a narrowed clip shows in the clip bounds.
+    if (g.getClipBounds() != juce::Rectangle<int> (0, 0, width, height))
+        return nullptr;
+    return target->image;
+}
+
 bool BackgroundFrameCache::matches (int width, int height, float scale, float phase, bool opaque) const
 {
     return valid && opaque == (frame.getFormat() == juce::Image::RGB) && width == frameWidth && height == frameHeight &&

@@ -15,10 +15,16 @@
 class BackgroundFrameCache
 {
 public:
+    /** The frame image g draws into, when g is a frame cache's own context rendering a frame of that
+        logical size that is not clipped to a rounded shape and is neither translated nor clipped now;
+        painters may then change its pixels directly. Null otherwise. */
+    static juce::Image* getDirectFrame (juce::Graphics& g, int width, int height);
+
     /** Draws the frame of the given phase at (0, 0, width, height), rendering it with render when needed.
         An opaque frame (one whose picture covers every pixel) is kept without alpha, which draws faster. */
     template <typename Renderer>
-    void paint (juce::Graphics& g, int width, int height, float phase, bool opaque, Renderer&& render)
+    void paint (juce::Graphics& g, int width, int height, float phase, bool opaque, Renderer&& render,
+                bool roundedClip = false)
     {
         if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
         {
@@ -33,6 +39,7 @@ public:
             juce::Graphics frameGraphics (frame);
             if (scale != 1.0f)
                 frameGraphics.addTransform (juce::AffineTransform::scale (scale));
+            const Target target (*this, frameGraphics, roundedClip);
             render (frameGraphics);
         }
 
@@ -52,6 +59,19 @@ public:
     bool hasFrame() const noexcept { return valid; }
 
 private:
+    /** Names the frame being rendered for getDirectFrame, for the scope of the render. */
+    struct Target
+    {
+        Target (BackgroundFrameCache& cache, juce::Graphics& g, bool roundedClip);
+        ~Target();
+
+        juce::LowLevelGraphicsContext* context;
+        juce::Image* image;
+        int width, height;
+        bool clipped;
+        const Target* previous;
+    };
+
     bool matches (int width, int height, float scale, float phase, bool opaque) const;
     void prepare (int width, int height, float scale, float phase, bool opaque);
     void draw (juce::Graphics& g, int width, int height) const;

@@ -1,5 +1,7 @@
 #include "ui/backgrounds/BackgroundPainters.h"
 
+#include "ui/backgrounds/BackgroundFrameCache.h"
+
 #include <cmath>
 
 namespace BackgroundPainters
@@ -41,6 +43,29 @@ void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from
     fillBounds (g, width, height);
 }
 
+/** The dim's blend over a whole frame, done on its pixels at once: every byte x 192 / 256, plus 64 in alpha.
+    False when g does not draw straight into a whole frame. */
+bool dimWholeFrame (juce::Graphics& g, int width, int height)
+{
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    if (frame == nullptr)
+        return false;
+
+    const juce::Image::BitmapData data (*frame, juce::Image::BitmapData::readWrite);
+    const auto bytes = (size_t) data.width * (size_t) data.pixelStride;
+    const bool alpha = frame->getFormat() == juce::Image::ARGB;
+    for (int y = 0; y < data.height; ++y)
+    {
+        auto* row = data.getLinePointer (y);
+        for (size_t i = 0; i < bytes; ++i)
+            row[i] = (juce::uint8) ((row[i] * 192u) >> 8);
+        if (alpha)
+            for (int x = 0; x < data.width; ++x)
+                row[(size_t) x * 4 + juce::PixelARGB::indexA] += 64;
+    }
+    return true;
+}
+
 /** A linear wash and the dim over it, kept as one layer. */
 void washAndDim (juce::Graphics& g, int width, int height, BackgroundLayerCache& layers, juce::Colour from,
                  juce::uint8 fromAlpha, float x1, float y1, juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
@@ -64,6 +89,9 @@ void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inne
 
 void paintDim (juce::Graphics& g, int width, int height)
 {
+    if (dimWholeFrame (g, width, height))
+        return;
+
     g.setColour (juce::Colour (0x40000000));
     fillBounds (g, width, height);
 }
@@ -641,7 +669,10 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
         }
     }
 
-    g.setColour (juce::Colour (0x40000000));
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    if (! dimWholeFrame (g, width, height))
+    {
+        g.setColour (juce::Colour (0x40000000));
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    }
 }
 } // namespace BackgroundPainters

@@ -62,8 +62,9 @@ void BackgroundStyleBase::resumeAnimation()
 void BackgroundStyleBase::paint (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    frameCache.paint (g, getWidth(), getHeight(), animationPhase, hasOpaqueFrame(),
-                      [this] (juce::Graphics& frame) { paintFrame (frame); });
+    frameCache.paint (
+        g, getWidth(), getHeight(), animationPhase, hasOpaqueFrame(),
+        [this] (juce::Graphics& frame) { paintFrame (frame); }, roundedClip && cornerRadius > 0.0f);
 }
 
 void BackgroundStyleBase::postRepaint()
