@@ -1,5 +1,6 @@
 #include "ui/backgrounds/BackgroundLayerCache.h"
 
+#include "ui/backgrounds/BackgroundFrameCache.h"
 #include "ui/backgrounds/BackgroundPainters.h"
 #include "ui/foundation/ThemeManager.h"
 
@@ -19,6 +20,7 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
     else
         image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
 
+    planeStride = 0;
     width = w;
     height = h;
     scale = s;
@@ -30,6 +32,70 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
 float BackgroundLayerCache::scaleOf (juce::Graphics& g)
 {
     return juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+}
+
+bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height)
+{
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    if (frame == nullptr || ! slot.image.isValid() || slot.image.getFormat() != juce::Image::ARGB)
+        return false;
+
+    const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
+    const auto stride = target.pixelStride;
+    if (stride != 3 && stride != 4)
+        return false;
+
+    const auto sw = slot.image.getWidth(), sh = slot.image.getHeight();
+    if (slot.planeStride != stride)
+    {
+        // Byte k of a frame pixel takes channel k of the source (its alpha where the frame keeps one).
+        const int order[4] = { stride == 3 ? (int) juce::PixelRGB::indexR : (int) juce::PixelARGB::indexR,
+                               stride == 3 ? (int) juce::PixelRGB::indexG : (int) juce::PixelARGB::indexG,
+                               stride == 3 ? (int) juce::PixelRGB::indexB : (int) juce::PixelARGB::indexB,
+                               (int) juce::PixelARGB::indexA };
+        const auto count = (size_t) sw * (size_t) sh * (size_t) stride;
+        slot.planeChannels.resize (count);
+        slot.planeAlphas.resize (count);
+        const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
+        for (int row = 0; row < sh; ++row)
+        {
+            const auto* pixels = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (row));
+            for (int column = 0; column < sw; ++column)
+            {
+                const auto& p = pixels[column];
+                const juce::uint8 values[4] = { p.getRed(), p.getGreen(), p.getBlue(), p.getAlpha() };
+                const auto base = ((size_t) row * (size_t) sw + (size_t) column) * (size_t) stride;
+                for (int k = 0; k < 4; ++k)
+                    if (k < 3 || stride == 4)
+                    {
+                        slot.planeChannels[base + (size_t) order[k]] = values[k];
+                        slot.planeAlphas[base + (size_t) order[k]] = p.getAlpha();
+                    }
+            }
+        }
+        slot.planeStride = stride;
+    }
+
+    // Per byte as PixelRGB / PixelARGB::blend: min (255, source + destination x (256 - alpha) / 256).
+    const auto x0 = juce::jmax (0, x), x1 = juce::jmin (target.width, x + sw);
+    const auto y0 = juce::jmax (0, y), y1 = juce::jmin (target.height, y + sh);
+    if (x0 >= x1 || y0 >= y1)
+        return true;
+
+    const auto bytes = (size_t) (x1 - x0) * (size_t) stride;
+    for (int row = y0; row < y1; ++row)
+    {
+        auto* out = target.getLinePointer (row) + (size_t) x0 * (size_t) stride;
+        const auto offset = ((size_t) (row - y) * (size_t) sw + (size_t) (x0 - x)) * (size_t) stride;
+        const auto* channels = slot.planeChannels.data() + offset;
+        const auto* alphas = slot.planeAlphas.data() + offset;
+        for (size_t i = 0; i < bytes; ++i)
+        {
+            const auto v = (unsigned) channels[i] + (((unsigned) out[i] * (256u - alphas[i])) >> 8);
+            out[i] = (juce::uint8) (v > 255u ? 255u : v);
+        }
+    }
+    return true;
 }
 
 void BackgroundLayerCache::drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale)
@@ -66,9 +132,12 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
         spriteGraphics.fillAll();
     }
 
+    const auto x = juce::roundToInt (cx * scale) - centre, y = juce::roundToInt (cy * scale) - centre;
+    if (composeOntoFrame (g, sprite, x, y, width, height))
+        return;
+
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (0, 0, width, height);
     g.setOpacity (1.0f);
-    drawAtDevicePixel (g, sprite.image, juce::roundToInt (cx * scale) - centre, juce::roundToInt (cy * scale) - centre,
-                       scale);
+    drawAtDevicePixel (g, sprite.image, x, y, scale);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 /**
     Keeps the parts of a procedural picture that do not move between frames as images in device pixels:
@@ -43,6 +44,8 @@ public:
             layerGraphics.addTransform (juce::AffineTransform::scale (scale));
             render (layerGraphics);
         }
+        if (opacity == 1.0f && composeOntoFrame (g, layer, 0, 0, width, height))
+            return;
         g.setOpacity (opacity); // images are drawn with the current colour's alpha
         drawAtDevicePixel (g, layer.image, 0, 0, scale);
         g.setOpacity (1.0f);
@@ -106,7 +109,15 @@ private:
         juce::Colour colour;
         juce::Point<float> size, fraction;
         ThemeSeeds seeds;
+
+        // The image's premultiplied channels and alphas laid out as a frame's pixels of planeStride bytes.
+        std::vector<juce::uint8> planeChannels, planeAlphas;
+        int planeStride = 0;
     };
+
+    /** Blends the slot's image at device pixel (x, y) straight onto the frame g renders (of that logical
+        size), with the renderer's arithmetic for an image at full opacity; false when g is not such a frame. */
+    static bool composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height);
 
     static float scaleOf (juce::Graphics& g);
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale);
