@@ -305,3 +305,48 @@ TEST (BackgroundPictures, LabsDiamondsHaveTheClassicOutlinesWithoutShadows)
         for (int c = 0; c < 12; ++c)
             EXPECT_EQ (labs[(size_t) (r * 12 + c)].colour().withAlpha ((juce::uint8) 255), labsPalette[(r + c) % 5]);
 }
+
+TEST (BackgroundPictures, AStyleThatHasPaintedFollowsATheme)
+{
+    // Still layers and glows kept from the first theme must not show after the change: the picture of the
+    // style that painted before equals that of a style made after it, at 1x and at 2x.
+    auto& manager = Theme::ThemeManager::getInstance();
+    for (const int index : { 3, 7, 8, 9, 19 })
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            manager.setSeeds (ThemeSeeds());
+            bgtest::ScopedCounter counter (1'000'000);
+            auto style = createBackgroundStyle (index, false);
+            auto* timer = dynamic_cast<juce::Timer*> (style.get());
+            ASSERT_NE (timer, nullptr);
+            style->setSize (pictureWidth, pictureHeight);
+            const auto paintOnce = [&] (juce::Component& component)
+            {
+                juce::Image image (juce::Image::ARGB, juce::roundToInt (pictureWidth * scale),
+                                   juce::roundToInt (pictureHeight * scale), true, juce::SoftwareImageType());
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                component.paint (g);
+                return image;
+            };
+            counter.advance (phase73Ms);
+            timer->timerCallback();
+            paintOnce (*style);
+
+            ThemeSeeds seeds;
+            seeds.backgroundBase = juce::Colour (0xff101a10);
+            seeds.accentPrimary = juce::Colour (0xff20c0a0);
+            seeds.accentSecondary = juce::Colour (0xffe0a020);
+            manager.setSeeds (seeds);
+            const auto after = paintOnce (*style);
+
+            counter.set (1'000'000);
+            auto fresh = createBackgroundStyle (index, false);
+            fresh->setSize (pictureWidth, pictureHeight);
+            counter.advance (phase73Ms);
+            dynamic_cast<juce::Timer*> (fresh.get())->timerCallback();
+            EXPECT_EQ (bgtest::bytesOf (after), bgtest::bytesOf (paintOnce (*fresh)))
+                << styleNames[index] << " at " << scale;
+        }
+    manager.setSeeds (ThemeSeeds());
+}
