@@ -98,6 +98,59 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
     return true;
 }
 
+bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image& image, int x, int y, int width,
+                                           int height, float opacity)
+{
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    if (frame == nullptr || ! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return false;
+
+    const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
+    const auto stride = target.pixelStride;
+    if (stride != 3 && stride != 4)
+        return false;
+
+    // The renderer's image fill: the opacity's byte plus one scales the source below 254, else none.
+    const auto alphaByte = opacity <= 0.0f ? 0 : (opacity >= 1.0f ? 255 : juce::roundToInt (opacity * 255.0f));
+    if (alphaByte == 0)
+        return true;
+    const auto extra = (unsigned) alphaByte + 1u;
+    const bool scaled = extra < 0xfeu;
+    const int order[4] = { stride == 3 ? (int) juce::PixelRGB::indexR : (int) juce::PixelARGB::indexR,
+                           stride == 3 ? (int) juce::PixelRGB::indexG : (int) juce::PixelARGB::indexG,
+                           stride == 3 ? (int) juce::PixelRGB::indexB : (int) juce::PixelARGB::indexB,
+                           (int) juce::PixelARGB::indexA };
+    const int channels = stride == 4 ? 4 : 3;
+
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    const auto x0 = juce::jmax (0, x), x1 = juce::jmin (target.width, x + source.width);
+    const auto y0 = juce::jmax (0, y), y1 = juce::jmin (target.height, y + source.height);
+    for (int row = y0; row < y1; ++row)
+    {
+        const auto* pixels = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (row - y));
+        auto* out = target.getLinePointer (row);
+        for (int column = x0; column < x1; ++column)
+        {
+            const auto& p = pixels[column - x];
+            if (p.getNativeARGB() == 0)
+                continue;
+
+            unsigned values[4] = { p.getRed(), p.getGreen(), p.getBlue(), p.getAlpha() };
+            if (scaled)
+                for (auto& v : values)
+                    v = (v * extra) >> 8;
+            const auto keep = 256u - values[3];
+            auto* d = out + (size_t) column * (size_t) stride;
+            for (int k = 0; k < channels; ++k)
+            {
+                const auto v = values[k] + ((d[order[k]] * keep) >> 8);
+                d[order[k]] = (juce::uint8) (v > 255u ? 255u : v);
+            }
+        }
+    }
+    return true;
+}
+
 void BackgroundLayerCache::drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale)
 {
     if (scale == 1.0f)

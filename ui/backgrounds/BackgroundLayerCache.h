@@ -44,7 +44,8 @@ public:
             layerGraphics.addTransform (juce::AffineTransform::scale (scale));
             render (layerGraphics);
         }
-        if (opacity == 1.0f && composeOntoFrame (g, layer, 0, 0, width, height))
+        if (opacity == 1.0f ? composeOntoFrame (g, layer, 0, 0, width, height)
+                            : blendOntoFrame (g, layer.image, 0, 0, width, height, opacity))
             return;
         g.setOpacity (opacity); // images are drawn with the current colour's alpha
         drawAtDevicePixel (g, layer.image, 0, 0, scale);
@@ -92,6 +93,14 @@ public:
                            scale);
         g.setOpacity (1.0f);
     }
+
+    /**
+        Blends an ARGB image at device pixel (x, y) at an opacity straight onto the frame g renders (of that
+        logical size), with the renderer's arithmetic, skipping its clear pixels (for sparse images such as
+        grain); false, drawing nothing, when g is not such a frame.
+    */
+    static bool blendOntoFrame (juce::Graphics& g, const juce::Image& image, int x, int y, int width, int height,
+                                float opacity);
 
     /** Makes the next draw of the slot render it again. */
     void invalidate (int slot) noexcept { slots[(size_t) slot].image = {}; }

@@ -251,6 +251,8 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
                     opacity);
                 return;
             }
+            if (BackgroundLayerCache::blendOntoFrame (g, tile, 0, 0, width, height, opacity))
+                return;
             g.setOpacity (opacity);
             g.drawImageAt (tile, 0, 0);
             g.setOpacity (1.0f);
