@@ -16,6 +16,12 @@ BackgroundFrameCache::Target::Target (BackgroundFrameCache& cache, juce::Graphic
 
 BackgroundFrameCache::Target::~Target() { currentBackgroundFrameTarget = previous; }
 
+juce::Image* BackgroundFrameCache::getDirectFrame (juce::Graphics& g)
+{
+    const auto* target = static_cast<const Target*> (currentBackgroundFrameTarget);
+    return target != nullptr ? getDirectFrame (g, target->width, target->height) : nullptr;
+}
+
 juce::Image* BackgroundFrameCache::getDirectFrame (juce::Graphics& g, int width, int height)
 {
     const auto* target = static_cast<const Target*> (currentBackgroundFrameTarget);

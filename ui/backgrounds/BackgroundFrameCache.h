@@ -19,6 +19,8 @@ public:
         logical size that is not clipped to a rounded shape and is neither translated nor clipped now;
         painters may then change its pixels directly. Null otherwise. */
     static juce::Image* getDirectFrame (juce::Graphics& g, int width, int height);
+    /** The same for whatever logical size the frame has. */
+    static juce::Image* getDirectFrame (juce::Graphics& g);
 
     /** Draws the frame of the given phase at (0, 0, width, height), rendering it with render when needed.
         An opaque frame (one whose picture covers every pixel) is kept without alpha, which draws faster. */

@@ -101,7 +101,8 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
 bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image& image, int x, int y, int width,
                                            int height, float opacity)
 {
-    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    auto* frame =
+        width < 0 ? BackgroundFrameCache::getDirectFrame (g) : BackgroundFrameCache::getDirectFrame (g, width, height);
     if (frame == nullptr || ! image.isValid() || image.getFormat() != juce::Image::ARGB)
         return false;
 

@@ -88,16 +88,19 @@ public:
             render (spriteGraphics, (fraction + juce::Point<float> ((float) margin, (float) margin)) / scale);
         }
 
-        g.setOpacity ((float) colour.getAlpha() / 255.0f);
-        drawAtDevicePixel (g, sprite.image, (int) std::floor (device.x) - margin, (int) std::floor (device.y) - margin,
-                           scale);
+        const auto x = (int) std::floor (device.x) - margin, y = (int) std::floor (device.y) - margin;
+        const auto opacity = (float) colour.getAlpha() / 255.0f;
+        if (blendOntoFrame (g, sprite.image, x, y, -1, -1, opacity))
+            return;
+        g.setOpacity (opacity);
+        drawAtDevicePixel (g, sprite.image, x, y, scale);
         g.setOpacity (1.0f);
     }
 
     /**
         Blends an ARGB image at device pixel (x, y) at an opacity straight onto the frame g renders (of that
-        logical size), with the renderer's arithmetic, skipping its clear pixels (for sparse images such as
-        grain); false, drawing nothing, when g is not such a frame.
+        logical size, or any size when width is negative), with the renderer's arithmetic, skipping its clear
+        pixels (for sparse images such as grain); false, drawing nothing, when g is not such a frame.
     */
     static bool blendOntoFrame (juce::Graphics& g, const juce::Image& image, int x, int y, int width, int height,
                                 float opacity);
