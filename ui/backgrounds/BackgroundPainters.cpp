@@ -29,13 +29,6 @@ void fillRadialFadeImpl (juce::Graphics& g, int width, int height, juce::Colour 
         g.fillRect (area);
 }
 
-/** A radial gradient from c at alpha a at the centre to c at alpha 0 at the given radius, over the bounds. */
-void fillRadialGlow (juce::Graphics& g, int width, int height, juce::Colour c, float a, float cx, float cy,
-                     float radius)
-{
-    fillRadialFadeImpl (g, width, height, at (c, a), at (c, 0.0f), cx, cy, radius);
-}
-
 void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from, juce::uint8 fromAlpha, float x1,
                      float y1, juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
 {
@@ -144,7 +137,8 @@ void paintDiamonds (juce::Graphics& g, int width, int height, float t, const Dia
     washAndDim (g, width, height, layers, colours.washFrom, 20, W, H, colours.washTo, 8, 0.0f, 0.0f);
 }
 
-void paintScanlines (juce::Graphics& g, int width, int height, float t, const ScanlineColours& colours)
+void paintScanlines (juce::Graphics& g, int width, int height, float t, const ScanlineColours& colours,
+                     BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
 
@@ -154,7 +148,8 @@ void paintScanlines (juce::Graphics& g, int width, int height, float t, const Sc
     fillBounds (g, width, height);
 
     const float x0 = ((std::cos (0.15f * t) * 0.5f + 0.5f) * 0.6f + 0.2f) * W;
-    fillRadialGlow (g, width, height, colours.spot, std::sin (0.4f * t) * 0.1f + 0.12f, x0, H / 2.0f, 0.3f * W);
+    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height,
+                     at (colours.spot, std::sin (0.4f * t) * 0.1f + 0.12f), x0, H / 2.0f, 0.3f * W);
 
     const float s = std::fmod (20.0f * t, 6.0f);
     const int highlighted = ((int) (2.0f * t)) % 8;
@@ -271,16 +266,19 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
     fillBounds (g, width, height);
 }
 
-void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const DotMatrixColours& colours)
+void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const DotMatrixColours& colours,
+                     BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
     const float g1x = ((std::sin (0.2f * t) * 0.5f + 0.5f) * 0.4f + 0.3f) * W;
     const float g1y = ((std::cos (0.15f * t) * 0.5f + 0.5f) * 0.2f + 0.4f) * H;
-    fillRadialFade (g, width, height, atByte (colours.glow1, 64), atByte (colours.glow1, 0), g1x, g1y, 0.35f * W);
+    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height, atByte (colours.glow1, 64), g1x, g1y,
+                     0.35f * W);
 
     const float g2x = ((std::cos (0.25f * t) * 0.5f + 0.5f) * 0.2f + 0.7f) * W;
     const float g2y = ((std::sin (0.18f * t) * 0.5f + 0.5f) * 0.3f + 0.6f) * H;
-    fillRadialFade (g, width, height, atByte (colours.glow2, 51), atByte (colours.glow2, 0), g2x, g2y, 0.25f * W);
+    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot + 1, width, height, atByte (colours.glow2, 51), g2x, g2y,
+                     0.25f * W);
 
     const int rows = 1 + (int) (H / 24.0f), columns = 1 + (int) (W / 24.0f);
     const float diagonal = std::sqrt (W * W + H * H);
@@ -314,13 +312,16 @@ void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const Do
     }
 }
 
-void paintRings (juce::Graphics& g, int width, int height, float t, const RingColours& colours)
+void paintRings (juce::Graphics& g, int width, int height, float t, const RingColours& colours,
+                 BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
     const float q1x = (std::sin (0.2f * t) * 0.15f + 0.35f) * W, q1y = (std::cos (0.15f * t) * 0.1f + 0.45f) * H;
-    fillRadialGlow (g, width, height, colours.glow1, std::sin (0.4f * t) * 0.12f + 0.2f, q1x, q1y, 0.35f * W);
+    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height,
+                     at (colours.glow1, std::sin (0.4f * t) * 0.12f + 0.2f), q1x, q1y, 0.35f * W);
     const float q2x = (std::cos (0.18f * t) * 0.1f + 0.65f) * W, q2y = (std::sin (0.22f * t) * 0.15f + 0.55f) * H;
-    fillRadialGlow (g, width, height, colours.glow2, std::cos (0.35f * t) * 0.1f + 0.15f, q2x, q2y, 0.3f * W);
+    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot + 1, width, height,
+                     at (colours.glow2, std::cos (0.35f * t) * 0.1f + 0.15f), q2x, q2y, 0.3f * W);
 
     struct Source
     {

@@ -50,7 +50,8 @@ struct ScanlineColours
     std::array<juce::Colour, 3> lines;
     juce::Colour sweep;
 };
-void paintScanlines (juce::Graphics& g, int width, int height, float t, const ScanlineColours& colours);
+void paintScanlines (juce::Graphics& g, int width, int height, float t, const ScanlineColours& colours,
+                     BackgroundLayerCache& layers);
 
 struct StarburstColours
 {
@@ -75,14 +76,16 @@ struct DotMatrixColours
     juce::Colour glow1, glow2;
     juce::Colour dot, dotToward, dotShade;
 };
-void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const DotMatrixColours& colours);
+void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const DotMatrixColours& colours,
+                     BackgroundLayerCache& layers);
 
 struct RingColours
 {
     juce::Colour glow1, glow2;
     std::array<juce::Colour, 3> sources;
 };
-void paintRings (juce::Graphics& g, int width, int height, float t, const RingColours& colours);
+void paintRings (juce::Graphics& g, int width, int height, float t, const RingColours& colours,
+                 BackgroundLayerCache& layers);
 
 /** The audio glow of the Labs hexagons; null for the classic style. */
 struct HexagonAudioGlow

@@ -37,7 +37,8 @@ void ScanlinesBackground::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
     paintScanlines (g, getWidth(), getHeight(), angleOf (animationPhase),
-                    { TC::plum, TC::violet, { TC::electricPurple, TC::neonMagenta, TC::indigo }, TC::accentGlow });
+                    { TC::plum, TC::violet, { TC::electricPurple, TC::neonMagenta, TC::indigo }, TC::accentGlow },
+                    layers);
     paintDim (g, getWidth(), getHeight());
 }
 
@@ -71,7 +72,7 @@ void DotMatrixBackground::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
     paintDotMatrix (g, getWidth(), getHeight(), angleOf (animationPhase),
-                    { TC::plum, TC::neonMagenta, TC::electricPurple, TC::neonMagenta, TC::indigo });
+                    { TC::plum, TC::neonMagenta, TC::electricPurple, TC::neonMagenta, TC::indigo }, layers);
     paintDim (g, getWidth(), getHeight());
 }
 
@@ -80,7 +81,7 @@ void ConcentricRingsBackground::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     fillSolidBase (g, getWidth(), getHeight());
     paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
-                { TC::violet, TC::neonMagenta, { TC::electricPurple, TC::neonMagenta, TC::indigo } });
+                { TC::violet, TC::neonMagenta, { TC::electricPurple, TC::neonMagenta, TC::indigo } }, layers);
     paintDim (g, getWidth(), getHeight());
 }
 

@@ -43,7 +43,7 @@ void ScanlinesBackgroundLabs::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
     paintScanlines (g, getWidth(), getHeight(), angleOf (animationPhase),
-                    { grey900, grey600, { grey600, grey500, grey400 }, violet900 });
+                    { grey900, grey600, { grey600, grey500, grey400 }, violet900 }, layers);
     paintDim (g, getWidth(), getHeight());
 }
 
@@ -72,7 +72,7 @@ void DotMatrixBackgroundLabs::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
     paintDotMatrix (g, getWidth(), getHeight(), angleOf (animationPhase),
-                    { grey900, grey600, grey600, grey500, grey400 });
+                    { grey900, grey600, grey600, grey500, grey400 }, layers);
     paintDim (g, getWidth(), getHeight());
 }
 
@@ -81,7 +81,7 @@ void ConcentricRingsBackgroundLabs::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     fillBlackBase (g, getWidth(), getHeight());
     paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
-                { grey600, grey500, { grey600, grey500, grey400 } });
+                { grey600, grey500, { grey600, grey500, grey400 } }, layers);
     paintDim (g, getWidth(), getHeight());
 }
 
