@@ -92,7 +92,8 @@ void AtmosphericBackground::paint (juce::Graphics& g)
                                 { TC::neonMagenta, TC::accentGlow },
                                 TC::electricPurple,
                                 TC::sheenMagenta,
-                                { TC::orbPurple, TC::orbMagenta, TC::indigo } });
+                                { TC::orbPurple, TC::orbMagenta, TC::indigo } },
+                              layers);
                       });
 }
 
@@ -111,6 +112,7 @@ void AtmosphericBackgroundLabs::paint (juce::Graphics& g)
                                 { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280) },
                                 juce::Colour (0xff020617),
                                 juce::Colour (0xff1f2937),
-                                { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280), juce::Colour (0xff9ca3af) } });
+                                { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280), juce::Colour (0xff9ca3af) } },
+                              layers);
                       });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/backgrounds/BackgroundFrameCache.h"
+#include "ui/backgrounds/BackgroundLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,6 +42,7 @@
         juce::int64 startTimeMs;                                                                                       \
         int postedRepaints = 0;                                                                                        \
         BackgroundFrameCache frameCache;                                                                               \
+        BackgroundLayerCache layers;                                                                                   \
                                                                                                                        \
         JUCE_DECLARE_NON_COPYABLE (ClassName)                                                                          \
     };

@@ -212,13 +212,19 @@ void paintStarburst (juce::Graphics& g, int width, int height, float t, const St
     washAndDim (g, width, height, layers, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W, H);
 }
 
-void paintAurora (juce::Graphics& g, int width, int height, float t, const AuroraColours& colours)
+void paintAurora (juce::Graphics& g, int width, int height, float t, const AuroraColours& colours,
+                  BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
 
-    g.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
-                                             atByte (colours.baseBottom, 79), 0.0f, H, false));
-    fillBounds (g, width, height);
+    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height,
+                       [&] (juce::Graphics& base)
+                       {
+                           base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255),
+                                                                       0.0f, 0.0f, atByte (colours.baseBottom, 79),
+                                                                       0.0f, H, false));
+                           fillBounds (base, width, height);
+                       });
 
     struct Band
     {
@@ -556,7 +562,8 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
     paintDim (g, width, height);
 }
 
-void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours)
+void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours,
+                       BackgroundLayerCache& layers)
 {
     const auto w = (float) width, h = (float) height;
     const float t = phase * twoPi;
@@ -624,9 +631,13 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
                 colours.streaks[1]);
     }
 
-    g.setGradientFill (
-        juce::ColourGradient (at (colours.sheenFrom, 0.08f), w, h, at (colours.sheenTo, 0.03f), 0.0f, 0.0f, false));
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
+                       [&] (juce::Graphics& sheen)
+                       {
+                           sheen.setGradientFill (juce::ColourGradient (
+                               at (colours.sheenFrom, 0.08f), w, h, at (colours.sheenTo, 0.03f), 0.0f, 0.0f, false));
+                           sheen.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+                       });
 
     if (! g.isClipEmpty())
     {

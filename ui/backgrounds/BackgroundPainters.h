@@ -69,7 +69,8 @@ struct AuroraColours
     std::array<juce::Colour, 5> bandA, bandB;
     juce::Colour topGlow;
 };
-void paintAurora (juce::Graphics& g, int width, int height, float t, const AuroraColours& colours);
+void paintAurora (juce::Graphics& g, int width, int height, float t, const AuroraColours& colours,
+                  BackgroundLayerCache& layers);
 
 struct DotMatrixColours
 {
@@ -134,5 +135,6 @@ struct AtmosphericColours
     juce::Colour sheenFrom, sheenTo;
     std::array<juce::Colour, 3> waves;
 };
-void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours);
+void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours,
+                       BackgroundLayerCache& layers);
 } // namespace BackgroundPainters

@@ -63,7 +63,8 @@ void AuroraBandsBackground::paintFrame (juce::Graphics& g)
                    TC::plumDark,
                    { TC::plum, TC::berry, TC::indigo, TC::wine, TC::lavender },
                    { TC::violet, TC::neonMagenta, TC::amethyst, TC::electricPurple, TC::accentGlow },
-                   TC::violet });
+                   TC::violet },
+                 layers);
     paintDim (g, getWidth(), getHeight());
 }
 

@@ -63,7 +63,8 @@ void AuroraBandsBackgroundLabs::paintFrame (juce::Graphics& g)
                    grey800,
                    { grey900, grey800, slate800, grey600, grey500 },
                    { grey800, grey700, grey600, grey500, violet900 },
-                   violet900 });
+                   violet900 },
+                 layers);
     paintDim (g, getWidth(), getHeight());
 }
 
