@@ -269,7 +269,8 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
 
     g.setGradientFill (juce::ColourGradient (at (colours.topGlow, std::sin (0.3f * t) * 0.035f + 0.06f), W / 2.0f, 0.0f,
                                              at (colours.topGlow, 0.0f), W / 2.0f, 0.3f * H, false));
-    fillBounds (g, width, height);
+    // Below 0.3 H the glow is clear and would leave the pixels as they are.
+    g.fillRect (0, 0, width, juce::jmin (height, (int) std::ceil (0.3f * H) + 1));
 }
 
 void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const DotMatrixColours& colours,
