@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -131,27 +132,40 @@ bool mapStoredPixels (juce::Image& image, Map&& map, const std::function<bool()>
     };
     constexpr int tableBits = 16;
     std::vector<Entry> table ((size_t) 1 << tableBits);
-    for (int y = 0; y < data.height; ++y)
+    const auto mapRows = [&] (auto pixelBytes)
     {
-        if (shouldStop && shouldStop())
-            return false;
-        auto* pixel = data.getLinePointer (y);
-        for (int x = 0; x < data.width; ++x, pixel += stride)
+        constexpr auto bytes = (size_t) decltype (pixelBytes)::value;
+        for (int y = 0; y < data.height; ++y)
         {
-            juce::uint32 stored = 0;
-            std::memcpy (&stored, pixel, (size_t) stride);
-            auto& entry = table[(size_t) ((stored * 2654435761u) >> (32 - tableBits))];
-            if (! entry.used || entry.stored != stored)
+            if (shouldStop && shouldStop())
+                return false;
+            auto* pixel = data.getLinePointer (y);
+            juce::uint32 lastStored = 0, lastMapped = 0;
+            bool haveLast = false;
+            for (int x = 0; x < data.width; ++x, pixel += bytes)
             {
-                mapOne (x, y);
-                juce::uint32 mapped = 0;
-                std::memcpy (&mapped, pixel, (size_t) stride);
-                entry = { stored, mapped, true };
+                juce::uint32 stored = 0;
+                std::memcpy (&stored, pixel, bytes);
+                if (! haveLast || stored != lastStored)
+                {
+                    auto& entry = table[(size_t) ((stored * 2654435761u) >> (32 - tableBits))];
+                    if (! entry.used || entry.stored != stored)
+                    {
+                        mapOne (x, y);
+                        juce::uint32 mapped = 0;
+                        std::memcpy (&mapped, pixel, bytes);
+                        entry = { stored, mapped, true };
+                    }
+                    lastStored = stored;
+                    lastMapped = entry.mapped;
+                    haveLast = true;
+                }
+                std::memcpy (pixel, &lastMapped, bytes);
             }
-            std::memcpy (pixel, &entry.mapped, (size_t) stride);
         }
-    }
-    return true;
+        return true;
+    };
+    return stride == 4 ? mapRows (std::integral_constant<int, 4>()) : mapRows (std::integral_constant<int, 3>());
 }
 } // namespace
 
