@@ -232,14 +232,7 @@ void MeterPanelBase::changeListenerCallback (juce::ChangeBroadcaster* broadcaste
 
 void MeterPanelBase::paint (juce::Graphics& g)
 {
-    if (! fillTransparent || glassEnabled || outlineThickness <= 0.0f || getWidth() <= 0 || getHeight() <= 0)
-    {
-        RoundedPanelBase::paint (g);
-        return;
-    }
-    const juce::Graphics::ScopedSaveState saved (g);
-    outlineCoverage.clip (g, *this, cornerRadius, outlineThickness);
-    RoundedPanelBase::paint (g);
+    outlineCoverage.paintSurface (g, *this, fillTransparent && ! glassEnabled, cornerRadius, outlineThickness);
 }
 
 juce::Rectangle<int> MeterPanelBase::getSectionArea() const

@@ -39,6 +39,20 @@ void MeterOutlineCoverage::clip (juce::Graphics& g, const juce::Component& compo
     g.reduceClipRegion (get (component.getWidth(), component.getHeight(), cornerRadius, thickness));
 }
 
+void MeterOutlineCoverage::paintSurface (juce::Graphics& g, RoundedPanelBase& panel, bool outlineOnly,
+                                         float cornerRadius, float thickness)
+{
+    if (! outlineOnly || thickness <= 0.0f || panel.getWidth() <= 0 || panel.getHeight() <= 0)
+    {
+        panel.RoundedPanelBase::paint (g);
+        return;
+    }
+    // An outline only: its cached image is drawn where the outline is.
+    const juce::Graphics::ScopedSaveState saved (g);
+    clip (g, panel, cornerRadius, thickness);
+    panel.RoundedPanelBase::paint (g);
+}
+
 //==============================================================================
 juce::Font MeterSectionBase::titleFont() { return makeFont (16.0f); }
 juce::Font MeterSectionBase::valueFont() { return makeFont (18.0f); }
@@ -171,15 +185,7 @@ void MeterSectionBase::paint (juce::Graphics& g)
         g.setColour (ThemeColours::meterSurface);
         g.fillRoundedRectangle (bounds, juce::jmin (cornerRadius, bounds.getWidth() * 0.5f, bounds.getHeight() * 0.5f));
     }
-    if (! fillTransparent || glassEnabled || outlineThickness <= 0.0f || getWidth() <= 0 || getHeight() <= 0)
-    {
-        RoundedPanelBase::paint (g);
-        return;
-    }
-    // An outline only: its cached image is drawn where the outline is.
-    const juce::Graphics::ScopedSaveState saved (g);
-    outlineCoverage.clip (g, *this, cornerRadius, outlineThickness);
-    RoundedPanelBase::paint (g);
+    outlineCoverage.paintSurface (g, *this, fillTransparent && ! glassEnabled, cornerRadius, outlineThickness);
 }
 
 void MeterSectionBase::createSlider()

@@ -24,6 +24,10 @@ public:
     /** Reduces the clip to where the component's outline is drawn. */
     void clip (juce::Graphics& g, const juce::Component& component, float cornerRadius, float thickness);
 
+    /** The panel's base surface; when it draws an outline only, through the clip of where that outline is. */
+    void paintSurface (juce::Graphics& g, RoundedPanelBase& panel, bool outlineOnly, float cornerRadius,
+                       float thickness);
+
 private:
     std::array<float, 4> key {};
     juce::RectangleList<int> area;
