@@ -119,8 +119,102 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
 {
     if (! (thickness > 0.0f) || lookup.empty() || opacity == 0)
         return;
-    const StrokePaint stroke { 0.5f * thickness, 0.0f, {} };
-    strokePolyline<true> (target, points, numPoints, &stroke, 1, (float) opacity);
+    if (clip.isEmpty() || numPoints < 2)
+        return;
+
+    const float halfThickness = 0.5f * thickness;
+    float left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (int i = 1; i < numPoints; ++i)
+    {
+        const auto p0 = points[i - 1], p1 = points[i];
+        left = std::min (left, p1.x);
+        right = std::max (right, p1.x);
+        top = std::min (top, p1.y);
+        bottom = std::max (bottom, p1.y);
+        if (std::abs (p1.y - p0.y) > std::abs (p1.x - p0.x))
+            strokeGradientRun<true> (target, p0.y, p0.x, p1.y, p1.x, halfThickness, (float) opacity);
+        else
+            strokeGradientRun<false> (target, p0.x, p0.y, p1.x, p1.y, halfThickness, (float) opacity);
+    }
+
+    const float margin = 2.0f * halfThickness + 1.0f;
+    const auto reach =
+        juce::Rectangle<float>::leftTopRightBottom (left - margin, top - margin, right + margin, bottom + margin);
+    drawn =
+        drawn.getUnion (clip.toFloat().getIntersection (reach).getSmallestIntegerContainer().getIntersection (clip));
+}
+
+template <bool steep>
+void SliceRasteriser::strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,
+                                         float halfThickness, float opacity) const
+{
+    // One segment of strokePolyline<true> (one stroke without offset) with the same arithmetic, walking the
+    // major axis (rows when steep, else columns) with the strides fixed.
+    const bool flip = m1 < m0;
+    const float a0 = flip ? m1 : m0, b0 = flip ? n1 : n0, a1 = flip ? m0 : m1, b1 = flip ? n0 : n1;
+    if (! (a1 > a0))
+        return;
+    const int majorLow = steep ? clip.getY() : clip.getX(), majorHigh = steep ? clip.getBottom() : clip.getRight();
+    const float from = std::max (a0, (float) majorLow), to = std::min (a1, (float) majorHigh);
+    if (! (from < to))
+        return;
+    const int first = ceilOf (from - 0.5f), end = std::min (ceilOf (to - 0.5f), majorHigh);
+    if (first >= end)
+        return;
+
+    const int minorHigh = steep ? clip.getRight() : clip.getBottom();
+    const float minorLowF = (float) (steep ? clip.getX() : clip.getY()), minorHighF = (float) minorHigh;
+    const size_t majorStride = (size_t) (steep ? target.lineStride : target.pixelStride);
+    const size_t minorStride = (size_t) (steep ? target.pixelStride : target.lineStride);
+    const float majorStep = steep ? gradientY : gradientX, minorStep = steep ? gradientX : gradientY;
+    const float g0 = gradientStart, alphaScale = opacity, lastIndex = (float) ((int) lookup.size() - 1);
+    const juce::PixelARGB* const colours = lookup.data();
+    const float slope = (b1 - b0) / (a1 - a0);
+    const float half = halfThickness * std::sqrt (1.0f + slope * slope);
+
+    // The table index as strokePolyline takes it (0 at or below 0, else the integer part, at most the last).
+    const auto blend = [colours, lastIndex, alphaScale] (juce::uint8* pixel, float position, float amount)
+    {
+        const auto alpha = (juce::uint32) (amount * alphaScale + 0.5f);
+        const auto index = (int) std::min (std::max (position, 0.0f), lastIndex);
+        reinterpret_cast<juce::PixelARGB*> (pixel)->blend (colours[index], alpha);
+    };
+
+    juce::uint8* const base = target.data;
+    if (half <= 0.5f)
+    {
+        // At most two pixels; the second gets nothing when the extent ends in the first.
+        for (int major = first; major < end; ++major)
+        {
+            const float centre = b0 + slope * ((float) major + 0.5f - a0);
+            const float from2 = std::max (centre - half, minorLowF), to2 = std::min (centre + half, minorHighF);
+            if (! (from2 < to2))
+                continue;
+            const int minor = (int) from2;
+            auto* const pixel = base + (size_t) major * majorStride + (size_t) minor * minorStride;
+            const float position = (float) major * majorStep + (float) minor * minorStep + g0;
+            const float split = (float) minor + 1.0f;
+            blend (pixel, position, std::min (to2, split) - from2);
+            if (to2 > split)
+                blend (pixel + minorStride, position + minorStep, to2 - split);
+        }
+        return;
+    }
+
+    for (int major = first; major < end; ++major)
+    {
+        const float centre = b0 + slope * ((float) major + 0.5f - a0);
+        const float from2 = std::max (centre - half, minorLowF), to2 = std::min (centre + half, minorHighF);
+        if (! (from2 < to2))
+            continue;
+        const int minor = (int) from2;
+        auto* pixel = base + (size_t) major * majorStride + (size_t) minor * minorStride;
+        const float position = (float) major * majorStep + (float) minor * minorStep + g0;
+        const int minorEnd = std::min (ceilOf (to2), minorHigh);
+        for (int m = minor; m < minorEnd; ++m, pixel += minorStride)
+            blend (pixel, position + (float) (m - minor) * minorStep,
+                   std::min (to2, (float) m + 1.0f) - std::max (from2, (float) m));
+    }
 }
 
 template <bool gradient>

@@ -111,6 +111,9 @@ private:
     static constexpr int maxBusy = 3 * maxCurves;
     static constexpr int maxRuns = 4 * maxCurves + 4 * maxBusy;
 
+    template <bool steep>
+    void strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,
+                            float halfThickness, float opacity) const;
     template <bool gradient>
     void strokePolyline (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
                          const StrokePaint* strokes, int numStrokes, float opacity);
