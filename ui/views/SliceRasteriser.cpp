@@ -4,6 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define SLICE_RASTERISER_SSE2 1
+#else
+#define SLICE_RASTERISER_SSE2 0
+#endif
+
 namespace
 {
 // Floor and ceiling of values known to be above -1 (pixel coordinates within a clip that starts at 0 or more).
@@ -144,6 +151,121 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
         drawn.getUnion (clip.toFloat().getIntersection (reach).getSmallestIntegerContainer().getIntersection (clip));
 }
 
+#if SLICE_RASTERISER_SSE2
+namespace
+{
+/** PixelARGB::blend (colour, alpha) of four pixels, in 16-bit lanes: the same integer steps, so the same result. */
+inline __m128i blendFourPixels (__m128i pixels, __m128i colours, __m128i alphas) noexcept
+{
+    const auto zero = _mm_setzero_si128();
+    const auto full = _mm_set1_epi16 (0x100);
+    const auto alphaPairs = _mm_unpacklo_epi16 (alphas, alphas);
+    const auto extraA = _mm_unpacklo_epi32 (alphaPairs, alphaPairs),
+               extraB = _mm_unpackhi_epi32 (alphaPairs, alphaPairs);
+
+    const auto sourceA = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (colours, zero), extraA), 8);
+    const auto sourceB = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (colours, zero), extraB), 8);
+    const auto keepA = _mm_sub_epi16 (
+        full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sourceA, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3)));
+    const auto keepB = _mm_sub_epi16 (
+        full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sourceB, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3)));
+    const auto resultA =
+        _mm_add_epi16 (sourceA, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (pixels, zero), keepA), 8));
+    const auto resultB =
+        _mm_add_epi16 (sourceB, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (pixels, zero), keepB), 8));
+    return _mm_packus_epi16 (resultA, resultB);
+}
+
+inline __m128i loadFour (const juce::uint32* const* at) noexcept
+{
+    return _mm_set_epi32 ((int) *at[3], (int) *at[2], (int) *at[1], (int) *at[0]);
+}
+
+inline void storeFour (juce::uint32* const* at, __m128i values) noexcept
+{
+    alignas (16) juce::uint32 lanes[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (lanes), values);
+    for (int i = 0; i < 4; ++i)
+        *at[i] = lanes[i];
+}
+} // namespace
+
+int SliceRasteriser::blendPairsFourAtATime (juce::uint8* base, size_t majorStride, size_t minorStride, int first,
+                                            int end, float a0, float b0, float slope, float half, float minorLowF,
+                                            float minorHighF, float majorStep, float minorStep, float g0,
+                                            float alphaScale, float lastIndex, const juce::PixelARGB* colours) noexcept
+{
+    // The two-pixel loop of strokeGradientRun for four majors at a time, each step the same operation on the
+    // same values. A pixel the extent misses is blended (with alpha 0) into a sink instead of the image.
+    alignas (16) juce::uint32 sink[4] {};
+    const auto vA0 = _mm_set1_ps (a0), vB0 = _mm_set1_ps (b0), vSlope = _mm_set1_ps (slope), vHalf = _mm_set1_ps (half);
+    const auto vLow = _mm_set1_ps (minorLowF), vHigh = _mm_set1_ps (minorHighF), vHalfPixel = _mm_set1_ps (0.5f);
+    const auto vOne = _mm_set1_ps (1.0f), vZero = _mm_setzero_ps(), vLast = _mm_set1_ps (lastIndex);
+    const auto vMajorStep = _mm_set1_ps (majorStep), vMinorStep = _mm_set1_ps (minorStep), vG0 = _mm_set1_ps (g0);
+    const auto vAlphaScale = _mm_set1_ps (alphaScale);
+
+    int major = first;
+    for (; major + 4 <= end; major += 4)
+    {
+        const auto majors = _mm_add_epi32 (_mm_set1_epi32 (major), _mm_set_epi32 (3, 2, 1, 0));
+        const auto majorF = _mm_cvtepi32_ps (majors);
+        const auto centre = _mm_add_ps (vB0, _mm_mul_ps (vSlope, _mm_sub_ps (_mm_add_ps (majorF, vHalfPixel), vA0)));
+        const auto from2 = _mm_max_ps (_mm_sub_ps (centre, vHalf), vLow);
+        const auto to2 = _mm_min_ps (_mm_add_ps (centre, vHalf), vHigh);
+        const auto inside = _mm_cmplt_ps (from2, to2);
+        const auto minors = _mm_cvttps_epi32 (from2);
+        const auto minorF = _mm_cvtepi32_ps (minors);
+        const auto split = _mm_add_ps (minorF, vOne);
+        const auto position =
+            _mm_add_ps (_mm_add_ps (_mm_mul_ps (majorF, vMajorStep), _mm_mul_ps (minorF, vMinorStep)), vG0);
+        const auto amount1 = _mm_sub_ps (_mm_min_ps (to2, split), from2);
+        const auto second = _mm_and_ps (inside, _mm_cmpgt_ps (to2, split));
+        const auto amount2 = _mm_sub_ps (to2, split);
+        const auto alpha1 = _mm_and_si128 (
+            _mm_castps_si128 (inside), _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount1, vAlphaScale), vHalfPixel)));
+        const auto alpha2 = _mm_and_si128 (
+            _mm_castps_si128 (second), _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount2, vAlphaScale), vHalfPixel)));
+        const auto index1 = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (position, vZero), vLast));
+        const auto index2 =
+            _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (_mm_add_ps (position, vMinorStep), vZero), vLast));
+
+        alignas (16) int minorLanes[4], insideLanes[4], secondLanes[4], index1Lanes[4], index2Lanes[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (minorLanes), minors);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (insideLanes), _mm_castps_si128 (inside));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (secondLanes), _mm_castps_si128 (second));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index1Lanes), index1);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index2Lanes), index2);
+
+        juce::uint32* firstPixels[4];
+        juce::uint32* secondPixels[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            auto* const pixel = base + (size_t) (major + i) * majorStride +
+                                (size_t) (insideLanes[i] != 0 ? minorLanes[i] : 0) * minorStride;
+            firstPixels[i] = insideLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixel) : sink;
+            secondPixels[i] = secondLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixel + minorStride) : sink + 1;
+        }
+        const auto* const table = reinterpret_cast<const juce::uint32*> (colours);
+        const auto coloursA = _mm_set_epi32 ((int) table[index2Lanes[1]], (int) table[index1Lanes[1]],
+                                             (int) table[index2Lanes[0]], (int) table[index1Lanes[0]]);
+        const auto coloursB = _mm_set_epi32 ((int) table[index2Lanes[3]], (int) table[index1Lanes[3]],
+                                             (int) table[index2Lanes[2]], (int) table[index1Lanes[2]]);
+        const auto alphas = _mm_packs_epi32 (_mm_unpacklo_epi32 (alpha1, alpha2), _mm_unpackhi_epi32 (alpha1, alpha2));
+
+        const juce::uint32* const pairsA[4] = { firstPixels[0], secondPixels[0], firstPixels[1], secondPixels[1] };
+        const juce::uint32* const pairsB[4] = { firstPixels[2], secondPixels[2], firstPixels[3], secondPixels[3] };
+        const auto pixelsA = loadFour (pairsA), pixelsB = loadFour (pairsB);
+        const auto blendedA = blendFourPixels (pixelsA, coloursA, alphas);
+        const auto blendedB = blendFourPixels (pixelsB, coloursB, _mm_unpackhi_epi64 (alphas, alphas));
+        juce::uint32* const outA[4] = { firstPixels[0], secondPixels[0], firstPixels[1], secondPixels[1] };
+        juce::uint32* const outB[4] = { firstPixels[2], secondPixels[2], firstPixels[3], secondPixels[3] };
+        storeFour (outA, blendedA);
+        storeFour (outB, blendedB);
+    }
+    return major;
+}
+#endif
+
 template <bool steep>
 void SliceRasteriser::strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,
                                          float halfThickness, float opacity) const
@@ -184,7 +306,12 @@ void SliceRasteriser::strokeGradientRun (juce::Image::BitmapData& target, float 
     if (half <= 0.5f)
     {
         // At most two pixels; the second gets nothing when the extent ends in the first.
-        for (int major = first; major < end; ++major)
+        int major = first;
+#if SLICE_RASTERISER_SSE2
+        major = blendPairsFourAtATime (base, majorStride, minorStride, first, end, a0, b0, slope, half, minorLowF,
+                                       minorHighF, majorStep, minorStep, g0, alphaScale, lastIndex, colours);
+#endif
+        for (; major < end; ++major)
         {
             const float centre = b0 + slope * ((float) major + 0.5f - a0);
             const float from2 = std::max (centre - half, minorLowF), to2 = std::min (centre + half, minorHighF);

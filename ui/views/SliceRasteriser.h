@@ -111,6 +111,10 @@ private:
     static constexpr int maxBusy = 3 * maxCurves;
     static constexpr int maxRuns = 4 * maxCurves + 4 * maxBusy;
 
+    static int blendPairsFourAtATime (juce::uint8* base, size_t majorStride, size_t minorStride, int first, int end,
+                                      float a0, float b0, float slope, float half, float minorLowF, float minorHighF,
+                                      float majorStep, float minorStep, float g0, float alphaScale, float lastIndex,
+                                      const juce::PixelARGB* colours) noexcept;
     template <bool steep>
     void strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,
                             float halfThickness, float opacity) const;
