@@ -205,14 +205,16 @@ int SliceRasteriser::blendPairsFourAtATime (juce::uint8* base, size_t majorStrid
     const auto vAlphaScale = _mm_set1_ps (alphaScale);
 
     int major = first;
-    for (; major + 4 <= end; major += 4)
+    const auto vEnd = _mm_set1_epi32 (end);
+    for (; major + 1 < end; major += 4)
     {
+        // Majors from the end on (in the last group of two or three) take no pixel.
         const auto majors = _mm_add_epi32 (_mm_set1_epi32 (major), _mm_set_epi32 (3, 2, 1, 0));
         const auto majorF = _mm_cvtepi32_ps (majors);
         const auto centre = _mm_add_ps (vB0, _mm_mul_ps (vSlope, _mm_sub_ps (_mm_add_ps (majorF, vHalfPixel), vA0)));
         const auto from2 = _mm_max_ps (_mm_sub_ps (centre, vHalf), vLow);
         const auto to2 = _mm_min_ps (_mm_add_ps (centre, vHalf), vHigh);
-        const auto inside = _mm_cmplt_ps (from2, to2);
+        const auto inside = _mm_and_ps (_mm_cmplt_ps (from2, to2), _mm_castsi128_ps (_mm_cmplt_epi32 (majors, vEnd)));
         const auto minors = _mm_cvttps_epi32 (from2);
         const auto minorF = _mm_cvtepi32_ps (minors);
         const auto split = _mm_add_ps (minorF, vOne);
@@ -262,7 +264,7 @@ int SliceRasteriser::blendPairsFourAtATime (juce::uint8* base, size_t majorStrid
         storeFour (outA, blendedA);
         storeFour (outB, blendedB);
     }
-    return major;
+    return std::min (major, end);
 }
 #endif
 
