@@ -12,6 +12,13 @@
 #include <limits>
 #include <tuple>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define SPECTROGRAM_SSE2 1
+#else
+#define SPECTROGRAM_SSE2 0
+#endif
+
 namespace
 {
 constexpr float pi = 3.1415927f;
@@ -1060,8 +1067,14 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
     const float scaleX = g.scale * pixelScale, offsetX = g.offsetX * pixelScale, offsetY = g.offsetY * pixelScale;
     const size_t numColumns = columnStarts.size();
     columnModelX.resize (numColumns);
+    columnAcrossCos.resize (numColumns);
+    columnAcrossSin.resize (numColumns);
     for (size_t k = 0; k < numColumns; ++k)
+    {
         columnModelX[k] = (float) g.modelWidth * juce::jlimit (0.0f, 1.0f, columnX[k]);
+        columnAcrossCos[k] = (columnModelX[k] - centreX) * cosYaw;
+        columnAcrossSin[k] = (columnModelX[k] - centreX) * sinYaw;
+    }
     slicePoints.resize (numColumns);
     columnLevels.resize (numColumns);
     columnScreenX.resize (numColumns);
@@ -1080,6 +1093,8 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         const float* const row = paintRows.data() + (size_t) slice.rowIndex * (size_t) bins;
         const int* const starts = columnStarts.data();
         const float* const modelX = columnModelX.data();
+        const float* const acrossCos = columnAcrossCos.data();
+        const float* const acrossSin = columnAcrossSin.data();
         float* const levels = columnLevels.data();
         float* const xs = columnScreenX.data();
         float* const ys = columnScreenY.data();
@@ -1098,32 +1113,74 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         }
         const float peak = juce::jlimit (levelFloor, levelCeiling, highest);
 
-        for (size_t k = 0; k < numColumns; ++k)
+        // levelToY: the floor maps to the model height, the ceiling to 0 (not finite counts as the floor). One
+        // loop per projection, free of branches, so that each vectorises.
+        if (use3D)
         {
-            // levelToY: the floor maps to the model height, the ceiling to 0 (not finite counts as the floor).
-            const float t = (levels[k] - levelFloor) * levelFactor;
-            const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
-            float x, y;
-            if (use3D)
+            const float depthCos = (zp - centreZ) * cosYaw, depthSin = (zp - centreZ) * sinYaw;
+            size_t k = 0;
+#if SPECTROGRAM_SSE2
             {
-                const float a = modelX[k];
+                // The loop below four columns at a time, each lane the same operations.
+                const auto one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
+                const auto vFloor = _mm_set1_ps (levelFloor), vFactor = _mm_set1_ps (levelFactor);
+                const auto vHeight = _mm_set1_ps (height), vFloorY = _mm_set1_ps (floorY);
+                const auto vDepthSin = _mm_set1_ps (depthSin), vDepthCos = _mm_set1_ps (depthCos);
+                const auto vSinPitch = _mm_set1_ps (sinPitch), vCosPitch = _mm_set1_ps (cosPitch);
+                const auto vSinRoll = _mm_set1_ps (sinRoll), vCosRoll = _mm_set1_ps (cosRoll);
+                const auto vCentreX = _mm_set1_ps (centreX), vCentreY = _mm_set1_ps (centreY);
+                const auto vCentreZ = _mm_set1_ps (centreZ), vCamera = _mm_set1_ps (camera);
+                const auto vNearest = _mm_set1_ps (nearest), vScale = _mm_set1_ps (scaleX);
+                const auto vOffsetX = _mm_set1_ps (offsetX), vOffsetY = _mm_set1_ps (offsetY);
+                const auto sign = _mm_set1_ps (-0.0f);
+                for (; k + 4 <= numColumns; k += 4)
+                {
+                    const auto t = _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (levels + k), vFloor), vFactor);
+                    const auto clamped = _mm_and_ps (_mm_cmpgt_ps (t, zero), _mm_min_ps (t, one));
+                    const auto levelY = _mm_mul_ps (_mm_sub_ps (one, clamped), vHeight);
+                    const auto h = _mm_sub_ps (vFloorY, levelY);
+                    const auto x1 = _mm_sub_ps (_mm_loadu_ps (acrossCos + k), vDepthSin);
+                    const auto z1 = _mm_add_ps (_mm_loadu_ps (acrossSin + k), vDepthCos);
+                    const auto hc = _mm_sub_ps (h, vCentreY);
+                    const auto y2 = _mm_add_ps (_mm_mul_ps (z1, vSinPitch), _mm_mul_ps (hc, vCosPitch));
+                    const auto z2 =
+                        _mm_add_ps (_mm_sub_ps (_mm_mul_ps (z1, vCosPitch), _mm_mul_ps (hc, vSinPitch)), vCentreZ);
+                    const auto kk = _mm_div_ps (vCamera, _mm_max_ps (_mm_add_ps (vCamera, z2), vNearest));
+                    const auto x = _mm_mul_ps (
+                        kk, _mm_add_ps (_mm_sub_ps (_mm_mul_ps (x1, vCosRoll), _mm_mul_ps (y2, vSinRoll)), vCentreX));
+                    const auto y = _mm_mul_ps (
+                        _mm_xor_ps (kk, sign),
+                        _mm_add_ps (_mm_add_ps (_mm_mul_ps (y2, vCosRoll), _mm_mul_ps (x1, vSinRoll)), vCentreY));
+                    _mm_storeu_ps (xs + k, _mm_add_ps (_mm_mul_ps (vScale, x), vOffsetX));
+                    _mm_storeu_ps (ys + k, _mm_add_ps (_mm_mul_ps (vScale, y), vOffsetY));
+                }
+            }
+#endif
+            for (; k < numColumns; ++k)
+            {
+                const float t = (levels[k] - levelFloor) * levelFactor;
+                const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
                 const float h = floorY - levelY;
-                const float x1 = (a - centreX) * cosYaw - (zp - centreZ) * sinYaw;
-                const float z1 = (a - centreX) * sinYaw + (zp - centreZ) * cosYaw;
+                const float x1 = acrossCos[k] - depthSin;
+                const float z1 = acrossSin[k] + depthCos;
                 const float y2 = z1 * sinPitch + (h - centreY) * cosPitch;
                 const float z2 = z1 * cosPitch - (h - centreY) * sinPitch + centreZ;
                 const float distance = camera + z2;
                 const float kk = camera / (distance > nearest ? distance : nearest);
-                x = kk * (x1 * cosRoll - y2 * sinRoll + centreX);
-                y = -kk * (y2 * cosRoll + x1 * sinRoll + centreY);
+                xs[k] = scaleX * (kk * (x1 * cosRoll - y2 * sinRoll + centreX)) + offsetX;
+                ys[k] = scaleX * (-kk * (y2 * cosRoll + x1 * sinRoll + centreY)) + offsetY;
             }
-            else
+        }
+        else
+        {
+            const float shiftX = sinYaw * unitsDepth * z, shiftY = sinPitch * unitsDepth * z;
+            for (size_t k = 0; k < numColumns; ++k)
             {
-                x = modelX[k] - sinYaw * unitsDepth * z;
-                y = levelY - floorY - sinPitch * unitsDepth * z;
+                const float t = (levels[k] - levelFloor) * levelFactor;
+                const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
+                xs[k] = scaleX * (modelX[k] - shiftX) + offsetX;
+                ys[k] = scaleX * (levelY - floorY - shiftY) + offsetY;
             }
-            xs[k] = scaleX * x + offsetX;
-            ys[k] = scaleX * y + offsetY;
         }
 
         auto* const points = slicePoints.data();

@@ -285,7 +285,7 @@ private:
     std::vector<float> paintRows;
     int paintRowCount = 0, paintRowLength = 0;
     std::vector<SliceInfo> paintSlices;
-    std::vector<float> columnModelX, columnLevels, columnScreenX, columnScreenY;
+    std::vector<float> columnModelX, columnAcrossCos, columnAcrossSin, columnLevels, columnScreenX, columnScreenY;
     std::vector<juce::Point<float>> slicePoints;
 
     // Parameter changes from other threads, applied on the message thread
