@@ -412,3 +412,32 @@ TEST (SliceRasteriser, DiagonalLinesKeepTheirAreaAndStayInTheClip)
     EXPECT_NEAR (covered, 0.45 * length, 0.45 * length * 0.12);
     EXPECT_TRUE (clip.contains (rasteriser.getDrawnArea()));
 }
+
+TEST (SliceRasteriser, LinesAlongTheImageEdgeTouchNothingBeyondIt)
+{
+    // Long lines in the last column and the last row of an image its clip fills: a pixel beyond the extent's
+    // end would land in the next row's first column, or beyond the image.
+    juce::Image image (juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+    SliceRasteriser rasteriser;
+    rasteriser.setClip (image.getBounds());
+    rasteriser.setGradient (juce::ColourGradient (juce::Colours::white, 0, 0, juce::Colours::white, 40, 0, false));
+    {
+        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        const juce::Point<float> column[] = { { 39.7f, 1.0f }, { 39.8f, 30.0f } };
+        const juce::Point<float> row[] = { { 12.0f, 39.7f }, { 30.0f, 39.75f } };
+        rasteriser.drawPolyline (data, column, 2, 0.9f, 255);
+        rasteriser.drawPolyline (data, row, 2, 0.9f, 255);
+    }
+    for (int y = 0; y < 40; ++y)
+        EXPECT_EQ (image.getPixelAt (0, y).getAlpha(), 0) << y;
+    double inLastColumn = 0, inLastRow = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        inLastColumn += image.getPixelAt (39, i).getAlpha() / 255.0;
+        inLastRow += image.getPixelAt (i, 39).getAlpha() / 255.0;
+    }
+    // Each line keeps the part of its width inside the image (0.75 to 0.65 and 0.75 to 0.7 pixel of 0.9)
+    // over its length.
+    EXPECT_NEAR (inLastColumn, 29.0 * 0.7, 1.0);
+    EXPECT_NEAR (inLastRow, 18.0 * 0.725, 1.0);
+}
