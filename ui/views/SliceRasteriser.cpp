@@ -130,6 +130,7 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
         return;
 
     const float halfThickness = 0.5f * thickness;
+    PendingSteps pending;
     float left = points[0].x, right = left, top = points[0].y, bottom = top;
     for (int i = 1; i < numPoints; ++i)
     {
@@ -139,10 +140,13 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
         top = std::min (top, p1.y);
         bottom = std::max (bottom, p1.y);
         if (std::abs (p1.y - p0.y) > std::abs (p1.x - p0.x))
-            strokeGradientRun<true> (target, p0.y, p0.x, p1.y, p1.x, halfThickness, (float) opacity);
+            strokeGradientRun<true> (target, p0.y, p0.x, p1.y, p1.x, halfThickness, (float) opacity, pending);
         else
-            strokeGradientRun<false> (target, p0.x, p0.y, p1.x, p1.y, halfThickness, (float) opacity);
+            strokeGradientRun<false> (target, p0.x, p0.y, p1.x, p1.y, halfThickness, (float) opacity, pending);
     }
+#if SLICE_RASTERISER_SSE2
+    flushSteps (target, pending, (float) opacity);
+#endif
 
     const float margin = 2.0f * halfThickness + 1.0f;
     const auto reach =
@@ -176,7 +180,7 @@ inline __m128i blendFourPixels (__m128i pixels, __m128i colours, __m128i alphas)
     return _mm_packus_epi16 (resultA, resultB);
 }
 
-inline __m128i loadFour (const juce::uint32* const* at) noexcept
+inline __m128i loadFour (juce::uint32* const* at) noexcept
 {
     return _mm_set_epi32 ((int) *at[3], (int) *at[2], (int) *at[1], (int) *at[0]);
 }
@@ -190,87 +194,134 @@ inline void storeFour (juce::uint32* const* at, __m128i values) noexcept
 }
 } // namespace
 
+namespace
+{
+struct StepConstants
+{
+    __m128 low, high, halfPixel, one, zero, last, majorStep, minorStep, g0, alphaScale;
+    const juce::uint32* table;
+};
+
+StepConstants makeStepConstants (float minorLowF, float minorHighF, float majorStep, float minorStep, float g0,
+                                 float alphaScale, float lastIndex, const juce::PixelARGB* colours) noexcept
+{
+    return { _mm_set1_ps (minorLowF),
+             _mm_set1_ps (minorHighF),
+             _mm_set1_ps (0.5f),
+             _mm_set1_ps (1.0f),
+             _mm_setzero_ps(),
+             _mm_set1_ps (lastIndex),
+             _mm_set1_ps (majorStep),
+             _mm_set1_ps (minorStep),
+             _mm_set1_ps (g0),
+             _mm_set1_ps (alphaScale),
+             reinterpret_cast<const juce::uint32*> (colours) };
+}
+
+/** Four steps of strokeGradientRun's two-pixel loop, each lane with its major and its segment's values, every
+    operation the same on the same values. The majors must differ; lanes not live take no pixel. A pixel the
+    extent misses is blended (with alpha 0) into a sink instead of the image. */
+inline void blendFourSteps (juce::uint8* base, size_t majorStride, size_t minorStride, __m128i majors, __m128 live,
+                            __m128 vA0, __m128 vB0, __m128 vSlope, __m128 vHalf, const StepConstants& k) noexcept
+{
+    alignas (16) juce::uint32 sink[4] {};
+    const auto majorF = _mm_cvtepi32_ps (majors);
+    const auto centre = _mm_add_ps (vB0, _mm_mul_ps (vSlope, _mm_sub_ps (_mm_add_ps (majorF, k.halfPixel), vA0)));
+    const auto from2 = _mm_max_ps (_mm_sub_ps (centre, vHalf), k.low);
+    const auto to2 = _mm_min_ps (_mm_add_ps (centre, vHalf), k.high);
+    const auto inside = _mm_and_ps (_mm_cmplt_ps (from2, to2), live);
+    const auto minors = _mm_cvttps_epi32 (from2);
+    const auto minorF = _mm_cvtepi32_ps (minors);
+    const auto split = _mm_add_ps (minorF, k.one);
+    const auto position =
+        _mm_add_ps (_mm_add_ps (_mm_mul_ps (majorF, k.majorStep), _mm_mul_ps (minorF, k.minorStep)), k.g0);
+    const auto amount1 = _mm_sub_ps (_mm_min_ps (to2, split), from2);
+    const auto second = _mm_and_ps (inside, _mm_cmpgt_ps (to2, split));
+    const auto amount2 = _mm_sub_ps (to2, split);
+    const auto alpha1 = _mm_and_si128 (_mm_castps_si128 (inside),
+                                       _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount1, k.alphaScale), k.halfPixel)));
+    const auto alpha2 = _mm_and_si128 (_mm_castps_si128 (second),
+                                       _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount2, k.alphaScale), k.halfPixel)));
+    const auto index1 = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (position, k.zero), k.last));
+    const auto index2 = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (_mm_add_ps (position, k.minorStep), k.zero), k.last));
+
+    alignas (16) int majorLanes[4], minorLanes[4], insideLanes[4], secondLanes[4], index1Lanes[4], index2Lanes[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (majorLanes), majors);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (minorLanes), minors);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (insideLanes), _mm_castps_si128 (inside));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (secondLanes), _mm_castps_si128 (second));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (index1Lanes), index1);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (index2Lanes), index2);
+
+    juce::uint32* firstPixels[4];
+    juce::uint32* secondPixels[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* const pixel = insideLanes[i] != 0
+                                ? base + (size_t) majorLanes[i] * majorStride + (size_t) minorLanes[i] * minorStride
+                                : base;
+        firstPixels[i] = insideLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixel) : sink;
+        secondPixels[i] = secondLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixel + minorStride) : sink + 1;
+    }
+    const auto* const table = k.table;
+    const auto coloursA = _mm_set_epi32 ((int) table[index2Lanes[1]], (int) table[index1Lanes[1]],
+                                         (int) table[index2Lanes[0]], (int) table[index1Lanes[0]]);
+    const auto coloursB = _mm_set_epi32 ((int) table[index2Lanes[3]], (int) table[index1Lanes[3]],
+                                         (int) table[index2Lanes[2]], (int) table[index1Lanes[2]]);
+    const auto alphas = _mm_packs_epi32 (_mm_unpacklo_epi32 (alpha1, alpha2), _mm_unpackhi_epi32 (alpha1, alpha2));
+
+    juce::uint32* const pairsA[4] = { firstPixels[0], secondPixels[0], firstPixels[1], secondPixels[1] };
+    juce::uint32* const pairsB[4] = { firstPixels[2], secondPixels[2], firstPixels[3], secondPixels[3] };
+    const auto blendedA = blendFourPixels (loadFour (pairsA), coloursA, alphas);
+    const auto blendedB = blendFourPixels (loadFour (pairsB), coloursB, _mm_unpackhi_epi64 (alphas, alphas));
+    storeFour (pairsA, blendedA);
+    storeFour (pairsB, blendedB);
+}
+} // namespace
+
 int SliceRasteriser::blendPairsFourAtATime (juce::uint8* base, size_t majorStride, size_t minorStride, int first,
                                             int end, float a0, float b0, float slope, float half, float minorLowF,
                                             float minorHighF, float majorStep, float minorStep, float g0,
                                             float alphaScale, float lastIndex, const juce::PixelARGB* colours) noexcept
 {
-    // The two-pixel loop of strokeGradientRun for four majors at a time, each step the same operation on the
-    // same values. A pixel the extent misses is blended (with alpha 0) into a sink instead of the image.
-    alignas (16) juce::uint32 sink[4] {};
+    // The two-pixel loop of strokeGradientRun for four majors of one segment at a time; majors from the end on
+    // (in the last group of two or three) take no pixel.
+    const auto k = makeStepConstants (minorLowF, minorHighF, majorStep, minorStep, g0, alphaScale, lastIndex, colours);
     const auto vA0 = _mm_set1_ps (a0), vB0 = _mm_set1_ps (b0), vSlope = _mm_set1_ps (slope), vHalf = _mm_set1_ps (half);
-    const auto vLow = _mm_set1_ps (minorLowF), vHigh = _mm_set1_ps (minorHighF), vHalfPixel = _mm_set1_ps (0.5f);
-    const auto vOne = _mm_set1_ps (1.0f), vZero = _mm_setzero_ps(), vLast = _mm_set1_ps (lastIndex);
-    const auto vMajorStep = _mm_set1_ps (majorStep), vMinorStep = _mm_set1_ps (minorStep), vG0 = _mm_set1_ps (g0);
-    const auto vAlphaScale = _mm_set1_ps (alphaScale);
-
-    int major = first;
     const auto vEnd = _mm_set1_epi32 (end);
+    int major = first;
     for (; major + 1 < end; major += 4)
     {
-        // Majors from the end on (in the last group of two or three) take no pixel.
         const auto majors = _mm_add_epi32 (_mm_set1_epi32 (major), _mm_set_epi32 (3, 2, 1, 0));
-        const auto majorF = _mm_cvtepi32_ps (majors);
-        const auto centre = _mm_add_ps (vB0, _mm_mul_ps (vSlope, _mm_sub_ps (_mm_add_ps (majorF, vHalfPixel), vA0)));
-        const auto from2 = _mm_max_ps (_mm_sub_ps (centre, vHalf), vLow);
-        const auto to2 = _mm_min_ps (_mm_add_ps (centre, vHalf), vHigh);
-        const auto inside = _mm_and_ps (_mm_cmplt_ps (from2, to2), _mm_castsi128_ps (_mm_cmplt_epi32 (majors, vEnd)));
-        const auto minors = _mm_cvttps_epi32 (from2);
-        const auto minorF = _mm_cvtepi32_ps (minors);
-        const auto split = _mm_add_ps (minorF, vOne);
-        const auto position =
-            _mm_add_ps (_mm_add_ps (_mm_mul_ps (majorF, vMajorStep), _mm_mul_ps (minorF, vMinorStep)), vG0);
-        const auto amount1 = _mm_sub_ps (_mm_min_ps (to2, split), from2);
-        const auto second = _mm_and_ps (inside, _mm_cmpgt_ps (to2, split));
-        const auto amount2 = _mm_sub_ps (to2, split);
-        const auto alpha1 = _mm_and_si128 (
-            _mm_castps_si128 (inside), _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount1, vAlphaScale), vHalfPixel)));
-        const auto alpha2 = _mm_and_si128 (
-            _mm_castps_si128 (second), _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount2, vAlphaScale), vHalfPixel)));
-        const auto index1 = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (position, vZero), vLast));
-        const auto index2 =
-            _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (_mm_add_ps (position, vMinorStep), vZero), vLast));
-
-        alignas (16) int minorLanes[4], insideLanes[4], secondLanes[4], index1Lanes[4], index2Lanes[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (minorLanes), minors);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (insideLanes), _mm_castps_si128 (inside));
-        _mm_store_si128 (reinterpret_cast<__m128i*> (secondLanes), _mm_castps_si128 (second));
-        _mm_store_si128 (reinterpret_cast<__m128i*> (index1Lanes), index1);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (index2Lanes), index2);
-
-        juce::uint32* firstPixels[4];
-        juce::uint32* secondPixels[4];
-        for (int i = 0; i < 4; ++i)
-        {
-            auto* const pixel = base + (size_t) (major + i) * majorStride +
-                                (size_t) (insideLanes[i] != 0 ? minorLanes[i] : 0) * minorStride;
-            firstPixels[i] = insideLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixel) : sink;
-            secondPixels[i] = secondLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixel + minorStride) : sink + 1;
-        }
-        const auto* const table = reinterpret_cast<const juce::uint32*> (colours);
-        const auto coloursA = _mm_set_epi32 ((int) table[index2Lanes[1]], (int) table[index1Lanes[1]],
-                                             (int) table[index2Lanes[0]], (int) table[index1Lanes[0]]);
-        const auto coloursB = _mm_set_epi32 ((int) table[index2Lanes[3]], (int) table[index1Lanes[3]],
-                                             (int) table[index2Lanes[2]], (int) table[index1Lanes[2]]);
-        const auto alphas = _mm_packs_epi32 (_mm_unpacklo_epi32 (alpha1, alpha2), _mm_unpackhi_epi32 (alpha1, alpha2));
-
-        const juce::uint32* const pairsA[4] = { firstPixels[0], secondPixels[0], firstPixels[1], secondPixels[1] };
-        const juce::uint32* const pairsB[4] = { firstPixels[2], secondPixels[2], firstPixels[3], secondPixels[3] };
-        const auto pixelsA = loadFour (pairsA), pixelsB = loadFour (pairsB);
-        const auto blendedA = blendFourPixels (pixelsA, coloursA, alphas);
-        const auto blendedB = blendFourPixels (pixelsB, coloursB, _mm_unpackhi_epi64 (alphas, alphas));
-        juce::uint32* const outA[4] = { firstPixels[0], secondPixels[0], firstPixels[1], secondPixels[1] };
-        juce::uint32* const outB[4] = { firstPixels[2], secondPixels[2], firstPixels[3], secondPixels[3] };
-        storeFour (outA, blendedA);
-        storeFour (outB, blendedB);
+        blendFourSteps (base, majorStride, minorStride, majors, _mm_castsi128_ps (_mm_cmplt_epi32 (majors, vEnd)), vA0,
+                        vB0, vSlope, vHalf, k);
     }
     return std::min (major, end);
+}
+
+void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept
+{
+    // The single steps of thin segments, gathered four at a time (segments of one axis, no major twice).
+    if (pending.count == 0)
+        return;
+    const bool steep = pending.steep;
+    const auto k = makeStepConstants ((float) (steep ? clip.getX() : clip.getY()),
+                                      (float) (steep ? clip.getRight() : clip.getBottom()),
+                                      steep ? gradientY : gradientX, steep ? gradientX : gradientY, gradientStart,
+                                      opacity, (float) ((int) lookup.size() - 1), lookup.data());
+    const auto count = _mm_set1_epi32 (pending.count);
+    const auto live = _mm_castsi128_ps (_mm_cmplt_epi32 (_mm_set_epi32 (3, 2, 1, 0), count));
+    blendFourSteps (target.data, (size_t) (steep ? target.lineStride : target.pixelStride),
+                    (size_t) (steep ? target.pixelStride : target.lineStride),
+                    _mm_load_si128 (reinterpret_cast<const __m128i*> (pending.major)), live, _mm_load_ps (pending.a0),
+                    _mm_load_ps (pending.b0), _mm_load_ps (pending.slope), _mm_load_ps (pending.half), k);
+    pending.count = 0;
 }
 #endif
 
 template <bool steep>
 void SliceRasteriser::strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,
-                                         float halfThickness, float opacity) const
+                                         float halfThickness, float opacity, PendingSteps& pending) const
 {
     // One segment of strokePolyline<true> (one stroke without offset) with the same arithmetic, walking the
     // major axis (rows when steep, else columns) with the strides fixed.
@@ -305,6 +356,30 @@ void SliceRasteriser::strokeGradientRun (juce::Image::BitmapData& target, float 
     };
 
     juce::uint8* const base = target.data;
+#if SLICE_RASTERISER_SSE2
+    // A thin segment of one step waits for three more of its axis. What waits is drawn first when this segment
+    // may share a pixel with it: when it walks the other axis or one of the same majors.
+    bool clash = pending.count > 0 && pending.steep != steep;
+    for (int i = 0; i < pending.count; ++i)
+        clash = clash || (pending.major[i] >= first && pending.major[i] < end);
+    if (clash)
+        flushSteps (target, pending, opacity);
+    if (half <= 0.5f && end - first == 1)
+    {
+        const int n = pending.count++;
+        pending.steep = steep;
+        pending.major[n] = first;
+        pending.a0[n] = a0;
+        pending.b0[n] = b0;
+        pending.slope[n] = slope;
+        pending.half[n] = half;
+        if (pending.count == 4)
+            flushSteps (target, pending, opacity);
+        return;
+    }
+#else
+    juce::ignoreUnused (pending);
+#endif
     if (half <= 0.5f)
     {
         // At most two pixels; the second gets nothing when the extent ends in the first.

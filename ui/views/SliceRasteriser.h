@@ -115,9 +115,18 @@ private:
                                       float a0, float b0, float slope, float half, float minorLowF, float minorHighF,
                                       float majorStep, float minorStep, float g0, float alphaScale, float lastIndex,
                                       const juce::PixelARGB* colours) noexcept;
+    /** Single steps of thin segments of one axis, waiting to be blended four at a time. */
+    struct PendingSteps
+    {
+        int count = 0;
+        bool steep = false;
+        alignas (16) int major[4] {};
+        alignas (16) float a0[4] {}, b0[4] {}, slope[4] {}, half[4] {};
+    };
+    void flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept;
     template <bool steep>
     void strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,
-                            float halfThickness, float opacity) const;
+                            float halfThickness, float opacity, PendingSteps& pending) const;
     template <bool gradient>
     void strokePolyline (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
                          const StrokePaint* strokes, int numStrokes, float opacity);
