@@ -159,7 +159,7 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
 namespace
 {
 /** PixelARGB::blend (colour, alpha) of four pixels, in 16-bit lanes: the same integer steps, so the same result. */
-inline __m128i blendFourPixels (__m128i pixels, __m128i colours, __m128i alphas) noexcept
+inline __m128i sliceBlendFourPixels (__m128i pixels, __m128i colours, __m128i alphas) noexcept
 {
     const auto zero = _mm_setzero_si128();
     const auto full = _mm_set1_epi16 (0x100);
@@ -180,30 +180,28 @@ inline __m128i blendFourPixels (__m128i pixels, __m128i colours, __m128i alphas)
     return _mm_packus_epi16 (resultA, resultB);
 }
 
-inline __m128i loadFour (juce::uint32* const* at) noexcept
+inline __m128i sliceLoadFour (juce::uint32* const* at) noexcept
 {
     return _mm_set_epi32 ((int) *at[3], (int) *at[2], (int) *at[1], (int) *at[0]);
 }
 
-inline void storeFour (juce::uint32* const* at, __m128i values) noexcept
+inline void sliceStoreFour (juce::uint32* const* at, __m128i values) noexcept
 {
     alignas (16) juce::uint32 lanes[4];
     _mm_store_si128 (reinterpret_cast<__m128i*> (lanes), values);
     for (int i = 0; i < 4; ++i)
         *at[i] = lanes[i];
 }
-} // namespace
 
-namespace
-{
-struct StepConstants
+struct SliceStepConstants
 {
     __m128 low, high, halfPixel, one, zero, last, majorStep, minorStep, g0, alphaScale;
     const juce::uint32* table;
 };
 
-StepConstants makeStepConstants (float minorLowF, float minorHighF, float majorStep, float minorStep, float g0,
-                                 float alphaScale, float lastIndex, const juce::PixelARGB* colours) noexcept
+SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, float majorStep, float minorStep,
+                                           float g0, float alphaScale, float lastIndex,
+                                           const juce::PixelARGB* colours) noexcept
 {
     return { _mm_set1_ps (minorLowF),
              _mm_set1_ps (minorHighF),
@@ -221,8 +219,9 @@ StepConstants makeStepConstants (float minorLowF, float minorHighF, float majorS
 /** Four steps of strokeGradientRun's two-pixel loop, each lane with its major and its segment's values, every
     operation the same on the same values. The majors must differ; lanes not live take no pixel. A pixel the
     extent misses is blended (with alpha 0) into a sink instead of the image. */
-inline void blendFourSteps (juce::uint8* base, size_t majorStride, size_t minorStride, __m128i majors, __m128 live,
-                            __m128 vA0, __m128 vB0, __m128 vSlope, __m128 vHalf, const StepConstants& k) noexcept
+inline void sliceBlendFourSteps (juce::uint8* base, size_t majorStride, size_t minorStride, __m128i majors, __m128 live,
+                                 __m128 vA0, __m128 vB0, __m128 vSlope, __m128 vHalf,
+                                 const SliceStepConstants& k) noexcept
 {
     alignas (16) juce::uint32 sink[4] {};
     const auto majorF = _mm_cvtepi32_ps (majors);
@@ -272,10 +271,10 @@ inline void blendFourSteps (juce::uint8* base, size_t majorStride, size_t minorS
 
     juce::uint32* const pairsA[4] = { firstPixels[0], secondPixels[0], firstPixels[1], secondPixels[1] };
     juce::uint32* const pairsB[4] = { firstPixels[2], secondPixels[2], firstPixels[3], secondPixels[3] };
-    const auto blendedA = blendFourPixels (loadFour (pairsA), coloursA, alphas);
-    const auto blendedB = blendFourPixels (loadFour (pairsB), coloursB, _mm_unpackhi_epi64 (alphas, alphas));
-    storeFour (pairsA, blendedA);
-    storeFour (pairsB, blendedB);
+    const auto blendedA = sliceBlendFourPixels (sliceLoadFour (pairsA), coloursA, alphas);
+    const auto blendedB = sliceBlendFourPixels (sliceLoadFour (pairsB), coloursB, _mm_unpackhi_epi64 (alphas, alphas));
+    sliceStoreFour (pairsA, blendedA);
+    sliceStoreFour (pairsB, blendedB);
 }
 } // namespace
 
@@ -286,15 +285,16 @@ int SliceRasteriser::blendPairsFourAtATime (juce::uint8* base, size_t majorStrid
 {
     // The two-pixel loop of strokeGradientRun for four majors of one segment at a time; majors from the end on
     // (in the last group of two or three) take no pixel.
-    const auto k = makeStepConstants (minorLowF, minorHighF, majorStep, minorStep, g0, alphaScale, lastIndex, colours);
+    const auto k =
+        makeSliceStepConstants (minorLowF, minorHighF, majorStep, minorStep, g0, alphaScale, lastIndex, colours);
     const auto vA0 = _mm_set1_ps (a0), vB0 = _mm_set1_ps (b0), vSlope = _mm_set1_ps (slope), vHalf = _mm_set1_ps (half);
     const auto vEnd = _mm_set1_epi32 (end);
     int major = first;
     for (; major + 1 < end; major += 4)
     {
         const auto majors = _mm_add_epi32 (_mm_set1_epi32 (major), _mm_set_epi32 (3, 2, 1, 0));
-        blendFourSteps (base, majorStride, minorStride, majors, _mm_castsi128_ps (_mm_cmplt_epi32 (majors, vEnd)), vA0,
-                        vB0, vSlope, vHalf, k);
+        sliceBlendFourSteps (base, majorStride, minorStride, majors, _mm_castsi128_ps (_mm_cmplt_epi32 (majors, vEnd)),
+                             vA0, vB0, vSlope, vHalf, k);
     }
     return std::min (major, end);
 }
@@ -305,16 +305,17 @@ void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps&
     if (pending.count == 0)
         return;
     const bool steep = pending.steep;
-    const auto k = makeStepConstants ((float) (steep ? clip.getX() : clip.getY()),
-                                      (float) (steep ? clip.getRight() : clip.getBottom()),
-                                      steep ? gradientY : gradientX, steep ? gradientX : gradientY, gradientStart,
-                                      opacity, (float) ((int) lookup.size() - 1), lookup.data());
+    const auto k = makeSliceStepConstants ((float) (steep ? clip.getX() : clip.getY()),
+                                           (float) (steep ? clip.getRight() : clip.getBottom()),
+                                           steep ? gradientY : gradientX, steep ? gradientX : gradientY, gradientStart,
+                                           opacity, (float) ((int) lookup.size() - 1), lookup.data());
     const auto count = _mm_set1_epi32 (pending.count);
     const auto live = _mm_castsi128_ps (_mm_cmplt_epi32 (_mm_set_epi32 (3, 2, 1, 0), count));
-    blendFourSteps (target.data, (size_t) (steep ? target.lineStride : target.pixelStride),
-                    (size_t) (steep ? target.pixelStride : target.lineStride),
-                    _mm_load_si128 (reinterpret_cast<const __m128i*> (pending.major)), live, _mm_load_ps (pending.a0),
-                    _mm_load_ps (pending.b0), _mm_load_ps (pending.slope), _mm_load_ps (pending.half), k);
+    sliceBlendFourSteps (target.data, (size_t) (steep ? target.lineStride : target.pixelStride),
+                         (size_t) (steep ? target.pixelStride : target.lineStride),
+                         _mm_load_si128 (reinterpret_cast<const __m128i*> (pending.major)), live,
+                         _mm_load_ps (pending.a0), _mm_load_ps (pending.b0), _mm_load_ps (pending.slope),
+                         _mm_load_ps (pending.half), k);
     pending.count = 0;
 }
 #endif
