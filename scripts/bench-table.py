@@ -27,6 +27,10 @@ PROGRAMS = [
 ]
 
 
+# Only the benchmarks that carry a budget, where a program also holds long ones without (regular expressions).
+FILTERS = {"BackgroundsBench": "fullRenderAtTick"}
+
+
 def machine():
     model = platform.processor() or "x86-64"
     try:
@@ -42,8 +46,10 @@ def machine():
 
 
 def run(program):
+    name = os.path.basename(program)
+    filters = [f"--benchmark_filter={FILTERS[name]}"] if name in FILTERS else []
     result = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=3",
-                             "--benchmark_report_aggregates_only=true"],
+                             "--benchmark_report_aggregates_only=true"] + filters,
                             capture_output=True, text=True, check=False)
     if result.returncode != 0:
         sys.stderr.write(f"{program} failed:\n{result.stderr}\n")
