@@ -28,7 +28,7 @@ PROGRAMS = [
 
 
 # Only the benchmarks that carry a budget, where a program also holds long ones without (regular expressions).
-FILTERS = {"BackgroundsBench": "fullRenderAtTick"}
+FILTERS = {"BackgroundsBench": "fullRenderAtTick(Scale2)?/[0-9]+/960/"}
 
 
 def machine():
