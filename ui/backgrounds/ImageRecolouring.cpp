@@ -130,7 +130,10 @@ bool mapStoredPixels (juce::Image& image, Map&& map, const std::function<bool()>
         juce::uint32 stored = 0, mapped = 0;
         bool used = false;
     };
-    constexpr int tableBits = 16;
+    // Up to 2^16 entries, fewer for a small image.
+    int tableBits = 4;
+    while (tableBits < 16 && ((size_t) 1 << tableBits) < (size_t) data.width * (size_t) data.height)
+        ++tableBits;
     std::vector<Entry> table ((size_t) 1 << tableBits);
     const auto mapRows = [&] (auto pixelBytes)
     {

@@ -165,12 +165,19 @@ TEST (ImageRecolouring, AdjustImageLevelsScalesBrightnessAndAlpha)
 
 TEST (ImageRecolouring, WholePicturesEqualTheirPixelsMappedOneByOne)
 {
-    // The embedded pictures (RGB and ARGB), with many colours and repeats: each pixel of the whole result equals the
-    // result for a one-pixel image of it, so no pixel takes another's result.
+    // The embedded pictures (RGB and ARGB), with many colours and repeats, and one with more colours than fit: each
+    // pixel of the whole result equals the result for a one-pixel image of it, so no pixel takes another's result.
     const juce::Image pictures[] = {
         juce::ImageFileFormat::loadFrom (BinaryData::crossfeed_base_png, BinaryData::crossfeed_base_pngSize),
         juce::ImageFileFormat::loadFrom (BinaryData::crossfeed_glow_png, BinaryData::crossfeed_glow_pngSize),
         juce::ImageFileFormat::loadFrom (BinaryData::crossfeed_shade_png, BinaryData::crossfeed_shade_pngSize),
+        // Every pixel a colour of its own: more colours than the table has entries.
+        makeImage (juce::Image::ARGB, 600, 600,
+                   [] (int x, int y)
+                   {
+                       return juce::Colour ((juce::uint8) x, (juce::uint8) y, (juce::uint8) ((x * 7) ^ (y * 3)),
+                                            (juce::uint8) (64 + (x / 256) * 64 + (y / 256) * 32));
+                   }),
     };
     const auto darkTarget = hsb (0.72f, 0.9f, 0.5f), lightTarget = hsb (0.85f, 0.8f, 0.9f);
     for (const auto& picture : pictures)
