@@ -54,8 +54,15 @@ def run(program):
     if result.returncode != 0:
         sys.stderr.write(f"{program} failed:\n{result.stderr}\n")
         return []
+    # A program may print lines of its own before the report: the report is the JSON object from the first "{".
+    start = result.stdout.find("{")
+    try:
+        report = json.loads(result.stdout[start:]) if start >= 0 else {}
+    except json.JSONDecodeError as error:
+        sys.stderr.write(f"{program}: no readable report ({error})\n")
+        return []
     rows = []
-    for bench in json.loads(result.stdout).get("benchmarks", []):
+    for bench in report.get("benchmarks", []):
         if bench.get("aggregate_name", "median") != "median" or "share_of_budget" not in bench:
             continue
         name = bench.get("run_name", bench["name"])
