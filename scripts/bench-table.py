@@ -5,12 +5,16 @@ Every benchmark that reports a `share_of_budget` counter (its cost divided by it
 budget) becomes one row. The table names the machine it was measured on and its load when the run started;
 it sits in README.md between the two marker lines below.
 
-Usage: bench-table.py [BUILD_DIR] [--print]   (BUILD_DIR defaults to build; --print leaves the README alone)
+Usage: bench-table.py [BUILD_DIR] [--print] [--jobs=N]
+BUILD_DIR defaults to build; --print leaves the README alone; --jobs=N runs N programs at a time, each pinned to
+cores of its own (taskset), on a machine with at least 3 N idle cores.
 Needs an X display for the window benchmarks (run under xvfb-run).
 """
 
+import concurrent.futures
 import json
 import os
+import queue
 import platform
 import subprocess
 import sys
@@ -45,10 +49,11 @@ def machine():
     return f"{model}, {os.cpu_count()} cores, {platform.system()} {platform.release()}; load average {load:.1f} at the start"
 
 
-def run(program):
+def run(program, cores=None):
     name = os.path.basename(program)
     filters = [f"--benchmark_filter={FILTERS[name]}"] if name in FILTERS else []
-    result = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=3",
+    pinning = ["taskset", "-c", cores] if cores else []
+    result = subprocess.run(pinning + [program, "--benchmark_format=json", "--benchmark_repetitions=3",
                              "--benchmark_report_aggregates_only=true"] + filters,
                             capture_output=True, text=True, check=False)
     if result.returncode != 0:
@@ -75,15 +80,34 @@ def run(program):
 
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    jobs = max([int(a.split("=", 1)[1]) for a in sys.argv[1:] if a.startswith("--jobs=")] or [1])
     build = args[0] if args else "build"
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
-    lines = [START, "", f"Measured on {machine()}.", "",
+    how = f"; {jobs} programs at a time, each on three cores of its own" if jobs > 1 else ""
+    lines = [START, "", f"Measured on {machine()}{how}.", "",
              "| program | benchmark | CPU per run | share of budget |", "| --- | --- | --- | --- |"]
-    for name in PROGRAMS:
-        program = os.path.join(build, "bench", name)
-        if not os.path.exists(program):
-            continue
-        for prog, bench, cpu_ms, share in run(program):
+    programs = [os.path.join(build, "bench", name) for name in PROGRAMS]
+    programs = [p for p in programs if os.path.exists(p)]
+    if jobs > 1:
+        # Each running program holds three cores of its own: its paint thread, and the audio and worker threads
+        # of the programs that have them, never share a core with another program.
+        free = queue.Queue()
+        for job in range(jobs):
+            free.put(f"{3 * job}-{3 * job + 2}")
+
+        def pinned(program):
+            cores = free.get()
+            try:
+                return run(program, cores)
+            finally:
+                free.put(cores)
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            results = list(pool.map(pinned, programs))
+    else:
+        results = [run(program) for program in programs]
+    for rows in results:
+        for prog, bench, cpu_ms, share in rows:
             mark = "" if share <= 1.0 else " (over)"
             lines.append(f"| {prog} | `{bench}` | {cpu_ms:.3f} ms | {share:.2f}{mark} |")
     lines += ["", END]
