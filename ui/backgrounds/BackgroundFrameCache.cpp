@@ -1,6 +1,7 @@
 #include "ui/backgrounds/BackgroundFrameCache.h"
 
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/FrameBlit.h"
 
 namespace
 {
@@ -64,7 +65,7 @@ void BackgroundFrameCache::prepare (int width, int height, float scale, float ph
 void BackgroundFrameCache::draw (juce::Graphics& g, int width, int height) const
 {
     if (frameScale == 1.0f)
-        g.drawImageAt (frame, 0, 0);
+        FrameBlit::drawAt (g, frame, 0, 0);
     else
-        g.drawImage (frame, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height));
+        FrameBlit::draw (g, frame, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height));
 }

@@ -4,6 +4,7 @@
 #include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/HeroBackground.h"
 #include "ui/backgrounds/LabsBackgrounds.h"
+#include "ui/foundation/FrameBlit.h"
 
 namespace
 {
@@ -234,7 +235,7 @@ void DynamicBackgroundContainer::setSampleRing (StereoSampleRing* ring)
 void DynamicBackgroundContainer::paint (juce::Graphics& g)
 {
     if (snapshotMode && snapshot.isValid() && ! g.getClipBounds().isEmpty())
-        g.drawImage (snapshot, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        FrameBlit::draw (g, snapshot, getLocalBounds().toFloat());
 }
 
 void DynamicBackgroundContainer::resized()

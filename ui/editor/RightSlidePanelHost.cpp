@@ -1,6 +1,7 @@
 #include "ui/editor/RightSlidePanelHost.h"
 
 #include "ui/foundation/MessageThreadPost.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 
@@ -293,7 +294,7 @@ void RightSlidePanelHost::paintSlideSnapshot (juce::Graphics& g)
     const auto area = getLocalBounds();
     if (! snapshotOpaque.isValid())
     {
-        g.drawImage (snapshot, area.toFloat());
+        FrameBlit::draw (g, snapshot, area.toFloat());
         return;
     }
 
@@ -303,14 +304,14 @@ void RightSlidePanelHost::paintSlideSnapshot (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (body);
-        g.drawImage (snapshotOpaque, area.toFloat());
+        FrameBlit::draw (g, snapshotOpaque, area.toFloat());
     }
 
     juce::RectangleList<int> corners (area);
     corners.subtract (body);
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (corners);
-    g.drawImage (snapshot, area.toFloat());
+    FrameBlit::draw (g, snapshot, area.toFloat());
 }
 
 void RightSlidePanelHost::paint (juce::Graphics& g)
@@ -345,7 +346,7 @@ void RightSlidePanelHost::paintDrawer (juce::Graphics& g)
             juce::AffineTransform::scale ((float) w / (float) getWidth(), (float) h / (float) getHeight()));
         RoundedPanelBase::paint (sg);
     }
-    g.drawImage (surface, getLocalBounds().toFloat());
+    FrameBlit::draw (g, surface, getLocalBounds().toFloat());
 }
 
 void RightSlidePanelHost::resized()

@@ -1,4 +1,5 @@
 #include "ui/views/CurveFrame.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,7 +283,7 @@ void CurveFrame::drawTo (juce::Graphics& g, juce::Rectangle<int> bounds) const
     if (! frame.isValid())
         return;
     if (frame.getWidth() == bounds.getWidth() && frame.getHeight() == bounds.getHeight())
-        g.drawImageAt (frame, bounds.getX(), bounds.getY());
+        FrameBlit::drawAt (g, frame, bounds.getX(), bounds.getY());
     else
-        g.drawImage (frame, bounds.toFloat());
+        FrameBlit::draw (g, frame, bounds.toFloat());
 }

@@ -4,6 +4,7 @@
 #include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/StereoFieldImages.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 
@@ -183,7 +184,7 @@ void PolarSampleComponent::paint3D (juce::Graphics& g)
     if (g.getClipBounds().isEmpty())
         return;
     if (backgroundImage.isValid())
-        g.drawImage (backgroundImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        FrameBlit::draw (g, backgroundImage, getLocalBounds().toFloat());
 
     const juce::Colour colours[] = { domeColour(), accentColour() };
     for (int set = 0; set < 2; ++set)

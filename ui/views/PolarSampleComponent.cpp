@@ -5,6 +5,7 @@
 #include "ui/foundation/VisibleInTree.h"
 #include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/StereoFieldImages.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -493,7 +494,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
                 const auto touched = (layer.getDotBounds().toFloat() / pixelScale).getSmallestIntegerContainer();
                 juce::Graphics::ScopedSaveState saveDots (g);
                 if (g.reduceClipRegion (touched))
-                    g.drawImage (image, bounds, juce::RectanglePlacement::stretchToFit);
+                    FrameBlit::draw (g, image, bounds);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/CubicHermite.h"
 #include "ui/views/SpectrumChoices.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -840,9 +841,9 @@ void SpectrogramComponent::paint (juce::Graphics& g)
 
     g.setOpacity (1.0f);
     if (pixelScale == 1.0f)
-        g.drawImageAt (frame, 0, 0);
+        FrameBlit::drawAt (g, frame, 0, 0);
     else
-        g.drawImage (frame, getLocalBounds().toFloat());
+        FrameBlit::draw (g, frame, getLocalBounds().toFloat());
 }
 
 bool SpectrogramComponent::LayerKey::operator== (const LayerKey& o) const

@@ -1,6 +1,7 @@
 #include "ui/views/StereoFieldImages.h"
 
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,7 @@ void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<f
                        bounds.getX() != std::floor (bounds.getX()) || bounds.getY() != std::floor (bounds.getY());
     if (whole)
     {
-        g.drawImage (image, bounds, juce::RectanglePlacement::stretchToFit);
+        FrameBlit::draw (g, image, bounds);
         return;
     }
     const auto x0 = (int) bounds.getX(), y0 = (int) bounds.getY();
@@ -71,8 +72,8 @@ void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<f
     {
         const auto left = band.getX() / perUnit, right = (band.getRight() + perUnit - 1) / perUnit;
         const auto top = band.getY() / perUnit, bottom = (band.getBottom() + perUnit - 1) / perUnit;
-        g.drawImage (image, x0 + left, y0 + top, right - left, bottom - top, left * perUnit, top * perUnit,
-                     (right - left) * perUnit, (bottom - top) * perUnit);
+        FrameBlit::drawSection (g, image, x0 + left, y0 + top, right - left, bottom - top, left * perUnit,
+                                top * perUnit, (right - left) * perUnit, (bottom - top) * perUnit);
     }
 }
 

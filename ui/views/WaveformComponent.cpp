@@ -3,6 +3,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/views/ViewColours.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -712,9 +713,9 @@ void WaveformComponent::paint (juce::Graphics& g)
     }
 
     if (pixelW == width && pixelH == height)
-        g.drawImageAt (picture, 0, 0);
+        FrameBlit::drawAt (g, picture, 0, 0);
     else
-        g.drawImage (picture, getLocalBounds().toFloat());
+        FrameBlit::draw (g, picture, getLocalBounds().toFloat());
 }
 
 bool WaveformComponent::PictureKey::operator== (const PictureKey& o) const
