@@ -3,6 +3,7 @@
 #include "ui/backgrounds/BackgroundFrameCache.h"
 #include "ui/backgrounds/BackgroundPainters.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 
@@ -155,9 +156,10 @@ bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image&
 void BackgroundLayerCache::drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale)
 {
     if (scale == 1.0f)
-        g.drawImageAt (image, x, y);
+        FrameBlit::drawAt (g, image, x, y);
     else
-        g.drawImageTransformed (image, juce::AffineTransform::translation ((float) x, (float) y).scaled (1.0f / scale));
+        FrameBlit::drawTransformed (g, image,
+                                    juce::AffineTransform::translation ((float) x, (float) y).scaled (1.0f / scale));
 }
 
 void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx,

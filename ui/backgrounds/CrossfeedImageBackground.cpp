@@ -3,6 +3,7 @@
 #include "services/WorkerThreadOwner.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <BinaryData.h>
 
@@ -110,7 +111,7 @@ void CrossfeedImageBackground::paint (juce::Graphics& g)
         rebuildComposite (bounds);
 
     if (composite.isValid())
-        g.drawImageAt (composite, bounds.getX(), bounds.getY());
+        FrameBlit::drawAt (g, composite, bounds.getX(), bounds.getY());
     else
         g.fillAll (ThemeColours::backgroundDeep);
 }

@@ -1,6 +1,7 @@
 #include "ui/backgrounds/FrostedGlassCard.h"
 
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <atomic>
 #include <cmath>
@@ -428,7 +429,7 @@ void FrostedGlassCard::paint (juce::Graphics& g)
         cacheScale = scale;
     }
 
-    g.drawImage (cache, bounds.toFloat());
+    FrameBlit::draw (g, cache, bounds.toFloat());
     paintContent (g);
 }
 

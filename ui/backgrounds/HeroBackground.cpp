@@ -2,6 +2,7 @@
 
 #include "services/WorkerThreadOwner.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <BinaryData.h>
 
@@ -586,9 +587,10 @@ void Painter::paint (juce::Graphics& g, juce::Rectangle<int> bounds)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (sceneCache, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) pw,
-                                                                          (float) bounds.getHeight() / (float) ph)
-                                                .translated ((float) bounds.getX(), (float) bounds.getY()));
+        FrameBlit::drawTransformed (g, sceneCache,
+                                    juce::AffineTransform::scale ((float) bounds.getWidth() / (float) pw,
+                                                                  (float) bounds.getHeight() / (float) ph)
+                                        .translated ((float) bounds.getX(), (float) bounds.getY()));
     }
     else
     {

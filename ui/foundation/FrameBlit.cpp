@@ -213,6 +213,12 @@ void drawAt (juce::Graphics& g, const juce::Image& image, int x, int y)
         g.drawImageAt (image, x, y);
 }
 
+void drawTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    if (! blit (g, image, image.getBounds(), transform))
+        g.drawImageTransformed (image, transform);
+}
+
 void draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area)
 {
     if (image.isValid() && blit (g, image, image.getBounds(),

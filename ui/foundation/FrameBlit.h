@@ -20,6 +20,9 @@ void draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> a
 void drawSection (juce::Graphics& g, const juce::Image& image, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
                   int sh);
 
+/** As g.drawImageTransformed (image, transform). */
+void drawTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
 /** Blends the image's pixels within source (in the image) onto the target, transform mapping the source's
     top-left to user space, when the direct path applies. Returns false, having drawn nothing, when it does
     not. */

@@ -5,6 +5,7 @@
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconSvgs.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 
@@ -426,7 +427,7 @@ void LibraryPanel::paint (juce::Graphics& g)
             paintDrawerSurface (sg);
             surfaceValid = true;
         }
-        g.drawImage (surface, getLocalBounds().toFloat());
+        FrameBlit::draw (g, surface, getLocalBounds().toFloat());
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -272,10 +273,10 @@ std::optional<juce::uint8> CompositeMeter::drawNumber (juce::Graphics& g, Ballis
 void CompositeMeter::drawFill (juce::Graphics& g, const juce::Image& image, const BarFills& barFill) const
 {
     if (juce::approximatelyEqual (barFill.scale, 1.0f))
-        g.drawImageAt (image, barFill.origin.x, barFill.origin.y);
+        FrameBlit::drawAt (g, image, barFill.origin.x, barFill.origin.y);
     else
-        g.drawImageTransformed (
-            image, juce::AffineTransform::translation (barFill.origin.toFloat()).scaled (1.0f / barFill.scale));
+        FrameBlit::drawTransformed (
+            g, image, juce::AffineTransform::translation (barFill.origin.toFloat()).scaled (1.0f / barFill.scale));
 }
 
 juce::Rectangle<int> CompositeMeter::straightPart (juce::Rectangle<float> bar) const noexcept

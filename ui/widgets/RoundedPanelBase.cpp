@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 #include <cstring>
@@ -123,9 +124,9 @@ void RoundedPanelBase::paint (juce::Graphics& g)
             g.excludeClipRegion (getLocalBounds().reduced (margin));
         }
         if (juce::approximatelyEqual (scale, 1.0f))
-            g.drawImageAt (surfaceImage, 0, 0);
+            FrameBlit::drawAt (g, surfaceImage, 0, 0);
         else
-            g.drawImageTransformed (surfaceImage, juce::AffineTransform::scale (1.0f / scale));
+            FrameBlit::drawTransformed (g, surfaceImage, juce::AffineTransform::scale (1.0f / scale));
     }
     paintContent (g);
 }

@@ -11,7 +11,8 @@ enum class Call
 {
     at,
     stretched,
-    section
+    section,
+    transformed
 };
 
 enum class Clip
@@ -143,6 +144,8 @@ juce::AffineTransform transformFor (const BlitCase& c, const juce::Image& frame)
 {
     if (c.call == Call::at)
         return juce::AffineTransform::translation ((float) (int) c.area.getX(), (float) (int) c.area.getY());
+    if (c.call == Call::transformed) // the area's position in the target's pixels
+        return juce::AffineTransform::translation (c.area.getX(), c.area.getY()).scaled (1.0f / c.scale);
     if (c.call == Call::stretched)
         return juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
             .getTransformToFit (frame.getBounds().toFloat(), c.area);
@@ -309,6 +312,21 @@ const BlitCase cases[] = {
       .opacity = 0.995f,
       .direct = false },
     { .name = "opacityZero", .call = Call::at, .scale = 1.0f, .area = { 5, 7, 40, 30 }, .opacity = 0.0f },
+    { .name = "transformed2x",
+      .call = Call::transformed,
+      .scale = 2.0f,
+      .area = { 7, -3, 40, 30 },
+      .clip = Clip::rectangleList },
+    { .name = "transformed2xOddPixel",
+      .call = Call::transformed,
+      .scale = 2.0f,
+      .area = { 13, 5, 40, 30 },
+      .target = F::RGB },
+    { .name = "transformed2xHalfPixel",
+      .call = Call::transformed,
+      .scale = 2.0f,
+      .area = { 13.5f, 5, 40, 30 },
+      .direct = false },
     { .name = "section2x", .call = Call::section, .scale = 2.0f, .area = { 6, 5, 40, 30 } },
     { .name = "section2xClipped",
       .call = Call::section,
@@ -338,6 +356,8 @@ TEST (FrameBlit, DrawsEveryCaseAsTheGraphicsCallItStandsFor)
                            g.drawImageAt (frame, x, y);
                        else if (c.call == Call::stretched)
                            g.drawImage (frame, c.area);
+                       else if (c.call == Call::transformed)
+                           g.drawImageTransformed (frame, transformFor (c, frame));
                        else
                            g.drawImage (frame, x, y, dw, dh, section.getX(), section.getY(), section.getWidth(),
                                         section.getHeight());
@@ -351,6 +371,8 @@ TEST (FrameBlit, DrawsEveryCaseAsTheGraphicsCallItStandsFor)
                            FrameBlit::drawAt (g, frame, x, y);
                        else if (c.call == Call::stretched)
                            FrameBlit::draw (g, frame, c.area);
+                       else if (c.call == Call::transformed)
+                           FrameBlit::drawTransformed (g, frame, transformFor (c, frame));
                        else
                            FrameBlit::drawSection (g, frame, x, y, dw, dh, section.getX(), section.getY(),
                                                    section.getWidth(), section.getHeight());
