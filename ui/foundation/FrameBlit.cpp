@@ -122,7 +122,19 @@ void copyRgb (juce::uint8* dest, int destStride, juce::Image::PixelFormat destFo
         std::memcpy (dest, src, (size_t) (count * srcStride));
         return;
     }
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    if (destFormat == juce::Image::ARGB && srcStride == 3)
+    {
+        // Four bytes read per pixel, the last from the next pixel, while one follows in the row.
+        for (; i + 1 < count; ++i)
+        {
+            juce::uint32 pixel;
+            std::memcpy (&pixel, src + 3 * i, sizeof (pixel));
+            pixel |= 0xff000000u;
+            std::memcpy (dest + 4 * i, &pixel, sizeof (pixel));
+        }
+    }
+    for (; i < count; ++i)
     {
         const auto& s = *reinterpret_cast<const juce::PixelRGB*> (src + i * srcStride);
         if (destFormat == juce::Image::ARGB)
