@@ -23,9 +23,9 @@ void drawSection (juce::Graphics& g, const juce::Image& image, int dx, int dy, i
 /** As g.drawImageTransformed (image, transform). */
 void drawTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
 
-/** Blends the image's pixels within source (in the image) onto the target, transform mapping the source's
-    top-left to user space, when the direct path applies. Returns false, having drawn nothing, when it does
-    not. */
+/** Blends the image's pixels within source onto the target, transform mapping the top-left of the part of
+    source within the image to user space, when the direct path applies. Returns false, having drawn
+    nothing, when it does not. */
 bool blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> source,
            const juce::AffineTransform& transform);
 } // namespace FrameBlit
