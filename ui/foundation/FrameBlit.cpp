@@ -251,3 +251,5 @@ void drawSection (juce::Graphics& g, const juce::Image& image, int dx, int dy, i
     g.drawImage (image, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 } // namespace FrameBlit
+
+#undef FRAME_BLIT_SSE2
