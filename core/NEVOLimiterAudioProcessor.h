@@ -255,8 +255,8 @@ public:
     std::atomic<float> dropoutInputPeak { 0.0f }, dropoutOutputPeak { 0.0f };
     std::atomic<juce::int64> dropoutBlockIndex { 0 };
 
-    // Analysis rings: written for every frame by the pipeline, read through their reader slots (who reads
-    // which slot: ui/graphs/GraphReaderSlots.h).
+    // Analysis rings: written for every frame by the pipeline while they are read (SequencedRing::readersWant),
+    // read through their reader slots (who reads which slot: ui/graphs/GraphReaderSlots.h).
     StereoSampleRing vectorscopeRing { 3 }, spectrumRing { 7 }, polarSampleRing { 3 }, polarLevelRing { 3 };
     MeteringRing meteringRing;
     WaveformRing waveformRing;

@@ -2,6 +2,7 @@
 
 #include "dsp/FiniteSamples.h"
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -49,6 +50,22 @@ bool silenceNonFinite (juce::AudioBuffer<float>& buffer) noexcept
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         infinite = silenceNonFiniteSamples (buffer.getWritePointer (channel), buffer.getNumSamples()) || infinite;
     return infinite;
+}
+
+/** Writes count values into a circular line of the given length from position at. */
+void copyAcrossTheEnd (const float* from, float* line, int at, int length, int count) noexcept
+{
+    const auto first = juce::jmin (count, length - at);
+    std::copy (from, from + first, line + at);
+    std::copy (from + first, from + count, line);
+}
+
+/** Reads count values from a circular line of the given length from position at. */
+void copyAcrossTheEnd (const float* line, int at, int length, float* to, int count) noexcept
+{
+    const auto first = juce::jmin (count, length - at);
+    std::copy (line + at, line + at + first, to);
+    std::copy (line, line + (count - first), to + first);
 }
 
 double elapsedMs (juce::int64 startTicks) noexcept
@@ -246,10 +263,14 @@ void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float
         (visualizationEngine != nullptr && visualizationEngine->isEnabled()) ? visualizationEngine.get() : nullptr;
     const auto firstIndex = sampleCounter.fetch_add (numSamples);
 
+    // Only the rings someone reads are written.
+    const auto meters = meteringRing.readersWant (numSamples);
+    const auto waveform = waveformRing.readersWant (numSamples);
+
     // In stretches, so the gains are read once per frame and each ring moves its index once.
     constexpr int stretch = 256;
     float gainsLeft[stretch], gainsRight[stretch];
-    for (int start = 0; start < numSamples; start += stretch)
+    for (int start = 0; (meters || waveform) && start < numSamples; start += stretch)
     {
         const auto count = juce::jmin (stretch, numSamples - start);
         for (int j = 0; j < count; ++j)
@@ -258,30 +279,31 @@ void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float
             gainsRight[j] = (engine != nullptr && stereo) ? engine->getGainTraceSample (1, start + j) : gainsLeft[j];
         }
 
-        meteringRing.pushEach (
-            count,
-            [&] (int j)
-            {
-                const auto i = start + j;
-                return MeteringFrame { inL[i], inR[i], outL[i], outR[i], gainsLeft[j], gainsRight[j] };
-            });
-        waveformRing.pushEach (count,
-                               [&] (int j)
-                               {
-                                   const auto i = start + j;
-                                   return WaveformFrame { inL[i],       inR[i],        outL[i],       outR[i],
-                                                          gainsLeft[j], gainsRight[j], firstIndex + i };
-                               });
+        if (meters)
+            meteringRing.pushEach (count,
+                                   [&] (int j)
+                                   {
+                                       const auto i = start + j;
+                                       return MeteringFrame { inL[i],  inR[i],       outL[i],
+                                                              outR[i], gainsLeft[j], gainsRight[j] };
+                                   });
+        if (waveform)
+            waveformRing.pushEach (count,
+                                   [&] (int j)
+                                   {
+                                       const auto i = start + j;
+                                       return WaveformFrame { inL[i],       inR[i],        outL[i],       outR[i],
+                                                              gainsLeft[j], gainsRight[j], firstIndex + i };
+                                   });
     }
 
     if (hub != nullptr)
         hub->pushPolarSamples (inL, inR, numSamples);
 
     const auto outputFrame = [outL, outR] (int i) { return StereoSample { outL[i], outR[i] }; };
-    vectorscopeRing.pushEach (numSamples, outputFrame);
-    spectrumRing.pushEach (numSamples, outputFrame);
-    polarSampleRing.pushEach (numSamples, outputFrame);
-    polarLevelRing.pushEach (numSamples, outputFrame);
+    for (auto* ring : { &vectorscopeRing, &spectrumRing, &polarSampleRing, &polarLevelRing })
+        if (ring->readersWant (numSamples))
+            ring->pushEach (numSamples, outputFrame);
 
     if (visualizationEngine != nullptr)
         visualizationEngine->wakeWorkersWithWork();
@@ -448,6 +470,9 @@ void NEVOLimiterAudioProcessor::writeDryDelay (const juce::AudioBuffer<float>& b
     const auto delay = juce::jlimit (0, length - 1, reportedLatency.load());
     const auto channels = juce::jmin (dryDelayLine.getNumChannels(), buffer.getNumChannels());
 
+    // When no write of the block reaches a position it reads before, the block is written, then read, in copies.
+    const auto inCopies = numSamples + delay <= length;
+
     for (int channel = 0; channel < channels; ++channel)
     {
         const auto* in = buffer.getReadPointer (channel);
@@ -455,6 +480,13 @@ void NEVOLimiterAudioProcessor::writeDryDelay (const juce::AudioBuffer<float>& b
         auto* out = delayedDry.getWritePointer (channel);
         auto write = dryDelayWritePos;
         auto read = write - delay < 0 ? write - delay + length : write - delay;
+
+        if (inCopies)
+        {
+            copyAcrossTheEnd (in, line, write, length, numSamples);
+            copyAcrossTheEnd (line, read, length, out, numSamples);
+            continue;
+        }
 
         for (int j = 0; j < numSamples; ++j)
         {

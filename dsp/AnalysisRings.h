@@ -41,14 +41,22 @@ struct WaveformFrame
     The payload is kept as relaxed atomic 32-bit words, so a reader racing the writer reads stale or
     torn words but never races in the memory model; the fences order them against the sequence.
 
-    Threads: push on the audio thread only; read, skipBacklog, skipTo and getNumAvailable for slot k on the
-    one thread that currently owns slot k; the other queries from any thread.
+    A writer that calls readersWant before its pushes writes only while the ring is read: every read,
+    skipBacklog and getNumAvailable marks the ring as read, and once idleLimit frames have been offered
+    without such a call readersWant refuses them. When it stops it publishes the write index it stopped
+    at; a slot still behind that point jumps to it on its next call, so a returning reader gets the
+    frames written after the pause, never those from before it.
+
+    Threads: push and readersWant on the audio thread only; read, skipBacklog, skipTo and getNumAvailable for
+    slot k on the one thread that currently owns slot k; the other queries from any thread.
 */
 template <typename Frame, int ringCapacity, int maxReaderSlots>
 class SequencedRing
 {
 public:
     static constexpr int capacity = ringCapacity;
+    /** Frames readersWant accepts after the last reader call (about 1.4 s at 48 kHz). */
+    static constexpr int idleLimit = 1 << 16;
 
     explicit SequencedRing (int readerSlots = maxReaderSlots) noexcept
         : numReaderSlots (readerSlots < 1 ? 1 : (readerSlots > maxReaderSlots ? maxReaderSlots : readerSlots))
@@ -84,18 +92,47 @@ public:
     }
 
     /**
+        Audio thread, once before pushing count frames: false while no reader slot has been used for
+        idleLimit frames, so the frames need not be pushed. Never waits.
+    */
+    bool readersWant (int count) noexcept
+    {
+        if (readerCalled.load (std::memory_order_relaxed) && readerCalled.exchange (false, std::memory_order_relaxed))
+            idleFrames = 0;
+        else if (idleFrames <= idleLimit)
+            idleFrames += count > 0 ? count : 0;
+
+        if (idleFrames <= idleLimit)
+        {
+            paused = false;
+            return true;
+        }
+
+        if (! paused)
+        {
+            paused = true;
+            const auto epoch = (pausePoint.load (std::memory_order_relaxed) >> 32) + 1;
+            pausePoint.store ((epoch << 32) | (std::uint32_t) writeIndex.load (std::memory_order_relaxed),
+                              std::memory_order_release);
+        }
+        return false;
+    }
+
+    /**
         Copies exactly count frames for the reader slot and advances the slot past them. Returns
-        false, without moving the slot, when fewer frames wait or an entry is still torn after a
-        retry (destination may then hold some of the frames). A count of 0 returns true.
+        false, without moving the slot (but for the jump past a pause), when fewer frames wait or an entry is still torn
+       after a retry (destination may then hold some of the frames). A count of 0 returns true.
     */
     bool read (int readerSlot, Frame* destination, int count) noexcept
     {
         if (count < 0)
             return false;
 
-        auto& slot = readIndex[(std::size_t) selectSlot (readerSlot)].value;
-        const auto r = slot.load (std::memory_order_relaxed);
-        if (waiting (r) < count)
+        auto& index = readIndex[(std::size_t) selectSlot (readerSlot)];
+        auto& slot = index.value;
+        const auto w = writeIndex.load (std::memory_order_acquire);
+        const auto r = catchUp (index);
+        if (distance (r, w) < count)
             return false;
 
         for (int j = 0; j < count; ++j)
@@ -109,21 +146,26 @@ public:
     /** Frames waiting for the slot: (writeIndex - readIndex + capacity) mod capacity. */
     int getNumAvailable (int readerSlot) const noexcept
     {
-        return waiting (readIndex[(std::size_t) selectSlot (readerSlot)].value.load (std::memory_order_relaxed));
+        const auto w = writeIndex.load (std::memory_order_acquire);
+        return distance (catchUp (readIndex[(std::size_t) selectSlot (readerSlot)]), w);
     }
 
     /** Drops everything waiting for the slot, so its next read starts with the newest frames. */
     void skipBacklog (int readerSlot) noexcept
     {
-        readIndex[(std::size_t) selectSlot (readerSlot)].value.store (writeIndex.load (std::memory_order_acquire),
-                                                                      std::memory_order_release);
+        auto& index = readIndex[(std::size_t) selectSlot (readerSlot)];
+        const auto w = writeIndex.load (std::memory_order_acquire);
+        catchUp (index);
+        index.value.store (w, std::memory_order_release);
     }
 
     /** Moves the slot's read index to a write index taken earlier: what came before it is dropped. */
     void skipTo (int readerSlot, int index) noexcept
     {
-        readIndex[(std::size_t) selectSlot (readerSlot)].value.store (index & (ringCapacity - 1),
-                                                                      std::memory_order_release);
+        auto& slot = readIndex[(std::size_t) selectSlot (readerSlot)];
+        slot.pauseEpoch.store ((std::uint32_t) (pausePoint.load (std::memory_order_acquire) >> 32),
+                               std::memory_order_relaxed);
+        slot.value.store (index & (ringCapacity - 1), std::memory_order_release);
     }
 
     /** Slots 1 .. getNumReaderSlots() - 1 select themselves; any other value selects slot 0. */
@@ -157,9 +199,33 @@ private:
     struct alignas (64) Index
     {
         std::atomic<int> value { 0 };
+        std::atomic<std::uint32_t> pauseEpoch { 0 }; // the last pause the slot has caught up with
     };
 
     static int next (int index, int steps) noexcept { return (index + steps) & (ringCapacity - 1); }
+    static int distance (int from, int to) noexcept { return (to - from) & (ringCapacity - 1); }
+
+    /**
+        Marks the ring as read and moves a slot left behind a pause of the writer to where the writer
+        stopped. The caller loads the write index (acquire) first, so a pause before it is seen here.
+    */
+    int catchUp (Index& index) const noexcept
+    {
+        if (! readerCalled.load (std::memory_order_relaxed))
+            readerCalled.store (true, std::memory_order_relaxed);
+
+        auto r = index.value.load (std::memory_order_relaxed);
+        const auto pause = pausePoint.load (std::memory_order_acquire);
+        const auto epoch = (std::uint32_t) (pause >> 32);
+        if (epoch != index.pauseEpoch.load (std::memory_order_relaxed))
+        {
+            index.pauseEpoch.store (epoch, std::memory_order_relaxed);
+            // Not used since the pause (skipTo would have caught up), so the slot is not past the point.
+            r = (int) (pause & 0xffffffffu);
+            index.value.store (r, std::memory_order_release);
+        }
+        return r;
+    }
 
     static void writeEntry (Entry& entry, const Frame& frame) noexcept
     {
@@ -173,11 +239,6 @@ private:
             entry.words[i].store (words[i], std::memory_order_relaxed);
 
         entry.sequence.store (sequence + 2, std::memory_order_release);
-    }
-
-    int waiting (int readPosition) const noexcept
-    {
-        return (writeIndex.load (std::memory_order_acquire) - readPosition) & (ringCapacity - 1);
     }
 
     bool readEntry (int index, Frame& destination) const noexcept
@@ -207,8 +268,15 @@ private:
 
     std::array<Entry, (std::size_t) ringCapacity> entries;
     alignas (64) std::atomic<int> writeIndex { 0 };
-    std::array<Index, (std::size_t) maxReaderSlots> readIndex {};
+    mutable std::array<Index, (std::size_t) maxReaderSlots> readIndex {};
     const int numReaderSlots;
+
+    // Reader interest: raised by the readers, taken by readersWant; the pause point packs the
+    // count of pauses (high half) with the write index the writer stopped at (low half).
+    alignas (64) mutable std::atomic<bool> readerCalled { false };
+    std::atomic<std::uint64_t> pausePoint { 0 };
+    alignas (64) int idleFrames = 0; // writer only
+    bool paused = false;             // writer only
 };
 
 /** Output pairs for the vectorscope, spectrum and polar views: 8192 frames, up to seven reader slots. */

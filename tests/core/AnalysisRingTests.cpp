@@ -236,3 +236,149 @@ TEST (AnalysisRings, ReadersOnSeveralSlotsShareOneWriter)
 
     EXPECT_EQ (torn.load(), 0);
 }
+
+namespace
+{
+using AskedRing = SequencedRing<StereoSample, 4096, 3>;
+
+constexpr int offeredBlock = 500;
+
+/** Offers blocks of 500 frames numbered on from first until the ring refuses one; returns the frames pushed. */
+int offerUntilRefused (AskedRing& ring, int& first, int maxBlocks = 1000)
+{
+    int pushed = 0;
+    for (int block = 0; block < maxBlocks && ring.readersWant (offeredBlock); ++block)
+    {
+        ring.pushEach (offeredBlock, [first] (int j) { return pair (first + j); });
+        first += offeredBlock;
+        pushed += offeredBlock;
+    }
+    return pushed;
+}
+} // namespace
+
+TEST (AnalysisRings, AWriterThatAsksStopsOnceNobodyReads)
+{
+    auto ring = std::make_unique<AskedRing>();
+    int next = 0;
+    EXPECT_EQ (offerUntilRefused (*ring, next), AskedRing::idleLimit / offeredBlock * offeredBlock)
+        << "a new ring is taken as read";
+
+    const auto stoppedAt = ring->getWriteIndex();
+    for (int block = 0; block < 10; ++block)
+        EXPECT_FALSE (ring->readersWant (512)) << "block " << block;
+    EXPECT_EQ (ring->getWriteIndex(), stoppedAt);
+}
+
+TEST (AnalysisRings, AReaderBringsThePushesBackAndSeesOnlyFramesFromAfterThePause)
+{
+    auto ring = std::make_unique<AskedRing>();
+    int next = 0;
+    offerUntilRefused (*ring, next);
+
+    // Slot 1 was never read: its backlog is from before the pause and is dropped.
+    EXPECT_EQ (ring->getNumAvailable (1), 0);
+    ASSERT_TRUE (ring->readersWant (512)) << "a reader call brings the pushes back";
+    ring->pushEach (512, [next] (int j) { return pair (next + j); });
+
+    EXPECT_EQ (ring->getNumAvailable (1), 512);
+    std::vector<StereoSample> frames (512);
+    ASSERT_TRUE (ring->read (1, frames.data(), 512));
+    for (int j = 0; j < 512; ++j)
+        ASSERT_EQ (frames[(size_t) j].left, (float) (next + j)) << j;
+
+    // Slot 2 comes back later, after more pushes: it too starts where the writer went on.
+    next += 512;
+    ASSERT_TRUE (ring->readersWant (512));
+    ring->pushEach (512, [next] (int j) { return pair (next + j); });
+    EXPECT_EQ (ring->getNumAvailable (2), 1024);
+    ASSERT_TRUE (ring->read (2, frames.data(), 1));
+    EXPECT_EQ (frames[0].left, (float) (next - 512));
+}
+
+TEST (AnalysisRings, ASlotReadOnTimeKeepsItsBacklogAcrossTheWritersChecks)
+{
+    auto ring = std::make_unique<AskedRing>();
+    std::vector<StereoSample> frames (512);
+    int next = 0;
+    for (int block = 0; block < 400; ++block, next += 512)
+    {
+        ASSERT_TRUE (ring->readersWant (512)) << "block " << block;
+        ring->pushEach (512, [next] (int j) { return pair (next + j); });
+        if (block % 3 == 2) // a slower reader: three blocks per read
+        {
+            ASSERT_EQ (ring->getNumAvailable (0), 1536) << "block " << block;
+            ASSERT_TRUE (ring->read (0, frames.data(), 512));
+            ASSERT_EQ (frames[0].left, (float) (next - 1024)) << "block " << block;
+            ring->skipBacklog (0);
+        }
+    }
+}
+
+TEST (AnalysisRings, SkipBacklogAndSkipToStillWorkAfterAPause)
+{
+    auto ring = std::make_unique<AskedRing>();
+    int next = 0;
+    offerUntilRefused (*ring, next);
+
+    ring->skipBacklog (0);
+    EXPECT_EQ (ring->getNumAvailable (0), 0);
+    const auto mark = ring->getWriteIndex();
+    ASSERT_TRUE (ring->readersWant (100));
+    ring->pushEach (100, [next] (int j) { return pair (next + j); });
+    ring->skipTo (1, mark);
+    EXPECT_EQ (ring->getNumAvailable (1), 100);
+    StereoSample frame;
+    ASSERT_TRUE (ring->read (1, &frame, 1));
+    EXPECT_EQ (frame.left, (float) next);
+}
+
+// A reader that comes and goes while the writer asks before every block; run under ThreadSanitizer as well.
+TEST (AnalysisRings, ReadersComingAndGoingNeverSeeFramesFromBeforeTheyCame)
+{
+    auto ring = std::make_unique<AskedRing>();
+    std::atomic<bool> done { false };
+    std::atomic<int> written { 0 }; // frames pushed, published after each block
+
+    std::thread writer (
+        [&]
+        {
+            int next = 0;
+            while (! done.load (std::memory_order_relaxed))
+            {
+                if (ring->readersWant (64))
+                    ring->pushEach (64, [next] (int j) { return pair (next + j); });
+                next += 64;
+                written.store (next, std::memory_order_release);
+                std::this_thread::yield();
+            }
+        });
+
+    int stale = 0, rounds = 0;
+    StereoSample frames[64];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (rounds < 20 && std::chrono::steady_clock::now() < deadline)
+    {
+        // Away until the writer has stopped for want of readers.
+        const auto away = written.load (std::memory_order_acquire);
+        while (written.load (std::memory_order_acquire) < away + 2 * AskedRing::idleLimit &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+
+        const auto cameAt = written.load (std::memory_order_acquire) - AskedRing::idleLimit;
+        for (int reads = 0; reads < 50 && std::chrono::steady_clock::now() < deadline;)
+        {
+            const auto count = std::min (ring->getNumAvailable (1), 64);
+            if (count == 0 || ! ring->read (1, frames, count))
+                continue;
+            ++reads;
+            stale += frames[0].left < (float) cameAt ? 1 : 0;
+        }
+        ++rounds;
+    }
+    done.store (true);
+    writer.join();
+
+    EXPECT_EQ (stale, 0);
+    EXPECT_GE (rounds, 1);
+}

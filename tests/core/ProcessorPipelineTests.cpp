@@ -521,6 +521,71 @@ TEST (ProcessorPipeline, ALongBlockWrapsTheStereoRings)
     EXPECT_EQ (processor->sampleCounter.load(), 9000);
 }
 
+/** Processes blocks of 512 frames of the ramp, numbered on from position, until frames have passed. */
+void processFrames (PreparedProcessor& processor, int& position, int frames)
+{
+    for (const auto end = position + frames; position < end; position += 512)
+    {
+        auto block = makeBlock (2, 512, position, rampSignal);
+        processor.process (block);
+    }
+}
+
+TEST (ProcessorPipeline, RingsNobodyReadsAreLeftAloneAndTheLoudnessStillRuns)
+{
+    PreparedProcessor processor (48000.0, 512);
+    processor.setParameter ("inputLevelingEnabled", 1.0f);
+    int position = 0;
+    processFrames (processor, position, 2 * MeteringRing::idleLimit);
+
+    const auto stereoAt = processor->spectrumRing.getWriteIndex();
+    const auto meteringAt = processor->meteringRing.getWriteIndex();
+    const auto waveformAt = processor->waveformRing.getWriteIndex();
+    const auto counterAt = processor->sampleCounter.load();
+    processor->loudnessReadings.store (LoudnessMeterReadings::initialValues);
+    processFrames (processor, position, 4096);
+
+    EXPECT_EQ (processor->spectrumRing.getWriteIndex(), stereoAt);
+    EXPECT_EQ (processor->meteringRing.getWriteIndex(), meteringAt);
+    EXPECT_EQ (processor->waveformRing.getWriteIndex(), waveformAt);
+    EXPECT_EQ (processor->sampleCounter.load(), counterAt + 4096) << "the frame count goes on";
+    EXPECT_GT (processor->loudnessReadings.load()[0], LoudnessMeterReadings::noLoudness)
+        << "the momentary loudness is measured without readers";
+    EXPECT_EQ (processor->inputMomentaryMeter.getLastValue(), processor->loudnessReadings.load()[0]);
+}
+
+TEST (ProcessorPipeline, AReaderThatComesBackGetsTheFramesOfTheNextBlock)
+{
+    PreparedProcessor processor (48000.0, 512);
+    int position = 0;
+    processFrames (processor, position, 2 * WaveformRing::idleLimit);
+
+    EXPECT_EQ (processor->waveformRing.getNumAvailable (1), 0) << "nothing from before the pause";
+    EXPECT_EQ (processor->vectorscopeRing.getNumAvailable (2), 0) << "nothing from before the pause";
+    EXPECT_EQ (processor->meteringRing.getNumAvailable (0), 0) << "nothing from before the pause";
+    const auto firstFrame = processor->sampleCounter.load();
+    auto block = makeBlock (2, 512, position, rampSignal);
+    const auto input = block;
+    processor.process (block);
+
+    ASSERT_EQ (processor->waveformRing.getNumAvailable (1), 512);
+    ASSERT_EQ (processor->vectorscopeRing.getNumAvailable (2), 512);
+    ASSERT_EQ (processor->meteringRing.getNumAvailable (0), 512);
+    EXPECT_EQ (processor->spectrumRing.getNumAvailable (0), 0) << "a ring nobody came back to stays paused";
+
+    std::vector<WaveformFrame> frames (512);
+    ASSERT_TRUE (processor->waveformRing.read (1, frames.data(), 512));
+    std::vector<StereoSample> outputs (512);
+    ASSERT_TRUE (processor->vectorscopeRing.read (2, outputs.data(), 512));
+    for (int i = 0; i < 512; ++i)
+    {
+        ASSERT_EQ (frames[(size_t) i].sampleIndex, firstFrame + i) << i;
+        ASSERT_EQ (frames[(size_t) i].inputLeft, input.getSample (0, i)) << i;
+        ASSERT_EQ (frames[(size_t) i].outputRight, block.getSample (1, i)) << i;
+        ASSERT_EQ (outputs[(size_t) i].left, block.getSample (0, i)) << i;
+    }
+}
+
 TEST (ProcessorPipeline, MonoWritesTheOneChannelToBothSides)
 {
     PreparedProcessor processor (48000.0, 256, juce::AudioChannelSet::mono());
