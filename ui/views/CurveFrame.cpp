@@ -47,7 +47,8 @@ void CurveFrame::fillPixels (const juce::Image& image, juce::Colour colour)
 }
 
 void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay,
-                            juce::Rectangle<float> plot, float cornerRadius, juce::Rectangle<int> overlayArea)
+                            juce::Rectangle<float> plot, float cornerRadius,
+                            const juce::RectangleList<int>& overlayArea)
 {
     background = newBackground;
     overlay = newOverlay;
@@ -76,17 +77,40 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     if (! plotPixels.isEmpty())
     {
         const auto origin = plotPixels.getPosition();
-        juce::Image mask (juce::Image::SingleChannel, plotPixels.getWidth(), plotPixels.getHeight(), true,
-                          juce::SoftwareImageType());
+        // Only the bands within reach of the edges are looked at, so only they are drawn.
+        const int reach = (int) std::ceil (cornerRadius) + 2, rows = plotPixels.getHeight();
+        const juce::Rectangle<int> maskBounds (columns, rows);
+        juce::RectangleList<int> bands;
+        if (rows - reach > reach && columns - reach > reach)
+        {
+            bands.add ({ 0, 0, reach, rows });
+            bands.add ({ columns - reach, 0, reach, rows });
+            bands.add ({ reach, 0, columns - 2 * reach, reach });
+            bands.add ({ reach, rows - reach, columns - 2 * reach, reach });
+        }
+        else
+        {
+            bands.add (maskBounds);
+        }
+        if (! maskStorage.isValid() || maskStorage.getWidth() < columns || maskStorage.getHeight() < rows)
+            maskStorage = juce::Image (juce::Image::SingleChannel, (columns + 127) / 128 * 128,
+                                       (rows + 127) / 128 * 128, false, juce::SoftwareImageType());
+        const auto mask = maskStorage.getClippedImage (maskBounds);
+        {
+            juce::Image::BitmapData data (mask, juce::Image::BitmapData::writeOnly);
+            for (const auto& band : bands)
+                for (int y = band.getY(); y < band.getBottom(); ++y)
+                    std::memset (data.getPixelPointer (band.getX(), y), 0, (size_t) band.getWidth());
+        }
         {
             juce::Graphics g (mask);
+            g.reduceClipRegion (bands);
             g.setColour (juce::Colours::white);
             juce::Path outline;
             outline.addRoundedRectangle (plot.translated ((float) -origin.x, (float) -origin.y), cornerRadius);
             g.fillPath (outline);
         }
         const juce::Image::BitmapData coverage (mask, juce::Image::BitmapData::readOnly);
-        const int reach = (int) std::ceil (cornerRadius) + 2, rows = mask.getHeight();
         for (int x = 0; x < columns; ++x)
         {
             const bool nearEdge = x < reach || x >= columns - reach;
@@ -111,65 +135,77 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     if (overlay.isValid())
     {
         const juce::Image::BitmapData over (overlay, juce::Image::BitmapData::readOnly);
-        const auto area = overlayArea.isEmpty() ? frame.getBounds() : overlayArea.getIntersection (frame.getBounds());
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            const auto* source = pixelAt (over, 0, y);
-            auto* target = pixelAt (to, 0, y);
-            int x = area.getX();
-            for (; x + 8 <= area.getRight(); x += 8)
-                if (anyOverlayInk (source + x, 8))
-                    for (int i = x; i < x + 8; ++i)
-                        if (source[i].getNativeARGB() != 0)
-                            target[i].blend (source[i]);
-            for (; x < area.getRight(); ++x)
-                if (source[x].getNativeARGB() != 0)
-                    target[x].blend (source[x]);
-        }
+        juce::RectangleList<int> areas;
+        for (const auto& r : overlayArea.isEmpty() ? juce::RectangleList<int> (frame.getBounds()) : overlayArea)
+            areas.addWithoutMerging (r.getIntersection (frame.getBounds()));
+        for (const auto& area : areas)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+            {
+                const auto* source = pixelAt (over, 0, y);
+                auto* target = pixelAt (to, 0, y);
+                int x = area.getX();
+                for (; x + 8 <= area.getRight(); x += 8)
+                    if (anyOverlayInk (source + x, 8))
+                        for (int i = x; i < x + 8; ++i)
+                            if (source[i].getNativeARGB() != 0)
+                                target[i].blend (source[i]);
+                for (; x < area.getRight(); ++x)
+                    if (source[x].getNativeARGB() != 0)
+                        target[x].blend (source[x]);
+            }
 
-        // Runs start and end where a column's visibility differs from the row above.
-        const auto scanned = area.getIntersection (plotPixels);
-        const int firstColumn = scanned.getX() - plotPixels.getX();
+        // Runs start and end where a column's visibility differs from the row above, area by area; a column's
+        // runs are kept in the order they are found.
         std::vector<int> runStart ((size_t) columns, -1);
         std::vector<juce::uint8> visible ((size_t) columns, 0), above ((size_t) columns, 0);
         std::vector<OverlayRun> found;
         std::vector<int> foundColumn;
-        for (int y = scanned.getY(); y <= scanned.getBottom() && ! scanned.isEmpty(); ++y)
+        juce::RectangleList<int> scannedAreas;
+        for (const auto& area : areas)
         {
-            if (y < scanned.getBottom())
+            const auto scanned = area.getIntersection (plotPixels);
+            if (scanned.isEmpty())
+                continue;
+            scannedAreas.addWithoutMerging (scanned);
+            const int firstColumn = scanned.getX() - plotPixels.getX();
+            std::fill (above.begin(), above.end(), (juce::uint8) 0);
+            for (int y = scanned.getY(); y <= scanned.getBottom(); ++y)
             {
-                const auto* source = pixelAt (over, scanned.getX(), y);
-                for (int i = 0; i < scanned.getWidth(); ++i)
-                    visible[(size_t) (firstColumn + i)] = source[i].getNativeARGB() != 0 ? 1 : 0;
-            }
-            else
-            {
-                std::fill (visible.begin(), visible.end(), (juce::uint8) 0);
-            }
-            for (int x = firstColumn; x < firstColumn + scanned.getWidth(); ++x)
-            {
-                if ((x - firstColumn) % 8 == 0 && x + 8 <= firstColumn + scanned.getWidth() &&
-                    std::memcmp (visible.data() + x, above.data() + x, 8) == 0)
+                if (y < scanned.getBottom())
                 {
-                    x += 7;
-                    continue;
-                }
-                if (visible[(size_t) x] == above[(size_t) x])
-                    continue;
-                auto& start = runStart[(size_t) x];
-                if (visible[(size_t) x] != 0)
-                {
-                    start = y;
+                    const auto* source = pixelAt (over, scanned.getX(), y);
+                    for (int i = 0; i < scanned.getWidth(); ++i)
+                        visible[(size_t) (firstColumn + i)] = source[i].getNativeARGB() != 0 ? 1 : 0;
                 }
                 else
                 {
-                    found.push_back ({ start, y - start, 0 });
-                    foundColumn.push_back (x);
-                    ++overlayStarts[(size_t) x + 1];
-                    start = -1;
+                    std::fill (visible.begin(), visible.end(), (juce::uint8) 0);
                 }
+                for (int x = firstColumn; x < firstColumn + scanned.getWidth(); ++x)
+                {
+                    if ((x - firstColumn) % 8 == 0 && x + 8 <= firstColumn + scanned.getWidth() &&
+                        std::memcmp (visible.data() + x, above.data() + x, 8) == 0)
+                    {
+                        x += 7;
+                        continue;
+                    }
+                    if (visible[(size_t) x] == above[(size_t) x])
+                        continue;
+                    auto& start = runStart[(size_t) x];
+                    if (visible[(size_t) x] != 0)
+                    {
+                        start = y;
+                    }
+                    else
+                    {
+                        found.push_back ({ start, y - start, 0 });
+                        foundColumn.push_back (x);
+                        ++overlayStarts[(size_t) x + 1];
+                        start = -1;
+                    }
+                }
+                std::swap (visible, above);
             }
-            std::swap (visible, above);
         }
         for (int x = 0; x < columns; ++x)
             overlayStarts[(size_t) x + 1] += overlayStarts[(size_t) x];
@@ -177,7 +213,8 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         auto next = overlayStarts;
         for (size_t i = 0; i < found.size(); ++i)
             overlayRuns[next[(size_t) foundColumn[i]]++] = found[i];
-        // A column's runs keep their pixels one after another, so a pass over the rows fills them in order.
+        // A column's runs keep their pixels one after another, so a pass over the areas' rows in the same order
+        // fills them in order.
         std::vector<size_t> cursor ((size_t) columns, 0);
         size_t total = 0;
         for (int x = 0; x < columns; ++x)
@@ -190,18 +227,22 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
             }
         }
         overlayPixels.resize (total);
-        for (int y = scanned.getY(); y < scanned.getBottom() && total > 0; ++y)
+        for (const auto& scanned : scannedAreas)
         {
-            const auto* source = pixelAt (over, scanned.getX(), y);
-            for (int i = 0; i < scanned.getWidth(); ++i)
+            const int firstColumn = scanned.getX() - plotPixels.getX();
+            for (int y = scanned.getY(); y < scanned.getBottom() && total > 0; ++y)
             {
-                if (i % 8 == 0 && i + 8 <= scanned.getWidth() && ! anyOverlayInk (source + i, 8))
+                const auto* source = pixelAt (over, scanned.getX(), y);
+                for (int i = 0; i < scanned.getWidth(); ++i)
                 {
-                    i += 7;
-                    continue;
+                    if (i % 8 == 0 && i + 8 <= scanned.getWidth() && ! anyOverlayInk (source + i, 8))
+                    {
+                        i += 7;
+                        continue;
+                    }
+                    if (source[i].getNativeARGB() != 0)
+                        overlayPixels[cursor[(size_t) (firstColumn + i)]++] = source[i];
                 }
-                if (source[i].getNativeARGB() != 0)
-                    overlayPixels[cursor[(size_t) (firstColumn + i)]++] = source[i];
             }
         }
     }

@@ -18,7 +18,7 @@ public:
     /** Takes new layers (ARGB, one pixel size; the overlay may be null) and the rounded plot in their pixels.
         The overlay's pixels outside overlayArea must be transparent; an empty area stands for all of it. */
     void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Rectangle<float> plot,
-                    float cornerRadius, juce::Rectangle<int> overlayArea = {});
+                    float cornerRadius, const juce::RectangleList<int>& overlayArea = {});
 
     bool hasLayers() const noexcept { return frame.isValid(); }
 
@@ -57,7 +57,7 @@ private:
 
     void showOverlay (bool shouldShow);
 
-    juce::Image background, overlay, frame, frameStorage;
+    juce::Image background, overlay, frame, frameStorage, maskStorage;
     juce::Rectangle<int> plotPixels;
     bool overlayShown = true;
 

@@ -618,12 +618,13 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
         CurveFrame::fillPixels (overlayStorage, {});
     }
-    else if (! overlayInk.isEmpty())
+    else
     {
-        CurveFrame::fillPixels (overlayStorage.getClippedImage (overlayInk), {});
+        for (const auto& ink : overlayInk)
+            CurveFrame::fillPixels (overlayStorage.getClippedImage (ink), {});
     }
     overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
-    overlayInk = {};
+    overlayInk.clear();
     layerWidth = pixelW;
     layerHeight = pixelH;
     layerMinDb = minDb;
@@ -685,21 +686,33 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         AxisLabels::draw (g, frequencyLabels());
         AxisLabels::draw (g, levelLabels());
     }
-    // The side shades and the frame stay within a few pixels of the plot.
-    overlayInk = (plot * pixelScale)
-                     .getSmallestIntegerContainer()
-                     .expanded ((int) std::ceil (2.0f * pixelScale) + 2)
-                     .getIntersection (overlayLayer.getBounds());
+    // The side shades and the frame stay within a few pixels of the plot: its sides, corners and shades.
+    const auto plotPixels = (plot * pixelScale).getSmallestIntegerContainer();
+    const int reach = (int) std::ceil (2.0f * pixelScale) + 2;
+    const auto overlayBounds = plotPixels.expanded (reach).getIntersection (overlayLayer.getBounds());
+    {
+        const int l = overlayBounds.getX(), r = overlayBounds.getRight(), t = overlayBounds.getY(),
+                  b = overlayBounds.getBottom();
+        const int leftShade = (int) std::ceil ((left + 0.1f * pw) * pixelScale) + 1;
+        const int rightShade = (int) std::floor ((right - 0.1f * pw) * pixelScale) - 1;
+        const int corner = (int) std::ceil ((m.cornerRadius + 2.0f) * pixelScale) + reach;
+        overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, t, std::max (leftShade, l + corner), b));
+        overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (std::min (rightShade, r - corner), t, r, b));
+        overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, t, r, plotPixels.getY() + reach));
+        overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, plotPixels.getBottom() - reach, r, b));
+        overlayInk.clipTo (overlayBounds);
+    }
     // The side shades are horizontal gradients: their rows clear of the plot's top and bottom are alike, so
     // one of them is drawn and copied to the others.
     const int shadeTop = (int) std::ceil (top * pixelScale) + 1,
               shadeBottom = (int) std::floor (bottom * pixelScale) - 1;
     const bool copyShadeRows =
-        shadeBottom - shadeTop > 2 && overlayInk.getY() <= shadeTop && overlayInk.getBottom() >= shadeBottom;
+        shadeBottom - shadeTop > 2 && overlayBounds.getY() <= shadeTop && overlayBounds.getBottom() >= shadeBottom;
     {
         juce::RectangleList<int> shadeClip (overlayInk);
         if (copyShadeRows)
-            shadeClip.subtract ({ overlayInk.getX(), shadeTop + 1, overlayInk.getWidth(), shadeBottom - shadeTop - 1 });
+            shadeClip.subtract (
+                { overlayBounds.getX(), shadeTop + 1, overlayBounds.getWidth(), shadeBottom - shadeTop - 1 });
         juce::Graphics g (overlayLayer);
         g.reduceClipRegion (shadeClip);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
@@ -716,7 +729,7 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         const auto columns = [&] (float from, float to)
         {
             return juce::Range<int> ((int) std::floor (from * pixelScale), (int) std::ceil (to * pixelScale))
-                .getIntersectionWith ({ overlayInk.getX(), overlayInk.getRight() });
+                .getIntersectionWith ({ overlayBounds.getX(), overlayBounds.getRight() });
         };
         const juce::Range<int> spans[] = { columns (left, left + 0.1f * pw), columns (right - 0.1f * pw, right) };
         juce::Image::BitmapData data (overlayLayer, juce::Image::BitmapData::readWrite);

@@ -150,7 +150,7 @@ private:
 
     // Cached layers and their key
     juce::Image backgroundLayer, overlayLayer, backgroundStorage, overlayStorage;
-    juce::Rectangle<int> overlayInk; // the overlay storage's pixels that may not be transparent
+    juce::RectangleList<int> overlayInk; // the overlay storage's pixels that may not be transparent
     int layerWidth = 0, layerHeight = 0;
     float layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;
