@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -826,6 +827,37 @@ void SliceRasteriser::findRuns (int numCurves)
     }
 }
 
+namespace
+{
+/** dest[i] = source[i] blended with the colour, as PixelARGB::blend does, four pixels at a time where it can. */
+void sliceBlendRowOver (juce::PixelARGB* dest, const juce::PixelARGB* source, int width,
+                        juce::PixelARGB colour) noexcept
+{
+    int i = 0;
+#if SLICE_RASTERISER_SSE2
+    const auto inverse = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+    const auto even = _mm_set1_epi32 ((int) colour.getEvenBytes());
+    const auto odd = _mm_set1_epi32 ((int) colour.getOddBytes());
+    const auto low = _mm_set1_epi32 (0x00ff00ff), top = _mm_set1_epi16 (0xff);
+    for (; i + 4 <= width; i += 4)
+    {
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+        auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
+        auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
+        rb = _mm_min_epi16 (_mm_add_epi16 (rb, even), top);
+        ag = _mm_min_epi16 (_mm_add_epi16 (ag, odd), top);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
+    }
+#endif
+    for (; i < width; ++i)
+    {
+        auto pixel = source[i];
+        pixel.blend (colour);
+        dest[i] = pixel;
+    }
+}
+} // namespace
+
 void SliceRasteriser::redrawChangedRows (juce::Image::BitmapData& target, const juce::Image::BitmapData& background)
 {
     // Per column, the rows whose state differs from the last drawing's, and every busy row (then or now),
@@ -839,11 +871,8 @@ void SliceRasteriser::redrawChangedRows (juce::Image::BitmapData& target, const 
         previousRunCounts.resize ((size_t) columns, 0);
     }
 
-    auto* const base = target.data;
-    const auto* const source = background.data;
-    const int lineStride = target.lineStride, pixelStride = target.pixelStride;
-    const int sourceLineStride = background.lineStride, sourcePixelStride = background.pixelStride;
     int drawnTop = clip.getBottom(), drawnBottom = clip.getY(), drawnLeft = clip.getRight(), drawnRight = left;
+    segments.clear();
 
     for (int x = 0; x < columns; ++x)
     {
@@ -887,17 +916,13 @@ void SliceRasteriser::redrawChangedRows (juce::Image::BitmapData& target, const 
         }
         redrawnCounts[(size_t) x] = numSpans;
 
+        // What each row of the spans takes: the background, or the background and a clean run's colour.
         const int column = left + x;
         int k = 0;
         for (int s = 0; s < numSpans; ++s)
         {
             const int from = spans[2 * s], to = spans[2 * s + 1];
-            auto* pixel = reinterpret_cast<juce::uint8*> (pixelAt (base, lineStride, pixelStride, column, from));
-            const auto* back =
-                source + (size_t) from * (size_t) sourceLineStride + (size_t) column * (size_t) sourcePixelStride;
-            for (int r = from; r < to; ++r, pixel += lineStride, back += sourceLineStride)
-                *reinterpret_cast<juce::PixelARGB*> (pixel) = *reinterpret_cast<const juce::PixelARGB*> (back);
-
+            int at = from;
             while (k < numNow && now[k].to <= from)
                 ++k;
             for (int n = k; n < numNow && now[n].from < to; ++n)
@@ -905,20 +930,99 @@ void SliceRasteriser::redrawChangedRows (juce::Image::BitmapData& target, const 
                 if (now[n].state == busyState)
                     continue;
                 const int a = std::max (from, now[n].from), b = std::min (to, now[n].to);
-                const auto* colours = combinedRows ((unsigned) now[n].state) + (a - clip.getY());
-                auto* p = reinterpret_cast<juce::uint8*> (pixelAt (base, lineStride, pixelStride, column, a));
-                for (int r = a; r < b; ++r, p += lineStride)
-                    reinterpret_cast<juce::PixelARGB*> (p)->blend (*colours++);
+                if (a > at)
+                    segments.push_back ({ x, at, a, 1 });
+                segments.push_back ({ x, a, b, 2 + now[n].state });
+                at = b;
             }
+            if (at < to)
+                segments.push_back ({ x, at, to, 1 });
             drawnTop = std::min (drawnTop, from);
             drawnBottom = std::max (drawnBottom, to);
             drawnLeft = std::min (drawnLeft, column);
             drawnRight = std::max (drawnRight, column + 1);
         }
     }
+    drawSegments (target, background);
     if (drawnLeft < drawnRight && drawnTop < drawnBottom)
         drawn =
             drawn.getUnion (juce::Rectangle<int>::leftTopRightBottom (drawnLeft, drawnTop, drawnRight, drawnBottom));
+}
+
+void SliceRasteriser::drawSegments (juce::Image::BitmapData& target, const juce::Image::BitmapData& background)
+{
+    // The segments' pixels are drawn row by row: each row's columns of one kind form runs along the row.
+    const int columns = clip.getWidth(), left = clip.getX(), top = clip.getY(), rows = clip.getHeight();
+    if (segments.empty() || columns <= 0 || rows <= 0)
+        return;
+    segmentEvents.resize (2 * segments.size());
+    eventStarts.assign ((size_t) rows + 2, 0);
+    for (const auto& segment : segments)
+    {
+        ++eventStarts[(size_t) (segment.from - top) + 1];
+        ++eventStarts[(size_t) (segment.to - top) + 1];
+    }
+    for (size_t r = 1; r < eventStarts.size(); ++r)
+        eventStarts[r] += eventStarts[r - 1];
+    // Per row, the ends first, so a segment that starts where another ends in its column keeps its kind.
+    eventCursor = eventStarts;
+    for (const auto& segment : segments)
+        segmentEvents[(size_t) eventCursor[(size_t) (segment.to - top)]++] = { segment.column, 0 };
+    for (const auto& segment : segments)
+        segmentEvents[(size_t) eventCursor[(size_t) (segment.from - top)]++] = { segment.column, segment.kind };
+
+    columnKinds.assign ((size_t) columns + 16, 0);
+    std::array<const juce::PixelARGB*, (size_t) 1 << maxCurves> tables {};
+    auto* const kinds = columnKinds.data();
+    int active = 0;
+    for (int r = 0; r < rows; ++r)
+    {
+        for (int e = eventStarts[(size_t) r]; e < eventStarts[(size_t) r + 1]; ++e)
+        {
+            const auto& event = segmentEvents[(size_t) e];
+            kinds[event.column] = (juce::uint8) event.kind;
+            active += event.kind != 0 ? 1 : -1;
+        }
+        if (active == 0)
+            continue;
+        const int y = top + r;
+        auto* const line = reinterpret_cast<juce::PixelARGB*> (target.getLinePointer (y)) + left;
+        const auto* const back = reinterpret_cast<const juce::PixelARGB*> (background.getLinePointer (y)) + left;
+        for (int x = 0; x < columns;)
+        {
+            const auto kind = kinds[x];
+            int end = x + 1;
+#if SLICE_RASTERISER_SSE2
+            const auto same = _mm_set1_epi8 ((char) kind);
+            while (end + 16 <= columns)
+            {
+                const auto mask = _mm_movemask_epi8 (
+                    _mm_cmpeq_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (kinds + end)), same));
+                if (mask != 0xffff)
+                    break;
+                end += 16;
+            }
+#endif
+            while (end < columns && kinds[end] == kind)
+                ++end;
+            if (kind == 1)
+            {
+                if (end - x > 8)
+                    std::memcpy (line + x, back + x, (size_t) (end - x) * sizeof (juce::PixelARGB));
+                else
+                    for (int i = x; i < end; ++i)
+                        line[i] = back[i];
+            }
+            else if (kind >= 2)
+            {
+                auto& table = tables[(size_t) (kind - 2)];
+                if (table == nullptr)
+                    table = combinedRows ((unsigned) (kind - 2));
+                sliceBlendRowOver (line + x, back + x, end - x, table[r]);
+            }
+            x = end;
+        }
+    }
 }
 
 void SliceRasteriser::drawBusyAreas (juce::Image::BitmapData& target, const Curve& curve, int index)

@@ -139,6 +139,7 @@ private:
     int findBusyRows (const Curve* curves, int numCurves);
     void findRuns (int numCurves);
     void redrawChangedRows (juce::Image::BitmapData& target, const juce::Image::BitmapData& background);
+    void drawSegments (juce::Image::BitmapData& target, const juce::Image::BitmapData& background);
     void drawBusyAreas (juce::Image::BitmapData& target, const Curve& curve, int index);
 
     juce::Rectangle<int> clip, drawn;
@@ -159,4 +160,18 @@ private:
     std::vector<Run> runs, previousRuns;
     std::vector<int> runCounts, previousRunCounts;
     bool previousStale = false;
+
+    // Rows of a column to draw again: kind 1 the background, 2 + mask the background and the areas' colours
+    struct Segment
+    {
+        int column, from, to, kind;
+    };
+    struct SegmentEvent
+    {
+        int column, kind; // kind 0: the column's segment ends
+    };
+    std::vector<Segment> segments;
+    std::vector<SegmentEvent> segmentEvents;
+    std::vector<int> eventStarts, eventCursor;
+    std::vector<juce::uint8> columnKinds;
 };

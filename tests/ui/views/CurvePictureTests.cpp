@@ -323,3 +323,130 @@ TEST (SliceRasteriserCurves, AreasAboveTheirBaseAndLaterAreasOverEarlierStrokes)
     EXPECT_TRUE (widgettest::pixelNear (image, 20, 40, blue));
     EXPECT_TRUE (widgettest::pixelNear (image, 20, 19, juce::Colours::red));
 }
+
+namespace
+{
+juce::Image noiseImage (int width, int height, int seed)
+{
+    juce::Image image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    juce::Random random (seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (
+                x, y,
+                juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) (128 + random.nextInt (128))));
+    return image;
+}
+
+void drawInto (SliceRasteriser& rasteriser, juce::Image& image, const juce::Image& background,
+               const SliceRasteriser::Curve* curves, int numCurves)
+{
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData back (background, juce::Image::BitmapData::readOnly);
+    rasteriser.drawCurves (data, back, curves, numCurves);
+}
+} // namespace
+
+TEST (SliceRasteriserCurves, FullyCoveredRowsBlendTheirColourAsPixelBlendDoes)
+{
+    // Rows an area covers whole take the background blended with the row's colour (what the area leaves over
+    // a transparent background) as PixelARGB::blend blends them: widths odd and even, colours faint to opaque.
+    struct Case
+    {
+        int width;
+        juce::uint8 alphaTop, alphaBottom;
+    };
+    for (const auto c : { Case { 37, 0x10, 0x80 }, Case { 64, 0x60, 0x05 }, Case { 5, 0xff, 0x40 },
+                          Case { 131, 0xc0, 0xff }, Case { 2, 0x01, 0xfe } })
+    {
+        const auto background = noiseImage (c.width + 10, 60, c.width);
+        const juce::Image clear (juce::Image::ARGB, c.width + 10, 60, true, juce::SoftwareImageType());
+        const juce::ColourGradient gradient (juce::Colour (0xff3080f0).withAlpha (c.alphaTop), 0.0f, 8.0f,
+                                             juce::Colour (0xffe02060).withAlpha (c.alphaBottom), 0.0f, 52.0f, false);
+        const juce::Point<float> line[] = { { 5.0f, 10.0f }, { 5.0f + (float) c.width, 10.0f } };
+        SliceRasteriser::Curve curve;
+        curve.points = line;
+        curve.numPoints = 2;
+        curve.hasArea = true;
+        curve.baseY = 50.0f;
+        const auto drawOver = [&] (const juce::Image& under)
+        {
+            auto image = under.createCopy();
+            SliceRasteriser rasteriser;
+            rasteriser.setClip (under.getBounds());
+            rasteriser.setAreaGradient (0, gradient);
+            drawInto (rasteriser, image, under, &curve, 1);
+            return image;
+        };
+        const auto over = drawOver (background), colours = drawOver (clear);
+
+        const juce::Image::BitmapData drawn (over, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData rowColours (colours, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData back (background, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 11; y < 49; ++y)
+            for (int x = 0; x < c.width + 10; ++x)
+            {
+                auto expected = *reinterpret_cast<const juce::PixelARGB*> (back.getPixelPointer (x, y));
+                if (x >= 5 && x < 5 + c.width)
+                    expected.blend (*reinterpret_cast<const juce::PixelARGB*> (rowColours.getPixelPointer (x, y)));
+                differing += reinterpret_cast<const juce::PixelARGB*> (drawn.getPixelPointer (x, y))->getNativeARGB() !=
+                                     expected.getNativeARGB()
+                                 ? 1
+                                 : 0;
+            }
+        EXPECT_EQ (differing, 0) << c.width;
+    }
+}
+
+TEST (SliceRasteriserCurves, RedrawingOverTheLastPictureEqualsAFreshDrawing)
+{
+    // Curves that move from drawing to drawing, over a noisy background: what the rasteriser draws over its
+    // last picture must be what a new rasteriser draws over the background, pixel for pixel.
+    const auto background = noiseImage (160, 90, 11);
+    auto image = background.createCopy();
+    SliceRasteriser rasteriser;
+    rasteriser.setClip ({ 4, 3, 150, 84 });
+    const auto setColours = [] (SliceRasteriser& r)
+    {
+        for (int c = 0; c < 3; ++c)
+            r.setAreaGradient (
+                c, juce::ColourGradient (juce::Colour (0xff40a0e0).withRotatedHue (0.3f * (float) c).withAlpha (0.5f),
+                                         0.0f, 3.0f, juce::Colours::white.withAlpha ((juce::uint8) 9), 0.0f, 87.0f,
+                                         false));
+    };
+    setColours (rasteriser);
+    juce::Random random (5);
+    std::vector<juce::Point<float>> points[3];
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        SliceRasteriser::Curve curves[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            points[c].clear();
+            float y = 20.0f + 40.0f * random.nextFloat();
+            for (float x = 4.0f; x <= 154.0f; x += 2.5f)
+            {
+                points[c].push_back ({ x, y });
+                y = juce::jlimit (5.0f, 85.0f, y + 8.0f * (random.nextFloat() - 0.5f));
+            }
+            auto& curve = curves[c];
+            curve.points = points[c].data();
+            curve.numPoints = (int) points[c].size();
+            curve.hasArea = frame % 5 != 4 || c != 1;
+            curve.baseY = 87.0f;
+            curve.strokes[0] = { 1.2f, 0.5f, juce::Colours::black.withAlpha (0.4f) };
+            curve.strokes[1] = { 0.8f, 0.0f, juce::Colours::yellow };
+            curve.numStrokes = 2;
+        }
+        const int numCurves = frame % 4 == 3 ? 2 : 3;
+        drawInto (rasteriser, image, background, curves, numCurves);
+
+        auto fresh = background.createCopy();
+        SliceRasteriser other;
+        other.setClip ({ 4, 3, 150, 84 });
+        setColours (other);
+        drawInto (other, fresh, background, curves, numCurves);
+        EXPECT_EQ (differingPixels (image, fresh), 0) << frame;
+    }
+}
