@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 juce::PixelARGB* pixelAt (const juce::Image::BitmapData& data, int x, int y) noexcept
@@ -18,6 +22,29 @@ bool anyOverlayInk (const juce::PixelARGB* pixels, int count) noexcept
     for (int i = 0; i < count; ++i)
         any |= pixels[i].getNativeARGB();
     return any != 0;
+}
+
+/** target[i].blend (source[i]) for eight pixels, four at a time where it can: the same integer steps. */
+void blendEight (juce::PixelARGB* target, const juce::PixelARGB* source) noexcept
+{
+#if defined(__SSE2__)
+    const auto low = _mm_set1_epi32 (0x00ff00ff), top = _mm_set1_epi16 (0xff), full = _mm_set1_epi32 (0x100);
+    for (int i = 0; i < 8; i += 4)
+    {
+        const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (target + i));
+        auto inverse = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
+        inverse = _mm_or_si128 (inverse, _mm_slli_epi32 (inverse, 16));
+        auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
+        auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
+        rb = _mm_min_epi16 (_mm_add_epi16 (rb, _mm_and_si128 (s, low)), top);
+        ag = _mm_min_epi16 (_mm_add_epi16 (ag, _mm_and_si128 (_mm_srli_epi16 (s, 8), low)), top);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (target + i), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
+    }
+#else
+    for (int i = 0; i < 8; ++i)
+        target[i].blend (source[i]);
+#endif
 }
 
 void copyRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& to, juce::Rectangle<int> area)
@@ -146,9 +173,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
                 int x = area.getX();
                 for (; x + 8 <= area.getRight(); x += 8)
                     if (anyOverlayInk (source + x, 8))
-                        for (int i = x; i < x + 8; ++i)
-                            if (source[i].getNativeARGB() != 0)
-                                target[i].blend (source[i]);
+                        blendEight (target + x, source + x);
                 for (; x < area.getRight(); ++x)
                     if (source[x].getNativeARGB() != 0)
                         target[x].blend (source[x]);
@@ -160,13 +185,11 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         std::vector<juce::uint8> visible ((size_t) columns, 0), above ((size_t) columns, 0);
         std::vector<OverlayRun> found;
         std::vector<int> foundColumn;
-        juce::RectangleList<int> scannedAreas;
         for (const auto& area : areas)
         {
             const auto scanned = area.getIntersection (plotPixels);
             if (scanned.isEmpty())
                 continue;
-            scannedAreas.addWithoutMerging (scanned);
             const int firstColumn = scanned.getX() - plotPixels.getX();
             std::fill (above.begin(), above.end(), (juce::uint8) 0);
             for (int y = scanned.getY(); y <= scanned.getBottom(); ++y)
@@ -213,38 +236,25 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         auto next = overlayStarts;
         for (size_t i = 0; i < found.size(); ++i)
             overlayRuns[next[(size_t) foundColumn[i]]++] = found[i];
-        // A column's runs keep their pixels one after another, so a pass over the areas' rows in the same order
-        // fills them in order.
-        std::vector<size_t> cursor ((size_t) columns, 0);
+        // A column's runs keep their pixels one after another, column by column.
         size_t total = 0;
         for (int x = 0; x < columns; ++x)
-        {
-            cursor[(size_t) x] = total;
             for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
             {
                 overlayRuns[r].first = total;
                 total += (size_t) overlayRuns[r].length;
             }
-        }
         overlayPixels.resize (total);
-        for (const auto& scanned : scannedAreas)
-        {
-            const int firstColumn = scanned.getX() - plotPixels.getX();
-            for (int y = scanned.getY(); y < scanned.getBottom() && total > 0; ++y)
+        for (int x = 0; x < columns; ++x)
+            for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
             {
-                const auto* source = pixelAt (over, scanned.getX(), y);
-                for (int i = 0; i < scanned.getWidth(); ++i)
-                {
-                    if (i % 8 == 0 && i + 8 <= scanned.getWidth() && ! anyOverlayInk (source + i, 8))
-                    {
-                        i += 7;
-                        continue;
-                    }
-                    if (source[i].getNativeARGB() != 0)
-                        overlayPixels[cursor[(size_t) (firstColumn + i)]++] = source[i];
-                }
+                const auto& run = overlayRuns[r];
+                const auto* source =
+                    reinterpret_cast<const juce::uint8*> (pixelAt (over, plotPixels.getX() + x, run.y));
+                auto* target = overlayPixels.data() + run.first;
+                for (int i = 0; i < run.length; ++i, source += over.lineStride)
+                    target[i] = *reinterpret_cast<const juce::PixelARGB*> (source);
             }
-        }
     }
     overlayShown = true;
     rasteriser.resetPicture();
