@@ -88,9 +88,10 @@ struct WaveformRowFiller
 };
 
 /** The colour of each pixel row (0 to rows - 1) that the framework's fill of a vertical gradient, given in
-    logical coordinates, gives under the scale; false when the gradient is not vertical there. */
+    logical coordinates, gives under the scale; false when the gradient is not vertical there. Along columns:
+    each pixel column's colour of a horizontal gradient. */
 bool waveformGradientRows (const juce::ColourGradient& gradient, float scale, int rows,
-                           std::vector<juce::PixelARGB>& colours)
+                           std::vector<juce::PixelARGB>& colours, bool alongColumns = false)
 {
     auto g2 = gradient;
     g2.multiplyOpacity (1.0f);
@@ -112,10 +113,12 @@ bool waveformGradientRows (const juce::ColourGradient& gradient, float scale, in
         p3.applyTransform (t);
         p2 = juce::Line<float> (p2, p3).findNearestPointTo (p1);
     }
-    if (! (std::abs (p1.x - p2.x) < 0.001f) || entries < 0)
+    const bool vertical = std::abs (p1.x - p2.x) < 0.001f, horizontal = std::abs (p1.y - p2.y) < 0.001f;
+    if (entries < 0 || (alongColumns ? vertical || ! horizontal : ! vertical))
         return false;
-    const int step = juce::roundToInt ((double) ((juce::int64) entries << 12) / (double) (p2.y - p1.y));
-    const int start = juce::roundToInt (p1.y * (float) step);
+    const float from = alongColumns ? p1.x : p1.y, to = alongColumns ? p2.x : p2.y;
+    const int step = juce::roundToInt ((double) ((juce::int64) entries << 12) / (double) (to - from));
+    const int start = juce::roundToInt (from * (float) step);
     colours.resize ((size_t) std::max (rows, 0));
     for (int y = 0; y < rows; ++y)
         colours[(size_t) y] = table[juce::jlimit (0, entries, (y * step - start) >> 12)];
@@ -928,7 +931,9 @@ void WaveformComponent::drawEdgeFades (juce::Graphics& g)
         return;
     const float e = std::min ((float) pw / 2.0f, 18.0f);
     const auto colour = plotBackground();
-    if (! fadeValid || fadeWidth != getWidth() || fadeColour != colour)
+    const float scale = pictureScale;
+    if (! fadeValid || fadeWidth != getWidth() || fadeColour != colour || fadeScale != scale ||
+        fadeColumnCount != picture.getWidth())
     {
         const float left = (float) plotX, right = (float) (plotX + pw);
         leftFade = juce::ColourGradient (colour.withAlpha ((juce::uint8) 230), left, 0.0f,
@@ -937,12 +942,50 @@ void WaveformComponent::drawEdgeFades (juce::Graphics& g)
                                           colour.withAlpha ((juce::uint8) 0), right - e, 0.0f, false);
         fadeWidth = getWidth();
         fadeColour = colour;
+        fadeScale = scale;
+        fadeColumnCount = picture.getWidth();
+        fadeColumnsValid = waveformGradientRows (leftFade, scale, fadeColumnCount, leftFadeColumns, true) &&
+                           waveformGradientRows (rightFade, scale, fadeColumnCount, rightFadeColumns, true);
         fadeValid = true;
     }
-    g.setGradientFill (leftFade);
-    g.fillRect ((float) plotX, (float) plotY, e, (float) ph);
-    g.setGradientFill (rightFade);
-    g.fillRect ((float) (plotX + pw) - e, (float) plotY, e, (float) ph);
+
+    // Away from the plot's corners its clip covers the fades' pixels whole when their edges are on pixel edges:
+    // those rows take each column's colour straight; the framework fills the rest.
+    const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0e-4f; };
+    const float radius = std::min ((float) std::min (pw, ph) / 2.0f, 15.0f);
+    const int middleTop = (int) std::ceil ((float) plotY + radius) + 1;
+    const int middleBottom = (int) std::floor ((float) (plotY + ph) - radius) - 1;
+    const bool direct = fadeColumnsValid && whole (scale) && whole (e * scale) && middleBottom - middleTop > 2 &&
+                        (float) (plotX + pw) * scale <= (float) picture.getWidth() &&
+                        (float) middleBottom * scale <= (float) picture.getHeight();
+    const auto fill = [&] (float top, float bottom)
+    {
+        g.setGradientFill (leftFade);
+        g.fillRect ((float) plotX, top, e, bottom - top);
+        g.setGradientFill (rightFade);
+        g.fillRect ((float) (plotX + pw) - e, top, e, bottom - top);
+    };
+    if (! direct)
+    {
+        fill ((float) plotY, (float) (plotY + ph));
+        return;
+    }
+    fill ((float) plotY, (float) middleTop);
+    {
+        const int l0 = juce::roundToInt ((float) plotX * scale), l1 = juce::roundToInt (((float) plotX + e) * scale);
+        const int r1 = juce::roundToInt ((float) (plotX + pw) * scale), r0 = r1 - (l1 - l0);
+        const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
+        for (int y = juce::roundToInt ((float) middleTop * scale); y < juce::roundToInt ((float) middleBottom * scale);
+             ++y)
+        {
+            auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+            for (int x = l0; x < l1; ++x)
+                line[x].blend (leftFadeColumns[(size_t) x]);
+            for (int x = r0; x < r1; ++x)
+                line[x].blend (rightFadeColumns[(size_t) x]);
+        }
+    }
+    fill ((float) middleBottom, (float) (plotY + ph));
 }
 
 void WaveformComponent::drawPeakMarkers (juce::Graphics& g)

@@ -204,7 +204,10 @@ private:
     juce::ColourGradient leftFade, rightFade;
     int fadeWidth = -1;
     juce::Colour fadeColour;
-    bool fadeValid = false;
+    bool fadeValid = false, fadeColumnsValid = false;
+    float fadeScale = 0.0f;
+    int fadeColumnCount = 0;
+    std::vector<juce::PixelARGB> leftFadeColumns, rightFadeColumns; // the fades' colour per picture column
 
     // Ring and histories
     WaveformRing* ring = nullptr;
