@@ -68,9 +68,9 @@ juce::Image CurveFrame::imageIn (juce::Image& storage, int width, int height)
 void CurveFrame::fillPixels (const juce::Image& image, juce::Colour colour)
 {
     juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-    const auto pixel = colour.getPixelARGB();
+    const auto pixel = colour.getPixelARGB().getNativeARGB();
     for (int y = 0; y < data.height; ++y)
-        std::fill_n (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), data.width, pixel);
+        std::fill_n (reinterpret_cast<juce::uint32*> (data.getLinePointer (y)), data.width, pixel);
 }
 
 void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay,

@@ -61,10 +61,10 @@ SpectrumRowSpans spectrumRowSpans (juce::Rectangle<float> plotPixels, float radi
 void fillSpectrumPixelsAround (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> hole)
 {
     juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-    const auto pixel = colour.getPixelARGB();
+    const auto pixel = colour.getPixelARGB().getNativeARGB();
     for (int y = 0; y < data.height; ++y)
     {
-        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
         if (y >= hole.getY() && y < hole.getBottom())
         {
             std::fill (row, row + hole.getX(), pixel);
@@ -85,7 +85,7 @@ void fillSpectrumRows (const juce::Image& image, const SpectrumRowSpans& spans)
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     for (int y = spans.copied.getY(); y < spans.copied.getBottom(); ++y)
     {
-        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
         std::fill (row + spans.copied.getX(), row + spans.copied.getRight(), row[spans.column]);
     }
 }
