@@ -955,6 +955,40 @@ void SliceRasteriser::drawSegments (juce::Image::BitmapData& target, const juce:
     const int columns = clip.getWidth(), left = clip.getX(), top = clip.getY(), rows = clip.getHeight();
     if (segments.empty() || columns <= 0 || rows <= 0)
         return;
+
+    // Short segments (a few rows near the curves) are drawn down their columns; long ones along the rows.
+    size_t total = 0;
+    for (const auto& segment : segments)
+        total += (size_t) (segment.to - segment.from);
+    if (total < 24 * segments.size())
+    {
+        std::array<const juce::PixelARGB*, (size_t) 1 << maxCurves> tables {};
+        const auto targetStride = (size_t) target.lineStride, backStride = (size_t) background.lineStride;
+        for (const auto& segment : segments)
+        {
+            auto* pixel = target.getPixelPointer (left + segment.column, segment.from);
+            const auto* back = background.getPixelPointer (left + segment.column, segment.from);
+            const int count = segment.to - segment.from;
+            if (segment.kind == 1)
+            {
+                for (int i = 0; i < count; ++i, pixel += targetStride, back += backStride)
+                    *reinterpret_cast<juce::PixelARGB*> (pixel) = *reinterpret_cast<const juce::PixelARGB*> (back);
+                continue;
+            }
+            auto& table = tables[(size_t) (segment.kind - 2)];
+            if (table == nullptr)
+                table = combinedRows ((unsigned) (segment.kind - 2));
+            const auto* colour = table + (segment.from - top);
+            for (int i = 0; i < count; ++i, pixel += targetStride, back += backStride)
+            {
+                auto mixed = *reinterpret_cast<const juce::PixelARGB*> (back);
+                mixed.blend (*colour++);
+                *reinterpret_cast<juce::PixelARGB*> (pixel) = mixed;
+            }
+        }
+        return;
+    }
+
     segmentEvents.resize (2 * segments.size());
     eventStarts.assign ((size_t) rows + 2, 0);
     for (const auto& segment : segments)
