@@ -156,6 +156,15 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
         drawn.getUnion (clip.toFloat().getIntersection (reach).getSmallestIntegerContainer().getIntersection (clip));
 }
 
+void SliceRasteriser::drawPolylinePixelByPixel (juce::Image::BitmapData& target, const juce::Point<float>* points,
+                                                int numPoints, float thickness, juce::uint8 opacity)
+{
+    if (! (thickness > 0.0f) || lookup.empty() || opacity == 0)
+        return;
+    const StrokePaint stroke { 0.5f * thickness, 0.0f, {} };
+    strokePolyline<true> (target, points, numPoints, &stroke, 1, (float) opacity);
+}
+
 #if SLICE_RASTERISER_SSE2
 namespace
 {

@@ -40,6 +40,10 @@ public:
     void drawPolyline (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
                        float thickness, juce::uint8 opacity);
 
+    /** The picture of drawPolyline drawn one pixel at a time, segment by segment (for tests). */
+    void drawPolylinePixelByPixel (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
+                                   float thickness, juce::uint8 opacity);
+
     /** A curve for drawCurves: a polyline whose x never decreases, the area between it and the horizontal
         line at baseY, and up to three strokes of the polyline (moved down by offsetY) drawn over the area. */
     struct Curve

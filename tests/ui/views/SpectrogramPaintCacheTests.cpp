@@ -441,3 +441,73 @@ TEST (SliceRasteriser, LinesAlongTheImageEdgeTouchNothingBeyondIt)
     EXPECT_NEAR (inLastColumn, 29.0 * 0.7, 1.0);
     EXPECT_NEAR (inLastRow, 18.0 * 0.725, 1.0);
 }
+
+TEST (SliceRasteriser, PolylinesMatchThePixelByPixelStrokeExactly)
+{
+    // Walks of short steps (as slices take), long zig-zags that cross themselves, and lines along and beyond
+    // the clip's edges, at the slice widths of 1x and 2x and wider, over a background of varied pixels.
+    struct Case
+    {
+        const char* name;
+        float thickness;
+        juce::uint8 opacity;
+        float stepX, stepY;
+        bool backAndForth;
+    };
+    const Case cases[] = {
+        { "slice steps 1x", 0.45f, 230, 1.6f, 1.5f, false }, { "slice steps 2x", 0.9f, 230, 3.2f, 3.0f, false },
+        { "fine steps", 0.45f, 97, 0.7f, 0.4f, false },      { "steep steps", 0.9f, 255, 1.0f, 6.0f, false },
+        { "wide steps", 1.3f, 180, 2.5f, 2.5f, false },      { "thick steps", 2.5f, 140, 3.0f, 4.0f, false },
+        { "zig-zag 1x", 0.45f, 255, 9.0f, 14.0f, true },     { "zig-zag 2x", 0.9f, 26, 5.0f, 11.0f, true },
+        { "crossing short", 0.9f, 200, 2.0f, 3.0f, true },   { "crossing thick", 1.9f, 120, 4.0f, 2.0f, true },
+    };
+    juce::Random random (20251);
+    for (const auto& c : cases)
+    {
+        juce::Image fast (juce::Image::ARGB, 96, 80, true, juce::SoftwareImageType());
+        for (int y = 0; y < fast.getHeight(); ++y)
+            for (int x = 0; x < fast.getWidth(); ++x)
+                fast.setPixelAt (x, y,
+                                 juce::Colour ((juce::uint8) (x * 3), (juce::uint8) (y * 5), (juce::uint8) (x ^ y),
+                                               (juce::uint8) ((x * 7 + y * 11) % 256)));
+        auto slow = fast.createCopy();
+        const auto background = fast.createCopy();
+
+        SliceRasteriser fastRasteriser, slowRasteriser;
+        juce::ColourGradient gradient (juce::Colours::red, 3, 70, juce::Colours::cyan, 90, 4, false);
+        gradient.addColour (0.4, juce::Colours::yellow);
+        for (auto* r : { &fastRasteriser, &slowRasteriser })
+        {
+            r->setClip ({ 2, 3, 90, 74 });
+            r->setGradient (gradient);
+        }
+
+        std::vector<juce::Point<float>> points;
+        for (int line = 0; line < 12; ++line)
+        {
+            points.clear();
+            juce::Point<float> p { random.nextFloat() * 20.0f - 6.0f, random.nextFloat() * 90.0f - 5.0f };
+            for (int i = 0; i < 60; ++i)
+            {
+                points.push_back (p);
+                const float dx = (random.nextFloat() * (c.backAndForth ? 2.0f : 1.0f) - (c.backAndForth ? 1.0f : 0.0f));
+                p += { dx * c.stepX, (random.nextFloat() * 2.0f - 1.0f) * c.stepY };
+            }
+            juce::Image::BitmapData fastData (fast, juce::Image::BitmapData::readWrite);
+            juce::Image::BitmapData slowData (slow, juce::Image::BitmapData::readWrite);
+            fastRasteriser.drawPolyline (fastData, points.data(), (int) points.size(), c.thickness, c.opacity);
+            slowRasteriser.drawPolylinePixelByPixel (slowData, points.data(), (int) points.size(), c.thickness,
+                                                     c.opacity);
+        }
+
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < fast.getHeight(); ++y)
+            for (int x = 0; x < fast.getWidth(); ++x)
+            {
+                differing += fast.getPixelAt (x, y) != slow.getPixelAt (x, y) ? 1 : 0;
+                drawn += fast.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0) << c.name;
+        EXPECT_GT (drawn, 150) << c.name;
+    }
+}
