@@ -205,7 +205,7 @@ inline void sliceStoreFour (juce::uint32* const* at, __m128i values) noexcept
 
 struct SliceStepConstants
 {
-    __m128 low, high, halfPixel, one, zero, last, majorStep, minorStep, g0, alphaScale;
+    __m128 low, high, halfPixel, one, two, zero, last, majorStep, minorStep, g0, alphaScale;
     const juce::uint32* table;
 };
 
@@ -213,22 +213,17 @@ SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, fl
                                            float g0, float alphaScale, float lastIndex,
                                            const juce::PixelARGB* colours) noexcept
 {
-    return { _mm_set1_ps (minorLowF),
-             _mm_set1_ps (minorHighF),
-             _mm_set1_ps (0.5f),
-             _mm_set1_ps (1.0f),
-             _mm_setzero_ps(),
-             _mm_set1_ps (lastIndex),
-             _mm_set1_ps (majorStep),
-             _mm_set1_ps (minorStep),
-             _mm_set1_ps (g0),
-             _mm_set1_ps (alphaScale),
-             reinterpret_cast<const juce::uint32*> (colours) };
+    return { _mm_set1_ps (minorLowF), _mm_set1_ps (minorHighF), _mm_set1_ps (0.5f),
+             _mm_set1_ps (1.0f),      _mm_set1_ps (2.0f),       _mm_setzero_ps(),
+             _mm_set1_ps (lastIndex), _mm_set1_ps (majorStep),  _mm_set1_ps (minorStep),
+             _mm_set1_ps (g0),        _mm_set1_ps (alphaScale), reinterpret_cast<const juce::uint32*> (colours) };
 }
 
-/** Four steps of strokeGradientRun's two-pixel loop, each lane with its major and its segment's values, every
-    operation the same on the same values. The majors must differ; lanes not live take no pixel. A pixel the
-    extent misses is blended (with alpha 0) into a sink instead of the image. */
+/** Four steps of strokeGradientRun's pixel loop (two pixels per step, or three when the extent may span two
+    pixels), each lane with its major and its segment's values, every operation the same on the same values.
+    The majors must differ; lanes not live take no pixel. A pixel the extent misses is blended (with alpha 0)
+    into a sink instead of the image. */
+template <bool three>
 inline void sliceBlendFourSteps (juce::uint8* base, size_t majorStride, size_t minorStride, __m128i majors, __m128 live,
                                  __m128 vA0, __m128 vB0, __m128 vSlope, __m128 vHalf,
                                  const SliceStepConstants& k) noexcept
@@ -246,72 +241,68 @@ inline void sliceBlendFourSteps (juce::uint8* base, size_t majorStride, size_t m
         _mm_add_ps (_mm_add_ps (_mm_mul_ps (majorF, k.majorStep), _mm_mul_ps (minorF, k.minorStep)), k.g0);
     const auto amount1 = _mm_sub_ps (_mm_min_ps (to2, split), from2);
     const auto second = _mm_and_ps (inside, _mm_cmpgt_ps (to2, split));
-    const auto amount2 = _mm_sub_ps (to2, split);
-    const auto alpha1 = _mm_and_si128 (_mm_castps_si128 (inside),
-                                       _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount1, k.alphaScale), k.halfPixel)));
-    const auto alpha2 = _mm_and_si128 (_mm_castps_si128 (second),
-                                       _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount2, k.alphaScale), k.halfPixel)));
-    const auto index1 = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (position, k.zero), k.last));
-    const auto index2 = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (_mm_add_ps (position, k.minorStep), k.zero), k.last));
+    const auto split2 = _mm_add_ps (split, k.one);
+    const auto amount2 = three ? _mm_sub_ps (_mm_min_ps (to2, split2), split) : _mm_sub_ps (to2, split);
+    const auto alphaOf = [&k] (__m128 mask, __m128 amount)
+    {
+        const auto alpha = _mm_and_si128 (
+            _mm_castps_si128 (mask), _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount, k.alphaScale), k.halfPixel)));
+        return _mm_packs_epi32 (alpha, alpha);
+    };
+    const auto indexOf = [&k] (__m128 at) { return _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (at, k.zero), k.last)); };
 
-    alignas (16) int majorLanes[4], minorLanes[4], insideLanes[4], secondLanes[4], index1Lanes[4], index2Lanes[4];
+    alignas (16) int majorLanes[4], minorLanes[4], insideLanes[4], secondLanes[4], thirdLanes[4];
+    alignas (16) int index1Lanes[4], index2Lanes[4], index3Lanes[4];
     _mm_store_si128 (reinterpret_cast<__m128i*> (majorLanes), majors);
     _mm_store_si128 (reinterpret_cast<__m128i*> (minorLanes), minors);
     _mm_store_si128 (reinterpret_cast<__m128i*> (insideLanes), _mm_castps_si128 (inside));
     _mm_store_si128 (reinterpret_cast<__m128i*> (secondLanes), _mm_castps_si128 (second));
-    _mm_store_si128 (reinterpret_cast<__m128i*> (index1Lanes), index1);
-    _mm_store_si128 (reinterpret_cast<__m128i*> (index2Lanes), index2);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (index1Lanes), indexOf (position));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (index2Lanes), indexOf (_mm_add_ps (position, k.minorStep)));
 
+    juce::uint8* pixels[4];
     juce::uint32* firstPixels[4];
     juce::uint32* secondPixels[4];
     for (int i = 0; i < 4; ++i)
     {
-        auto* const pixel = insideLanes[i] != 0
-                                ? base + (size_t) majorLanes[i] * majorStride + (size_t) minorLanes[i] * minorStride
-                                : base;
-        firstPixels[i] = insideLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixel) : sink;
-        secondPixels[i] = secondLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixel + minorStride) : sink + 1;
+        pixels[i] = insideLanes[i] != 0
+                        ? base + (size_t) majorLanes[i] * majorStride + (size_t) minorLanes[i] * minorStride
+                        : base;
+        firstPixels[i] = insideLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixels[i]) : sink;
+        secondPixels[i] = secondLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixels[i] + minorStride) : sink + 1;
     }
     const auto* const table = k.table;
-    const auto coloursA = _mm_set_epi32 ((int) table[index2Lanes[1]], (int) table[index1Lanes[1]],
-                                         (int) table[index2Lanes[0]], (int) table[index1Lanes[0]]);
-    const auto coloursB = _mm_set_epi32 ((int) table[index2Lanes[3]], (int) table[index1Lanes[3]],
-                                         (int) table[index2Lanes[2]], (int) table[index1Lanes[2]]);
-    const auto alphas = _mm_packs_epi32 (_mm_unpacklo_epi32 (alpha1, alpha2), _mm_unpackhi_epi32 (alpha1, alpha2));
-
-    juce::uint32* const pairsA[4] = { firstPixels[0], secondPixels[0], firstPixels[1], secondPixels[1] };
-    juce::uint32* const pairsB[4] = { firstPixels[2], secondPixels[2], firstPixels[3], secondPixels[3] };
-    const auto blendedA = sliceBlendFourPixels (sliceLoadFour (pairsA), coloursA, alphas);
-    const auto blendedB = sliceBlendFourPixels (sliceLoadFour (pairsB), coloursB, _mm_unpackhi_epi64 (alphas, alphas));
-    sliceStoreFour (pairsA, blendedA);
-    sliceStoreFour (pairsB, blendedB);
+    const auto coloursOf = [table] (const int* index) {
+        return _mm_set_epi32 ((int) table[index[3]], (int) table[index[2]], (int) table[index[1]],
+                              (int) table[index[0]]);
+    };
+    const auto firstBlended =
+        sliceBlendFourPixels (sliceLoadFour (firstPixels), coloursOf (index1Lanes), alphaOf (inside, amount1));
+    const auto secondBlended =
+        sliceBlendFourPixels (sliceLoadFour (secondPixels), coloursOf (index2Lanes), alphaOf (second, amount2));
+    if constexpr (three)
+    {
+        const auto third = _mm_and_ps (inside, _mm_cmpgt_ps (to2, split2));
+        const auto amount3 = _mm_sub_ps (to2, split2);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (thirdLanes), _mm_castps_si128 (third));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index3Lanes),
+                         indexOf (_mm_add_ps (position, _mm_mul_ps (k.two, k.minorStep))));
+        juce::uint32* thirdPixels[4];
+        for (int i = 0; i < 4; ++i)
+            thirdPixels[i] =
+                thirdLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixels[i] + 2 * minorStride) : sink + 2;
+        const auto thirdBlended =
+            sliceBlendFourPixels (sliceLoadFour (thirdPixels), coloursOf (index3Lanes), alphaOf (third, amount3));
+        sliceStoreFour (thirdPixels, thirdBlended);
+    }
+    sliceStoreFour (firstPixels, firstBlended);
+    sliceStoreFour (secondPixels, secondBlended);
 }
 } // namespace
 
-int SliceRasteriser::blendPairsFourAtATime (juce::uint8* base, size_t majorStride, size_t minorStride, int first,
-                                            int end, float a0, float b0, float slope, float half, float minorLowF,
-                                            float minorHighF, float majorStep, float minorStep, float g0,
-                                            float alphaScale, float lastIndex, const juce::PixelARGB* colours) noexcept
-{
-    // The two-pixel loop of strokeGradientRun for four majors of one segment at a time; majors from the end on
-    // (in the last group of two or three) take no pixel.
-    const auto k =
-        makeSliceStepConstants (minorLowF, minorHighF, majorStep, minorStep, g0, alphaScale, lastIndex, colours);
-    const auto vA0 = _mm_set1_ps (a0), vB0 = _mm_set1_ps (b0), vSlope = _mm_set1_ps (slope), vHalf = _mm_set1_ps (half);
-    const auto vEnd = _mm_set1_epi32 (end);
-    int major = first;
-    for (; major + 1 < end; major += 4)
-    {
-        const auto majors = _mm_add_epi32 (_mm_set1_epi32 (major), _mm_set_epi32 (3, 2, 1, 0));
-        sliceBlendFourSteps (base, majorStride, minorStride, majors, _mm_castsi128_ps (_mm_cmplt_epi32 (majors, vEnd)),
-                             vA0, vB0, vSlope, vHalf, k);
-    }
-    return std::min (major, end);
-}
-
 void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept
 {
-    // The single steps of thin segments, gathered four at a time (segments of one axis, no major twice).
+    // The steps of thin segments, gathered four at a time (segments of one axis, no major twice).
     if (pending.count == 0)
         return;
     const bool steep = pending.steep;
@@ -321,12 +312,19 @@ void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps&
                                            opacity, (float) ((int) lookup.size() - 1), lookup.data());
     const auto count = _mm_set1_epi32 (pending.count);
     const auto live = _mm_castsi128_ps (_mm_cmplt_epi32 (_mm_set_epi32 (3, 2, 1, 0), count));
-    sliceBlendFourSteps (target.data, (size_t) (steep ? target.lineStride : target.pixelStride),
-                         (size_t) (steep ? target.pixelStride : target.lineStride),
-                         _mm_load_si128 (reinterpret_cast<const __m128i*> (pending.major)), live,
-                         _mm_load_ps (pending.a0), _mm_load_ps (pending.b0), _mm_load_ps (pending.slope),
-                         _mm_load_ps (pending.half), k);
+    const auto majorStride = (size_t) (steep ? target.lineStride : target.pixelStride);
+    const auto minorStride = (size_t) (steep ? target.pixelStride : target.lineStride);
+    const auto majors = _mm_load_si128 (reinterpret_cast<const __m128i*> (pending.major));
+    if (pending.wide)
+        sliceBlendFourSteps<true> (target.data, majorStride, minorStride, majors, live, _mm_load_ps (pending.a0),
+                                   _mm_load_ps (pending.b0), _mm_load_ps (pending.slope), _mm_load_ps (pending.half),
+                                   k);
+    else
+        sliceBlendFourSteps<false> (target.data, majorStride, minorStride, majors, live, _mm_load_ps (pending.a0),
+                                    _mm_load_ps (pending.b0), _mm_load_ps (pending.slope), _mm_load_ps (pending.half),
+                                    k);
     pending.count = 0;
+    pending.wide = false;
 }
 #endif
 
@@ -368,38 +366,40 @@ void SliceRasteriser::strokeGradientRun (juce::Image::BitmapData& target, float 
 
     juce::uint8* const base = target.data;
 #if SLICE_RASTERISER_SSE2
-    // A thin segment of one step waits for three more of its axis. What waits is drawn first when this segment
-    // may share a pixel with it: when it walks the other axis or one of the same majors.
-    bool clash = pending.count > 0 && pending.steep != steep;
-    for (int i = 0; i < pending.count; ++i)
-        clash = clash || (pending.major[i] >= first && pending.major[i] < end);
-    if (clash)
-        flushSteps (target, pending, opacity);
-    if (half <= 0.5f && end - first == 1)
+    // The steps of a thin segment (its extent spans at most two pixels, so it touches three) wait to be drawn
+    // four at a time with those of other segments of its axis. What waits is drawn first when this segment may
+    // share a pixel with it: when it walks the other axis or one of the same majors.
+    if (half <= 1.0f)
     {
-        const int n = pending.count++;
-        pending.steep = steep;
-        pending.major[n] = first;
-        pending.a0[n] = a0;
-        pending.b0[n] = b0;
-        pending.slope[n] = slope;
-        pending.half[n] = half;
-        if (pending.count == 4)
+        bool clash = pending.count > 0 && pending.steep != steep;
+        for (int i = 0; i < pending.count; ++i)
+            clash = clash || (pending.major[i] >= first && pending.major[i] < end);
+        if (clash)
             flushSteps (target, pending, opacity);
+        pending.steep = steep;
+        for (int major = first; major < end; ++major)
+        {
+            const int n = pending.count++;
+            pending.wide = pending.wide || half > 0.5f;
+            pending.major[n] = major;
+            pending.a0[n] = a0;
+            pending.b0[n] = b0;
+            pending.slope[n] = slope;
+            pending.half[n] = half;
+            if (pending.count == 4)
+                flushSteps (target, pending, opacity);
+        }
         return;
     }
+    // What waits is drawn before the pixels of a wider segment.
+    flushSteps (target, pending, opacity);
 #else
     juce::ignoreUnused (pending);
 #endif
     if (half <= 0.5f)
     {
         // At most two pixels; the second gets nothing when the extent ends in the first.
-        int major = first;
-#if SLICE_RASTERISER_SSE2
-        major = blendPairsFourAtATime (base, majorStride, minorStride, first, end, a0, b0, slope, half, minorLowF,
-                                       minorHighF, majorStep, minorStep, g0, alphaScale, lastIndex, colours);
-#endif
-        for (; major < end; ++major)
+        for (int major = first; major < end; ++major)
         {
             const float centre = b0 + slope * ((float) major + 0.5f - a0);
             const float from2 = std::max (centre - half, minorLowF), to2 = std::min (centre + half, minorHighF);

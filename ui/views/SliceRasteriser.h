@@ -115,15 +115,12 @@ private:
     static constexpr int maxBusy = 3 * maxCurves;
     static constexpr int maxRuns = 4 * maxCurves + 4 * maxBusy;
 
-    static int blendPairsFourAtATime (juce::uint8* base, size_t majorStride, size_t minorStride, int first, int end,
-                                      float a0, float b0, float slope, float half, float minorLowF, float minorHighF,
-                                      float majorStep, float minorStep, float g0, float alphaScale, float lastIndex,
-                                      const juce::PixelARGB* colours) noexcept;
-    /** Single steps of thin segments of one axis, waiting to be blended four at a time. */
+    /** Steps of thin segments of one axis, waiting to be blended four at a time (wide: one may touch three
+        pixels). */
     struct PendingSteps
     {
         int count = 0;
-        bool steep = false;
+        bool steep = false, wide = false;
         alignas (16) int major[4] {};
         alignas (16) float a0[4] {}, b0[4] {}, slope[4] {}, half[4] {};
     };
