@@ -133,6 +133,25 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
     const float halfThickness = 0.5f * thickness;
     PendingSteps pending;
     float left = points[0].x, right = left, top = points[0].y, bottom = top;
+#if SLICE_RASTERISER_SSE2
+    // Four segments at a time; the last ones from a copy that repeats the last point (segments of no length).
+    float bounds[4] = { left, top, right, bottom };
+    int i = 0;
+    for (; i + 4 < numPoints; i += 4)
+        strokeFourSegments (target, points + i, halfThickness, (float) opacity, pending, bounds);
+    if (i + 1 < numPoints)
+    {
+        juce::Point<float> rest[5];
+        for (int j = 0; j < 5; ++j)
+            rest[j] = points[std::min (i + j, numPoints - 1)];
+        strokeFourSegments (target, rest, halfThickness, (float) opacity, pending, bounds);
+    }
+    flushSteps (target, pending, (float) opacity);
+    left = bounds[0];
+    top = bounds[1];
+    right = bounds[2];
+    bottom = bounds[3];
+#else
     for (int i = 1; i < numPoints; ++i)
     {
         const auto p0 = points[i - 1], p1 = points[i];
@@ -145,8 +164,6 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
         else
             strokeGradientRun<false> (target, p0.x, p0.y, p1.x, p1.y, halfThickness, (float) opacity, pending);
     }
-#if SLICE_RASTERISER_SSE2
-    flushSteps (target, pending, (float) opacity);
 #endif
 
     const float margin = 2.0f * halfThickness + 1.0f;
@@ -326,6 +343,111 @@ void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps&
     pending.count = 0;
     pending.wide = false;
 }
+
+void SliceRasteriser::queueSteps (juce::Image::BitmapData& target, PendingSteps& pending, bool steep, int first,
+                                  int end, float a0, float b0, float slope, float half, float opacity) const noexcept
+{
+    // The steps of a thin segment (its extent spans at most two pixels, so it touches three) wait to be drawn
+    // four at a time with those of other segments of its axis. What waits is drawn first when this segment may
+    // share a pixel with it: when it walks the other axis or one of the same majors.
+    bool clash = pending.count > 0 && pending.steep != steep;
+    for (int i = 0; i < pending.count; ++i)
+        clash = clash || (pending.major[i] >= first && pending.major[i] < end);
+    if (clash)
+        flushSteps (target, pending, opacity);
+    pending.steep = steep;
+    for (int major = first; major < end; ++major)
+    {
+        const int n = pending.count++;
+        pending.wide = pending.wide || half > 0.5f;
+        pending.major[n] = major;
+        pending.a0[n] = a0;
+        pending.b0[n] = b0;
+        pending.slope[n] = slope;
+        pending.half[n] = half;
+        if (pending.count == 4)
+            flushSteps (target, pending, opacity);
+    }
+}
+
+void SliceRasteriser::strokeFourSegments (juce::Image::BitmapData& target, const juce::Point<float>* points,
+                                          float halfThickness, float opacity, PendingSteps& pending,
+                                          float* bounds) const
+{
+    // strokeGradientRun's set-up of the segments from the five points, four at a time with the same operations;
+    // the steps then wait as there, and a wider segment is drawn by it.
+    const auto* const p = reinterpret_cast<const float*> (points);
+    const auto q0 = _mm_loadu_ps (p), q1 = _mm_loadu_ps (p + 4), q2 = _mm_loadu_ps (p + 2), q3 = _mm_loadu_ps (p + 6);
+    const auto x0 = _mm_shuffle_ps (q0, q1, _MM_SHUFFLE (2, 0, 2, 0)),
+               y0 = _mm_shuffle_ps (q0, q1, _MM_SHUFFLE (3, 1, 3, 1));
+    const auto x1 = _mm_shuffle_ps (q2, q3, _MM_SHUFFLE (2, 0, 2, 0)),
+               y1 = _mm_shuffle_ps (q2, q3, _MM_SHUFFLE (3, 1, 3, 1));
+
+    const auto select = [] (__m128 mask, __m128 ifSet, __m128 ifClear)
+    { return _mm_or_ps (_mm_and_ps (mask, ifSet), _mm_andnot_ps (mask, ifClear)); };
+    const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const auto steep =
+        _mm_cmpgt_ps (_mm_and_ps (_mm_sub_ps (y1, y0), magnitude), _mm_and_ps (_mm_sub_ps (x1, x0), magnitude));
+    const auto m0 = select (steep, y0, x0), n0 = select (steep, x0, y0);
+    const auto m1 = select (steep, y1, x1), n1 = select (steep, x1, y1);
+    const auto flip = _mm_cmplt_ps (m1, m0);
+    const auto a0 = select (flip, m1, m0), b0 = select (flip, n1, n0);
+    const auto a1 = select (flip, m0, m1), b1 = select (flip, n0, n1);
+    const auto majorLow = select (steep, _mm_set1_ps ((float) clip.getY()), _mm_set1_ps ((float) clip.getX()));
+    const auto majorHigh =
+        select (steep, _mm_set1_ps ((float) clip.getBottom()), _mm_set1_ps ((float) clip.getRight()));
+    const auto from = _mm_max_ps (a0, majorLow), to = _mm_min_ps (a1, majorHigh);
+
+    // ceilOf of values above -1 (others are not used), in floats: the integer part, plus one when below.
+    const auto ceilAbove = [] (__m128 v)
+    {
+        const auto whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 (v));
+        return _mm_add_ps (whole, _mm_and_ps (_mm_cmplt_ps (whole, v), _mm_set1_ps (1.0f)));
+    };
+    const auto half = _mm_set1_ps (0.5f);
+    const auto firstF = ceilAbove (_mm_sub_ps (_mm_min_ps (from, majorHigh), half));
+    const auto endF = _mm_min_ps (ceilAbove (_mm_sub_ps (_mm_max_ps (to, _mm_setzero_ps()), half)), majorHigh);
+    const auto valid =
+        _mm_and_ps (_mm_and_ps (_mm_cmpgt_ps (a1, a0), _mm_cmplt_ps (from, to)), _mm_cmplt_ps (firstF, endF));
+    const auto slope = _mm_div_ps (_mm_sub_ps (b1, b0), _mm_sub_ps (a1, a0));
+    const auto extent = _mm_mul_ps (_mm_set1_ps (halfThickness),
+                                    _mm_sqrt_ps (_mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (slope, slope))));
+
+    bounds[0] = std::min (bounds[0], std::min (std::min (p[2], p[4]), std::min (p[6], p[8])));
+    bounds[1] = std::min (bounds[1], std::min (std::min (p[3], p[5]), std::min (p[7], p[9])));
+    bounds[2] = std::max (bounds[2], std::max (std::max (p[2], p[4]), std::max (p[6], p[8])));
+    bounds[3] = std::max (bounds[3], std::max (std::max (p[3], p[5]), std::max (p[7], p[9])));
+
+    const int validMask = _mm_movemask_ps (valid);
+    if (validMask == 0)
+        return;
+    const int steepMask = _mm_movemask_ps (steep);
+    alignas (16) int firstLanes[4], endLanes[4];
+    alignas (16) float a0Lanes[4], b0Lanes[4], slopeLanes[4], halfLanes[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (firstLanes), _mm_cvttps_epi32 (firstF));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (endLanes), _mm_cvttps_epi32 (endF));
+    _mm_store_ps (a0Lanes, a0);
+    _mm_store_ps (b0Lanes, b0);
+    _mm_store_ps (slopeLanes, slope);
+    _mm_store_ps (halfLanes, extent);
+    for (int k = 0; k < 4; ++k)
+    {
+        if (((validMask >> k) & 1) == 0)
+            continue;
+        const bool isSteep = ((steepMask >> k) & 1) != 0;
+        if (halfLanes[k] <= 1.0f)
+        {
+            queueSteps (target, pending, isSteep, firstLanes[k], endLanes[k], a0Lanes[k], b0Lanes[k], slopeLanes[k],
+                        halfLanes[k], opacity);
+            continue;
+        }
+        const auto s0 = points[k], s1 = points[k + 1];
+        if (isSteep)
+            strokeGradientRun<true> (target, s0.y, s0.x, s1.y, s1.x, halfThickness, opacity, pending);
+        else
+            strokeGradientRun<false> (target, s0.x, s0.y, s1.x, s1.y, halfThickness, opacity, pending);
+    }
+}
 #endif
 
 template <bool steep>
@@ -371,24 +493,7 @@ void SliceRasteriser::strokeGradientRun (juce::Image::BitmapData& target, float 
     // share a pixel with it: when it walks the other axis or one of the same majors.
     if (half <= 1.0f)
     {
-        bool clash = pending.count > 0 && pending.steep != steep;
-        for (int i = 0; i < pending.count; ++i)
-            clash = clash || (pending.major[i] >= first && pending.major[i] < end);
-        if (clash)
-            flushSteps (target, pending, opacity);
-        pending.steep = steep;
-        for (int major = first; major < end; ++major)
-        {
-            const int n = pending.count++;
-            pending.wide = pending.wide || half > 0.5f;
-            pending.major[n] = major;
-            pending.a0[n] = a0;
-            pending.b0[n] = b0;
-            pending.slope[n] = slope;
-            pending.half[n] = half;
-            if (pending.count == 4)
-                flushSteps (target, pending, opacity);
-        }
+        queueSteps (target, pending, steep, first, end, a0, b0, slope, half, opacity);
         return;
     }
     // What waits is drawn before the pixels of a wider segment.

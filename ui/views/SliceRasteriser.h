@@ -125,6 +125,10 @@ private:
         alignas (16) float a0[4] {}, b0[4] {}, slope[4] {}, half[4] {};
     };
     void flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept;
+    void queueSteps (juce::Image::BitmapData& target, PendingSteps& pending, bool steep, int first, int end, float a0,
+                     float b0, float slope, float half, float opacity) const noexcept;
+    void strokeFourSegments (juce::Image::BitmapData& target, const juce::Point<float>* points, float halfThickness,
+                             float opacity, PendingSteps& pending, float* bounds) const;
     template <bool steep>
     void strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,
                             float halfThickness, float opacity, PendingSteps& pending) const;
