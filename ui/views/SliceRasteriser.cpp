@@ -122,57 +122,6 @@ void SliceRasteriser::setGradient (const juce::ColourGradient& gradient)
 //==============================================================================
 // Polylines
 
-void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
-                                    float thickness, juce::uint8 opacity)
-{
-    if (! (thickness > 0.0f) || lookup.empty() || opacity == 0)
-        return;
-    if (clip.isEmpty() || numPoints < 2)
-        return;
-
-    const float halfThickness = 0.5f * thickness;
-    PendingSteps pending;
-    float left = points[0].x, right = left, top = points[0].y, bottom = top;
-#if SLICE_RASTERISER_SSE2
-    // Four segments at a time; the last ones from a copy that repeats the last point (segments of no length).
-    float bounds[4] = { left, top, right, bottom };
-    int i = 0;
-    for (; i + 4 < numPoints; i += 4)
-        strokeFourSegments (target, points + i, halfThickness, (float) opacity, pending, bounds);
-    if (i + 1 < numPoints)
-    {
-        juce::Point<float> rest[5];
-        for (int j = 0; j < 5; ++j)
-            rest[j] = points[std::min (i + j, numPoints - 1)];
-        strokeFourSegments (target, rest, halfThickness, (float) opacity, pending, bounds);
-    }
-    flushSteps (target, pending, (float) opacity);
-    left = bounds[0];
-    top = bounds[1];
-    right = bounds[2];
-    bottom = bounds[3];
-#else
-    for (int i = 1; i < numPoints; ++i)
-    {
-        const auto p0 = points[i - 1], p1 = points[i];
-        left = std::min (left, p1.x);
-        right = std::max (right, p1.x);
-        top = std::min (top, p1.y);
-        bottom = std::max (bottom, p1.y);
-        if (std::abs (p1.y - p0.y) > std::abs (p1.x - p0.x))
-            strokeGradientRun<true> (target, p0.y, p0.x, p1.y, p1.x, halfThickness, (float) opacity, pending);
-        else
-            strokeGradientRun<false> (target, p0.x, p0.y, p1.x, p1.y, halfThickness, (float) opacity, pending);
-    }
-#endif
-
-    const float margin = 2.0f * halfThickness + 1.0f;
-    const auto reach =
-        juce::Rectangle<float>::leftTopRightBottom (left - margin, top - margin, right + margin, bottom + margin);
-    drawn =
-        drawn.getUnion (clip.toFloat().getIntersection (reach).getSmallestIntegerContainer().getIntersection (clip));
-}
-
 void SliceRasteriser::drawPolylinePixelByPixel (juce::Image::BitmapData& target, const juce::Point<float>* points,
                                                 int numPoints, float thickness, juce::uint8 opacity)
 {
@@ -293,13 +242,17 @@ inline void sliceBlendFourSteps (juce::uint8* base, size_t majorStride, size_t m
         return _mm_set_epi32 ((int) table[index[3]], (int) table[index[2]], (int) table[index[1]],
                               (int) table[index[0]]);
     };
-    const auto firstBlended =
-        sliceBlendFourPixels (sliceLoadFour (firstPixels), coloursOf (index1Lanes), alphaOf (inside, amount1));
-    const auto secondBlended =
-        sliceBlendFourPixels (sliceLoadFour (secondPixels), coloursOf (index2Lanes), alphaOf (second, amount2));
+    // Pixels of different lanes differ, so the order of the blends is free; a pixel no lane takes is skipped.
+    sliceStoreFour (firstPixels, sliceBlendFourPixels (sliceLoadFour (firstPixels), coloursOf (index1Lanes),
+                                                       alphaOf (inside, amount1)));
+    if (_mm_movemask_ps (second) != 0)
+        sliceStoreFour (secondPixels, sliceBlendFourPixels (sliceLoadFour (secondPixels), coloursOf (index2Lanes),
+                                                            alphaOf (second, amount2)));
     if constexpr (three)
     {
         const auto third = _mm_and_ps (inside, _mm_cmpgt_ps (to2, split2));
+        if (_mm_movemask_ps (third) == 0)
+            return;
         const auto amount3 = _mm_sub_ps (to2, split2);
         _mm_store_si128 (reinterpret_cast<__m128i*> (thirdLanes), _mm_castps_si128 (third));
         _mm_store_si128 (reinterpret_cast<__m128i*> (index3Lanes),
@@ -308,14 +261,15 @@ inline void sliceBlendFourSteps (juce::uint8* base, size_t majorStride, size_t m
         for (int i = 0; i < 4; ++i)
             thirdPixels[i] =
                 thirdLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixels[i] + 2 * minorStride) : sink + 2;
-        const auto thirdBlended =
-            sliceBlendFourPixels (sliceLoadFour (thirdPixels), coloursOf (index3Lanes), alphaOf (third, amount3));
-        sliceStoreFour (thirdPixels, thirdBlended);
+        sliceStoreFour (thirdPixels, sliceBlendFourPixels (sliceLoadFour (thirdPixels), coloursOf (index3Lanes),
+                                                           alphaOf (third, amount3)));
     }
-    sliceStoreFour (firstPixels, firstBlended);
-    sliceStoreFour (secondPixels, secondBlended);
 }
 } // namespace
+
+struct SliceRasteriser::StepConstants : SliceStepConstants
+{
+};
 
 void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept
 {
@@ -323,10 +277,8 @@ void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps&
     if (pending.count == 0)
         return;
     const bool steep = pending.steep;
-    const auto k = makeSliceStepConstants ((float) (steep ? clip.getX() : clip.getY()),
-                                           (float) (steep ? clip.getRight() : clip.getBottom()),
-                                           steep ? gradientY : gradientX, steep ? gradientX : gradientY, gradientStart,
-                                           opacity, (float) ((int) lookup.size() - 1), lookup.data());
+    juce::ignoreUnused (opacity);
+    const SliceStepConstants& k = pending.constants[steep ? 1 : 0];
     const auto count = _mm_set1_epi32 (pending.count);
     const auto live = _mm_castsi128_ps (_mm_cmplt_epi32 (_mm_set_epi32 (3, 2, 1, 0), count));
     const auto majorStride = (size_t) (steep ? target.lineStride : target.pixelStride);
@@ -449,6 +401,65 @@ void SliceRasteriser::strokeFourSegments (juce::Image::BitmapData& target, const
     }
 }
 #endif
+
+void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
+                                    float thickness, juce::uint8 opacity)
+{
+    if (! (thickness > 0.0f) || lookup.empty() || opacity == 0)
+        return;
+    if (clip.isEmpty() || numPoints < 2)
+        return;
+
+    const float halfThickness = 0.5f * thickness;
+    PendingSteps pending;
+    float left = points[0].x, right = left, top = points[0].y, bottom = top;
+#if SLICE_RASTERISER_SSE2
+    const float lastIndex = (float) ((int) lookup.size() - 1);
+    const StepConstants constants[2] = {
+        { makeSliceStepConstants ((float) clip.getY(), (float) clip.getBottom(), gradientX, gradientY, gradientStart,
+                                  (float) opacity, lastIndex, lookup.data()) },
+        { makeSliceStepConstants ((float) clip.getX(), (float) clip.getRight(), gradientY, gradientX, gradientStart,
+                                  (float) opacity, lastIndex, lookup.data()) }
+    };
+    pending.constants = constants;
+    // Four segments at a time; the last ones from a copy that repeats the last point (segments of no length).
+    float bounds[4] = { left, top, right, bottom };
+    int i = 0;
+    for (; i + 4 < numPoints; i += 4)
+        strokeFourSegments (target, points + i, halfThickness, (float) opacity, pending, bounds);
+    if (i + 1 < numPoints)
+    {
+        juce::Point<float> rest[5];
+        for (int j = 0; j < 5; ++j)
+            rest[j] = points[std::min (i + j, numPoints - 1)];
+        strokeFourSegments (target, rest, halfThickness, (float) opacity, pending, bounds);
+    }
+    flushSteps (target, pending, (float) opacity);
+    left = bounds[0];
+    top = bounds[1];
+    right = bounds[2];
+    bottom = bounds[3];
+#else
+    for (int i = 1; i < numPoints; ++i)
+    {
+        const auto p0 = points[i - 1], p1 = points[i];
+        left = std::min (left, p1.x);
+        right = std::max (right, p1.x);
+        top = std::min (top, p1.y);
+        bottom = std::max (bottom, p1.y);
+        if (std::abs (p1.y - p0.y) > std::abs (p1.x - p0.x))
+            strokeGradientRun<true> (target, p0.y, p0.x, p1.y, p1.x, halfThickness, (float) opacity, pending);
+        else
+            strokeGradientRun<false> (target, p0.x, p0.y, p1.x, p1.y, halfThickness, (float) opacity, pending);
+    }
+#endif
+
+    const float margin = 2.0f * halfThickness + 1.0f;
+    const auto reach =
+        juce::Rectangle<float>::leftTopRightBottom (left - margin, top - margin, right + margin, bottom + margin);
+    drawn =
+        drawn.getUnion (clip.toFloat().getIntersection (reach).getSmallestIntegerContainer().getIntersection (clip));
+}
 
 template <bool steep>
 void SliceRasteriser::strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,

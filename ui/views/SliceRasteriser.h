@@ -115,12 +115,14 @@ private:
     static constexpr int maxBusy = 3 * maxCurves;
     static constexpr int maxRuns = 4 * maxCurves + 4 * maxBusy;
 
+    struct StepConstants;
     /** Steps of thin segments of one axis, waiting to be blended four at a time (wide: one may touch three
         pixels). */
     struct PendingSteps
     {
         int count = 0;
         bool steep = false, wide = false;
+        const struct StepConstants* constants = nullptr; // of the two axes: columns first, then rows
         alignas (16) int major[4] {};
         alignas (16) float a0[4] {}, b0[4] {}, slope[4] {}, half[4] {};
     };
