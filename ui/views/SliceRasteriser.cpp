@@ -296,28 +296,29 @@ void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps&
     pending.wide = false;
 }
 
-void SliceRasteriser::queueSteps (juce::Image::BitmapData& target, PendingSteps& pending, bool steep, int first,
-                                  int end, float a0, float b0, float slope, float half, float opacity) const noexcept
+forcedinline void SliceRasteriser::queueSteps (juce::Image::BitmapData& target, PendingSteps& pending, bool steep,
+                                               int first, int end, float a0, float b0, float slope, float half,
+                                               float opacity) const noexcept
 {
     // The steps of a thin segment (its extent spans at most two pixels, so it touches three) wait to be drawn
     // four at a time with those of other segments of its axis. What waits is drawn first when this segment may
-    // share a pixel with it: when it walks the other axis or one of the same majors.
-    bool clash = pending.count > 0 && pending.steep != steep;
-    for (int i = 0; i < pending.count; ++i)
-        clash = clash || (pending.major[i] >= first && pending.major[i] < end);
-    if (clash)
+    // share a pixel with it: when it walks the other axis or its majors meet the range of those waiting.
+    if (pending.count > 0 && (pending.steep != steep || (first <= pending.highMajor && end > pending.lowMajor)))
         flushSteps (target, pending, opacity);
     pending.steep = steep;
+    const bool wide = half > 0.5f;
     for (int major = first; major < end; ++major)
     {
         const int n = pending.count++;
-        pending.wide = pending.wide || half > 0.5f;
+        pending.wide = pending.wide || wide;
+        pending.lowMajor = n == 0 ? major : std::min (pending.lowMajor, major);
+        pending.highMajor = n == 0 ? major : std::max (pending.highMajor, major);
         pending.major[n] = major;
         pending.a0[n] = a0;
         pending.b0[n] = b0;
         pending.slope[n] = slope;
         pending.half[n] = half;
-        if (pending.count == 4)
+        if (n == 3)
             flushSteps (target, pending, opacity);
     }
 }

@@ -120,7 +120,7 @@ private:
         pixels). */
     struct PendingSteps
     {
-        int count = 0;
+        int count = 0, lowMajor = 0, highMajor = -1; // the range of the majors waiting
         bool steep = false, wide = false;
         const struct StepConstants* constants = nullptr; // of the two axes: columns first, then rows
         alignas (16) int major[4] {};
