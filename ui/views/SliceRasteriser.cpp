@@ -329,6 +329,7 @@ void SliceRasteriser::strokeFourSegments (juce::Image::BitmapData& target, const
 {
     // strokeGradientRun's set-up of the segments from the five points, four at a time with the same operations;
     // the steps then wait as there, and a wider segment is drawn by it.
+    static_assert (sizeof (juce::Point<float>) == 2 * sizeof (float));
     const auto* const p = reinterpret_cast<const float*> (points);
     const auto q0 = _mm_loadu_ps (p), q1 = _mm_loadu_ps (p + 4), q2 = _mm_loadu_ps (p + 2), q3 = _mm_loadu_ps (p + 6);
     const auto x0 = _mm_shuffle_ps (q0, q1, _MM_SHUFFLE (2, 0, 2, 0)),

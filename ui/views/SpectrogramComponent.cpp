@@ -1102,15 +1102,41 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         const float z = slice.depthCoordinate, zp = z * unitsDepth;
 
         // Three passes (the middle one free of branches, so it vectorises): column levels, points, finite points.
+        // With one bin per column the row holds the levels.
         float highest = levelFloor;
-        for (size_t k = 0; k < numColumns; ++k)
+        const bool binPerColumn = numColumns == (size_t) bins;
+        const float* const columnLevel = binPerColumn ? row : levels;
+        if (binPerColumn)
         {
-            const int end = k + 1 < numColumns ? starts[k + 1] : bins;
-            float level = row[starts[k]];
-            for (int i = starts[k] + 1; i < end; ++i)
-                level = level < row[i] ? row[i] : level;
-            levels[k] = level;
-            highest = highest < level ? level : highest;
+            size_t k = 0;
+#if SPECTROGRAM_SSE2
+            // The highest of each lane (a level not above it, or not a number, leaves it), then of the lanes.
+            auto high = _mm_set1_ps (levelFloor);
+            for (; k + 4 <= numColumns; k += 4)
+            {
+                const auto level = _mm_loadu_ps (row + k);
+                const auto above = _mm_cmplt_ps (high, level);
+                high = _mm_or_ps (_mm_and_ps (above, level), _mm_andnot_ps (above, high));
+            }
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, high);
+            for (const float lane : lanes)
+                highest = highest < lane ? lane : highest;
+#endif
+            for (; k < numColumns; ++k)
+                highest = highest < row[k] ? row[k] : highest;
+        }
+        else
+        {
+            for (size_t k = 0; k < numColumns; ++k)
+            {
+                const int end = k + 1 < numColumns ? starts[k + 1] : bins;
+                float level = row[starts[k]];
+                for (int i = starts[k] + 1; i < end; ++i)
+                    level = level < row[i] ? row[i] : level;
+                levels[k] = level;
+                highest = highest < level ? level : highest;
+            }
         }
         const float peak = juce::jlimit (levelFloor, levelCeiling, highest);
 
@@ -1136,7 +1162,7 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
                 const auto sign = _mm_set1_ps (-0.0f);
                 for (; k + 4 <= numColumns; k += 4)
                 {
-                    const auto t = _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (levels + k), vFloor), vFactor);
+                    const auto t = _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (columnLevel + k), vFloor), vFactor);
                     const auto clamped = _mm_and_ps (_mm_cmpgt_ps (t, zero), _mm_min_ps (t, one));
                     const auto levelY = _mm_mul_ps (_mm_sub_ps (one, clamped), vHeight);
                     const auto h = _mm_sub_ps (vFloorY, levelY);
@@ -1159,7 +1185,7 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
 #endif
             for (; k < numColumns; ++k)
             {
-                const float t = (levels[k] - levelFloor) * levelFactor;
+                const float t = (columnLevel[k] - levelFloor) * levelFactor;
                 const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
                 const float h = floorY - levelY;
                 const float x1 = acrossCos[k] - depthSin;
@@ -1177,7 +1203,7 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
             const float shiftX = sinYaw * unitsDepth * z, shiftY = sinPitch * unitsDepth * z;
             for (size_t k = 0; k < numColumns; ++k)
             {
-                const float t = (levels[k] - levelFloor) * levelFactor;
+                const float t = (columnLevel[k] - levelFloor) * levelFactor;
                 const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
                 xs[k] = scaleX * (modelX[k] - shiftX) + offsetX;
                 ys[k] = scaleX * (levelY - floorY - shiftY) + offsetY;
@@ -1186,7 +1212,24 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
 
         auto* const points = slicePoints.data();
         int numPoints = 0;
-        for (size_t k = 0; k < numColumns; ++k)
+        size_t k = 0;
+#if SPECTROGRAM_SSE2
+        // Four points at a time while all are finite (v - v is 0 only for finite v).
+        static_assert (sizeof (juce::Point<float>) == 2 * sizeof (float));
+        for (; k + 4 <= numColumns; k += 4)
+        {
+            const auto x = _mm_loadu_ps (xs + k), y = _mm_loadu_ps (ys + k);
+            const auto zero = _mm_setzero_ps();
+            if (_mm_movemask_ps (
+                    _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (x, x), zero), _mm_cmpeq_ps (_mm_sub_ps (y, y), zero))) != 15)
+                break;
+            auto* const out = reinterpret_cast<float*> (points + numPoints);
+            _mm_storeu_ps (out, _mm_unpacklo_ps (x, y));
+            _mm_storeu_ps (out + 4, _mm_unpackhi_ps (x, y));
+            numPoints += 4;
+        }
+#endif
+        for (; k < numColumns; ++k)
             if (std::isfinite (xs[k]) && std::isfinite (ys[k]))
                 points[numPoints++] = { xs[k], ys[k] };
 
