@@ -173,16 +173,21 @@ struct SliceStepConstants
 {
     __m128 low, high, halfPixel, one, two, zero, last, majorStep, minorStep, g0, alphaScale;
     const juce::uint32* table;
+    __m128i strides; // major and minor stride as 16-bit pairs, when pairedOffsets
+    bool pairedOffsets;
 };
 
 SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, float majorStep, float minorStep,
                                            float g0, float alphaScale, float lastIndex,
                                            const juce::PixelARGB* colours) noexcept
 {
-    return { _mm_set1_ps (minorLowF), _mm_set1_ps (minorHighF), _mm_set1_ps (0.5f),
-             _mm_set1_ps (1.0f),      _mm_set1_ps (2.0f),       _mm_setzero_ps(),
-             _mm_set1_ps (lastIndex), _mm_set1_ps (majorStep),  _mm_set1_ps (minorStep),
-             _mm_set1_ps (g0),        _mm_set1_ps (alphaScale), reinterpret_cast<const juce::uint32*> (colours) };
+    return { _mm_set1_ps (minorLowF),  _mm_set1_ps (minorHighF),
+             _mm_set1_ps (0.5f),       _mm_set1_ps (1.0f),
+             _mm_set1_ps (2.0f),       _mm_setzero_ps(),
+             _mm_set1_ps (lastIndex),  _mm_set1_ps (majorStep),
+             _mm_set1_ps (minorStep),  _mm_set1_ps (g0),
+             _mm_set1_ps (alphaScale), reinterpret_cast<const juce::uint32*> (colours),
+             _mm_setzero_si128(),      false };
 }
 
 /** Four steps of strokeGradientRun's pixel loop (two pixels per step, or three when the extent may span two
@@ -229,11 +234,25 @@ inline void sliceBlendFourSteps (juce::uint8* base, size_t majorStride, size_t m
     juce::uint8* pixels[4];
     juce::uint32* firstPixels[4];
     juce::uint32* secondPixels[4];
+    if (k.pairedOffsets)
+    {
+        // major x majorStride + minor x minorStride in 16-bit pairs (all below 2^15), 0 for lanes not inside.
+        const auto packed = _mm_packs_epi32 (majors, minors);
+        const auto offsets = _mm_madd_epi16 (_mm_unpacklo_epi16 (packed, _mm_srli_si128 (packed, 8)), k.strides);
+        alignas (16) int offsetLanes[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (offsetLanes), _mm_and_si128 (offsets, _mm_castps_si128 (inside)));
+        for (int i = 0; i < 4; ++i)
+            pixels[i] = base + offsetLanes[i];
+    }
+    else
+    {
+        for (int i = 0; i < 4; ++i)
+            pixels[i] = insideLanes[i] != 0
+                            ? base + (size_t) majorLanes[i] * majorStride + (size_t) minorLanes[i] * minorStride
+                            : base;
+    }
     for (int i = 0; i < 4; ++i)
     {
-        pixels[i] = insideLanes[i] != 0
-                        ? base + (size_t) majorLanes[i] * majorStride + (size_t) minorLanes[i] * minorStride
-                        : base;
         firstPixels[i] = insideLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixels[i]) : sink;
         secondPixels[i] = secondLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixels[i] + minorStride) : sink + 1;
     }
@@ -417,12 +436,20 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
     float left = points[0].x, right = left, top = points[0].y, bottom = top;
 #if SLICE_RASTERISER_SSE2
     const float lastIndex = (float) ((int) lookup.size() - 1);
-    const StepConstants constants[2] = {
+    StepConstants constants[2] = {
         { makeSliceStepConstants ((float) clip.getY(), (float) clip.getBottom(), gradientX, gradientY, gradientStart,
                                   (float) opacity, lastIndex, lookup.data()) },
         { makeSliceStepConstants ((float) clip.getX(), (float) clip.getRight(), gradientY, gradientX, gradientStart,
                                   (float) opacity, lastIndex, lookup.data()) }
     };
+    // Pixel offsets from 16-bit pairs when every coordinate and stride fits in 15 bits.
+    const bool paired = clip.getRight() < 32768 && clip.getBottom() < 32768 && target.lineStride > 0 &&
+                        target.lineStride < 32768 && target.pixelStride > 0 && target.pixelStride < 32768;
+    constants[0].strides =
+        _mm_set1_epi32 ((int) (((juce::uint32) target.lineStride << 16) | (juce::uint32) target.pixelStride));
+    constants[1].strides =
+        _mm_set1_epi32 ((int) (((juce::uint32) target.pixelStride << 16) | (juce::uint32) target.lineStride));
+    constants[0].pairedOffsets = constants[1].pairedOffsets = paired;
     pending.constants = constants;
     // Four segments at a time; the last ones from a copy that repeats the last point (segments of no length).
     float bounds[4] = { left, top, right, bottom };
