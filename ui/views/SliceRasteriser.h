@@ -122,7 +122,7 @@ private:
     {
         int count = 0, lowMajor = 0, highMajor = -1; // the range of the majors waiting
         bool steep = false, wide = false;
-        const struct StepConstants* constants = nullptr; // of the two axes: columns first, then rows
+        const StepConstants* constants = nullptr; // of the two axes: columns first, then rows
         alignas (16) int major[4] {};
         alignas (16) float a0[4] {}, b0[4] {}, slope[4] {}, half[4] {};
     };
