@@ -403,10 +403,10 @@ void SliceRasteriser::strokeFourSegments (juce::Image::BitmapData& target, const
     _mm_store_ps (b0Lanes, b0);
     _mm_store_ps (slopeLanes, slope);
     _mm_store_ps (halfLanes, extent);
-    for (int k = 0; k < 4; ++k)
+    static constexpr signed char lowestLane[16] = { 0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0 };
+    for (int lanes = validMask; lanes != 0; lanes &= lanes - 1)
     {
-        if (((validMask >> k) & 1) == 0)
-            continue;
+        const int k = lowestLane[lanes];
         const bool isSteep = ((steepMask >> k) & 1) != 0;
         if (halfLanes[k] <= 1.0f)
         {
