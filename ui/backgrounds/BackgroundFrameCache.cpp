@@ -42,7 +42,7 @@ bool BackgroundFrameCache::matches (int width, int height, float scale, float ph
            scale == frameScale && phase == framePhase && Theme::ThemeManager::getInstance().getSeeds() == frameSeeds;
 }
 
-void BackgroundFrameCache::prepare (int width, int height, float scale, float phase, bool opaque)
+void BackgroundFrameCache::prepare (int width, int height, float scale, float phase, bool opaque, bool clear)
 {
     const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
     const int pixelWidth = juce::jmax (1, juce::roundToInt ((float) width * scale));
@@ -50,7 +50,10 @@ void BackgroundFrameCache::prepare (int width, int height, float scale, float ph
 
     if (frame.isValid() && frame.getFormat() == format && frame.getWidth() == pixelWidth &&
         frame.getHeight() == pixelHeight)
-        frame.clear (frame.getBounds());
+    {
+        if (clear)
+            frame.clear (frame.getBounds());
+    }
     else
         frame = juce::Image (format, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
 

@@ -37,7 +37,8 @@ public:
         const float scale = juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
         if (! matches (width, height, scale, phase, opaque))
         {
-            prepare (width, height, scale, phase, opaque);
+            // An opaque picture covers every pixel it is not clipped from, so its old pixels need no clearing.
+            prepare (width, height, scale, phase, opaque, ! opaque || roundedClip);
             juce::Graphics frameGraphics (frame);
             if (scale != 1.0f)
                 frameGraphics.addTransform (juce::AffineTransform::scale (scale));
@@ -75,7 +76,7 @@ private:
     };
 
     bool matches (int width, int height, float scale, float phase, bool opaque) const;
-    void prepare (int width, int height, float scale, float phase, bool opaque);
+    void prepare (int width, int height, float scale, float phase, bool opaque, bool clear);
     void draw (juce::Graphics& g, int width, int height) const;
 
     juce::Image frame;

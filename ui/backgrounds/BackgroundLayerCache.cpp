@@ -2,6 +2,7 @@
 
 #include "ui/backgrounds/BackgroundFrameCache.h"
 #include "ui/backgrounds/BackgroundPainters.h"
+#include "ui/backgrounds/FramePixels.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/foundation/FrameBlit.h"
 
@@ -88,13 +89,7 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
     {
         auto* out = target.getLinePointer (row) + (size_t) x0 * (size_t) stride;
         const auto offset = ((size_t) (row - y) * (size_t) sw + (size_t) (x0 - x)) * (size_t) stride;
-        const auto* channels = slot.planeChannels.data() + offset;
-        const auto* alphas = slot.planeAlphas.data() + offset;
-        for (size_t i = 0; i < bytes; ++i)
-        {
-            const auto v = (unsigned) channels[i] + (((unsigned) out[i] * (256u - alphas[i])) >> 8);
-            out[i] = (juce::uint8) (v > 255u ? 255u : v);
-        }
+        FramePixels::composeBytes (out, slot.planeChannels.data() + offset, slot.planeAlphas.data() + offset, bytes);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ui/backgrounds/BackgroundPainters.h"
 
 #include "ui/backgrounds/BackgroundFrameCache.h"
+#include "ui/backgrounds/FramePixels.h"
 
 #include <cmath>
 
@@ -48,14 +49,7 @@ bool dimWholeFrame (juce::Graphics& g, int width, int height)
     const auto bytes = (size_t) data.width * (size_t) data.pixelStride;
     const bool alpha = frame->getFormat() == juce::Image::ARGB;
     for (int y = 0; y < data.height; ++y)
-    {
-        auto* row = data.getLinePointer (y);
-        for (size_t i = 0; i < bytes; ++i)
-            row[i] = (juce::uint8) ((row[i] * 192u) >> 8);
-        if (alpha)
-            for (int x = 0; x < data.width; ++x)
-                row[(size_t) x * 4 + juce::PixelARGB::indexA] += 64;
-    }
+        FramePixels::dimBytes (data.getLinePointer (y), bytes, alpha, (int) juce::PixelARGB::indexA);
     return true;
 }
 
@@ -569,8 +563,11 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
     const auto w = (float) width, h = (float) height;
     const float t = phase * twoPi;
 
-    g.setColour (colours.base);
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    if (! FramePixels::fillOpaque (g, width, height, colours.base))
+    {
+        g.setColour (colours.base);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    }
 
     const auto orb = [&g] (float x, float y, float r, juce::Colour c, float a)
     {

@@ -1,6 +1,7 @@
 #include "ui/backgrounds/ClassicBackgrounds.h"
 
 #include "ui/backgrounds/BackgroundPainters.h"
+#include "ui/backgrounds/FramePixels.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
@@ -14,6 +15,8 @@ float angleOf (float phase) noexcept { return phase * juce::MathConstants<float>
 
 void fillSolidBase (juce::Graphics& g, int width, int height)
 {
+    if (FramePixels::fillOpaque (g, width, height, TC::backgroundDeep))
+        return;
     g.setColour (TC::backgroundDeep);
     fillBounds (g, width, height);
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/VisualizationResults.h"
 #include "ui/backgrounds/BackgroundPainters.h"
+#include "ui/backgrounds/FramePixels.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
@@ -19,6 +20,8 @@ float angleOf (float phase) noexcept { return phase * juce::MathConstants<float>
 
 void fillBlackBase (juce::Graphics& g, int width, int height)
 {
+    if (FramePixels::fillOpaque (g, width, height, juce::Colours::black))
+        return;
     g.setColour (juce::Colours::black);
     fillBounds (g, width, height);
 }

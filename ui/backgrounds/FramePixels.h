@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+
+/*
+    Pixel loops over a background frame's bytes, with the renderer's arithmetic, a vector at a time.
+*/
+namespace FramePixels
+{
+/** Per byte as PixelRGB / PixelARGB::blend of a premultiplied source: min (255, source + out x (256 - alpha) / 256). */
+void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint8* alphas, size_t bytes) noexcept;
+
+/** Per byte out x 192 / 256; with alphaEvery4th, 64 is then added to every fourth byte from index alphaIndex. */
+void dimBytes (juce::uint8* out, size_t bytes, bool alphaEvery4th, int alphaIndex) noexcept;
+
+/** Fills the whole frame g renders straight into (of that logical size) with an opaque colour, as fillRect
+    does; false, drawing nothing, when g is not such a frame or the colour is not opaque. */
+bool fillOpaque (juce::Graphics& g, int width, int height, juce::Colour colour);
+} // namespace FramePixels
