@@ -176,11 +176,14 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
     if (! sprite.matches (0, 0, scale, inner, { deviceRadius, 0.0f }))
     {
         sprite.prepare (0, 0, scale, inner, { deviceRadius, 0.0f }, 2 * centre + 1, 2 * centre + 1);
-        juce::Graphics spriteGraphics (sprite.image);
-        spriteGraphics.setGradientFill (juce::ColourGradient (inner, (float) centre, (float) centre,
-                                                              inner.withAlpha ((juce::uint8) 0),
-                                                              (float) centre + deviceRadius, (float) centre, true));
-        spriteGraphics.fillAll();
+        const juce::ColourGradient gradient (inner, (float) centre, (float) centre, inner.withAlpha ((juce::uint8) 0),
+                                             (float) centre + deviceRadius, (float) centre, true);
+        if (! FramePixels::fillRadial (sprite.image, {}, gradient))
+        {
+            juce::Graphics spriteGraphics (sprite.image);
+            spriteGraphics.setGradientFill (gradient);
+            spriteGraphics.fillAll();
+        }
     }
 
     const auto x = juce::roundToInt (cx * scale) - centre, y = juce::roundToInt (cy * scale) - centre;

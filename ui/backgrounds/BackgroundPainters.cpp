@@ -30,6 +30,16 @@ void fillRadialFadeImpl (juce::Graphics& g, int width, int height, juce::Colour 
         g.fillRect (area);
 }
 
+/** Sets the gradient as the fill and fills the ellipse with it, as fillEllipse does. */
+void fillEllipseWith (juce::Graphics& g, const juce::ColourGradient& gradient, float x, float y, float w, float h)
+{
+    g.setGradientFill (gradient);
+    juce::Path ellipse;
+    ellipse.addEllipse (x, y, w, h);
+    if (! FramePixels::fillRadial (g, ellipse, gradient))
+        g.fillPath (ellipse);
+}
+
 void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from, juce::uint8 fromAlpha, float x1,
                      float y1, juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
 {
@@ -182,9 +192,10 @@ void paintStarburst (juce::Graphics& g, int width, int height, float t, const St
     const float cy = (std::cos (0.2f * t) * 0.15f + 0.5f) * H;
     const float radius = (std::sin (0.6f * t) * 0.12f + 0.2f) * W;
 
-    g.setGradientFill (juce::ColourGradient (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f), cx, cy,
-                                             at (colours.glow, 0.0f), cx + radius, cy, true));
-    g.fillEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+    fillEllipseWith (g,
+                     juce::ColourGradient (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f), cx, cy,
+                                           at (colours.glow, 0.0f), cx + radius, cy, true),
+                     cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
 
     const float length = juce::jmax (W, H) * 1.5f;
     for (int i = 0; i < 24; ++i)
@@ -537,8 +548,8 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
         const float r = (std::sin (0.5f * (float) k + 0.4f * t) * 0.2f + 0.9f) * (W * circle.size);
         const float a = ((std::sin (0.7f * (float) k + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * circle.alpha;
 
-        g.setGradientFill (juce::ColourGradient (at (colour, a), cx, cy, at (colour, 0.0f), cx + r, cy, true));
-        g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
+        fillEllipseWith (g, juce::ColourGradient (at (colour, a), cx, cy, at (colour, 0.0f), cx + r, cy, true), cx - r,
+                         cy - r, 2.0f * r, 2.0f * r);
         if (k < 5)
         {
             g.setColour (at (colour, 0.3f * a));
@@ -571,8 +582,8 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
 
     const auto orb = [&g] (float x, float y, float r, juce::Colour c, float a)
     {
-        g.setGradientFill (juce::ColourGradient (at (c, a), x, y, at (c, 0.0f), x + r, y + r, true));
-        g.fillEllipse (x - r, y - r, 2.0f * r, 2.0f * r);
+        fillEllipseWith (g, juce::ColourGradient (at (c, a), x, y, at (c, 0.0f), x + r, y + r, true), x - r, y - r,
+                         2.0f * r, 2.0f * r);
     };
 
     const float o = 0.5f + 0.5f * std::sin (0.8f * t);

@@ -2,15 +2,313 @@
 
 #include "ui/backgrounds/BackgroundFrameCache.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define ORVALENT_FRAME_PIXELS_SSE2 1
 #endif
 
+namespace
+{
+/** The squared distance at which the renderer's radial table index first reaches each entry. */
+class RadialIndex
+{
+public:
+    RadialIndex (double maxDistance, double inverseScale, int entries)
+        : maxDist (maxDistance), invScale (inverseScale), numEntries (entries)
+    {
+        thresholds.resize ((size_t) numEntries + 2);
+        thresholds[0] = -1.0;
+        for (int k = 1; k <= numEntries; ++k)
+            thresholds[(size_t) k] = firstReaching (k);
+        thresholds[(size_t) numEntries + 1] = std::numeric_limits<double>::infinity();
+    }
+
+    /** The renderer's index: the last entry from maxDist on, else the rounded distance times invScale. */
+    int exact (double d2) const noexcept
+    {
+        return d2 >= maxDist ? numEntries : juce::jmin (numEntries, juce::roundToInt (std::sqrt (d2) * invScale));
+    }
+
+    /** The index of d2, walking from the last one. */
+    forcedinline int next (double d2) noexcept
+    {
+        while (current < numEntries && d2 >= thresholds[(size_t) current + 1])
+            ++current;
+        while (d2 < thresholds[(size_t) current])
+            --current;
+        return current;
+    }
+
+private:
+    static double up (double v) { return std::nextafter (v, std::numeric_limits<double>::infinity()); }
+    static double down (double v) { return std::nextafter (v, -std::numeric_limits<double>::infinity()); }
+
+    double firstReaching (int k) const
+    {
+        // The index never falls as the distance grows, so one threshold parts the values below k from the rest.
+        const auto guess = ((double) k - 0.5) / invScale;
+        double v = juce::jmax (0.0, guess * guess);
+        int steps = 0;
+        if (exact (v) >= k)
+        {
+            for (; v > 0.0 && exact (down (v)) >= k; ++steps)
+                if (steps == 64)
+                    return search (k);
+                else
+                    v = down (v);
+            return v;
+        }
+        for (; exact (v) < k; ++steps)
+            if (steps == 64)
+                return search (k);
+            else
+                v = up (v);
+        return v;
+    }
+
+    /** The threshold by bisection over the ordered bit patterns of the non-negative doubles. */
+    double search (int k) const
+    {
+        const auto valueOf = [] (juce::int64 bits)
+        {
+            double v;
+            std::memcpy (&v, &bits, sizeof (v));
+            return v;
+        };
+        const auto bitsOf = [] (double v)
+        {
+            juce::int64 bits;
+            std::memcpy (&bits, &v, sizeof (v));
+            return bits;
+        };
+        juce::int64 low = 0, high = bitsOf (std::isfinite (maxDist) ? maxDist : std::numeric_limits<double>::max());
+        if (exact (valueOf (low)) >= k)
+            return 0.0;
+        while (high - low > 1)
+        {
+            const auto middle = low + (high - low) / 2;
+            (exact (valueOf (middle)) >= k ? high : low) = middle;
+        }
+        return valueOf (high);
+    }
+
+    double maxDist, invScale;
+    int numEntries;
+    int current = 0;
+    std::vector<double> thresholds;
+};
+
+/** EdgeTableFillers::Gradient with a radial or transformed radial iterator, indexing through RadialIndex. */
+template <class PixelType>
+struct RadialFiller
+{
+    RadialFiller (const juce::Image::BitmapData& dest, const juce::ColourGradient& gradient,
+                  const juce::AffineTransform& transform, bool identity, const juce::PixelARGB* colours, int numColours)
+        : destData (dest), lookupTable (colours), numEntries (numColours), isIdentity (identity),
+          gx1 (gradient.point1.x), gy1 (gradient.point1.y), inverseTransform (transform.inverted()),
+          index (computeMaxDist (gradient), (double) numColours / std::sqrt (computeMaxDist (gradient)), numColours)
+    {
+        tM10 = inverseTransform.mat10;
+        tM00 = inverseTransform.mat00;
+    }
+
+    static double computeMaxDist (const juce::ColourGradient& gradient)
+    {
+        const auto diff = gradient.point1 - gradient.point2;
+        return diff.x * diff.x + diff.y * diff.y;
+    }
+
+    forcedinline void setEdgeTableYPos (int y) noexcept
+    {
+        linePixels = (PixelType*) destData.getLinePointer (y);
+        if (isIdentity)
+        {
+            dy = y - gy1;
+            dy *= dy;
+        }
+        else
+        {
+            const auto floatY = (float) y;
+            lineYM01 = inverseTransform.mat01 * floatY + inverseTransform.mat02 - gx1;
+            lineYM11 = inverseTransform.mat11 * floatY + inverseTransform.mat12 - gy1;
+        }
+    }
+
+    forcedinline const juce::PixelARGB& colourAt (int px) noexcept
+    {
+        double d2;
+        if (isIdentity)
+        {
+            auto x = px - gx1;
+            x *= x;
+            d2 = x + dy;
+        }
+        else
+        {
+            double x = px;
+            const auto y = tM10 * x + lineYM11;
+            x = tM00 * x + lineYM01;
+            x *= x;
+            d2 = x + y * y;
+        }
+        return lookupTable[index.next (d2)];
+    }
+
+    forcedinline PixelType* pixel (int x) const noexcept
+    {
+        return juce::addBytesToPointer (linePixels, x * destData.pixelStride);
+    }
+
+    forcedinline void handleEdgeTablePixel (int x, int alphaLevel) noexcept
+    {
+        pixel (x)->blend (colourAt (x), (juce::uint32) alphaLevel);
+    }
+
+    forcedinline void handleEdgeTablePixelFull (int x) noexcept { pixel (x)->blend (colourAt (x)); }
+
+    void handleEdgeTableLine (int x, int width, int alphaLevel) noexcept
+    {
+        auto* dest = pixel (x);
+        const auto stride = destData.pixelStride;
+        if (alphaLevel < 0xff)
+            for (; width > 0; --width, dest = juce::addBytesToPointer (dest, stride))
+                dest->blend (colourAt (x++), (juce::uint32) alphaLevel);
+        else
+            handleEdgeTableLineFull (x, width);
+    }
+
+    void handleEdgeTableLineFull (int x, int width) noexcept
+    {
+        auto* dest = pixel (x);
+        const auto stride = destData.pixelStride;
+        for (; width > 0; --width, dest = juce::addBytesToPointer (dest, stride))
+            dest->blend (colourAt (x++));
+    }
+
+    const juce::Image::BitmapData& destData;
+    const juce::PixelARGB* lookupTable;
+    const int numEntries;
+    const bool isIdentity;
+    const double gx1, gy1;
+    const juce::AffineTransform inverseTransform;
+    double tM10 = 0.0, tM00 = 0.0, lineYM01 = 0.0, lineYM11 = 0.0, dy = 0.0;
+    RadialIndex index;
+    PixelType* linePixels = nullptr;
+};
+
+/** The gradient and transform the renderer fills with, from a gradient in coordinates under transform. */
+struct PreparedRadial
+{
+    PreparedRadial (const juce::ColourGradient& source, const juce::AffineTransform& transform) : gradient (source)
+    {
+        t = transform.translated (-0.5f, -0.5f);
+        identity = t.isOnlyTranslation();
+        if (identity)
+        {
+            gradient.point1.applyTransform (t);
+            gradient.point2.applyTransform (t);
+            t = {};
+        }
+        numEntries = gradient.createLookupTable (t, lookupTable);
+    }
+
+    bool usable() const
+    {
+        const auto diff = gradient.point1 - gradient.point2;
+        const auto d = diff.x * diff.x + diff.y * diff.y;
+        return gradient.isRadial && numEntries > 1 && std::isfinite (d) && d > 0.0f && t.getDeterminant() != 0.0f &&
+               std::isfinite (t.getDeterminant());
+    }
+
+    juce::ColourGradient gradient;
+    juce::AffineTransform t;
+    bool identity = true;
+    juce::HeapBlock<juce::PixelARGB> lookupTable;
+    int numEntries = 0;
+};
+
+template <typename Iterate>
+bool renderRadial (const juce::Image& image, const PreparedRadial& prepared, Iterate&& iterate)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    if (image.getFormat() == juce::Image::RGB && data.pixelStride == 3)
+    {
+        RadialFiller<juce::PixelRGB> filler (data, prepared.gradient, prepared.t, prepared.identity,
+                                             prepared.lookupTable, prepared.numEntries - 1);
+        iterate (filler);
+        return true;
+    }
+    if (image.getFormat() == juce::Image::ARGB && data.pixelStride == 4)
+    {
+        RadialFiller<juce::PixelARGB> filler (data, prepared.gradient, prepared.t, prepared.identity,
+                                              prepared.lookupTable, prepared.numEntries - 1);
+        iterate (filler);
+        return true;
+    }
+    return false;
+}
+
+juce::AffineTransform frameTransform (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale);
+}
+} // namespace
+
 namespace FramePixels
 {
+bool fillRadial (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient)
+{
+    auto* frame = BackgroundFrameCache::getDirectFrame (g);
+    return frame != nullptr && fillRadial (*frame, frameTransform (g), path, gradient);
+}
+
+bool fillRadial (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
+                 const juce::ColourGradient& gradient)
+{
+    if (! image.isValid() || ! gradient.isRadial)
+        return false;
+
+    const PreparedRadial prepared (gradient, transform);
+    if (! prepared.usable())
+        return false;
+
+    const auto clip = image.getBounds();
+    if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clip))
+        return true;
+
+    juce::EdgeTable edgeTable (clip, path, transform);
+    if (edgeTable.isEmpty())
+        return true;
+    return renderRadial (image, prepared, [&] (auto& filler) { edgeTable.iterate (filler); });
+}
+
+bool fillRadial (juce::Image& image, const juce::AffineTransform& transform, const juce::ColourGradient& gradient)
+{
+    if (! image.isValid() || ! gradient.isRadial)
+        return false;
+
+    const PreparedRadial prepared (gradient, transform);
+    if (! prepared.usable())
+        return false;
+
+    const auto width = image.getWidth(), height = image.getHeight();
+    return renderRadial (image, prepared,
+                         [&] (auto& filler)
+                         {
+                             for (int y = 0; y < height; ++y)
+                             {
+                                 filler.setEdgeTableYPos (y);
+                                 filler.handleEdgeTableLineFull (0, width);
+                             }
+                         });
+}
+
 void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint8* alphas, size_t bytes) noexcept
 {
     size_t i = 0;

@@ -1,0 +1,112 @@
+#include "ui/backgrounds/FramePixels.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+juce::Image startingPicture (juce::Image::PixelFormat format, int width, int height)
+{
+    juce::Image image (format, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0x80c0a0e0),
+                                             (float) width, (float) height, false));
+    g.fillAll();
+    return image;
+}
+
+/** The largest channel difference between two pictures of the same size. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int i = 0; i < a.getWidth() * da.pixelStride; ++i)
+            worst = juce::jmax (worst, std::abs ((int) da.getLinePointer (y)[i] - (int) db.getLinePointer (y)[i]));
+    return worst;
+}
+
+struct RadialCase
+{
+    float scale, cx, cy, rx, ry, radius;
+    juce::uint32 inner, outer;
+    bool ellipse;
+};
+
+const RadialCase radialCases[] = {
+    { 1.0f, 60.0f, 40.0f, 10.0f, 10.0f, 50.0f, 0x80ff40a0, 0x00ff40a0, true },
+    { 2.0f, 60.0f, 40.0f, 10.0f, 10.0f, 50.0f, 0x80ff40a0, 0x00ff40a0, true },
+    { 1.5f, 33.3f, 71.7f, 2.0f, 2.0f, 80.25f, 0x4010c0ff, 0x00000000, true },
+    { 2.0f, 101.4f, 12.6f, 35.0f, 35.0f, 37.0f, 0xff602080, 0x20102030, true },
+    { 1.0f, -20.0f, 50.0f, 0.0f, 0.0f, 140.0f, 0x1affffff, 0x00ffffff, true },
+    { 2.0f, 75.0f, 55.0f, 0.0f, 0.0f, 3.7f, 0xc0ff0000, 0x000000ff, true },
+    { 1.0f, 70.0f, 50.0f, 0.0f, 0.0f, 45.5f, 0x30e0e0e0, 0x00e0e0e0, false },
+    { 2.0f, 10.25f, 90.75f, 0.0f, 0.0f, 120.0f, 0x66123456, 0x00123456, false },
+};
+} // namespace
+
+TEST (FramePixels, RadialFillsMatchTheRendererByteForByte)
+{
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto& c : radialCases)
+        {
+            const int width = juce::roundToInt (150.0f * c.scale), height = juce::roundToInt (110.0f * c.scale);
+            const juce::ColourGradient gradient (juce::Colour (c.inner), c.cx + c.rx, c.cy + c.ry,
+                                                 juce::Colour (c.outer), c.cx + c.rx + c.radius, c.cy + c.ry, true);
+            juce::Path path;
+            if (c.ellipse)
+                path.addEllipse (c.cx - c.radius, c.cy - c.radius, 2.0f * c.radius, 2.0f * c.radius);
+            else
+                path.addRectangle (0.0f, 0.0f, 150.0f, 110.0f);
+
+            auto expected = startingPicture (format, width, height);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                g.setGradientFill (gradient);
+                g.fillPath (path);
+            }
+
+            auto actual = startingPicture (format, width, height);
+            const auto transform = c.scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (c.scale);
+            ASSERT_TRUE (FramePixels::fillRadial (actual, transform, path, gradient));
+            EXPECT_EQ (largestDifference (expected, actual), 0)
+                << "scale " << c.scale << " centre " << c.cx << ", " << c.cy << " radius " << c.radius;
+
+            auto expectedAll = startingPicture (format, width, height);
+            {
+                juce::Graphics g (expectedAll);
+                g.addTransform (transform);
+                g.setGradientFill (gradient);
+                g.fillAll();
+            }
+            auto actualAll = startingPicture (format, width, height);
+            ASSERT_TRUE (FramePixels::fillRadial (actualAll, transform, gradient));
+            EXPECT_EQ (largestDifference (expectedAll, actualAll), 0) << "whole image at scale " << c.scale;
+        }
+}
+
+TEST (FramePixels, ComposeAndDimMatchTheirBytewiseFormulas)
+{
+    juce::Random random (7);
+    std::vector<juce::uint8> out (101), source (101), alphas (101);
+    for (int round = 0; round < 50; ++round)
+    {
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            alphas[i] = (juce::uint8) random.nextInt (256);
+            source[i] = (juce::uint8) random.nextInt (256);
+            out[i] = (juce::uint8) random.nextInt (256);
+        }
+        auto composed = out;
+        FramePixels::composeBytes (composed.data(), source.data(), alphas.data(), composed.size());
+        auto dimmed = out;
+        FramePixels::dimBytes (dimmed.data(), dimmed.size(), true, 3);
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            EXPECT_EQ (composed[i], juce::jmin (255u, source[i] + ((out[i] * (256u - alphas[i])) >> 8)));
+            EXPECT_EQ (dimmed[i], ((out[i] * 192u) >> 8) + (i % 4 == 3 ? 64u : 0u));
+        }
+    }
+}
