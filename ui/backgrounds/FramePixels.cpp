@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -104,15 +105,23 @@ private:
 };
 
 /** EdgeTableFillers::Gradient with a radial or transformed radial iterator, indexing through RadialIndex. */
-template <class PixelType>
+enum class RadialMode
+{
+    identity,    // Radial: a translation only
+    axisAligned, // TransformedRadial whose inverse has no x term in y: y is the same along a row
+    general      // TransformedRadial
+};
+
+template <class PixelType, RadialMode mode>
 struct RadialFiller
 {
     RadialFiller (const juce::Image::BitmapData& dest, const juce::ColourGradient& gradient,
                   const juce::AffineTransform& transform, bool identity, const juce::PixelARGB* colours, int numColours)
-        : destData (dest), lookupTable (colours), numEntries (numColours), isIdentity (identity),
-          gx1 (gradient.point1.x), gy1 (gradient.point1.y), inverseTransform (transform.inverted()),
+        : destData (dest), lookupTable (colours), numEntries (numColours), gx1 (gradient.point1.x),
+          gy1 (gradient.point1.y), inverseTransform (transform.inverted()),
           index (computeMaxDist (gradient), (double) numColours / std::sqrt (computeMaxDist (gradient)), numColours)
     {
+        juce::ignoreUnused (identity);
         tM10 = inverseTransform.mat10;
         tM00 = inverseTransform.mat00;
     }
@@ -126,7 +135,7 @@ struct RadialFiller
     forcedinline void setEdgeTableYPos (int y) noexcept
     {
         linePixels = (PixelType*) destData.getLinePointer (y);
-        if (isIdentity)
+        if constexpr (mode == RadialMode::identity)
         {
             dy = y - gy1;
             dy *= dy;
@@ -136,15 +145,22 @@ struct RadialFiller
             const auto floatY = (float) y;
             lineYM01 = inverseTransform.mat01 * floatY + inverseTransform.mat02 - gx1;
             lineYM11 = inverseTransform.mat11 * floatY + inverseTransform.mat12 - gy1;
+            dy = lineYM11 * lineYM11; // tM10 x + lineYM11 is lineYM11 when tM10 is zero
         }
     }
 
     forcedinline const juce::PixelARGB& colourAt (int px) noexcept
     {
         double d2;
-        if (isIdentity)
+        if constexpr (mode == RadialMode::identity)
         {
             auto x = px - gx1;
+            x *= x;
+            d2 = x + dy;
+        }
+        else if constexpr (mode == RadialMode::axisAligned)
+        {
+            auto x = tM00 * (double) px + lineYM01;
             x *= x;
             d2 = x + dy;
         }
@@ -193,7 +209,6 @@ struct RadialFiller
     const juce::Image::BitmapData& destData;
     const juce::PixelARGB* lookupTable;
     const int numEntries;
-    const bool isIdentity;
     const double gx1, gy1;
     const juce::AffineTransform inverseTransform;
     double tM10 = 0.0, tM00 = 0.0, lineYM01 = 0.0, lineYM11 = 0.0, dy = 0.0;
@@ -232,25 +247,34 @@ struct PreparedRadial
     int numEntries = 0;
 };
 
+template <class PixelType, typename Iterate>
+void renderRadialInto (const juce::Image::BitmapData& data, const PreparedRadial& prepared, Iterate&& iterate)
+{
+    const auto fill = [&] (auto modeConstant)
+    {
+        RadialFiller<PixelType, decltype (modeConstant)::value> filler (
+            data, prepared.gradient, prepared.t, prepared.identity, prepared.lookupTable, prepared.numEntries - 1);
+        iterate (filler);
+    };
+    if (prepared.identity)
+        fill (std::integral_constant<RadialMode, RadialMode::identity>());
+    else if (prepared.t.inverted().mat10 == 0.0f)
+        fill (std::integral_constant<RadialMode, RadialMode::axisAligned>());
+    else
+        fill (std::integral_constant<RadialMode, RadialMode::general>());
+}
+
 template <typename Iterate>
 bool renderRadial (const juce::Image& image, const PreparedRadial& prepared, Iterate&& iterate)
 {
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     if (image.getFormat() == juce::Image::RGB && data.pixelStride == 3)
-    {
-        RadialFiller<juce::PixelRGB> filler (data, prepared.gradient, prepared.t, prepared.identity,
-                                             prepared.lookupTable, prepared.numEntries - 1);
-        iterate (filler);
-        return true;
-    }
-    if (image.getFormat() == juce::Image::ARGB && data.pixelStride == 4)
-    {
-        RadialFiller<juce::PixelARGB> filler (data, prepared.gradient, prepared.t, prepared.identity,
-                                              prepared.lookupTable, prepared.numEntries - 1);
-        iterate (filler);
-        return true;
-    }
-    return false;
+        renderRadialInto<juce::PixelRGB> (data, prepared, iterate);
+    else if (image.getFormat() == juce::Image::ARGB && data.pixelStride == 4)
+        renderRadialInto<juce::PixelARGB> (data, prepared, iterate);
+    else
+        return false;
+    return true;
 }
 
 juce::AffineTransform frameTransform (juce::Graphics& g)
