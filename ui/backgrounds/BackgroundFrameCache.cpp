@@ -1,5 +1,7 @@
 #include "ui/backgrounds/BackgroundFrameCache.h"
 
+#include "ui/backgrounds/FramePixels.h"
+
 #include "ui/foundation/ThemeManager.h"
 #include "ui/foundation/FrameBlit.h"
 
@@ -52,7 +54,7 @@ void BackgroundFrameCache::prepare (int width, int height, float scale, float ph
         frame.getHeight() == pixelHeight)
     {
         if (clear)
-            frame.clear (frame.getBounds());
+            FramePixels::clear (frame);
     }
     else
         frame = juce::Image (format, pixelWidth, pixelHeight, true, juce::SoftwareImageType());

@@ -7,6 +7,7 @@
 #include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
+#include <cstring>
 
 bool BackgroundLayerCache::Slot::matches (int w, int h, float s, juce::Colour c, juce::Point<float> z) const
 {
@@ -18,7 +19,7 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
                                           int pixelHeight)
 {
     if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight)
-        image.clear (image.getBounds());
+        FramePixels::clear (image);
     else
         image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
 
@@ -29,6 +30,23 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
     colour = c;
     size = z;
     seeds = Theme::ThemeManager::getInstance().getSeeds();
+}
+
+bool BackgroundLayerCache::copyOntoFrame (juce::Graphics& g, const juce::Image& image, int width, int height)
+{
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    if (frame == nullptr || ! image.isValid() || image.getFormat() != frame->getFormat() ||
+        image.getBounds() != frame->getBounds())
+        return false;
+
+    const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    if (target.pixelStride != source.pixelStride)
+        return false;
+    const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
+    for (int row = 0; row < target.height; ++row)
+        std::memcpy (target.getLinePointer (row), source.getLinePointer (row), bytes);
+    return true;
 }
 
 float BackgroundLayerCache::scaleOf (juce::Graphics& g)

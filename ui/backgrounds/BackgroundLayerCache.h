@@ -24,9 +24,12 @@ public:
     /** The slots the painters use for the layer over the picture and the base under it; the rest are free. */
     static constexpr int finishSlot = 0, baseSlot = 1, firstFreeSlot = 2;
 
-    /** Draws a layer over (0, 0, width, height) that render draws the same on every frame, at an opacity. */
+    /** Draws a layer over (0, 0, width, height) that render draws the same on every frame, at an opacity.
+        With ontoClearFrame (the layer is the first drawing on a frame that was cleared), a frame of the
+        layer's format takes a copy of its pixels, which is what the blend onto clear pixels gives. */
     template <typename Renderer>
-    void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render, float opacity = 1.0f)
+    void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render, float opacity = 1.0f,
+                     bool ontoClearFrame = false)
     {
         if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
         {
@@ -44,6 +47,8 @@ public:
             layerGraphics.addTransform (juce::AffineTransform::scale (scale));
             render (layerGraphics);
         }
+        if (opacity == 1.0f && ontoClearFrame && copyOntoFrame (g, layer.image, width, height))
+            return;
         if (opacity == 1.0f ? composeOntoFrame (g, layer, 0, 0, width, height)
                             : blendOntoFrame (g, layer.image, 0, 0, width, height, opacity))
             return;
@@ -130,6 +135,9 @@ private:
     /** Blends the slot's image at device pixel (x, y) straight onto the frame g renders (of that logical
         size), with the renderer's arithmetic for an image at full opacity; false when g is not such a frame. */
     static bool composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height);
+
+    /** Copies an image of the frame's size and format into the frame g renders; false when it cannot. */
+    static bool copyOntoFrame (juce::Graphics& g, const juce::Image& image, int width, int height);
 
     static float scaleOf (juce::Graphics& g);
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale);

@@ -222,14 +222,15 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
 {
     const auto W = (float) width, H = (float) height;
 
-    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height,
-                       [&] (juce::Graphics& base)
-                       {
-                           base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255),
-                                                                       0.0f, 0.0f, atByte (colours.baseBottom, 79),
-                                                                       0.0f, H, false));
-                           fillBounds (base, width, height);
-                       });
+    layers.drawStatic (
+        g, BackgroundLayerCache::baseSlot, width, height,
+        [&] (juce::Graphics& base)
+        {
+            base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
+                                                        atByte (colours.baseBottom, 79), 0.0f, H, false));
+            fillBounds (base, width, height);
+        },
+        1.0f, true);
 
     struct Band
     {
@@ -513,14 +514,15 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                  BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
-    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height,
-                       [&] (juce::Graphics& base)
-                       {
-                           base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255),
-                                                                       0.0f, 0.0f, atByte (colours.baseBottom, 76), W,
-                                                                       H, false));
-                           fillBounds (base, width, height);
-                       });
+    layers.drawStatic (
+        g, BackgroundLayerCache::baseSlot, width, height,
+        [&] (juce::Graphics& base)
+        {
+            base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
+                                                        atByte (colours.baseBottom, 76), W, H, false));
+            fillBounds (base, width, height);
+        },
+        1.0f, true);
 
     struct Circle
     {

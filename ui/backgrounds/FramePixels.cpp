@@ -19,14 +19,20 @@ namespace
 class RadialIndex
 {
 public:
-    RadialIndex (double maxDistance, double inverseScale, int entries)
+    /** Entries of equal colour share one segment, so only the distances where the colour changes are kept. */
+    RadialIndex (double maxDistance, double inverseScale, int entries, const juce::PixelARGB* lookupTable)
         : maxDist (maxDistance), invScale (inverseScale), numEntries (entries)
     {
-        thresholds.resize ((size_t) numEntries + 2);
-        thresholds[0] = -1.0;
+        thresholds.push_back (-1.0);
+        colours.push_back (lookupTable[0]);
         for (int k = 1; k <= numEntries; ++k)
-            thresholds[(size_t) k] = firstReaching (k);
-        thresholds[(size_t) numEntries + 1] = std::numeric_limits<double>::infinity();
+            if (lookupTable[k].getNativeARGB() != lookupTable[k - 1].getNativeARGB())
+            {
+                thresholds.push_back (firstReaching (k));
+                colours.push_back (lookupTable[k]);
+            }
+        last = (int) colours.size() - 1;
+        thresholds.push_back (std::numeric_limits<double>::infinity());
     }
 
     /** The renderer's index: the last entry from maxDist on, else the rounded distance times invScale. */
@@ -35,15 +41,17 @@ public:
         return d2 >= maxDist ? numEntries : juce::jmin (numEntries, juce::roundToInt (std::sqrt (d2) * invScale));
     }
 
-    /** The index of d2, walking from the last one. */
+    /** The segment of d2, walking from the last one. */
     forcedinline int next (double d2) noexcept
     {
-        while (current < numEntries && d2 >= thresholds[(size_t) current + 1])
+        while (current < last && d2 >= thresholds[(size_t) current + 1])
             ++current;
         while (d2 < thresholds[(size_t) current])
             --current;
         return current;
     }
+
+    const juce::PixelARGB& colourOf (int segment) const noexcept { return colours[(size_t) segment]; }
 
 private:
     static double up (double v) { return std::nextafter (v, std::numeric_limits<double>::infinity()); }
@@ -99,9 +107,10 @@ private:
     }
 
     double maxDist, invScale;
-    int numEntries;
+    int numEntries, last = 0;
     int current = 0;
     std::vector<double> thresholds;
+    std::vector<juce::PixelARGB> colours;
 };
 
 /** EdgeTableFillers::Gradient with a radial or transformed radial iterator, indexing through RadialIndex. */
@@ -119,7 +128,8 @@ struct RadialFiller
                   const juce::AffineTransform& transform, bool identity, const juce::PixelARGB* colours, int numColours)
         : destData (dest), lookupTable (colours), numEntries (numColours), gx1 (gradient.point1.x),
           gy1 (gradient.point1.y), inverseTransform (transform.inverted()),
-          index (computeMaxDist (gradient), (double) numColours / std::sqrt (computeMaxDist (gradient)), numColours)
+          index (computeMaxDist (gradient), (double) numColours / std::sqrt (computeMaxDist (gradient)), numColours,
+                 colours)
     {
         juce::ignoreUnused (identity);
         tM10 = inverseTransform.mat10;
@@ -149,7 +159,9 @@ struct RadialFiller
         }
     }
 
-    forcedinline const juce::PixelARGB& colourAt (int px) noexcept
+    forcedinline const juce::PixelARGB& colourAt (int px) noexcept { return index.colourOf (segmentAt (px)); }
+
+    forcedinline int segmentAt (int px) noexcept
     {
         double d2;
         if constexpr (mode == RadialMode::identity)
@@ -172,7 +184,7 @@ struct RadialFiller
             x *= x;
             d2 = x + y * y;
         }
-        return lookupTable[index.next (d2)];
+        return index.next (d2);
     }
 
     forcedinline PixelType* pixel (int x) const noexcept
@@ -200,10 +212,33 @@ struct RadialFiller
 
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
+        // Runs of one colour blend together; clear runs leave the pixels as they are.
+        const auto end = x + width;
+        while (x < end)
+        {
+            const auto segment = segmentAt (x);
+            auto runEnd = x + 1;
+            while (runEnd < end && segmentAt (runEnd) == segment)
+                ++runEnd;
+            blendRun (x, runEnd - x, index.colourOf (segment));
+            x = runEnd;
+        }
+    }
+
+    void blendRun (int x, int count, juce::PixelARGB colour) noexcept
+    {
+        if (colour.getNativeARGB() == 0)
+            return;
+
         auto* dest = pixel (x);
-        const auto stride = destData.pixelStride;
-        for (; width > 0; --width, dest = juce::addBytesToPointer (dest, stride))
-            dest->blend (colourAt (x++));
+        if (count < 8)
+        {
+            for (; count > 0; --count, dest = juce::addBytesToPointer (dest, destData.pixelStride))
+                dest->blend (colour);
+            return;
+        }
+        FramePixels::blendConstant (reinterpret_cast<juce::uint8*> (dest), (size_t) count, destData.pixelStride,
+                                    colour);
     }
 
     const juce::Image::BitmapData& destData;
@@ -333,6 +368,36 @@ bool fillRadial (juce::Image& image, const juce::AffineTransform& transform, con
                          });
 }
 
+void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::PixelARGB colour) noexcept
+{
+    // Sixteen pixels of the colour laid out as the destination's bytes, with its alpha under every byte.
+    juce::uint8 pattern[64], alphas[64];
+    for (int p = 0; p < 16; ++p)
+    {
+        auto* bytes = pattern + p * pixelStride;
+        if (pixelStride == 3)
+        {
+            bytes[juce::PixelRGB::indexR] = colour.getRed();
+            bytes[juce::PixelRGB::indexG] = colour.getGreen();
+            bytes[juce::PixelRGB::indexB] = colour.getBlue();
+        }
+        else
+        {
+            bytes[juce::PixelARGB::indexR] = colour.getRed();
+            bytes[juce::PixelARGB::indexG] = colour.getGreen();
+            bytes[juce::PixelARGB::indexB] = colour.getBlue();
+            bytes[juce::PixelARGB::indexA] = colour.getAlpha();
+        }
+    }
+    std::memset (alphas, colour.getAlpha(), sizeof (alphas));
+
+    const auto block = (size_t) (16 * pixelStride);
+    auto bytes = pixels * (size_t) pixelStride;
+    for (; bytes >= block; bytes -= block, out += block)
+        composeBytes (out, pattern, alphas, block);
+    composeBytes (out, pattern, alphas, bytes);
+}
+
 void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint8* alphas, size_t bytes) noexcept
 {
     size_t i = 0;
@@ -383,6 +448,14 @@ void dimBytes (juce::uint8* out, size_t bytes, bool alphaEvery4th, int alphaInde
         if (alphaEvery4th && (int) (i % 4) == alphaIndex)
             out[i] = (juce::uint8) (out[i] + 64);
     }
+}
+
+void clear (juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    const auto bytes = (size_t) data.width * (size_t) data.pixelStride;
+    for (int y = 0; y < data.height; ++y)
+        std::memset (data.getLinePointer (y), 0, bytes);
 }
 
 bool fillOpaque (juce::Graphics& g, int width, int height, juce::Colour colour)

@@ -12,8 +12,14 @@ namespace FramePixels
 /** Per byte as PixelRGB / PixelARGB::blend of a premultiplied source: min (255, source + out x (256 - alpha) / 256). */
 void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint8* alphas, size_t bytes) noexcept;
 
+/** Blends a premultiplied colour over pixels of 3 (PixelRGB) or 4 (PixelARGB) bytes as their blend does. */
+void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::PixelARGB colour) noexcept;
+
 /** Per byte out x 192 / 256; with alphaEvery4th, 64 is then added to every fourth byte from index alphaIndex. */
 void dimBytes (juce::uint8* out, size_t bytes, bool alphaEvery4th, int alphaIndex) noexcept;
+
+/** Sets every byte of a software image to zero, as Image::clear does with transparent black. */
+void clear (juce::Image& image);
 
 /** Fills the whole frame g renders straight into (of that logical size) with an opaque colour, as fillRect
     does; false, drawing nothing, when g is not such a frame or the colour is not opaque. */
