@@ -196,7 +196,7 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
         sprite.prepare (0, 0, scale, inner, { deviceRadius, 0.0f }, 2 * centre + 1, 2 * centre + 1);
         const juce::ColourGradient gradient (inner, (float) centre, (float) centre, inner.withAlpha ((juce::uint8) 0),
                                              (float) centre + deviceRadius, (float) centre, true);
-        if (! FramePixels::fillRadial (sprite.image, {}, gradient))
+        if (! FramePixels::fillGradient (sprite.image, {}, gradient))
         {
             juce::Graphics spriteGraphics (sprite.image);
             spriteGraphics.setGradientFill (gradient);

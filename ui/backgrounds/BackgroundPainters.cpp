@@ -36,7 +36,7 @@ void fillEllipseWith (juce::Graphics& g, const juce::ColourGradient& gradient, f
     g.setGradientFill (gradient);
     juce::Path ellipse;
     ellipse.addEllipse (x, y, w, h);
-    if (! FramePixels::fillRadial (g, ellipse, gradient))
+    if (! FramePixels::fillGradient (g, ellipse, gradient))
         g.fillPath (ellipse);
 }
 
@@ -147,9 +147,11 @@ void paintScanlines (juce::Graphics& g, int width, int height, float t, const Sc
     const auto W = (float) width, H = (float) height;
 
     const float y0 = ((std::sin (0.2f * t) * 0.5f + 0.5f) * 0.4f + 0.3f) * H;
-    g.setGradientFill (juce::ColourGradient (at (colours.band, std::sin (0.5f * t) * 0.12f + 0.18f), W / 2.0f, y0,
-                                             at (colours.band, 0.0f), W / 2.0f, y0 + 0.4f * H, false));
-    fillBounds (g, width, height);
+    const juce::ColourGradient band (at (colours.band, std::sin (0.5f * t) * 0.12f + 0.18f), W / 2.0f, y0,
+                                     at (colours.band, 0.0f), W / 2.0f, y0 + 0.4f * H, false);
+    g.setGradientFill (band);
+    if (! FramePixels::fillGradient (g, { 0, 0, width, height }, band))
+        fillBounds (g, width, height);
 
     const float x0 = ((std::cos (0.15f * t) * 0.5f + 0.5f) * 0.6f + 0.2f) * W;
     layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height,
@@ -269,14 +271,18 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
             quad.lineTo (x1, y1 + th);
             quad.lineTo (x0, y0 + th);
             quad.closeSubPath();
-            g.fillPath (quad);
+            if (! FramePixels::fillGradient (g, quad, gradient))
+                g.fillPath (quad);
         }
     }
 
-    g.setGradientFill (juce::ColourGradient (at (colours.topGlow, std::sin (0.3f * t) * 0.035f + 0.06f), W / 2.0f, 0.0f,
-                                             at (colours.topGlow, 0.0f), W / 2.0f, 0.3f * H, false));
+    const juce::ColourGradient topGlow (at (colours.topGlow, std::sin (0.3f * t) * 0.035f + 0.06f), W / 2.0f, 0.0f,
+                                        at (colours.topGlow, 0.0f), W / 2.0f, 0.3f * H, false);
+    g.setGradientFill (topGlow);
     // Below 0.3 H the glow is clear and would leave the pixels as they are.
-    g.fillRect (0, 0, width, juce::jmin (height, (int) std::ceil (0.3f * H) + 1));
+    const juce::Rectangle<int> glowArea (0, 0, width, juce::jmin (height, (int) std::ceil (0.3f * H) + 1));
+    if (! FramePixels::fillGradient (g, glowArea, topGlow))
+        g.fillRect (glowArea);
 }
 
 void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const DotMatrixColours& colours,

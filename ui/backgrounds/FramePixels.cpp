@@ -113,7 +113,6 @@ private:
     std::vector<juce::PixelARGB> colours;
 };
 
-/** EdgeTableFillers::Gradient with a radial or transformed radial iterator, indexing through RadialIndex. */
 enum class RadialMode
 {
     identity,    // Radial: a translation only
@@ -121,30 +120,27 @@ enum class RadialMode
     general      // TransformedRadial
 };
 
-template <class PixelType, RadialMode mode>
-struct RadialFiller
+/** The pixel colours of GradientPixelIterators::Radial or TransformedRadial, as segments of one colour. */
+template <RadialMode mode>
+struct RadialSource
 {
-    RadialFiller (const juce::Image::BitmapData& dest, const juce::ColourGradient& gradient,
-                  const juce::AffineTransform& transform, bool identity, const juce::PixelARGB* colours, int numColours)
-        : destData (dest), lookupTable (colours), numEntries (numColours), gx1 (gradient.point1.x),
-          gy1 (gradient.point1.y), inverseTransform (transform.inverted()),
-          index (computeMaxDist (gradient), (double) numColours / std::sqrt (computeMaxDist (gradient)), numColours,
-                 colours)
+    RadialSource (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                  const juce::PixelARGB* colours, int numColours)
+        : gx1 (gradient.point1.x), gy1 (gradient.point1.y), inverseTransform (transform.inverted()),
+          index (maxDistOf (gradient), (double) numColours / std::sqrt (maxDistOf (gradient)), numColours, colours)
     {
-        juce::ignoreUnused (identity);
         tM10 = inverseTransform.mat10;
         tM00 = inverseTransform.mat00;
     }
 
-    static double computeMaxDist (const juce::ColourGradient& gradient)
+    static double maxDistOf (const juce::ColourGradient& gradient)
     {
         const auto diff = gradient.point1 - gradient.point2;
         return diff.x * diff.x + diff.y * diff.y;
     }
 
-    forcedinline void setEdgeTableYPos (int y) noexcept
+    forcedinline void setY (int y) noexcept
     {
-        linePixels = (PixelType*) destData.getLinePointer (y);
         if constexpr (mode == RadialMode::identity)
         {
             dy = y - gy1;
@@ -158,8 +154,6 @@ struct RadialFiller
             dy = lineYM11 * lineYM11; // tM10 x + lineYM11 is lineYM11 when tM10 is zero
         }
     }
-
-    forcedinline const juce::PixelARGB& colourAt (int px) noexcept { return index.colourOf (segmentAt (px)); }
 
     forcedinline int segmentAt (int px) noexcept
     {
@@ -186,6 +180,116 @@ struct RadialFiller
         }
         return index.next (d2);
     }
+
+    forcedinline const juce::PixelARGB& colourOf (int segment) const noexcept { return index.colourOf (segment); }
+
+    const double gx1, gy1;
+    const juce::AffineTransform inverseTransform;
+    double tM10 = 0.0, tM00 = 0.0, lineYM01 = 0.0, lineYM11 = 0.0, dy = 0.0;
+    RadialIndex index;
+};
+
+/** The pixel colours of GradientPixelIterators::Linear, as segments of one colour. */
+struct LinearSource
+{
+    LinearSource (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                  const juce::PixelARGB* colours, int numColours)
+        : numEntries (numColours)
+    {
+        auto p1 = gradient.point1;
+        auto p2 = gradient.point2;
+
+        if (! transform.isIdentity())
+        {
+            auto p3 = juce::Line<float> (p2, p1).getPointAlongLine (0.0f, 100.0f);
+            p1.applyTransform (transform);
+            p2.applyTransform (transform);
+            p3.applyTransform (transform);
+            p2 = juce::Line<float> (p2, p3).findNearestPointTo (p1);
+        }
+
+        vertical = std::abs (p1.x - p2.x) < 0.001f;
+        horizontal = std::abs (p1.y - p2.y) < 0.001f;
+
+        if (vertical)
+        {
+            scale = juce::roundToInt ((double) ((int64_t) numEntries << (int) numScaleBits) / (double) (p2.y - p1.y));
+            start = juce::roundToInt (p1.y * (float) scale);
+        }
+        else if (horizontal)
+        {
+            scale = juce::roundToInt ((double) ((int64_t) numEntries << (int) numScaleBits) / (double) (p2.x - p1.x));
+            start = juce::roundToInt (p1.x * (float) scale);
+        }
+        else
+        {
+            grad = (p2.getY() - p1.y) / (double) (p1.x - p2.x);
+            yTerm = p1.getY() - p1.x / grad;
+            scale = juce::roundToInt ((double) ((int64_t) numEntries << (int) numScaleBits) /
+                                      (yTerm * grad - (p2.y * grad - p2.x)));
+            grad *= scale;
+        }
+
+        segmentOfEntry.resize ((size_t) numEntries + 1);
+        for (int k = 0; k <= numEntries; ++k)
+        {
+            if (k == 0 || colours[k].getNativeARGB() != colours[k - 1].getNativeARGB())
+                segmentColours.push_back (colours[k]);
+            segmentOfEntry[(size_t) k] = (int) segmentColours.size() - 1;
+        }
+    }
+
+    forcedinline void setY (int y) noexcept
+    {
+        if (vertical)
+            lineSegment =
+                segmentOfEntry[(size_t) juce::jlimit (0, numEntries, (y * scale - start) >> (int) numScaleBits)];
+        else if (! horizontal)
+            start = juce::roundToInt ((y - yTerm) * grad);
+    }
+
+    forcedinline int segmentAt (int x) const noexcept
+    {
+        return vertical
+                   ? lineSegment
+                   : segmentOfEntry[(size_t) juce::jlimit (0, numEntries, (x * scale - start) >> (int) numScaleBits)];
+    }
+
+    forcedinline const juce::PixelARGB& colourOf (int segment) const noexcept
+    {
+        return segmentColours[(size_t) segment];
+    }
+
+    const int numEntries;
+    int lineSegment = 0;
+    int start = 0, scale = 0;
+    double grad = 0.0, yTerm = 0.0;
+    bool vertical = false, horizontal = false;
+    enum
+    {
+        numScaleBits = 12
+    };
+    std::vector<int> segmentOfEntry;
+    std::vector<juce::PixelARGB> segmentColours;
+};
+
+/** EdgeTableFillers::Gradient over a source of segment colours: the same blends, runs of one colour together. */
+template <class PixelType, class Source>
+struct SegmentFiller : Source
+{
+    SegmentFiller (const juce::Image::BitmapData& dest, const juce::ColourGradient& gradient,
+                   const juce::AffineTransform& transform, const juce::PixelARGB* colours, int numColours)
+        : Source (gradient, transform, colours, numColours), destData (dest)
+    {
+    }
+
+    forcedinline void setEdgeTableYPos (int y) noexcept
+    {
+        linePixels = (PixelType*) destData.getLinePointer (y);
+        Source::setY (y);
+    }
+
+    forcedinline const juce::PixelARGB& colourAt (int px) noexcept { return Source::colourOf (Source::segmentAt (px)); }
 
     forcedinline PixelType* pixel (int x) const noexcept
     {
@@ -216,11 +320,11 @@ struct RadialFiller
         const auto end = x + width;
         while (x < end)
         {
-            const auto segment = segmentAt (x);
+            const auto segment = Source::segmentAt (x);
             auto runEnd = x + 1;
-            while (runEnd < end && segmentAt (runEnd) == segment)
+            while (runEnd < end && Source::segmentAt (runEnd) == segment)
                 ++runEnd;
-            blendRun (x, runEnd - x, index.colourOf (segment));
+            blendRun (x, runEnd - x, Source::colourOf (segment));
             x = runEnd;
         }
     }
@@ -242,19 +346,13 @@ struct RadialFiller
     }
 
     const juce::Image::BitmapData& destData;
-    const juce::PixelARGB* lookupTable;
-    const int numEntries;
-    const double gx1, gy1;
-    const juce::AffineTransform inverseTransform;
-    double tM10 = 0.0, tM00 = 0.0, lineYM01 = 0.0, lineYM11 = 0.0, dy = 0.0;
-    RadialIndex index;
     PixelType* linePixels = nullptr;
 };
 
 /** The gradient and transform the renderer fills with, from a gradient in coordinates under transform. */
-struct PreparedRadial
+struct PreparedGradient
 {
-    PreparedRadial (const juce::ColourGradient& source, const juce::AffineTransform& transform) : gradient (source)
+    PreparedGradient (const juce::ColourGradient& source, const juce::AffineTransform& transform) : gradient (source)
     {
         t = transform.translated (-0.5f, -0.5f);
         identity = t.isOnlyTranslation();
@@ -271,7 +369,7 @@ struct PreparedRadial
     {
         const auto diff = gradient.point1 - gradient.point2;
         const auto d = diff.x * diff.x + diff.y * diff.y;
-        return gradient.isRadial && numEntries > 1 && std::isfinite (d) && d > 0.0f && t.getDeterminant() != 0.0f &&
+        return numEntries > 1 && std::isfinite (d) && d > 0.0f && t.getDeterminant() != 0.0f &&
                std::isfinite (t.getDeterminant());
     }
 
@@ -283,24 +381,26 @@ struct PreparedRadial
 };
 
 template <class PixelType, typename Iterate>
-void renderRadialInto (const juce::Image::BitmapData& data, const PreparedRadial& prepared, Iterate&& iterate)
+void renderRadialInto (const juce::Image::BitmapData& data, const PreparedGradient& prepared, Iterate&& iterate)
 {
-    const auto fill = [&] (auto modeConstant)
+    const auto fill = [&] (auto source)
     {
-        RadialFiller<PixelType, decltype (modeConstant)::value> filler (
-            data, prepared.gradient, prepared.t, prepared.identity, prepared.lookupTable, prepared.numEntries - 1);
+        SegmentFiller<PixelType, typename decltype (source)::type> filler (
+            data, prepared.gradient, prepared.t, prepared.lookupTable, prepared.numEntries - 1);
         iterate (filler);
     };
-    if (prepared.identity)
-        fill (std::integral_constant<RadialMode, RadialMode::identity>());
+    if (! prepared.gradient.isRadial)
+        fill (std::common_type<LinearSource>());
+    else if (prepared.identity)
+        fill (std::common_type<RadialSource<RadialMode::identity>>());
     else if (prepared.t.inverted().mat10 == 0.0f)
-        fill (std::integral_constant<RadialMode, RadialMode::axisAligned>());
+        fill (std::common_type<RadialSource<RadialMode::axisAligned>>());
     else
-        fill (std::integral_constant<RadialMode, RadialMode::general>());
+        fill (std::common_type<RadialSource<RadialMode::general>>());
 }
 
 template <typename Iterate>
-bool renderRadial (const juce::Image& image, const PreparedRadial& prepared, Iterate&& iterate)
+bool renderRadial (const juce::Image& image, const PreparedGradient& prepared, Iterate&& iterate)
 {
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     if (image.getFormat() == juce::Image::RGB && data.pixelStride == 3)
@@ -321,19 +421,19 @@ juce::AffineTransform frameTransform (juce::Graphics& g)
 
 namespace FramePixels
 {
-bool fillRadial (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient)
+bool fillGradient (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient)
 {
     auto* frame = BackgroundFrameCache::getDirectFrame (g);
-    return frame != nullptr && fillRadial (*frame, frameTransform (g), path, gradient);
+    return frame != nullptr && fillGradient (*frame, frameTransform (g), path, gradient);
 }
 
-bool fillRadial (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
-                 const juce::ColourGradient& gradient)
+bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
+                   const juce::ColourGradient& gradient)
 {
-    if (! image.isValid() || ! gradient.isRadial)
+    if (! image.isValid())
         return false;
 
-    const PreparedRadial prepared (gradient, transform);
+    const PreparedGradient prepared (gradient, transform);
     if (! prepared.usable())
         return false;
 
@@ -347,12 +447,44 @@ bool fillRadial (juce::Image& image, const juce::AffineTransform& transform, con
     return renderRadial (image, prepared, [&] (auto& filler) { edgeTable.iterate (filler); });
 }
 
-bool fillRadial (juce::Image& image, const juce::AffineTransform& transform, const juce::ColourGradient& gradient)
+bool fillGradient (juce::Graphics& g, juce::Rectangle<int> area, const juce::ColourGradient& gradient)
 {
-    if (! image.isValid() || ! gradient.isRadial)
+    auto* frame = BackgroundFrameCache::getDirectFrame (g);
+    return frame != nullptr && fillGradient (*frame, frameTransform (g), area, gradient);
+}
+
+bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<int> area,
+                   const juce::ColourGradient& gradient)
+{
+    if (! image.isValid())
         return false;
 
-    const PreparedRadial prepared (gradient, transform);
+    const PreparedGradient prepared (gradient, transform);
+    if (! prepared.usable())
+        return false;
+
+    const auto device =
+        transform.isIdentity() ? area : area.toFloat().transformedBy (transform).getSmallestIntegerContainer();
+    const auto clipped = device.getIntersection (image.getBounds());
+    if (clipped.isEmpty())
+        return true;
+    return renderRadial (image, prepared,
+                         [&] (auto& filler)
+                         {
+                             for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+                             {
+                                 filler.setEdgeTableYPos (y);
+                                 filler.handleEdgeTableLineFull (clipped.getX(), clipped.getWidth());
+                             }
+                         });
+}
+
+bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::ColourGradient& gradient)
+{
+    if (! image.isValid())
+        return false;
+
+    const PreparedGradient prepared (gradient, transform);
     if (! prepared.usable())
         return false;
 

@@ -25,18 +25,24 @@ void clear (juce::Image& image);
     does; false, drawing nothing, when g is not such a frame or the colour is not opaque. */
 bool fillOpaque (juce::Graphics& g, int width, int height, juce::Colour colour);
 /**
-    Fills path (in the logical coordinates of the frame g renders straight into) with a radial gradient as
+    Fills path (in the logical coordinates of the frame g renders straight into) with a gradient as
     g.setGradientFill (gradient) then g.fillPath (path) would, to the same bytes: the same edge table, lookup
-    table and blends, with each pixel's table index found from the distance thresholds between entries
-    instead of a square root. False, drawing nothing, when g is not such a frame or the gradient not radial.
+    table and blends, with a radial pixel's colour found from the distances where the table's colour changes
+    instead of a square root, and runs of one colour blended together. False, drawing nothing, when g is not
+    such a frame.
 */
-bool fillRadial (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient);
+bool fillGradient (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient);
 
 /** The same into image, through transform from the path's and gradient's coordinates to its pixels. */
-bool fillRadial (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
-                 const juce::ColourGradient& gradient);
+bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
+                   const juce::ColourGradient& gradient);
+
+/** The same over an integer rectangle, as fillRect does with a gradient fill. */
+bool fillGradient (juce::Graphics& g, juce::Rectangle<int> area, const juce::ColourGradient& gradient);
+bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<int> area,
+                   const juce::ColourGradient& gradient);
 
 /** The same over the whole of image, through transform from the gradient's coordinates to its pixels, as
     a Graphics of the image with that transform does for fillAll. */
-bool fillRadial (juce::Image& image, const juce::AffineTransform& transform, const juce::ColourGradient& gradient);
+bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::ColourGradient& gradient);
 } // namespace FramePixels

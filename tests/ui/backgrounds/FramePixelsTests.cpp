@@ -70,7 +70,7 @@ TEST (FramePixels, RadialFillsMatchTheRendererByteForByte)
 
             auto actual = startingPicture (format, width, height);
             const auto transform = c.scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (c.scale);
-            ASSERT_TRUE (FramePixels::fillRadial (actual, transform, path, gradient));
+            ASSERT_TRUE (FramePixels::fillGradient (actual, transform, path, gradient));
             EXPECT_EQ (largestDifference (expected, actual), 0)
                 << "scale " << c.scale << " centre " << c.cx << ", " << c.cy << " radius " << c.radius;
 
@@ -82,8 +82,60 @@ TEST (FramePixels, RadialFillsMatchTheRendererByteForByte)
                 g.fillAll();
             }
             auto actualAll = startingPicture (format, width, height);
-            ASSERT_TRUE (FramePixels::fillRadial (actualAll, transform, gradient));
+            ASSERT_TRUE (FramePixels::fillGradient (actualAll, transform, gradient));
             EXPECT_EQ (largestDifference (expectedAll, actualAll), 0) << "whole image at scale " << c.scale;
+        }
+}
+
+TEST (FramePixels, LinearFillsMatchTheRendererByteForByte)
+{
+    struct LinearCase
+    {
+        float scale, x1, y1, x2, y2;
+        int shape; // 0 a quad, 1 an integer rectangle, 2 the whole image
+    };
+    const LinearCase cases[] = {
+        { 1.0f, 10.0f, 20.0f, 130.0f, 70.0f, 0 }, { 2.0f, 10.0f, 20.0f, 130.0f, 70.0f, 0 },
+        { 1.5f, 140.0f, 5.5f, 3.25f, 99.0f, 0 },  { 2.0f, 75.0f, 0.0f, 75.0f, 33.0f, 1 },
+        { 1.0f, 75.0f, 10.3f, 75.0f, 60.7f, 1 },  { 2.0f, 0.0f, 50.0f, 150.0f, 50.0f, 2 },
+        { 1.0f, 150.0f, 110.0f, 0.0f, 0.0f, 2 },  { 2.0f, 20.0f, 95.0f, 120.0f, 10.0f, 1 },
+    };
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto& c : cases)
+        {
+            const int width = juce::roundToInt (150.0f * c.scale), height = juce::roundToInt (110.0f * c.scale);
+            juce::ColourGradient gradient (juce::Colour (0x20ff40a0), c.x1, c.y1, juce::Colour (0x30a0ff40), c.x2, c.y2,
+                                           false);
+            gradient.addColour (0.5, juce::Colour (0x0c4080ff));
+            gradient.addColour (1.0, juce::Colour (0x06ff40a0));
+            juce::Path quad;
+            quad.startNewSubPath (12.5f, 8.0f);
+            quad.lineTo (131.0f, 19.3f);
+            quad.lineTo (127.0f, 101.0f);
+            quad.lineTo (14.0f, 90.2f);
+            quad.closeSubPath();
+            const juce::Rectangle<int> area (3, 7, 120, 41);
+            const auto transform = c.scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (c.scale);
+
+            auto expected = startingPicture (format, width, height);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (transform);
+                g.setGradientFill (gradient);
+                if (c.shape == 0)
+                    g.fillPath (quad);
+                else if (c.shape == 1)
+                    g.fillRect (area);
+                else
+                    g.fillAll();
+            }
+
+            auto actual = startingPicture (format, width, height);
+            ASSERT_TRUE (c.shape == 0   ? FramePixels::fillGradient (actual, transform, quad, gradient)
+                         : c.shape == 1 ? FramePixels::fillGradient (actual, transform, area, gradient)
+                                        : FramePixels::fillGradient (actual, transform, gradient));
+            EXPECT_EQ (largestDifference (expected, actual), 0)
+                << "scale " << c.scale << " from " << c.x1 << ", " << c.y1 << " shape " << c.shape;
         }
 }
 
