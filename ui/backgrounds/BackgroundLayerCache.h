@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 /**
@@ -110,6 +111,20 @@ public:
     static bool blendOntoFrame (juce::Graphics& g, const juce::Image& image, int x, int y, int width, int height,
                                 float opacity);
 
+    /** Edge tables (in device pixels) of shapes that keep their place while the frame's logical size and
+        device scale stay; emptied when they change, for the painter to fill again. */
+    std::vector<std::optional<juce::EdgeTable>>& shapeTables (int width, int height, float scale)
+    {
+        if (width != shapesWidth || height != shapesHeight || scale != shapesScale)
+        {
+            shapes.clear();
+            shapesWidth = width;
+            shapesHeight = height;
+            shapesScale = scale;
+        }
+        return shapes;
+    }
+
     /** Makes the next draw of the slot render it again. */
     void invalidate (int slot) noexcept { slots[(size_t) slot].image = {}; }
 
@@ -143,4 +158,7 @@ private:
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale);
 
     std::array<Slot, numSlots> slots;
+    std::vector<std::optional<juce::EdgeTable>> shapes;
+    int shapesWidth = 0, shapesHeight = 0;
+    float shapesScale = 0.0f;
 };

@@ -415,12 +415,52 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
     const juce::PathStrokeType outline (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
     const int rowEnd = 2 + (int) (H / pitchY), columnEnd = (int) (W / pitchX) + 2;
+
+    // The cells keep their place, so their fill and outline edge tables are kept for the frame's pixels.
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    const auto transform = FramePixels::frameTransform (g);
+    std::vector<std::optional<juce::EdgeTable>>* tables = nullptr;
+    if (frame != nullptr)
+    {
+        tables = &layers.shapeTables (width, height, g.getInternalContext().getPhysicalPixelScaleFactor());
+        if (tables->empty())
+            for (int i = -1; i < rowEnd; ++i)
+                for (int j = -1; j < columnEnd; ++j)
+                {
+                    const auto hexagon =
+                        makeHexagon ((float) j * pitchX + (pitchX / 2.0f) * (float) (i % 2), pitchY * (float) i);
+                    juce::Path stroke;
+                    outline.createStrokedPath (stroke, hexagon, {},
+                                               g.getInternalContext().getPhysicalPixelScaleFactor());
+                    tables->push_back (FramePixels::edgeTableOf (*frame, transform, hexagon));
+                    tables->push_back (FramePixels::edgeTableOf (*frame, transform, stroke));
+                }
+    }
+    const auto fillCell = [&] (const juce::Path& shape, size_t table, juce::Colour colour)
+    {
+        g.setColour (colour);
+        if (tables == nullptr)
+            g.fillPath (shape);
+        else if (const auto& edges = (*tables)[table])
+            FramePixels::fillSolid (*frame, *edges, colour);
+    };
+    const auto fillCellWith = [&] (const juce::Path& hexagon, size_t table, const juce::ColourGradient& gradient)
+    {
+        g.setGradientFill (gradient);
+        if (tables == nullptr)
+            g.fillPath (hexagon);
+        else if (const auto& edges = (*tables)[table];
+                 edges && ! FramePixels::fillGradient (*frame, transform, *edges, gradient))
+            g.fillPath (hexagon);
+    };
+
     for (int i = -1; i < rowEnd; ++i)
     {
         for (int j = -1; j < columnEnd; ++j)
         {
             const float y = pitchY * (float) i;
             const float x = (float) j * pitchX + (pitchX / 2.0f) * (float) (i % 2);
+            const auto cell = 2 * ((size_t) (i + 1) * (size_t) (columnEnd + 1) + (size_t) (j + 1));
 
             float m = juce::jmax (0.7f * influence (distance (x, y, k2x, k2y)), influence (distance (x, y, k1x, k1y)));
             if (colours.thirdFocus)
@@ -433,12 +473,18 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
 
             const auto colour = colours.palette[(size_t) (((i + j) % 4 + 4) % 4)];
             const auto hexagon = makeHexagon (x, y);
-            g.setColour (at (colour, a));
-            g.fillPath (hexagon);
+            fillCell (hexagon, cell, at (colour, a));
             if (m > 0.25f)
             {
-                g.setColour (at (colour, 0.7f * a));
-                g.strokePath (hexagon, outline);
+                if (tables == nullptr)
+                {
+                    g.setColour (at (colour, 0.7f * a));
+                    g.strokePath (hexagon, outline);
+                }
+                else
+                {
+                    fillCell (hexagon, cell + 1, at (colour, 0.7f * a));
+                }
             }
 
             if (audio == nullptr || audio->energy <= 0.05f)
@@ -451,15 +497,13 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
 
             const float s = clamp01 ((v - tau) / (1.0f - tau));
             const float radius = (0.7f + 0.1f * audio->reductionNorm) * 30.000002f;
-            g.setGradientFill (juce::ColourGradient (at (audio->orchid, 0.8f * s * audio->energy), x, y,
-                                                     at (audio->orchid, 0.0f), x + radius, y, true));
-            g.fillPath (hexagon);
+            fillCellWith (hexagon, cell,
+                          juce::ColourGradient (at (audio->orchid, 0.8f * s * audio->energy), x, y,
+                                                at (audio->orchid, 0.0f), x + radius, y, true));
             if (audio->glowAmount > 0.02f)
-            {
-                g.setGradientFill (juce::ColourGradient (at (audio->blueViolet, 0.6f * s * audio->glowAmount), x, y,
-                                                         at (audio->blueViolet, 0.0f), x + radius, y, true));
-                g.fillPath (hexagon);
-            }
+                fillCellWith (hexagon, cell,
+                              juce::ColourGradient (at (audio->blueViolet, 0.6f * s * audio->glowAmount), x, y,
+                                                    at (audio->blueViolet, 0.0f), x + radius, y, true));
         }
     }
 

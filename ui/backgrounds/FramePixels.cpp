@@ -349,6 +349,64 @@ struct SegmentFiller : Source
     PixelType* linePixels = nullptr;
 };
 
+/** EdgeTableFillers::SolidColour (blending), with its longer lines blended sixteen bytes at a time. */
+template <class PixelType>
+struct SolidFiller
+{
+    SolidFiller (const juce::Image::BitmapData& image, juce::PixelARGB colour) : destData (image), sourceColour (colour)
+    {
+    }
+
+    forcedinline void setEdgeTableYPos (int y) noexcept { linePixels = (PixelType*) destData.getLinePointer (y); }
+
+    forcedinline PixelType* pixel (int x) const noexcept
+    {
+        return juce::addBytesToPointer (linePixels, x * destData.pixelStride);
+    }
+
+    forcedinline void handleEdgeTablePixel (int x, int alphaLevel) const noexcept
+    {
+        pixel (x)->blend (sourceColour, (juce::uint32) alphaLevel);
+    }
+
+    forcedinline void handleEdgeTablePixelFull (int x) const noexcept { pixel (x)->blend (sourceColour); }
+
+    forcedinline void handleEdgeTableLine (int x, int width, int alphaLevel) const noexcept
+    {
+        auto p = sourceColour;
+        p.multiplyAlpha (alphaLevel);
+        line (pixel (x), p, width);
+    }
+
+    forcedinline void handleEdgeTableLineFull (int x, int width) const noexcept
+    {
+        line (pixel (x), sourceColour, width);
+    }
+
+    void line (PixelType* dest, juce::PixelARGB colour, int width) const noexcept
+    {
+        if (colour.getAlpha() >= 0xff)
+        {
+            for (; width > 0; --width, dest = juce::addBytesToPointer (dest, destData.pixelStride))
+                dest->set (colour);
+        }
+        else if (width < 8)
+        {
+            for (; width > 0; --width, dest = juce::addBytesToPointer (dest, destData.pixelStride))
+                dest->blend (colour);
+        }
+        else
+        {
+            FramePixels::blendConstant (reinterpret_cast<juce::uint8*> (dest), (size_t) width, destData.pixelStride,
+                                        colour);
+        }
+    }
+
+    const juce::Image::BitmapData& destData;
+    const juce::PixelARGB sourceColour;
+    PixelType* linePixels = nullptr;
+};
+
 /** The gradient and transform the renderer fills with, from a gradient in coordinates under transform. */
 struct PreparedGradient
 {
@@ -412,15 +470,16 @@ bool renderRadial (const juce::Image& image, const PreparedGradient& prepared, I
     return true;
 }
 
+} // namespace
+
+namespace FramePixels
+{
 juce::AffineTransform frameTransform (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     return scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale);
 }
-} // namespace
 
-namespace FramePixels
-{
 bool fillGradient (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient)
 {
     auto* frame = BackgroundFrameCache::getDirectFrame (g);
@@ -432,19 +491,50 @@ bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, c
 {
     if (! image.isValid())
         return false;
+    const auto table = edgeTableOf (image, transform, path);
+    return ! table.has_value() || fillGradient (image, transform, *table, gradient);
+}
+
+std::optional<juce::EdgeTable> edgeTableOf (const juce::Image& image, const juce::AffineTransform& transform,
+                                            const juce::Path& path)
+{
+    const auto clip = image.getBounds();
+    const auto bounds = path.getBoundsTransformed (transform).getSmallestIntegerContainer();
+    if (path.isEmpty() || ! bounds.intersects (clip))
+        return std::nullopt;
+    // Bounded by the shape rather than the whole image, the table holds the same runs in far fewer lines.
+    return juce::EdgeTable (bounds.expanded (1).getIntersection (clip), path, transform);
+}
+
+bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::EdgeTable& table,
+                   const juce::ColourGradient& gradient)
+{
+    if (! image.isValid())
+        return false;
 
     const PreparedGradient prepared (gradient, transform);
     if (! prepared.usable())
         return false;
+    return renderRadial (image, prepared, [&] (auto& filler) { table.iterate (filler); });
+}
 
-    const auto clip = image.getBounds();
-    if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clip))
+bool fillSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour colour)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto argb = colour.getPixelARGB();
+    if (image.getFormat() == juce::Image::RGB && data.pixelStride == 3)
+    {
+        SolidFiller<juce::PixelRGB> filler (data, argb);
+        table.iterate (filler);
         return true;
-
-    juce::EdgeTable edgeTable (clip, path, transform);
-    if (edgeTable.isEmpty())
+    }
+    if (image.getFormat() == juce::Image::ARGB && data.pixelStride == 4)
+    {
+        SolidFiller<juce::PixelARGB> filler (data, argb);
+        table.iterate (filler);
         return true;
-    return renderRadial (image, prepared, [&] (auto& filler) { edgeTable.iterate (filler); });
+    }
+    return false;
 }
 
 bool fillGradient (juce::Graphics& g, juce::Rectangle<int> area, const juce::ColourGradient& gradient)

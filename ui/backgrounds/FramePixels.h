@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
+#include <optional>
 
 /*
     Pixel loops over a background frame's bytes, with the renderer's arithmetic, a vector at a time.
@@ -36,6 +37,20 @@ bool fillGradient (juce::Graphics& g, const juce::Path& path, const juce::Colour
 /** The same into image, through transform from the path's and gradient's coordinates to its pixels. */
 bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
                    const juce::ColourGradient& gradient);
+
+/** The edge table the renderer fills path with in image through transform; none when it draws nothing. */
+std::optional<juce::EdgeTable> edgeTableOf (const juce::Image& image, const juce::AffineTransform& transform,
+                                            const juce::Path& path);
+
+/** The same over an edge table of image's pixels (from edgeTableOf), the gradient under transform. */
+bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::EdgeTable& table,
+                   const juce::ColourGradient& gradient);
+
+/** Fills an edge table of image's pixels with a colour as the renderer's solid fill does (not replacing). */
+bool fillSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour colour);
+
+/** The transform from a frame's logical coordinates to its pixels, for the frame g renders straight into. */
+juce::AffineTransform frameTransform (juce::Graphics& g);
 
 /** The same over an integer rectangle, as fillRect does with a gradient fill. */
 bool fillGradient (juce::Graphics& g, juce::Rectangle<int> area, const juce::ColourGradient& gradient);
