@@ -316,6 +316,12 @@ struct SegmentFiller : Source
 
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
+        if (width >= 16)
+        {
+            blendLine (x, width);
+            return;
+        }
+
         // Runs of one colour blend together; clear runs leave the pixels as they are.
         const auto end = x + width;
         while (x < end)
@@ -327,6 +333,41 @@ struct SegmentFiller : Source
             blendRun (x, runEnd - x, Source::colourOf (segment));
             x = runEnd;
         }
+    }
+
+    /** Lays the line's colours out as the frame's bytes, with each pixel's alpha under its bytes, and blends
+        them at once: per byte the same as each pixel's blend. */
+    void blendLine (int x, int width) noexcept
+    {
+        const auto bytes = (size_t) width * (size_t) destData.pixelStride;
+        if (channels.size() < bytes + 4)
+        {
+            channels.resize (bytes + 4);
+            alphas.resize (bytes + 4);
+        }
+
+        auto* c = channels.data();
+        auto* a = alphas.data();
+        for (int px = x; px < x + width; ++px)
+        {
+            const auto& colour = Source::colourOf (Source::segmentAt (px));
+            const auto alpha = (juce::uint32) colour.getAlpha() * 0x01010101u;
+            if constexpr (sizeof (PixelType) == 3)
+            {
+                c[juce::PixelRGB::indexR] = colour.getRed();
+                c[juce::PixelRGB::indexG] = colour.getGreen();
+                c[juce::PixelRGB::indexB] = colour.getBlue();
+            }
+            else
+            {
+                const auto native = colour.getNativeARGB();
+                std::memcpy (c, &native, 4);
+            }
+            std::memcpy (a, &alpha, 4);
+            c += destData.pixelStride;
+            a += destData.pixelStride;
+        }
+        FramePixels::composeBytes (reinterpret_cast<juce::uint8*> (pixel (x)), channels.data(), alphas.data(), bytes);
     }
 
     void blendRun (int x, int count, juce::PixelARGB colour) noexcept
@@ -347,6 +388,7 @@ struct SegmentFiller : Source
 
     const juce::Image::BitmapData& destData;
     PixelType* linePixels = nullptr;
+    std::vector<juce::uint8> channels, alphas;
 };
 
 /** EdgeTableFillers::SolidColour (blending), with its longer lines blended sixteen bytes at a time. */
