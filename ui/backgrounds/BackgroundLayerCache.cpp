@@ -24,6 +24,7 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
         image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
 
     planeStride = 0;
+    spriteStride = 0;
     width = w;
     height = h;
     scale = s;
@@ -162,6 +163,72 @@ bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image&
                 d[order[k]] = (juce::uint8) (v > 255u ? 255u : v);
             }
         }
+    }
+    return true;
+}
+
+bool BackgroundLayerCache::blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, float opacity)
+{
+    auto* frame = BackgroundFrameCache::getDirectFrame (g);
+    if (frame == nullptr || ! slot.image.isValid() || slot.image.getFormat() != juce::Image::ARGB)
+        return false;
+
+    const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
+    const auto stride = target.pixelStride;
+    if (stride != 3 && stride != 4)
+        return false;
+
+    // As blendOntoFrame: the opacity's byte plus one scales the source below 254, else none.
+    const auto alphaByte = opacity <= 0.0f ? 0 : (opacity >= 1.0f ? 255 : juce::roundToInt (opacity * 255.0f));
+    if (alphaByte == 0)
+        return true;
+
+    const auto sw = slot.image.getWidth(), sh = slot.image.getHeight();
+    if (slot.spriteStride != stride || slot.spriteOpacity != alphaByte)
+    {
+        const auto extra = (unsigned) alphaByte + 1u;
+        const bool scaled = extra < 0xfeu;
+        const int order[4] = { stride == 3 ? (int) juce::PixelRGB::indexR : (int) juce::PixelARGB::indexR,
+                               stride == 3 ? (int) juce::PixelRGB::indexG : (int) juce::PixelARGB::indexG,
+                               stride == 3 ? (int) juce::PixelRGB::indexB : (int) juce::PixelARGB::indexB,
+                               (int) juce::PixelARGB::indexA };
+        const auto count = (size_t) sw * (size_t) sh * (size_t) stride;
+        slot.spriteChannels.resize (count);
+        slot.spriteAlphas.resize (count);
+        const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
+        for (int row = 0; row < sh; ++row)
+        {
+            const auto* pixels = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (row));
+            for (int column = 0; column < sw; ++column)
+            {
+                const auto& p = pixels[column];
+                unsigned values[4] = { p.getRed(), p.getGreen(), p.getBlue(), p.getAlpha() };
+                if (scaled)
+                    for (auto& v : values)
+                        v = (v * extra) >> 8;
+                const auto base = ((size_t) row * (size_t) sw + (size_t) column) * (size_t) stride;
+                for (int k = 0; k < 4; ++k)
+                    if (k < 3 || stride == 4)
+                    {
+                        slot.spriteChannels[base + (size_t) order[k]] = (juce::uint8) values[k];
+                        slot.spriteAlphas[base + (size_t) order[k]] = (juce::uint8) values[3];
+                    }
+            }
+        }
+        slot.spriteStride = stride;
+        slot.spriteOpacity = alphaByte;
+    }
+
+    const auto x0 = juce::jmax (0, x), x1 = juce::jmin (target.width, x + sw);
+    const auto y0 = juce::jmax (0, y), y1 = juce::jmin (target.height, y + sh);
+    if (x0 >= x1)
+        return true;
+    const auto bytes = (size_t) (x1 - x0) * (size_t) stride;
+    for (int row = y0; row < y1; ++row)
+    {
+        const auto offset = ((size_t) (row - y) * (size_t) sw + (size_t) (x0 - x)) * (size_t) stride;
+        FramePixels::composeBytes (target.getLinePointer (row) + (size_t) x0 * (size_t) stride,
+                                   slot.spriteChannels.data() + offset, slot.spriteAlphas.data() + offset, bytes);
     }
     return true;
 }

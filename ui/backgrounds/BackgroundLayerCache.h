@@ -96,7 +96,7 @@ public:
 
         const auto x = (int) std::floor (device.x) - margin, y = (int) std::floor (device.y) - margin;
         const auto opacity = (float) colour.getAlpha() / 255.0f;
-        if (blendOntoFrame (g, sprite.image, x, y, -1, -1, opacity))
+        if (blendSpriteOntoFrame (g, sprite, x, y, opacity))
             return;
         g.setOpacity (opacity);
         drawAtDevicePixel (g, sprite.image, x, y, scale);
@@ -145,6 +145,9 @@ private:
         // The image's premultiplied channels and alphas laid out as a frame's pixels of planeStride bytes.
         std::vector<juce::uint8> planeChannels, planeAlphas;
         int planeStride = 0;
+        // The same for a sprite at the opacity byte spriteOpacity.
+        std::vector<juce::uint8> spriteChannels, spriteAlphas;
+        int spriteStride = 0, spriteOpacity = -1;
     };
 
     /** Blends the slot's image at device pixel (x, y) straight onto the frame g renders (of that logical
@@ -153,6 +156,9 @@ private:
 
     /** Copies an image of the frame's size and format into the frame g renders; false when it cannot. */
     static bool copyOntoFrame (juce::Graphics& g, const juce::Image& image, int width, int height);
+
+    /** blendOntoFrame for a sprite's image, from planes of its pixels at the opacity kept in the slot. */
+    static bool blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, float opacity);
 
     static float scaleOf (juce::Graphics& g);
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale);

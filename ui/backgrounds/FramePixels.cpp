@@ -183,6 +183,8 @@ struct RadialSource
 
     forcedinline const juce::PixelARGB& colourOf (int segment) const noexcept { return index.colourOf (segment); }
 
+    static constexpr bool changesOften = true;
+
     const double gx1, gy1;
     const juce::AffineTransform inverseTransform;
     double tM10 = 0.0, tM00 = 0.0, lineYM01 = 0.0, lineYM11 = 0.0, dy = 0.0;
@@ -260,6 +262,7 @@ struct LinearSource
         return segmentColours[(size_t) segment];
     }
 
+    static constexpr bool changesOften = false;
     const int numEntries;
     int lineSegment = 0;
     int start = 0, scale = 0;
@@ -316,7 +319,8 @@ struct SegmentFiller : Source
 
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
-        if (width >= 16)
+        // A radial colour changes every few pixels; a linear one seldom, so it keeps to runs.
+        if (Source::changesOften && width >= 16)
         {
             blendLine (x, width);
             return;
