@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -137,6 +138,53 @@ TEST (FramePixels, LinearFillsMatchTheRendererByteForByte)
             EXPECT_EQ (largestDifference (expected, actual), 0)
                 << "scale " << c.scale << " from " << c.x1 << ", " << c.y1 << " shape " << c.shape;
         }
+}
+
+TEST (FramePixels, SolidFillsOfKeptEdgeTablesMatchTheRendererByteForByte)
+{
+    juce::Path hexagon;
+    for (int k = 0; k < 6; ++k)
+    {
+        const float angle = (float) (60 * k - 30) * juce::MathConstants<float>::pi / 180.0f;
+        const auto point = juce::Point<float> (71.3f + 40.5f * std::cos (angle), 52.6f + 40.5f * std::sin (angle));
+        k == 0 ? hexagon.startNewSubPath (point) : hexagon.lineTo (point);
+    }
+    hexagon.closeSubPath();
+    juce::Path wide;
+    wide.addRectangle (-10.0f, 30.25f, 200.0f, 33.5f);
+
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const float scale : { 1.0f, 2.0f, 1.5f })
+            for (const juce::uint32 colour : { 0x20ff40a0u, 0x9a10c0ffu, 0xff336699u, 0x03ffffffu })
+                for (const bool outline : { false, true })
+                    for (const auto* shape : { &hexagon, &wide })
+                    {
+                        const int width = juce::roundToInt (150.0f * scale), height = juce::roundToInt (110.0f * scale);
+                        const auto transform =
+                            scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale);
+                        juce::Path path = *shape;
+                        if (outline)
+                        {
+                            path.clear();
+                            juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+                                .createStrokedPath (path, *shape, {}, scale);
+                        }
+
+                        auto expected = startingPicture (format, width, height);
+                        {
+                            juce::Graphics g (expected);
+                            g.addTransform (transform);
+                            g.setColour (juce::Colour (colour));
+                            g.fillPath (path);
+                        }
+
+                        auto actual = startingPicture (format, width, height);
+                        const auto table = FramePixels::edgeTableOf (actual, transform, path);
+                        ASSERT_TRUE (table.has_value());
+                        ASSERT_TRUE (FramePixels::fillSolid (actual, *table, juce::Colour (colour)));
+                        EXPECT_EQ (largestDifference (expected, actual), 0)
+                            << "scale " << scale << " colour " << juce::String::toHexString ((int) colour);
+                    }
 }
 
 TEST (FramePixels, ComposeAndDimMatchTheirBytewiseFormulas)
