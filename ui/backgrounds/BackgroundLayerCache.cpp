@@ -6,8 +6,21 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/foundation/FrameBlit.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+
+namespace
+{
+/** Byte k of a frame pixel of this stride takes channel k (red, green, blue, alpha) of a source pixel. */
+std::array<int, 4> layerChannelOrder (int stride)
+{
+    return { stride == 3 ? (int) juce::PixelRGB::indexR : (int) juce::PixelARGB::indexR,
+             stride == 3 ? (int) juce::PixelRGB::indexG : (int) juce::PixelARGB::indexG,
+             stride == 3 ? (int) juce::PixelRGB::indexB : (int) juce::PixelARGB::indexB,
+             (int) juce::PixelARGB::indexA };
+}
+} // namespace
 
 bool BackgroundLayerCache::Slot::matches (int w, int h, float s, juce::Colour c, juce::Point<float> z) const
 {
@@ -69,11 +82,7 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
     const auto sw = slot.image.getWidth(), sh = slot.image.getHeight();
     if (slot.planeStride != stride)
     {
-        // Byte k of a frame pixel takes channel k of the source (its alpha where the frame keeps one).
-        const int order[4] = { stride == 3 ? (int) juce::PixelRGB::indexR : (int) juce::PixelARGB::indexR,
-                               stride == 3 ? (int) juce::PixelRGB::indexG : (int) juce::PixelARGB::indexG,
-                               stride == 3 ? (int) juce::PixelRGB::indexB : (int) juce::PixelARGB::indexB,
-                               (int) juce::PixelARGB::indexA };
+        const auto order = layerChannelOrder (stride);
         const auto count = (size_t) sw * (size_t) sh * (size_t) stride;
         slot.planeChannels.resize (count);
         slot.planeAlphas.resize (count);
@@ -132,10 +141,7 @@ bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image&
         return true;
     const auto extra = (unsigned) alphaByte + 1u;
     const bool scaled = extra < 0xfeu;
-    const int order[4] = { stride == 3 ? (int) juce::PixelRGB::indexR : (int) juce::PixelARGB::indexR,
-                           stride == 3 ? (int) juce::PixelRGB::indexG : (int) juce::PixelARGB::indexG,
-                           stride == 3 ? (int) juce::PixelRGB::indexB : (int) juce::PixelARGB::indexB,
-                           (int) juce::PixelARGB::indexA };
+    const auto order = layerChannelOrder (stride);
     const int channels = stride == 4 ? 4 : 3;
 
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
@@ -188,10 +194,7 @@ bool BackgroundLayerCache::blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, 
     {
         const auto extra = (unsigned) alphaByte + 1u;
         const bool scaled = extra < 0xfeu;
-        const int order[4] = { stride == 3 ? (int) juce::PixelRGB::indexR : (int) juce::PixelARGB::indexR,
-                               stride == 3 ? (int) juce::PixelRGB::indexG : (int) juce::PixelARGB::indexG,
-                               stride == 3 ? (int) juce::PixelRGB::indexB : (int) juce::PixelARGB::indexB,
-                               (int) juce::PixelARGB::indexA };
+        const auto order = layerChannelOrder (stride);
         const auto count = (size_t) sw * (size_t) sh * (size_t) stride;
         slot.spriteChannels.resize (count);
         slot.spriteAlphas.resize (count);

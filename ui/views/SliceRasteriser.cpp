@@ -1,5 +1,7 @@
 #include "ui/views/SliceRasteriser.h"
 
+#include "ui/foundation/PixelRuns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -981,37 +983,6 @@ void SliceRasteriser::findRuns (int numCurves)
     }
 }
 
-namespace
-{
-/** dest[i] = source[i] blended with the colour, as PixelARGB::blend does, four pixels at a time where it can. */
-void sliceBlendRowOver (juce::PixelARGB* dest, const juce::PixelARGB* source, int width,
-                        juce::PixelARGB colour) noexcept
-{
-    int i = 0;
-#if SLICE_RASTERISER_SSE2
-    const auto inverse = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
-    const auto even = _mm_set1_epi32 ((int) colour.getEvenBytes());
-    const auto odd = _mm_set1_epi32 ((int) colour.getOddBytes());
-    const auto low = _mm_set1_epi32 (0x00ff00ff), top = _mm_set1_epi16 (0xff);
-    for (; i + 4 <= width; i += 4)
-    {
-        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
-        auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
-        auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
-        rb = _mm_min_epi16 (_mm_add_epi16 (rb, even), top);
-        ag = _mm_min_epi16 (_mm_add_epi16 (ag, odd), top);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
-    }
-#endif
-    for (; i < width; ++i)
-    {
-        auto pixel = source[i];
-        pixel.blend (colour);
-        dest[i] = pixel;
-    }
-}
-} // namespace
-
 void SliceRasteriser::redrawChangedRows (juce::Image::BitmapData& target, const juce::Image::BitmapData& background)
 {
     // Per column, the rows whose state differs from the last drawing's, and every busy row (then or now),
@@ -1206,7 +1177,7 @@ void SliceRasteriser::drawSegments (juce::Image::BitmapData& target, const juce:
                 auto& table = tables[(size_t) (kind - 2)];
                 if (table == nullptr)
                     table = combinedRows ((unsigned) (kind - 2));
-                sliceBlendRowOver (line + x, back + x, end - x, table[r]);
+                blendColourOverRun (line + x, back + x, end - x, table[r]);
             }
             x = end;
         }

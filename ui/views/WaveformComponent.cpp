@@ -4,15 +4,12 @@
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/views/ViewColours.h"
 #include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/PixelRuns.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <tuple>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -38,29 +35,6 @@ juce::Colour grLine()
 juce::Colour plotBackground() { return ThemeColours::analysisShade; }
 juce::Colour markerBoxFill() { return ThemeColours::backgroundDeep; }
 
-/** Blends one colour over a run of pixels as PixelARGB::blend does, four pixels at a time where it can. */
-void blendWaveformRun (juce::PixelARGB* dest, int width, juce::PixelARGB colour) noexcept
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const auto inverse = _mm_set1_epi16 ((short) (0x100 - colour.getAlpha()));
-    const auto even = _mm_set1_epi32 ((int) colour.getEvenBytes());
-    const auto odd = _mm_set1_epi32 ((int) colour.getOddBytes());
-    const auto low = _mm_set1_epi32 (0x00ff00ff), top = _mm_set1_epi16 (0xff);
-    for (; i + 4 <= width; i += 4)
-    {
-        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest + i));
-        auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
-        auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
-        rb = _mm_min_epi16 (_mm_add_epi16 (rb, even), top);
-        ag = _mm_min_epi16 (_mm_add_epi16 (ag, odd), top);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
-    }
-#endif
-    for (; i < width; ++i)
-        dest[i].blend (colour);
-}
-
 /** Fills an edge table with one colour per pixel row, blended as the framework's gradient fill blends. */
 struct WaveformRowFiller
 {
@@ -82,9 +56,12 @@ struct WaveformRowFiller
             for (int i = 0; i < width; ++i)
                 line[x + i].blend (colour, (juce::uint32) alpha);
         else
-            blendWaveformRun (line + x, width, colour);
+            blendColourOverRun (line + x, line + x, width, colour);
     }
-    void handleEdgeTableLineFull (int x, int width) const noexcept { blendWaveformRun (line + x, width, colour); }
+    void handleEdgeTableLineFull (int x, int width) const noexcept
+    {
+        blendColourOverRun (line + x, line + x, width, colour);
+    }
 };
 
 /** The colour of each pixel row (0 to rows - 1) that the framework's fill of a vertical gradient, given in
