@@ -1,6 +1,6 @@
 // One meter frame each, against a budget of 0.5 ms: a paint of the meter row (766 x 80), of the column container
-// (315 x 295) and of the loudness panel (564 x 300, at 1x and 2x display scale) with values that move every frame,
-// and a meter update that drains 3072 waiting ring entries (16 ms at 192 kHz). Heap allocations per paint or
+// (315 x 295) and of the loudness panel (564 x 300), each at 1x and 2x display scale, with values that move every
+// frame, and a meter update that drains 3072 waiting ring entries (16 ms at 192 kHz). Heap allocations per paint or
 // update are reported beside them.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
@@ -46,7 +46,8 @@ void paintContainer (benchmark::State& state, int width, int height)
     parent.setSize (width, height);
     parent.addAndMakeVisible (container);
     container.setSize (width, height);
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    const auto scale = (int) state.range (0);
+    juce::Image image (juce::Image::ARGB, width * scale, height * scale, true);
 
     timeFrames (state,
                 [&] (int frame)
@@ -56,6 +57,7 @@ void paintContainer (benchmark::State& state, int width, int height)
                     for (size_t i = 12; i < 18; ++i)
                         container.meterValues[i] = 3.0f + 3.0f * std::sin ((float) frame * 0.05f);
                     juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale ((float) scale));
                     container.paintEntireComponent (g, true);
                 });
     testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
@@ -125,8 +127,8 @@ void ringUpdate (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (meterRow)->Unit (benchmark::kMicrosecond);
-BENCHMARK (columnContainer)->Unit (benchmark::kMicrosecond);
+BENCHMARK (meterRow)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (columnContainer)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (loudnessPanel)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ringUpdate)->Unit (benchmark::kMicrosecond);
 
