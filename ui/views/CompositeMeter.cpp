@@ -4,9 +4,303 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/FrameBlit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+using SoftwareState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using RectangleListClip = juce::RenderingHelpers::ClipRegions<SoftwareState>::RectangleListRegion;
+
+/** The current state of a software renderer: its target, clip, transform and fill. */
+struct RendererAccess : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static SoftwareState& stateOf (juce::LowLevelGraphicsSoftwareRenderer& renderer)
+    {
+        return *(renderer.*(&RendererAccess::stack));
+    }
+};
+
+/** Blends pixels of a run of a row as ImageFill does: the run's first pixel with the fill's extra alpha, the others
+    with the run's level of it, or plainly when that level is full. */
+template <typename DestPixel>
+void blendRun (DestPixel* dest, const juce::PixelARGB* source, int width, bool firstOfRun, juce::uint32 extraAlpha,
+               juce::uint32 runAlpha) noexcept
+{
+    if (firstOfRun)
+    {
+        dest->blend (*source, extraAlpha);
+        ++dest;
+        ++source;
+        --width;
+    }
+    if (width <= 0)
+        return;
+    const auto alpha = runAlpha >= 0xfe ? 256u : runAlpha;
+    if constexpr (std::is_same_v<DestPixel, juce::PixelARGB>)
+        MeterPixels::blendRow (dest, source, width, alpha);
+    else if (alpha == 256u)
+        for (int i = 0; i < width; ++i)
+            dest[i].blend (source[i]);
+    else
+        for (int i = 0; i < width; ++i)
+            dest[i].blend (source[i], alpha);
+}
+
+/** The runs of a row: the clip's rectangles crossing it, within [left, right), with touching ones joined. */
+int rowRuns (const std::vector<juce::Rectangle<int>>& rectangles, int y, int left, int right,
+             std::vector<juce::Range<int>>& runs)
+{
+    runs.clear();
+    for (const auto& r : rectangles)
+        if (y >= r.getY() && y < r.getBottom())
+        {
+            const auto start = juce::jmax (left, r.getX()), end = juce::jmin (right, r.getRight());
+            if (start < end)
+                runs.emplace_back (start, end);
+        }
+    std::sort (runs.begin(), runs.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
+    size_t joined = 0;
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        if (joined > 0 && runs[joined - 1].getEnd() >= runs[i].getStart())
+            runs[joined - 1] = runs[joined - 1].getUnionWith (runs[i]);
+        else
+            runs[joined++] = runs[i];
+    }
+    runs.resize (joined);
+    return (int) joined;
+}
+
+template <typename DestPixel>
+void blendRows (const juce::Image::BitmapData& dest, const juce::Image::BitmapData& source, juce::Point<int> offset,
+                juce::Rectangle<int> target, const std::vector<juce::Rectangle<int>>& clip,
+                const MeterPixels::RowSpans* spans, juce::uint32 extraAlpha)
+{
+    const auto runAlpha = (255u * extraAlpha) >> 8;
+    // Rows between the clip's edges share their runs.
+    std::vector<int> edges { target.getY(), target.getBottom() };
+    for (const auto& r : clip)
+        for (const auto y : { r.getY(), r.getBottom() })
+            if (y > target.getY() && y < target.getBottom())
+                edges.push_back (y);
+    std::sort (edges.begin(), edges.end());
+    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+
+    std::vector<juce::Range<int>> runs;
+    for (size_t band = 0; band + 1 < edges.size(); ++band)
+    {
+        if (rowRuns (clip, edges[band], target.getX(), target.getRight(), runs) == 0)
+            continue;
+        for (int y = edges[band]; y < edges[band + 1]; ++y)
+        {
+            const auto row = y - offset.y;
+            auto* d = reinterpret_cast<DestPixel*> (dest.getLinePointer (y));
+            const auto* s = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (row));
+            for (const auto run : runs)
+            {
+                auto start = run.getStart(), end = run.getEnd();
+                if (spans != nullptr)
+                {
+                    // Pixels outside the span are 0: blending them changes nothing at any alpha.
+                    const auto span = (*spans)[(size_t) row] + offset.x;
+                    start = juce::jmax (start, span.getStart());
+                    end = juce::jmin (end, span.getEnd());
+                }
+                if (start < end)
+                    blendRun (d + start, s + (start - offset.x), end - start, start == run.getStart(), extraAlpha,
+                              runAlpha);
+            }
+        }
+    }
+}
+} // namespace
+
+namespace MeterPixels
+{
+RowSpans findRowSpans (const juce::Image& image)
+{
+    RowSpans spans ((size_t) image.getHeight());
+    if (image.getFormat() != juce::Image::ARGB)
+    {
+        std::fill (spans.begin(), spans.end(), juce::Range<int> (0, image.getWidth()));
+        return spans;
+    }
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::uint32*> (data.getLinePointer (y));
+        int first = 0, last = data.width;
+        while (first < last && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        spans[(size_t) y] = { first, last };
+    }
+    return spans;
+}
+
+void blendRow (juce::PixelARGB* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__) && ! JUCE_ANDROID
+    static_assert (juce::PixelARGB::indexA == 3, "alpha is the fourth byte of a pixel");
+    const auto zero = _mm_setzero_si128();
+    const auto whole = _mm_set1_epi16 (256);
+    const auto extra = _mm_set1_epi16 ((short) extraAlpha);
+    for (; i + 4 <= width; i += 4)
+    {
+        const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest + i));
+        auto sLow = _mm_unpacklo_epi8 (s, zero), sHigh = _mm_unpackhi_epi8 (s, zero);
+        if (extraAlpha < 256)
+        {
+            sLow = _mm_srli_epi16 (_mm_mullo_epi16 (sLow, extra), 8);
+            sHigh = _mm_srli_epi16 (_mm_mullo_epi16 (sHigh, extra), 8);
+        }
+        const auto keepLow = _mm_sub_epi16 (whole, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sLow, 0xff), 0xff));
+        const auto keepHigh = _mm_sub_epi16 (whole, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sHigh, 0xff), 0xff));
+        const auto low =
+            _mm_add_epi16 (sLow, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), keepLow), 8));
+        const auto high =
+            _mm_add_epi16 (sHigh, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), keepHigh), 8));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_packus_epi16 (low, high));
+    }
+#endif
+    if (extraAlpha >= 256)
+        for (; i < width; ++i)
+            dest[i].blend (source[i]);
+    else
+        for (; i < width; ++i)
+            dest[i].blend (source[i], extraAlpha);
+}
+
+bool draw (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
+           std::optional<juce::Rectangle<int>> area, const RowSpans* spans)
+{
+    if (! enabled)
+        return false;
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+    if (renderer == nullptr || ! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return false;
+    if (spans != nullptr && spans->size() != (size_t) image.getHeight())
+        spans = nullptr;
+
+    auto& state = RendererAccess::stateOf (*renderer);
+    if (state.clip == nullptr || state.fillType.colour.isTransparent())
+        return true; // the framework draws nothing either
+    const auto* clip = dynamic_cast<const RectangleListClip*> (state.clip.get());
+    const auto destFormat = state.image.getFormat();
+    if (clip == nullptr || (destFormat != juce::Image::ARGB && destFormat != juce::Image::RGB))
+        return false;
+
+    // Where the framework draws the image as a plain blit: a translation, within its rounding.
+    const auto t = state.transform.getTransformWith (transform);
+    if (! SoftwareState::isOnlyTranslationAllowingError (t, 0.002f))
+        return false;
+    auto tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
+    if (state.interpolationQuality != juce::Graphics::lowResamplingQuality && ((tx | ty) & 224) != 0)
+        return false;
+    tx = (tx + 128) >> 8;
+    ty = (ty + 128) >> 8;
+
+    auto source = image.getBounds();
+    if (area.has_value())
+        source = source.getIntersection (*area);
+    const auto target = source.translated (tx, ty).getIntersection (state.image.getBounds());
+    if (target.isEmpty())
+        return true;
+
+    std::vector<juce::Rectangle<int>> rectangles;
+    for (const auto& r : clip->clip)
+        if (r.intersects (target))
+            rectangles.push_back (r.getIntersection (target));
+    if (rectangles.empty())
+        return true;
+
+    const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    if (pixels.pixelStride != 4 || dest.pixelStride != (destFormat == juce::Image::ARGB ? 4 : 3))
+        return false;
+    const auto extraAlpha = (juce::uint32) state.fillType.colour.getAlpha() + 1;
+    if (destFormat == juce::Image::ARGB)
+        blendRows<juce::PixelARGB> (dest, pixels, { tx, ty }, target, rectangles, spans, extraAlpha);
+    else
+        blendRows<juce::PixelRGB> (dest, pixels, { tx, ty }, target, rectangles, spans, extraAlpha);
+    return true;
+}
+
+void CachedImage::paint (juce::Graphics& g)
+{
+    // As the framework's buffered component draws itself, but with MeterPixels::draw and the clear pixels skipped.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bounds = owner.getLocalBounds();
+    const auto imageBounds = bounds * scale;
+
+    if (image.isNull() || image.getBounds() != imageBounds)
+    {
+        image = juce::Image (owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
+                             juce::jmax (1, imageBounds.getWidth()), juce::jmax (1, imageBounds.getHeight()),
+                             ! owner.isOpaque());
+        validArea.clear();
+    }
+
+    if (! validArea.containsRectangle (bounds))
+    {
+        {
+            juce::Graphics ig (image);
+            auto& context = ig.getInternalContext();
+            context.addTransform (juce::AffineTransform::scale (scale));
+            for (auto& r : validArea)
+                context.excludeClipRectangle (r);
+            if (! owner.isOpaque())
+            {
+                context.setFill (juce::Colours::transparentBlack);
+                context.fillRect (bounds, true);
+                context.setFill (juce::Colours::black);
+            }
+            owner.paintEntireComponent (ig, true);
+        }
+        spans = findRowSpans (image);
+    }
+    validArea = bounds;
+
+    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+    const auto transform = juce::AffineTransform::scale ((float) bounds.getWidth() / (float) imageBounds.getWidth(),
+                                                         (float) bounds.getHeight() / (float) imageBounds.getHeight());
+    if (! draw (g, image, transform, std::nullopt, &spans))
+        g.drawImageTransformed (image, transform, false);
+}
+
+bool CachedImage::invalidateAll()
+{
+    validArea.clear();
+    return true;
+}
+
+bool CachedImage::invalidate (const juce::Rectangle<int>& area)
+{
+    validArea.subtract (area);
+    return true;
+}
+
+void CachedImage::releaseResources() { image = {}; }
+
+void bufferToImage (juce::Component& component, bool buffered)
+{
+    if (! buffered)
+        component.setCachedComponentImage (nullptr);
+    else if (dynamic_cast<CachedImage*> (component.getCachedComponentImage()) == nullptr)
+        component.setCachedComponentImage (new CachedImage (component));
+}
+} // namespace MeterPixels
 
 namespace Gui
 {
@@ -191,11 +485,9 @@ void CompositeMeter::drawChannel (juce::Graphics& g, size_t index, juce::Rectang
         drawBar (g, denseBar, barFill.dense, barFill, both);
     if (! both.isEmpty())
     {
-        const auto& image = bothFill (barFill, opacity);
-        const juce::Graphics::ScopedSaveState saved (g);
         g.setColour (juce::Colours::black);
-        g.reduceClipRegion (both);
-        drawFill (g, image, barFill);
+        drawPlain (g, bothFill (barFill, opacity), barFill, both);
+        g.setColour (juce::Colours::black.withAlpha (opacity));
     }
 
     if (const auto numberOpacity = drawNumber (g, channel.ballistics[2], channel.feeds.primary, bar, channel.peakText))
@@ -270,26 +562,73 @@ std::optional<juce::uint8> CompositeMeter::drawNumber (juce::Graphics& g, Ballis
     return colour.getAlpha();
 }
 
-void CompositeMeter::drawFill (juce::Graphics& g, const juce::Image& image, const BarFills& barFill) const
+juce::AffineTransform CompositeMeter::fillTransform (const BarFills& barFill, juce::Point<int> offset) noexcept
 {
+    const auto at = (barFill.origin + offset).toFloat();
     if (juce::approximatelyEqual (barFill.scale, 1.0f))
-        FrameBlit::drawAt (g, image, barFill.origin.x, barFill.origin.y);
+        return juce::AffineTransform::translation (at);
+    return juce::AffineTransform::translation (at).scaled (1.0f / barFill.scale);
+}
+
+void CompositeMeter::drawFill (juce::Graphics& g, const juce::Image& image, const BarFills& barFill,
+                               juce::Rectangle<int> within) const
+{
+    // Only the fill's pixels under the clip area are drawn: the image is cut to them, and so are the rows of the
+    // edge table the draw builds.
+    const auto scaled = within.toFloat() * barFill.scale;
+    const auto area = juce::Rectangle<int>::leftTopRightBottom (
+                          (int) std::floor (scaled.getX()), (int) std::floor (scaled.getY()),
+                          (int) std::ceil (scaled.getRight()), (int) std::ceil (scaled.getBottom()))
+                          .translated (-barFill.origin.x, -barFill.origin.y)
+                          .getIntersection (image.getBounds());
+    if (area.isEmpty())
+        return;
+    if (area == image.getBounds())
+        FrameBlit::drawTransformed (g, image, fillTransform (barFill, {}));
     else
-        FrameBlit::drawTransformed (
-            g, image, juce::AffineTransform::translation (barFill.origin.toFloat()).scaled (1.0f / barFill.scale));
+        FrameBlit::drawTransformed (g, image.getClippedImage (area), fillTransform (barFill, area.getPosition()));
+}
+
+void CompositeMeter::drawPlain (juce::Graphics& g, const juce::Image& image, const BarFills& barFill,
+                                juce::Rectangle<int> rectangle) const
+{
+    if (rectangle.isEmpty())
+        return;
+    // At a whole pixel scale the rectangle covers whole pixels of the fill, drawn straight into the target.
+    const auto scale = juce::roundToInt (barFill.scale);
+    if (scale >= 1 && juce::approximatelyEqual (barFill.scale, (float) scale) &&
+        MeterPixels::draw (g, image, fillTransform (barFill, {}),
+                           (rectangle * scale).translated (-barFill.origin.x, -barFill.origin.y)))
+        return;
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (rectangle);
+    drawFill (g, image, barFill, rectangle);
 }
 
 juce::Rectangle<int> CompositeMeter::straightPart (juce::Rectangle<float> bar) const noexcept
 {
-    // Between its rounded ends a vertical bar is a plain rectangle of whole pixels. A horizontal bar is a few
-    // rows high: its whole shape is clipped at little cost.
+    // Between its rounded ends a bar is a plain rectangle of whole pixels, where its shape covers every pixel.
     const auto whole = [] (float v) { return juce::approximatelyEqual (v, std::round (v)); };
-    if (horizontal || bar.isEmpty() || ! whole (bar.getX()) || ! whole (bar.getWidth()))
+    if (bar.isEmpty())
         return {};
     const auto corner = juce::jmin (3.0f, bar.getWidth() * 0.5f, bar.getHeight() * 0.5f);
-    const auto straight = juce::Rectangle<int>::leftTopRightBottom (
-        juce::roundToInt (bar.getX()), (int) std::ceil (bar.getY() + corner), juce::roundToInt (bar.getRight()),
-        (int) std::floor (bar.getBottom() - corner));
+    juce::Rectangle<int> straight;
+    if (horizontal)
+    {
+        if (! whole (bar.getY()) || ! whole (bar.getHeight()))
+            return {};
+        straight = juce::Rectangle<int>::leftTopRightBottom (
+            (int) std::ceil (bar.getX() + corner), juce::roundToInt (bar.getY()),
+            (int) std::floor (bar.getRight() - corner), juce::roundToInt (bar.getBottom()));
+    }
+    else
+    {
+        if (! whole (bar.getX()) || ! whole (bar.getWidth()))
+            return {};
+        straight = juce::Rectangle<int>::leftTopRightBottom (
+            juce::roundToInt (bar.getX()), (int) std::ceil (bar.getY() + corner), juce::roundToInt (bar.getRight()),
+            (int) std::floor (bar.getBottom() - corner));
+    }
     return straight.getWidth() > 0 && straight.getHeight() > 0 ? straight : juce::Rectangle<int>();
 }
 
@@ -298,6 +637,7 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
 {
     juce::Path shape;
     shape.addRoundedRectangle (bar, 3.0f);
+    const auto outer = bar.getSmallestIntegerContainer();
 
     // Only the ends need the shape's clip, whose edge table would otherwise span every row of the bar.
     const auto straight = straightPart (bar);
@@ -305,21 +645,26 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (shape);
-        drawFill (g, image, barFill);
+        drawFill (g, image, barFill, outer);
         return;
     }
 
-    juce::RectangleList<int> plain (straight);
-    plain.subtract (skip);
-    if (! plain.isEmpty())
+    // The straight part less the skipped one: the pieces above, below, left and right of it.
+    const auto cut = skip.getIntersection (straight);
+    if (cut.isEmpty())
+        drawPlain (g, image, barFill, straight);
+    else
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (plain);
-        drawFill (g, image, barFill);
+        drawPlain (g, image, barFill, straight.withBottom (cut.getY()));
+        drawPlain (g, image, barFill, straight.withTop (cut.getBottom()));
+        drawPlain (g, image, barFill, cut.withX (straight.getX()).withRight (cut.getX()));
+        drawPlain (g, image, barFill, cut.withLeft (cut.getRight()).withRight (straight.getRight()));
     }
-    const auto outer = bar.getSmallestIntegerContainer();
-    const std::array<juce::Rectangle<int>, 2> ends { outer.withBottom (straight.getY()),
-                                                     outer.withTop (straight.getBottom()) };
+
+    const std::array<juce::Rectangle<int>, 2> ends {
+        horizontal ? outer.withRight (straight.getX()) : outer.withBottom (straight.getY()),
+        horizontal ? outer.withLeft (straight.getRight()) : outer.withTop (straight.getBottom())
+    };
     for (const auto& end : ends)
     {
         if (end.isEmpty())
@@ -327,7 +672,7 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (end);
         g.reduceClipRegion (shape);
-        drawFill (g, image, barFill);
+        drawFill (g, image, barFill, end);
     }
 }
 

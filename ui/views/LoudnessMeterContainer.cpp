@@ -44,7 +44,7 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
 {
     setOutlineThickness (1.4f);
     // Card, names and values change at most every 100 ms: the whole section is kept as one image.
-    setBufferedToImage (true);
+    MeterPixels::bufferToImage (*this);
 
     for (size_t i = 0; i < 4; ++i)
     {

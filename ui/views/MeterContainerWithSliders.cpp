@@ -20,7 +20,7 @@ MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Get
     badgeLabel.setBorderSize ({});
     badgeLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
     badgeLabel.setTooltip (tr ("loudnessmeter_true_peak_tooltip"));
-    badgeLabel.setBufferedToImage (true); // a fixed text under a meter repainted every frame
+    MeterPixels::bufferToImage (badgeLabel); // a fixed text under a meter repainted every frame
     if (badgeText.isNotEmpty())
     {
         badgeLabel.setText (badgeText, juce::dontSendNotification);

@@ -235,6 +235,12 @@ void MeterPanelBase::paint (juce::Graphics& g)
     outlineCoverage.paintSurface (g, *this, fillTransparent && ! glassEnabled, cornerRadius, outlineThickness);
 }
 
+void MeterPanelBase::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    if (! MeterOutlineCoverage::drawSurfaceImage (g, image, scale))
+        RoundedPanelBase::drawSurfaceImage (g, image, scale);
+}
+
 juce::Rectangle<int> MeterPanelBase::getSectionArea() const
 {
     auto w = getWidth(), h = getHeight();

@@ -78,6 +78,8 @@ public:
     std::array<float, 18> meterValues {};
 
 protected:
+    void drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale) override;
+
     /** The processor call that registers a panel as the view resetUIMeteringState clears. */
     using Registration = void (NEVOLimiterAudioProcessor::*) (juce::Component*);
 

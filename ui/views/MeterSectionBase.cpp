@@ -53,6 +53,13 @@ void MeterOutlineCoverage::paintSurface (juce::Graphics& g, RoundedPanelBase& pa
     panel.RoundedPanelBase::paint (g);
 }
 
+bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    const auto transform =
+        juce::approximatelyEqual (scale, 1.0f) ? juce::AffineTransform() : juce::AffineTransform::scale (1.0f / scale);
+    return MeterPixels::draw (g, image, transform);
+}
+
 //==============================================================================
 juce::Font MeterSectionBase::titleFont() { return makeFont (16.0f); }
 juce::Font MeterSectionBase::valueFont() { return makeFont (18.0f); }
@@ -85,7 +92,7 @@ MeterSectionBase::MeterSectionBase (const juce::String& titleIn, Gui::CompositeM
     titleLabel.setFont (titleFont());
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setBorderSize ({});
-    titleLabel.setBufferedToImage (true);
+    MeterPixels::bufferToImage (titleLabel);
     applyColours();
     addAndMakeVisible (titleLabel);
 
@@ -188,6 +195,12 @@ void MeterSectionBase::paint (juce::Graphics& g)
     outlineCoverage.paintSurface (g, *this, fillTransparent && ! glassEnabled, cornerRadius, outlineThickness);
 }
 
+void MeterSectionBase::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    if (! MeterOutlineCoverage::drawSurfaceImage (g, image, scale))
+        RoundedPanelBase::drawSurfaceImage (g, image, scale);
+}
+
 void MeterSectionBase::createSlider()
 {
     if (slider != nullptr)
@@ -204,14 +217,14 @@ void MeterSectionBase::setupSlider()
     slider->getProperties().set ("hideSliderThumb", false);
     slider->setInterceptsMouseClicks (true, true);
     slider->setLookAndFeel (sliderLookAndFeel.get());
-    slider->setBufferedToImage (true);
+    MeterPixels::bufferToImage (*slider);
     slider->onValueChange = [this] { updateValueText (true); };
     updateValueText (true);
 }
 
 void MeterSectionBase::setupValueLabelEditing()
 {
-    valueLabel.setBufferedToImage (true);
+    MeterPixels::bufferToImage (valueLabel);
     valueLabel.setText ("0.0", juce::dontSendNotification);
     valueLabel.setFont (valueFont());
     valueLabel.setBorderSize ({});
@@ -225,7 +238,7 @@ void MeterSectionBase::setupValueLabelEditing()
 
     valueLabel.onEditorShow = [this]
     {
-        valueLabel.setBufferedToImage (false);
+        MeterPixels::bufferToImage (valueLabel, false);
         if (auto* editor = valueLabel.getCurrentTextEditor())
         {
             const auto text = ThemeColours::primaryText;
@@ -240,7 +253,7 @@ void MeterSectionBase::setupValueLabelEditing()
             editor->selectAll();
         }
     };
-    valueLabel.onEditorHide = [this] { valueLabel.setBufferedToImage (true); };
+    valueLabel.onEditorHide = [this] { MeterPixels::bufferToImage (valueLabel); };
     valueLabel.onTextChange = [this] { commitTypedText (valueLabel.getText()); };
 }
 

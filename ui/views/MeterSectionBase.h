@@ -28,6 +28,9 @@ public:
     void paintSurface (juce::Graphics& g, RoundedPanelBase& panel, bool outlineOnly, float cornerRadius,
                        float thickness);
 
+    /** Draws a panel's kept surface image with MeterPixels::draw; false where that cannot draw it. */
+    static bool drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale);
+
 private:
     std::array<float, 4> key {};
     juce::RectangleList<int> area;
@@ -94,6 +97,8 @@ public:
     static int textWidth (const juce::Font& font, const juce::String& text);
 
 protected:
+    void drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale) override;
+
     MeterSectionBase (const juce::String& title, Gui::CompositeMeter::ChannelFeeds left,
                       Gui::CompositeMeter::ChannelFeeds right, juce::AudioProcessorValueTreeState* tree,
                       const juce::String& parameterId, bool noOverWarning, bool inverted, bool showReadouts,

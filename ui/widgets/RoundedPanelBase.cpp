@@ -123,12 +123,17 @@ void RoundedPanelBase::paint (juce::Graphics& g)
             const auto margin = (int) std::ceil (juce::jmin (cornerRadius, w * 0.5f, h * 0.5f) + outlineThickness) + 2;
             g.excludeClipRegion (getLocalBounds().reduced (margin));
         }
-        if (juce::approximatelyEqual (scale, 1.0f))
-            FrameBlit::drawAt (g, surfaceImage, 0, 0);
-        else
-            FrameBlit::drawTransformed (g, surfaceImage, juce::AffineTransform::scale (1.0f / scale));
+        drawSurfaceImage (g, surfaceImage, scale);
     }
     paintContent (g);
+}
+
+void RoundedPanelBase::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    if (juce::approximatelyEqual (scale, 1.0f))
+        FrameBlit::drawAt (g, image, 0, 0);
+    else
+        FrameBlit::drawTransformed (g, image, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void RoundedPanelBase::paintSurface (juce::Graphics& g, float w, float h, bool backing, bool stacked)

@@ -39,6 +39,10 @@ public:
     bool countsAsFilled() const noexcept { return ! fillTransparent || outlineThickness > 0.0f; }
 
 protected:
+    /** Draws the kept surface, an image at the context's pixel scale, over the bounds (through the clip of an
+        outline alone when the panel has no fill). Panels that draw images another way override it. */
+    virtual void drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale);
+
     float cornerRadius;
     float outlineThickness = 1.0f;
     bool fillTransparent = false;
