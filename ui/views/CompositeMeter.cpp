@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ORVALENT_METER_PIXELS_AVX2 1
+#endif
 
 namespace
 {
@@ -147,9 +151,52 @@ RowSpans findRowSpans (const juce::Image& image)
     return spans;
 }
 
+#if ORVALENT_METER_PIXELS_AVX2
+/** blendRow's steps of eight pixels; returns how many pixels it blended. */
+static __attribute__ ((target ("avx2"))) int blendEights (juce::PixelARGB* dest, const juce::PixelARGB* source,
+                                                          int width, juce::uint32 extraAlpha) noexcept
+{
+    const auto zero = _mm256_setzero_si256();
+    const auto whole = _mm256_set1_epi16 (256);
+    const auto extra = _mm256_set1_epi16 ((short) extraAlpha);
+    int i = 0;
+    for (; i + 8 <= width; i += 8)
+    {
+        const auto s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i));
+        const auto d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dest + i));
+        auto sLow = _mm256_unpacklo_epi8 (s, zero), sHigh = _mm256_unpackhi_epi8 (s, zero);
+        if (extraAlpha < 256)
+        {
+            sLow = _mm256_srli_epi16 (_mm256_mullo_epi16 (sLow, extra), 8);
+            sHigh = _mm256_srli_epi16 (_mm256_mullo_epi16 (sHigh, extra), 8);
+        }
+        const auto keepLow =
+            _mm256_sub_epi16 (whole, _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (sLow, 0xff), 0xff));
+        const auto keepHigh =
+            _mm256_sub_epi16 (whole, _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (sHigh, 0xff), 0xff));
+        const auto low = _mm256_add_epi16 (
+            sLow, _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (d, zero), keepLow), 8));
+        const auto high = _mm256_add_epi16 (
+            sHigh, _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (d, zero), keepHigh), 8));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i), _mm256_packus_epi16 (low, high));
+    }
+    return i;
+}
+
+static const bool hasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+
 void blendRow (juce::PixelARGB* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept
 {
     int i = 0;
+#if ORVALENT_METER_PIXELS_AVX2 && ! JUCE_ANDROID
+    if (hasAvx2 && width >= 8)
+        i = blendEights (dest, source, width, extraAlpha);
+#endif
 #if defined(__SSE2__) && ! JUCE_ANDROID
     static_assert (juce::PixelARGB::indexA == 3, "alpha is the fourth byte of a pixel");
     const auto zero = _mm_setzero_si128();
