@@ -237,7 +237,8 @@ void MeterPanelBase::paint (juce::Graphics& g)
 
 void MeterPanelBase::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
 {
-    if (! MeterOutlineCoverage::drawSurfaceImage (g, image, scale))
+    if (! outlineCoverage.drawSurfaceImage (g, *this, image, scale, fillTransparent && ! glassEnabled, cornerRadius,
+                                            outlineThickness))
         RoundedPanelBase::drawSurfaceImage (g, image, scale);
 }
 

@@ -53,11 +53,34 @@ void MeterOutlineCoverage::paintSurface (juce::Graphics& g, RoundedPanelBase& pa
     panel.RoundedPanelBase::paint (g);
 }
 
-bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
+bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Component& panel, const juce::Image& image,
+                                             float scale, bool outlineOnly, float cornerRadius, float thickness)
 {
-    const auto transform =
-        juce::approximatelyEqual (scale, 1.0f) ? juce::AffineTransform() : juce::AffineTransform::scale (1.0f / scale);
-    return MeterPixels::draw (g, image, transform);
+    const auto unscaled = juce::approximatelyEqual (scale, 1.0f);
+    const auto at = [unscaled, scale] (juce::Point<int> position)
+    {
+        const auto t = juce::AffineTransform::translation (position.toFloat());
+        return unscaled ? t : t.scaled (1.0f / scale);
+    };
+    const auto whole = juce::roundToInt (scale);
+    if (! outlineOnly || thickness <= 0.0f || whole < 1 || ! juce::approximatelyEqual (scale, (float) whole))
+        return MeterPixels::draw (g, image, at ({}));
+
+    if (stripsSource.getPixelData() != image.getPixelData())
+    {
+        stripsSource = image;
+        strips.clear();
+        for (const auto& r : get (panel.getWidth(), panel.getHeight(), cornerRadius, thickness))
+        {
+            const auto inImage = (r * whole).getIntersection (image.getBounds());
+            if (! inImage.isEmpty())
+                strips.push_back ({ inImage.getPosition(), image.getClippedImage (inImage).createCopy() });
+        }
+    }
+    for (const auto& strip : strips)
+        if (! MeterPixels::draw (g, strip.image, at (strip.position)))
+            return false; // the first declines as all do: nothing was drawn
+    return true;
 }
 
 //==============================================================================
@@ -197,7 +220,8 @@ void MeterSectionBase::paint (juce::Graphics& g)
 
 void MeterSectionBase::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
 {
-    if (! MeterOutlineCoverage::drawSurfaceImage (g, image, scale))
+    if (! outlineCoverage.drawSurfaceImage (g, *this, image, scale, fillTransparent && ! glassEnabled, cornerRadius,
+                                            outlineThickness))
         RoundedPanelBase::drawSurfaceImage (g, image, scale);
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 /**
     Where an outline-only card's outline can be drawn: bands along its edges and the squares of its corners.
@@ -28,12 +29,23 @@ public:
     void paintSurface (juce::Graphics& g, RoundedPanelBase& panel, bool outlineOnly, float cornerRadius,
                        float thickness);
 
-    /** Draws a panel's kept surface image with MeterPixels::draw; false where that cannot draw it. */
-    static bool drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale);
+    /** Draws a panel's kept surface image with MeterPixels::draw; false where that cannot draw it. An outline
+        alone is drawn from strips of the image where the outline is, kept until the image changes, whose rows
+        lie close together in memory. */
+    bool drawSurfaceImage (juce::Graphics& g, const juce::Component& panel, const juce::Image& image, float scale,
+                           bool outlineOnly, float cornerRadius, float thickness);
 
 private:
+    struct Strip
+    {
+        juce::Point<int> position; // in the image's pixels
+        juce::Image image;
+    };
+
     std::array<float, 4> key {};
     juce::RectangleList<int> area;
+    juce::Image stripsSource;
+    std::vector<Strip> strips;
 };
 
 /**
