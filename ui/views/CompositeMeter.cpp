@@ -90,7 +90,12 @@ void blendRows (const juce::Image::BitmapData& dest, const juce::Image::BitmapDa
 {
     const auto runAlpha = (255u * extraAlpha) >> 8;
     // Rows between the clip's edges share their runs.
-    std::vector<int> edges { target.getY(), target.getBottom() };
+    // Kept between draws, so that a draw allocates nothing once they have grown.
+    thread_local std::vector<int> edges;
+    thread_local std::vector<juce::Range<int>> runs;
+    edges.clear();
+    edges.push_back (target.getY());
+    edges.push_back (target.getBottom());
     for (const auto& r : clip)
         for (const auto y : { r.getY(), r.getBottom() })
             if (y > target.getY() && y < target.getBottom())
@@ -98,7 +103,6 @@ void blendRows (const juce::Image::BitmapData& dest, const juce::Image::BitmapDa
     std::sort (edges.begin(), edges.end());
     edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
 
-    std::vector<juce::Range<int>> runs;
     for (size_t band = 0; band + 1 < edges.size(); ++band)
     {
         if (rowRuns (clip, edges[band], target.getX(), target.getRight(), runs) == 0)
@@ -265,7 +269,8 @@ bool draw (juce::Graphics& g, const juce::Image& image, const juce::AffineTransf
     if (target.isEmpty())
         return true;
 
-    std::vector<juce::Rectangle<int>> rectangles;
+    thread_local std::vector<juce::Rectangle<int>> rectangles;
+    rectangles.clear();
     for (const auto& r : clip->clip)
         if (r.intersects (target))
             rectangles.push_back (r.getIntersection (target));
