@@ -651,6 +651,7 @@ void GraphPanel::resized()
     selectorBar->setBounds (margin, margin, innerWidth,
                             std::min (innerHeight, selectorBar->getPreferredHeight (innerWidth)));
     layoutTiles (getTileArea());
+    updateBackdrops();
 }
 
 void GraphPanel::layoutTiles (juce::Rectangle<int> area)
@@ -707,6 +708,71 @@ void GraphPanel::layoutTiles (juce::Rectangle<int> area)
                 target->setLabelKeepOut (covered);
             }
 }
+
+void GraphPanel::updateBackdrops()
+{
+    const auto still = ! tiles.empty() && GraphBackdrop::findStillBackground (*this, *this) != nullptr;
+    setOpaque (still);
+    for (auto& tile : tiles)
+        tile->setOpaque (still && ! tileDragging && tile->isVisible() &&
+                         GraphBackdrop::findStillBackground (*this, *tile) != nullptr);
+}
+
+void GraphPanel::paint (juce::Graphics& g)
+{
+    if (isOpaque())
+    {
+        if (auto* background = GraphBackdrop::findStillBackground (*this, *this);
+            background != nullptr && ! tiles.empty())
+        {
+            GraphBackdrop::Key key;
+            appendSurfaceKey (key, g.getInternalContext().getPhysicalPixelScaleFactor());
+            if (backdrop.paint (g, *this, *background, std::move (key),
+                                [this] (juce::Graphics& ig) { RoundedPanelBase::paint (ig); }))
+                return;
+        }
+        // The state changed since the flags were set: this frame paints what lies under the panel itself.
+        GraphBackdrop::paintUnderPanel (g, *this, *this);
+    }
+    RoundedPanelBase::paint (g);
+}
+
+void GraphPanel::paintTileBackdrop (GraphTile& tile, juce::Graphics& g)
+{
+    const auto offset = tile.getLocalPoint (this, juce::Point<int>());
+    const auto paintPanelUnder = [this, offset] (juce::Graphics& ig)
+    {
+        const juce::Graphics::ScopedSaveState save (ig);
+        ig.setOrigin (offset);
+        RoundedPanelBase::paint (ig);
+    };
+
+    if (auto* background = GraphBackdrop::findStillBackground (*this, tile))
+    {
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        GraphBackdrop::Key key;
+        appendSurfaceKey (key, scale);
+        tile.appendSurfaceKey (key, scale);
+        key.insert (key.end(), { (juce::uint32) offset.x, (juce::uint32) offset.y, (juce::uint32) getWidth(),
+                                 (juce::uint32) getHeight(), tile.isLocked() ? 1u : 0u, tiles.empty() ? 1u : 0u,
+                                 ThemeColours::primaryText.getARGB() });
+        if (tile.getBackdrop().paint (g, tile, *background, std::move (key),
+                                      [&] (juce::Graphics& ig)
+                                      {
+                                          paintPanelUnder (ig);
+                                          tile.paintOwnLayer (ig);
+                                      }))
+            return;
+    }
+
+    GraphBackdrop::paintUnderPanel (g, *this, tile);
+    paintPanelUnder (g);
+    tile.paintOwnLayer (g);
+}
+
+void GraphPanel::visibilityChanged() { updateBackdrops(); }
+
+void GraphPanel::parentHierarchyChanged() { updateBackdrops(); }
 
 void GraphPanel::paintContent (juce::Graphics& g)
 {

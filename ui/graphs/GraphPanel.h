@@ -2,6 +2,7 @@
 
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/graphs/GraphBackdrop.h"
 #include "ui/graphs/GraphLayout.h"
 #include "ui/graphs/GraphLayoutSolver.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
@@ -83,7 +84,11 @@ public:
         HorizontalButton& getRemoveButton() noexcept { return *removeButton; }
 
         void resized() override;
+        void paint (juce::Graphics&) override;
         void paintContent (juce::Graphics&) override;
+        /** The card's own surface and content, without what lies under it. */
+        void paintOwnLayer (juce::Graphics& g) { RoundedPanelBase::paint (g); }
+        GraphBackdrop& getBackdrop() noexcept { return backdrop; }
         void refreshTheme() override;
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
@@ -97,6 +102,7 @@ public:
         juce::Label titleLabel;
         std::unique_ptr<HorizontalButton> lockButton, openButton, removeButton;
         std::unique_ptr<juce::Component> content;
+        GraphBackdrop backdrop;
         bool locked = false, dragArmed = false, dragging = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphTile)
@@ -172,9 +178,17 @@ public:
     void dragDivider (int offset);
     void endDividerDrag();
 
+    // Backdrops: over a still background the panel and its tiles are opaque and draw what lies under them as
+    // one image, so that a view's frame does not blend the background and both cards again.
+    void updateBackdrops();
+    void paintTileBackdrop (GraphTile&, juce::Graphics&);
+
     // Overrides
     void resized() override;
+    void paint (juce::Graphics&) override;
     void paintContent (juce::Graphics&) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void refreshTheme() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback() override;
@@ -245,6 +259,7 @@ private:
     SolvedGraphLayout solution;
     std::vector<std::unique_ptr<ColumnResizeDividerComponent>> dividers;
     DividerDrag dividerDrag;
+    GraphBackdrop backdrop;
     juce::String activeParameterId;
     /** The state property of this panel's mode; fixed, so any thread may compare with it. */
     const juce::Identifier layoutStateKey;

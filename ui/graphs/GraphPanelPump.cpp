@@ -44,6 +44,7 @@ void GraphPanel::setTileViewActive (GraphTile& tile, bool shouldBeActive)
 
 void GraphPanel::timerCallback()
 {
+    updateBackdrops();
     for (size_t i = 0; i < tiles.size(); ++i)
         pumpTileData (*tiles[i]);
 }

@@ -132,6 +132,14 @@ void GraphPanel::GraphTile::resized()
         content->setBounds (frame, frame + c + gap, a, rest - gap);
 }
 
+void GraphPanel::GraphTile::paint (juce::Graphics& g)
+{
+    if (auto* panel = dynamic_cast<GraphPanel*> (getParentComponent()); panel != nullptr && isOpaque())
+        panel->paintTileBackdrop (*this, g);
+    else
+        RoundedPanelBase::paint (g);
+}
+
 void GraphPanel::GraphTile::paintContent (juce::Graphics& g)
 {
     if (! locked)

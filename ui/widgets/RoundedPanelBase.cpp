@@ -89,6 +89,13 @@ RoundedPanelBase::SurfaceKey RoundedPanelBase::makeSurfaceKey (float scale, bool
              ThemeColours::colour747474A70.getARGB() };
 }
 
+void RoundedPanelBase::appendSurfaceKey (std::vector<juce::uint32>& key, float scale) const
+{
+    const auto backing = isBackingActive();
+    const auto surface = makeSurfaceKey (scale, backing, backing && hasFilledAncestor());
+    key.insert (key.end(), surface.begin(), surface.end());
+}
+
 void RoundedPanelBase::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <vector>
 
 /**
     The common card: a rounded surface with a gradient fill and a gradient outline, after which the
@@ -34,6 +35,9 @@ public:
     /** Keeps the drawn surface and outline in an image, drawn again while the size, the scale, the flags and
         the theme colours they use stay the same: for panels repainted every frame. */
     void setSurfaceCached (bool cached);
+
+    /** Appends what the drawn surface depends on at this scale (size, flags, theme colours) to the key. */
+    void appendSurfaceKey (std::vector<juce::uint32>& key, float scale) const;
 
     /** Its own flags decide: a surface or an outline is drawn. */
     bool countsAsFilled() const noexcept { return ! fillTransparent || outlineThickness > 0.0f; }

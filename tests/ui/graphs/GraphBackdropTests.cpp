@@ -1,0 +1,171 @@
+// The graphs page on a still background: the panel and its tiles turn opaque and draw what lies under them
+// from one image. The editor painted that way is held against the same editor painted through the layers one
+// by one (the flags cleared), at 1x and 2x display scale, and the image follows the tile's lock and the
+// background's animation.
+#include "PreparedProcessor.h"
+#include "TestSupport.h"
+#include "ui/DesktopTestSupport.h"
+#include "ui/editor/MasterEditor.h"
+#include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
+#include "ui/graphs/GraphPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+GraphPanel* findShownGraphPanel (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* panel = dynamic_cast<GraphPanel*> (child); panel != nullptr && panel->isShowing())
+            return panel;
+        if (auto* panel = findShownGraphPanel (*child))
+            return panel;
+    }
+    return nullptr;
+}
+
+/** The largest difference of any channel between the two pictures. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+        }
+    return largest;
+}
+
+class GraphBackdropTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! uitest::prepareDesktopForWindows())
+            GTEST_SKIP() << "needs an X display";
+        processor = testsupport::makePreparedProcessor (48000.0, 512);
+        editor = std::make_unique<MasterEditor> (*processor);
+        editor->setSize (960, 780);
+        editor->getMainView()->setGraphPanelVisible (true);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        testsupport::pumpMessages (100);
+        panel = findShownGraphPanel (*editor);
+        ASSERT_NE (panel, nullptr);
+        for (auto kind : { GraphKind::spectrum, GraphKind::spectrogram, GraphKind::waveform, GraphKind::vectorscope })
+            if (panel->findTile (kind) == nullptr)
+                panel->addGraph (kind);
+        play (0.5);
+        panel->updateBackdrops();
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+        editor.reset();
+        testsupport::pumpMessages (20);
+    }
+
+    void play (double seconds)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < (int) (seconds * 48000.0 / 512.0); ++b)
+        {
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto t = (double) (b * 512 + i) / 48000.0;
+                buffer.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * t));
+                buffer.setSample (1, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 3000.0 * t));
+            }
+            processor->processBlock (buffer, midi);
+            if (b % 4 == 3)
+                testsupport::pumpMessages (5);
+        }
+        testsupport::pumpMessages (40);
+    }
+
+    bool allOpaque() const
+    {
+        auto opaque = panel->isOpaque();
+        for (int i = 0; i < panel->getNumTiles(); ++i)
+            opaque = opaque && panel->getTile (i)->isOpaque();
+        return opaque;
+    }
+
+    /** The editor painted with the backdrops, then with every flag cleared so that each layer paints itself. */
+    void expectSameAsLayerByLayer (float scale, int tolerance)
+    {
+        ASSERT_TRUE (allOpaque());
+        panel->timerCallback(); // the views take their data now, so that both pictures show the same
+        const auto withBackdrops = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        panel->setOpaque (false);
+        for (int i = 0; i < panel->getNumTiles(); ++i)
+            panel->getTile (i)->setOpaque (false);
+        const auto layerByLayer = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        EXPECT_LE (largestDifference (withBackdrops, layerByLayer), tolerance) << scale;
+        panel->updateBackdrops();
+    }
+
+    std::unique_ptr<NEVOLimiterAudioProcessor> processor;
+    std::unique_ptr<MasterEditor> editor;
+    GraphPanel* panel = nullptr;
+};
+} // namespace
+
+TEST_F (GraphBackdropTest, PaintsTheSameAsTheLayersAtOneAndTwoTimesScale)
+{
+    // At 1x the image is the layers pixel for pixel; at 2x the background's snapshot is resampled from another
+    // origin, which may round a channel differently.
+    expectSameAsLayerByLayer (1.0f, 0);
+    expectSameAsLayerByLayer (2.0f, 2);
+}
+
+TEST_F (GraphBackdropTest, FollowsTheLockOfATile)
+{
+    expectSameAsLayerByLayer (1.0f, 0);
+    panel->setTileLocked (GraphKind::waveform, true);
+    testsupport::pumpMessages (20);
+    expectSameAsLayerByLayer (1.0f, 0);
+    panel->setTileLocked (GraphKind::waveform, false);
+    testsupport::pumpMessages (20);
+    expectSameAsLayerByLayer (1.0f, 0);
+}
+
+TEST_F (GraphBackdropTest, LiveBackgroundLeavesThePanelToTheLayers)
+{
+    ASSERT_TRUE (allOpaque());
+    auto* paused = processor->parameters.getParameter ("bgAnimationPaused");
+    ASSERT_NE (paused, nullptr);
+    paused->setValueNotifyingHost (0.0f);
+    testsupport::pumpMessages (60);
+    panel->updateBackdrops();
+    EXPECT_FALSE (panel->isOpaque());
+    for (int i = 0; i < panel->getNumTiles(); ++i)
+        EXPECT_FALSE (panel->getTile (i)->isOpaque());
+
+    paused->setValueNotifyingHost (1.0f);
+    testsupport::pumpMessages (60);
+    panel->updateBackdrops();
+    expectSameAsLayerByLayer (1.0f, 0);
+}
+
+TEST_F (GraphBackdropTest, ThePanelAloneHasNoBackdrop)
+{
+    // Off the editor (no still background beside it) the panel keeps painting its layers.
+    auto other =
+        std::make_unique<GraphPanel> (processor->parameters, *processor, juce::String(), GraphLayout::PanelMode::full);
+    juce::Component parent;
+    parent.setSize (600, 500);
+    parent.addAndMakeVisible (*other);
+    other->setBounds (parent.getLocalBounds());
+    other->addGraph (GraphKind::waveform);
+    other->updateBackdrops();
+    EXPECT_FALSE (other->isOpaque());
+}

@@ -1,0 +1,161 @@
+#include "ui/graphs/GraphBackdrop.h"
+
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+bool drawsPlainly (const juce::Component& c)
+{
+    return ! c.isTransformed() && c.getAlpha() >= 1.0f && c.getComponentEffect() == nullptr;
+}
+
+/** No visible earlier sibling of the child other than the allowed one lies over the area (the parent's coordinates). */
+bool nothingEarlierOver (const juce::Component& parent, const juce::Component& child, juce::Rectangle<int> area,
+                         const juce::Component* allowed)
+{
+    for (auto* sibling : parent.getChildren())
+    {
+        if (sibling == &child)
+            return true;
+        if (sibling != allowed && sibling->isVisible() && sibling->getBounds().intersects (area))
+            return false;
+    }
+    return false;
+}
+
+juce::uint32 floatBits (float f)
+{
+    juce::uint32 u;
+    std::memcpy (&u, &f, sizeof u);
+    return u;
+}
+
+/** Every pixel of the snapshot under the area is opaque. */
+bool opaqueUnder (const juce::Image& snapshot, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (snapshot.getBounds());
+    if (area.isEmpty())
+        return false;
+    const juce::Image::BitmapData data (snapshot, juce::Image::BitmapData::readOnly);
+    if (data.pixelFormat != juce::Image::ARGB)
+        return data.pixelFormat == juce::Image::RGB;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto* p = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y)) + area.getX();
+        for (int x = 0; x < area.getWidth(); ++x)
+            if (p[x].getAlpha() != 0xff)
+                return false;
+    }
+    return true;
+}
+} // namespace
+
+DynamicBackgroundContainer* GraphBackdrop::findStillBackground (const juce::Component& panel,
+                                                                const juce::Component& card)
+{
+    auto* parent = panel.getParentComponent();
+    if (parent == nullptr || panel.getPeer() == nullptr || ! card.isShowing())
+        return nullptr;
+
+    for (auto* c = &card; c != nullptr; c = c->getParentComponent())
+        if (! drawsPlainly (*c) || (c != &card && c->getCachedComponentImage() != nullptr))
+            return nullptr;
+    if (card.getCachedComponentImage() != nullptr)
+        return nullptr;
+
+    for (auto* c = &card; c != &panel; c = c->getParentComponent())
+    {
+        auto* up = c->getParentComponent();
+        if (up == nullptr || ! nothingEarlierOver (*up, *c, c->getBounds(), nullptr))
+            return nullptr;
+    }
+
+    DynamicBackgroundContainer* background = nullptr;
+    for (auto* sibling : parent->getChildren())
+    {
+        if (sibling == &panel)
+            break;
+        if (auto* b = dynamic_cast<DynamicBackgroundContainer*> (sibling))
+            if (background == nullptr && b->isVisible())
+                background = b;
+    }
+    if (background == nullptr || ! background->isShowingSnapshot() || ! drawsPlainly (*background) ||
+        background->getCachedComponentImage() != nullptr)
+        return nullptr;
+    for (auto* child : background->getChildren())
+        if (child->isVisible())
+            return nullptr;
+    if (! background->getBounds().contains (panel.getBounds()) ||
+        ! nothingEarlierOver (*parent, panel, panel.getBounds(), background))
+        return nullptr;
+    return background;
+}
+
+bool GraphBackdrop::paint (juce::Graphics& g, const juce::Component& card, const DynamicBackgroundContainer& background,
+                           Key key, const std::function<void (juce::Graphics&)>& paintLayers)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto wholeScale = juce::roundToInt (scale);
+    if (wholeScale < 1 || std::abs (scale - (float) wholeScale) > 1.0e-4f || card.getWidth() < 1 ||
+        card.getHeight() < 1)
+        return false;
+
+    const auto& snapshot = background.getSnapshot();
+    const auto place = background.getLocalArea (&card, card.getLocalBounds());
+    const auto pixels = (juce::uint64) (juce::pointer_sized_uint) snapshot.getPixelData();
+    key.insert (key.end(),
+                { (juce::uint32) pixels, (juce::uint32) (pixels >> 32), (juce::uint32) place.getX(),
+                  (juce::uint32) place.getY(), (juce::uint32) place.getWidth(), (juce::uint32) place.getHeight(),
+                  (juce::uint32) background.getWidth(), (juce::uint32) background.getHeight(), floatBits (scale) });
+
+    if (key != imageKey)
+    {
+        image = {};
+        imageKey = key;
+        if (snapshot.getWidth() != background.getWidth() || snapshot.getHeight() != background.getHeight() ||
+            ! opaqueUnder (snapshot, place))
+            return false;
+
+        image = juce::Image (juce::Image::ARGB, card.getWidth() * wholeScale, card.getHeight() * wholeScale, true);
+        juce::Graphics ig (image);
+        ig.addTransform (juce::AffineTransform::scale ((float) wholeScale));
+        {
+            const juce::Graphics::ScopedSaveState save (ig);
+            ig.setOrigin (-place.getPosition());
+            const_cast<DynamicBackgroundContainer&> (background).paintEntireComponent (ig, false);
+        }
+        paintLayers (ig);
+    }
+    if (! image.isValid())
+        return false;
+
+    if (wholeScale == 1)
+        g.drawImageAt (image, 0, 0);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / (float) wholeScale));
+    return true;
+}
+
+void GraphBackdrop::paintUnderPanel (juce::Graphics& g, const juce::Component& panel, const juce::Component& card)
+{
+    auto* parent = panel.getParentComponent();
+    if (parent == nullptr)
+        return;
+    const auto area = parent->getLocalArea (&card, card.getLocalBounds());
+    for (auto* sibling : parent->getChildren())
+    {
+        if (sibling == &panel)
+            break;
+        if (! sibling->isVisible() || ! sibling->getBounds().intersects (area))
+            continue;
+        const juce::Graphics::ScopedSaveState save (g);
+        g.setOrigin (card.getLocalPoint (sibling, juce::Point<int>()));
+        if (auto* cached = sibling->getCachedComponentImage())
+            cached->paint (g);
+        else
+            sibling->paintEntireComponent (g, false);
+    }
+}
