@@ -168,6 +168,20 @@ void OptimizationPanel::setValueText (Row row, const juce::String& text, juce::C
 
 void OptimizationPanel::updateStatusText() { updateStatusText (readFigures()); }
 
+void OptimizationPanel::visibilityChanged()
+{
+    if (! isVisible())
+    {
+        metricsTimer.stopTimer();
+        return;
+    }
+    if (! metricsTimer.isTimerRunning())
+    {
+        updateStatusText();
+        metricsTimer.startTimer (timerIntervalMs);
+    }
+}
+
 void OptimizationPanel::updateStatusText (const Figures& f)
 {
     const auto text = ThemeColours::primaryText;

@@ -117,6 +117,8 @@ public:
 
     void localeChanged() override;
     void resized() override;
+    /** The figures are read only while the panel is visible. */
+    void visibilityChanged() override;
     void paintContent (juce::Graphics& g) override;
 
 private:

@@ -201,6 +201,21 @@ TEST_F (OptimizationPanelFixture, TheStallTestSurvivesTheClockWrapping)
     EXPECT_TRUE (status().startsWith ("OK"));
 }
 
+TEST_F (OptimizationPanelFixture, ReadsTheFiguresOnlyWhileVisible)
+{
+    panel.setVisible (true);
+    EXPECT_TRUE (panel.getMetricsTimer().isTimerRunning());
+    panel.setVisible (false);
+    EXPECT_FALSE (panel.getMetricsTimer().isTimerRunning());
+
+    // Shown again: the figures of that moment at once, then every 100 ms.
+    processor->processingHealth.silenceCount = 6;
+    panel.setVisible (true);
+    EXPECT_EQ (panel.getValue (OptimizationPanel::dropoutsRow).getText(), "6");
+    EXPECT_TRUE (panel.getMetricsTimer().isTimerRunning());
+    EXPECT_EQ (panel.getMetricsTimer().getTimerInterval(), 100);
+}
+
 TEST_F (OptimizationPanelFixture, ReadsTheProcessorsOwnFigures)
 {
     auto& p = *processor;
