@@ -120,14 +120,18 @@ bool GraphBackdrop::paint (juce::Graphics& g, const juce::Component& card, const
             return false;
 
         image = juce::Image (juce::Image::ARGB, card.getWidth() * wholeScale, card.getHeight() * wholeScale, true);
-        juce::Graphics ig (image);
-        ig.addTransform (juce::AffineTransform::scale ((float) wholeScale));
         {
-            const juce::Graphics::ScopedSaveState save (ig);
-            ig.setOrigin (-place.getPosition());
-            const_cast<DynamicBackgroundContainer&> (background).paintEntireComponent (ig, false);
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::scale ((float) wholeScale));
+            {
+                const juce::Graphics::ScopedSaveState save (ig);
+                ig.setOrigin (-place.getPosition());
+                const_cast<DynamicBackgroundContainer&> (background).paintEntireComponent (ig, false);
+            }
+            paintLayers (ig);
         }
-        paintLayers (ig);
+        // Opaque throughout: drawn as RGB, the image is copied rather than blended.
+        image = image.convertedToFormat (juce::Image::RGB);
     }
     if (! image.isValid())
         return false;
