@@ -16,8 +16,9 @@ constexpr float shadeAlphaGain = 1.62f;
 
 juce::Image loadEmbedded (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 
-/** The level-adjusted copies, made once and shared by every instance alive (the pictures are never
-    written after they are made). Message thread. */
+/** The level-adjusted copies, made once and kept for the rest of the program (about 23 MB for the
+    three pictures), so that a background made while no other one is alive finds them ready. The
+    pictures are never written after they are made. Message thread. */
 struct AdjustedCopies
 {
     juce::Image brightBase, brightGlow, adjustedShade;
@@ -26,9 +27,9 @@ struct AdjustedCopies
 std::shared_ptr<const AdjustedCopies> sharedAdjustedCopies (const juce::Image& base, const juce::Image& glow,
                                                             const juce::Image& shade)
 {
-    static std::weak_ptr<const AdjustedCopies> shared;
-    if (auto existing = shared.lock())
-        return existing;
+    static std::shared_ptr<const AdjustedCopies> shared;
+    if (shared != nullptr)
+        return shared;
 
     auto copies = std::make_shared<AdjustedCopies>();
     copies->brightBase = adjustImageLevels (base, baseBrightness, 1.0f);
