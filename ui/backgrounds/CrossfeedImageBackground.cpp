@@ -7,6 +7,8 @@
 
 #include <BinaryData.h>
 
+#include <vector>
+
 namespace
 {
 constexpr float baseBrightness = 1.28f;
@@ -38,6 +40,62 @@ std::shared_ptr<const AdjustedCopies> sharedAdjustedCopies (const juce::Image& b
     shared = copies;
     return copies;
 }
+
+/** The last few stacked pictures, by size and layers, kept so that a background made again at a size
+    already shown (an analysis window reopened) draws at once. At most four, a few MB at window sizes.
+    The pictures are never written after they are made. Message thread. */
+class CompositeCache
+{
+public:
+    struct Key
+    {
+        int width = 0, height = 0;
+        juce::Image base, glow, shade;
+        juce::Colour deep;
+
+        bool operator== (const Key& other) const noexcept
+        {
+            return width == other.width && height == other.height && base == other.base && glow == other.glow &&
+                   shade == other.shade && deep == other.deep;
+        }
+    };
+
+    static CompositeCache& get()
+    {
+        static CompositeCache cache;
+        return cache;
+    }
+
+    juce::Image find (const Key& key)
+    {
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it->key == key)
+            {
+                auto found = *it;
+                entries.erase (it);
+                entries.insert (entries.begin(), found);
+                return found.image;
+            }
+        return {};
+    }
+
+    void store (const Key& key, const juce::Image& image)
+    {
+        entries.insert (entries.begin(), { key, image });
+        if (entries.size() > maxEntries)
+            entries.pop_back();
+    }
+
+private:
+    static constexpr size_t maxEntries = 4;
+
+    struct Entry
+    {
+        Key key;
+        juce::Image image;
+    };
+    std::vector<Entry> entries;
+};
 
 /** Every alpha times the gain (clamped, rounded), on a copy; RGB images are returned as they are. */
 juce::Image scaleAlpha (const juce::Image& image, float gain)
@@ -144,6 +202,15 @@ void CrossfeedImageBackground::rebuildComposite (juce::Rectangle<int> bounds)
         return;
     }
 
+    const CompositeCache::Key key { bounds.getWidth(), bounds.getHeight(), getBaseLayer(),
+                                    getGlowLayer(),    getShadeLayer(),    ThemeColours::backgroundDeep };
+    if (auto cached = CompositeCache::get().find (key); cached.isValid())
+    {
+        composite = cached;
+        compositeDirty = false;
+        return;
+    }
+
     juce::Image image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
     {
         juce::Graphics g (image);
@@ -154,6 +221,7 @@ void CrossfeedImageBackground::rebuildComposite (juce::Rectangle<int> bounds)
             if (layer->isValid())
                 g.drawImage (*layer, area, juce::RectanglePlacement::stretchToFit);
     }
+    CompositeCache::get().store (key, image);
     composite = image;
     compositeDirty = false;
 }

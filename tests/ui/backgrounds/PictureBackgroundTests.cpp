@@ -342,6 +342,41 @@ TEST (CrossfeedImageBackground, BeforeTheFirstThemeMessageTheBrightenedCopiesAre
     picturetest::writeScreenshot (picture, "crossfeed-image-own-colours");
 }
 
+TEST (CrossfeedImageBackground, ALaterBackgroundReusesTheCopiesAndTheStackedPictureOfItsSize)
+{
+    juce::Image firstBrightBase, firstComposite;
+    {
+        CrossfeedImageBackground first;
+        picturetest::paintInto (first, 380, 339);
+        firstBrightBase = first.getBrightBaseImage();
+        firstComposite = first.getComposite();
+    }
+
+    CrossfeedImageBackground later;
+    EXPECT_EQ (later.getBrightBaseImage(), firstBrightBase);
+    picturetest::paintInto (later, 380, 339);
+    EXPECT_EQ (later.getComposite(), firstComposite);
+
+    // The reused picture is what stacking the layers again gives, pixel for pixel.
+    juce::Image fresh (juce::Image::RGB, 380, 339, false);
+    {
+        juce::Graphics g (fresh);
+        g.fillAll (ThemeColours::backgroundDeep);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        for (const auto* layer : { &later.getBaseLayer(), &later.getGlowLayer(), &later.getShadeLayer() })
+            g.drawImage (*layer, { 0.0f, 0.0f, 380.0f, 339.0f }, juce::RectanglePlacement::stretchToFit);
+    }
+    for (int y = 0; y < 339; y += 7)
+        for (int x = 0; x < 380; x += 5)
+            ASSERT_EQ (later.getComposite().getPixelAt (x, y).getARGB(), fresh.getPixelAt (x, y).getARGB())
+                << x << ", " << y;
+
+    // Another size is stacked anew.
+    picturetest::paintInto (later, 200, 150);
+    EXPECT_NE (later.getComposite(), firstComposite);
+    EXPECT_EQ (later.getComposite().getBounds(), juce::Rectangle<int> (0, 0, 200, 150));
+}
+
 TEST (CrossfeedImageBackground, ZeroSizePaintsOnlyTheDeepBackground)
 {
     CrossfeedImageBackground background;
