@@ -1,12 +1,14 @@
 // The analysis windows on a real desktop (needs an X display; under Xvfb here): one 33 ms tick of each
 // window with a timer with 6336 pairs waiting (33 ms at 192 kHz), against its budget (2 ms for the stereo
 // views, 4 ms for the spectrogram), and opening plus first paint of each window (budget 50 ms), beside the
-// cost of the host's background snapshot that the hosted windows' opening includes.
+// cost of the host's background snapshot that the hosted windows' opening includes. The picture background
+// keeps its prepared pictures for the rest of the program, so only the cold runs pay for making them.
 #include "../tests/ui/DesktopTestSupport.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "ui/backgrounds/BackgroundStyleBase.h"
+#include "ui/backgrounds/CrossfeedImageBackground.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/graphs/AnalysisWindows.h"
@@ -102,14 +104,23 @@ void openAndFirstPaint (benchmark::State& state)
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makePreparedProcessor (48000.0, 512);
 
-    // An open editor keeps the picture styles' shared level-adjusted copies alive; without one (second
-    // argument 0) every opening makes them again.
+    // Second argument: 1 with the editor's background open beside the window, 0 without; 2 without and
+    // with the kept pictures dropped before each opening (the first opening in a process).
     std::unique_ptr<juce::Component> editorsBackground;
-    if (state.range (1) != 0)
+    if (state.range (1) == 1)
         editorsBackground = createBackgroundStyle (defaultBackgroundStyle, true);
+    const bool cold = state.range (1) == 2;
 
     for (auto _ : state)
     {
+        if (cold)
+        {
+            state.PauseTiming();
+            CrossfeedImageBackground::releaseKeptPictures();
+            juce::ImageCache::releaseUnusedImages();
+            state.ResumeTiming();
+        }
+
         auto* window = processor->openAnalysisWindow (kind);
         auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
         benchmark::DoNotOptimize (image);
@@ -149,7 +160,7 @@ void timerWindows (benchmark::internal::Benchmark* b)
 
 void allWindows (benchmark::internal::Benchmark* b)
 {
-    for (int withEditor = 0; withEditor < 2; ++withEditor)
+    for (int withEditor = 0; withEditor < 3; ++withEditor)
         for (int kind = 0; kind < numAnalysisWindowKinds; ++kind)
             b->Args ({ kind, withEditor });
 }

@@ -26,10 +26,16 @@ struct AdjustedCopies
     juce::Image brightBase, brightGlow, adjustedShade;
 };
 
+std::shared_ptr<const AdjustedCopies>& keptAdjustedCopies()
+{
+    static std::shared_ptr<const AdjustedCopies> kept;
+    return kept;
+}
+
 std::shared_ptr<const AdjustedCopies> sharedAdjustedCopies (const juce::Image& base, const juce::Image& glow,
                                                             const juce::Image& shade)
 {
-    static std::shared_ptr<const AdjustedCopies> shared;
+    auto& shared = keptAdjustedCopies();
     if (shared != nullptr)
         return shared;
 
@@ -86,6 +92,8 @@ public:
             entries.pop_back();
     }
 
+    void clear() { entries.clear(); }
+
 private:
     static constexpr size_t maxEntries = 4;
 
@@ -113,6 +121,12 @@ struct CrossfeedImageBackground::RecolourResult
     bool cancelled = false;
     juce::Colour darkTarget, lightTarget;
 };
+
+void CrossfeedImageBackground::releaseKeptPictures()
+{
+    keptAdjustedCopies().reset();
+    CompositeCache::get().clear();
+}
 
 CrossfeedImageBackground::CrossfeedImageBackground() : BackgroundStyleBase (true)
 {

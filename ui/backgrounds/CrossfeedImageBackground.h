@@ -11,7 +11,8 @@
     brightened colours; from then on both are recoloured toward the secondary (dark tones) and primary
     (light tones) accents on a worker thread. A result made with accents that have changed meanwhile is
     dropped and redone. The stacked picture is cached per size, so a repaint is one image draw. The
-    decoded pictures and their level-adjusted copies are shared by all instances alive at once.
+    decoded pictures are shared by all instances alive at once; the level-adjusted copies and the last
+    few stacked pictures are kept for the rest of the program.
 
     Message thread, apart from the worker, which reads only the shared decoded pictures.
 */
@@ -50,6 +51,10 @@ public:
     int getNumRecoloursStarted() const noexcept { return recoloursStarted; }
     int getNumResultsAccepted() const noexcept { return resultsAccepted; }
     int getNumResultsRejected() const noexcept { return resultsRejected; }
+
+    /** Drops the kept level-adjusted copies and stacked pictures (instances alive keep theirs), so the
+        next instance makes them again. */
+    static void releaseKeptPictures();
 
     /** Stacks the layers into a new opaque picture of that size over the deep background colour. */
     void rebuildComposite (juce::Rectangle<int> bounds);

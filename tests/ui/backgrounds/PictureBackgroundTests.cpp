@@ -377,6 +377,27 @@ TEST (CrossfeedImageBackground, ALaterBackgroundReusesTheCopiesAndTheStackedPict
     EXPECT_EQ (later.getComposite().getBounds(), juce::Rectangle<int> (0, 0, 200, 150));
 }
 
+TEST (CrossfeedImageBackground, ReleasedKeptPicturesAreMadeAgainTheSame)
+{
+    juce::Image keptShade, keptComposite;
+    {
+        CrossfeedImageBackground first;
+        picturetest::paintInto (first, 120, 90);
+        keptShade = first.getAdjustedShadeImage();
+        keptComposite = first.getComposite();
+    }
+
+    CrossfeedImageBackground::releaseKeptPictures();
+    CrossfeedImageBackground later;
+    picturetest::paintInto (later, 120, 90);
+    EXPECT_NE (later.getAdjustedShadeImage(), keptShade);
+    EXPECT_NE (later.getComposite(), keptComposite);
+    for (int y = 0; y < 90; y += 3)
+        for (int x = 0; x < 120; x += 3)
+            ASSERT_EQ (later.getComposite().getPixelAt (x, y).getARGB(), keptComposite.getPixelAt (x, y).getARGB())
+                << x << ", " << y;
+}
+
 TEST (CrossfeedImageBackground, ZeroSizePaintsOnlyTheDeepBackground)
 {
     CrossfeedImageBackground background;
