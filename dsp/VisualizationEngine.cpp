@@ -54,7 +54,7 @@ bool VisualizationEngine::prepare (double rate)
     sequence.store (0, std::memory_order_relaxed);
     dropped.store (0, std::memory_order_relaxed);
 
-    polarThread->setConsumers (threaded ? &consumers : nullptr);
+    polarThread->setConsumers (threaded ? &groups[0] : nullptr);
     polarThread->markBacklog(); // the feed is empty now
     if (threaded)
         polarThread->start (polarRing.get(), results.get(), rate);
@@ -67,7 +67,7 @@ bool VisualizationEngine::prepare (double rate)
         if (thread == nullptr)
             thread = NEVOVisualization::createMeteringProcessingThread (meteringSlots[i], results.get());
         thread->setRing (meteringRing);
-        thread->setConsumers (threaded ? &consumers : nullptr);
+        thread->setConsumers (threaded ? &groups[1] : nullptr);
         thread->markBacklog(); // a consumer already registered starts from here
         if (threaded)
             thread->start (rate);
@@ -81,7 +81,7 @@ bool VisualizationEngine::prepare (double rate)
         if (thread == nullptr)
             thread = std::make_unique<NEVOVisualization::WaveformProcessingThread> (waveformSlots[i], results.get());
         thread->setRing (waveformRing);
-        thread->setConsumers (threaded ? &consumers : nullptr);
+        thread->setConsumers (threaded ? &groups[2] : nullptr);
         thread->markBacklog(); // a consumer already registered starts from here
         if (threaded)
             thread->start (rate);
@@ -151,49 +151,96 @@ void VisualizationEngine::forEachThread (
             visit (*thread);
 }
 
+void VisualizationEngine::forEachThreadIn (
+    int group, const std::function<void (NEVOVisualization::AnalysisWorkerThread&)>& visit) const
+{
+    NEVOVisualization::AnalysisWorkerThread* const threads[] { polarThread.get(), meteringThreads[0].get(),
+                                                               meteringThreads[1].get(), waveformThreads[0].get(),
+                                                               waveformThreads[1].get() };
+    constexpr int groupOf[] { 0, 1, 1, 2, 2 };
+    for (int i = 0; i < 5; ++i)
+        if (groupOf[i] == group && threads[i] != nullptr)
+            visit (*threads[i]);
+}
+
+void VisualizationEngine::clearGroupFlags (int group) noexcept
+{
+    if (group == 0)
+        results->polar.updated.store (false, std::memory_order_relaxed);
+    else if (group == 1)
+        for (auto& record : results->metering)
+            record.updated.store (false, std::memory_order_relaxed);
+    else
+        for (auto& history : results->waveform)
+            history.updated.store (false, std::memory_order_relaxed);
+}
+
 void VisualizationEngine::wakeWorkersWithWork() noexcept
 {
-    if (workers != Workers::threaded || consumers.count.load (std::memory_order_relaxed) == 0)
+    if (workers != Workers::threaded)
+        return;
+
+    const bool wanted[] { groups[0].count.load (std::memory_order_relaxed) != 0,
+                          groups[1].count.load (std::memory_order_relaxed) != 0,
+                          groups[2].count.load (std::memory_order_relaxed) != 0 };
+    if (! wanted[0] && ! wanted[1] && ! wanted[2])
         return;
 
     // Pairs with the fence a resting thread makes between raising its flag and looking at its ring.
     std::atomic_thread_fence (std::memory_order_seq_cst);
 
-    polarThread->wakeIfWaitingForWork();
-    for (auto& thread : meteringThreads)
-        if (thread != nullptr)
-            thread->wakeIfWaitingForWork();
-    for (auto& thread : waveformThreads)
-        if (thread != nullptr)
-            thread->wakeIfWaitingForWork();
+    if (wanted[0])
+        polarThread->wakeIfWaitingForWork();
+    if (wanted[1])
+        for (auto& thread : meteringThreads)
+            if (thread != nullptr)
+                thread->wakeIfWaitingForWork();
+    if (wanted[2])
+        for (auto& thread : waveformThreads)
+            if (thread != nullptr)
+                thread->wakeIfWaitingForWork();
 }
 
-VisualizationEngine::Consumer VisualizationEngine::registerConsumer() noexcept
+VisualizationEngine::Consumer VisualizationEngine::registerConsumer (unsigned reads) noexcept
 {
-    if (consumers.count.fetch_add (1) == 0)
+    reads &= allResults;
+    numConsumers.fetch_add (1);
+    for (int group = 0; group < numGroups; ++group)
     {
-        forEachThread ([] (auto& thread) { thread.markBacklog(); });
-        consumers.generation.fetch_add (1);
-        forEachThread ([] (auto& thread) { thread.wake(); });
+        if ((reads & (1u << group)) == 0)
+            continue;
+        auto& readers = groups[(std::size_t) group];
+        if (readers.count.fetch_add (1) == 0)
+        {
+            forEachThreadIn (group, [] (auto& thread) { thread.markBacklog(); });
+            readers.generation.fetch_add (1);
+            forEachThreadIn (group, [] (auto& thread) { thread.wake(); });
+        }
     }
-    return Consumer (*this);
+    return Consumer (*this, reads);
 }
 
-void VisualizationEngine::leaveConsumer() noexcept
+void VisualizationEngine::leaveConsumer (unsigned reads) noexcept
 {
-    if (consumers.count.fetch_sub (1) == 1)
+    for (int group = 0; group < numGroups; ++group)
     {
-        // As release clears them; each thread clears its own flag again before it rests, should a
-        // pass have been publishing just now.
-        results->clearUpdatedFlags();
-        forEachThread ([] (auto& thread) { thread.wake(); });
+        if ((reads & (1u << group)) == 0)
+            continue;
+        if (groups[(std::size_t) group].count.fetch_sub (1) == 1)
+        {
+            // As release clears them; each thread clears its own flag again before it rests, should a
+            // pass have been publishing just now.
+            clearGroupFlags (group);
+            forEachThreadIn (group, [] (auto& thread) { thread.wake(); });
+        }
     }
+    numConsumers.fetch_sub (1);
 }
 
 void VisualizationEngine::Consumer::leave() noexcept
 {
     if (auto* e = std::exchange (engine, nullptr))
-        e->leaveConsumer();
+        e->leaveConsumer (std::exchange (reads, 0u));
 }
 
 bool VisualizationEngine::areAllWorkersResting() const noexcept

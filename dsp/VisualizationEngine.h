@@ -21,7 +21,8 @@
     3 and 4. The first prepare starts them; later prepares only pass a new sample rate on to the
     metering threads; release (also run by the destructor) stops them.
 
-    The threads pass only while a consumer is registered (registerConsumer) and while their ring
+    The threads pass only while a consumer of their results is registered (registerConsumer names
+    which: the polar thread's, the metering threads', the waveform threads') and while their ring
     holds something; otherwise they rest until the audio thread's push (wakeWorkersWithWork), a
     registration, a prepare or the release wakes them. A consumer that registers while none was
     registered sees, from the threads' next pass on, values of audio pushed after it registered,
@@ -38,30 +39,46 @@
 class VisualizationEngine
 {
 public:
+    /** Which threads' results a consumer reads; a set of bits. */
+    enum Reads : unsigned
+    {
+        polarResults = 1u,
+        meteringResults = 2u,
+        waveformResults = 4u,
+        allResults = 7u
+    };
+
     /** A registered reader of the results; leaves when destroyed. Must not outlive the engine. */
     class Consumer
     {
     public:
         Consumer() = default;
-        Consumer (Consumer&& other) noexcept : engine (std::exchange (other.engine, nullptr)) {}
+        Consumer (Consumer&& other) noexcept
+            : engine (std::exchange (other.engine, nullptr)), reads (std::exchange (other.reads, 0u))
+        {
+        }
         Consumer& operator= (Consumer&& other) noexcept
         {
             if (this != &other)
             {
                 leave();
                 engine = std::exchange (other.engine, nullptr);
+                reads = std::exchange (other.reads, 0u);
             }
             return *this;
         }
         ~Consumer() { leave(); }
 
         bool isRegistered() const noexcept { return engine != nullptr; }
+        /** The Reads bits it registered for; 0 when not registered. */
+        unsigned getReads() const noexcept { return reads; }
         void leave() noexcept;
 
     private:
         friend class VisualizationEngine;
-        explicit Consumer (VisualizationEngine& e) noexcept : engine (&e) {}
+        Consumer (VisualizationEngine& e, unsigned r) noexcept : engine (&e), reads (r) {}
         VisualizationEngine* engine = nullptr;
+        unsigned reads = 0;
     };
 
     enum class Workers
@@ -115,19 +132,25 @@ public:
     */
     void wakeWorkersWithWork() noexcept;
 
-    /** Registers a reader of the results; the threads pass while at least one is registered. */
-    [[nodiscard]] Consumer registerConsumer() noexcept;
+    /**
+        Registers a reader of the results named by reads (Reads bits); each thread passes while at
+        least one reader of its results is registered.
+    */
+    [[nodiscard]] Consumer registerConsumer (unsigned reads = allResults) noexcept;
 
     /** Keeps consumer registered while it is wanted: registers it when it is not yet, lets it leave when not wanted. */
-    void keepRegistered (Consumer& consumer, bool wanted) noexcept
+    void keepRegistered (Consumer& consumer, bool wanted, unsigned reads = allResults) noexcept
     {
         if (! wanted)
             consumer.leave();
-        else if (! consumer.isRegistered())
-            consumer = registerConsumer();
+        else if (! consumer.isRegistered() || consumer.getReads() != reads)
+            consumer = registerConsumer (reads);
     }
 
-    int getNumConsumers() const noexcept { return consumers.count.load(); }
+    /** Registered consumers, whatever they read. */
+    int getNumConsumers() const noexcept { return numConsumers.load(); }
+    /** Registered readers of the polar (0), metering (1) or waveform (2) threads' results. */
+    int getNumReaders (int group) const noexcept { return groups[(std::size_t) group].count.load(); }
 
     /** True when all five threads rest (for want of work or consumers); false before prepare. */
     bool areAllWorkersResting() const noexcept;
@@ -149,10 +172,15 @@ public:
 
 private:
     void forEachThread (const std::function<void (NEVOVisualization::AnalysisWorkerThread&)>& visit) const;
-    void leaveConsumer() noexcept;
+    void leaveConsumer (unsigned reads) noexcept;
+    void forEachThreadIn (int group, const std::function<void (NEVOVisualization::AnalysisWorkerThread&)>& visit) const;
+    void clearGroupFlags (int group) noexcept;
+
+    static constexpr int numGroups = 3;
 
     const Workers workers;
-    NEVOVisualization::HubConsumers consumers;
+    std::atomic<int> numConsumers { 0 };
+    std::array<NEVOVisualization::HubConsumers, numGroups> groups;
     std::unique_ptr<PolarFeedRing> polarRing;
     std::unique_ptr<VisualizationResults> results;
     std::unique_ptr<NEVOVisualization::PolarProcessingThread> polarThread;

@@ -203,3 +203,46 @@ TEST (HubConsumers, AReleaseStopsRestingThreadsAndAPrepareRestartsThem)
     ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.allUpdated(); }));
     EXPECT_EQ (hub.engine.getMeteringThread (0)->getWindowLength(), 28800);
 }
+
+TEST (HubConsumers, OnlyTheThreadsWhoseResultsAreReadPass)
+{
+    ThreadedHub hub;
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }));
+    auto& polar = hub.engine.getPolarThread();
+    auto& waveform = *hub.engine.getWaveformThread (0);
+    const auto polarWakeUps = polar.getNumWakeUps();
+    const auto waveformWakeUps = waveform.getNumWakeUps() + hub.engine.getWaveformThread (1)->getNumWakeUps();
+
+    // A metering reader: only the metering threads publish; the others are never woken.
+    auto meters = hub.engine.registerConsumer (VisualizationEngine::meteringResults);
+    EXPECT_EQ (hub.engine.getNumReaders (1), 1);
+    EXPECT_EQ (hub.engine.getNumReaders (0), 0);
+    EXPECT_EQ (hub.engine.getNumReaders (2), 0);
+    for (int block = 0; block < 4; ++block)
+        hub.pushBlock (0.5f);
+    const auto& r = hub.results();
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return r.metering[1].isUpdated() && r.metering[2].isUpdated(); }));
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.engine.areAllWorkersResting(); }));
+    EXPECT_EQ (polar.getNumWakeUps(), polarWakeUps);
+    EXPECT_EQ (waveform.getNumWakeUps() + hub.engine.getWaveformThread (1)->getNumWakeUps(), waveformWakeUps);
+    EXPECT_FALSE (r.polar.isUpdated());
+    EXPECT_FALSE (r.waveform[0].isUpdated() || r.waveform[1].isUpdated());
+
+    // A waveform reader wakes the waveform threads, which then follow the audio.
+    auto waves = hub.engine.registerConsumer (VisualizationEngine::waveformResults);
+    ASSERT_TRUE (testsupport::awaitCondition (
+        [&]
+        { return waveform.getNumWakeUps() + hub.engine.getWaveformThread (1)->getNumWakeUps() > waveformWakeUps; }));
+    hub.pushBlock (0.5f);
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return r.waveform[0].isUpdated() && r.waveform[1].isUpdated(); }));
+    EXPECT_FALSE (r.polar.isUpdated());
+    EXPECT_EQ (polar.getNumWakeUps(), polarWakeUps);
+
+    // When it leaves, its flags are cleared and the metering threads go on.
+    waves.leave();
+    EXPECT_EQ (hub.engine.getNumReaders (2), 0);
+    ASSERT_TRUE (testsupport::awaitCondition ([&] { return hub.engine.getWaveformThread (0)->isResting(); }));
+    EXPECT_FALSE (r.waveform[0].isUpdated() || r.waveform[1].isUpdated());
+    EXPECT_TRUE (r.metering[1].isUpdated());
+    EXPECT_EQ (hub.engine.getNumConsumers(), 1);
+}

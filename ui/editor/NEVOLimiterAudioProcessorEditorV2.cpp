@@ -122,8 +122,9 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     {
         // The hub works for the editor only while its background reads the results.
         background->onAnalysisReadingChanged = [this, engine] (bool reads)
-        { engine->keepRegistered (analysisConsumer, reads); };
-        engine->keepRegistered (analysisConsumer, background->readsAnalysisResults());
+        { engine->keepRegistered (analysisConsumer, reads, VisualizationEngine::meteringResults); };
+        engine->keepRegistered (analysisConsumer, background->readsAnalysisResults(),
+                                VisualizationEngine::meteringResults);
         background->setAnalysisResults (engine->getResults());
         background->attachAudioFeed();
         background->captureSnapshot();

@@ -120,7 +120,7 @@ MeterPanelBase::MeterPanelBase (NEVOLimiterAudioProcessor& p, juce::AudioProcess
     setSurfaceCached (true); // an outline around meters repainted every frame
     MeterData::resetValues (meterValues);
     if (auto* engine = processor.visualizationEngine.get())
-        hubConsumer = engine->registerConsumer();
+        hubConsumer = engine->registerConsumer (VisualizationEngine::meteringResults);
 
     LocaleManager::getInstance().addListener (this);
     Theme::ThemeManager::getInstance().addChangeListener (this);
@@ -185,7 +185,7 @@ void MeterPanelBase::setDisplayEnabled (bool enabled)
     displayEnabled = enabled;
     // Read only while shown: the hub's threads rest when no one reads.
     if (auto* engine = processor.visualizationEngine.get())
-        engine->keepRegistered (hubConsumer, enabled);
+        engine->keepRegistered (hubConsumer, enabled, VisualizationEngine::meteringResults);
     for (auto* section : sections)
         section->setDisplayEnabled (enabled);
 }
