@@ -35,7 +35,7 @@ void PolarLevelComponent::setActive (bool shouldBeActive)
     if (active)
         startTimer (16);
     else
-        stopTimer();
+        timerPark.stop();
     repaint();
 }
 
@@ -295,6 +295,8 @@ void SharedPolarLevelContainer::resized() { parts.layOut (*this, view, 2); }
 // The view and the two displays repaint themselves when what they show moves.
 void SharedPolarLevelContainer::timerCallback()
 {
+    if (timerPark.parkIfHidden())
+        return;
     if (isVisibleInTree (*this))
     {
         parts.updateMeters();

@@ -3,6 +3,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
+#include "ui/views/HiddenTimerPark.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,7 +42,11 @@ public:
     void pushSample (float left, float right) noexcept;
 
     void paint (juce::Graphics& g) override;
-    void timerCallback() override { repaint(); }
+    void timerCallback() override
+    {
+        if (! timerPark.parkIfHidden())
+            repaint();
+    }
     void renderBackdropImages (float scale);
 
     static Group groupOf (float angle) noexcept;
@@ -94,6 +99,8 @@ private:
     std::array<Stroke, 3 + 2 * 2 * 8> strokes; // this frame's stroked lines in drawing order
     int numStrokes = 0;
 
+    HiddenTimerPark timerPark { *this, *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };
 
@@ -118,6 +125,8 @@ private:
     NEVOLimiterAudioProcessor& processor;
     PolarLevelComponent view;
     StereoFieldHolderParts parts;
+
+    HiddenTimerPark timerPark { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedPolarLevelContainer)
 };

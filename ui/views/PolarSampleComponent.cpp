@@ -127,7 +127,7 @@ void PolarSampleComponent::setActive (bool shouldBeActive)
     if (active)
         startTimer (16);
     else
-        stopTimer();
+        timerPark.stop();
     repaint();
 }
 
@@ -189,6 +189,8 @@ std::pair<int, int> PolarSampleComponent::linkBuckets (float distance, float lin
 
 void PolarSampleComponent::timerCallback()
 {
+    if (timerPark.parkIfHidden())
+        return;
     // Hidden with its tile or panel: nothing to project.
     if (! isVisibleInTree (*this))
         return;
@@ -527,12 +529,14 @@ void SharedPolarSampleContainer::visibilityChanged()
     if (isVisible())
         startTimer (16);
     else
-        stopTimer();
+        timerPark.stop();
 }
 
 // The view and the two displays repaint themselves when what they show moves.
 void SharedPolarSampleContainer::timerCallback()
 {
+    if (timerPark.parkIfHidden())
+        return;
     if (isVisibleInTree (*this))
     {
         parts.updateMeters();

@@ -342,7 +342,7 @@ void SpectrogramComponent::setActive (bool shouldBeActive)
     if (active)
         startTimer (55);
     else
-        stopTimer();
+        timerPark.stop();
 }
 
 void SpectrogramComponent::setFftOrder (int order, int newWindowType)
@@ -597,7 +597,11 @@ void SpectrogramComponent::handleAsyncUpdate()
         repaint();
 }
 
-void SpectrogramComponent::timerCallback() { repaint(); }
+void SpectrogramComponent::timerCallback()
+{
+    if (! timerPark.parkIfHidden())
+        repaint();
+}
 
 //==============================================================================
 // Geometry

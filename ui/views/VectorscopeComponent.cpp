@@ -29,7 +29,7 @@ void VectorscopeComponent::setActive (bool shouldBeActive)
     if (active)
         startTimer (33);
     else
-        stopTimer();
+        timerPark.stop();
 }
 
 void VectorscopeComponent::pushSample (float left, float right) noexcept
@@ -44,7 +44,11 @@ void VectorscopeComponent::pushSample (float left, float right) noexcept
     writeIndex = (writeIndex + 1) % capacity;
 }
 
-void VectorscopeComponent::timerCallback() { repaint(); }
+void VectorscopeComponent::timerCallback()
+{
+    if (! timerPark.parkIfHidden())
+        repaint();
+}
 
 float VectorscopeComponent::dotDiameter() const noexcept
 {
@@ -181,12 +185,14 @@ void SharedVectorscopeContainer::visibilityChanged()
     if (isVisible())
         startTimer (33);
     else
-        stopTimer();
+        timerPark.stop();
 }
 
 // The scope and the two displays repaint themselves when what they show moves.
 void SharedVectorscopeContainer::timerCallback()
 {
+    if (timerPark.parkIfHidden())
+        return;
     if (isVisibleInTree (*this))
     {
         parts.updateMeters();
