@@ -2,14 +2,26 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+#include <vector>
+
 /**
-    Image draws for views' frame pictures. When the target is a software renderer, the fill is opaque, the
-    clip is a list of rectangles and the image lands 1:1 on the target's pixels, its pixels are blended
-    straight into the target's; otherwise the Graphics call each one stands for draws it. The pixels come
-    out the same either way. Message thread only.
+    Image draws that go straight into the pixels of a software renderer's target. Where the framework would land
+    an image on whole pixels through a clip of rectangles, these blend the same pixels with the same arithmetic,
+    several pixels a step and without building an edge table of the image's rows; anywhere else the blits draw
+    nothing and say so, and the draws leave it to the Graphics call each one stands for. The pixels come out the
+    same either way. Message thread only.
 */
 namespace FrameBlit
 {
+/** Tests: while false, nothing goes straight into the pixels and every draw is left to the framework. */
+inline bool enabled = true;
+
+/** For each row of an image, the columns outside which every pixel is 0 (an empty range: the whole row is). */
+using RowSpans = std::vector<juce::Range<int>>;
+
+RowSpans findRowSpans (const juce::Image& image);
+
 /** As g.drawImageAt (image, x, y). */
 void drawAt (juce::Graphics& g, const juce::Image& image, int x, int y);
 
@@ -28,4 +40,15 @@ void drawTransformed (juce::Graphics& g, const juce::Image& image, const juce::A
     nothing, when it does not. */
 bool blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> source,
            const juce::AffineTransform& transform);
+
+/** Draws what g.drawImageTransformed (image, transform) draws, limited to the image's pixels in `area` (all of
+    them when none is given) as a clip to where they land would limit it. Pixels outside the spans, when given,
+    are skipped: they are 0 and change nothing. False, having drawn nothing, when the direct path does not
+    apply. */
+bool blitTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
+                      std::optional<juce::Rectangle<int>> area = std::nullopt, const RowSpans* spans = nullptr);
+
+/** Blends a row of premultiplied pixels over another as PixelARGB::blend does, with the source's opacity scaled by
+    extraAlpha / 256 first when extraAlpha (1 to 256) is below 256. */
+void blendRow (juce::PixelARGB* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept;
 } // namespace FrameBlit

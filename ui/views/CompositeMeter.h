@@ -10,56 +10,6 @@
 #include <optional>
 #include <vector>
 
-/**
-    Image draws that go straight into the pixels of the software renderer's target. Where the framework would land
-    an image on whole pixels through a clip of rectangles, these blend the same pixels with the same arithmetic,
-    several pixels a step and without building an edge table of the image's rows; anywhere else they draw nothing
-    and say so, and the caller draws through the Graphics.
-*/
-namespace MeterPixels
-{
-/** For each row of an image, the columns outside which every pixel is 0 (an empty range: the whole row is). */
-using RowSpans = std::vector<juce::Range<int>>;
-
-RowSpans findRowSpans (const juce::Image& image);
-
-/** Tests: while false, draw draws nothing and leaves every draw to the framework. Message thread only. */
-inline bool enabled = true;
-
-/** Draws what Graphics::drawImageTransformed (image, transform) draws, limited to the image's pixels in `area`
-    (all of them when none is given) as a clip to where they land would limit it. Pixels outside the spans, when
-    given, are skipped: they are 0 and change nothing. False when nothing was drawn because this cannot draw it. */
-bool draw (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
-           std::optional<juce::Rectangle<int>> area = std::nullopt, const RowSpans* spans = nullptr);
-
-/** Blends a row of premultiplied pixels over another as PixelARGB::blend does, with the source's opacity scaled by
-    extraAlpha / 256 first when extraAlpha (1 to 256) is below 256. */
-void blendRow (juce::PixelARGB* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept;
-
-/** A component's picture kept as setBufferedToImage keeps it, drawn with MeterPixels::draw. */
-class CachedImage : public juce::CachedComponentImage
-{
-public:
-    explicit CachedImage (juce::Component& component) noexcept : owner (component) {}
-
-    void paint (juce::Graphics& g) override;
-    bool invalidateAll() override;
-    bool invalidate (const juce::Rectangle<int>& area) override;
-    void releaseResources() override;
-
-private:
-    juce::Component& owner;
-    juce::Image image;
-    RowSpans spans;
-    juce::RectangleList<int> validArea;
-
-    JUCE_DECLARE_NON_COPYABLE (CachedImage)
-};
-
-/** Keeps the component's picture in a CachedImage (or stops keeping it), in place of setBufferedToImage. */
-void bufferToImage (juce::Component& component, bool buffered = true);
-} // namespace MeterPixels
-
 namespace Gui
 {
 /**

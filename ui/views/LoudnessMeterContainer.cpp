@@ -2,6 +2,7 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/foundation/ThemeColours.h"
@@ -44,7 +45,7 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
 {
     setOutlineThickness (1.4f);
     // Card, names and values change at most every 100 ms: the whole section is kept as one image.
-    MeterPixels::bufferToImage (*this);
+    FrameBlit::bufferToImage (*this);
 
     for (size_t i = 0; i < 4; ++i)
     {

@@ -1,5 +1,7 @@
 #include "ui/views/MeterSectionBase.h"
 
+#include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
@@ -64,7 +66,7 @@ bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Comp
     };
     const auto whole = juce::roundToInt (scale);
     if (! outlineOnly || thickness <= 0.0f || whole < 1 || ! juce::approximatelyEqual (scale, (float) whole))
-        return MeterPixels::draw (g, image, at ({}));
+        return FrameBlit::blitTransformed (g, image, at ({}));
 
     if (stripsSource.getPixelData() != image.getPixelData())
     {
@@ -78,7 +80,7 @@ bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Comp
         }
     }
     for (const auto& strip : strips)
-        if (! MeterPixels::draw (g, strip.image, at (strip.position)))
+        if (! FrameBlit::blitTransformed (g, strip.image, at (strip.position)))
             return false; // the first declines as all do: nothing was drawn
     return true;
 }
@@ -115,7 +117,7 @@ MeterSectionBase::MeterSectionBase (const juce::String& titleIn, Gui::CompositeM
     titleLabel.setFont (titleFont());
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setBorderSize ({});
-    MeterPixels::bufferToImage (titleLabel);
+    FrameBlit::bufferToImage (titleLabel);
     applyColours();
     addAndMakeVisible (titleLabel);
 
@@ -241,14 +243,14 @@ void MeterSectionBase::setupSlider()
     slider->getProperties().set ("hideSliderThumb", false);
     slider->setInterceptsMouseClicks (true, true);
     slider->setLookAndFeel (sliderLookAndFeel.get());
-    MeterPixels::bufferToImage (*slider);
+    FrameBlit::bufferToImage (*slider);
     slider->onValueChange = [this] { updateValueText (true); };
     updateValueText (true);
 }
 
 void MeterSectionBase::setupValueLabelEditing()
 {
-    MeterPixels::bufferToImage (valueLabel);
+    FrameBlit::bufferToImage (valueLabel);
     valueLabel.setText ("0.0", juce::dontSendNotification);
     valueLabel.setFont (valueFont());
     valueLabel.setBorderSize ({});
@@ -262,7 +264,7 @@ void MeterSectionBase::setupValueLabelEditing()
 
     valueLabel.onEditorShow = [this]
     {
-        MeterPixels::bufferToImage (valueLabel, false);
+        FrameBlit::bufferToImage (valueLabel, false);
         if (auto* editor = valueLabel.getCurrentTextEditor())
         {
             const auto text = ThemeColours::primaryText;
@@ -277,7 +279,7 @@ void MeterSectionBase::setupValueLabelEditing()
             editor->selectAll();
         }
     };
-    valueLabel.onEditorHide = [this] { MeterPixels::bufferToImage (valueLabel); };
+    valueLabel.onEditorHide = [this] { FrameBlit::bufferToImage (valueLabel); };
     valueLabel.onTextChange = [this] { commitTypedText (valueLabel.getText()); };
 }
 

@@ -1,6 +1,7 @@
 #include "MeterTestSupport.h"
 
 #include "ReferencePicture.h"
+#include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/ThemeTestSupport.h"
 #include "ui/views/LoudnessMeterContainer.h"
 #include "ui/widgets/WidgetParameterHost.h"
@@ -311,14 +312,14 @@ TEST (LoudnessPanelPicture, DrawingStraightIntoThePixelsPaintsTheFrameworksPixel
     const auto paint = [] (LoudnessFixture& f, int scale, bool byFramework)
     {
         juce::Image image (juce::Image::ARGB, 564 * scale, 300 * scale, true);
-        MeterPixels::enabled = ! byFramework;
+        FrameBlit::enabled = ! byFramework;
         {
             juce::Graphics g (image);
             g.fillAll (juce::Colour (0xff101018));
             g.addTransform (juce::AffineTransform::scale ((float) scale));
             f.panel.paintEntireComponent (g, true);
         }
-        MeterPixels::enabled = true;
+        FrameBlit::enabled = true;
         return image;
     };
     for (const auto scale : { 1, 2 })

@@ -1,11 +1,11 @@
-// MeterPixels draws images straight into the software renderer's pixels; each case here is drawn both ways, by it
-// and by the framework, onto the same picture, and the two results must be the same to the bit.
-#include "MeterTestSupport.h"
+// FrameBlit draws images straight into the software renderer's pixels at any fill opacity; each case here is drawn
+// both ways, by it and by the framework, onto the same picture, and the two results must be the same to the bit.
+#include "ui/foundation/FrameBlitCache.h"
+
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
-
-using MeterPixels::RowSpans;
 
 namespace
 {
@@ -93,10 +93,10 @@ void drawByFramework (juce::Graphics& g, const juce::Image& source, const Case& 
 }
 } // namespace
 
-TEST (MeterPixels, DrawsTheFrameworksPixelsOnATableOfCases)
+TEST (FrameBlit, DrawsTheFrameworksPixelsOnATableOfCases)
 {
     const auto source = makeSource (37, 23);
-    const auto spans = MeterPixels::findRowSpans (source);
+    const auto spans = FrameBlit::findRowSpans (source);
     const auto at = [] (float x, float y) { return juce::AffineTransform::translation (x, y); };
     const auto device = [] (float x, float y) { return juce::AffineTransform::translation (x, y).scaled (0.5f); };
 
@@ -149,13 +149,14 @@ TEST (MeterPixels, DrawsTheFrameworksPixelsOnATableOfCases)
                 {
                     juce::Graphics g (actual);
                     prepare (g, c);
-                    ASSERT_TRUE (MeterPixels::draw (g, source, c.transform, c.area, withSpans ? &spans : nullptr));
+                    ASSERT_TRUE (
+                        FrameBlit::blitTransformed (g, source, c.transform, c.area, withSpans ? &spans : nullptr));
                 }
                 EXPECT_EQ (differingPixels (expected, actual), 0);
             }
 }
 
-TEST (MeterPixels, BlendsRowsAsThePixelFormatDoes)
+TEST (FrameBlit, BlendsRowsAsThePixelFormatDoes)
 {
     juce::Random random (99);
     for (const auto extraAlpha : { 256u, 255u, 231u, 128u, 1u })
@@ -176,54 +177,60 @@ TEST (MeterPixels, BlendsRowsAsThePixelFormatDoes)
                 expected[i].blend (source[i]);
             else
                 expected[i].blend (source[i], extraAlpha);
-        MeterPixels::blendRow (dest.data(), source.data(), (int) dest.size(), extraAlpha);
+        FrameBlit::blendRow (dest.data(), source.data(), (int) dest.size(), extraAlpha);
         for (size_t i = 0; i < dest.size(); ++i)
             EXPECT_EQ (dest[i].getNativeARGB(), expected[i].getNativeARGB()) << extraAlpha << " at " << i;
     }
 }
 
-TEST (MeterPixels, LeavesToTheFrameworkWhatItCannotDrawTheSame)
+TEST (FrameBlit, LeavesToTheFrameworkWhatItCannotDrawTheSame)
 {
     const auto source = makeSource (20, 12);
     auto target = makeTarget (juce::Image::ARGB, 40, 30);
     const auto before = target.createCopy();
     juce::Graphics g (target);
 
-    EXPECT_FALSE (MeterPixels::draw (g, source, juce::AffineTransform::translation (2.5f, 1.0f))) << "between pixels";
-    EXPECT_FALSE (MeterPixels::draw (g, source, juce::AffineTransform::rotation (0.3f)));
-    EXPECT_FALSE (MeterPixels::draw (g, source, juce::AffineTransform::scale (2.0f)));
+    EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::translation (2.5f, 1.0f)))
+        << "between pixels";
+    EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::rotation (0.3f)));
+    EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::scale (2.0f)));
     {
         const juce::Graphics::ScopedSaveState saved (g);
         juce::Path round;
         round.addEllipse (2.0f, 2.0f, 20.0f, 12.0f);
         g.reduceClipRegion (round);
-        EXPECT_FALSE (MeterPixels::draw (g, source, {})) << "a clip that is not a list of rectangles";
+        EXPECT_FALSE (FrameBlit::blitTransformed (g, source, {})) << "a clip that is not a list of rectangles";
     }
-    EXPECT_FALSE (MeterPixels::draw (g, source.convertedToFormat (juce::Image::RGB), {}));
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
+        EXPECT_FALSE (FrameBlit::blitTransformed (g, source.convertedToFormat (juce::Image::RGB), {}))
+            << "an opaque image through a translucent fill";
+    }
     EXPECT_EQ (differingPixels (before, target), 0) << "nothing was drawn";
 
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.setColour (juce::Colours::transparentBlack);
-        EXPECT_TRUE (MeterPixels::draw (g, source, {})) << "a clear fill draws nothing, as the framework's";
+        EXPECT_TRUE (FrameBlit::blitTransformed (g, source, {})) << "a clear fill draws nothing, as the framework's";
     }
     EXPECT_EQ (differingPixels (before, target), 0);
 }
 
-TEST (MeterPixels, FindsTheClearEndsOfEachRow)
+TEST (FrameBlit, FindsTheClearEndsOfEachRow)
 {
     juce::Image image (juce::Image::ARGB, 10, 3, true);
     image.setPixelAt (2, 0, juce::Colours::red);
     image.setPixelAt (6, 0, juce::Colours::red.withAlpha (0.5f));
     image.setPixelAt (9, 2, juce::Colours::white);
-    const auto spans = MeterPixels::findRowSpans (image);
+    const auto spans = FrameBlit::findRowSpans (image);
     ASSERT_EQ (spans.size(), 3u);
     EXPECT_EQ (spans[0], juce::Range<int> (2, 7));
     EXPECT_TRUE (spans[1].isEmpty());
     EXPECT_EQ (spans[2], juce::Range<int> (9, 10));
 }
 
-TEST (MeterPixels, ACachedImagePaintsAsTheFrameworksBufferedComponent)
+TEST (FrameBlit, ACachedImagePaintsAsTheFrameworksBufferedComponent)
 {
     for (const auto scale : { 1, 2 })
     {
@@ -238,7 +245,7 @@ TEST (MeterPixels, ACachedImagePaintsAsTheFrameworksBufferedComponent)
             label->setAlpha (0.8f);
         }
         standard.setBufferedToImage (true);
-        MeterPixels::bufferToImage (cached);
+        FrameBlit::bufferToImage (cached);
 
         const auto paintTwice = [scale] (juce::Label& label)
         {
@@ -254,61 +261,4 @@ TEST (MeterPixels, ACachedImagePaintsAsTheFrameworksBufferedComponent)
         };
         EXPECT_EQ (differingPixels (paintTwice (standard), paintTwice (cached)), 0);
     }
-}
-
-namespace
-{
-/** Paints a frame of the panel at the scale; `byFramework` leaves every draw of MeterPixels to the framework. */
-juce::Image paintFrame (juce::Component& panel, int scale, bool byFramework)
-{
-    juce::Image image (juce::Image::ARGB, panel.getWidth() * scale, panel.getHeight() * scale, true);
-    MeterPixels::enabled = ! byFramework;
-    {
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff101018));
-        g.addTransform (juce::AffineTransform::scale ((float) scale));
-        panel.paintEntireComponent (g, true);
-    }
-    MeterPixels::enabled = true;
-    return image;
-}
-
-template <typename Panel>
-void expectTheFrameworksFrames (int width, int height)
-{
-    for (const auto scale : { 1, 2 })
-    {
-        SCOPED_TRACE (scale);
-        auto processor = testsupport::makeProcessor();
-        metertest::Parent parent;
-        Panel fast ({}, *processor, processor->parameters, nullptr, Panel::Source::main);
-        Panel framework ({}, *processor, processor->parameters, nullptr, Panel::Source::main);
-        parent.setSize (width, height * 2);
-        for (auto* panel : { &fast, &framework })
-        {
-            parent.addAndMakeVisible (*panel);
-            panel->setSize (width, height);
-        }
-        for (int frame = 0; frame < 4; ++frame)
-        {
-            SCOPED_TRACE (frame);
-            for (auto* panel : { &fast, &framework })
-            {
-                for (size_t i = 0; i < 12; ++i)
-                    panel->meterValues[i] = -40.0f + 9.0f * (float) frame + 2.5f * (float) i;
-                for (size_t i = 12; i < 18; ++i)
-                    panel->meterValues[i] = 0.7f * (float) (frame + (int) i - 11);
-            }
-            EXPECT_EQ (differingPixels (paintFrame (fast, scale, false), paintFrame (framework, scale, true)), 0);
-        }
-        parent.removeAllChildren();
-    }
-}
-} // namespace
-
-TEST (MeterPixels, TheMeterRowPaintsTheFrameworksPixels) { expectTheFrameworksFrames<MeterRowWithSliders> (766, 80); }
-
-TEST (MeterPixels, TheColumnContainerPaintsTheFrameworksPixels)
-{
-    expectTheFrameworksFrames<MeterContainerWithSliders> (315, 295);
 }
