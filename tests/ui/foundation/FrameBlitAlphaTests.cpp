@@ -183,6 +183,39 @@ TEST (FrameBlit, BlendsRowsAsThePixelFormatDoes)
     }
 }
 
+TEST (FrameBlit, BlendsGroupsOfClearAndOpaquePixelsAtEveryExtraAlpha)
+{
+    // Runs of clear, opaque and mixed pixels, long enough for eight- and four-pixel steps, at offsets of every phase.
+    juce::Random random (7);
+    std::vector<juce::PixelARGB> source (61);
+    for (size_t i = 0; i < source.size(); ++i)
+    {
+        const auto kind = (i / 8) % 3;
+        const auto a = (juce::uint8) (kind == 0 ? 0 : kind == 1 ? 255 : random.nextInt (256));
+        source[i].setARGB (a, (juce::uint8) random.nextInt (a + 1), (juce::uint8) random.nextInt (a + 1),
+                           (juce::uint8) random.nextInt (a + 1));
+    }
+    for (const auto extraAlpha : { 256u, 255u, 254u, 128u, 1u })
+        for (int start = 0; start < 5; ++start)
+        {
+            std::vector<juce::PixelARGB> dest (source.size()), expected;
+            for (auto& d : dest)
+                d.setARGB ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                           (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256));
+            expected = dest;
+            const auto width = (int) source.size() - start;
+            for (int i = start; i < (int) source.size(); ++i)
+                if (extraAlpha == 256u)
+                    expected[(size_t) i].blend (source[(size_t) i]);
+                else
+                    expected[(size_t) i].blend (source[(size_t) i], extraAlpha);
+            FrameBlit::blendRow (dest.data() + start, source.data() + start, width, extraAlpha);
+            for (size_t i = 0; i < dest.size(); ++i)
+                EXPECT_EQ (dest[i].getNativeARGB(), expected[i].getNativeARGB())
+                    << extraAlpha << " from " << start << " at " << i;
+        }
+}
+
 TEST (FrameBlit, LeavesToTheFrameworkWhatItCannotDrawTheSame)
 {
     const auto source = makeSource (20, 12);
