@@ -1,6 +1,7 @@
 // FrameBlit draws images straight into the software renderer's pixels at any fill opacity; each case here is drawn
 // both ways, by it and by the framework, onto the same picture, and the two results must be the same to the bit.
 #include "ui/foundation/FrameBlitCache.h"
+#include "ui/foundation/FrameBlitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace
 {
+using frameblittest::differingPixels;
+
 /** Premultiplied pixels of every opacity, with a clear row, clear ends of rows and opaque ones. */
 juce::Image makeSource (int width, int height)
 {
@@ -54,16 +57,6 @@ struct Case
     std::optional<juce::Rectangle<int>> area; // in image pixels
     bool excludeMiddle = false;
 };
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                ++differing;
-    return differing;
-}
 
 /** Sets up the context of a case: scale and clip. */
 void prepare (juce::Graphics& g, const Case& c)

@@ -2,18 +2,11 @@
 // framework, must be the same to the bit.
 #include "MeterTestSupport.h"
 #include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/FrameBlitTestSupport.h"
 
 namespace
 {
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                ++differing;
-    return differing;
-}
+using frameblittest::differingPixels;
 
 /** Paints a frame of the panel at the scale; `byFramework` leaves every draw of FrameBlit to the framework. */
 juce::Image paintFrame (juce::Component& panel, int scale, bool byFramework)
