@@ -376,7 +376,7 @@ bool blendInto (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int
         return false;
 
     const auto target = source.translated (offset.x, offset.y).getIntersection (state.image.getBounds());
-    if (target.isEmpty() || ! clip->clip.intersects (target))
+    if (target.isEmpty() || ! clip->clip.intersectsRectangle (target))
         return true;
 
     const juce::Image::BitmapData destData (state.image, juce::Image::BitmapData::readWrite);
