@@ -20,6 +20,12 @@ std::array<int, 4> layerChannelOrder (int stride)
              stride == 3 ? (int) juce::PixelRGB::indexB : (int) juce::PixelARGB::indexB,
              (int) juce::PixelARGB::indexA };
 }
+/** The byte of the renderer's image fill at this opacity: that byte plus one scales the source below 254, else
+    nothing does. */
+int fillAlphaByte (float opacity)
+{
+    return opacity <= 0.0f ? 0 : (opacity >= 1.0f ? 255 : juce::roundToInt (opacity * 255.0f));
+}
 } // namespace
 
 bool BackgroundLayerCache::Slot::matches (int w, int h, float s, juce::Colour c, juce::Point<float> z) const
@@ -135,8 +141,7 @@ bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image&
     if (stride != 3 && stride != 4)
         return false;
 
-    // The renderer's image fill: the opacity's byte plus one scales the source below 254, else none.
-    const auto alphaByte = opacity <= 0.0f ? 0 : (opacity >= 1.0f ? 255 : juce::roundToInt (opacity * 255.0f));
+    const auto alphaByte = fillAlphaByte (opacity);
     if (alphaByte == 0)
         return true;
     const auto extra = (unsigned) alphaByte + 1u;
@@ -184,8 +189,7 @@ bool BackgroundLayerCache::blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, 
     if (stride != 3 && stride != 4)
         return false;
 
-    // As blendOntoFrame: the opacity's byte plus one scales the source below 254, else none.
-    const auto alphaByte = opacity <= 0.0f ? 0 : (opacity >= 1.0f ? 255 : juce::roundToInt (opacity * 255.0f));
+    const auto alphaByte = fillAlphaByte (opacity);
     if (alphaByte == 0)
         return true;
 
