@@ -18,6 +18,7 @@ import queue
 import platform
 import subprocess
 import sys
+import tempfile
 
 START = "<!-- frame budgets: written by scripts/bench-table.py -->"
 END = "<!-- end of frame budgets -->"
@@ -53,19 +54,21 @@ def run(program, cores=None):
     name = os.path.basename(program)
     filters = [f"--benchmark_filter={FILTERS[name]}"] if name in FILTERS else []
     pinning = ["taskset", "-c", cores] if cores else []
-    result = subprocess.run(pinning + [program, "--benchmark_format=json", "--benchmark_repetitions=3",
-                             "--benchmark_report_aggregates_only=true"] + filters,
-                            capture_output=True, text=True, check=False)
-    if result.returncode != 0:
-        sys.stderr.write(f"{program} failed:\n{result.stderr}\n")
-        return []
-    # A program may print lines of its own before the report: the report is the JSON object from the first "{".
-    start = result.stdout.find("{")
-    try:
-        report = json.loads(result.stdout[start:]) if start >= 0 else {}
-    except json.JSONDecodeError as error:
-        sys.stderr.write(f"{program}: no readable report ({error})\n")
-        return []
+    # The report goes to a file of its own: some programs show their figures through a reporter of their own.
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "report.json")
+        result = subprocess.run(pinning + [program, f"--benchmark_out={out}", "--benchmark_out_format=json",
+                                           "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"]
+                                + filters, capture_output=True, text=True, check=False)
+        if result.returncode != 0:
+            sys.stderr.write(f"{program} failed:\n{result.stderr}\n")
+            return []
+        try:
+            with open(out, encoding="utf-8") as handle:
+                report = json.load(handle)
+        except (OSError, json.JSONDecodeError) as error:
+            sys.stderr.write(f"{program}: no readable report ({error})\n")
+            return []
     rows = []
     for bench in report.get("benchmarks", []):
         if bench.get("aggregate_name", "median") != "median" or "share_of_budget" not in bench:
