@@ -1,6 +1,7 @@
 #include "services/AuthTaskDispatcher.h"
 
 #include "AccountTestSupport.h"
+#include "SpawnedProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ std::optional<std::vector<juce::var>> membersReadByPython (const std::vector<std
                          "for line in open(sys.argv[1], encoding='utf-8'):\n"
                          "    pairs = json.loads(line.rstrip('\\n'), object_pairs_hook=lambda p: p)\n"
                          "    print(json.dumps([[k, v] for k, v in pairs]))\n";
-    juce::ChildProcess process;
+    // Spawned rather than forked: another thread of this process may hold an allocator lock at that moment.
+    testsupport::SpawnedProcess process;
     if (! process.start (
             juce::StringArray { python.getFullPathName(), "-c", script, input.getFile().getFullPathName() }))
         return std::nullopt;
