@@ -1,6 +1,7 @@
 #include "core/GraphLayoutSettings.h"
 
 #include "core/CheckedFile.h"
+#include "core/StateChunkReader.h"
 #include "platform/DataFolders.h"
 #include "platform/InterProcessLock.h"
 
@@ -29,8 +30,14 @@ bool hasElementAfterText (const juce::XmlElement& element)
 bool holdsValueTheReaderCannotWrite (const juce::XmlElement& settings)
 {
     for (const auto* value : settings.getChildWithTagNameIterator ("VALUE"))
+    {
         if (const auto* stored = value->getFirstChildElement(); stored != nullptr && hasElementAfterText (*stored))
             return true;
+        // A saved file parses each text value as XML again, and some texts never end that parse (a processing
+        // instruction before text inside an element).
+        if (! StateChunk::isXmlTextSafeToParse (value->getStringAttribute ("val")))
+            return true;
+    }
     return false;
 }
 

@@ -186,6 +186,25 @@ TEST_F (GraphLayoutSettingsTest, AValueTheFrameworkCannotWriteBackKeepsTheFileAs
     }
 }
 
+TEST_F (GraphLayoutSettingsTest, AStoredTextWhoseParseWouldNotEndKeepsTheFileAside)
+{
+    // Saving parses every text value as XML again: a processing instruction before text inside an element
+    // would keep that parse going for ever.
+    const auto file = getGraphLayoutSettingsFile();
+    const auto text = juce::String ("<PROPERTIES><VALUE name=\"graph_layout_split\" val=\"&lt;GraphLayout&gt;&lt;?x "
+                                    "a?&gt;text&lt;/GraphLayout&gt;\"/><VALUE name=\"new_instance_layout\" "
+                                    "val=\"1\"/></PROPERTIES>");
+    ASSERT_TRUE (file.replaceWithText (text));
+
+    GraphLayoutSettings::setValue (GraphLayoutSettings::fullLayoutKey, "<GraphLayout/>");
+
+    const auto kept = file.getSiblingFile ("graph_layout.settings.bad");
+    ASSERT_TRUE (kept.existsAsFile());
+    EXPECT_EQ (kept.loadFileAsString(), text);
+    EXPECT_EQ (storedValue ("graph_layout_full"), "<GraphLayout/>");
+    EXPECT_EQ (storedValue ("graph_layout_split"), "<absent>");
+}
+
 TEST_F (GraphLayoutSettingsTest, AnXmlFileOfAnotherKindIsKeptAsideBeforeASave)
 {
     const auto file = getGraphLayoutSettingsFile();
