@@ -253,7 +253,7 @@ void FFTComponent::setActive (bool shouldBeActive)
     if (active)
         startTimer (16);
     else
-        timerPark.stop();
+        stopTimer();
 }
 
 void FFTComponent::pushSample (float left, float right)
@@ -452,8 +452,6 @@ void FFTComponent::buttonClicked (juce::Button*) { repaint(); }
 
 void FFTComponent::timerCallback()
 {
-    if (timerPark.parkIfHidden())
-        return;
     if (std::any_of (updatedFlags.begin(), updatedFlags.end(), [] (bool f) { return f; }))
         repaint();
 }

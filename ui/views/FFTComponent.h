@@ -6,7 +6,6 @@
 #include "ui/views/CurveFrame.h"
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/widgets/HorizontalButton.h"
-#include "ui/views/HiddenTimerPark.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -170,8 +169,6 @@ private:
     juce::AudioProcessorValueTreeState* parameters = nullptr;
     juce::Label titleLabel;
     std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeLookAndFeel;
-
-    HiddenTimerPark timerPark { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTComponent)
 };

@@ -35,7 +35,7 @@ void PolarLevelComponent::setActive (bool shouldBeActive)
     if (active)
         startTimer (16);
     else
-        timerPark.stop();
+        stopTimer();
     repaint();
 }
 
@@ -295,8 +295,6 @@ void SharedPolarLevelContainer::resized() { parts.layOut (*this, view, 2); }
 // The view and the two displays repaint themselves when what they show moves.
 void SharedPolarLevelContainer::timerCallback()
 {
-    if (timerPark.parkIfHidden())
-        return;
     if (isVisibleInTree (*this))
     {
         parts.updateMeters();

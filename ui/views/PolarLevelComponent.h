@@ -3,7 +3,6 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
-#include "ui/views/HiddenTimerPark.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,11 +41,7 @@ public:
     void pushSample (float left, float right) noexcept;
 
     void paint (juce::Graphics& g) override;
-    void timerCallback() override
-    {
-        if (! timerPark.parkIfHidden())
-            repaint();
-    }
+    void timerCallback() override { repaint(); }
     void renderBackdropImages (float scale);
 
     static Group groupOf (float angle) noexcept;
@@ -99,8 +94,6 @@ private:
     std::array<Stroke, 3 + 2 * 2 * 8> strokes; // this frame's stroked lines in drawing order
     int numStrokes = 0;
 
-    HiddenTimerPark timerPark { *this, *this };
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };
 
@@ -125,8 +118,6 @@ private:
     NEVOLimiterAudioProcessor& processor;
     PolarLevelComponent view;
     StereoFieldHolderParts parts;
-
-    HiddenTimerPark timerPark { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedPolarLevelContainer)
 };

@@ -127,7 +127,7 @@ void PolarSampleComponent::setActive (bool shouldBeActive)
     if (active)
         startTimer (16);
     else
-        timerPark.stop();
+        stopTimer();
     repaint();
 }
 
@@ -189,8 +189,6 @@ std::pair<int, int> PolarSampleComponent::linkBuckets (float distance, float lin
 
 void PolarSampleComponent::timerCallback()
 {
-    if (timerPark.parkIfHidden())
-        return;
     // Hidden with its tile or panel: nothing to project.
     if (! isVisibleInTree (*this))
         return;
@@ -529,14 +527,12 @@ void SharedPolarSampleContainer::visibilityChanged()
     if (isVisible())
         startTimer (16);
     else
-        timerPark.stop();
+        stopTimer();
 }
 
 // The view and the two displays repaint themselves when what they show moves.
 void SharedPolarSampleContainer::timerCallback()
 {
-    if (timerPark.parkIfHidden())
-        return;
     if (isVisibleInTree (*this))
     {
         parts.updateMeters();

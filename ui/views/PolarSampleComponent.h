@@ -8,7 +8,6 @@
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
-#include "ui/views/HiddenTimerPark.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -206,8 +205,6 @@ private:
     static std::array<juce::Colour, 2> dotColours();
     void paintFrame (juce::Graphics& g, juce::Rectangle<float> bounds);
 
-    HiddenTimerPark timerPark { *this, *this };
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
 };
 
@@ -235,8 +232,6 @@ private:
     NEVOLimiterAudioProcessor& processor;
     PolarSampleComponent view;
     StereoFieldHolderParts parts;
-
-    HiddenTimerPark timerPark { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedPolarSampleContainer)
 };

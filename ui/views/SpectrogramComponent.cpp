@@ -342,7 +342,7 @@ void SpectrogramComponent::setActive (bool shouldBeActive)
     if (active)
         startTimer (55);
     else
-        timerPark.stop();
+        stopTimer();
 }
 
 void SpectrogramComponent::setFftOrder (int order, int newWindowType)
@@ -597,11 +597,7 @@ void SpectrogramComponent::handleAsyncUpdate()
         repaint();
 }
 
-void SpectrogramComponent::timerCallback()
-{
-    if (! timerPark.parkIfHidden())
-        repaint();
-}
+void SpectrogramComponent::timerCallback() { repaint(); }
 
 //==============================================================================
 // Geometry

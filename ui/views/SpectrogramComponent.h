@@ -6,7 +6,6 @@
 #include "ui/views/AxisLabels.h"
 #include "ui/views/SliceRasteriser.h"
 #include "ui/widgets/HorizontalButton.h"
-#include "ui/views/HiddenTimerPark.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -302,8 +301,6 @@ private:
     juce::Rectangle<int> labelKeepOut;
     std::unique_ptr<SliderParameterBinding> warpAttachment;
     juce::Label titleLabel;
-
-    HiddenTimerPark timerPark { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrogramComponent)
 };

@@ -29,7 +29,7 @@ void VectorscopeComponent::setActive (bool shouldBeActive)
     if (active)
         startTimer (33);
     else
-        timerPark.stop();
+        stopTimer();
 }
 
 void VectorscopeComponent::pushSample (float left, float right) noexcept
@@ -44,11 +44,7 @@ void VectorscopeComponent::pushSample (float left, float right) noexcept
     writeIndex = (writeIndex + 1) % capacity;
 }
 
-void VectorscopeComponent::timerCallback()
-{
-    if (! timerPark.parkIfHidden())
-        repaint();
-}
+void VectorscopeComponent::timerCallback() { repaint(); }
 
 float VectorscopeComponent::dotDiameter() const noexcept
 {
@@ -185,14 +181,12 @@ void SharedVectorscopeContainer::visibilityChanged()
     if (isVisible())
         startTimer (33);
     else
-        timerPark.stop();
+        stopTimer();
 }
 
 // The scope and the two displays repaint themselves when what they show moves.
 void SharedVectorscopeContainer::timerCallback()
 {
-    if (timerPark.parkIfHidden())
-        return;
     if (isVisibleInTree (*this))
     {
         parts.updateMeters();

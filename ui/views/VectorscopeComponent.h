@@ -5,7 +5,6 @@
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
-#include "ui/views/HiddenTimerPark.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,8 +62,6 @@ private:
     std::vector<juce::Point<float>> dotCentres;
     StereoFieldFrame frame;
 
-    HiddenTimerPark timerPark { *this, *this };
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorscopeComponent)
 };
 
@@ -90,8 +87,6 @@ private:
     NEVOLimiterAudioProcessor& processor;
     VectorscopeComponent scope;
     StereoFieldHolderParts parts;
-
-    HiddenTimerPark timerPark { *this, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedVectorscopeContainer)
 };

@@ -58,10 +58,10 @@ public:
     static constexpr int framesPerPoint = 1024;
     static constexpr int maxEntriesPerTick = 8192;
     static constexpr double readBudgetMs = 3.0;
-    /** The one timer's period: every 60 Hz display frame sees a fresh window. */
-    static constexpr int tickIntervalMs = 16;
-    /** Ticks between two looks at the mouse for the toolbar's fade (48 ms). */
-    static constexpr int hoverPollTicks = 3;
+    /** The one timer's period: every display frame sees a fresh window. */
+    static constexpr int tickIntervalMs = 8;
+    /** Ticks between two looks at the mouse for the toolbar's fade (40 ms). */
+    static constexpr int hoverPollTicks = 5;
 
     struct History
     {
