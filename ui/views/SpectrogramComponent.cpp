@@ -15,9 +15,9 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
-#define SPECTROGRAM_SSE2 1
+#define COLUMN_LEVELS_SSE2 1
 #else
-#define SPECTROGRAM_SSE2 0
+#define COLUMN_LEVELS_SSE2 0
 #endif
 
 namespace
@@ -1109,7 +1109,7 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         if (binPerColumn)
         {
             size_t k = 0;
-#if SPECTROGRAM_SSE2
+#if COLUMN_LEVELS_SSE2
             // The highest of each lane (a level not above it, or not a number, leaves it), then of the lanes.
             auto high = _mm_set1_ps (levelFloor);
             for (; k + 4 <= numColumns; k += 4)
@@ -1146,7 +1146,7 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         {
             const float depthCos = (zp - centreZ) * cosYaw, depthSin = (zp - centreZ) * sinYaw;
             size_t k = 0;
-#if SPECTROGRAM_SSE2
+#if COLUMN_LEVELS_SSE2
             {
                 // The loop below four columns at a time, each lane the same operations.
                 const auto one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
@@ -1213,7 +1213,7 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         auto* const points = slicePoints.data();
         int numPoints = 0;
         size_t k = 0;
-#if SPECTROGRAM_SSE2
+#if COLUMN_LEVELS_SSE2
         // Four points at a time while all are finite (v - v is 0 only for finite v).
         static_assert (sizeof (juce::Point<float>) == 2 * sizeof (float));
         for (; k + 4 <= numColumns; k += 4)
