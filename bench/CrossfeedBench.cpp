@@ -3,6 +3,7 @@
 // Assist, next to Debian's libbs2b (the classic Bauer crossfeed at the same corner and feed level)
 // and a plain stereo copy (the crossfeed switched off) of the same input in the same run.
 
+#include "core/CrossfeedParameterListener.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
@@ -98,8 +99,9 @@ void benchmarkEngine (benchmark::State& state, RateCase c, int approach)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     }
     CrossfeedParameterManager manager;
-    manager.pullAllParameters (tree);
-    CrossfeedProcessor engine (tree, manager);
+    pullCrossfeedParameters (manager, tree);
+    CrossfeedProcessor engine (manager);
+    const CrossfeedParameterListener listener (tree, manager, engine);
     engine.prepare (c.rate, blockFrames);
 
     const auto source = noise (2 * blockFrames);

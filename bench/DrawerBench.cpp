@@ -3,6 +3,7 @@
 // for, at display scale 1 and 2; over a striped parent (the drawer's own cost) and over the main editor
 // (its real backdrop). The budget of a step is 1 ms at either scale.
 #include "BenchmarkReporting.h"
+#include "platform/MessageLoop.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
@@ -67,7 +68,7 @@ void slideTick (benchmark::State& state)
                     (overEditor ? " over the editor" : " over stripes"));
     host.setVisible (false);
     parent->removeChildComponent (&host);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    platform::runMessageLoopFor (20);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The editor shell: one top-level editor built and destroyed (with its main editor, layout and
 // registrations), and one full repaint of the editor at its default 960 x 780 into a software image.
 #include "BenchmarkReporting.h"
+#include "platform/MessageLoop.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "ui/editor/MasterEditor.h"
@@ -21,7 +22,7 @@ void constructAndDestroy (benchmark::State& state)
         editor.reset();
     }
     // Posted calls of the destroyed editors (all no-ops now) are left to the loop.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    platform::runMessageLoopFor (50);
 }
 
 void fullRepaint (benchmark::State& state)

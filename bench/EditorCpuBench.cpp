@@ -5,6 +5,7 @@
 // the four tiles of the README's picture (spectrum, spectrogram, waveform, vectorscope; budget 12 %) and with
 // no editor at all (budget 1.5 %). Before that, the opening of the editor itself against its 300 ms budget.
 #include "../tests/ui/DesktopTestSupport.h"
+#include "platform/MessageLoop.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
@@ -158,13 +159,13 @@ void editorOpen (benchmark::State& state)
     }
 
     auto* messageManager = juce::MessageManager::getInstance();
-    messageManager->runDispatchLoopUntil (200); // the editor lays itself out
+    platform::runMessageLoopFor (200); // the editor lays itself out
     if (route == graphRoute)
         if (auto* graphs = findGraphPanel (*editor))
             for (auto kind :
                  { GraphKind::spectrum, GraphKind::spectrogram, GraphKind::waveform, GraphKind::vectorscope })
                 graphs->addGraph (kind);
-    messageManager->runDispatchLoopUntil (1500); // first paints, caches and analysis warm up
+    platform::runMessageLoopFor (1500); // first paints, caches and analysis warm up
 
     double process = 0.0, message = 0.0, audioThread = 0.0, wall = 0.0;
     for (auto _ : state)
@@ -190,7 +191,7 @@ void editorOpen (benchmark::State& state)
         editor->removeFromDesktop();
         editor.reset();
     }
-    messageManager->runDispatchLoopUntil (50);
+    platform::runMessageLoopFor (50);
 }
 
 /** Opening the editor as a host does: built for its processor, put on the desktop at its own size and painted
@@ -217,7 +218,7 @@ void editorOpening (benchmark::State& state)
         state.PauseTiming();
         editor->removeFromDesktop();
         editor.reset();
-        messageManager->runDispatchLoopUntil (50);
+        platform::runMessageLoopFor (50);
         state.ResumeTiming();
     }
     testsupport::reportShareOfBudget (state, 0.300, "share_of_budget");

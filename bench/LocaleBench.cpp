@@ -2,6 +2,7 @@
 // switch), a language switch delivered to 40 listeners, and one translate() call, alone and from
 // four threads at once (texts are fetched when panels refresh, never per audio block).
 #include "BenchmarkReporting.h"
+#include "platform/MessageLoop.h"
 #include "ui/foundation/BuiltInResources.h"
 #include "ui/foundation/LocaleManager.h"
 
@@ -73,7 +74,7 @@ static void SwitchWithFortyListeners (benchmark::State& state)
     {
         manager.loadEmbeddedLanguage (codes[next++ % codes.size()]);
         // Deliver the posted notification: every listener fetches its text again.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        platform::runMessageLoopFor (1);
     }
     benchmark::DoNotOptimize (listeners.back()->text);
 }

@@ -3,6 +3,7 @@
 // with 10, 100 and 1000 presets in each crossfeed folder, and the presets table rebuilt for one search
 // keystroke over 1000 entries.
 #include "BenchmarkReporting.h"
+#include "platform/MessageLoop.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "presets/PresetFolders.h"
@@ -27,13 +28,13 @@ struct OpenDrawer
         library->advanceAnimation(); // takes the start time
         now += 300;
         library->advanceAnimation();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        platform::runMessageLoopFor (30);
     }
 
     ~OpenDrawer()
     {
         library->hideDrawer();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        platform::runMessageLoopFor (20);
     }
 
     std::unique_ptr<NEVOLimiterAudioProcessor> processor = testsupport::makePreparedProcessor();

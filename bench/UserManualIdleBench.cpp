@@ -6,6 +6,7 @@
 // empty JUCE window of the same size: each JUCE window on X11 has a timer at the display's refresh rate
 // (100 Hz when the display reports none, as Xvfb's), which the manual window pays too.
 #include "../tests/ui/DesktopTestSupport.h"
+#include "platform/MessageLoop.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "TestPaths.h"
@@ -145,7 +146,7 @@ void manualWindowIdle (benchmark::State& state)
         window->getDialog().onPageFinishedLoading = [&loaded, &window] (const juce::String& url)
         { loaded = loaded || url == window->getDialog().getLastRequestedUrl(); };
         for (int waited = 0; ! loaded && waited < 30000; waited += 50)
-            messageManager->runDispatchLoopUntil (50);
+            platform::runMessageLoopFor (50);
         window->getDialog().onPageFinishedLoading = nullptr;
         if (! loaded)
         {
@@ -154,7 +155,7 @@ void manualWindowIdle (benchmark::State& state)
             return;
         }
     }
-    messageManager->runDispatchLoopUntil (1000); // the engine paints after it reports the load
+    platform::runMessageLoopFor (1000); // the engine paints after it reports the load
 
     double process = 0.0, reader = 0.0, engine = 0.0, wall = 0.0;
     for (auto _ : state)
@@ -177,7 +178,7 @@ void manualWindowIdle (benchmark::State& state)
     empty.reset();
     closeAllUserManualWindows();
     hooks = {};
-    messageManager->runDispatchLoopUntil (50);
+    platform::runMessageLoopFor (50);
 }
 } // namespace manualidlebench
 

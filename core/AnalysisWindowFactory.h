@@ -38,10 +38,13 @@ using AnalysisWindowFactory = std::function<std::unique_ptr<juce::Component> (
     AnalysisWindowKind, NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&, AnalysisWindowHooks)>;
 
 /**
-    Builds the desktop window of a kind with the hooks installed; deleting the component closes it.
-    Defined by the graph windows (ui/graphs), so the processor reaches them without depending on
-    the interface layer. Message thread.
+    Builds the desktop window of a kind with the hooks installed; deleting the component closes it. The
+    graph windows (ui/graphs) install the builder at start-up (installInterfaceHooks), so the processor
+    reaches them without depending on the interface layer; null while none is installed. Message thread.
 */
 std::unique_ptr<juce::Component> createAnalysisWindow (AnalysisWindowKind kind, NEVOLimiterAudioProcessor& processor,
                                                        juce::AudioProcessorValueTreeState& state,
                                                        AnalysisWindowHooks hooks);
+
+/** Installs the builder of the analysis windows: once, at start-up, before the first processor exists. */
+void installAnalysisWindowFactory (AnalysisWindowFactory factory);

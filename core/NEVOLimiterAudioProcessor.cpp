@@ -290,9 +290,11 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
 
     crossfeedParameters = createCrossfeedParameterTree (*this);
     crossfeedParameterManager = std::make_unique<CrossfeedParameterManager>();
-    crossfeedParameterManager->pullAllParameters (*crossfeedParameters);
-    crossfeedProcessor = std::make_unique<CrossfeedProcessor> (*crossfeedParameters, *crossfeedParameterManager);
+    pullCrossfeedParameters (*crossfeedParameterManager, *crossfeedParameters);
+    crossfeedProcessor = std::make_unique<CrossfeedProcessor> (*crossfeedParameterManager);
     crossfeedProcessor->onLatencyChange = [this] { handleCrossfeedLatencyChange(); };
+    crossfeedParameterListener = std::make_unique<CrossfeedParameterListener> (
+        *crossfeedParameters, *crossfeedParameterManager, *crossfeedProcessor);
 
     auto& state = parameters.state;
     state.setProperty ("profile_sync_last_attempt_ms", (juce::int64) 0, nullptr);
@@ -623,6 +625,3 @@ void NEVOLimiterAudioProcessor::pushAllParametersToUpdateManager()
         }
     }
 }
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new NEVOLimiterAudioProcessor(); }

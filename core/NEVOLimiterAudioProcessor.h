@@ -8,6 +8,7 @@
 #include "core/ProductState.h"
 #include "dsp/AnalysisRings.h"
 #include "dsp/CrossfeedParameterManager.h"
+#include "core/CrossfeedParameterListener.h"
 #include "dsp/CrossfeedProcessor.h"
 #include "dsp/LoudnessAnalyzer.h"
 #include "dsp/MomentaryLoudnessMeter.h"
@@ -288,6 +289,7 @@ public:
     std::unique_ptr<juce::AudioProcessorValueTreeState> crossfeedParameters;
     std::unique_ptr<CrossfeedParameterManager> crossfeedParameterManager;
     std::unique_ptr<CrossfeedProcessor> crossfeedProcessor;
+    std::unique_ptr<CrossfeedParameterListener> crossfeedParameterListener;
 
     ParameterUpdateManager parameterUpdateManager;
     std::array<ParameterSnapshotQueue*, 3> snapshotQueues {};

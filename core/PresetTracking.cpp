@@ -47,8 +47,6 @@ const TrackedPropertyGroup* findTrackedPropertyGroup (const juce::Identifier& pr
 
     return nullptr;
 }
-
-bool isMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
 } // namespace
 
 //==============================================================================
@@ -56,7 +54,7 @@ void NEVOLimiterAudioProcessor::parameterValueChanged (int, float) {}
 
 void NEVOLimiterAudioProcessor::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
-    if (gestureIsStarting || productStateHistory.isSuppressed() || ! isMessageThread())
+    if (gestureIsStarting || productStateHistory.isSuppressed() || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     auto label = parameterEditLabel;
@@ -72,7 +70,7 @@ void NEVOLimiterAudioProcessor::parameterGestureChanged (int parameterIndex, boo
 
 void NEVOLimiterAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (! isMessageThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     updateHostLatency();
@@ -95,7 +93,7 @@ void NEVOLimiterAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree,
 
 void NEVOLimiterAudioProcessor::queueHistoryLabel (const juce::String& label)
 {
-    if (productStateHistory.isSuppressed() || ! isMessageThread())
+    if (productStateHistory.isSuppressed() || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     // Changes that arrive before the update runs make one entry under the first label.

@@ -255,8 +255,8 @@ void NEVOLimiterAudioProcessor::applyStateRevisionMigrations()
 //==============================================================================
 void NEVOLimiterAudioProcessor::reloadCrossfeedEngine()
 {
-    if (crossfeedProcessor != nullptr && crossfeedParameters != nullptr)
-        crossfeedProcessor->reloadParameters();
+    if (crossfeedParameterListener != nullptr)
+        crossfeedParameterListener->reload();
 }
 
 void NEVOLimiterAudioProcessor::syncMacroEnabledToEngine()

@@ -79,13 +79,6 @@ void CrossfeedParameterManager::setParameter (const juce::String& parameterId, f
     }
 }
 
-void CrossfeedParameterManager::pullAllParameters (juce::AudioProcessorValueTreeState& tree)
-{
-    for (const auto& id : getParameterIds())
-        if (auto* raw = tree.getRawParameterValue (id))
-            setParameter (id, raw->load());
-}
-
 void CrossfeedParameterManager::start()
 {
     stopRequested.store (false);

@@ -2,7 +2,7 @@
 
 #include "dsp/CrossfeedParameterBlock.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 /**
     Turns crossfeed parameter values into the clamped, typed fields of the live block.
@@ -19,9 +19,6 @@ public:
 
     /** Stores a plain parameter value (Hz, dB, percent or a choice index) for the given identifier. */
     void setParameter (const juce::String& parameterId, float value) noexcept;
-
-    /** Reads every crossfeed parameter's current plain value from the tree and stores it. */
-    void pullAllParameters (juce::AudioProcessorValueTreeState& tree);
 
     void setSampleRate (double rate) noexcept { sampleRate.store (rate); }
     double getSampleRate() const noexcept { return sampleRate.load(); }

@@ -4,16 +4,10 @@
 
 #include <cmath>
 
-CrossfeedProcessor::CrossfeedProcessor (juce::AudioProcessorValueTreeState& treeToUse,
-                                        CrossfeedParameterManager& managerToUse)
-    : tree (treeToUse), manager (managerToUse)
+CrossfeedProcessor::CrossfeedProcessor (CrossfeedParameterManager& managerToUse) : manager (managerToUse)
 {
     initialiseCrossfeedCore (coreState);
     coreReady.store (true);
-
-    for (const auto& id : getParameterIds())
-        if (tree.getParameter (id) != nullptr)
-            tree.addParameterListener (id, this);
 
     manager.getLiveBlock().copyTo (currentBlock);
     enabled.store (currentBlock.enabled.load() != 0);
@@ -22,9 +16,6 @@ CrossfeedProcessor::CrossfeedProcessor (juce::AudioProcessorValueTreeState& tree
 
 CrossfeedProcessor::~CrossfeedProcessor()
 {
-    for (const auto& id : getParameterIds())
-        tree.removeParameterListener (id, this);
-
     if (coreReady.exchange (false))
         releaseCrossfeedCore (coreState);
 }
@@ -154,9 +145,8 @@ void CrossfeedProcessor::writeGainTraces (int start, int count, float leftGain, 
     juce::FloatVectorOperations::fill (gainTraces.getWritePointer (1) + first, rightGain, end - first);
 }
 
-void CrossfeedProcessor::reloadParameters()
+void CrossfeedProcessor::reloadFromManager()
 {
-    manager.pullAllParameters (tree);
     manager.getLiveBlock().copyTo (currentBlock);
     enabled.store (currentBlock.enabled.load() != 0);
     insertionPoint.store (0);

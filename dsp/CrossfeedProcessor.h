@@ -4,19 +4,19 @@
 #include "dsp/CrossfeedModulation.h"
 #include "dsp/CrossfeedParameterManager.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 #include <functional>
 
 /**
-    The crossfeed engine as the processor sees it: listens to the crossfeed parameter tree, hands
-    every change to the manager, and runs the processor's buffer through the double-precision
-    core in chunks of at most 512 frames.
+    The crossfeed engine as the processor sees it: takes every parameter change (the processor's
+    parameter listener hands them over), passes it to the manager, and runs the processor's buffer
+    through the double-precision core in chunks of at most 512 frames.
 
     Threads: process, and the trace reads right after it, run on the audio thread. prepare runs on
     the thread of the processor's prepare call, never together with process. parameterChanged runs
-    on whichever thread changed a parameter; reloadParameters on the thread of a restore or reset
+    on whichever thread changed a parameter; reloadFromManager on the thread of a restore or reset
     (normally the message thread). Values cross only through the manager's atomic block and the
     atomics below; a reset asked for from another thread is carried out by the next process call.
 
@@ -24,15 +24,16 @@
     without allocating; its gain traces then cover the prepared length, and every later frame
     reads the newest limiter gain.
 */
-class CrossfeedProcessor : public juce::AudioProcessorValueTreeState::Listener
+class CrossfeedProcessor
 {
 public:
     static constexpr int chunkFrames = CrossfeedStageLimits::maxHostFrames;
 
-    CrossfeedProcessor (juce::AudioProcessorValueTreeState& tree, CrossfeedParameterManager& manager);
-    ~CrossfeedProcessor() override;
+    explicit CrossfeedProcessor (CrossfeedParameterManager& manager);
+    ~CrossfeedProcessor();
 
-    void parameterChanged (const juce::String& parameterId, float newValue) override;
+    /** Takes a changed plain parameter value (Hz, dB, percent or a choice index). */
+    void parameterChanged (const juce::String& parameterId, float newValue);
 
     /** Sizes the gain traces for blockSize frames and resets the core. */
     void prepare (double sampleRate, int blockSize);
@@ -43,8 +44,9 @@ public:
     /** Processes channels 0 (left) and 1 (right) in place; anything else passes untouched. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-    /** Pulls every crossfeed value from the tree and asks the next process call for a reset. */
-    void reloadParameters();
+    /** Takes every value the manager holds (after a pull of the whole tree) and asks the next process
+        call for a reset. */
+    void reloadFromManager();
 
     /** Latency at the prepared rate with the live settings: 36 / 14 / 1 samples, 0 while off. */
     int getLatencySamples() const noexcept;
@@ -87,7 +89,6 @@ private:
 
     std::atomic<const CrossfeedModulationMap*> modulationMap { nullptr };
     std::atomic<bool> macroEnabled { false };
-    juce::AudioProcessorValueTreeState& tree;
     CrossfeedParameterManager& manager;
     CrossfeedParameterBlock currentBlock;
     std::atomic<double> sampleRate { 44100.0 };

@@ -8,9 +8,12 @@
 #include <memory>
 #include <optional>
 
-/** The text of a translation key in the interface language. Declared here, bound to the language
-    tables in the interface layer. Any thread. */
+/** The text of a translation key in the interface language, through the translator the interface installs
+    at start-up (installInterfaceHooks); the key itself while none is installed. Any thread. */
 juce::String translateAccountText (const juce::String& key);
+
+/** Installs the translator of the account texts: once, at start-up, before the first request starts. */
+void installAccountTextTranslator (std::function<juce::String (const juce::String&)> translator);
 
 /** The client kind that the account service is told: "vst3", "au", "auv3", "aax", else "standalone". */
 juce::String clientKindForWrapperType (juce::AudioProcessor::WrapperType wrapperType);

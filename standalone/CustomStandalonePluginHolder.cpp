@@ -1,6 +1,7 @@
 #include "standalone/CustomStandalonePluginHolder.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "ui/editor/InterfaceHooks.h"
 
 #include <limits>
 
@@ -68,6 +69,9 @@ CustomStandalonePluginHolder::CustomStandalonePluginHolder (Options options)
       stateFiles (options.stateFiles != nullptr ? std::move (options.stateFiles)
                                                 : StandaloneStateFiles::createForDataRoot())
 {
+    // The program makes its processors here, not through the plug-in's entry point: the interface's hooks go
+    // in first.
+    installInterfaceHooks();
     if (! processorFactory)
         processorFactory = [] { return std::make_unique<NEVOLimiterAudioProcessor>(); };
 

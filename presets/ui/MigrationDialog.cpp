@@ -1,6 +1,6 @@
 #include "presets/ui/MigrationDialog.h"
 
-#include "presets/ui/DialogPillLookAndFeel.h"
+#include "ui/widgets/DialogPillLookAndFeel.h"
 
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"

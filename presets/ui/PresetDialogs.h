@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets/ui/DialogPillLookAndFeel.h"
-#include "ui/editor/DialogOverlayLayer.h"
+#include "ui/widgets/DialogPillLookAndFeel.h"
+#include "ui/widgets/DialogOverlayLayer.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 

@@ -7,7 +7,7 @@
 #include "presets/PresetFolders.h"
 #include "presets/ui/PresetPanelTexts.h"
 #include "presets/ui/PresetSettingsComponent.h"
-#include "ui/backgrounds/CubicBezier.h"
+#include "ui/foundation/CubicBezier.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/TargetRegistry.h"

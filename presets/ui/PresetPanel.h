@@ -3,7 +3,7 @@
 #include "presets/PresetLibrary.h"
 #include "presets/ui/PresetActions.h"
 #include "presets/ui/PresetDialogs.h"
-#include "ui/editor/DialogOverlayLayer.h"
+#include "ui/widgets/DialogOverlayLayer.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/AppDesLookAndFeel.h"

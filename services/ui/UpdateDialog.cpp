@@ -1,6 +1,6 @@
 #include "services/ui/UpdateDialog.h"
 
-#include "presets/ui/DialogPillLookAndFeel.h"
+#include "ui/widgets/DialogPillLookAndFeel.h"
 #include "services/UpdateDownload.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/VersionCheckService.h"
-#include "services/ui/VerticalOnlyViewport.h"
+#include "ui/widgets/VerticalOnlyViewport.h"
 #include "ui/backgrounds/FrostedGlassCard.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"

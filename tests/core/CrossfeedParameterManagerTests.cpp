@@ -78,7 +78,7 @@ TEST (CrossfeedParameterManager, PullingAFreshTreeGivesTheDefaults)
     const auto processor = std::make_unique<NEVOLimiterAudioProcessor>();
     CrossfeedParameterManager manager;
     manager.setParameter ("cf_cutoff", 3000.0f);
-    manager.pullAllParameters (processor->getCrossfeedParameters());
+    pullCrossfeedParameters (manager, processor->getCrossfeedParameters());
 
     const auto& block = manager.getLiveBlock();
     EXPECT_DOUBLE_EQ (block.cutoffHz, 700.0);

@@ -59,9 +59,9 @@ juce::AudioBuffer<float> processedByTheProcessor (const juce::AudioBuffer<float>
 juce::AudioBuffer<float> processedByTheCoreAsItWas (const juce::AudioBuffer<float>& input, double sampleRate)
 {
     const juce::ScopedNoDenormals noDenormals;
-    std::unique_ptr<NEVOLimiterAudioProcessor> owner (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    std::unique_ptr<NEVOLimiterAudioProcessor> owner (new NEVOLimiterAudioProcessor());
     CrossfeedParameterManager manager;
-    manager.pullAllParameters (owner->getCrossfeedParameters());
+    pullCrossfeedParameters (manager, owner->getCrossfeedParameters());
     const auto parameters = CrossfeedProcessor::coreParametersFrom (manager.getLiveBlock());
 
     auto core = std::make_unique<CrossfeedCoreState>();

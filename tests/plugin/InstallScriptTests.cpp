@@ -207,7 +207,7 @@ TEST_P (InstallScriptHomes, InstallsALoadablePluginAndADesktopEntryAndUninstalls
 }
 
 INSTANTIATE_TEST_SUITE_P (Homes, InstallScriptHomes, ::testing::Bool(),
-                          [] (const auto& info) { return info.param ? "WithOtherPlugins" : "Empty"; });
+                          [] (const auto& paramInfo) { return paramInfo.param ? "WithOtherPlugins" : "Empty"; });
 
 TEST_F (InstallScript, ReplacesAnOlderCopyOfTheBundleAndNothingElse)
 {

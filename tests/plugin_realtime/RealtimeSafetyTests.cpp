@@ -241,17 +241,17 @@ protected:
 
         for (size_t i = 0; i < records.size(); ++i)
         {
-            const auto& counts = records[i].counts;
+            const auto& recorded = records[i].counts;
             if (! records[i].finite)
                 fail (i, "output not finite");
-            if (! counts.keptEveryEvent())
-                fail (i, "too many events to trace: " + juce::String (counts.allocations) + " allocations, " +
-                             juce::String (counts.mutexAcquisitions) + " mutexes");
+            if (! recorded.keptEveryEvent())
+                fail (i, "too many events to trace: " + juce::String (recorded.allocations) + " allocations, " +
+                             juce::String (recorded.mutexAcquisitions) + " mutexes");
 
             std::vector<const void*> ownMutexes;
-            for (size_t e = 0; e < counts.numEvents; ++e)
+            for (size_t e = 0; e < recorded.numEvents; ++e)
             {
-                const auto& event = counts.events[e];
+                const auto& event = recorded.events[e];
                 const auto site = findSite (*symbols, event);
                 const auto isAllocation = event.kind == realtimeprobe::Event::Kind::allocation ||
                                           event.kind == realtimeprobe::Event::Kind::free;

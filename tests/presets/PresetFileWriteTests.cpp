@@ -106,8 +106,7 @@ TEST (PresetFileWrite, FullStateFileHasTheDeclarationCrLfTheHeaderInOrderAndSort
 
 TEST (PresetFileWrite, ProductProcessorRoundTripsThroughAFullStateFile)
 {
-    const std::unique_ptr<NEVOLimiterAudioProcessor> processor (
-        dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    const std::unique_ptr<NEVOLimiterAudioProcessor> processor (new NEVOLimiterAudioProcessor());
     ASSERT_NE (processor, nullptr);
     auto& parameters = processor->parameters;
     auto* threshold = parameters.getParameter ("threshold");

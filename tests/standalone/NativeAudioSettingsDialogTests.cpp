@@ -217,8 +217,8 @@ TEST_F (NativeAudioDialogTest, TheCloseButtonIsABoldXAndOtherButtonsAreBold14)
     EXPECT_TRUE (font.isBold());
 
     // Placed at the right of the title bar, 22 px square, vertically centred.
-    juce::DocumentWindow window ("w", juce::Colours::black, 0);
-    lf.positionDocumentWindowButtons (window, 0, 0, 400, 30, nullptr, nullptr, close.get(), false);
+    juce::DocumentWindow documentWindow ("w", juce::Colours::black, 0);
+    lf.positionDocumentWindowButtons (documentWindow, 0, 0, 400, 30, nullptr, nullptr, close.get(), false);
     EXPECT_EQ (close->getBounds(), juce::Rectangle<int> (374, 4, 22, 22));
 
     // Translucent black field.

@@ -27,11 +27,11 @@ public:
     QuitHelperProcess (const juce::String& mode, const juce::String& serviceBase, const juce::File& trusted,
                        const juce::File& homeFolder)
     {
-        int output[2] = {};
-        if (pipe (output) != 0)
+        int outputPipe[2] = {};
+        if (pipe (outputPipe) != 0)
             return;
-        fcntl (output[0], F_SETFD, FD_CLOEXEC);
-        reading = output[0];
+        fcntl (outputPipe[0], F_SETFD, FD_CLOEXEC);
+        reading = outputPipe[0];
 
         const juce::String program (testpaths::quitHelper);
         const auto trustedPath = trusted.getFullPathName();
@@ -51,12 +51,12 @@ public:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_adddup2 (&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2 (&actions, outputPipe[1], STDOUT_FILENO);
         if (posix_spawn (&child, argv[0], &actions, nullptr, const_cast<char**> (argv),
                          const_cast<char**> (envp.data())) != 0)
             child = 0;
         posix_spawn_file_actions_destroy (&actions);
-        close (output[1]);
+        close (outputPipe[1]);
     }
 
     ~QuitHelperProcess()

@@ -76,11 +76,11 @@ RecordingProcessor::RecordingProcessor()
 
 RecordingProcessor::~RecordingProcessor() { *alive = false; }
 
-void RecordingProcessor::prepareToPlay (double sampleRate, int blockSize)
+void RecordingProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     ++prepareCalls;
     lastPreparedRate = sampleRate;
-    lastPreparedBlock = blockSize;
+    lastPreparedBlock = samplesPerBlock;
 }
 
 void RecordingProcessor::releaseResources() { ++releaseCalls; }

@@ -6,10 +6,10 @@
 
 namespace testsupport
 {
-/** A fresh processor, as the plug-in wrappers make it. */
+/** A fresh processor, as the plug-in wrappers make it (the interface's programs install its hooks first). */
 inline std::unique_ptr<NEVOLimiterAudioProcessor> makeProcessor()
 {
-    return std::unique_ptr<NEVOLimiterAudioProcessor> (static_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+    return std::make_unique<NEVOLimiterAudioProcessor>();
 }
 
 /** Prepares the way hosts do: rate and block size first, then prepareToPlay (which alone leaves

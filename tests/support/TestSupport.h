@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include "platform/MessageLoop.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,10 +12,7 @@
 namespace testsupport
 {
 /** Runs the message loop of the test program for the given time, delivering posted calls. */
-inline void pumpMessages (int milliseconds = 20)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+inline void pumpMessages (int milliseconds = 20) { platform::runMessageLoopFor (milliseconds); }
 
 /** Pumps messages until the condition holds or the limit passes; returns the condition's last answer. */
 inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 5000)
@@ -38,7 +36,7 @@ inline bool deliverPostedCalls (int limitMs = 5000)
 
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
     while (! delivered->load() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+        platform::runMessageLoopFor (0);
     return delivered->load();
 }
 

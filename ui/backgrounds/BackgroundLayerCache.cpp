@@ -104,8 +104,8 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
                 for (int k = 0; k < 4; ++k)
                     if (k < 3 || stride == 4)
                     {
-                        slot.planeChannels[base + (size_t) order[k]] = values[k];
-                        slot.planeAlphas[base + (size_t) order[k]] = p.getAlpha();
+                        slot.planeChannels[base + (size_t) order[(size_t) k]] = values[(size_t) k];
+                        slot.planeAlphas[base + (size_t) order[(size_t) k]] = p.getAlpha();
                     }
             }
         }
@@ -170,8 +170,8 @@ bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image&
             auto* d = out + (size_t) column * (size_t) stride;
             for (int k = 0; k < channels; ++k)
             {
-                const auto v = values[k] + ((d[order[k]] * keep) >> 8);
-                d[order[k]] = (juce::uint8) (v > 255u ? 255u : v);
+                const auto v = values[(size_t) k] + ((d[order[(size_t) k]] * keep) >> 8);
+                d[order[(size_t) k]] = (juce::uint8) (v > 255u ? 255u : v);
             }
         }
     }
@@ -217,8 +217,8 @@ bool BackgroundLayerCache::blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, 
                 for (int k = 0; k < 4; ++k)
                     if (k < 3 || stride == 4)
                     {
-                        slot.spriteChannels[base + (size_t) order[k]] = (juce::uint8) values[k];
-                        slot.spriteAlphas[base + (size_t) order[k]] = (juce::uint8) values[3];
+                        slot.spriteChannels[base + (size_t) order[(size_t) k]] = (juce::uint8) values[(size_t) k];
+                        slot.spriteAlphas[base + (size_t) order[(size_t) k]] = (juce::uint8) values[3];
                     }
             }
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/VisualizationEngine.h"
-#include "ui/editor/ColumnResizeDividerComponent.h"
+#include "ui/widgets/ColumnResizeDividerComponent.h"
 #include "ui/editor/NavigationMasterPanel.h"
 #include "ui/editor/OneShotTimer.h"
 #include "ui/foundation/LocaleManager.h"

@@ -1,4 +1,4 @@
-#include "core/AnalysisWindowFactory.h"
+#include "ui/graphs/AnalysisWindowFactory.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/graphs/AnalysisWindows.h"
@@ -18,9 +18,10 @@ std::unique_ptr<juce::Component> makeWindow (AnalysisWindowHooks& hooks, Args&..
 }
 } // namespace
 
-std::unique_ptr<juce::Component> createAnalysisWindow (AnalysisWindowKind kind, NEVOLimiterAudioProcessor& processor,
-                                                       juce::AudioProcessorValueTreeState& state,
-                                                       AnalysisWindowHooks hooks)
+std::unique_ptr<juce::Component> createGraphAnalysisWindow (AnalysisWindowKind kind,
+                                                            NEVOLimiterAudioProcessor& processor,
+                                                            juce::AudioProcessorValueTreeState& state,
+                                                            AnalysisWindowHooks hooks)
 {
     using namespace NEVOWindowing;
 

@@ -2,7 +2,7 @@
 #include "ui/graphs/LoudnessSwitchId.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
-#include "ui/editor/ColumnResizeDividerComponent.h"
+#include "ui/widgets/ColumnResizeDividerComponent.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/MessageThreadPost.h"

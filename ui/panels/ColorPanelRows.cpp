@@ -332,11 +332,11 @@ void ColorPanel::PresetCircleButton::paintButton (juce::Graphics& g, bool highli
     g.setColour (fill);
     g.fillEllipse (circle);
 
-    const auto text = findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
-    g.setColour (text.withAlpha ((juce::uint8) 0x42));
+    const auto ink = findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+    g.setColour (ink.withAlpha ((juce::uint8) 0x42));
     g.drawEllipse (circle, 1.0f);
 
-    g.setColour (disabled ? text.withMultipliedAlpha (0.45f) : text);
+    g.setColour (disabled ? ink.withMultipliedAlpha (0.45f) : ink);
     g.setFont (makeFont (14.0f, true));
     g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, false);
 }

@@ -1,6 +1,6 @@
 #include "ui/panels/LibraryPanel.h"
 
-#include "ui/backgrounds/CubicBezier.h"
+#include "ui/foundation/CubicBezier.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"

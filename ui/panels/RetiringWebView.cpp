@@ -1,4 +1,5 @@
 #include "RetiringWebView.h"
+#include "platform/MessageLoop.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ public:
                                 [t = now()] (const auto& view) { return view->canBeDestroyed (t); });
         };
         while (! allQuiet() && now() - start < disposeLimitMs)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            platform::runMessageLoopFor (20);
 
         auto leaving = std::move (views);
         views.clear();

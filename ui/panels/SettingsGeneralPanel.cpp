@@ -2,7 +2,7 @@
 
 #include "core/GraphLayoutSettings.h"
 #include "core/NEVOLimiterAudioProcessor.h"
-#include "presets/ui/MigrationDialog.h"
+#include "core/InstalledHook.h"
 #include "ui/foundation/CaptionCase.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
@@ -103,6 +103,16 @@ const juce::Identifier forceVolumeId { forceVolumeSliderProperty };
 const juce::String bufferDefenseParameter { "buff_defense" };
 const juce::String animationParameter { "bgAnimationPaused" };
 
+InstalledHook<std::unique_ptr<juce::Component> (juce::Component&, Migration::Registry&, std::function<void()>)>&
+migrationDialogMaker()
+{
+    static InstalledHook<std::unique_ptr<juce::Component> (juce::Component&, Migration::Registry&,
+                                                           std::function<void()>)>
+        hook ([] (juce::Component&, Migration::Registry&, std::function<void()>)
+              { return std::unique_ptr<juce::Component>(); });
+    return hook;
+}
+
 Migration::Registry* registryOf (juce::AudioProcessorValueTreeState& tree)
 {
     if (auto* processor = dynamic_cast<NEVOLimiterAudioProcessor*> (&tree.processor))
@@ -131,8 +141,8 @@ SettingDescriptionLabel::SettingDescriptionLabel()
 
 int SettingDescriptionLabel::getPreferredHeight (int width) const
 {
-    const auto border = getBorderSize();
-    const auto textWidth = width - border.getLeftAndRight();
+    const auto borders = getBorderSize();
+    const auto textWidth = width - borders.getLeftAndRight();
     if (getText().isEmpty() || textWidth <= 0)
         return 0;
 
@@ -143,7 +153,7 @@ int SettingDescriptionLabel::getPreferredHeight (int width) const
     juce::TextLayout layout;
     layout.createLayout (text, (float) textWidth, 10000000.0f);
     const auto lines = juce::jlimit (1, 3, layout.getNumLines());
-    return border.getTopAndBottom() + juce::roundToInt ((float) lines * getFont().getHeight()) + 1;
+    return borders.getTopAndBottom() + juce::roundToInt ((float) lines * getFont().getHeight()) + 1;
 }
 
 //==============================================================================
@@ -514,12 +524,17 @@ void SettingsGeneralPanel::openMigrationDialog()
         top = top->getParentComponent();
 
     migrationDialog.reset();
-    migrationDialog = MigrationDialog::create (*top, *registry, {}, {});
-    migrationDialog->onClose = [safe = juce::Component::SafePointer<SettingsGeneralPanel> (this)]
-    {
-        if (safe != nullptr)
-            safe->migrationDialog.reset();
-    };
+    migrationDialog = migrationDialogMaker() (*top, *registry,
+                                              [safe = juce::Component::SafePointer<SettingsGeneralPanel> (this)]
+                                              {
+                                                  if (safe != nullptr)
+                                                      safe->migrationDialog.reset();
+                                              });
+}
+
+void SettingsGeneralPanel::installMigrationDialogMaker (MigrationDialogMaker maker)
+{
+    migrationDialogMaker().install (std::move (maker));
 }
 
 void SettingsGeneralPanel::refreshMigrationsRow()

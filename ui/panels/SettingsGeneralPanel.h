@@ -13,7 +13,10 @@
 #include <functional>
 #include <memory>
 
-class MigrationDialog;
+namespace Migration
+{
+class Registry;
+}
 
 /** A card's description: plain 12 px text, at most three lines tall. */
 class SettingDescriptionLabel : public juce::Label
@@ -128,7 +131,14 @@ public:
     RoundedDropDownContainer* getBufferDefenseDropdown() const noexcept { return bufferDefenseDropdown.get(); }
     RoundedDropDownContainer* getAnimationDropdown() const noexcept { return animationDropdown.get(); }
     HorizontalButton* getMigrationsButton() const noexcept { return migrationsButton.get(); }
-    MigrationDialog* getMigrationDialog() const noexcept { return migrationDialog.get(); }
+    juce::Component* getMigrationDialog() const noexcept { return migrationDialog.get(); }
+
+    /** Builds the migration dialog over a parent; the dialog posts onClose when it closes. The preset
+        interface (presets/ui) sits above the panels, so installInterfaceHooks installs its maker; without
+        one the button opens nothing. Message thread. */
+    using MigrationDialogMaker = std::function<std::unique_ptr<juce::Component> (
+        juce::Component& parent, Migration::Registry& registry, std::function<void()> onClose)>;
+    static void installMigrationDialogMaker (MigrationDialogMaker maker);
     bool hasBufferDefenseAttachment() const noexcept { return bufferDefenseAttachment != nullptr; }
     bool isMigrationsRowPending() const noexcept { return hasPendingMigrations; }
     int getFirstSeparatorY() const noexcept { return firstSeparatorY; }
@@ -170,7 +180,7 @@ private:
     SettingCard migrationsCard;
     std::unique_ptr<HorizontalButton> migrationsButton;
 
-    std::unique_ptr<MigrationDialog> migrationDialog;
+    std::unique_ptr<juce::Component> migrationDialog;
     int migrationListenerId = -1;
     bool hasPendingMigrations = false;
 

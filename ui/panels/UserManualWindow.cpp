@@ -746,7 +746,7 @@ UserManualWindow* openUserManualWindow (const juce::String& code)
     return window;
 }
 
-void closeAllUserManualWindows()
+void UserManualWindow::closeAll()
 {
     if (openWindowCount.load() == 0 || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;

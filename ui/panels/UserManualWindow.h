@@ -193,6 +193,10 @@ public:
     /** The windows open now, oldest first. */
     static juce::Array<UserManualWindow*> getOpenWindows();
 
+    /** Deletes every open manual window (what closeAllUserManualWindows runs). Any thread: off the message
+        thread it takes the message manager's lock. */
+    static void closeAll();
+
 private:
     UserManualDialog* dialog = nullptr;
 

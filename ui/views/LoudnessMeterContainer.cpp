@@ -1,7 +1,7 @@
 #include "ui/views/LoudnessMeterContainer.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
-#include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/foundation/ViewBackground.h"
 #include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeManager.h"
@@ -202,9 +202,12 @@ LoudnessMeterContainer::LoudnessMeterContainer (const juce::String& nameIn, NEVO
 
     if (source == Source::auxiliary && drawBackground)
     {
-        background = std::make_unique<DynamicBackgroundContainer> (tree, false);
-        addAndMakeVisible (*background);
-        background->toBack();
+        background = makeViewBackground (tree, false);
+        if (background != nullptr)
+        {
+            addAndMakeVisible (*background);
+            background->toBack();
+        }
     }
 
     startTimer (16);

@@ -14,7 +14,6 @@
 #include <memory>
 
 class NEVOLimiterAudioProcessor;
-class DynamicBackgroundContainer;
 
 /** Four loudness value tiles under a title: momentary, short-term, integrated (LUFS) and range (LU).
     Refreshes its texts at most every 100 ms and is kept as one image, drawn again when a text or the theme
@@ -98,7 +97,7 @@ public:
     NEVOLimiterAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& tree;
     const bool drawBackground;
-    std::unique_ptr<DynamicBackgroundContainer> background;
+    std::unique_ptr<juce::Component> background;
     std::unique_ptr<LoudnessQuadValueSection> inputTiles;
     std::unique_ptr<MeterSectionWithSlider> inputPeaks;
     std::unique_ptr<LoudnessQuadValueSection> outputTiles;

@@ -1,6 +1,6 @@
 #include "ui/views/SharedFftContainer.h"
 
-#include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/foundation/ViewBackground.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/views/SharedSpectrogramContainer.h"
 
@@ -52,9 +52,12 @@ SharedFftContainer::SharedFftContainer (juce::AudioProcessorValueTreeState& para
 {
     if (withBackground)
     {
-        background = std::make_unique<DynamicBackgroundContainer> (parameters, true);
-        addAndMakeVisible (*background);
-        background->toBack();
+        background = makeViewBackground (parameters, true);
+        if (background != nullptr)
+        {
+            addAndMakeVisible (*background);
+            background->toBack();
+        }
     }
 
     fftComponent.setActive (true);

@@ -14,8 +14,6 @@
 #include <array>
 #include <memory>
 
-class DynamicBackgroundContainer;
-
 /**
     The holder of the spectrum view: the view over its whole area, a gear on the view's control row
     and a card of five drop-downs (size, window, averaging, attack, release) bound to the main
@@ -54,7 +52,7 @@ public:
 private:
     void setupSettingsOverlay();
 
-    std::unique_ptr<DynamicBackgroundContainer> background;
+    std::unique_ptr<juce::Component> background;
     bool withBackground = false;
     bool overlayVisible = false;
     juce::AudioProcessorValueTreeState& parameters;

@@ -1,7 +1,7 @@
 #include "ui/views/SharedSpectrogramContainer.h"
 
 #include "core/StateChunkReader.h"
-#include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/foundation/ViewBackground.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -130,9 +130,12 @@ SharedSpectrogramContainer::SharedSpectrogramContainer (juce::AudioProcessorValu
 
     if (withBackground)
     {
-        background = std::make_unique<DynamicBackgroundContainer> (state, true);
-        addAndMakeVisible (*background);
-        background->toBack();
+        background = makeViewBackground (state, true);
+        if (background != nullptr)
+        {
+            addAndMakeVisible (*background);
+            background->toBack();
+        }
     }
 
     spectrogram.setActive (true);

@@ -16,8 +16,6 @@
 #include <functional>
 #include <memory>
 
-class DynamicBackgroundContainer;
-
 /** Window drop-down selection id (1 to 8) to window function index; any other id gives Hann (2). */
 int windowIndexForSelectionId (int selectionId);
 
@@ -138,7 +136,7 @@ private:
     std::vector<juce::Component*> getSettingsControls();
 
     juce::AudioProcessorValueTreeState& state;
-    std::unique_ptr<DynamicBackgroundContainer> background;
+    std::unique_ptr<juce::Component> background;
     bool withBackground = false;
     bool settingsOpen = false;
     bool viewControlsFit = true;

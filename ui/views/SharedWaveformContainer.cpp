@@ -1,7 +1,7 @@
 #include "ui/views/SharedWaveformContainer.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
-#include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/foundation/ViewBackground.h"
 
 SharedWaveformContainer::SharedWaveformContainer (juce::AudioProcessorValueTreeState& tree,
                                                   NEVOLimiterAudioProcessor& processor, bool wantsBackground,
@@ -10,9 +10,12 @@ SharedWaveformContainer::SharedWaveformContainer (juce::AudioProcessorValueTreeS
 {
     if (withBackground)
     {
-        background = std::make_unique<DynamicBackgroundContainer> (parameters, true);
-        addAndMakeVisible (*background);
-        background->toBack();
+        background = makeViewBackground (parameters, true);
+        if (background != nullptr)
+        {
+            addAndMakeVisible (*background);
+            background->toBack();
+        }
     }
 
     waveform = std::make_unique<WaveformComponent>();

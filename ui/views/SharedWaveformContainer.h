@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class DynamicBackgroundContainer;
 class NEVOLimiterAudioProcessor;
 
 /** The holder of the waveform view: builds it on the processor's waveform ring and parameter tree. The view
@@ -28,7 +27,7 @@ public:
     void setLabelKeepOut (juce::Rectangle<int> area) override;
 
 private:
-    std::unique_ptr<DynamicBackgroundContainer> background;
+    std::unique_ptr<juce::Component> background;
     std::unique_ptr<WaveformComponent> waveform;
     juce::AudioProcessorValueTreeState& parameters;
     bool withBackground = false;

@@ -183,6 +183,8 @@ SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, fl
                                            float g0, float alphaScale, float lastIndex,
                                            const juce::PixelARGB* colours) noexcept
 {
+    // The pixel type is packed, but the colour table is a vector of them: four-byte aligned.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Waddress-of-packed-member")
     return { _mm_set1_ps (minorLowF),  _mm_set1_ps (minorHighF),
              _mm_set1_ps (0.5f),       _mm_set1_ps (1.0f),
              _mm_set1_ps (2.0f),       _mm_setzero_ps(),
@@ -190,6 +192,7 @@ SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, fl
              _mm_set1_ps (minorStep),  _mm_set1_ps (g0),
              _mm_set1_ps (alphaScale), reinterpret_cast<const juce::uint32*> (colours),
              _mm_setzero_si128(),      false };
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
 /** Four steps of strokeGradientRun's pixel loop (two pixels per step, or three when the extent may span two

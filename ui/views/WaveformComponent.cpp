@@ -861,7 +861,7 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
         if (table.isEmpty())
             return;
         const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
-        WaveformRowFiller filler { data, areaRowColours };
+        WaveformRowFiller filler { data, areaRowColours, nullptr, {} };
         table.iterate (filler);
     };
 

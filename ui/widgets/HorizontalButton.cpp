@@ -213,12 +213,12 @@ juce::Rectangle<float> HorizontalButton::getCaptionBox (juce::Rectangle<float> a
 const TextFit& HorizontalButton::fitCaption (juce::Rectangle<float> area)
 {
     const auto box = getCaptionBox (area);
-    const auto text = getButtonText();
-    if (text != fitted.text || box != fitted.box || fontHeight != fitted.fontHeight || fitted.fit.lines.isEmpty())
+    const auto caption = getButtonText();
+    if (caption != fitted.text || box != fitted.box || fontHeight != fitted.fontHeight || fitted.fit.lines.isEmpty())
     {
         const auto smallest = juce::jmin (8.0f, fontHeight);
-        fitted = { text, box, fontHeight,
-                   fitText (text, makeFont (fontHeight, true), box, smallest, fontHeight,
+        fitted = { caption, box, fontHeight,
+                   fitText (caption, makeFont (fontHeight, true), box, smallest, fontHeight,
                             { 0.5f, juce::jmax (smallest, fontHeight * 0.75f), 0 }) };
     }
     return fitted.fit;

@@ -1,6 +1,6 @@
 #include "ui/widgets/HorizontalSliderContainer.h"
 
-#include "services/ui/VerticalOnlyViewport.h"
+#include "ui/widgets/VerticalOnlyViewport.h"
 #include "ui/foundation/ColourAlpha.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"

@@ -1,6 +1,6 @@
 #include "ui/widgets/SlideTimeline.h"
 
-#include "ui/backgrounds/CubicBezier.h"
+#include "ui/foundation/CubicBezier.h"
 
 juce::int64 SlideTimeline::systemNowMs() noexcept { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); }
 

@@ -1,5 +1,5 @@
 #include "PresetPanelTestSupport.h"
-#include "presets/ui/DialogPillLookAndFeel.h"
+#include "ui/widgets/DialogPillLookAndFeel.h"
 #include "ui/foundation/ThemeColours.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "OnlineUiTestSupport.h"
 
-#include "presets/ui/DialogPillLookAndFeel.h"
+#include "ui/widgets/DialogPillLookAndFeel.h"
 #include "services/WorkerThreadOwner.h"
 #include "services/ui/FreeAccountPanelComponent.h"
 #include "services/ui/VersionManager.h"

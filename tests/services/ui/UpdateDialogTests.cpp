@@ -1,7 +1,7 @@
 #include "OnlineUiTestSupport.h"
 
 #include "services/WorkerThreadOwner.h"
-#include "presets/ui/DialogPillLookAndFeel.h"
+#include "ui/widgets/DialogPillLookAndFeel.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeTestSupport.h"
 #include "ui/widgets/ButtonTestSupport.h"

@@ -1,4 +1,5 @@
 #include "PictureTestSupport.h"
+#include "platform/MessageLoop.h"
 #include "PreparedProcessor.h"
 #include "TestSupport.h"
 
@@ -17,7 +18,7 @@
 
 namespace
 {
-void pump (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pump (int ms = 30) { platform::runMessageLoopFor (ms); }
 
 /** A processor, a parent component and a container in it, sized 240 x 160. */
 struct ContainerRig

@@ -1,4 +1,5 @@
 #include "PictureTestSupport.h"
+#include "platform/MessageLoop.h"
 #include "TestSupport.h"
 
 #include "ui/backgrounds/HeroBackground.h"
@@ -307,7 +308,7 @@ TEST (HeroBackground, DefaultLookIsRenderedAtConstructionAndThemedLookArrivesFro
 {
     const themetest::DefaultThemeAfterTest restoreTheme;
     Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    platform::runMessageLoopFor (20);
 
     SondergapHeroBackground hero (HeroBackground::waveArtPreset (2));
     auto& painter = hero.getPainter();
@@ -324,7 +325,7 @@ TEST (HeroBackground, DefaultLookIsRenderedAtConstructionAndThemedLookArrivesFro
 
     // A new theme: the raw art until the worker's layer arrives; then one update.
     Theme::ThemeManager::getInstance().setSeeds (tealSeeds());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    platform::runMessageLoopFor (20);
     EXPECT_FALSE (painter.getSceneCache().isValid());
     if (! painter.isWaveLayerReady())
     {
@@ -353,7 +354,7 @@ TEST (HeroBackground, DeletedWhileItsLayerBuildsLeavesTheCallbackWithoutAPainter
         gate.released.signal();
         ASSERT_TRUE (picturetest::waitForImageWorkers());
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    platform::runMessageLoopFor (20);
     SUCCEED();
 }
 
@@ -366,7 +367,7 @@ TEST (HeroBackground, ScreenshotsOfTheFourScenesInTheDefaultAndAThemedLook)
                                        std::pair<const char*, ThemeSeeds> { "teal", tealSeeds() } })
     {
         Theme::ThemeManager::getInstance().setSeeds (seeds);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        platform::runMessageLoopFor (20);
         for (int preset = 1; preset <= 4; ++preset)
         {
             SondergapHeroBackground hero (HeroBackground::waveArtPreset (preset));

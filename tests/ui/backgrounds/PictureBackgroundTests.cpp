@@ -1,4 +1,5 @@
 #include "PictureTestSupport.h"
+#include "platform/MessageLoop.h"
 #include "TestSupport.h"
 
 #include "ui/backgrounds/CrossfeedImageBackground.h"
@@ -417,7 +418,7 @@ TEST (CrossfeedImageBackground, HiddenBackgroundStartsNoWorkerUntilPainted)
     background.setSize (304, 271);
 
     Theme::ThemeManager::getInstance().setSeeds (seedsA());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    platform::runMessageLoopFor (30);
 
     EXPECT_TRUE (background.isRecolourEnabled());
     EXPECT_TRUE (background.isRecolourPending());
@@ -448,7 +449,7 @@ TEST (CrossfeedImageBackground, AccentChangeDuringARecolourRejectsTheFirstResult
     CrossfeedImageBackground background;
 
     manager.setSeeds (seedsA());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    platform::runMessageLoopFor (30);
     picturetest::paintInto (background, 304, 271); // starts the worker with the accents of A
     ASSERT_EQ (background.getNumRecoloursStarted(), 1);
 
@@ -478,7 +479,7 @@ TEST (CrossfeedImageBackground, DeletedWhileRecolouringDropsTheResult)
     {
         CrossfeedImageBackground background;
         Theme::ThemeManager::getInstance().setSeeds (seedsB());
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        platform::runMessageLoopFor (30);
         picturetest::paintInto (background, 100, 90);
         ASSERT_EQ (background.getNumRecoloursStarted(), 1);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestPaths.h"
+#include "platform/MessageLoop.h"
 #include "services/WorkerThreadOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,9 +63,9 @@ inline bool waitForImageWorkers (int limitMs = 20000)
     {
         if (juce::Time::getMillisecondCounter() > end)
             return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        platform::runMessageLoopFor (5);
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    platform::runMessageLoopFor (5);
     return true;
 }
 

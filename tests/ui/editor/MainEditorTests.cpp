@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "platform/MessageLoop.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/editor/BottomBarPanel.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
@@ -535,7 +536,7 @@ TEST (MainEditorRoutes, OnTheGraphsPageTheTimerLeavesTheHiddenCrossfeedPanelAlon
         int changes = 0;
     } count;
     panel->addComponentListener (&count);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400); // the editor's timer ticks on
+    platform::runMessageLoopFor (400); // the editor's timer ticks on
     panel->removeComponentListener (&count);
 
     EXPECT_EQ (count.changes, 0);
@@ -544,7 +545,7 @@ TEST (MainEditorRoutes, OnTheGraphsPageTheTimerLeavesTheHiddenCrossfeedPanelAlon
 
     // Back on the crossfeed page the panel shows again.
     e.setCrossfeedPanelVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    platform::runMessageLoopFor (150);
     EXPECT_TRUE (panel->isVisible());
 }
 

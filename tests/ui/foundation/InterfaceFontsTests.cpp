@@ -1,4 +1,5 @@
 #include "TestPaths.h"
+#include "platform/MessageLoop.h"
 #include "RawJson.h"
 #include "ui/foundation/BuiltInResources.h"
 #include "ui/foundation/InterfaceFonts.h"
@@ -159,7 +160,7 @@ TEST (InterfaceFonts, RussianAndJapaneseCaptionsPaintRealGlyphs)
             }
         }
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    platform::runMessageLoopFor (20);
 }
 
 TEST (InterfaceFonts, BoldIsWiderThanRegular)
@@ -232,5 +233,5 @@ TEST (InterfaceFonts, ScreenshotOfTwoCaptionsInSevenLanguages)
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    platform::runMessageLoopFor (20);
 }

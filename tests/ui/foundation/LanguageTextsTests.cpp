@@ -1,5 +1,5 @@
 #include "core/LanguageParameter.h"
-#include "dsp/CrossfeedEngineRig.h"
+#include "core/CrossfeedEngineRig.h"
 #include "ui/foundation/LanguageTexts.h"
 
 #include <gtest/gtest.h>

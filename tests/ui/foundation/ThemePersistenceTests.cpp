@@ -216,7 +216,7 @@ TEST_F (ThemeFileTest, ALargeFileIsWrittenWholeWithCrLf)
     const auto text = file().loadFileAsString().toStdString();
     size_t bareLineFeeds = 0;
     for (size_t i = 0; i < text.size(); ++i)
-        bareLineFeeds += text[i] == '\n' && (i == 0 || text[i - 1] != '\r') ? 1 : 0;
+        bareLineFeeds += text[i] == '\n' && (i == 0 || text[i - 1] != '\r') ? 1u : 0u;
     EXPECT_EQ (bareLineFeeds, 0u) << "every line ends in CR LF";
     const auto root = readFile();
     ASSERT_TRUE (root["editorNotes"].isArray());

@@ -484,7 +484,7 @@ class GraphLayoutStorageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        processor.reset (dynamic_cast<NEVOLimiterAudioProcessor*> (createPluginFilter()));
+        processor.reset (new NEVOLimiterAudioProcessor());
         ASSERT_NE (processor, nullptr);
         for (const auto* key : { GraphLayoutSettings::fullLayoutKey, GraphLayoutSettings::splitLayoutKey,
                                  GraphLayoutSettings::newInstanceLayoutKey })

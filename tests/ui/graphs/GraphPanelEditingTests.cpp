@@ -1,5 +1,5 @@
 #include "GraphPanelTestSupport.h"
-#include "ui/editor/ColumnResizeDividerComponent.h"
+#include "ui/widgets/ColumnResizeDividerComponent.h"
 
 #include <algorithm>
 

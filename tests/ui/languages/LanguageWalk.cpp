@@ -8,7 +8,7 @@
 #include "core/UserManualWindowsShutdown.h"
 #include "platform/OutputVolume.h"
 #include "presets/PresetFolders.h"
-#include "presets/ui/DialogPillLookAndFeel.h"
+#include "ui/widgets/DialogPillLookAndFeel.h"
 #include "presets/ui/PresetPanel.h"
 #include "presets/ui/PresetSettingsComponent.h"
 #include "services/ui/UpdateDialog.h"

@@ -253,7 +253,9 @@ TEST (SettingsGeneralPanel, PendingAnnouncedMigrationsShowTheirCardUnderSystem)
     ASSERT_NE (panel.getMigrationDialog(), nullptr);
     EXPECT_EQ (panel.getMigrationDialog()->getParentComponent(), &top);
     EXPECT_FALSE (card.isExpanded());
-    panel.getMigrationDialog()->close();
+    auto* dialog = dynamic_cast<MigrationDialog*> (panel.getMigrationDialog());
+    ASSERT_NE (dialog, nullptr);
+    dialog->close();
     testsupport::pumpMessages (30);
     EXPECT_EQ (panel.getMigrationDialog(), nullptr) << "the posted close callback releases it";
 

@@ -1,4 +1,5 @@
 #include "TestPaths.h"
+#include "platform/MessageLoop.h"
 #include "PreparedProcessor.h"
 #include "TestSupport.h"
 #include "UserManualTestSupport.h"
@@ -17,7 +18,7 @@ using manualtest::ScopedManualEnvironment;
 
 namespace
 {
-void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+void pump (int milliseconds) { platform::runMessageLoopFor (milliseconds); }
 
 using testsupport::pumpUntil;
 

@@ -1,4 +1,5 @@
 #include "WidgetParameterHost.h"
+#include "platform/MessageLoop.h"
 #include "WidgetTestSupport.h"
 
 #include "AllocationCounter.h"
@@ -234,7 +235,7 @@ TEST (GridComponent, FirstUserZoomLocksThePadlockWithoutItsClick)
 
     // Clicking the padlock off clears the established range.
     toggle.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    platform::runMessageLoopFor (20);
     EXPECT_EQ (clicks, 1);
     EXPECT_FALSE (grid.isYLocked());
     EXPECT_FALSE (grid.isYRangeEstablished());
@@ -354,7 +355,7 @@ TEST (GridComponent, WarpBindingFollowsTheParameterBothWays)
 
     // Unknown identifiers are ignored.
     grid.parameterChanged ("other", 0.9f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    platform::runMessageLoopFor (20);
     EXPECT_NEAR (grid.getWarpAmount(), 0.3f, 1.0e-3f);
 }
 

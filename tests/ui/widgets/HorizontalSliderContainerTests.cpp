@@ -1,6 +1,6 @@
 #include "WidgetTestSupport.h"
 
-#include "services/ui/VerticalOnlyViewport.h"
+#include "ui/widgets/VerticalOnlyViewport.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/widgets/HorizontalSliderContainer.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"

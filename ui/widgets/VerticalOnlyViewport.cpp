@@ -1,4 +1,4 @@
-#include "services/ui/VerticalOnlyViewport.h"
+#include "ui/widgets/VerticalOnlyViewport.h"
 
 VerticalOnlyViewport::VerticalOnlyViewport() { setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all); }
 

@@ -1,4 +1,4 @@
-#include "ui/backgrounds/CubicBezier.h"
+#include "ui/foundation/CubicBezier.h"
 
 #include <gtest/gtest.h>
 

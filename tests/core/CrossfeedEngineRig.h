@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterHostProcessor.h"
+#include "core/CrossfeedParameterListener.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "dsp/CrossfeedProcessor.h"
 
@@ -29,14 +30,20 @@ struct EngineRig
     std::unique_ptr<juce::AudioProcessorValueTreeState> tree = createCrossfeedParameterTree (owner);
     CrossfeedParameterManager manager;
     std::unique_ptr<CrossfeedProcessor> engine;
+    std::unique_ptr<CrossfeedParameterListener> listener;
 
     EngineRig()
     {
-        manager.pullAllParameters (*tree);
-        engine = std::make_unique<CrossfeedProcessor> (*tree, manager);
+        pullCrossfeedParameters (manager, *tree);
+        engine = std::make_unique<CrossfeedProcessor> (manager);
+        listener = std::make_unique<CrossfeedParameterListener> (*tree, manager, *engine);
     }
 
-    ~EngineRig() { engine.reset(); }
+    ~EngineRig()
+    {
+        listener.reset();
+        engine.reset();
+    }
 
     /** Sets a parameter by its plain value, as a control or the host would. */
     void set (const juce::String& id, float plainValue)

@@ -1,4 +1,4 @@
-#include "presets/ui/DialogPillLookAndFeel.h"
+#include "ui/widgets/DialogPillLookAndFeel.h"
 
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"

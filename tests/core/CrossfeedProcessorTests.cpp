@@ -1,6 +1,6 @@
 #include "AllocationCounter.h"
 #include "CrossfeedLatencyCases.h"
-#include "CrossfeedCoreRig.h"
+#include "../dsp/CrossfeedCoreRig.h"
 #include "CrossfeedEngineRig.h"
 
 #include <gtest/gtest.h>
@@ -275,7 +275,7 @@ TEST (CrossfeedProcessor, TargetChangesAskForAResetThatWaitsForAnEnabledEngine)
     rig.engine->process (buffer);
     EXPECT_FALSE (rig.engine->isResetPending());
 
-    rig.engine->reloadParameters();
+    rig.listener->reload();
     EXPECT_TRUE (rig.engine->isResetPending());
 }
 
@@ -283,12 +283,12 @@ TEST (CrossfeedProcessor, ReloadTakesTheTreeValuesIncludingTheEnabledSwitch)
 {
     EngineRig rig;
     rig.engine->prepare (48000.0, 256);
-    rig.tree->removeParameterListener ("cf_enabled", rig.engine.get());
+    rig.listener.reset();
     rig.set ("cf_enabled", 0.0f); // the engine does not hear this one
     EXPECT_TRUE (rig.engine->isEnabled());
-    rig.tree->addParameterListener ("cf_enabled", rig.engine.get());
+    rig.listener = std::make_unique<CrossfeedParameterListener> (*rig.tree, rig.manager, *rig.engine);
 
-    rig.engine->reloadParameters();
+    rig.listener->reload();
     EXPECT_FALSE (rig.engine->isEnabled());
     EXPECT_EQ (rig.engine->getLatencySamples(), 0);
 }

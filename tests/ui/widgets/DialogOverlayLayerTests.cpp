@@ -1,4 +1,4 @@
-#include "ui/editor/DialogOverlayLayer.h"
+#include "ui/widgets/DialogOverlayLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/editor/ColumnResizeDividerComponent.h"
+#include "ui/widgets/ColumnResizeDividerComponent.h"
 
 #include "ui/foundation/ThemeColours.h"
 
