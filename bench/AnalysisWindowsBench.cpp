@@ -2,7 +2,8 @@
 // window with a timer with 6336 pairs waiting (33 ms at 192 kHz), against its budget (2 ms for the stereo
 // views, 4 ms for the spectrogram), and opening plus first paint of each window (budget 50 ms), beside the
 // cost of the host's background snapshot that the hosted windows' opening includes. The picture background
-// keeps its prepared pictures for the rest of the program, so only the cold runs pay for making them.
+// keeps its prepared pictures for the rest of the program, so only the cold runs pay for making them: there
+// each opening follows the making of its processor at once, which starts that work on image workers.
 #include "../tests/ui/DesktopTestSupport.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
@@ -104,8 +105,9 @@ void openAndFirstPaint (benchmark::State& state)
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makePreparedProcessor (48000.0, 512);
 
-    // Second argument: 1 with the editor's background open beside the window, 0 without; 2 without and
-    // with the kept pictures dropped before each opening (the first opening in a process).
+    // Second argument: 1 with the editor's background open beside the window, 0 without; 2 without, with
+    // the kept pictures dropped and a new processor made before each opening (the first opening in a
+    // process, right after its processor is made).
     std::unique_ptr<juce::Component> editorsBackground;
     if (state.range (1) == 1)
         editorsBackground = createBackgroundStyle (defaultBackgroundStyle, true);
@@ -115,9 +117,13 @@ void openAndFirstPaint (benchmark::State& state)
     {
         if (cold)
         {
+            // A new processor right after the drop starts preparing the pictures anew, and the window opens
+            // at once: the opening takes whatever that preparation has not done yet.
             state.PauseTiming();
+            processor.reset();
             CrossfeedImageBackground::releaseKeptPictures();
             juce::ImageCache::releaseUnusedImages();
+            processor = testsupport::makePreparedProcessor (48000.0, 512);
             state.ResumeTiming();
         }
 
@@ -168,7 +174,7 @@ void allWindows (benchmark::internal::Benchmark* b)
 
 BENCHMARK (windowTick)->Apply (timerWindows)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostBackgroundSnapshot)->Unit (benchmark::kMillisecond)->Iterations (10);
-BENCHMARK (openAndFirstPaint)->Apply (allWindows)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (openAndFirstPaint)->Apply (allWindows)->Unit (benchmark::kMillisecond)->Iterations (10)->UseRealTime();
 
 int main (int argc, char** argv)
 {

@@ -1,10 +1,13 @@
 // Cost of the picture backgrounds' image work, in milliseconds per call (median and p99 of repetitions):
 // - the crossfeed image's recolouring per picture (hue analysis and remap, as its worker runs them), and
 //   the three level-adjusted copies the first instance's constructor prepares (later instances share them);
+// - the decoding of each crossfeed picture, by the framework and in one pass, and the stacking of the
+//   three layers at two window sizes;
 // - the hero's wave layer at construction (the default look, gain 1.15, rendered on the message thread
 //   once per art and process) and a themed layer on the worker, per wave art preset;
 // - one hero scene at 960 x 780 (rendered once per size and style, then cached).
 #include "ui/backgrounds/CrossfeedImageBackground.h"
+#include "ui/backgrounds/EmbeddedPictureDecoding.h"
 #include "ui/backgrounds/HeroBackground.h"
 #include "ui/backgrounds/ImageRecolouring.h"
 
@@ -72,8 +75,39 @@ struct Registration
                          const auto remapped = remapImageColours (glow, analyseImageHues (glow), dark, light, 1.35f);
                          benchmark::DoNotOptimize (adjustImageLevels (remapped, 1.0f, 1.2f));
                      });
+        const struct
+        {
+            const char* name;
+            const char* data;
+            int size;
+        } embedded[] = { { "base", BinaryData::crossfeed_base_png, BinaryData::crossfeed_base_pngSize },
+                         { "glow", BinaryData::crossfeed_glow_png, BinaryData::crossfeed_glow_pngSize },
+                         { "shade", BinaryData::crossfeed_shade_png, BinaryData::crossfeed_shade_pngSize } };
+        for (const auto& picture : embedded)
+        {
+            const auto* data = picture.data;
+            const auto size = (size_t) picture.size;
+            registerRun (std::string ("CrossfeedDecode/") + picture.name + " (framework)",
+                         [=] { benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, size)); });
+            registerRun (std::string ("CrossfeedDecode/") + picture.name + " (one pass)",
+                         [=] { benchmark::DoNotOptimize (decodeEmbeddedPicture (data, size)); });
+        }
+        for (const auto& size : { juce::Point<int> (800, 600), juce::Point<int> (390, 280) })
+            registerRun ("CrossfeedStack/" + std::to_string (size.x) + "x" + std::to_string (size.y),
+                         [size]
+                         {
+                             static CrossfeedImageBackground background;
+                             static int round = 0;
+                             // One row more each run: a size the stacked pictures kept do not hold.
+                             background.rebuildComposite ({ 0, 0, size.x, size.y + ++round });
+                         });
         registerRun ("CrossfeedConstruction/first instance (three adjusted copies)",
-                     [] { benchmark::DoNotOptimize (std::make_unique<CrossfeedImageBackground>()); });
+                     []
+                     {
+                         CrossfeedImageBackground::releaseKeptPictures();
+                         juce::ImageCache::releaseUnusedImages();
+                         benchmark::DoNotOptimize (std::make_unique<CrossfeedImageBackground>());
+                     });
         registerRun ("CrossfeedConstruction/further instance (copies shared)",
                      []
                      {

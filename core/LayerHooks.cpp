@@ -12,7 +12,7 @@ namespace
 using EditorHook = InstalledHook<juce::AudioProcessorEditor*(NEVOLimiterAudioProcessor&)>;
 using WindowHook = InstalledHook<std::unique_ptr<juce::Component> (
     AnalysisWindowKind, NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&, AnalysisWindowHooks)>;
-using ShutdownHook = InstalledHook<void()>;
+using ShutdownHook = InstalledHook<void()>; // also the windows' warm-up
 using TranslationHook = InstalledHook<juce::String (const juce::String&)>;
 
 EditorHook& editorFactory()
@@ -25,6 +25,12 @@ WindowHook& analysisWindowFactory()
 {
     static WindowHook hook ([] (AnalysisWindowKind, NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&,
                                 AnalysisWindowHooks) { return std::unique_ptr<juce::Component>(); });
+    return hook;
+}
+
+ShutdownHook& analysisWindowWarmUp()
+{
+    static ShutdownHook hook ([] {});
     return hook;
 }
 
@@ -59,6 +65,10 @@ void installAnalysisWindowFactory (AnalysisWindowFactory factory)
 {
     analysisWindowFactory().install (std::move (factory));
 }
+
+void warmUpAnalysisWindows() { analysisWindowWarmUp()(); }
+
+void installAnalysisWindowWarmUp (std::function<void()> warmUp) { analysisWindowWarmUp().install (std::move (warmUp)); }
 
 void closeAllUserManualWindows() { userManualWindowsShutdown()(); }
 

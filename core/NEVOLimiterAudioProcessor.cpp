@@ -287,6 +287,7 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
 {
     auto& dispatchers = TaskDispatcherServices::getInstance();
     dispatchers.acquire();
+    warmUpAnalysisWindows();
 
     crossfeedParameters = createCrossfeedParameterTree (*this);
     crossfeedParameterManager = std::make_unique<CrossfeedParameterManager>();

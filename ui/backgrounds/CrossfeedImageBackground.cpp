@@ -1,12 +1,20 @@
 #include "ui/backgrounds/CrossfeedImageBackground.h"
 
 #include "services/WorkerThreadOwner.h"
+#include "ui/backgrounds/EmbeddedPictureDecoding.h"
+#include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
-#include "ui/foundation/FrameBlit.h"
 
 #include <BinaryData.h>
 
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -16,35 +24,234 @@ constexpr float glowBrightness = 1.35f;
 constexpr float glowAlphaGain = 1.2f;
 constexpr float shadeAlphaGain = 1.62f;
 
-juce::Image loadEmbedded (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
-
-/** The level-adjusted copies, made once and kept for the rest of the program (about 23 MB for the
-    three pictures), so that a background made while no other one is alive finds them ready. The
-    pictures are never written after they are made. Message thread. */
-struct AdjustedCopies
+/** One of the three pictures: its embedded data, the gains of its level-adjusted copy and the number of
+    bands of rows that copy is adjusted in. */
+struct PictureSource
 {
-    juce::Image brightBase, brightGlow, adjustedShade;
+    const char* data;
+    int size;
+    float brightnessGain, alphaGain;
+    int bands;
 };
 
-std::shared_ptr<const AdjustedCopies>& keptAdjustedCopies()
+enum PictureIndex
 {
-    static std::shared_ptr<const AdjustedCopies> kept;
-    return kept;
+    basePicture,
+    glowPicture,
+    shadePicture,
+    numPictures
+};
+
+PictureSource pictureSource (int index)
+{
+    switch (index)
+    {
+        case basePicture:
+            return { BinaryData::crossfeed_base_png, BinaryData::crossfeed_base_pngSize, baseBrightness, 1.0f, 4 };
+        case glowPicture:
+            return { BinaryData::crossfeed_glow_png, BinaryData::crossfeed_glow_pngSize, glowBrightness, glowAlphaGain,
+                     2 };
+        default:
+            return { BinaryData::crossfeed_shade_png, BinaryData::crossfeed_shade_pngSize, 1.0f, shadeAlphaGain, 2 };
+    }
 }
 
-std::shared_ptr<const AdjustedCopies> sharedAdjustedCopies (const juce::Image& base, const juce::Image& glow,
-                                                            const juce::Image& shade)
+/** The decoded pictures and their level-adjusted copies, made once and kept for the rest of the program
+    (about 45 MB for the three pictures), so that a background made while no other one is alive finds them
+    ready. The pictures are never written after they are made. */
+struct AdjustedCopies
 {
-    auto& shared = keptAdjustedCopies();
-    if (shared != nullptr)
-        return shared;
+    juce::Image pictures[numPictures];
+    juce::Image adjusted[numPictures];
+};
 
-    auto copies = std::make_shared<AdjustedCopies>();
-    copies->brightBase = adjustImageLevels (base, baseBrightness, 1.0f);
-    copies->brightGlow = adjustImageLevels (glow, glowBrightness, glowAlphaGain);
-    copies->adjustedShade = adjustImageLevels (shade, 1.0f, shadeAlphaGain);
-    shared = copies;
-    return copies;
+/**
+    Makes the kept copies as small tasks: one decode per picture, then its level adjustment in bands of
+    rows. A few image workers (started by every new processor) and the message thread, when a background
+    needs the copies before they are done, take the tasks in turn; a stopped worker leaves the tasks it has
+    not begun to the others. Any thread.
+*/
+class PicturePreparation
+{
+public:
+    static PicturePreparation& get()
+    {
+        static PicturePreparation preparation;
+        return preparation;
+    }
+
+    /** Starts the workers unless the copies are kept or being made. */
+    void startInBackground()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (kept == nullptr)
+        {
+            beginTasks();
+            launchWorkers();
+        }
+    }
+
+    /** The copies, made here (with the workers' help) if they are not ready. Message thread. */
+    std::shared_ptr<const AdjustedCopies> take()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        if (kept == nullptr)
+        {
+            beginTasks();
+            launchWorkers();
+            kept = finish (guard);
+        }
+        return kept;
+    }
+
+    /** Drops the kept copies, after finishing any under way. Message thread. */
+    void release()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        if (tasksBegun)
+            finish (guard);
+        kept.reset();
+    }
+
+private:
+    struct Task
+    {
+        int picture = 0;
+        int band = -1; // -1: the decode
+    };
+
+    struct Picture
+    {
+        juce::Image decoded, adjusted;
+        std::unique_ptr<juce::Image::BitmapData> sourcePixels, adjustedPixels;
+    };
+
+    PicturePreparation() { WorkerThreadOwner::getInstance(); } // made first, so it is destroyed after this
+
+    ~PicturePreparation() { WorkerThreadOwner::getInstance().cancelAndJoinAll(); }
+
+    /** Runs the tasks left and hands out what they made. */
+    std::shared_ptr<const AdjustedCopies> finish (std::unique_lock<std::mutex>& guard)
+    {
+        runTasks (guard, [] { return false; });
+
+        auto copies = std::make_shared<AdjustedCopies>();
+        for (int i = 0; i < numPictures; ++i)
+        {
+            auto& picture = pictures[(size_t) i];
+            picture.adjustedPixels.reset();
+            picture.sourcePixels.reset();
+            copies->pictures[i] = std::exchange (picture.decoded, {});
+            copies->adjusted[i] = std::exchange (picture.adjusted, {});
+        }
+        tasksBegun = false;
+        return copies;
+    }
+
+    static int numWorkers() { return juce::jlimit (1, 3, juce::SystemStats::getNumCpus() - 1); }
+
+    void beginTasks()
+    {
+        if (tasksBegun)
+            return;
+        tasksBegun = true;
+        pending.clear();
+        for (const auto picture : { glowPicture, shadePicture, basePicture })
+            pending.push_back ({ picture, -1 });
+        unfinished = numPictures;
+    }
+
+    void launchWorkers()
+    {
+        while (unfinished > 0 && workersRunning < numWorkers())
+        {
+            if (! WorkerThreadOwner::getInstance().launch ("Crossfeed image warm-up",
+                                                           [this] (const WorkerThreadOwner::StopRequest& shouldStop)
+                                                           {
+                                                               std::unique_lock<std::mutex> guard (lock);
+                                                               runTasks (guard, shouldStop);
+                                                               --workersRunning;
+                                                           }))
+                return;
+            ++workersRunning;
+        }
+    }
+
+    /** Takes and runs tasks until none is left unfinished or shouldStop answers true (asked between tasks). */
+    template <typename StopRequest>
+    void runTasks (std::unique_lock<std::mutex>& guard, const StopRequest& shouldStop)
+    {
+        while (unfinished > 0 && ! shouldStop())
+        {
+            if (pending.empty())
+            {
+                changed.wait_for (guard, std::chrono::milliseconds (5));
+                continue;
+            }
+            const auto task = pending.front();
+            pending.erase (pending.begin());
+
+            guard.unlock();
+            const auto bands = run (task);
+            guard.lock();
+
+            for (int band = 0; band < bands; ++band)
+                pending.push_back ({ task.picture, band });
+            unfinished += bands - 1;
+            changed.notify_all();
+        }
+    }
+
+    /** Runs a task without the lock (no other task touches what it writes); returns the number of band
+        tasks it makes ready. */
+    int run (const Task& task)
+    {
+        const auto source = pictureSource (task.picture);
+        auto& picture = pictures[(size_t) task.picture];
+        if (task.band < 0)
+        {
+            picture.decoded = decodeEmbeddedPicture (source.data, (size_t) source.size);
+            if (! picture.decoded.isValid())
+                return 0;
+            const auto& decoded = picture.decoded;
+            picture.adjusted = juce::Image (decoded.getFormat(), decoded.getWidth(), decoded.getHeight(), false,
+                                            *decoded.getPixelData()->createType());
+            picture.sourcePixels =
+                std::make_unique<juce::Image::BitmapData> (decoded, juce::Image::BitmapData::readOnly);
+            picture.adjustedPixels =
+                std::make_unique<juce::Image::BitmapData> (picture.adjusted, juce::Image::BitmapData::readWrite);
+            return source.bands;
+        }
+
+        const auto& from = *picture.sourcePixels;
+        const auto& to = *picture.adjustedPixels;
+        const auto firstRow = from.height * task.band / source.bands;
+        const auto endRow = from.height * (task.band + 1) / source.bands;
+        for (int y = firstRow; y < endRow; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (from.width * from.pixelStride));
+        adjustImageLevelsInPlace (to, firstRow, endRow, source.brightnessGain, source.alphaGain);
+        return 0;
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::shared_ptr<const AdjustedCopies> kept;
+    std::array<Picture, numPictures> pictures;
+    std::vector<Task> pending;
+    int unfinished = 0;
+    int workersRunning = 0;
+    bool tasksBegun = false;
+};
+
+/** The decoded picture, shared through the image cache with everyone who loads it from the same data. */
+juce::Image sharedThroughCache (const juce::Image& decoded, int index)
+{
+    const auto hash = (juce::int64) (juce::pointer_sized_int) pictureSource (index).data;
+    if (auto cached = juce::ImageCache::getFromHashCode (hash); cached.isValid())
+        return cached;
+    if (decoded.isValid())
+        juce::ImageCache::addImageToCache (decoded, hash);
+    return decoded;
 }
 
 /** The last few stacked pictures, by size and layers, kept so that a background made again at a size
@@ -105,6 +312,63 @@ private:
     std::vector<Entry> entries;
 };
 
+using LayerList = std::array<const juce::Image*, numPictures>;
+
+/** The rows [firstRow, endRow) of the picture as stacking the layers over the whole of it gives them: the
+    clip keeps every row's span whole, so each pixel comes out as without it. */
+void stackRows (juce::Image& image, int firstRow, int endRow, const LayerList& layers, juce::Colour deep)
+{
+    juce::Graphics g (image);
+    g.reduceClipRegion (0, firstRow, image.getWidth(), endRow - firstRow);
+    g.fillAll (deep);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    const auto area = image.getBounds().toFloat();
+    for (const auto* layer : layers)
+        if (layer->isValid())
+            g.drawImage (*layer, area, juce::RectanglePlacement::stretchToFit);
+}
+
+/** Fills the picture with the layers stretched over it, above the deep colour. A large software picture is
+    stacked in bands of rows on a few threads, each into a picture of its own (the copies' pixels are only
+    read meanwhile), and the bands are copied in. */
+void stackLayers (juce::Image& image, const LayerList& layers, juce::Colour deep)
+{
+    constexpr int pixelsPerBand = 60000;
+    const auto width = image.getWidth(), height = image.getHeight();
+    const auto type = image.getPixelData()->createType();
+    const bool software = dynamic_cast<const juce::SoftwareImageType*> (type.get()) != nullptr;
+    const auto bands =
+        juce::jlimit (1, juce::jmin (3, juce::SystemStats::getNumCpus(), height), width * height / pixelsPerBand);
+    if (! software || bands < 2)
+    {
+        stackRows (image, 0, height, layers, deep);
+        return;
+    }
+
+    const auto rowOf = [=] (int band) { return height * band / bands; };
+    std::vector<juce::Image> bandPictures ((size_t) bands - 1);
+    std::vector<std::thread> threads;
+    for (int band = 1; band < bands; ++band)
+        threads.emplace_back (
+            [&, band]
+            {
+                auto& picture = bandPictures[(size_t) band - 1];
+                picture = juce::Image (image.getFormat(), width, height, false, *type);
+                stackRows (picture, rowOf (band), rowOf (band + 1), layers, deep);
+            });
+    stackRows (image, 0, rowOf (1), layers, deep);
+    for (auto& thread : threads)
+        thread.join();
+
+    const juce::Image::BitmapData to (image, juce::Image::BitmapData::readWrite);
+    for (int band = 1; band < bands; ++band)
+    {
+        const juce::Image::BitmapData from (bandPictures[(size_t) band - 1], juce::Image::BitmapData::readOnly);
+        for (int y = rowOf (band); y < rowOf (band + 1); ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (width * to.pixelStride));
+    }
+}
+
 /** Every alpha times the gain (clamped, rounded), on a copy; RGB images are returned as they are. */
 juce::Image scaleAlpha (const juce::Image& image, float gain)
 {
@@ -124,21 +388,22 @@ struct CrossfeedImageBackground::RecolourResult
 
 void CrossfeedImageBackground::releaseKeptPictures()
 {
-    keptAdjustedCopies().reset();
+    PicturePreparation::get().release();
     CompositeCache::get().clear();
 }
 
+void CrossfeedImageBackground::preparePicturesInBackground() { PicturePreparation::get().startInBackground(); }
+
 CrossfeedImageBackground::CrossfeedImageBackground() : BackgroundStyleBase (true)
 {
-    baseImage = loadEmbedded (BinaryData::crossfeed_base_png, BinaryData::crossfeed_base_pngSize);
-    glowImage = loadEmbedded (BinaryData::crossfeed_glow_png, BinaryData::crossfeed_glow_pngSize);
-    shadeImage = loadEmbedded (BinaryData::crossfeed_shade_png, BinaryData::crossfeed_shade_pngSize);
-
-    const auto copies = sharedAdjustedCopies (baseImage, glowImage, shadeImage);
+    const auto copies = PicturePreparation::get().take();
     adjustedCopies = copies;
-    brightBaseImage = copies->brightBase;
-    brightGlowImage = copies->brightGlow;
-    adjustedShadeImage = copies->adjustedShade;
+    baseImage = sharedThroughCache (copies->pictures[basePicture], basePicture);
+    glowImage = sharedThroughCache (copies->pictures[glowPicture], glowPicture);
+    shadeImage = sharedThroughCache (copies->pictures[shadePicture], shadePicture);
+    brightBaseImage = copies->adjusted[basePicture];
+    brightGlowImage = copies->adjusted[glowPicture];
+    adjustedShadeImage = copies->adjusted[shadePicture];
 
     Theme::ThemeManager::getInstance().addChangeListener (this);
 }
@@ -226,15 +491,7 @@ void CrossfeedImageBackground::rebuildComposite (juce::Rectangle<int> bounds)
     }
 
     juce::Image image (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), false);
-    {
-        juce::Graphics g (image);
-        g.fillAll (ThemeColours::backgroundDeep);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        const auto area = juce::Rectangle<float> (0.0f, 0.0f, (float) bounds.getWidth(), (float) bounds.getHeight());
-        for (const auto* layer : { &getBaseLayer(), &getGlowLayer(), &getShadeLayer() })
-            if (layer->isValid())
-                g.drawImage (*layer, area, juce::RectanglePlacement::stretchToFit);
-    }
+    stackLayers (image, { &getBaseLayer(), &getGlowLayer(), &getShadeLayer() }, ThemeColours::backgroundDeep);
     CompositeCache::get().store (key, image);
     composite = image;
     compositeDirty = false;

@@ -12,7 +12,8 @@
     (light tones) accents on a worker thread. A result made with accents that have changed meanwhile is
     dropped and redone. The stacked picture is cached per size, so a repaint is one image draw. The
     decoded pictures are shared by all instances alive at once; the level-adjusted copies and the last
-    few stacked pictures are kept for the rest of the program.
+    few stacked pictures are kept for the rest of the program. The pictures are decoded and adjusted by
+    a few image workers, started early by preparePicturesInBackground or by the first background.
 
     Message thread, apart from the worker, which reads only the shared decoded pictures.
 */
@@ -55,6 +56,11 @@ public:
     /** Drops the kept level-adjusted copies and stacked pictures (instances alive keep theirs), so the
         next instance makes them again. */
     static void releaseKeptPictures();
+
+    /** Starts decoding the pictures and making the level-adjusted copies on image workers, unless they are
+        kept or under way; the next background made takes what they have done and does the rest. Any
+        thread. */
+    static void preparePicturesInBackground();
 
     /** Stacks the layers into a new opaque picture of that size over the deep background colour. */
     void rebuildComposite (juce::Rectangle<int> bounds);

@@ -103,9 +103,9 @@ HueCluster clusterAroundPeak (const std::array<HueBin, numHueBins>& bins, int pe
     asked once per row; returns false when it answered true.
 */
 template <typename Map>
-bool mapStoredPixels (juce::Image& image, Map&& map, const std::function<bool()>& shouldStop)
+bool mapStoredRows (const juce::Image::BitmapData& data, int firstRow, int endRow, Map&& map,
+                    const std::function<bool()>& shouldStop)
 {
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto mapOne = [&] (int x, int y)
     {
         if (const auto colour = map (data.getPixelColour (x, y)))
@@ -113,9 +113,9 @@ bool mapStoredPixels (juce::Image& image, Map&& map, const std::function<bool()>
     };
 
     const auto stride = data.pixelStride;
-    if ((image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB) || stride < 3 || stride > 4)
+    if ((data.pixelFormat != juce::Image::ARGB && data.pixelFormat != juce::Image::RGB) || stride < 3 || stride > 4)
     {
-        for (int y = 0; y < data.height; ++y)
+        for (int y = firstRow; y < endRow; ++y)
         {
             if (shouldStop && shouldStop())
                 return false;
@@ -132,13 +132,13 @@ bool mapStoredPixels (juce::Image& image, Map&& map, const std::function<bool()>
     };
     // Up to 2^16 entries, fewer for a small image.
     int tableBits = 4;
-    while (tableBits < 16 && ((size_t) 1 << tableBits) < (size_t) data.width * (size_t) data.height)
+    while (tableBits < 16 && ((size_t) 1 << tableBits) < (size_t) data.width * (size_t) (endRow - firstRow))
         ++tableBits;
     std::vector<Entry> table ((size_t) 1 << tableBits);
     const auto mapRows = [&] (auto pixelBytes)
     {
         constexpr auto bytes = (size_t) decltype (pixelBytes)::value;
-        for (int y = 0; y < data.height; ++y)
+        for (int y = firstRow; y < endRow; ++y)
         {
             if (shouldStop && shouldStop())
                 return false;
@@ -170,6 +170,27 @@ bool mapStoredPixels (juce::Image& image, Map&& map, const std::function<bool()>
     };
     return stride == 4 ? mapRows (std::integral_constant<int, 4>()) : mapRows (std::integral_constant<int, 3>());
 }
+
+template <typename Map>
+bool mapStoredPixels (juce::Image& image, Map&& map, const std::function<bool()>& shouldStop)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    return mapStoredRows (data, 0, data.height, std::forward<Map> (map), shouldStop);
+}
+
+/** The colour adjustImageLevels gives for one pixel. */
+std::optional<juce::Colour> adjustLevels (juce::Colour colour, bool adjustBrightness, float brightnessGain,
+                                          bool adjustAlpha, float alphaGain)
+{
+    auto alpha = colour.getAlpha();
+    if (adjustAlpha)
+        alpha = (juce::uint8) juce::roundToInt (clampUnit ((float) alpha / 255.0f * alphaGain) * 255.0f);
+    if (! adjustBrightness)
+        return colour.withAlpha (alpha);
+    float h, s, b;
+    colour.getHSB (h, s, b);
+    return juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha);
+}
 } // namespace
 
 juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, float alphaGain)
@@ -184,20 +205,26 @@ juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, f
         return copy;
 
     mapStoredPixels (copy,
-                     [=] (juce::Colour colour) -> std::optional<juce::Colour>
-                     {
-                         auto alpha = colour.getAlpha();
-                         if (adjustAlpha)
-                             alpha = (juce::uint8) juce::roundToInt (clampUnit ((float) alpha / 255.0f * alphaGain) *
-                                                                     255.0f);
-                         if (! adjustBrightness)
-                             return colour.withAlpha (alpha);
-                         float h, s, b;
-                         colour.getHSB (h, s, b);
-                         return juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha);
-                     },
+                     [=] (juce::Colour colour)
+                     { return adjustLevels (colour, adjustBrightness, brightnessGain, adjustAlpha, alphaGain); },
                      {});
     return copy;
+}
+
+void adjustImageLevelsInPlace (const juce::Image::BitmapData& pixels, int firstRow, int endRow, float brightnessGain,
+                               float alphaGain)
+{
+    const bool adjustBrightness = brightnessGain != 1.0f;
+    const bool adjustAlpha = alphaGain != 1.0f && pixels.pixelFormat != juce::Image::RGB;
+    firstRow = juce::jmax (0, firstRow);
+    endRow = juce::jmin (pixels.height, endRow);
+    if ((! adjustBrightness && ! adjustAlpha) || firstRow >= endRow)
+        return;
+
+    mapStoredRows (pixels, firstRow, endRow,
+                   [=] (juce::Colour colour)
+                   { return adjustLevels (colour, adjustBrightness, brightnessGain, adjustAlpha, alphaGain); },
+                   {});
 }
 
 HueAnalysis analyseImageHues (const juce::Image& image)

@@ -29,6 +29,12 @@ struct HueAnalysis
     for a null image. */
 juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, float alphaGain);
 
+/** What adjustImageLevels does to a copy, in place on the rows [firstRow, endRow) of the pixels: those
+    rows end up as adjustImageLevels gives them. Only the rows are written, so bands of one picture may
+    be adjusted on several threads at once through one bitmap. */
+void adjustImageLevelsInPlace (const juce::Image::BitmapData& pixels, int firstRow, int endRow, float brightnessGain,
+                               float alphaGain);
+
 /** The two hue families, from one pixel in 16 weighted by saturation x brightness: two histogram
     peaks at least 3 of 36 bins apart, or one peak split at brightness 0.35. */
 HueAnalysis analyseImageHues (const juce::Image& image);
