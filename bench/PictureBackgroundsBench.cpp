@@ -1,8 +1,8 @@
 // Cost of the picture backgrounds' image work, in milliseconds per call (median and p99 of repetitions):
 // - the crossfeed image's recolouring per picture (hue analysis and remap, as its worker runs them), and
 //   the three level-adjusted copies the first instance's constructor prepares (later instances share them);
-// - the decoding of each crossfeed picture, by the framework and in one pass, and the stacking of the
-//   three layers at two window sizes;
+// - the decoding of each crossfeed picture, by the framework and in one pass, its level adjustment, and
+//   the stacking of the three layers at two window sizes;
 // - the hero's wave layer at construction (the default look, gain 1.15, rendered on the message thread
 //   once per art and process) and a themed layer on the worker, per wave art preset;
 // - one hero scene at 960 x 780 (rendered once per size and style, then cached).
@@ -91,6 +91,27 @@ struct Registration
                          [=] { benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, size)); });
             registerRun (std::string ("CrossfeedDecode/") + picture.name + " (one pass)",
                          [=] { benchmark::DoNotOptimize (decodeEmbeddedPicture (data, size)); });
+        }
+        const struct
+        {
+            const char* name;
+            float brightnessGain, alphaGain;
+        } gains[] = { { "base", 1.28f, 1.0f }, { "glow", 1.35f, 1.2f }, { "shade", 1.0f, 1.62f } };
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto* data = embedded[i].data;
+            const auto size = (size_t) embedded[i].size;
+            const auto gain = gains[i];
+            registerRun (std::string ("CrossfeedAdjust/") + gain.name,
+                         [=]
+                         {
+                             static std::map<const char*, juce::Image> decoded;
+                             auto& picture = decoded[data];
+                             if (! picture.isValid())
+                                 picture = decodeEmbeddedPicture (data, size);
+                             benchmark::DoNotOptimize (
+                                 adjustImageLevels (picture, gain.brightnessGain, gain.alphaGain));
+                         });
         }
         for (const auto& size : { juce::Point<int> (800, 600), juce::Point<int> (390, 280) })
             registerRun ("CrossfeedStack/" + std::to_string (size.x) + "x" + std::to_string (size.y),

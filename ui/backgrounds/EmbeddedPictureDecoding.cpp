@@ -159,6 +159,62 @@ bool unfilter (int filter, juce::uint8* row, const juce::uint8* previous, int le
     }
 }
 
+/** Stores a row of samples as the framework's decoder does (alpha premultiplied). With sub set the samples
+    are still filtered with "sub" and are undone on the way (the row keeps the undone samples, which the next
+    row's filter may read): the running sums stay in registers. */
+void storeUnfilteredRow (juce::uint8* samples, juce::uint8* dest, int pixelStride, int width, bool hasAlpha, bool sub)
+{
+    unsigned r = 0, g = 0, b = 0, a = 0;
+    if (hasAlpha)
+    {
+        for (int x = 0; x < width; ++x, samples += 4, dest += pixelStride)
+        {
+            if (sub)
+            {
+                r = (r + samples[0]) & 255u;
+                g = (g + samples[1]) & 255u;
+                b = (b + samples[2]) & 255u;
+                a = (a + samples[3]) & 255u;
+                samples[0] = (juce::uint8) r;
+                samples[1] = (juce::uint8) g;
+                samples[2] = (juce::uint8) b;
+                samples[3] = (juce::uint8) a;
+            }
+            else
+            {
+                r = samples[0];
+                g = samples[1];
+                b = samples[2];
+                a = samples[3];
+            }
+            auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
+            pixel->setARGB ((juce::uint8) a, (juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
+            pixel->premultiply();
+        }
+        return;
+    }
+
+    for (int x = 0; x < width; ++x, samples += 3, dest += pixelStride)
+    {
+        if (sub)
+        {
+            r = (r + samples[0]) & 255u;
+            g = (g + samples[1]) & 255u;
+            b = (b + samples[2]) & 255u;
+            samples[0] = (juce::uint8) r;
+            samples[1] = (juce::uint8) g;
+            samples[2] = (juce::uint8) b;
+        }
+        else
+        {
+            r = samples[0];
+            g = samples[1];
+            b = samples[2];
+        }
+        reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (0, (juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
+    }
+}
+
 juce::Image decode (const Layout& layout)
 {
     if (! zlibHeaderIsPlain (layout))
@@ -188,25 +244,15 @@ juce::Image decode (const Layout& layout)
                 return {};
             got += n;
         }
-        if (! unfilter (current[0], current + 1, previous + 1, stride, layout.channels))
-            return {};
-
-        const auto* src = current + 1;
+        auto* samples = current + 1;
         auto* dest = pixels.getLinePointer (y);
-        if (hasAlpha)
-        {
-            for (int x = 0; x < layout.width; ++x, src += 4, dest += pixels.pixelStride)
-            {
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
-                pixel->setARGB (src[3], src[0], src[1], src[2]);
-                pixel->premultiply();
-            }
-        }
+        const auto filter = current[0];
+        if (filter <= 1)
+            storeUnfilteredRow (samples, dest, pixels.pixelStride, layout.width, hasAlpha, filter == 1);
+        else if (unfilter (filter, samples, previous + 1, stride, layout.channels))
+            storeUnfilteredRow (samples, dest, pixels.pixelStride, layout.width, hasAlpha, false);
         else
-        {
-            for (int x = 0; x < layout.width; ++x, src += 3, dest += pixels.pixelStride)
-                reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (0, src[0], src[1], src[2]);
-        }
+            return {};
         std::swap (current, previous);
     }
     return image;

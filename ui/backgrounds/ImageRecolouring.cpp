@@ -138,6 +138,15 @@ bool mapStoredRows (const juce::Image::BitmapData& data, int firstRow, int endRo
     const auto mapRows = [&] (auto pixelBytes)
     {
         constexpr auto bytes = (size_t) decltype (pixelBytes)::value;
+        // Read in registers: a four-byte read of three smaller stores would wait for them to reach memory.
+        const auto load = [] (const juce::uint8* p) -> juce::uint32
+        {
+            if constexpr (bytes == 3)
+                return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16);
+            juce::uint32 value = 0;
+            std::memcpy (&value, p, bytes);
+            return value;
+        };
         for (int y = firstRow; y < endRow; ++y)
         {
             if (shouldStop && shouldStop())
@@ -147,17 +156,14 @@ bool mapStoredRows (const juce::Image::BitmapData& data, int firstRow, int endRo
             bool haveLast = false;
             for (int x = 0; x < data.width; ++x, pixel += bytes)
             {
-                juce::uint32 stored = 0;
-                std::memcpy (&stored, pixel, bytes);
+                const auto stored = load (pixel);
                 if (! haveLast || stored != lastStored)
                 {
                     auto& entry = table[(size_t) ((stored * 2654435761u) >> (32 - tableBits))];
                     if (! entry.used || entry.stored != stored)
                     {
                         mapOne (x, y);
-                        juce::uint32 mapped = 0;
-                        std::memcpy (&mapped, pixel, bytes);
-                        entry = { stored, mapped, true };
+                        entry = { stored, load (pixel), true };
                     }
                     lastStored = stored;
                     lastMapped = entry.mapped;
