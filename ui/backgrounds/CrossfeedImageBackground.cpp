@@ -47,12 +47,12 @@ PictureSource pictureSource (int index)
     switch (index)
     {
         case basePicture:
-            return { BinaryData::crossfeed_base_png, BinaryData::crossfeed_base_pngSize, baseBrightness, 1.0f, 4 };
+            return { BinaryData::crossfeed_base_png, BinaryData::crossfeed_base_pngSize, baseBrightness, 1.0f, 6 };
         case glowPicture:
             return { BinaryData::crossfeed_glow_png, BinaryData::crossfeed_glow_pngSize, glowBrightness, glowAlphaGain,
-                     2 };
+                     8 };
         default:
-            return { BinaryData::crossfeed_shade_png, BinaryData::crossfeed_shade_pngSize, 1.0f, shadeAlphaGain, 2 };
+            return { BinaryData::crossfeed_shade_png, BinaryData::crossfeed_shade_pngSize, 1.0f, shadeAlphaGain, 6 };
     }
 }
 
@@ -66,10 +66,11 @@ struct AdjustedCopies
 };
 
 /**
-    Makes the kept copies as small tasks: one decode per picture, then its level adjustment in bands of
-    rows. A few image workers (started by every new processor) and the message thread, when a background
-    needs the copies before they are done, take the tasks in turn; a stopped worker leaves the tasks it has
-    not begun to the others. Any thread.
+    Makes the kept copies as small tasks: one per picture reads its rows (the part that cannot be split),
+    and as each band of rows is read, a task for the band stores its pixels and adjusts its levels. A few
+    image workers (started by every new processor) and the message thread, when a background needs the
+    copies before they are done, take the tasks in turn; a stopped worker leaves the tasks it has not begun
+    to the others. Any thread.
 */
 class PicturePreparation
 {
@@ -123,7 +124,10 @@ private:
     struct Picture
     {
         juce::Image decoded, adjusted;
-        std::unique_ptr<juce::Image::BitmapData> sourcePixels, adjustedPixels;
+        std::unique_ptr<juce::Image::BitmapData> decodedPixels, adjustedPixels;
+        std::unique_ptr<EmbeddedPngRows> rows;
+        std::vector<juce::uint8> samples; // the rows read, while they are stored
+        bool broken = false;              // read partly: made again in one go at the end
     };
 
     PicturePreparation() { WorkerThreadOwner::getInstance(); } // made first, so it is destroyed after this
@@ -140,15 +144,23 @@ private:
         {
             auto& picture = pictures[(size_t) i];
             picture.adjustedPixels.reset();
-            picture.sourcePixels.reset();
+            picture.decodedPixels.reset();
+            picture.rows.reset();
+            picture.samples = {};
             copies->pictures[i] = std::exchange (picture.decoded, {});
             copies->adjusted[i] = std::exchange (picture.adjusted, {});
+            if (std::exchange (picture.broken, false))
+            {
+                const auto source = pictureSource (i);
+                copies->pictures[i] = juce::ImageFileFormat::loadFrom (source.data, (size_t) source.size);
+                copies->adjusted[i] = adjustImageLevels (copies->pictures[i], source.brightnessGain, source.alphaGain);
+            }
         }
         tasksBegun = false;
         return copies;
     }
 
-    static int numWorkers() { return juce::jlimit (1, 3, juce::SystemStats::getNumCpus() - 1); }
+    static int numWorkers() { return juce::jlimit (1, 2, juce::SystemStats::getNumCpus() - 1); }
 
     void beginTasks()
     {
@@ -192,45 +204,91 @@ private:
             pending.erase (pending.begin());
 
             guard.unlock();
-            const auto bands = run (task);
+            run (task);
             guard.lock();
 
-            for (int band = 0; band < bands; ++band)
-                pending.push_back ({ task.picture, band });
-            unfinished += bands - 1;
+            --unfinished;
             changed.notify_all();
         }
     }
 
-    /** Runs a task without the lock (no other task touches what it writes); returns the number of band
-        tasks it makes ready. */
-    int run (const Task& task)
+    /** Makes a band task ready (the lock not held). */
+    void addBand (int picture, int band)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        pending.push_back ({ picture, band });
+        ++unfinished;
+        changed.notify_all();
+    }
+
+    /** Runs a task without the lock: no other task touches what it writes. */
+    void run (const Task& task)
     {
         const auto source = pictureSource (task.picture);
         auto& picture = pictures[(size_t) task.picture];
         if (task.band < 0)
         {
-            picture.decoded = decodeEmbeddedPicture (source.data, (size_t) source.size);
-            if (! picture.decoded.isValid())
-                return 0;
-            const auto& decoded = picture.decoded;
-            picture.adjusted = juce::Image (decoded.getFormat(), decoded.getWidth(), decoded.getHeight(), false,
-                                            *decoded.getPixelData()->createType());
-            picture.sourcePixels =
-                std::make_unique<juce::Image::BitmapData> (decoded, juce::Image::BitmapData::readOnly);
-            picture.adjustedPixels =
-                std::make_unique<juce::Image::BitmapData> (picture.adjusted, juce::Image::BitmapData::readWrite);
-            return source.bands;
+            read (task.picture, source, picture);
+            return;
         }
 
-        const auto& from = *picture.sourcePixels;
-        const auto& to = *picture.adjustedPixels;
-        const auto firstRow = from.height * task.band / source.bands;
-        const auto endRow = from.height * (task.band + 1) / source.bands;
+        const auto& decoded = *picture.decodedPixels;
+        const auto& adjusted = *picture.adjustedPixels;
+        const auto firstRow = decoded.height * task.band / source.bands;
+        const auto endRow = decoded.height * (task.band + 1) / source.bands;
+        const auto rowBytes = (size_t) decoded.width * (size_t) decoded.pixelStride;
         for (int y = firstRow; y < endRow; ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (from.width * from.pixelStride));
-        adjustImageLevelsInPlace (to, firstRow, endRow, source.brightnessGain, source.alphaGain);
-        return 0;
+        {
+            if (picture.rows != nullptr)
+                picture.rows->storeRow (picture.samples.data() + (size_t) y * (size_t) picture.rows->getRowBytes(),
+                                        decoded.getLinePointer (y), decoded.pixelStride);
+            std::memcpy (adjusted.getLinePointer (y), decoded.getLinePointer (y), rowBytes);
+        }
+        adjustImageLevelsInPlace (adjusted, firstRow, endRow, source.brightnessGain, source.alphaGain);
+    }
+
+    /** Reads the picture's rows, making each band's task ready once its rows are read (all of them at once
+        for a picture the framework decodes). */
+    void read (int index, const PictureSource& source, Picture& picture)
+    {
+        picture.rows = std::make_unique<EmbeddedPngRows> (source.data, (size_t) source.size);
+        auto& rows = *picture.rows;
+        picture.decoded = rows.createPicture();
+        if (! picture.decoded.isValid() ||
+            picture.decoded.hasAlphaChannel() != (rows.getRowBytes() == rows.getWidth() * 4))
+        {
+            picture.rows.reset();
+            picture.decoded = juce::ImageFileFormat::loadFrom (source.data, (size_t) source.size);
+        }
+        if (! picture.decoded.isValid())
+            return;
+
+        const auto& decoded = picture.decoded;
+        picture.adjusted = juce::Image (decoded.getFormat(), decoded.getWidth(), decoded.getHeight(), false,
+                                        *decoded.getPixelData()->createType());
+        picture.decodedPixels = std::make_unique<juce::Image::BitmapData> (decoded, juce::Image::BitmapData::readWrite);
+        picture.adjustedPixels =
+            std::make_unique<juce::Image::BitmapData> (picture.adjusted, juce::Image::BitmapData::readWrite);
+
+        if (picture.rows == nullptr)
+        {
+            for (int band = 0; band < source.bands; ++band)
+                addBand (index, band);
+            return;
+        }
+
+        const auto height = rows.getHeight();
+        const auto rowBytes = (size_t) rows.getRowBytes();
+        picture.samples.resize (rowBytes * (size_t) height);
+        int band = 0;
+        for (int y = 0; y < height; ++y)
+        {
+            auto* row = picture.samples.data() + rowBytes * (size_t) y;
+            if (! picture.broken && ! rows.readRow (row, y > 0 ? row - rowBytes : nullptr))
+                picture.broken = true;
+            while (band < source.bands && y + 1 >= height * (band + 1) / source.bands)
+                addBand (index, band++);
+        }
     }
 
     std::mutex lock;

@@ -132,149 +132,159 @@ int paeth (int a, int b, int c)
     return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
 }
 
-/** Undoes the row's filter in place, against the previous unfiltered row (zeros for the first). */
+/** Four bytes added lane by lane, each wrapping on its own. */
+juce::uint32 addBytes (juce::uint32 a, juce::uint32 b) noexcept
+{
+    return ((a & 0x7f7f7f7fu) + (b & 0x7f7f7f7fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
+/** Undoes "sub" with the running sums in a register (a byte loop would wait on each byte it stored). */
+void undoSub (juce::uint8* row, int length, int bpp) noexcept
+{
+    juce::uint32 sum = 0;
+    if (bpp == 4)
+    {
+        for (int i = 0; i + 4 <= length; i += 4)
+        {
+            juce::uint32 value;
+            std::memcpy (&value, row + i, 4);
+            sum = addBytes (sum, value);
+            std::memcpy (row + i, &sum, 4);
+        }
+        return;
+    }
+    for (int i = 0; i + 3 <= length; i += 3)
+    {
+        const auto value = (juce::uint32) row[i] | ((juce::uint32) row[i + 1] << 8) | ((juce::uint32) row[i + 2] << 16);
+        sum = addBytes (sum, value) & 0xffffffu;
+        row[i] = (juce::uint8) sum;
+        row[i + 1] = (juce::uint8) (sum >> 8);
+        row[i + 2] = (juce::uint8) (sum >> 16);
+    }
+}
+
+/** Undoes the row's filter in place, against the previous unfiltered row (null for the first). */
 bool unfilter (int filter, juce::uint8* row, const juce::uint8* previous, int length, int bpp)
 {
+    const auto up = [previous] (int i) { return previous != nullptr ? (int) previous[i] : 0; };
     switch (filter)
     {
         case 0: return true;
-        case 1:
-            for (int i = bpp; i < length; ++i)
-                row[i] = (juce::uint8) (row[i] + row[i - bpp]);
-            return true;
+        case 1: undoSub (row, length, bpp); return true;
         case 2:
-            for (int i = 0; i < length; ++i)
-                row[i] = (juce::uint8) (row[i] + previous[i]);
+            if (previous != nullptr)
+                for (int i = 0; i < length; ++i)
+                    row[i] = (juce::uint8) (row[i] + previous[i]);
             return true;
         case 3:
             for (int i = 0; i < length; ++i)
-                row[i] = (juce::uint8) (row[i] + (((i >= bpp ? row[i - bpp] : 0) + previous[i]) >> 1));
+                row[i] = (juce::uint8) (row[i] + (((i >= bpp ? row[i - bpp] : 0) + up (i)) >> 1));
             return true;
         case 4:
             for (int i = 0; i < length; ++i)
-                row[i] = (juce::uint8) (
-                    row[i] + paeth (i >= bpp ? row[i - bpp] : 0, previous[i], i >= bpp ? previous[i - bpp] : 0));
+                row[i] =
+                    (juce::uint8) (row[i] + paeth (i >= bpp ? row[i - bpp] : 0, up (i), i >= bpp ? up (i - bpp) : 0));
             return true;
         default: return false;
     }
 }
+} // namespace embeddedpng
 
-/** Stores a row of samples as the framework's decoder does (alpha premultiplied). With sub set the samples
-    are still filtered with "sub" and are undone on the way (the row keeps the undone samples, which the next
-    row's filter may read): the running sums stay in registers. */
-void storeUnfilteredRow (juce::uint8* samples, juce::uint8* dest, int pixelStride, int width, bool hasAlpha, bool sub)
+struct EmbeddedPngRows::Reader
 {
-    unsigned r = 0, g = 0, b = 0, a = 0;
-    if (hasAlpha)
+    embeddedpng::Layout layout;
+    bool plain = false;
+    std::unique_ptr<juce::GZIPDecompressorInputStream> inflater;
+};
+
+EmbeddedPngRows::EmbeddedPngRows (const void* data, size_t size) : reader (std::make_unique<Reader>())
+{
+    reader->plain = data != nullptr &&
+                    embeddedpng::readLayout (static_cast<const juce::uint8*> (data), size, reader->layout) &&
+                    embeddedpng::zlibHeaderIsPlain (reader->layout);
+    if (reader->plain)
+        reader->inflater = std::make_unique<juce::GZIPDecompressorInputStream> (
+            new embeddedpng::JoinedChunks (reader->layout), true, juce::GZIPDecompressorInputStream::deflateFormat);
+}
+
+EmbeddedPngRows::~EmbeddedPngRows() = default;
+
+bool EmbeddedPngRows::isPlain() const noexcept { return reader->plain; }
+int EmbeddedPngRows::getWidth() const noexcept { return reader->layout.width; }
+int EmbeddedPngRows::getHeight() const noexcept { return reader->layout.height; }
+int EmbeddedPngRows::getRowBytes() const noexcept { return reader->layout.width * reader->layout.channels; }
+
+juce::Image EmbeddedPngRows::createPicture() const
+{
+    if (! reader->plain)
+        return {};
+    const bool hasAlpha = reader->layout.channels == 4;
+    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, getWidth(), getHeight(), hasAlpha);
+    image.getProperties()->set ("originalImageHadAlpha", image.hasAlphaChannel());
+    return image;
+}
+
+bool EmbeddedPngRows::readRow (juce::uint8* samples, const juce::uint8* previous)
+{
+    if (! reader->plain)
+        return false;
+    const auto readFully = [this] (juce::uint8* dest, int count)
+    {
+        for (int got = 0; got < count;)
+        {
+            const auto n = reader->inflater->read (dest + got, count - got);
+            if (n <= 0)
+                return false;
+            got += n;
+        }
+        return true;
+    };
+    juce::uint8 filter = 0;
+    return readFully (&filter, 1) && readFully (samples, getRowBytes()) &&
+           embeddedpng::unfilter (filter, samples, previous, getRowBytes(), reader->layout.channels);
+}
+
+void EmbeddedPngRows::storeRow (const juce::uint8* samples, juce::uint8* dest, int pixelStride) const noexcept
+{
+    const auto width = getWidth();
+    if (reader->layout.channels == 4)
     {
         for (int x = 0; x < width; ++x, samples += 4, dest += pixelStride)
         {
-            if (sub)
-            {
-                r = (r + samples[0]) & 255u;
-                g = (g + samples[1]) & 255u;
-                b = (b + samples[2]) & 255u;
-                a = (a + samples[3]) & 255u;
-                samples[0] = (juce::uint8) r;
-                samples[1] = (juce::uint8) g;
-                samples[2] = (juce::uint8) b;
-                samples[3] = (juce::uint8) a;
-            }
-            else
-            {
-                r = samples[0];
-                g = samples[1];
-                b = samples[2];
-                a = samples[3];
-            }
             auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
-            pixel->setARGB ((juce::uint8) a, (juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
+            pixel->setARGB (samples[3], samples[0], samples[1], samples[2]);
             pixel->premultiply();
         }
         return;
     }
-
     for (int x = 0; x < width; ++x, samples += 3, dest += pixelStride)
-    {
-        if (sub)
-        {
-            r = (r + samples[0]) & 255u;
-            g = (g + samples[1]) & 255u;
-            b = (b + samples[2]) & 255u;
-            samples[0] = (juce::uint8) r;
-            samples[1] = (juce::uint8) g;
-            samples[2] = (juce::uint8) b;
-        }
-        else
-        {
-            r = samples[0];
-            g = samples[1];
-            b = samples[2];
-        }
-        reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (0, (juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
-    }
+        reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (0, samples[0], samples[1], samples[2]);
 }
 
-juce::Image decode (const Layout& layout)
-{
-    if (! zlibHeaderIsPlain (layout))
-        return {};
-
-    const bool hasAlpha = layout.channels == 4;
-    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, layout.width, layout.height, hasAlpha);
-    image.getProperties()->set ("originalImageHadAlpha", image.hasAlphaChannel());
-    if (image.hasAlphaChannel() != hasAlpha)
-        return {};
-
-    const auto stride = layout.width * layout.channels;
-    std::vector<juce::uint8> rows ((size_t) (2 * (stride + 1)), 0);
-    auto* current = rows.data();
-    auto* previous = rows.data() + stride + 1;
-
-    juce::GZIPDecompressorInputStream inflater (new JoinedChunks (layout), true,
-                                                juce::GZIPDecompressorInputStream::deflateFormat);
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-
-    for (int y = 0; y < layout.height; ++y)
-    {
-        for (int got = 0; got < stride + 1;)
-        {
-            const auto n = inflater.read (current + got, stride + 1 - got);
-            if (n <= 0)
-                return {};
-            got += n;
-        }
-        auto* samples = current + 1;
-        auto* dest = pixels.getLinePointer (y);
-        const auto filter = current[0];
-        if (filter <= 1)
-            storeUnfilteredRow (samples, dest, pixels.pixelStride, layout.width, hasAlpha, filter == 1);
-        else if (unfilter (filter, samples, previous + 1, stride, layout.channels))
-            storeUnfilteredRow (samples, dest, pixels.pixelStride, layout.width, hasAlpha, false);
-        else
-            return {};
-        std::swap (current, previous);
-    }
-    return image;
-}
-} // namespace embeddedpng
-
-bool isPlainEmbeddedPng (const void* data, size_t size)
-{
-    embeddedpng::Layout layout;
-    return data != nullptr && embeddedpng::readLayout (static_cast<const juce::uint8*> (data), size, layout) &&
-           embeddedpng::zlibHeaderIsPlain (layout);
-}
+bool isPlainEmbeddedPng (const void* data, size_t size) { return EmbeddedPngRows (data, size).isPlain(); }
 
 juce::Image decodeEmbeddedPicture (const void* data, size_t size)
 {
     if (data == nullptr || size == 0)
         return {};
 
-    embeddedpng::Layout layout;
-    if (embeddedpng::readLayout (static_cast<const juce::uint8*> (data), size, layout))
-        if (auto image = embeddedpng::decode (layout); image.isValid())
+    EmbeddedPngRows rows (data, size);
+    if (auto image = rows.createPicture();
+        image.isValid() && image.hasAlphaChannel() == (rows.getRowBytes() == rows.getWidth() * 4))
+    {
+        std::vector<juce::uint8> samples ((size_t) rows.getRowBytes() * 2);
+        auto* current = samples.data();
+        auto* previous = samples.data() + rows.getRowBytes();
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        bool complete = true;
+        for (int y = 0; y < rows.getHeight() && complete; ++y)
+        {
+            complete = rows.readRow (current, y > 0 ? previous : nullptr);
+            rows.storeRow (current, pixels.getLinePointer (y), pixels.pixelStride);
+            std::swap (current, previous);
+        }
+        if (complete)
             return image;
-
+    }
     return juce::ImageFileFormat::loadFrom (data, size);
 }

@@ -2,13 +2,47 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <memory>
+
 /**
-    Decodes a picture held in memory, pixel for pixel as juce::ImageFileFormat::loadFrom decodes it. 8-bit
-    RGB and RGBA PNGs, not interlaced, with no chunks but IHDR, IDAT and IEND (as the embedded artwork is
-    written) are read here in one pass, without the checksums; anything else goes to the framework.
-    Safe on any thread.
+    Reads an embedded PNG row by row: 8-bit RGB and RGBA, not interlaced, with no chunks but IHDR, IDAT
+    and IEND (as the embedded artwork is written), without checking its checksums. The rows come out in
+    order with their filters undone; storeRow turns one into pixels as the framework's decoder stores them
+    (alpha premultiplied), so rows may be stored on other threads while later ones are read. One thread
+    reads; storeRow may be called on any.
 */
+class EmbeddedPngRows
+{
+public:
+    EmbeddedPngRows (const void* data, size_t size);
+    ~EmbeddedPngRows();
+
+    /** False for data the reader leaves to the framework. */
+    bool isPlain() const noexcept;
+
+    int getWidth() const noexcept;
+    int getHeight() const noexcept;
+    /** The bytes of one row of samples. */
+    int getRowBytes() const noexcept;
+
+    /** A picture of the size and format the framework's decoder gives for the data (not yet filled). */
+    juce::Image createPicture() const;
+
+    /** The next row's samples, filters undone against previous (the row before, as read; null for the
+        first row). False when the data ends early or is broken. */
+    bool readRow (juce::uint8* samples, const juce::uint8* previous);
+
+    /** Stores a row of samples as pixels at dest, pixelStride bytes apart. */
+    void storeRow (const juce::uint8* samples, juce::uint8* dest, int pixelStride) const noexcept;
+
+private:
+    struct Reader;
+    std::unique_ptr<Reader> reader;
+};
+
+/** The picture, pixel for pixel as juce::ImageFileFormat::loadFrom decodes it: read by EmbeddedPngRows when
+    it can, else by the framework. Any thread. */
 juce::Image decodeEmbeddedPicture (const void* data, size_t size);
 
-/** True when decodeEmbeddedPicture reads the data itself rather than handing it to the framework. */
+/** True when EmbeddedPngRows reads the data itself rather than leaving it to the framework. */
 bool isPlainEmbeddedPng (const void* data, size_t size);
