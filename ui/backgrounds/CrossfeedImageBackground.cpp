@@ -160,7 +160,7 @@ private:
         return copies;
     }
 
-    static int numWorkers() { return juce::jlimit (1, 2, juce::SystemStats::getNumCpus() - 1); }
+    static int numWorkers() { return juce::jlimit (1, 3, juce::SystemStats::getNumCpus() - 1); }
 
     void beginTasks()
     {
@@ -240,7 +240,8 @@ private:
         for (int y = firstRow; y < endRow; ++y)
         {
             if (picture.rows != nullptr)
-                picture.rows->storeRow (picture.samples.data() + (size_t) y * (size_t) picture.rows->getRowBytes(),
+                picture.rows->storeRow (picture.samples.data() +
+                                            (size_t) y * (size_t) (picture.rows->getRowBytes() + 1) + 1,
                                         decoded.getLinePointer (y), decoded.pixelStride);
             std::memcpy (adjusted.getLinePointer (y), decoded.getLinePointer (y), rowBytes);
         }
@@ -277,16 +278,19 @@ private:
             return;
         }
 
+        // The rows are read a few at a time; each band's task is made ready once its last row is read.
+        constexpr int rowsPerRead = 16;
         const auto height = rows.getHeight();
-        const auto rowBytes = (size_t) rows.getRowBytes();
-        picture.samples.resize (rowBytes * (size_t) height);
+        const auto stride = (size_t) rows.getRowBytes() + 1;
+        picture.samples.resize (stride * (size_t) height);
         int band = 0;
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < height; y += rowsPerRead)
         {
-            auto* row = picture.samples.data() + rowBytes * (size_t) y;
-            if (! picture.broken && ! rows.readRow (row, y > 0 ? row - rowBytes : nullptr))
+            const auto count = juce::jmin (rowsPerRead, height - y);
+            auto* first = picture.samples.data() + stride * (size_t) y;
+            if (! picture.broken && ! rows.readRows (first, count, y > 0 ? first - stride : nullptr))
                 picture.broken = true;
-            while (band < source.bands && y + 1 >= height * (band + 1) / source.bands)
+            while (band < source.bands && y + count >= height * (band + 1) / source.bands)
                 addBand (index, band++);
         }
     }

@@ -224,24 +224,31 @@ juce::Image EmbeddedPngRows::createPicture() const
     return image;
 }
 
-bool EmbeddedPngRows::readRow (juce::uint8* samples, const juce::uint8* previous)
+bool EmbeddedPngRows::readRows (juce::uint8* rows, int count, const juce::uint8* previousRow)
 {
-    if (! reader->plain)
-        return false;
-    const auto readFully = [this] (juce::uint8* dest, int count)
+    if (! reader->plain || count <= 0)
+        return reader->plain;
+
+    // One read for all the rows: the inflater's fast path stops short of the end of each read.
+    const auto stride = getRowBytes() + 1;
+    const auto total = stride * count;
+    for (int got = 0; got < total;)
     {
-        for (int got = 0; got < count;)
-        {
-            const auto n = reader->inflater->read (dest + got, count - got);
-            if (n <= 0)
-                return false;
-            got += n;
-        }
-        return true;
-    };
-    juce::uint8 filter = 0;
-    return readFully (&filter, 1) && readFully (samples, getRowBytes()) &&
-           embeddedpng::unfilter (filter, samples, previous, getRowBytes(), reader->layout.channels);
+        const auto n = reader->inflater->read (rows + got, total - got);
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* row = rows + (size_t) (i * stride);
+        const auto* previous = i > 0 ? row - stride : previousRow;
+        if (! embeddedpng::unfilter (row[0], row + 1, previous != nullptr ? previous + 1 : nullptr, getRowBytes(),
+                                     reader->layout.channels))
+            return false;
+    }
+    return true;
 }
 
 void EmbeddedPngRows::storeRow (const juce::uint8* samples, juce::uint8* dest, int pixelStride) const noexcept
@@ -272,16 +279,20 @@ juce::Image decodeEmbeddedPicture (const void* data, size_t size)
     if (auto image = rows.createPicture();
         image.isValid() && image.hasAlphaChannel() == (rows.getRowBytes() == rows.getWidth() * 4))
     {
-        std::vector<juce::uint8> samples ((size_t) rows.getRowBytes() * 2);
-        auto* current = samples.data();
-        auto* previous = samples.data() + rows.getRowBytes();
+        // Rows read a few at a time after a copy of the last one before them.
+        constexpr int rowsPerRead = 16;
+        const auto stride = (size_t) rows.getRowBytes() + 1;
+        std::vector<juce::uint8> buffer (stride * (rowsPerRead + 1));
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
         bool complete = true;
-        for (int y = 0; y < rows.getHeight() && complete; ++y)
+        for (int y = 0; y < rows.getHeight() && complete; y += rowsPerRead)
         {
-            complete = rows.readRow (current, y > 0 ? previous : nullptr);
-            rows.storeRow (current, pixels.getLinePointer (y), pixels.pixelStride);
-            std::swap (current, previous);
+            const auto count = juce::jmin (rowsPerRead, rows.getHeight() - y);
+            complete = rows.readRows (buffer.data() + stride, count, y > 0 ? buffer.data() : nullptr);
+            for (int i = 0; i < count && complete; ++i)
+                rows.storeRow (buffer.data() + stride * (size_t) (i + 1) + 1, pixels.getLinePointer (y + i),
+                               pixels.pixelStride);
+            std::memcpy (buffer.data(), buffer.data() + stride * (size_t) count, stride);
         }
         if (complete)
             return image;

@@ -28,11 +28,13 @@ public:
     /** A picture of the size and format the framework's decoder gives for the data (not yet filled). */
     juce::Image createPicture() const;
 
-    /** The next row's samples, filters undone against previous (the row before, as read; null for the
+    /** Reads the next count rows into rows, each getRowBytes() + 1 bytes: its filter byte, then its samples
+        with the filter undone. previousRow is the row before the first, as read (null for the picture's
         first row). False when the data ends early or is broken. */
-    bool readRow (juce::uint8* samples, const juce::uint8* previous);
+    bool readRows (juce::uint8* rows, int count, const juce::uint8* previousRow);
 
-    /** Stores a row of samples as pixels at dest, pixelStride bytes apart. */
+    /** Stores the samples of a row read (the bytes after its filter byte) as pixels at dest, pixelStride
+        bytes apart. */
     void storeRow (const juce::uint8* samples, juce::uint8* dest, int pixelStride) const noexcept;
 
 private:
