@@ -33,7 +33,7 @@ OUT = ROOT / "resources" / "backgrounds"
 
 # ---------------------------------------------------------------------------------------------
 # PNG writing: 8 bits per channel, not interlaced; every row with the same filter ("sub" or "up",
-# whichever compresses the picture better).
+# whichever compresses the picture better, or the one given).
 
 def filtered(pixels, height, stride, channels, kind):
     raw = bytearray()
@@ -41,16 +41,16 @@ def filtered(pixels, height, stride, channels, kind):
     for y in range(height):
         row = pixels[y * stride:(y + 1) * stride]
         raw.append(kind)
-        reference = (bytes(channels) + row[:-channels]) if kind == 1 else previous
+        reference = (bytes(channels) + row[:-channels]) if kind == 1 else (previous if kind == 2 else bytes(stride))
         raw += bytes((a - b) & 255 for a, b in zip(row, reference))
         previous = row
     return zlib.compress(bytes(raw), 9)
 
 
-def png_bytes(width, height, channels, pixels):
-    """pixels: bytes of height rows, each width * channels bytes."""
+def png_bytes(width, height, channels, pixels, kinds=(1, 2)):
+    """pixels: bytes of height rows, each width * channels bytes; kinds: the filters to choose from."""
     stride = width * channels
-    data = min((filtered(pixels, height, stride, channels, kind) for kind in (1, 2)), key=len)
+    data = min((filtered(pixels, height, stride, channels, kind) for kind in kinds), key=len)
 
     def chunk(kind, data):
         body = kind + data
@@ -326,10 +326,11 @@ def logo_svg():
 # ---------------------------------------------------------------------------------------------
 
 def outputs():
+    # The crossfeed layers are read as the first window opens: no filter, the quickest to inflate.
     base, glow, shade = crossfeed_layers()
-    yield "crossfeed_base.png", png_bytes(CW, CH, 3, base)
-    yield "crossfeed_glow.png", png_bytes(CW, CH, 4, glow)
-    yield "crossfeed_shade.png", png_bytes(CW, CH, 4, shade)
+    yield "crossfeed_base.png", png_bytes(CW, CH, 3, base, (0,))
+    yield "crossfeed_glow.png", png_bytes(CW, CH, 4, glow, (0,))
+    yield "crossfeed_shade.png", png_bytes(CW, CH, 4, shade, (0,))
     for number, make in enumerate((wave_art_1, wave_art_2, wave_art_3, wave_art_4), 1):
         canvas = make()
         yield f"hero_wave_{number}.png", png_bytes(canvas.width, canvas.height, 4, canvas.to_bytes())

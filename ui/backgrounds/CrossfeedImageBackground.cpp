@@ -9,6 +9,7 @@
 #include <BinaryData.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -391,41 +392,53 @@ void stackRows (juce::Image& image, int firstRow, int endRow, const LayerList& l
 }
 
 /** Fills the picture with the layers stretched over it, above the deep colour. A large software picture is
-    stacked in bands of rows on a few threads, each into a picture of its own (the copies' pixels are only
-    read meanwhile), and the bands are copied in. */
+    stacked in bands of rows by a few threads, which take the next band left as they finish one (the
+    copies' pixels are only read meanwhile): the caller's bands go straight into the picture, the others
+    into a picture of their thread's own and are copied in after. */
 void stackLayers (juce::Image& image, const LayerList& layers, juce::Colour deep)
 {
-    constexpr int pixelsPerBand = 60000;
+    constexpr int pixelsPerBand = 30000;
     const auto width = image.getWidth(), height = image.getHeight();
     const auto type = image.getPixelData()->createType();
     const bool software = dynamic_cast<const juce::SoftwareImageType*> (type.get()) != nullptr;
-    const auto bands =
-        juce::jlimit (1, juce::jmin (3, juce::SystemStats::getNumCpus(), height), width * height / pixelsPerBand);
-    if (! software || bands < 2)
+    const auto threads = juce::jlimit (1, 3, juce::SystemStats::getNumCpus());
+    const auto bands = juce::jlimit (1, juce::jmin (2 * threads, height), width * height / pixelsPerBand);
+    if (! software || threads < 2 || bands < 2)
     {
         stackRows (image, 0, height, layers, deep);
         return;
     }
 
     const auto rowOf = [=] (int band) { return height * band / bands; };
-    std::vector<juce::Image> bandPictures ((size_t) bands - 1);
-    std::vector<std::thread> threads;
-    for (int band = 1; band < bands; ++band)
-        threads.emplace_back (
-            [&, band]
-            {
-                auto& picture = bandPictures[(size_t) band - 1];
+    std::atomic<int> nextBand { 0 };
+    std::vector<juce::Image> threadPictures ((size_t) threads);
+    std::vector<int> bandOwner ((size_t) bands, 0);
+    const auto stackBands = [&] (int thread)
+    {
+        for (auto band = nextBand++; band < bands; band = nextBand++)
+        {
+            auto& picture = thread == 0 ? image : threadPictures[(size_t) thread];
+            if (! picture.isValid())
                 picture = juce::Image (image.getFormat(), width, height, false, *type);
-                stackRows (picture, rowOf (band), rowOf (band + 1), layers, deep);
-            });
-    stackRows (image, 0, rowOf (1), layers, deep);
-    for (auto& thread : threads)
-        thread.join();
+            stackRows (picture, rowOf (band), rowOf (band + 1), layers, deep);
+            bandOwner[(size_t) band] = thread;
+        }
+    };
+
+    std::vector<std::thread> helpers;
+    for (int thread = 1; thread < threads; ++thread)
+        helpers.emplace_back (stackBands, thread);
+    stackBands (0);
+    for (auto& helper : helpers)
+        helper.join();
 
     const juce::Image::BitmapData to (image, juce::Image::BitmapData::readWrite);
-    for (int band = 1; band < bands; ++band)
+    for (int band = 0; band < bands; ++band)
     {
-        const juce::Image::BitmapData from (bandPictures[(size_t) band - 1], juce::Image::BitmapData::readOnly);
+        if (bandOwner[(size_t) band] == 0)
+            continue;
+        const juce::Image::BitmapData from (threadPictures[(size_t) bandOwner[(size_t) band]],
+                                            juce::Image::BitmapData::readOnly);
         for (int y = rowOf (band); y < rowOf (band + 1); ++y)
             std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (width * to.pixelStride));
     }
