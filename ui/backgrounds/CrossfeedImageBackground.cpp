@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -427,7 +428,16 @@ void stackLayers (juce::Image& image, const LayerList& layers, juce::Colour deep
 
     std::vector<std::thread> helpers;
     for (int thread = 1; thread < threads; ++thread)
-        helpers.emplace_back (stackBands, thread);
+    {
+        try
+        {
+            helpers.emplace_back (stackBands, thread);
+        }
+        catch (const std::system_error&)
+        {
+            break; // the caller takes the bands left
+        }
+    }
     stackBands (0);
     for (auto& helper : helpers)
         helper.join();

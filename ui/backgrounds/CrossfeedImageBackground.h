@@ -11,9 +11,9 @@
     brightened colours; from then on both are recoloured toward the secondary (dark tones) and primary
     (light tones) accents on a worker thread. A result made with accents that have changed meanwhile is
     dropped and redone. The stacked picture is cached per size, so a repaint is one image draw. The
-    decoded pictures are shared by all instances alive at once; the level-adjusted copies and the last
-    few stacked pictures are kept for the rest of the program. The pictures are decoded and adjusted by
-    a few image workers, started early by preparePicturesInBackground or by the first background.
+    decoded pictures (shared through the image cache), their level-adjusted copies and the last few
+    stacked pictures are kept for the rest of the program. The pictures are decoded and adjusted by a
+    few image workers, started early by preparePicturesInBackground, with the first background's help.
 
     Message thread, apart from the worker, which reads only the shared decoded pictures.
 */
@@ -53,8 +53,8 @@ public:
     int getNumResultsAccepted() const noexcept { return resultsAccepted; }
     int getNumResultsRejected() const noexcept { return resultsRejected; }
 
-    /** Drops the kept level-adjusted copies and stacked pictures (instances alive keep theirs), so the
-        next instance makes them again. */
+    /** Drops the kept pictures, copies and stacked pictures (instances alive keep theirs), so the next
+        instance makes them again. */
     static void releaseKeptPictures();
 
     /** Starts decoding the pictures and making the level-adjusted copies on image workers, unless they are
