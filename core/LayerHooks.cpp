@@ -12,7 +12,7 @@ namespace
 using EditorHook = InstalledHook<juce::AudioProcessorEditor*(NEVOLimiterAudioProcessor&)>;
 using WindowHook = InstalledHook<std::unique_ptr<juce::Component> (
     AnalysisWindowKind, NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&, AnalysisWindowHooks)>;
-using ShutdownHook = InstalledHook<void()>; // also the windows' warm-up
+using ActionHook = InstalledHook<void()>;
 using TranslationHook = InstalledHook<juce::String (const juce::String&)>;
 
 EditorHook& editorFactory()
@@ -28,15 +28,15 @@ WindowHook& analysisWindowFactory()
     return hook;
 }
 
-ShutdownHook& analysisWindowWarmUp()
+ActionHook& analysisWindowWarmUp()
 {
-    static ShutdownHook hook ([] {});
+    static ActionHook hook ([] {});
     return hook;
 }
 
-ShutdownHook& userManualWindowsShutdown()
+ActionHook& userManualWindowsShutdown()
 {
-    static ShutdownHook hook ([] {});
+    static ActionHook hook ([] {});
     return hook;
 }
 
