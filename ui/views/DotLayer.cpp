@@ -38,6 +38,25 @@ void DotLayer::buildTable (float diameter)
                         (std::uint8_t) ((inside * 255 + samples * samples / 2) / (samples * samples));
                 }
         }
+
+    // Each cell's box of pixels that are not 0: a dot visits only those.
+    cellBoxes.assign ((size_t) (steps * steps), {});
+    for (int c = 0; c < steps * steps; ++c)
+    {
+        const auto* cell = table.data() + (size_t) (c * span * span);
+        int left = span, top = span, right = 0, bottom = 0;
+        for (int py = 0; py < span; ++py)
+            for (int px = 0; px < span; ++px)
+                if (cell[py * span + px] != 0)
+                {
+                    left = std::min (left, px);
+                    right = std::max (right, px + 1);
+                    top = std::min (top, py);
+                    bottom = std::max (bottom, py + 1);
+                }
+        if (left < right)
+            cellBoxes[(size_t) c] = { left, top, right, bottom };
+    }
 }
 
 void DotLayer::begin (int w, int h, float diameterInPixels)
@@ -86,13 +105,16 @@ void DotLayer::add (float x, float y) noexcept
         return;
 
     const auto* cell = table.data() + (size_t) ((sy * steps + sx) * span * span);
+    const auto& box = cellBoxes[(size_t) (sy * steps + sx)];
     const auto y0 = std::max (0, top), y1 = std::min (height, top + span);
     const auto x0 = std::max (0, left), x1 = std::min (width, left + span);
-    for (int py = y0; py < y1; ++py)
+    const auto by0 = std::max (y0, top + box.top), by1 = std::min (y1, top + box.bottom);
+    const auto bx0 = std::max (x0, left + box.left), bx1 = std::min (x1, left + box.right);
+    for (int py = by0; py < by1; ++py)
     {
         const auto* src = cell + (py - top) * span - left;
         auto* dst = mask.data() + (size_t) (py * width);
-        for (int px = x0; px < x1; ++px)
+        for (int px = bx0; px < bx1; ++px)
             if (src[px] != 0)
             {
                 if (dst[px] == 0)

@@ -69,3 +69,36 @@ TEST (DotLayer, OverlapsSaturateAndBeginStartsAfresh)
     EXPECT_EQ (next.getPixelAt (8, 8).getAlpha(), 0); // the last frame's dots are gone
     EXPECT_GT (next.getPixelAt (2, 2).getAlpha(), 0x80);
 }
+
+// Each pixel holds the share of 16 x 16 samples inside the disc centred on the nearest sixteenth of a pixel.
+TEST (DotLayer, EveryPixelOfADotHoldsItsShareOfTheDisc)
+{
+    for (const auto diameter : { 0.6f, 1.15f, 1.38f, 1.75f, 2.3f, 3.5f, 3.7f })
+        for (const auto& centre : { juce::Point<float> (10.0f, 10.0f),
+                                    { 10.47f, 9.03f },
+                                    { 7.97f, 12.5f },
+                                    { 12.2f, 11.81f },
+                                    { 9.5f, 10.5f } })
+        {
+            DotLayer layer;
+            layer.begin (24, 24, diameter);
+            layer.add (centre.x, centre.y);
+            const auto cx = std::floor (centre.x * 16.0f + 0.5f) / 16.0f;
+            const auto cy = std::floor (centre.y * 16.0f + 0.5f) / 16.0f;
+            const auto r2 = 0.25f * diameter * diameter;
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 24; ++x)
+                {
+                    int inside = 0;
+                    for (int j = 0; j < 16; ++j)
+                        for (int i = 0; i < 16; ++i)
+                        {
+                            const auto dx = (float) x + ((float) i + 0.5f) / 16.0f - cx;
+                            const auto dy = (float) y + ((float) j + 0.5f) / 16.0f - cy;
+                            inside += dx * dx + dy * dy <= r2 ? 1 : 0;
+                        }
+                    EXPECT_EQ (layer.coverageAt (x, y), (inside * 255 + 128) / 256)
+                        << diameter << " " << centre.toString() << " at " << x << ", " << y;
+                }
+        }
+}
