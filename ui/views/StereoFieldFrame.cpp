@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+
+#if ((defined(__SSE2__) && defined(__x86_64__)) || defined(_M_X64)) && ! JUCE_ANDROID
+#include <emmintrin.h>
+#define STEREO_FRAME_SSE2 1
+#else
+#define STEREO_FRAME_SSE2 0
+#endif
 
 namespace
 {
@@ -51,6 +59,95 @@ inline juce::PixelARGB composed (juce::PixelARGB below, juce::PixelARGB belowOve
     return p;
 }
 } // namespace
+
+namespace stereoframe
+{
+#if STEREO_FRAME_SSE2
+// Two pixels side by side, a 16-bit lane per channel: the lit pixel as composed so far, and the same over white.
+inline __m128i widen (juce::uint32 a, juce::uint32 b) noexcept
+{
+    return _mm_unpacklo_epi8 (_mm_set_epi32 (0, 0, (int) b, (int) a), _mm_setzero_si128());
+}
+
+inline __m128i widenTwice (juce::uint32 a) noexcept { return widen (a, a); }
+
+// (lane * factor) >> 8 per lane, as PixelARGB's blend scales by an extra alpha and multiplyAlpha by multiplier + 1.
+inline __m128i scaled (__m128i lanes, int factor) noexcept
+{
+    return _mm_srli_epi16 (_mm_mullo_epi16 (lanes, _mm_set1_epi16 ((short) factor)), 8);
+}
+
+// PixelARGB::blend of each half of s over the same half of d: min (255, s + ((d * (256 - alpha of s)) >> 8)).
+inline __m128i blended (__m128i d, __m128i s) noexcept
+{
+    const auto keep = _mm_sub_epi16 (_mm_set1_epi16 (256), _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s, 0xff), 0xff));
+    return _mm_min_epi16 (_mm_add_epi16 (s, _mm_srli_epi16 (_mm_mullo_epi16 (d, keep), 8)), _mm_set1_epi16 (255));
+}
+#endif
+} // namespace stereoframe
+
+juce::PixelARGB StereoFieldFrame::composeLitReference (juce::PixelARGB back, juce::PixelARGB over, int level,
+                                                       const juce::PixelARGB* colours, const int* coverages,
+                                                       int count) noexcept
+{
+    auto below = back;
+    auto belowWhite = overWhite (below);
+    for (int j = 0; j < count; ++j)
+    {
+        if (coverages[j] == 0)
+            continue;
+        auto p = colours[j];
+        p.multiplyAlpha (coverages[j]);
+        if (level == 255)
+        {
+            below.blend (p);
+            belowWhite.blend (p);
+        }
+        else
+        {
+            below.blend (p, (juce::uint32) level);
+            belowWhite.blend (p, (juce::uint32) level);
+        }
+    }
+    return composed (below, belowWhite, over);
+}
+
+juce::PixelARGB StereoFieldFrame::composeLit (juce::PixelARGB back, juce::PixelARGB over, int level,
+                                              const juce::PixelARGB* colours, const int* coverages, int count) noexcept
+{
+#if STEREO_FRAME_SSE2
+    using namespace stereoframe;
+    // The same blends as composeLitReference, the pixel and its copy over white in one register.
+    const auto backBits = back.getNativeARGB();
+    const auto white = _mm_set1_epi16 (255);
+    // Lanes 0-3 the backdrop, 4-7 the backdrop over white (the blend of clear over clear leaves 0-3 clear).
+    auto pair = _mm_or_si128 (blended (widen (0, 0xffffffffu), widen (0, backBits)), widen (backBits, 0));
+    for (int j = 0; j < count; ++j)
+    {
+        if (coverages[j] == 0)
+            continue;
+        auto p = scaled (widenTwice (colours[j].getNativeARGB()), coverages[j] + 1);
+        if (level != 255)
+            p = scaled (p, level);
+        pair = blended (pair, p);
+    }
+    // composed: the pixel and its copy over white, each under the overlay; the pixel alone over white.
+    const auto underOverlay = blended (pair, widenTwice (over.getNativeARGB()));
+    const auto once = blended (white, _mm_unpacklo_epi64 (underOverlay, underOverlay));
+    const auto difference = _mm_sub_epi16 (once, _mm_srli_si128 (underOverlay, 8));
+    const auto d = (juce::uint64) _mm_cvtsi128_si64 (difference);
+    const auto excess = (int) (std::int16_t) (d & 0xffff) + (int) (std::int16_t) ((d >> 16) & 0xffff) +
+                        (int) (std::int16_t) ((d >> 32) & 0xffff);
+    const auto packed = (juce::uint32) _mm_cvtsi128_si32 (_mm_packus_epi16 (underOverlay, underOverlay));
+    juce::PixelARGB result;
+    std::memcpy (&result, &packed, 4);
+    if (excess > 0)
+        result.setAlpha ((juce::uint8) std::min (255, result.getAlpha() + (excess + 1) / 3));
+    return result;
+#else
+    return composeLitReference (back, over, level, colours, coverages, count);
+#endif
+}
 
 void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Image& overlayIn, const juce::Path& shape,
                                   const juce::AffineTransform& toPixels)
@@ -127,6 +224,9 @@ void StereoFieldFrame::finish()
     // apart: their memory is asked for a few pixels ahead.
     constexpr size_t ahead = 48;
     fresh.clear();
+    juce::PixelARGB colours[std::tuple_size_v<decltype (layers)>];
+    for (int k = 0; k < numLayers; ++k)
+        colours[k] = layers[(size_t) k].colour;
     for (int k = 0; k < numLayers; ++k)
     {
         const auto& lit = layers[(size_t) k].dots->getLit();
@@ -143,27 +243,10 @@ void StereoFieldFrame::finish()
             auto& t = texel[index];
             if (t.mark != 0 || t.level == 0)
                 continue;
-            auto below = t.back;
-            auto belowWhite = overWhite (below);
+            int coverages[std::tuple_size_v<decltype (layers)>];
             for (int j = k; j < numLayers; ++j)
-            {
-                const auto coverage = layers[(size_t) j].dots->coverageAtIndex (index);
-                if (coverage == 0)
-                    continue;
-                auto p = layers[(size_t) j].colour;
-                p.multiplyAlpha (coverage);
-                if (t.level == 255)
-                {
-                    below.blend (p);
-                    belowWhite.blend (p);
-                }
-                else
-                {
-                    below.blend (p, (juce::uint32) t.level);
-                    belowWhite.blend (p, (juce::uint32) t.level);
-                }
-            }
-            out[index] = composed (below, belowWhite, t.over);
+                coverages[j - k] = layers[(size_t) j].dots->coverageAtIndex (index);
+            out[index] = composeLit (t.back, t.over, t.level, colours + k, coverages, numLayers - k);
             t.mark = 1;
             fresh.push_back (index);
         }

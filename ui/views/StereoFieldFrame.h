@@ -40,6 +40,16 @@ public:
 
     const juce::Image& getImage() const noexcept { return frame; }
 
+    /** A lit pixel: the dots of count layers (colours premultiplied, coverages 0 to 255) over the backdrop pixel
+        within the plot shape's coverage level, then the overlay, as one blend over a background will show them. */
+    static juce::PixelARGB composeLit (juce::PixelARGB back, juce::PixelARGB over, int level,
+                                       const juce::PixelARGB* colours, const int* coverages, int count) noexcept;
+
+    /** composeLit blend by blend with PixelARGB (for tests). */
+    static juce::PixelARGB composeLitReference (juce::PixelARGB back, juce::PixelARGB over, int level,
+                                                const juce::PixelARGB* colours, const int* coverages,
+                                                int count) noexcept;
+
 private:
     struct Layer
     {
