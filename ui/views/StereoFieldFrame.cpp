@@ -112,11 +112,17 @@ juce::PixelARGB StereoFieldFrame::composeLitReference (juce::PixelARGB back, juc
     return composed (below, belowWhite, over);
 }
 
-juce::PixelARGB StereoFieldFrame::composeLit (juce::PixelARGB back, juce::PixelARGB over, int level,
-                                              const juce::PixelARGB* colours, const int* coverages, int count) noexcept
+namespace stereoframe
+{
+/** StereoFieldFrame::composeLit, inlined into the frame's loop. */
+#if defined(__GNUC__)
+__attribute__ ((always_inline))
+#endif
+inline juce::PixelARGB
+composeLitPixel (juce::PixelARGB back, juce::PixelARGB over, int level, const juce::PixelARGB* colours,
+                 const int* coverages, int count) noexcept
 {
 #if STEREO_FRAME_SSE2
-    using namespace stereoframe;
     // The same blends as composeLitReference, the pixel and its copy over white in one register.
     const auto backBits = back.getNativeARGB();
     const auto white = _mm_set1_epi16 (255);
@@ -145,8 +151,15 @@ juce::PixelARGB StereoFieldFrame::composeLit (juce::PixelARGB back, juce::PixelA
         result.setAlpha ((juce::uint8) std::min (255, result.getAlpha() + (excess + 1) / 3));
     return result;
 #else
-    return composeLitReference (back, over, level, colours, coverages, count);
+    return StereoFieldFrame::composeLitReference (back, over, level, colours, coverages, count);
 #endif
+}
+} // namespace stereoframe
+
+juce::PixelARGB StereoFieldFrame::composeLit (juce::PixelARGB back, juce::PixelARGB over, int level,
+                                              const juce::PixelARGB* colours, const int* coverages, int count) noexcept
+{
+    return stereoframe::composeLitPixel (back, over, level, colours, coverages, count);
 }
 
 void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Image& overlayIn, const juce::Path& shape,
@@ -246,7 +259,7 @@ void StereoFieldFrame::finish()
             int coverages[std::tuple_size_v<decltype (layers)>];
             for (int j = k; j < numLayers; ++j)
                 coverages[j - k] = layers[(size_t) j].dots->coverageAtIndex (index);
-            out[index] = composeLit (t.back, t.over, t.level, colours + k, coverages, numLayers - k);
+            out[index] = stereoframe::composeLitPixel (t.back, t.over, t.level, colours + k, coverages, numLayers - k);
             t.mark = 1;
             fresh.push_back (index);
         }
