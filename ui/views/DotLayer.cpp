@@ -156,22 +156,24 @@ void DotLayer::addAll (const juce::Point<float>* centres, int count)
     for (const auto& c : sorted)
         add (c.x, c.y);
 
-    // The lit pixels in order of their index (a radix sort, 11 bits a pass), so that what reads them after goes
-    // through each row once.
-    constexpr int bits = 11;
-    std::array<int, (1 << bits) + 1> counts;
+    // The lit pixels in order of their rows (a counting sort), so that what reads them after goes through each row
+    // once. The row of an index is a multiplication away: floor (n / width) = (n * m) >> (31 + l) for n < 2^31, with
+    // l = ceil (log2 (width)) and m = ceil (2^(31 + l) / width).
+    int l = 0;
+    while ((1ll << l) < (long long) width)
+        ++l;
+    const auto shift = 31 + l;
+    const auto m = ((std::uint64_t { 1 } << shift) + (std::uint64_t) width - 1) / (std::uint64_t) width;
+    const auto rowOfIndex = [m, shift] (int index) { return (int) (((std::uint64_t) index * m) >> shift); };
+    rowCounts.assign ((size_t) rows + 1, 0);
+    for (const auto index : lit)
+        ++rowCounts[(size_t) rowOfIndex (index) + 1];
+    for (size_t r = 1; r < rowCounts.size(); ++r)
+        rowCounts[r] += rowCounts[r - 1];
     litScratch.resize (lit.size());
-    for (int shift = 0; (width * height - 1) >> shift > 0; shift += bits)
-    {
-        counts.fill (0);
-        for (const auto index : lit)
-            ++counts[(size_t) ((index >> shift) & ((1 << bits) - 1)) + 1];
-        for (size_t i = 1; i < counts.size(); ++i)
-            counts[i] += counts[i - 1];
-        for (const auto index : lit)
-            litScratch[(size_t) counts[(size_t) ((index >> shift) & ((1 << bits) - 1))]++] = index;
-        lit.swap (litScratch);
-    }
+    for (const auto index : lit)
+        litScratch[(size_t) rowCounts[(size_t) rowOfIndex (index)]++] = index;
+    lit.swap (litScratch);
 }
 
 int DotLayer::coverageAt (int x, int y) const noexcept

@@ -20,7 +20,7 @@ public:
     void add (float x, float y) noexcept;
 
     /** Adds these dots as add does; in a large image in order of their rows, leaving the pixels lit since begin in
-        order of their index, so that the mask and what reads the lit pixels after go through memory in order. The
+        order of their rows, so that the mask and what reads the lit pixels after go through memory in order. The
         coverage is the same in any order. */
     void addAll (const juce::Point<float>* centres, int count);
 

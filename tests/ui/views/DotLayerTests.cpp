@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -101,4 +103,33 @@ TEST (DotLayer, EveryPixelOfADotHoldsItsShareOfTheDisc)
                         << diameter << " " << centre.toString() << " at " << x << ", " << y;
                 }
         }
+}
+
+// In a large image the dots added all at once light what they light one by one, each pixel once, row after row.
+TEST (DotLayer, AllAtOnceLightsWhatOneByOneLightsRowAfterRow)
+{
+    for (const auto width : { 600, 1201, 2400 })
+    {
+        const auto height = 500;
+        std::vector<juce::Point<float>> centres;
+        juce::Random random (width);
+        for (int i = 0; i < 3000; ++i)
+            centres.push_back (
+                { random.nextFloat() * (float) (width + 8) - 4.0f, random.nextFloat() * (float) (height + 8) - 4.0f });
+        DotLayer together, alone;
+        together.begin (width, height, 3.5f);
+        alone.begin (width, height, 3.5f);
+        together.addAll (centres.data(), (int) centres.size());
+        for (const auto& c : centres)
+            alone.add (c.x, c.y);
+        auto litTogether = together.getLit(), litAlone = alone.getLit();
+        for (size_t i = 1; i < litTogether.size(); ++i)
+            ASSERT_LE (litTogether[i - 1] / width, litTogether[i] / width) << width << " " << i;
+        std::sort (litTogether.begin(), litTogether.end());
+        std::sort (litAlone.begin(), litAlone.end());
+        EXPECT_EQ (litTogether, litAlone) << width;
+        EXPECT_TRUE (std::adjacent_find (litTogether.begin(), litTogether.end()) == litTogether.end()) << width;
+        for (const auto index : litAlone)
+            ASSERT_EQ (together.coverageAtIndex (index), alone.coverageAtIndex (index)) << width << " " << index;
+    }
 }
