@@ -178,6 +178,7 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     table.iterate (recorder);
 
     texels.assign ((size_t) (width * height), {});
+    marks.assign (((size_t) (width * height) + 63) / 64, 0);
     changed.clear();
     fresh.clear();
     rowSpans.clear();
@@ -231,6 +232,7 @@ void StereoFieldFrame::finish()
     const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
     auto* out = reinterpret_cast<juce::PixelARGB*> (f.data);
     auto* texel = texels.data();
+    auto* mark = marks.data();
     const auto size = width * height;
 
     // Each lit pixel once: the backdrop, every layer's dots over it in turn, then the overlay. The pixels lie far
@@ -253,14 +255,16 @@ void StereoFieldFrame::finish()
             const auto index = lit[n];
             if (index >= size)
                 continue;
-            auto& t = texel[index];
-            if (t.mark != 0 || t.level == 0)
+            auto& word = mark[index >> 6];
+            const auto bit = std::uint64_t { 1 } << (index & 63);
+            const auto& t = texel[index];
+            if ((word & bit) != 0 || t.level == 0)
                 continue;
             int coverages[std::tuple_size_v<decltype (layers)>];
             for (int j = k; j < numLayers; ++j)
                 coverages[j - k] = layers[(size_t) j].dots->coverageAtIndex (index);
             out[index] = stereoframe::composeLitPixel (t.back, t.over, t.level, colours + k, coverages, numLayers - k);
-            t.mark = 1;
+            word |= bit;
             fresh.push_back (index);
         }
     }
@@ -269,15 +273,16 @@ void StereoFieldFrame::finish()
     for (size_t n = 0; n < changed.size(); ++n)
     {
         if (n + ahead < changed.size())
-        {
-            __builtin_prefetch (texel + changed[n + ahead]);
-            __builtin_prefetch (out + changed[n + ahead], 1);
-        }
-        if (const auto index = changed[n]; texel[index].mark == 0)
+            if (const auto later = changed[n + ahead]; ((mark[later >> 6] >> (later & 63)) & 1) == 0)
+            {
+                __builtin_prefetch (texel + later);
+                __builtin_prefetch (out + later, 1);
+            }
+        if (const auto index = changed[n]; ((mark[index >> 6] >> (index & 63)) & 1) == 0)
             out[index] = texel[index].clean;
     }
     for (const auto index : fresh)
-        texel[index].mark = 0;
+        mark[index >> 6] = 0;
     std::swap (changed, fresh);
     numLayers = 0;
 }

@@ -62,13 +62,14 @@ private:
     {
         juce::PixelARGB back, over, clean; // clean: the frame's pixel without dots
         std::uint8_t level = 0;            // the plot shape's clip coverage
-        std::uint8_t mark = 0;             // 1: composed by this finish
     };
 
     juce::Image frame;
     int width = 0, height = 0;
     std::vector<Texel> texels;
-    std::vector<int> changed, fresh;            // pixels the last frame's dots changed; this frame's
+    std::vector<std::uint64_t> marks; // a bit a pixel: composed by this finish (apart from the texels, so that
+                                      // going over the last frame's pixels again reads only these)
+    std::vector<int> changed, fresh;  // pixels the last frame's dots changed; this frame's
     std::vector<juce::Rectangle<int>> rowSpans; // per band of rows, the box where the frame is not clear
     std::array<Layer, 4> layers;
     int numLayers = 0;
