@@ -34,6 +34,10 @@ add_library(OrvalentStrictWarnings INTERFACE)
 # an unnamed namespace used by another is the normal form; the warning comes only from the batched units.
 target_compile_options(OrvalentStrictWarnings INTERFACE -Werror
     $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict -Wno-subobject-linkage>)
+# ThreadSanitizer does not model standalone fences and says so for each one (-Wtsan): not an error there.
+if(ORVALENT_TSAN)
+    target_compile_options(OrvalentStrictWarnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-error=tsan>)
+endif()
 
 function(orvalent_library_properties target)
     set_target_properties(${target} PROPERTIES

@@ -146,7 +146,7 @@ composeLitPixel (juce::PixelARGB back, juce::PixelARGB over, int level, const ju
                         (int) (std::int16_t) ((d >> 32) & 0xffff);
     const auto packed = (juce::uint32) _mm_cvtsi128_si32 (_mm_packus_epi16 (underOverlay, underOverlay));
     juce::PixelARGB result;
-    std::memcpy (&result, &packed, 4);
+    std::memcpy (static_cast<void*> (&result), &packed, 4);
     if (excess > 0)
         result.setAlpha ((juce::uint8) std::min (255, result.getAlpha() + (excess + 1) / 3));
     return result;
