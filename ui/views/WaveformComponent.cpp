@@ -839,12 +839,25 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     };
     const juce::PathStrokeType::JointStyle mitered = juce::PathStrokeType::mitered;
 
-    // The areas are filled as the framework fills them (the same edge tables, clip and row colours), straight
-    // into the picture's pixels.
+    // Areas and strokes are filled as the framework fills them (the same edge tables, clip, row colours and
+    // blends), straight into the picture's pixels.
     const float scale = pictureScale;
     const juce::AffineTransform toPixels = juce::AffineTransform::scale (scale);
-    juce::EdgeTable clipTable (juce::RectangleList<int> (picture.getBounds()));
-    clipTable.clipToEdgeTable (juce::EdgeTable (clipTable.getMaximumBounds(), clip, toPixels));
+    traceClip.setRectangle (picture.getBounds());
+    traceShape.setPath (traceClip.getMaximumBounds(), clip, toPixels);
+    traceClip.clipTo (traceShape);
+    const bool clipEmpty = traceClip.isEmpty();
+    const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
+    const auto shapeFor = [&] (const juce::Path& path)
+    {
+        if (clipEmpty || path.isEmpty() ||
+            ! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (
+                traceClip.getMaximumBounds()))
+            return false;
+        traceShape.setPath (traceClip.getMaximumBounds(), path, toPixels);
+        traceShape.clipTo (traceClip);
+        return ! traceShape.isEmpty();
+    };
     const auto fillArea = [&] (const juce::Path& area, const juce::ColourGradient& gradient)
     {
         if (! waveformGradientRows (gradient, scale, picture.getHeight(), areaRowColours))
@@ -853,16 +866,21 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
             g.fillPath (area);
             return;
         }
-        if (! area.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (
-                clipTable.getMaximumBounds()))
+        if (! shapeFor (area))
             return;
-        juce::EdgeTable table (clipTable.getMaximumBounds(), area, toPixels);
-        table.clipToEdgeTable (clipTable);
-        if (table.isEmpty())
-            return;
-        const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
         WaveformRowFiller filler { data, areaRowColours, nullptr, {} };
-        table.iterate (filler);
+        traceShape.iterate (filler);
+    };
+    const auto stroke = [&] (const juce::Path& line, float thickness, juce::Colour colour)
+    {
+        juce::Path outline;
+        juce::PathStrokeType (thickness, mitered, juce::PathStrokeType::butt)
+            .createStrokedPath (outline, line, {}, scale);
+        if (! shapeFor (outline))
+            return;
+        juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (data,
+                                                                                              colour.getPixelARGB());
+        traceShape.iterate (filler);
     };
 
     if (gr.size() > 1 && grButton.getToggleState())
@@ -872,8 +890,7 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
         buildPaths (gr, base, line, area);
         fillArea (area, juce::ColourGradient (grFill().withAlpha ((juce::uint8) 102), 0.0f, base,
                                               grFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
-        g.setColour (grLine().withAlpha ((juce::uint8) 204));
-        g.strokePath (line, juce::PathStrokeType (1.0f, mitered, juce::PathStrokeType::butt));
+        stroke (line, 1.0f, grLine().withAlpha ((juce::uint8) 204));
     }
     if (grButton.getToggleState())
     {
@@ -886,8 +903,7 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
         buildPaths (out, bottom, line, area);
         fillArea (area, juce::ColourGradient (outputFill().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
                                               outputFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
-        g.setColour (outputLine().withAlpha ((juce::uint8) 230));
-        g.strokePath (line, juce::PathStrokeType (0.7f, mitered, juce::PathStrokeType::butt));
+        stroke (line, 0.7f, outputLine().withAlpha ((juce::uint8) 230));
     }
     if (in.size() > 1 && inputButton.getToggleState())
     {
@@ -895,8 +911,7 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
         buildPaths (in, bottom, line, area);
         fillArea (area, juce::ColourGradient (inputColour().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
                                               inputLowerColour().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
-        g.setColour (inputColour().withAlpha ((juce::uint8) 230));
-        g.strokePath (line, juce::PathStrokeType (0.35f, mitered, juce::PathStrokeType::butt));
+        stroke (line, 0.35f, inputColour().withAlpha ((juce::uint8) 230));
     }
     drawEdgeFades (g);
 }

@@ -5,6 +5,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/AxisLabels.h"
+#include "ui/views/TraceEdgeTable.h"
 #include "ui/views/WaveformTransportToolbar.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -199,6 +200,7 @@ private:
     PictureKey pictureKey;
     float pictureScale = 1.0f;                   // the picture's pixels per logical pixel
     std::vector<juce::PixelARGB> areaRowColours; // an area's colour per picture row
+    TraceEdgeTable traceClip, traceShape;        // the plot's clip and the shape being filled, in picture pixels
 
     // Edge fade cache
     juce::ColourGradient leftFade, rightFade;

@@ -1,0 +1,161 @@
+// The trace edge table against the framework's own fill: areas under traces and stroked traces, clipped to a
+// rounded plot, at several scales, must give the same pixels byte for byte.
+#include "ui/views/TraceEdgeTable.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstring>
+
+namespace
+{
+juce::Image backgroundImage (int w, int h)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x80203040), 0.0f, 0.0f, juce::Colour (0xff405060),
+                                             (float) w, (float) h, false));
+    g.fillRect (image.getBounds().reduced (3));
+    return image;
+}
+
+/** What the framework draws: the path filled in a colour through the rounded clip, under the scale. */
+juce::Image frameworkFill (const juce::Image& background, float scale, const juce::Path& clip, const juce::Path& path,
+                           juce::Colour colour)
+{
+    auto image = background.createCopy();
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.reduceClipRegion (clip);
+    g.setColour (colour);
+    g.fillPath (path);
+    return image;
+}
+
+/** The same through the trace edge table and the framework's solid colour filler. */
+juce::Image tableFill (const juce::Image& background, float scale, const juce::Path& clip, const juce::Path& path,
+                       juce::Colour colour)
+{
+    auto image = background.createCopy();
+    const auto toPixels = juce::AffineTransform::scale (scale);
+    TraceEdgeTable clipTable, clipPath, shape;
+    clipTable.setRectangle (image.getBounds());
+    clipPath.setPath (clipTable.getMaximumBounds(), clip, toPixels);
+    clipTable.clipTo (clipPath);
+    if (clipTable.isEmpty())
+        return image;
+    if (! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (clipTable.getMaximumBounds()))
+        return image;
+    shape.setPath (clipTable.getMaximumBounds(), path, toPixels);
+    shape.clipTo (clipTable);
+    if (shape.isEmpty())
+        return image;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (data, colour.getPixelARGB());
+    shape.iterate (filler);
+    return image;
+}
+
+int differingBytes (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth() * 4; ++x)
+            differing += da.getLinePointer (y)[x] != db.getLinePointer (y)[x] ? 1 : 0;
+    return differing;
+}
+
+/** A trace of `points` values across the plot, as the waveform draws one. */
+std::vector<juce::Point<float>> trace (juce::Random& random, juce::Rectangle<float> plot, int points, float swing)
+{
+    std::vector<juce::Point<float>> result;
+    float y = plot.getCentreY();
+    const float dx = plot.getWidth() / (float) points;
+    for (int j = 0; j < points; ++j)
+    {
+        y = juce::jlimit (plot.getY() - 10.0f, plot.getBottom() + 10.0f, y + (random.nextFloat() - 0.5f) * swing);
+        result.push_back ({ plot.getX() + (float) j * dx, y });
+    }
+    return result;
+}
+} // namespace
+
+TEST (TraceEdgeTable, FillsAsTheFrameworkDoesOnATableOfTracesScalesAndClips)
+{
+    juce::Random random (7);
+    const float scales[] = { 1.0f, 2.0f, 1.5f, 1.25f, 3.0f };
+    const float swings[] = { 0.3f, 4.0f, 40.0f, 200.0f };
+    const int pointCounts[] = { 2, 7, 150, 401 };
+    int cases = 0;
+    for (const auto scale : scales)
+        for (const auto swing : swings)
+            for (const auto count : pointCounts)
+            {
+                const int w = 220, h = 130;
+                const auto background =
+                    backgroundImage ((int) std::ceil ((float) w * scale), (int) std::ceil ((float) h * scale));
+                const juce::Rectangle<float> plot (15.0f, 12.0f, 190.0f, 105.0f);
+                juce::Path clip;
+                clip.addRoundedRectangle (plot, random.nextBool() ? 15.0f : 7.3f);
+                const auto points = trace (random, plot, count, swing);
+
+                juce::Path line, area;
+                area.startNewSubPath (plot.getX(), plot.getBottom());
+                for (size_t j = 0; j < points.size(); ++j)
+                {
+                    if (j == 0)
+                        line.startNewSubPath (points[j]);
+                    else
+                        line.lineTo (points[j]);
+                    area.lineTo (points[j]);
+                }
+                area.lineTo (points.back().x, plot.getBottom());
+                area.closeSubPath();
+
+                const auto colour = juce::Colour (0xb3a040ff);
+                auto expected = frameworkFill (background, scale, clip, area, colour);
+                EXPECT_EQ (differingBytes (tableFill (background, scale, clip, area, colour), expected), 0)
+                    << "area, scale " << scale << ", swing " << swing << ", points " << count;
+
+                for (const auto width : { 0.35f, 0.7f, 1.0f, 2.5f })
+                {
+                    juce::Path stroke;
+                    juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+                        .createStrokedPath (stroke, line, {}, scale);
+                    const auto strokeColour = juce::Colour (0xe6c080ff);
+                    expected = frameworkFill (background, scale, clip, stroke, strokeColour);
+                    EXPECT_EQ (differingBytes (tableFill (background, scale, clip, stroke, strokeColour), expected), 0)
+                        << "stroke " << width << ", scale " << scale << ", swing " << swing << ", points " << count;
+                    ++cases;
+                }
+            }
+    EXPECT_GT (cases, 0);
+}
+
+TEST (TraceEdgeTable, EvenOddPathsAndPathsOutsideTheClip)
+{
+    const auto background = backgroundImage (100, 80);
+    juce::Path clip;
+    clip.addRoundedRectangle (10.0f, 10.0f, 80.0f, 60.0f, 12.0f);
+
+    // Two overlapping ellipses under even-odd winding leave a hole where they overlap.
+    juce::Path rings;
+    rings.addEllipse (5.0f, 5.0f, 60.0f, 50.0f);
+    rings.addEllipse (30.0f, 20.0f, 60.0f, 55.0f);
+    rings.setUsingNonZeroWinding (false);
+    const auto colour = juce::Colour (0x9020ff60);
+    EXPECT_EQ (differingBytes (tableFill (background, 1.0f, clip, rings, colour),
+                               frameworkFill (background, 1.0f, clip, rings, colour)),
+               0);
+    rings.setUsingNonZeroWinding (true);
+    EXPECT_EQ (differingBytes (tableFill (background, 2.0f, clip, rings, colour),
+                               frameworkFill (background, 2.0f, clip, rings, colour)),
+               0);
+
+    // A path wholly outside the clip changes nothing.
+    juce::Path outside;
+    outside.addRectangle (92.0f, 0.0f, 6.0f, 80.0f);
+    EXPECT_EQ (differingBytes (tableFill (background, 1.0f, clip, outside, colour), background), 0);
+}

@@ -1,0 +1,317 @@
+#include "ui/views/TraceEdgeTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+/** Sorts a row by x. Points with the same x are summed afterwards, so their order does not matter. */
+template <typename ItemType>
+void sortRowByX (ItemType* begin, ItemType* end) noexcept
+{
+    const auto less = [] (const ItemType& a, const ItemType& b) { return a.x < b.x; };
+    if (std::is_sorted (begin, end, less))
+        return;
+    if (end - begin <= 24)
+    {
+        for (auto* i = begin + 1; i < end; ++i)
+        {
+            const auto item = *i;
+            auto* j = i;
+            for (; j > begin && item.x < (j - 1)->x; --j)
+                *j = *(j - 1);
+            *j = item;
+        }
+        return;
+    }
+    std::sort (begin, end, less);
+}
+} // namespace
+
+void TraceEdgeTable::resizeRows (int rows)
+{
+    const auto n = (size_t) std::max (rows, 0);
+    starts.assign (n, 0);
+    counts.assign (n, 0);
+}
+
+bool TraceEdgeTable::isEmpty() const noexcept
+{
+    for (int i = 0; i < bounds.getHeight(); ++i)
+        if (counts[(size_t) i] > 1)
+            return false;
+    return true;
+}
+
+void TraceEdgeTable::setRectangle (juce::Rectangle<int> area)
+{
+    bounds = area;
+    resizeRows (area.getHeight());
+    items.resize ((size_t) (2 * std::max (area.getHeight(), 0)));
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        starts[(size_t) y] = 2 * y;
+        counts[(size_t) y] = 2;
+        items[(size_t) (2 * y)] = { 256 * area.getX(), 255 };
+        items[(size_t) (2 * y + 1)] = { 256 * area.getRight(), 0 };
+    }
+}
+
+void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform)
+{
+    bounds = area;
+    points.clear();
+
+    const auto leftLimit = 256 * bounds.getX();
+    const auto topLimit = 256 * bounds.getY();
+    const auto rightLimit = 256 * bounds.getRight();
+    const auto heightLimit = 256 * bounds.getHeight();
+
+    // The framework's edge table's walk along the flattened path, point for point.
+    juce::PathFlatteningIterator iter (path, transform);
+    while (iter.next())
+    {
+        auto y1 = juce::roundToInt (iter.y1 * 256.0f);
+        auto y2 = juce::roundToInt (iter.y2 * 256.0f);
+        if (y1 == y2)
+            continue;
+        y1 -= topLimit;
+        y2 -= topLimit;
+        const auto startY = y1;
+        int direction = -1;
+        if (y1 > y2)
+        {
+            std::swap (y1, y2);
+            direction = 1;
+        }
+        if (y1 < 0)
+            y1 = 0;
+        if (y2 > heightLimit)
+            y2 = heightLimit;
+        if (y1 >= y2)
+            continue;
+
+        const double startX = 256.0f * iter.x1;
+        const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
+        const auto stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+        do
+        {
+            const auto step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
+            auto x = juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY));
+            if (x < leftLimit)
+                x = leftLimit;
+            else if (x >= rightLimit)
+                x = rightLimit - 1;
+            points.push_back ({ y1 / 256, x, direction * step });
+            y1 += step;
+        } while (y1 < y2);
+    }
+
+    // Points into rows, in the order they came.
+    resizeRows (bounds.getHeight());
+    for (const auto& p : points)
+        ++counts[(size_t) p.row];
+    int total = 0;
+    for (size_t r = 0; r < counts.size(); ++r)
+    {
+        starts[r] = total;
+        total += counts[r];
+    }
+    items.resize ((size_t) total);
+    {
+        auto next = starts;
+        for (const auto& p : points)
+            items[(size_t) next[(size_t) p.row]++] = { p.x, p.level };
+    }
+    sanitiseLevels (path.isUsingNonZeroWinding());
+}
+
+void TraceEdgeTable::sanitiseLevels (bool useNonZeroWinding) noexcept
+{
+    for (size_t r = 0; r < counts.size(); ++r)
+    {
+        const auto num = counts[r];
+        if (num <= 0)
+            continue;
+        auto* row = items.data() + starts[r];
+        auto* rowEnd = row + num;
+        sortRowByX (row, rowEnd);
+
+        auto* src = row;
+        auto* dest = row;
+        auto correctedNum = num;
+        int level = 0;
+        while (src < rowEnd)
+        {
+            level += src->level;
+            const auto x = src->x;
+            ++src;
+            while (src < rowEnd && src->x == x)
+            {
+                level += src->level;
+                ++src;
+                --correctedNum;
+            }
+            auto corrected = std::abs (level);
+            if (corrected / 256)
+            {
+                if (useNonZeroWinding)
+                {
+                    corrected = 255;
+                }
+                else
+                {
+                    corrected &= 511;
+                    if (corrected / 256)
+                        corrected = 511 - corrected;
+                }
+            }
+            dest->x = x;
+            dest->level = corrected;
+            ++dest;
+        }
+        counts[r] = correctedNum;
+        (dest - 1)->level = 0;
+    }
+}
+
+void TraceEdgeTable::clipRowToRange (Item* row, int& count, int x1, int x2) noexcept
+{
+    int last = count - 1;
+    if (x2 < row[last].x)
+    {
+        if (x2 <= row[0].x)
+        {
+            count = 0;
+            return;
+        }
+        while (x2 < row[last - 1].x)
+        {
+            --count;
+            --last;
+        }
+        row[last] = { x2, 0 };
+    }
+    if (x1 > row[0].x)
+    {
+        while (row[last].x > x1)
+            --last;
+        if (last > 0)
+        {
+            count -= last;
+            std::memmove (row, row + last, sizeof (Item) * (size_t) count);
+        }
+        row[0].x = x1;
+    }
+}
+
+int TraceEdgeTable::intersectRow (size_t row, const Item* other, int otherCount, Item* out) const noexcept
+{
+    // As the framework's intersection of a row with another table's row, written to out.
+    const auto right = bounds.getRight() * 256;
+    const Item* src1 = items.data() + starts[row];
+    int srcNum1 = counts[row], srcNum2 = otherCount;
+    const Item* end1 = src1 + srcNum1;
+    const Item* src2 = other;
+    const Item* end2 = src2 + srcNum2;
+    auto x1 = src1->x, x2 = src2->x;
+    int destTotal = 0, level1 = 0, level2 = 0;
+    int lastX = std::numeric_limits<int>::min(), lastLevel = 0;
+
+    while (srcNum1 > 0 && srcNum2 > 0)
+    {
+        int nextX;
+        if (x1 <= x2)
+        {
+            if (x1 == x2)
+            {
+                level2 = src2->level;
+                ++src2;
+                x2 = src2 < end2 ? src2->x : INT_MAX;
+                --srcNum2;
+            }
+            nextX = x1;
+            level1 = src1->level;
+            ++src1;
+            x1 = src1 < end1 ? src1->x : INT_MAX;
+            --srcNum1;
+        }
+        else
+        {
+            nextX = x2;
+            level2 = src2->level;
+            ++src2;
+            x2 = src2 < end2 ? src2->x : INT_MAX;
+            --srcNum2;
+        }
+
+        if (nextX > lastX)
+        {
+            if (nextX >= right)
+                break;
+            lastX = nextX;
+            const auto nextLevel = (level1 * (level2 + 1)) / 256;
+            if (nextLevel != lastLevel)
+            {
+                lastLevel = nextLevel;
+                out[destTotal++] = { nextX, nextLevel };
+            }
+        }
+    }
+    if (lastLevel > 0)
+        out[destTotal++] = { right, 0 };
+    return destTotal;
+}
+
+void TraceEdgeTable::clipTo (const TraceEdgeTable& other)
+{
+    const auto clipped = other.bounds.getIntersection (bounds);
+    if (clipped.isEmpty())
+    {
+        bounds.setHeight (0);
+        return;
+    }
+    const auto top = clipped.getY() - bounds.getY();
+    const auto bottom = clipped.getBottom() - bounds.getY();
+    if (bottom < bounds.getHeight())
+        bounds.setHeight (bottom);
+    if (clipped.getRight() < bounds.getRight())
+        bounds.setRight (clipped.getRight());
+    for (int i = 0; i < top; ++i)
+        counts[(size_t) i] = 0;
+
+    // The intersected rows go to the spare buffer, each with room for what the intersection can give.
+    const auto otherRow = [&] (int i) { return (size_t) (i - top + clipped.getY() - other.bounds.getY()); };
+    size_t room = 0;
+    for (int i = top; i < bottom; ++i)
+        room += (size_t) (counts[(size_t) i] + other.counts[otherRow (i)] + 1);
+    spare.resize (room);
+    size_t next = 0;
+    for (int i = top; i < bottom; ++i)
+    {
+        const auto r = (size_t) i, o = otherRow (i);
+        const auto otherCount = other.counts[o];
+        const auto* otherItems = other.items.data() + other.starts[o];
+        auto& count = counts[r];
+        auto* out = spare.data() + next;
+        next += (size_t) (count + otherCount + 1);
+        if (count == 0 || otherCount == 0)
+        {
+            count = 0;
+            starts[r] = 0;
+            continue;
+        }
+        if (otherCount == 2 && otherItems[0].level >= 255)
+        {
+            std::memcpy (out, items.data() + starts[r], sizeof (Item) * (size_t) count);
+            clipRowToRange (out, count, otherItems[0].x, juce::jmin (bounds.getRight() * 256, otherItems[1].x));
+        }
+        else
+        {
+            count = intersectRow (r, otherItems, otherCount, out);
+        }
+        starts[r] = (int) (out - spare.data());
+    }
+    std::swap (items, spare);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <climits>
+#include <vector>
+
+/**
+    An edge table built as juce::EdgeTable builds one (the same points per row, the same levels after sorting and
+    the same clipping), so that iterating it calls a filler for the same pixels with the same levels. Its rows live
+    in buffers kept between builds, and rows are sorted with a pass that is cheap on the nearly ordered points of a
+    trace. Message thread only.
+*/
+class TraceEdgeTable
+{
+public:
+    /** As juce::EdgeTable (juce::RectangleList<int> (area)). */
+    void setRectangle (juce::Rectangle<int> area);
+    /** As juce::EdgeTable (area, path, transform). */
+    void setPath (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform);
+    /** As juce::EdgeTable::clipToEdgeTable. */
+    void clipTo (const TraceEdgeTable& other);
+
+    juce::Rectangle<int> getMaximumBounds() const noexcept { return bounds; }
+    bool isEmpty() const noexcept;
+
+    /** As juce::EdgeTable::iterate. */
+    template <class Callback>
+    void iterate (Callback& callback) const noexcept
+    {
+        iterateRows (bounds.getY(), bounds.getBottom(), callback);
+    }
+
+    /** As iterate, limited to the rows from top to bottom (exclusive). */
+    template <class Callback>
+    void iterateRows (int top, int bottom, Callback& callback) const noexcept
+    {
+        top = juce::jmax (top, bounds.getY());
+        bottom = juce::jmin (bottom, bounds.getBottom());
+        for (int y = top; y < bottom; ++y)
+        {
+            const auto row = (size_t) (y - bounds.getY());
+            int numPoints = counts[row];
+            if (--numPoints <= 0)
+                continue;
+            const Item* item = items.data() + starts[row];
+            int x = item->x;
+            int levelAccumulator = 0;
+            callback.setEdgeTableYPos (y);
+            while (--numPoints >= 0)
+            {
+                const int level = item->level;
+                ++item;
+                const int endX = item->x;
+                const int endOfRun = endX / 256;
+                if (endOfRun == x / 256)
+                {
+                    levelAccumulator += (endX - x) * level;
+                }
+                else
+                {
+                    levelAccumulator += (0x100 - (x & 0xff)) * level;
+                    levelAccumulator /= 256;
+                    x /= 256;
+                    if (levelAccumulator > 0)
+                    {
+                        if (levelAccumulator >= 255)
+                            callback.handleEdgeTablePixelFull (x);
+                        else
+                            callback.handleEdgeTablePixel (x, levelAccumulator);
+                    }
+                    if (level > 0)
+                    {
+                        const int numPix = endOfRun - ++x;
+                        if (numPix > 0)
+                            callback.handleEdgeTableLine (x, numPix, level);
+                    }
+                    levelAccumulator = (endX & 0xff) * level;
+                }
+                x = endX;
+            }
+            levelAccumulator /= 256;
+            if (levelAccumulator > 0)
+            {
+                x /= 256;
+                if (levelAccumulator >= 255)
+                    callback.handleEdgeTablePixelFull (x);
+                else
+                    callback.handleEdgeTablePixel (x, levelAccumulator);
+            }
+        }
+    }
+
+private:
+    struct Item
+    {
+        int x, level;
+    };
+    struct Point
+    {
+        int row, x, level;
+    };
+
+    void resizeRows (int rows);
+    void sanitiseLevels (bool useNonZeroWinding) noexcept;
+    int intersectRow (size_t row, const Item* other, int otherCount, Item* out) const noexcept;
+    static void clipRowToRange (Item* row, int& count, int x1, int x2) noexcept;
+
+    juce::Rectangle<int> bounds;
+    std::vector<int> starts, counts;
+    std::vector<Item> items, spare;
+    std::vector<Point> points;
+};
