@@ -6,26 +6,33 @@
 
 namespace
 {
-/** Sorts a row by x. Points with the same x are summed afterwards, so their order does not matter. */
+/** Sorts nearly ordered points by x by insertion, or gives up (false, the order changed but not sorted) once the
+    points have moved too far. Points with the same x are summed afterwards, so their order does not matter. */
 template <typename ItemType>
-void sortRowByX (ItemType* begin, ItemType* end) noexcept
+bool insertionSortByX (ItemType* begin, ItemType* end) noexcept
 {
-    const auto less = [] (const ItemType& a, const ItemType& b) { return a.x < b.x; };
-    if (std::is_sorted (begin, end, less))
-        return;
-    if (end - begin <= 24)
+    auto budget = 8 * (end - begin) + 16;
+    for (auto* i = begin + 1; i < end; ++i)
     {
-        for (auto* i = begin + 1; i < end; ++i)
-        {
-            const auto item = *i;
-            auto* j = i;
-            for (; j > begin && item.x < (j - 1)->x; --j)
-                *j = *(j - 1);
-            *j = item;
-        }
-        return;
+        if (! (i->x < (i - 1)->x))
+            continue;
+        const auto item = *i;
+        auto* j = i;
+        for (; j > begin && item.x < (j - 1)->x; --j)
+            *j = *(j - 1);
+        *j = item;
+        budget -= i - j;
+        if (budget < 0)
+            return false;
     }
-    std::sort (begin, end, less);
+    return true;
+}
+
+template <typename ItemType>
+void sortByX (ItemType* begin, ItemType* end) noexcept
+{
+    if (! insertionSortByX (begin, end))
+        std::sort (begin, end, [] (const ItemType& a, const ItemType& b) { return a.x < b.x; });
 }
 } // namespace
 
@@ -92,6 +99,9 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
         if (y1 >= y2)
             continue;
 
+        // Points of a segment that runs to the left go to the row's end backwards, so that both halves of a row
+        // come nearly in order.
+        const bool backwards = iter.x2 < iter.x1;
         const double startX = 256.0f * iter.x1;
         const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
         const auto stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
@@ -103,15 +113,19 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
                 x = leftLimit;
             else if (x >= rightLimit)
                 x = rightLimit - 1;
-            points.push_back ({ y1 / 256, x, direction * step });
+            points.push_back ({ y1 / 256, x, direction * step, backwards });
             y1 += step;
         } while (y1 < y2);
     }
 
-    // Points into rows, in the order they came.
+    // Points into rows: those of segments running right from the row's start, the others from its end back.
     resizeRows (bounds.getHeight());
+    forwardCounts.assign (counts.size(), 0);
     for (const auto& p : points)
+    {
         ++counts[(size_t) p.row];
+        forwardCounts[(size_t) p.row] += p.backwards ? 0 : 1;
+    }
     int total = 0;
     for (size_t r = 0; r < counts.size(); ++r)
     {
@@ -120,9 +134,17 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
     }
     items.resize ((size_t) total);
     {
-        auto next = starts;
+        auto& front = spareStarts;
+        front.assign (starts.begin(), starts.end());
+        auto& back = backStarts;
+        back.resize (starts.size());
+        for (size_t r = 0; r < counts.size(); ++r)
+            back[r] = starts[r] + counts[r];
         for (const auto& p : points)
-            items[(size_t) next[(size_t) p.row]++] = { p.x, p.level };
+        {
+            const auto r = (size_t) p.row;
+            items[(size_t) (p.backwards ? --back[r] : front[r]++)] = { p.x, p.level };
+        }
     }
     sanitiseLevels (path.isUsingNonZeroWinding());
 }
@@ -136,7 +158,21 @@ void TraceEdgeTable::sanitiseLevels (bool useNonZeroWinding) noexcept
             continue;
         auto* row = items.data() + starts[r];
         auto* rowEnd = row + num;
-        sortRowByX (row, rowEnd);
+        auto* middle = row + forwardCounts[r];
+        sortByX (row, middle);
+        sortByX (middle, rowEnd);
+        if (row < middle && middle < rowEnd && middle->x < (middle - 1)->x)
+        {
+            merged.assign (row, middle);
+            auto* a = merged.data();
+            auto* aEnd = a + merged.size();
+            auto* b = middle;
+            auto* out = row;
+            while (a < aEnd && b < rowEnd)
+                *out++ = b->x < a->x ? *b++ : *a++;
+            while (a < aEnd)
+                *out++ = *a++;
+        }
 
         auto* src = row;
         auto* dest = row;

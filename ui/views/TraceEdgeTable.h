@@ -99,6 +99,7 @@ private:
     struct Point
     {
         int row, x, level;
+        bool backwards;
     };
 
     void resizeRows (int rows);
@@ -108,6 +109,7 @@ private:
 
     juce::Rectangle<int> bounds;
     std::vector<int> starts, counts;
-    std::vector<Item> items, spare;
+    std::vector<int> forwardCounts, spareStarts, backStarts; // while building: each row's points of each kind
+    std::vector<Item> items, spare, merged;
     std::vector<Point> points;
 };

@@ -668,6 +668,11 @@ void WaveformComponent::paint (juce::Graphics& g)
     if (! picture.isValid() || picture.getBounds() != staticLayer.getBounds() || ! (key == pictureKey))
     {
         // Traces and markers stay within the plot: a picture of the same static layer needs only its plot back.
+        const auto toTarget = pixelW == width && pixelH == height
+                                  ? juce::AffineTransform()
+                                  : juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                        .getTransformToFit (juce::Rectangle<float> ((float) pixelW, (float) pixelH),
+                                                            getLocalBounds().toFloat());
         auto copied = staticLayer.getBounds();
         if (! picture.isValid() || picture.getBounds() != staticLayer.getBounds())
             picture = juce::Image (juce::Image::ARGB, pixelW, pixelH, false);
@@ -677,25 +682,79 @@ void WaveformComponent::paint (juce::Graphics& g)
                          .getSmallestIntegerContainer()
                          .expanded (1)
                          .getIntersection (copied);
-        {
-            const juce::Image::BitmapData from (staticLayer, juce::Image::BitmapData::readOnly);
-            juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
-            for (int y = copied.getY(); y < copied.getBottom(); ++y)
-                std::memcpy (to.getPixelPointer (copied.getX(), y), from.getPixelPointer (copied.getX(), y),
-                             (size_t) (copied.getWidth() * from.pixelStride));
-        }
         juce::Graphics layer (picture);
         layer.addTransform (juce::AffineTransform::scale (scale));
         pictureScale = scale;
-        drawTraces (layer, key.in, key.out, key.gr);
+        // Rows the traces have finished go on to the target while they are in the cache, but for those the markers
+        // may still draw over.
+        const auto markers = markerRows();
+        blittedRows.assign ((size_t) pixelH, 0);
+        bool blitting = true;
+        const auto rowsDone = [&] (int top, int bottom)
+        {
+            if (! blitting || markers.intersects ({ top, bottom }))
+                return;
+            const juce::Rectangle<int> rows (0, top, pixelW, bottom - top);
+            blitting = FrameBlit::blit (
+                g, picture, rows,
+                juce::AffineTransform::translation ((float) rows.getX(), (float) rows.getY()).followedBy (toTarget));
+            if (blitting)
+                std::fill (blittedRows.begin() + top, blittedRows.begin() + bottom, (char) 1);
+        };
+        drawTraces (layer, key.in, key.out, key.gr, copied, rowsDone);
         drawPeakMarkers (layer);
         pictureKey = std::move (key);
+        if (blitting)
+        {
+            for (int top = 0; top < pixelH;)
+            {
+                if (blittedRows[(size_t) top] != 0)
+                {
+                    ++top;
+                    continue;
+                }
+                int bottom = top + 1;
+                while (bottom < pixelH && blittedRows[(size_t) bottom] == 0)
+                    ++bottom;
+                const juce::Rectangle<int> rows (0, top, pixelW, bottom - top);
+                if (! FrameBlit::blit (g, picture, rows,
+                                       juce::AffineTransform::translation ((float) rows.getX(), (float) rows.getY())
+                                           .followedBy (toTarget)))
+                {
+                    jassert (top == 0);
+                    blitting = false;
+                    break;
+                }
+                top = bottom;
+            }
+            if (blitting)
+                return;
+        }
+        jassert (std::none_of (blittedRows.begin(), blittedRows.end(), [] (char c) { return c != 0; }));
     }
 
     if (pixelW == width && pixelH == height)
         FrameBlit::drawAt (g, picture, 0, 0);
     else
         FrameBlit::draw (g, picture, getLocalBounds().toFloat());
+}
+
+juce::Range<int> WaveformComponent::markerRows() const
+{
+    // Conservatively the rows of each marker's line and box as drawPeakMarkers places them.
+    const float boxH = std::ceil (makeFont (12.0f).getHeight()) + 4.0f;
+    juce::Range<int> rows;
+    for (const auto& marker : markers)
+    {
+        if (! marker.active || marker.valueDb < -900.0f)
+            continue;
+        const float y = dbToY (marker.valueDb);
+        const float boxY = (float) (juce::roundToInt (y) + 10);
+        const juce::Range<int> range ((int) std::floor ((std::min (y, boxY) - 3.0f) * pictureScale),
+                                      (int) std::ceil ((boxY + boxH + 3.0f) * pictureScale));
+        rows = rows.isEmpty() ? range : rows.getUnionWith (range);
+    }
+    return rows;
 }
 
 bool WaveformComponent::PictureKey::operator== (const PictureKey& o) const
@@ -803,11 +862,25 @@ void WaveformComponent::drawGridAndAxis (juce::Graphics& g)
 }
 
 void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>& in, const std::vector<float>& out,
-                                    const std::vector<float>& gr)
+                                    const std::vector<float>& gr, juce::Rectangle<int> copied,
+                                    const std::function<void (int, int)>& rowsDone)
 {
+    const juce::Image::BitmapData from (staticLayer, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
+    copied = copied.getIntersection (picture.getBounds()).getIntersection (staticLayer.getBounds());
+    const auto copyRows = [&] (int top, int bottom)
+    {
+        for (int y = std::max (top, copied.getY()); y < std::min (bottom, copied.getBottom()); ++y)
+            std::memcpy (data.getPixelPointer (copied.getX(), y), from.getPixelPointer (copied.getX(), y),
+                         (size_t) (copied.getWidth() * from.pixelStride));
+    };
+
     const int pw = plotWidth(), ph = plotHeight();
     if (pw <= 0 || ph <= 0 || in.empty())
+    {
+        copyRows (copied.getY(), copied.getBottom());
         return;
+    }
 
     const juce::Rectangle<float> plot ((float) plotX, (float) plotY, (float) pw, (float) ph);
     const float radius = std::min ((float) std::min (pw, ph) / 2.0f, 15.0f);
@@ -840,87 +913,173 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     const juce::PathStrokeType::JointStyle mitered = juce::PathStrokeType::mitered;
 
     // Areas and strokes are filled as the framework fills them (the same edge tables, clip, row colours and
-    // blends), straight into the picture's pixels.
+    // blends), straight into the picture's pixels. At a whole scale every layer's table is built first and the
+    // rows are then drawn a band at a time, each layer in turn, while the band is in the cache.
     const float scale = pictureScale;
+    const bool wholeScale = std::abs (scale - std::round (scale)) < 1.0e-6f;
     const juce::AffineTransform toPixels = juce::AffineTransform::scale (scale);
     traceClip.setRectangle (picture.getBounds());
-    traceShape.setPath (traceClip.getMaximumBounds(), clip, toPixels);
-    traceClip.clipTo (traceShape);
+    traceLayers[0].table.setPath (traceClip.getMaximumBounds(), clip, toPixels);
+    traceClip.clipTo (traceLayers[0].table);
     const bool clipEmpty = traceClip.isEmpty();
-    const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
-    const auto shapeFor = [&] (const juce::Path& path)
+    size_t layerCount = 0;
+    bool banded = wholeScale;
+    const auto shapeFor = [&] (TraceEdgeTable& table, const juce::Path& path)
     {
         if (clipEmpty || path.isEmpty() ||
             ! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (
                 traceClip.getMaximumBounds()))
             return false;
-        traceShape.setPath (traceClip.getMaximumBounds(), path, toPixels);
-        traceShape.clipTo (traceClip);
-        return ! traceShape.isEmpty();
+        table.setPath (traceClip.getMaximumBounds(), path, toPixels);
+        table.clipTo (traceClip);
+        return ! table.isEmpty();
     };
-    const auto fillArea = [&] (const juce::Path& area, const juce::ColourGradient& gradient)
+    const auto drawLayer = [&] (const TraceLayer& layer, int top, int bottom)
     {
-        if (! waveformGradientRows (gradient, scale, picture.getHeight(), areaRowColours))
+        if (layer.rowColours != nullptr)
         {
-            g.setGradientFill (gradient);
+            WaveformRowFiller filler { data, *layer.rowColours };
+            layer.table.iterateRows (top, bottom, filler);
+        }
+        else
+        {
+            juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (data, layer.colour);
+            layer.table.iterateRows (top, bottom, filler);
+        }
+    };
+    const auto addLayer =
+        [&] (const juce::Path& path, const std::vector<juce::PixelARGB>* rowColours, juce::PixelARGB colour)
+    {
+        auto& layer = traceLayers[layerCount];
+        if (! shapeFor (layer.table, path))
+            return;
+        layer.rowColours = rowColours;
+        layer.colour = colour;
+        if (banded)
+            ++layerCount;
+        else
+            drawLayer (layer, layer.table.getMaximumBounds().getY(), layer.table.getMaximumBounds().getBottom());
+    };
+    // The areas' gradients, as one colour per picture row where they are vertical in picture pixels (else the
+    // framework fills them, and every layer is drawn in turn).
+    const bool drawGr = gr.size() > 1 && grButton.getToggleState();
+    const bool drawOut = out.size() > 1 && outputButton.getToggleState();
+    const bool drawIn = in.size() > 1 && inputButton.getToggleState();
+    const float grBase = dbToY (0.0f);
+    const juce::ColourGradient gradients[3] = { { grFill().withAlpha ((juce::uint8) 102), 0.0f, grBase,
+                                                  grFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false },
+                                                { outputFill().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
+                                                  outputFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false },
+                                                { inputColour().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
+                                                  inputLowerColour().withAlpha ((juce::uint8) 3), 0.0f, bottom,
+                                                  false } };
+    const bool drawn[3] = { drawGr, drawOut, drawIn };
+    bool rowsValid[3] {};
+    for (int i = 0; i < 3; ++i)
+    {
+        rowsValid[i] =
+            drawn[i] && waveformGradientRows (gradients[i], scale, picture.getHeight(), areaRowColours[(size_t) i]);
+        banded = banded && rowsValid[i] == drawn[i];
+    }
+    // Without bands each layer is drawn as it comes, over the copied rows.
+    if (! banded)
+        copyRows (copied.getY(), copied.getBottom());
+    const auto fillArea = [&] (const juce::Path& area, int index)
+    {
+        if (! rowsValid[index])
+        {
+            g.setGradientFill (gradients[index]);
             g.fillPath (area);
             return;
         }
-        if (! shapeFor (area))
-            return;
-        WaveformRowFiller filler { data, areaRowColours, nullptr, {} };
-        traceShape.iterate (filler);
+        addLayer (area, &areaRowColours[(size_t) index], {});
     };
     const auto stroke = [&] (const juce::Path& line, float thickness, juce::Colour colour)
     {
         juce::Path outline;
         juce::PathStrokeType (thickness, mitered, juce::PathStrokeType::butt)
             .createStrokedPath (outline, line, {}, scale);
-        if (! shapeFor (outline))
-            return;
-        juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (data,
-                                                                                              colour.getPixelARGB());
-        traceShape.iterate (filler);
+        addLayer (outline, nullptr, colour.getPixelARGB());
     };
 
-    if (gr.size() > 1 && grButton.getToggleState())
+    if (drawGr)
     {
-        const float base = dbToY (0.0f);
         juce::Path line, area;
-        buildPaths (gr, base, line, area);
-        fillArea (area, juce::ColourGradient (grFill().withAlpha ((juce::uint8) 102), 0.0f, base,
-                                              grFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
+        buildPaths (gr, grBase, line, area);
+        fillArea (area, 0);
         stroke (line, 1.0f, grLine().withAlpha ((juce::uint8) 204));
     }
     if (grButton.getToggleState())
     {
-        g.setColour (grLine().withAlpha ((juce::uint8) 153));
-        g.fillRect (plotX, (int) dbToY (0.0f), pw, 1);
+        const auto colour = grLine().withAlpha ((juce::uint8) 153);
+        if (banded)
+        {
+            // As the framework fills a whole-pixel rectangle through the clip.
+            const juce::Rectangle<int> rect (plotX, (int) grBase, pw, 1);
+            const auto pixels = (rect.toFloat() * scale).toNearestInt().getIntersection (traceClip.getMaximumBounds());
+            if (! clipEmpty && ! pixels.isEmpty())
+            {
+                auto& layer = traceLayers[layerCount];
+                layer.table.setRectangle (pixels);
+                layer.table.clipTo (traceClip);
+                layer.rowColours = nullptr;
+                layer.colour = colour.getPixelARGB();
+                if (! layer.table.isEmpty())
+                    ++layerCount;
+            }
+        }
+        else
+        {
+            g.setColour (colour);
+            g.fillRect (plotX, (int) dbToY (0.0f), pw, 1);
+        }
     }
-    if (out.size() > 1 && outputButton.getToggleState())
+    if (drawOut)
     {
         juce::Path line, area;
         buildPaths (out, bottom, line, area);
-        fillArea (area, juce::ColourGradient (outputFill().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
-                                              outputFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
+        fillArea (area, 1);
         stroke (line, 0.7f, outputLine().withAlpha ((juce::uint8) 230));
     }
-    if (in.size() > 1 && inputButton.getToggleState())
+    if (drawIn)
     {
         juce::Path line, area;
         buildPaths (in, bottom, line, area);
-        fillArea (area, juce::ColourGradient (inputColour().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
-                                              inputLowerColour().withAlpha ((juce::uint8) 3), 0.0f, bottom, false));
+        fillArea (area, 2);
         stroke (line, 0.35f, inputColour().withAlpha ((juce::uint8) 230));
     }
-    drawEdgeFades (g);
+
+    if (! banded)
+    {
+        drawEdgeFades (g, data, false);
+        return;
+    }
+    // The fades' rows away from the corners go with the bands, the framework fills the rest after them.
+    const auto fades = edgeFadeRows();
+    // Bands the framework's fades draw into after the sweep wait for them: those of the plot's rows away from the
+    // rows whose fades go with the bands.
+    const juce::Range<int> plotRows ((int) std::floor ((float) plotY * scale) - 1,
+                                     (int) std::ceil ((float) (plotY + ph) * scale) + 1);
+    constexpr int bandRows = 16;
+    for (int top = copied.getY(); top < copied.getBottom(); top += bandRows)
+    {
+        const int end = std::min (top + bandRows, copied.getBottom());
+        copyRows (top, end);
+        for (size_t i = 0; i < layerCount; ++i)
+            drawLayer (traceLayers[i], top, end);
+        blendFadeRows (data, fades, top, end);
+        const juce::Range<int> band (top, end);
+        if (fades.contains (band) || ! band.intersects (plotRows))
+            rowsDone (top, end);
+    }
+    drawEdgeFades (g, data, true);
 }
 
-void WaveformComponent::drawEdgeFades (juce::Graphics& g)
+juce::Range<int> WaveformComponent::edgeFadeRows()
 {
     const int pw = plotWidth(), ph = plotHeight();
     if (pw <= 4 || ph <= 1)
-        return;
+        return {};
     const float e = std::min ((float) pw / 2.0f, 18.0f);
     const auto colour = plotBackground();
     const float scale = pictureScale;
@@ -950,6 +1109,18 @@ void WaveformComponent::drawEdgeFades (juce::Graphics& g)
     const bool direct = fadeColumnsValid && whole (scale) && whole (e * scale) && middleBottom - middleTop > 2 &&
                         (float) (plotX + pw) * scale <= (float) picture.getWidth() &&
                         (float) middleBottom * scale <= (float) picture.getHeight();
+    if (! direct)
+        return {};
+    return { juce::roundToInt ((float) middleTop * scale), juce::roundToInt ((float) middleBottom * scale) };
+}
+
+void WaveformComponent::drawEdgeFades (juce::Graphics& g, const juce::Image::BitmapData& data, bool directRowsDone)
+{
+    const int pw = plotWidth(), ph = plotHeight();
+    if (pw <= 4 || ph <= 1)
+        return;
+    const auto rows = edgeFadeRows();
+    const float e = std::min ((float) pw / 2.0f, 18.0f);
     const auto fill = [&] (float top, float bottom)
     {
         g.setGradientFill (leftFade);
@@ -957,27 +1128,35 @@ void WaveformComponent::drawEdgeFades (juce::Graphics& g)
         g.setGradientFill (rightFade);
         g.fillRect ((float) (plotX + pw) - e, top, e, bottom - top);
     };
-    if (! direct)
+    if (rows.isEmpty())
     {
         fill ((float) plotY, (float) (plotY + ph));
         return;
     }
-    fill ((float) plotY, (float) middleTop);
+    const float radius = std::min ((float) std::min (pw, ph) / 2.0f, 15.0f);
+    fill ((float) plotY, (float) ((int) std::ceil ((float) plotY + radius) + 1));
+    if (! directRowsDone)
+        blendFadeRows (data, rows, rows.getStart(), rows.getEnd());
+    fill ((float) ((int) std::floor ((float) (plotY + ph) - radius) - 1), (float) (plotY + ph));
+}
+
+void WaveformComponent::blendFadeRows (const juce::Image::BitmapData& data, juce::Range<int> rows, int top,
+                                       int bottom) const
+{
+    if (rows.isEmpty())
+        return;
+    const float scale = pictureScale;
+    const float e = std::min ((float) plotWidth() / 2.0f, 18.0f);
+    const int l0 = juce::roundToInt ((float) plotX * scale), l1 = juce::roundToInt (((float) plotX + e) * scale);
+    const int r1 = juce::roundToInt ((float) (plotX + plotWidth()) * scale), r0 = r1 - (l1 - l0);
+    for (int y = std::max (top, rows.getStart()); y < std::min (bottom, rows.getEnd()); ++y)
     {
-        const int l0 = juce::roundToInt ((float) plotX * scale), l1 = juce::roundToInt (((float) plotX + e) * scale);
-        const int r1 = juce::roundToInt ((float) (plotX + pw) * scale), r0 = r1 - (l1 - l0);
-        const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
-        for (int y = juce::roundToInt ((float) middleTop * scale); y < juce::roundToInt ((float) middleBottom * scale);
-             ++y)
-        {
-            auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-            for (int x = l0; x < l1; ++x)
-                line[x].blend (leftFadeColumns[(size_t) x]);
-            for (int x = r0; x < r1; ++x)
-                line[x].blend (rightFadeColumns[(size_t) x]);
-        }
+        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        for (int x = l0; x < l1; ++x)
+            line[x].blend (leftFadeColumns[(size_t) x]);
+        for (int x = r0; x < r1; ++x)
+            line[x].blend (rightFadeColumns[(size_t) x]);
     }
-    fill ((float) middleBottom, (float) (plotY + ph));
 }
 
 void WaveformComponent::drawPeakMarkers (juce::Graphics& g)

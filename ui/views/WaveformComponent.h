@@ -165,8 +165,14 @@ private:
     std::vector<float> windowLocked (int history) const;
     void drawGridAndAxis (juce::Graphics&);
     void drawTraces (juce::Graphics&, const std::vector<float>& in, const std::vector<float>& out,
-                     const std::vector<float>& gr);
-    void drawEdgeFades (juce::Graphics&);
+                     const std::vector<float>& gr, juce::Rectangle<int> copied,
+                     const std::function<void (int top, int bottom)>& rowsDone);
+    /** The picture rows the peak markers may draw into. */
+    juce::Range<int> markerRows() const;
+    /** The picture rows whose fade pixels take each column's colour straight (none: the framework fills them). */
+    juce::Range<int> edgeFadeRows();
+    void drawEdgeFades (juce::Graphics&, const juce::Image::BitmapData&, bool directRowsDone);
+    void blendFadeRows (const juce::Image::BitmapData&, juce::Range<int> rows, int top, int bottom) const;
     void drawPeakMarkers (juce::Graphics&);
     int plotWidth() const noexcept { return getWidth() - 75; }
     int plotHeight() const noexcept { return getHeight() - 70; }
@@ -198,9 +204,17 @@ private:
     PictureKey makePictureKey();
     juce::Image picture;
     PictureKey pictureKey;
-    float pictureScale = 1.0f;                   // the picture's pixels per logical pixel
-    std::vector<juce::PixelARGB> areaRowColours; // an area's colour per picture row
-    TraceEdgeTable traceClip, traceShape;        // the plot's clip and the shape being filled, in picture pixels
+    float pictureScale = 1.0f;                                  // the picture's pixels per logical pixel
+    std::array<std::vector<juce::PixelARGB>, 3> areaRowColours; // each area's colour per picture row
+    struct TraceLayer
+    {
+        TraceEdgeTable table;                                     // in picture pixels, clipped to the plot
+        const std::vector<juce::PixelARGB>* rowColours = nullptr; // an area's, else the colour is solid
+        juce::PixelARGB colour;
+    };
+    TraceEdgeTable traceClip;
+    std::array<TraceLayer, 7> traceLayers;
+    std::vector<char> blittedRows; // the picture rows already on the target during a paint
 
     // Edge fade cache
     juce::ColourGradient leftFade, rightFade;
