@@ -2,10 +2,13 @@
 
 #include "support/PreparedProcessor.h"
 #include "support/TestSupport.h"
+#include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/views/SharedWaveformContainer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -532,4 +535,57 @@ TEST (WaveformLayout, ButtonTextsFollowTheLanguage)
     f.view().localeChanged();
     EXPECT_EQ (f.view().outputButton.getButtonText(), "SOR");
     EXPECT_EQ (f.view().grButton.getButtonText(), "GR");
+}
+
+TEST (WaveformPicture, BandsSentOnAsTheyAreDoneGiveTheFrameworksPicture)
+{
+    // The picture's layers drawn a band of rows at a time, and the bands sent on to the target as they are done,
+    // must give what the framework's own image draw gives: markers, corners and partial bands included, at whole
+    // and other scales, with the view at an offset under a clip.
+    const auto paintOnce = [] (float scale, bool direct)
+    {
+        juce::Component parent;
+        WaveformComponent view;
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 430, 260);
+        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
+            button->setToggleState (true, juce::dontSendNotification);
+        view.setVisibleSeconds (20.0);
+        const int points = juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10;
+        juce::Random random (3);
+        for (int i = 0; i < points; ++i)
+        {
+            const float v = -10.0f + 7.0f * std::sin ((float) i * 0.09f) + 2.0f * random.nextFloat();
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
+        }
+        view.updatePeakMarkers();
+        EXPECT_TRUE (std::any_of (view.getPeakMarkers().begin(), view.getPeakMarkers().end(),
+                                  [] (const auto& m) { return m.active; }));
+        const auto previous = FrameBlit::enabled;
+        FrameBlit::enabled = direct;
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (470.0f * scale), (int) std::ceil (300.0f * scale), true,
+                           juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setOrigin (13, 9);
+            view.paint (g);
+            view.appendHistoryPoint (-3.0f, -4.0f, -1.0f);
+            g.fillAll (juce::Colours::black);
+            g.reduceClipRegion (juce::Rectangle<int> (4, 50, 400, 170));
+            view.paint (g);
+        }
+        FrameBlit::enabled = previous;
+        return image;
+    };
+    for (const float scale : { 1.0f, 2.0f, 3.0f, 1.5f })
+    {
+        const auto direct = paintOnce (scale, true), framework = paintOnce (scale, false);
+        const juce::Image::BitmapData a (direct, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (framework, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < direct.getHeight(); ++y)
+            differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) direct.getWidth() * 4) != 0;
+        EXPECT_EQ (differing, 0) << "scale " << scale;
+    }
 }
