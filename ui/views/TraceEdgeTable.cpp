@@ -69,6 +69,8 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
 {
     bounds = area;
     points.clear();
+    resizeRows (bounds.getHeight());
+    forwardCounts.assign (counts.size(), 0);
 
     const auto leftLimit = 256 * bounds.getX();
     const auto topLimit = 256 * bounds.getY();
@@ -113,19 +115,15 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
                 x = leftLimit;
             else if (x >= rightLimit)
                 x = rightLimit - 1;
-            points.push_back ({ y1 / 256, x, direction * step, backwards });
+            const auto row = y1 / 256;
+            points.push_back ({ row, x, direction * step, backwards });
+            ++counts[(size_t) row];
+            forwardCounts[(size_t) row] += backwards ? 0 : 1;
             y1 += step;
         } while (y1 < y2);
     }
 
     // Points into rows: those of segments running right from the row's start, the others from its end back.
-    resizeRows (bounds.getHeight());
-    forwardCounts.assign (counts.size(), 0);
-    for (const auto& p : points)
-    {
-        ++counts[(size_t) p.row];
-        forwardCounts[(size_t) p.row] += p.backwards ? 0 : 1;
-    }
     int total = 0;
     for (size_t r = 0; r < counts.size(); ++r)
     {
