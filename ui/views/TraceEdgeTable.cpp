@@ -9,7 +9,7 @@ namespace
 /** Sorts nearly ordered points by x by insertion, or gives up (false, the order changed but not sorted) once the
     points have moved too far. Points with the same x are summed afterwards, so their order does not matter. */
 template <typename ItemType>
-bool insertionSortByX (ItemType* begin, ItemType* end) noexcept
+bool traceInsertionSortByX (ItemType* begin, ItemType* end) noexcept
 {
     auto budget = 8 * (end - begin) + 16;
     for (auto* i = begin + 1; i < end; ++i)
@@ -29,9 +29,9 @@ bool insertionSortByX (ItemType* begin, ItemType* end) noexcept
 }
 
 template <typename ItemType>
-void sortByX (ItemType* begin, ItemType* end) noexcept
+void traceSortByX (ItemType* begin, ItemType* end) noexcept
 {
-    if (! insertionSortByX (begin, end))
+    if (! traceInsertionSortByX (begin, end))
         std::sort (begin, end, [] (const ItemType& a, const ItemType& b) { return a.x < b.x; });
 }
 } // namespace
@@ -157,8 +157,8 @@ void TraceEdgeTable::sanitiseLevels (bool useNonZeroWinding) noexcept
         auto* row = items.data() + starts[r];
         auto* rowEnd = row + num;
         auto* middle = row + forwardCounts[r];
-        sortByX (row, middle);
-        sortByX (middle, rowEnd);
+        traceSortByX (row, middle);
+        traceSortByX (middle, rowEnd);
         if (row < middle && middle < rowEnd && middle->x < (middle - 1)->x)
         {
             merged.assign (row, middle);

@@ -9,7 +9,7 @@
 
 namespace
 {
-juce::Image backgroundImage (int w, int h)
+juce::Image traceBackground (int w, int h)
 {
     juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     juce::Graphics g (image);
@@ -20,8 +20,8 @@ juce::Image backgroundImage (int w, int h)
 }
 
 /** What the framework draws: the path filled in a colour through the rounded clip, under the scale. */
-juce::Image frameworkFill (const juce::Image& background, float scale, const juce::Path& clip, const juce::Path& path,
-                           juce::Colour colour)
+juce::Image traceFrameworkFill (const juce::Image& background, float scale, const juce::Path& clip,
+                                const juce::Path& path, juce::Colour colour)
 {
     auto image = background.createCopy();
     juce::Graphics g (image);
@@ -33,8 +33,8 @@ juce::Image frameworkFill (const juce::Image& background, float scale, const juc
 }
 
 /** The same through the trace edge table and the framework's solid colour filler. */
-juce::Image tableFill (const juce::Image& background, float scale, const juce::Path& clip, const juce::Path& path,
-                       juce::Colour colour)
+juce::Image traceTableFill (const juce::Image& background, float scale, const juce::Path& clip, const juce::Path& path,
+                            juce::Colour colour)
 {
     auto image = background.createCopy();
     const auto toPixels = juce::AffineTransform::scale (scale);
@@ -56,7 +56,7 @@ juce::Image tableFill (const juce::Image& background, float scale, const juce::P
     return image;
 }
 
-int differingBytes (const juce::Image& a, const juce::Image& b)
+int traceDifferingBytes (const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
@@ -68,7 +68,7 @@ int differingBytes (const juce::Image& a, const juce::Image& b)
 }
 
 /** A trace of `points` values across the plot, as the waveform draws one. */
-std::vector<juce::Point<float>> trace (juce::Random& random, juce::Rectangle<float> plot, int points, float swing)
+std::vector<juce::Point<float>> randomTrace (juce::Random& random, juce::Rectangle<float> plot, int points, float swing)
 {
     std::vector<juce::Point<float>> result;
     float y = plot.getCentreY();
@@ -95,11 +95,11 @@ TEST (TraceEdgeTable, FillsAsTheFrameworkDoesOnATableOfTracesScalesAndClips)
             {
                 const int w = 220, h = 130;
                 const auto background =
-                    backgroundImage ((int) std::ceil ((float) w * scale), (int) std::ceil ((float) h * scale));
+                    traceBackground ((int) std::ceil ((float) w * scale), (int) std::ceil ((float) h * scale));
                 const juce::Rectangle<float> plot (15.0f, 12.0f, 190.0f, 105.0f);
                 juce::Path clip;
                 clip.addRoundedRectangle (plot, random.nextBool() ? 15.0f : 7.3f);
-                const auto points = trace (random, plot, count, swing);
+                const auto points = randomTrace (random, plot, count, swing);
 
                 juce::Path line, area;
                 area.startNewSubPath (plot.getX(), plot.getBottom());
@@ -115,8 +115,8 @@ TEST (TraceEdgeTable, FillsAsTheFrameworkDoesOnATableOfTracesScalesAndClips)
                 area.closeSubPath();
 
                 const auto colour = juce::Colour (0xb3a040ff);
-                auto expected = frameworkFill (background, scale, clip, area, colour);
-                EXPECT_EQ (differingBytes (tableFill (background, scale, clip, area, colour), expected), 0)
+                auto expected = traceFrameworkFill (background, scale, clip, area, colour);
+                EXPECT_EQ (traceDifferingBytes (traceTableFill (background, scale, clip, area, colour), expected), 0)
                     << "area, scale " << scale << ", swing " << swing << ", points " << count;
 
                 for (const auto width : { 0.35f, 0.7f, 1.0f, 2.5f })
@@ -125,8 +125,10 @@ TEST (TraceEdgeTable, FillsAsTheFrameworkDoesOnATableOfTracesScalesAndClips)
                     juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
                         .createStrokedPath (stroke, line, {}, scale);
                     const auto strokeColour = juce::Colour (0xe6c080ff);
-                    expected = frameworkFill (background, scale, clip, stroke, strokeColour);
-                    EXPECT_EQ (differingBytes (tableFill (background, scale, clip, stroke, strokeColour), expected), 0)
+                    expected = traceFrameworkFill (background, scale, clip, stroke, strokeColour);
+                    EXPECT_EQ (
+                        traceDifferingBytes (traceTableFill (background, scale, clip, stroke, strokeColour), expected),
+                        0)
                         << "stroke " << width << ", scale " << scale << ", swing " << swing << ", points " << count;
                     ++cases;
                 }
@@ -136,7 +138,7 @@ TEST (TraceEdgeTable, FillsAsTheFrameworkDoesOnATableOfTracesScalesAndClips)
 
 TEST (TraceEdgeTable, EvenOddPathsAndPathsOutsideTheClip)
 {
-    const auto background = backgroundImage (100, 80);
+    const auto background = traceBackground (100, 80);
     juce::Path clip;
     clip.addRoundedRectangle (10.0f, 10.0f, 80.0f, 60.0f, 12.0f);
 
@@ -146,16 +148,16 @@ TEST (TraceEdgeTable, EvenOddPathsAndPathsOutsideTheClip)
     rings.addEllipse (30.0f, 20.0f, 60.0f, 55.0f);
     rings.setUsingNonZeroWinding (false);
     const auto colour = juce::Colour (0x9020ff60);
-    EXPECT_EQ (differingBytes (tableFill (background, 1.0f, clip, rings, colour),
-                               frameworkFill (background, 1.0f, clip, rings, colour)),
+    EXPECT_EQ (traceDifferingBytes (traceTableFill (background, 1.0f, clip, rings, colour),
+                                    traceFrameworkFill (background, 1.0f, clip, rings, colour)),
                0);
     rings.setUsingNonZeroWinding (true);
-    EXPECT_EQ (differingBytes (tableFill (background, 2.0f, clip, rings, colour),
-                               frameworkFill (background, 2.0f, clip, rings, colour)),
+    EXPECT_EQ (traceDifferingBytes (traceTableFill (background, 2.0f, clip, rings, colour),
+                                    traceFrameworkFill (background, 2.0f, clip, rings, colour)),
                0);
 
     // A path wholly outside the clip changes nothing.
     juce::Path outside;
     outside.addRectangle (92.0f, 0.0f, 6.0f, 80.0f);
-    EXPECT_EQ (differingBytes (tableFill (background, 1.0f, clip, outside, colour), background), 0);
+    EXPECT_EQ (traceDifferingBytes (traceTableFill (background, 1.0f, clip, outside, colour), background), 0);
 }
