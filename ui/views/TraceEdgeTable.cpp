@@ -116,7 +116,8 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
             else if (x >= rightLimit)
                 x = rightLimit - 1;
             const auto row = y1 / 256;
-            points.push_back ({ row, x, direction * step, backwards });
+            points.push_back (
+                { x, ((juce::uint32) row << 11) | (backwards ? 1024u : 0u) | (juce::uint32) (direction * step + 256) });
             ++counts[(size_t) row];
             forwardCounts[(size_t) row] += backwards ? 0 : 1;
             y1 += step;
@@ -140,8 +141,9 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
             back[r] = starts[r] + counts[r];
         for (const auto& p : points)
         {
-            const auto r = (size_t) p.row;
-            items[(size_t) (p.backwards ? --back[r] : front[r]++)] = { p.x, p.level };
+            const auto r = (size_t) (p.packed >> 11);
+            items[(size_t) ((p.packed & 1024u) != 0 ? --back[r] : front[r]++)] = { p.x,
+                                                                                   (int) (p.packed & 1023u) - 256 };
         }
     }
     sanitiseLevels (path.isUsingNonZeroWinding());

@@ -96,10 +96,11 @@ private:
     {
         int x, level;
     };
+    /** A point as it is made: x, and its row, whether it goes to the row's end and its level + 256 packed. */
     struct Point
     {
-        int row, x, level;
-        bool backwards;
+        int x;
+        juce::uint32 packed;
     };
 
     void resizeRows (int rows);
