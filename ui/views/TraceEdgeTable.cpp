@@ -69,6 +69,7 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
 {
     bounds = area;
     points.clear();
+    jassert (bounds.getHeight() < (1 << 21)); // rows are packed in 21 bits
     resizeRows (bounds.getHeight());
     forwardCounts.assign (counts.size(), 0);
 

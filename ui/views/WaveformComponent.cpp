@@ -11,6 +11,13 @@
 #include <cstring>
 #include <tuple>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define WAVEFORM_AVX2 1
+#else
+#define WAVEFORM_AVX2 0
+#endif
+
 namespace
 {
 constexpr int plotX = 65, plotY = 40;
@@ -35,6 +42,47 @@ juce::Colour grLine()
 juce::Colour plotBackground() { return ThemeColours::analysisShade; }
 juce::Colour markerBoxFill() { return ThemeColours::backgroundDeep; }
 
+#if WAVEFORM_AVX2
+/** blendColourOverRun in place, eight pixels a step; returns how many pixels it blended. */
+__attribute__ ((target ("avx2"))) int blendColourOverEights (juce::PixelARGB* line, int width,
+                                                             juce::PixelARGB colour) noexcept
+{
+    const auto inverse = _mm256_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+    const auto even = _mm256_set1_epi32 ((int) colour.getEvenBytes());
+    const auto odd = _mm256_set1_epi32 ((int) colour.getOddBytes());
+    const auto low = _mm256_set1_epi32 (0x00ff00ff), top = _mm256_set1_epi16 (0xff);
+    int i = 0;
+    for (; i + 8 <= width; i += 8)
+    {
+        auto* p = reinterpret_cast<__m256i*> (line + i);
+        const auto d = _mm256_loadu_si256 (p);
+        auto rb = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, low), inverse), 8);
+        auto ag = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_srli_epi16 (d, 8), inverse), 8);
+        rb = _mm256_min_epi16 (_mm256_add_epi16 (rb, even), top);
+        ag = _mm256_min_epi16 (_mm256_add_epi16 (ag, odd), top);
+        _mm256_storeu_si256 (p, _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8)));
+    }
+    return i;
+}
+
+const bool waveformHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+
+/** A run of pixels with one colour blended over each, as PixelARGB::blend does. */
+inline void blendColourInPlace (juce::PixelARGB* line, int width, juce::PixelARGB colour) noexcept
+{
+    int done = 0;
+#if WAVEFORM_AVX2
+    if (waveformHasAvx2)
+        done = blendColourOverEights (line, width, colour);
+#endif
+    blendColourOverRun (line + done, line + done, width - done, colour);
+}
+
 /** Fills an edge table with one colour per pixel row, blended as the framework's gradient fill blends. */
 struct WaveformRowFiller
 {
@@ -56,12 +104,9 @@ struct WaveformRowFiller
             for (int i = 0; i < width; ++i)
                 line[x + i].blend (colour, (juce::uint32) alpha);
         else
-            blendColourOverRun (line + x, line + x, width, colour);
+            blendColourInPlace (line + x, width, colour);
     }
-    void handleEdgeTableLineFull (int x, int width) const noexcept
-    {
-        blendColourOverRun (line + x, line + x, width, colour);
-    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { blendColourInPlace (line + x, width, colour); }
 };
 
 /** The colour of each pixel row (0 to rows - 1) that the framework's fill of a vertical gradient, given in
@@ -1152,10 +1197,8 @@ void WaveformComponent::blendFadeRows (const juce::Image::BitmapData& data, juce
     for (int y = std::max (top, rows.getStart()); y < std::min (bottom, rows.getEnd()); ++y)
     {
         auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        for (int x = l0; x < l1; ++x)
-            line[x].blend (leftFadeColumns[(size_t) x]);
-        for (int x = r0; x < r1; ++x)
-            line[x].blend (rightFadeColumns[(size_t) x]);
+        FrameBlit::blendRow (line + l0, leftFadeColumns.data() + l0, l1 - l0, 256);
+        FrameBlit::blendRow (line + r0, rightFadeColumns.data() + r0, r1 - r0, 256);
     }
 }
 
@@ -1207,3 +1250,5 @@ void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
                     juce::Justification::centred, true);
     }
 }
+
+#undef WAVEFORM_AVX2
