@@ -732,12 +732,12 @@ void WaveformComponent::paint (juce::Graphics& g)
         pictureScale = scale;
         // Rows the traces have finished go on to the target while they are in the cache, but for those the markers
         // may still draw over.
-        const auto markers = markerRows();
+        const auto markerBand = markerRows();
         blittedRows.assign ((size_t) pixelH, 0);
         bool blitting = true;
         const auto rowsDone = [&] (int top, int bottom)
         {
-            if (! blitting || markers.intersects ({ top, bottom }))
+            if (! blitting || markerBand.intersects ({ top, bottom }))
                 return;
             const juce::Rectangle<int> rows (0, top, pixelW, bottom - top);
             blitting = FrameBlit::blit (
@@ -979,17 +979,17 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
         table.clipTo (traceClip);
         return ! table.isEmpty();
     };
-    const auto drawLayer = [&] (const TraceLayer& layer, int top, int bottom)
+    const auto drawLayer = [&] (const TraceLayer& layer, int firstRow, int endRow)
     {
         if (layer.rowColours != nullptr)
         {
             WaveformRowFiller filler { data, *layer.rowColours };
-            layer.table.iterateRows (top, bottom, filler);
+            layer.table.iterateRows (firstRow, endRow, filler);
         }
         else
         {
             juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (data, layer.colour);
-            layer.table.iterateRows (top, bottom, filler);
+            layer.table.iterateRows (firstRow, endRow, filler);
         }
     };
     const auto addLayer =
