@@ -983,7 +983,7 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     {
         if (layer.rowColours != nullptr)
         {
-            WaveformRowFiller filler { data, *layer.rowColours };
+            WaveformRowFiller filler { data, *layer.rowColours, nullptr, {} };
             layer.table.iterateRows (firstRow, endRow, filler);
         }
         else
