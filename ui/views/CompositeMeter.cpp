@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace Gui
 {
@@ -53,10 +54,234 @@ CompositeMeter::CompositeMeter (ChannelFeeds left, ChannelFeeds right, bool show
 
 void CompositeMeter::paint (juce::Graphics& g)
 {
+    if (std::exchange (advanced, false))
+        lastShown = shownNow(); // the state advance drew; the theme's colours as they are now
+    else
+    {
+        step();
+        auto now = shownNow();
+        lastChanges = changesBetween (lastShown, now);
+        lastShown = now;
+        // On screen, outside this paint's clip the pixels may still show the drawing before the step: they are
+        // drawn again, without another step.
+        if (! lastChanges.isEmpty() && onScreen())
+        {
+            for (const auto& r : lastChanges)
+                repaint (r);
+            advanced = true;
+        }
+    }
+
+    for (size_t i = 0; i < channels.size(); ++i)
+        drawChannel (g, i, lastShown[i]);
+}
+
+void CompositeMeter::advance()
+{
+    // Off screen every paint steps, as nothing else draws the meter.
+    if (! onScreen())
+    {
+        repaint();
+        return;
+    }
+    step();
+    advanced = true;
+    auto now = shownNow();
+    lastChanges = changesBetween (lastShown, now);
+    lastShown = now;
+    for (const auto& r : lastChanges)
+        repaint (r);
+}
+
+bool CompositeMeter::onScreen() const noexcept
+{
+    // Not isShowing: asking the window system whether the window is minimised takes a round trip to it.
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return getPeer() != nullptr;
+}
+
+void CompositeMeter::step()
+{
+    for (size_t i = 0; i < channels.size(); ++i)
+    {
+        const auto bar = barArea[i], readout = readoutArea[i];
+        if (bar.getWidth() <= 0 || bar.getHeight() <= 0)
+            continue;
+        auto& channel = channels[i];
+        const auto input = [this] (const std::function<float()>& getter) { return getter ? getter() : minDb; };
+        channel.ballistics[0].step (input (channel.feeds.primary));
+        channel.ballistics[1].step (input (channel.feeds.secondary));
+        channel.ballistics[2].step (input (channel.feeds.primary));
+        if (showReadouts && readout.getWidth() > 0 && readout.getHeight() > 0)
+            channel.lastReadout = channel.feeds.readout ? channel.feeds.readout() : -100.0f;
+    }
+}
+
+std::array<CompositeMeter::Shown, 2> CompositeMeter::shownNow()
+{
     // Bars are drawn with the opacity of the colour set last: opaque at first, then the last number's.
     juce::uint8 opacity = 0xff;
+    std::array<Shown, 2> result;
     for (size_t i = 0; i < channels.size(); ++i)
-        drawChannel (g, i, barArea[i], readoutArea[i], opacity);
+    {
+        const auto bar = barArea[i], readout = readoutArea[i];
+        auto& s = result[i];
+        s.barOpacity = opacity;
+        if (bar.getWidth() <= 0 || bar.getHeight() <= 0)
+            continue;
+
+        auto& channel = channels[i];
+        const auto smoothed = [this] (const Ballistics& b) { return std::isfinite (b.current) ? b.current : minDb; };
+        const auto shownBar = [&] (float db)
+        {
+            const auto r = barRectangle (bar, db);
+            return db > -99.0f && r.getWidth() > 0.0f && r.getHeight() > 0.0f ? r : juce::Rectangle<float>();
+        };
+        s.light = shownBar (smoothed (channel.ballistics[0]));
+        s.dense = shownBar (smoothed (channel.ballistics[1]));
+
+        // The held number; a transparent one draws nothing.
+        const auto& peak = channel.ballistics[2];
+        const auto d = smoothed (peak);
+        const auto numberBar = barRectangle (bar, d);
+        if (numberBar.getWidth() > 0.0f && numberBar.getHeight() > 0.0f && d > -99.0f &&
+            ! (inverted && peak.held <= 0.0f))
+        {
+            s.number = true;
+            s.numberColour = ! noOverWarning && peak.held > 0.01f
+                                 ? juce::Colour (warningArgb)
+                                 : ThemeColours::primaryText.withAlpha ((juce::uint8) 0xe6);
+            // The text juce::String (held, 1) gives, without building the string each paint.
+            if (! (channel.numberFor == peak.held))
+            {
+                channel.numberFor = peak.held;
+                std::snprintf (channel.numberChars.data(), channel.numberChars.size(), "%.1f", (double) peak.held);
+            }
+            s.numberText = channel.numberChars;
+            s.numberArea = horizontal ? juce::Rectangle<int> (bar.getX(), bar.getY(), juce::jmin (bar.getWidth(), 80),
+                                                              bar.getHeight())
+                                            .toFloat()
+                                      : bar.translated (0, -4).toFloat();
+            channel.peakText.layOut (numberFont, s.numberText.data(), s.numberArea,
+                                     horizontal ? juce::Justification::centredLeft
+                                                : juce::Justification::centredBottom);
+            s.numberInk = channel.peakText.ink;
+            opacity = s.numberColour.getAlpha();
+        }
+
+        if (showReadouts && readout.getWidth() > 0 && readout.getHeight() > 0)
+            if (const auto value = readoutShown (channel.lastReadout))
+            {
+                // "-inf", or a readout hidden under the over threshold, is drawn transparent
+                s.readout = true;
+                s.readoutColour = ThemeColours::primaryText.withAlpha (1.0f);
+                std::snprintf (s.readoutText.data(), s.readoutText.size(), "%d", *value);
+                s.readoutArea = readout.toFloat();
+                channel.readoutText.layOut (numberFont, s.readoutText.data(), s.readoutArea,
+                                            juce::Justification::centredBottom);
+                s.readoutInk = channel.readoutText.ink;
+                opacity = s.readoutColour.getAlpha();
+            }
+    }
+    return result;
+}
+
+juce::Rectangle<int> CompositeMeter::barChange (juce::Rectangle<float> before, juce::Rectangle<float> after) const
+{
+    if (before == after)
+        return {};
+    const auto whole = before.getSmallestIntegerContainer().getUnion (after.getSmallestIntegerContainer());
+    if (before.isEmpty() || after.isEmpty())
+        return before.isEmpty() ? after.getSmallestIntegerContainer() : before.getSmallestIntegerContainer();
+
+    // A bar grows from a fixed end. Away from the moving end (its rounded corners, where its straight part ends
+    // and the pieces drawn together start) the two drawings are the same pixels; the margin is a pixel more.
+    constexpr float reach = 5.0f;
+    const auto longEnough = [&] (juce::Rectangle<float> r)
+    { return (horizontal ? r.getWidth() : r.getHeight()) >= 2.0f * reach + 2.0f; };
+    if (! longEnough (before) || ! longEnough (after))
+        return whole;
+    const auto from = [] (float v) { return (int) std::floor (v); };
+    const auto to = [] (float v) { return (int) std::ceil (v); };
+    if (horizontal)
+    {
+        if (before.getY() != after.getY() || before.getHeight() != after.getHeight())
+            return whole;
+        if (inverted) // the right end is fixed
+        {
+            if (before.getRight() != after.getRight())
+                return whole;
+            const auto lo = juce::jmin (before.getX(), after.getX()), hi = juce::jmax (before.getX(), after.getX());
+            return whole.withLeft (from (lo) - 1).withRight (to (hi + reach));
+        }
+        if (before.getX() != after.getX())
+            return whole;
+        const auto lo = juce::jmin (before.getRight(), after.getRight()),
+                   hi = juce::jmax (before.getRight(), after.getRight());
+        return whole.withLeft (from (lo - reach)).withRight (to (hi) + 1);
+    }
+    if (before.getX() != after.getX() || before.getWidth() != after.getWidth())
+        return whole;
+    if (inverted) // the top end is fixed
+    {
+        if (before.getY() != after.getY())
+            return whole;
+        const auto lo = juce::jmin (before.getBottom(), after.getBottom()),
+                   hi = juce::jmax (before.getBottom(), after.getBottom());
+        return whole.withTop (from (lo - reach)).withBottom (to (hi) + 1);
+    }
+    if (before.getBottom() != after.getBottom())
+        return whole;
+    const auto lo = juce::jmin (before.getY(), after.getY()), hi = juce::jmax (before.getY(), after.getY());
+    return whole.withTop (from (lo) - 1).withBottom (to (hi + reach));
+}
+
+juce::RectangleList<int> CompositeMeter::changesBetween (const std::array<Shown, 2>& before,
+                                                         const std::array<Shown, 2>& after) const
+{
+    juce::RectangleList<int> changes;
+    const auto addInk = [&changes] (juce::Rectangle<int> r)
+    {
+        if (! r.isEmpty())
+            changes.add (r);
+    };
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const auto& a = before[i];
+        const auto& b = after[i];
+        if (a.barOpacity != b.barOpacity)
+        {
+            for (const auto& r : { a.light, a.dense, b.light, b.dense })
+                addInk (r.getSmallestIntegerContainer());
+        }
+        else
+        {
+            addInk (barChange (a.light, b.light));
+            addInk (barChange (a.dense, b.dense));
+        }
+
+        if (a.number != b.number || (b.number && (a.numberText != b.numberText || a.numberColour != b.numberColour ||
+                                                  a.numberArea != b.numberArea || a.numberInk != b.numberInk)))
+        {
+            if (a.number)
+                addInk (a.numberInk);
+            if (b.number)
+                addInk (b.numberInk);
+        }
+        if (a.readout != b.readout ||
+            (b.readout && (a.readoutText != b.readoutText || a.readoutColour != b.readoutColour ||
+                           a.readoutArea != b.readoutArea || a.readoutInk != b.readoutInk)))
+        {
+            if (a.readout)
+                addInk (a.readoutInk);
+            if (b.readout)
+                addInk (b.readoutInk);
+        }
+    }
+    changes.clipTo (getLocalBounds());
+    return changes;
 }
 
 std::optional<int> CompositeMeter::readoutShown (float v) const noexcept
@@ -162,26 +387,17 @@ const juce::Image& CompositeMeter::bothFill (BarFills& f, juce::uint8 opacity)
     return f.both;
 }
 
-void CompositeMeter::drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar,
-                                  juce::Rectangle<int> readout, juce::uint8& opacity)
+void CompositeMeter::drawChannel (juce::Graphics& g, size_t index, const Shown& shown)
 {
+    const auto bar = barArea[index];
     if (bar.getWidth() <= 0 || bar.getHeight() <= 0)
         return;
 
     auto& channel = channels[index];
     auto& barFill = barFills (index, innerArea (bar), g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto advance = [this] (Ballistics& b, const std::function<float()>& getter)
-    {
-        b.step (getter ? getter() : minDb);
-        return std::isfinite (b.current) ? b.current : minDb;
-    };
-    const auto shown = [&] (float db)
-    {
-        const auto r = barRectangle (bar, db);
-        return db > -99.0f && r.getWidth() > 0.0f && r.getHeight() > 0.0f ? r : juce::Rectangle<float>();
-    };
-    const auto lightBar = shown (advance (channel.ballistics[0], channel.feeds.primary));
-    const auto denseBar = shown (advance (channel.ballistics[1], channel.feeds.secondary));
+    const auto opacity = shown.barOpacity;
+    const auto& lightBar = shown.light;
+    const auto& denseBar = shown.dense;
 
     // Where both bars are plain rectangles the dense fill over the light one is drawn in one go, from an image
     // of both at this opacity.
@@ -198,11 +414,18 @@ void CompositeMeter::drawChannel (juce::Graphics& g, size_t index, juce::Rectang
         g.setColour (juce::Colours::black.withAlpha (opacity));
     }
 
-    if (const auto numberOpacity = drawNumber (g, channel.ballistics[2], channel.feeds.primary, bar, channel.peakText))
-        opacity = *numberOpacity;
-    if (showReadouts && readout.getWidth() > 0 && readout.getHeight() > 0)
-        if (const auto readoutOpacity = drawReadout (g, channel, readout))
-            opacity = *readoutOpacity;
+    if (shown.number)
+    {
+        g.setColour (shown.numberColour);
+        channel.peakText.draw (g, numberFont, shown.numberText.data(), shown.numberArea,
+                               horizontal ? juce::Justification::centredLeft : juce::Justification::centredBottom);
+    }
+    if (shown.readout)
+    {
+        g.setColour (shown.readoutColour);
+        channel.readoutText.draw (g, numberFont, shown.readoutText.data(), shown.readoutArea,
+                                  juce::Justification::centredBottom);
+    }
 }
 
 juce::Rectangle<float> CompositeMeter::innerArea (juce::Rectangle<int> area) const noexcept
@@ -235,39 +458,6 @@ juce::Rectangle<float> CompositeMeter::barRectangle (juce::Rectangle<int> area, 
     if (horizontal)
         return { inverted ? inner.getX() + full - length : inner.getX(), inner.getY(), length, inner.getHeight() };
     return { inner.getX(), inverted ? inner.getY() : inner.getY() + full - length, inner.getWidth(), length };
-}
-
-std::optional<juce::uint8> CompositeMeter::drawNumber (juce::Graphics& g, Ballistics& ballistics,
-                                                       const std::function<float()>& getter, juce::Rectangle<int> area,
-                                                       CachedLine& number)
-{
-    ballistics.step (getter ? getter() : minDb);
-
-    const auto d = std::isfinite (ballistics.current) ? ballistics.current : minDb;
-    const auto bar = barRectangle (area, d);
-    if (bar.getWidth() <= 0.0f || bar.getHeight() <= 0.0f)
-        return std::nullopt;
-
-    // A transparent number draws nothing: skip its layout.
-    if (d <= -99.0f || (inverted && ballistics.held <= 0.0f))
-        return std::nullopt;
-
-    auto colour = ThemeColours::primaryText.withAlpha ((juce::uint8) 0xe6);
-    if (! noOverWarning && ballistics.held > 0.01f)
-        colour = juce::Colour (warningArgb);
-
-    g.setColour (colour);
-    // The text juce::String (held, 1) gives, without building the string each paint.
-    char text[32];
-    std::snprintf (text, sizeof text, "%.1f", (double) ballistics.held);
-    if (horizontal)
-        number.draw (g, numberFont, text,
-                     juce::Rectangle<int> (area.getX(), area.getY(), juce::jmin (area.getWidth(), 80), area.getHeight())
-                         .toFloat(),
-                     juce::Justification::centredLeft);
-    else
-        number.draw (g, numberFont, text, area.translated (0, -4).toFloat(), juce::Justification::centredBottom);
-    return colour.getAlpha();
 }
 
 juce::AffineTransform CompositeMeter::fillTransform (const BarFills& barFill, juce::Point<int> offset) noexcept
@@ -384,20 +574,24 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
     }
 }
 
-std::optional<juce::uint8> CompositeMeter::drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area)
+void CompositeMeter::CachedLine::layOut (const juce::Font& font, const char* text, juce::Rectangle<float> newArea,
+                                         juce::Justification justification)
 {
-    const auto v = channel.feeds.readout ? channel.feeds.readout() : -100.0f;
-    channel.lastReadout = v;
+    if (std::strncmp (shown.data(), text, shown.size() - 1) == 0 && newArea == area)
+        return;
 
-    const auto shown = readoutShown (v);
-    if (! shown.has_value())
-        return std::nullopt; // "-inf", or a readout hidden under the over threshold, is drawn transparent
-    const auto colour = ThemeColours::primaryText.withAlpha (1.0f);
-    g.setColour (colour);
-    char text[32];
-    std::snprintf (text, sizeof text, "%d", *shown);
-    channel.readoutText.draw (g, numberFont, text, area.toFloat(), juce::Justification::centredBottom);
-    return colour.getAlpha();
+    std::strncpy (shown.data(), text, shown.size() - 1);
+    area = newArea;
+    glyphs.clear();
+    ink = {};
+    if (text[0] == 0)
+        return;
+    glyphs.addCurtailedLineOfText (font, juce::String (shown.data()), 0.0f, 0.0f, area.getWidth(), true);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          justification);
+    ink = glyphs.getBoundingBox (0, -1, true).getSmallestIntegerContainer().expanded (2);
+    if (ink.isEmpty())
+        ink = area.getSmallestIntegerContainer();
 }
 
 void CompositeMeter::CachedLine::draw (juce::Graphics& g, const juce::Font& font, const char* text,
@@ -405,16 +599,7 @@ void CompositeMeter::CachedLine::draw (juce::Graphics& g, const juce::Font& font
 {
     if (text[0] == 0 || ! g.clipRegionIntersects (newArea.getSmallestIntegerContainer()))
         return;
-
-    if (std::strncmp (shown.data(), text, shown.size()) != 0 || newArea != area)
-    {
-        std::strncpy (shown.data(), text, shown.size() - 1);
-        area = newArea;
-        glyphs.clear();
-        glyphs.addCurtailedLineOfText (font, juce::String (shown.data()), 0.0f, 0.0f, area.getWidth(), true);
-        glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                              justification);
-    }
+    layOut (font, text, newArea, justification);
     glyphs.draw (g);
 }
 

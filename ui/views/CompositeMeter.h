@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -47,9 +48,14 @@ public:
         std::array<char, 32> shown {};
         juce::Rectangle<float> area;
         juce::GlyphArrangement glyphs;
+        juce::Rectangle<int> ink; // the pixels the glyphs may touch
 
-        /** Draws the text as Graphics::drawText does (ellipsis when too long), laying it out only when the text
-            or the area changed. */
+        /** Lays the text out as Graphics::drawText does (ellipsis when too long) unless the text and the area are
+            those of the last layout. */
+        void layOut (const juce::Font& font, const char* text, juce::Rectangle<float> area,
+                     juce::Justification justification);
+
+        /** Draws the text, laying it out only when the text or the area changed. */
         void draw (juce::Graphics& g, const juce::Font& font, const char* text, juce::Rectangle<float> area,
                    juce::Justification justification);
     };
@@ -60,6 +66,8 @@ public:
         std::array<Ballistics, 3> ballistics; // primary bar, secondary bar, peak number
         float lastReadout = -100.0f;
         CachedLine peakText, readoutText;
+        float numberFor = std::numeric_limits<float>::quiet_NaN(); // the held value numberChars shows
+        std::array<char, 32> numberChars {};
     };
 
     CompositeMeter (ChannelFeeds left, ChannelFeeds right, bool showReadouts, bool inverted, bool noOverWarning,
@@ -70,6 +78,14 @@ public:
     /** True when a paint would draw what the last one drew: every layer has settled on its finite input or
         stays below what it draws, and the readouts read as before. Owners skip the repaint of their tick then. */
     bool isSettled() const;
+
+    /** On screen, steps every layer on its inputs as a paint does and repaints only what that changes: the
+        moving ends of the bars, a number or readout whose text or colour changed; the next paint draws without
+        stepping. Off screen, repaints it all as the paint steps. */
+    void advance();
+
+    /** Where the last advance, or a paint that stepped, found the drawing changed. */
+    const juce::RectangleList<int>& getLastChanges() const noexcept { return lastChanges; }
 
     std::array<Channel, 2> channels;
     bool showReadouts, inverted, noOverWarning;
@@ -89,6 +105,30 @@ private:
     /** The number a readout of this value shows; none when it shows nothing. */
     std::optional<int> readoutShown (float value) const noexcept;
 
+    /** What a paint draws of a channel. */
+    struct Shown
+    {
+        juce::Rectangle<float> light, dense;
+        juce::uint8 barOpacity = 0xff;
+        bool number = false, readout = false;
+        juce::Colour numberColour, readoutColour;
+        std::array<char, 32> numberText {}, readoutText {};
+        juce::Rectangle<float> numberArea, readoutArea;
+        juce::Rectangle<int> numberInk, readoutInk;
+    };
+
+    /** Visible with every parent, in a window. */
+    bool onScreen() const noexcept;
+    /** Steps the layers of every channel with a bar area on their inputs, as each paint does. */
+    void step();
+    /** What a paint draws now; lays the texts out. */
+    std::array<Shown, 2> shownNow();
+    /** The pixels that differ between two drawings. */
+    juce::RectangleList<int> changesBetween (const std::array<Shown, 2>& before,
+                                             const std::array<Shown, 2>& after) const;
+    /** The pixels in which a bar drawn at one rectangle differs from it drawn at the other. */
+    juce::Rectangle<int> barChange (juce::Rectangle<float> before, juce::Rectangle<float> after) const;
+
     /** The gradient fills of one bar area, rendered once: the light layer, and the light layer with the
         denser one over it. Bars are filled with these images instead of rebuilding the gradients each paint. */
     struct BarFills
@@ -107,13 +147,8 @@ private:
     BarFills& barFills (size_t channel, juce::Rectangle<float> inner, float scale);
     static const juce::Image& bothFill (BarFills& fills, juce::uint8 opacity);
 
-    /** Draws a channel's bars at the opacity given, and passes on the opacity of the colour it set last. */
-    void drawChannel (juce::Graphics& g, size_t index, juce::Rectangle<int> bar, juce::Rectangle<int> readout,
-                      juce::uint8& opacity);
-    /** Advances the peak number's ballistics and draws the held number; the opacity of its colour when drawn. */
-    std::optional<juce::uint8> drawNumber (juce::Graphics& g, Ballistics& ballistics,
-                                           const std::function<float()>& getter, juce::Rectangle<int> area,
-                                           CachedLine& number);
+    /** Draws what is shown of a channel. */
+    void drawChannel (juce::Graphics& g, size_t index, const Shown& shown);
     static juce::AffineTransform fillTransform (const BarFills& barFill, juce::Point<int> offset) noexcept;
     /** Draws the fill's pixels under a rectangle of the component, through the clip set. */
     void drawFill (juce::Graphics& g, const juce::Image& image, const BarFills& barFill,
@@ -126,10 +161,10 @@ private:
     /** Fills a bar's rounded rectangle with one of its fills, leaving out the skipped part of its straight part. */
     void drawBar (juce::Graphics& g, juce::Rectangle<float> bar, const juce::Image& image, const BarFills& barFill,
                   juce::Rectangle<int> skip) const;
-    /** Draws the readout; the opacity of its colour when drawn. */
-    std::optional<juce::uint8> drawReadout (juce::Graphics& g, Channel& channel, juce::Rectangle<int> area);
-
     std::array<BarFills, 2> fills;
+    std::array<Shown, 2> lastShown;
+    juce::RectangleList<int> lastChanges;
+    bool advanced = false; // stepped since the last paint, which draws without a step
     const juce::Font numberFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompositeMeter)

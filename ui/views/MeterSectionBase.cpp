@@ -153,7 +153,7 @@ void MeterSectionBase::setTitle (const juce::String& newTitle)
 void MeterSectionBase::refreshDisplay()
 {
     if (displayEnabled && ! meter.isSettled())
-        meter.repaint();
+        meter.advance();
 }
 
 void MeterSectionBase::setSliderTooltip (const juce::String& tooltip)

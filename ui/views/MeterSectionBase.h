@@ -66,7 +66,7 @@ public:
     void setDisplayEnabled (bool enabled) noexcept { displayEnabled = enabled; }
     bool isDisplayEnabled() const noexcept { return displayEnabled; }
 
-    /** Repaints the meter (its ballistics advance in paint) unless the display is off or the meter has settled. */
+    /** Advances the meter, repainting what changed, unless the display is off or the meter has settled. */
     void refreshDisplay();
 
     void setSliderTooltip (const juce::String& tooltip);

@@ -264,3 +264,165 @@ TEST (CompositeMeterPaint, SettlesOnlyWhenAPaintWouldDrawTheSame)
         EXPECT_FALSE (rig.meter.isSettled()) << c.what;
     }
 }
+
+namespace
+{
+/** A meter with its own light, dense and readout values per channel, painted at a scale. */
+struct ChangeRig
+{
+    ChangeRig (bool inverted, bool noOverWarning, bool horizontal, float minDb, float maxDb)
+        : meter ({ [this] { return values[0]; }, [this] { return values[1]; }, [this] { return values[2]; } },
+                 { [this] { return values[3]; }, [this] { return values[4]; }, [this] { return values[5]; } }, true,
+                 inverted, noOverWarning, minDb, maxDb, horizontal)
+    {
+    }
+
+    juce::Image paint (int scale)
+    {
+        juce::Image image (juce::Image::ARGB, meter.getWidth() * scale, meter.getHeight() * scale, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff101018));
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        meter.paintEntireComponent (g, true);
+        return image;
+    }
+
+    std::array<float, 6> values { -100.0f, -100.0f, -100.0f, -100.0f, -100.0f, -100.0f };
+    CompositeMeter meter;
+};
+} // namespace
+
+// What a step changes is all that is drawn again on screen: outside the changes found, the picture of the step
+// before and the picture after are the same pixels, for every form, scale and kind of movement.
+TEST (CompositeMeterChanges, OutsideTheChangesAStepLeavesEveryPixelAsItWas)
+{
+    struct Form
+    {
+        bool inverted, noOverWarning, horizontal;
+        float minDb, maxDb;
+        juce::Rectangle<int> bounds;
+        std::array<juce::Rectangle<int>, 2> bars, readouts;
+        const char* what;
+    };
+    const Form forms[] = {
+        { false,
+          false,
+          false,
+          -100.0f,
+          6.0f,
+          { 0, 0, 101, 270 },
+          { { { 0, 0, 48, 240 }, { 53, 0, 48, 240 } } },
+          { { { 0, 240, 48, 25 }, { 53, 240, 48, 25 } } },
+          "column" },
+        { false,
+          false,
+          true,
+          -100.0f,
+          6.0f,
+          { 0, 0, 300, 70 },
+          { { { 43, 25, 257, 20 }, { 43, 49, 257, 20 } } },
+          { { { 0, 25, 43, 20 }, { 0, 49, 43, 20 } } },
+          "row" },
+        { true,
+          true,
+          false,
+          0.0f,
+          20.0f,
+          { 0, 0, 101, 270 },
+          { { { 0, 0, 48, 240 }, { 53, 0, 48, 240 } } },
+          { { {}, {} } },
+          "gain reduction column" },
+        { true,
+          true,
+          true,
+          0.0f,
+          20.0f,
+          { 0, 0, 300, 70 },
+          { { { 43, 25, 257, 20 }, { 43, 49, 257, 20 } } },
+          { { {}, {} } },
+          "gain reduction row" },
+        { false,
+          true,
+          true,
+          -100.0f,
+          6.0f,
+          { 0, 0, 300, 70 },
+          { { { 43, 25, 257, 21 }, { 43, 49, 257, 19 } } },
+          { { { 0, 25, 43, 20 }, { 0, 49, 43, 20 } } },
+          "row of odd heights, no warning" },
+    };
+
+    // Values per step: slow wander, quick jumps, the floor, over 0 dB and values that are no number.
+    const auto valuesAt = [] (int step, const Form& form)
+    {
+        std::array<float, 6> v {};
+        const auto span = form.maxDb - form.minDb;
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            const auto phase = 0.23f * (float) step + 0.9f * (float) i;
+            auto db = form.minDb + span * (0.55f + 0.4f * std::sin (phase) * std::cos (0.31f * phase));
+            if (step % 37 == 11)
+                db = form.minDb + span * 0.97f;
+            if (step % 41 > 33)
+                db = -100.0f;
+            if (step == 70 && i == 1)
+                db = std::numeric_limits<float>::quiet_NaN();
+            if (step == 71 && i == 0)
+                db = std::numeric_limits<float>::infinity();
+            if (step % 53 == 5 && ! form.inverted)
+                db = 2.5f;
+            v[i] = db;
+        }
+        return v;
+    };
+
+    for (const auto& form : forms)
+        for (const int scale : { 1, 2 })
+        {
+            SCOPED_TRACE (juce::String (form.what) + " at " + juce::String (scale) + "x");
+            ChangeRig rig (form.inverted, form.noOverWarning, form.horizontal, form.minDb, form.maxDb);
+            rig.meter.setBounds (form.bounds);
+            rig.meter.barArea = form.bars;
+            rig.meter.readoutArea = form.readouts;
+            auto before = rig.paint (scale);
+            int changedSteps = 0;
+            for (int step = 0; step < 160; ++step)
+            {
+                rig.values = valuesAt (step, form);
+                const auto after = rig.paint (scale);
+                const auto& changes = rig.meter.getLastChanges();
+                if (! changes.isEmpty())
+                    ++changedSteps;
+                for (int y = 0; y < after.getHeight(); ++y)
+                    for (int x = 0; x < after.getWidth(); ++x)
+                        if (! changes.containsPoint ({ x / scale, y / scale }))
+                            ASSERT_EQ (before.getPixelAt (x, y).getARGB(), after.getPixelAt (x, y).getARGB())
+                                << "step " << step << " at " << x << ", " << y;
+                before = after;
+            }
+            EXPECT_GT (changedSteps, 100) << "the values keep the meter moving";
+        }
+}
+
+// The changes of a steady meter are small: the moving ends of its bars and the texts that changed.
+TEST (CompositeMeterChanges, ASmallMoveChangesOnlyTheEndsOfTheBars)
+{
+    ChangeRig rig (false, false, true, -100.0f, 6.0f);
+    rig.meter.setBounds (0, 0, 300, 70);
+    rig.meter.barArea = { juce::Rectangle<int> (43, 25, 257, 20), juce::Rectangle<int> (43, 49, 257, 20) };
+    rig.meter.readoutArea = { juce::Rectangle<int> (0, 25, 43, 20), juce::Rectangle<int> (0, 49, 43, 20) };
+    rig.values = { -10.0f, -14.0f, -13.2f, -11.0f, -15.0f, -17.1f };
+    for (int i = 0; i < 60; ++i)
+        rig.paint (1);
+    rig.values[0] = -9.8f;
+    rig.paint (1);
+    const auto& changes = rig.meter.getLastChanges();
+    ASSERT_FALSE (changes.isEmpty());
+    const auto bar = rig.meter.barRectangle (rig.meter.barArea[0], rig.meter.channels[0].ballistics[0].current);
+    for (const auto& r : changes)
+    {
+        EXPECT_LE (r.getWidth(), 12) << "an end of a bar, not the bar";
+        EXPECT_GE (r.getRight(), (int) bar.getRight() - 8);
+    }
+    EXPECT_TRUE (changes.getBounds().getY() >= 25 && changes.getBounds().getBottom() <= 45) << "the first channel";
+}
