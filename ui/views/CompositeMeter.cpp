@@ -490,7 +490,7 @@ void CompositeMeter::drawFill (juce::Graphics& g, const juce::Image& image, cons
 void CompositeMeter::drawPlain (juce::Graphics& g, const juce::Image& image, const BarFills& barFill,
                                 juce::Rectangle<int> rectangle) const
 {
-    if (rectangle.isEmpty())
+    if (rectangle.isEmpty() || ! g.clipRegionIntersects (rectangle))
         return;
     // At a whole pixel scale the rectangle covers whole pixels of the fill, drawn straight into the target.
     const auto scale = juce::roundToInt (barFill.scale);
@@ -533,16 +533,23 @@ juce::Rectangle<int> CompositeMeter::straightPart (juce::Rectangle<float> bar) c
 void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, const juce::Image& image,
                               const BarFills& barFill, juce::Rectangle<int> skip) const
 {
-    juce::Path shape;
-    shape.addRoundedRectangle (bar, 3.0f);
     const auto outer = bar.getSmallestIntegerContainer();
+    if (! g.clipRegionIntersects (outer))
+        return;
+    juce::Path shape;
+    const auto roundedShape = [&shape, bar]() -> const juce::Path&
+    {
+        if (shape.isEmpty())
+            shape.addRoundedRectangle (bar, 3.0f);
+        return shape;
+    };
 
     // Only the ends need the shape's clip, whose edge table would otherwise span every row of the bar.
     const auto straight = straightPart (bar);
     if (straight.isEmpty())
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (shape);
+        g.reduceClipRegion (roundedShape());
         drawFill (g, image, barFill, outer);
         return;
     }
@@ -565,11 +572,11 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
     };
     for (const auto& end : ends)
     {
-        if (end.isEmpty())
+        if (end.isEmpty() || ! g.clipRegionIntersects (end))
             continue;
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (end);
-        g.reduceClipRegion (shape);
+        g.reduceClipRegion (roundedShape());
         drawFill (g, image, barFill, end);
     }
 }
