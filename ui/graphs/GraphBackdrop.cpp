@@ -1,6 +1,7 @@
 #include "ui/graphs/GraphBackdrop.h"
 
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 #include <cstring>
@@ -137,9 +138,9 @@ bool GraphBackdrop::paint (juce::Graphics& g, const juce::Component& card, const
         return false;
 
     if (wholeScale == 1)
-        g.drawImageAt (image, 0, 0);
+        FrameBlit::drawAt (g, image, 0, 0);
     else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / (float) wholeScale));
+        FrameBlit::drawTransformed (g, image, juce::AffineTransform::scale (1.0f / (float) wholeScale));
     return true;
 }
 
