@@ -2,6 +2,7 @@
 
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/VisibleInTree.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,7 +59,9 @@ DynamicBackgroundContainer* GraphBackdrop::findStillBackground (const juce::Comp
                                                                 const juce::Component& card)
 {
     auto* parent = panel.getParentComponent();
-    if (parent == nullptr || panel.getPeer() == nullptr || ! card.isShowing())
+    // Visible up to a window; not isShowing, whose question whether the window is minimised is a round trip to
+    // the window system on every tick and paint.
+    if (parent == nullptr || panel.getPeer() == nullptr || card.getPeer() == nullptr || ! isVisibleInTree (card))
         return nullptr;
 
     for (auto* c = &card; c != nullptr; c = c->getParentComponent())
