@@ -76,6 +76,26 @@ float FilterGraphPanel::valueToY (float value, juce::Rectangle<float> plot) cons
 juce::Colour FilterGraphPanel::leftCurveColour() const { return customColours ? leftColour : paletteRole (18); }
 juce::Colour FilterGraphPanel::rightCurveColour() const { return customColours ? rightColour : paletteRole (19); }
 
+const std::vector<float>& FilterGraphPanel::displayXs() const
+{
+    auto& places = frequencyPlaces;
+    const auto& axis = grid->getXAxis();
+    if (places.xs.size() != displayFrequencies.size() || places.plotArea != grid->getPlotArea() ||
+        places.minHz != axis.minHz || places.maxHz != axis.maxHz || places.warp != grid->getWarpAmount() ||
+        places.frequencies != displayFrequencies)
+    {
+        places.frequencies = displayFrequencies;
+        places.plotArea = grid->getPlotArea();
+        places.minHz = axis.minHz;
+        places.maxHz = axis.maxHz;
+        places.warp = grid->getWarpAmount();
+        places.xs.resize (displayFrequencies.size());
+        for (size_t i = 0; i < displayFrequencies.size(); ++i)
+            places.xs[i] = grid->frequencyToX (displayFrequencies[i]);
+    }
+    return places.xs;
+}
+
 FilterGraphPanel::CurvePaths FilterGraphPanel::buildCurvePaths (juce::Rectangle<float> plot) const
 {
     CurvePaths paths;
@@ -84,12 +104,13 @@ FilterGraphPanel::CurvePaths FilterGraphPanel::buildCurvePaths (juce::Rectangle<
     ChannelTrace right { paths.rightOutline, paths.rightFill, bottom, {}, {} };
     const auto within = [&plot, bottom] (float y) { return y >= plot.getY() && y <= bottom; };
 
+    const auto& xs = displayXs();
     for (size_t i = 0; i < displayFrequencies.size(); ++i)
     {
         const auto frequency = displayFrequencies[i];
         if (frequency > highestCurveFrequency)
             continue;
-        const auto x = grid->frequencyToX (frequency);
+        const auto x = xs[i];
 
         if (leftVisible && i < displayLeft.size())
             if (const auto y = valueToY (displayLeft[i], plot); within (y))

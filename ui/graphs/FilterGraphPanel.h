@@ -151,6 +151,15 @@ private:
     std::map<int, ViewData> viewData;
     int viewMode = target;
     std::vector<float> displayFrequencies, displayLeft, displayRight;
+    /** Where the grid puts each of the display frequencies, kept while they and the grid's axis stay. */
+    struct FrequencyPlaces
+    {
+        std::vector<float> frequencies, xs;
+        juce::Rectangle<float> plotArea;
+        float minHz = 0.0f, maxHz = 0.0f, warp = 0.0f;
+    };
+    mutable FrequencyPlaces frequencyPlaces;
+    const std::vector<float>& displayXs() const;
     bool leftVisible = true, rightVisible = true;
     bool staticMode = true;
     bool customColours = false;

@@ -191,3 +191,44 @@ TEST_F (FilterGraphTest, TestViewDrawsTheReferenceBandWithoutData)
     // Above the band (about 18 dB at 10 kHz, y near 148) the plot stays clear.
     EXPECT_EQ (image.getPixelAt ((int) xOf (10000.0f), 60).getAlpha(), 0);
 }
+
+// The curves' places along the frequency axis are kept between paints: each change of the grid's width, warp
+// or frequencies, or of the curve's own frequencies, puts the points where the grid puts them at that moment.
+TEST_F (FilterGraphTest, CurvePointsFollowEveryChangeOfTheFrequencyAxis)
+{
+    auto& p = makePanel();
+    lockRange (-2.0f, 10.0f);
+    const std::vector<float> levels { 1.0f, 5.0f, 2.0f, 8.0f, 3.0f };
+    const auto expectOnTheGrid = [&] (const std::vector<float>& frequencies, const char* what)
+    {
+        const auto plot = p.getGrid().getPlotArea();
+        const auto points = pointsOf (p.buildCurvePaths (plot).leftOutline);
+        ASSERT_EQ (points.size(), frequencies.size()) << what;
+        for (size_t i = 0; i < frequencies.size(); ++i)
+        {
+            EXPECT_EQ (points[i].x, xOf (frequencies[i])) << what << " point " << i;
+            EXPECT_EQ (points[i].y, yOf (levels[i])) << what << " point " << i;
+        }
+    };
+
+    std::vector<float> frequencies { 30.0f, 200.0f, 1000.0f, 4000.0f, 15000.0f };
+    p.setTargetCorrectionCurve (frequencies, levels, levels);
+    expectOnTheGrid (frequencies, "first");
+    expectOnTheGrid (frequencies, "again");
+
+    p.getGrid().setWarpAmount (0.6f);
+    expectOnTheGrid (frequencies, "warped");
+
+    p.setBounds (0, 0, 520, 200);
+    expectOnTheGrid (frequencies, "wider");
+
+    auto axis = p.getGrid().getXAxis();
+    axis.minHz = 25.0f;
+    axis.maxHz = 18000.0f;
+    p.getGrid().setXAxis (axis);
+    expectOnTheGrid (frequencies, "another range");
+
+    frequencies = { 40.0f, 300.0f, 1200.0f, 5000.0f, 16000.0f };
+    p.setTargetCorrectionCurve (frequencies, levels, levels);
+    expectOnTheGrid (frequencies, "other frequencies of the same count");
+}
