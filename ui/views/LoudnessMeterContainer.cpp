@@ -8,7 +8,37 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+/** The timer of every loudness tile section, in the order they were made. Message thread only. */
+class LoudnessTileClock : private juce::Timer
+{
+public:
+    void add (LoudnessQuadValueSection& section)
+    {
+        sections.push_back (&section);
+        if (! isTimerRunning())
+            startTimer (LoudnessQuadValueSection::tickIntervalMs);
+    }
+
+    void remove (LoudnessQuadValueSection& section)
+    {
+        sections.erase (std::remove (sections.begin(), sections.end(), &section), sections.end());
+        if (sections.empty())
+            stopTimer();
+    }
+
+private:
+    void timerCallback() override
+    {
+        for (size_t i = 0; i < sections.size(); ++i)
+            sections[i]->timerCallback();
+    }
+
+    std::vector<LoudnessQuadValueSection*> sections;
+};
 
 namespace
 {
@@ -78,12 +108,12 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
         valueLabels[i].setText (cachedTexts[i], juce::dontSendNotification);
     }
     Theme::ThemeManager::getInstance().addChangeListener (this);
-    startTimer (33);
+    tickClock->add (*this);
 }
 
 LoudnessQuadValueSection::~LoudnessQuadValueSection()
 {
-    stopTimer();
+    tickClock->remove (*this);
     Theme::ThemeManager::getInstance().removeChangeListener (this);
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 class NEVOLimiterAudioProcessor;
+class LoudnessTileClock;
 
 /** Four loudness value tiles under a title: momentary, short-term, integrated (LUFS) and range (LU).
     Refreshes its texts at most every 100 ms and is kept as one image, drawn again when a text or the theme
@@ -51,8 +52,14 @@ public:
     std::array<juce::Label, 4> nameLabels, unitLabels, valueLabels;
     std::array<LabelComponent, 4> tiles;
 
+    /** The 33 ms tick: the values again while the section and its parents are visible. */
+    static constexpr int tickIntervalMs = 33;
+
 private:
     void applyLabelColours();
+
+    // One timer ticks every section, each at its own check, instead of a timer each.
+    juce::SharedResourcePointer<LoudnessTileClock> tickClock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessQuadValueSection)
 };

@@ -383,3 +383,38 @@ TEST (LoudnessPanelTheme, TheTilesKeptAsAnImageFollowAThemeChange)
     EXPECT_EQ (stale, 0);
     parent.removeAllChildren();
 }
+
+// Every tile section follows one shared tick: each one shown takes its values from it, a hidden one does not,
+// and one going away leaves the others ticking.
+TEST (LoudnessPanelTiles, SectionsShareOneTickAndEachKeepsItsOwnCheck)
+{
+    float value = -10.0f;
+    metertest::Parent parent, hiddenParent;
+    parent.setVisible (true);
+    hiddenParent.setVisible (false);
+    const auto make = [&value]
+    {
+        return std::make_unique<LoudnessQuadValueSection> (
+            "T", [&value] { return value; }, nullptr, nullptr, nullptr);
+    };
+    auto first = make(), second = make(), hidden = make();
+    parent.addAndMakeVisible (*first);
+    parent.addAndMakeVisible (*second);
+    hiddenParent.addAndMakeVisible (*hidden);
+    EXPECT_FALSE (first->isTimerRunning()) << "no timer of its own";
+
+    const auto shows = [] (LoudnessQuadValueSection& s, const char* text)
+    { return s.valueLabels[0].getText() == text; };
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return shows (*first, "-10.0") && shows (*second, "-10.0"); }));
+    EXPECT_TRUE (shows (*hidden, "---")) << "hidden: not updated";
+
+    first.reset();
+    value = -12.0f;
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return shows (*second, "-12.0"); }));
+    EXPECT_TRUE (shows (*hidden, "---"));
+
+    hiddenParent.setVisible (true);
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return shows (*hidden, "-12.0"); })) << "shown: updated";
+    parent.removeAllChildren();
+    hiddenParent.removeAllChildren();
+}
