@@ -15,9 +15,10 @@ namespace Gui
 {
 /**
     A passive two-channel meter bar. Each channel pulls three dB values through its getters and
-    smooths them on every paint: a light bar, a denser bar over it, a held peak number and a readout.
-    Vertical or horizontal; the inverted form (gain reduction) hangs from the top or grows leftwards
-    from the right end. The owner sets the bar and readout areas and repaints it on its tick.
+    smooths them on every step: a light bar, a denser bar over it, a held peak number and a readout.
+    A paint steps unless advance stepped since the last one. Vertical or horizontal; the inverted form
+    (gain reduction) hangs from the top or grows leftwards from the right end. The owner sets the bar
+    and readout areas and advances it on its tick.
 */
 class CompositeMeter : public juce::Component
 {
