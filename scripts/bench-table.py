@@ -5,9 +5,9 @@ Every benchmark that reports a `share_of_budget` counter (its cost divided by it
 budget) becomes one row. The table names the machine it was measured on and its load when the run started;
 it sits in README.md between the two marker lines below.
 
-Usage: bench-table.py [BUILD_DIR] [--print] [--jobs=N]
+Usage: bench-table.py [BUILD_DIR] [--print] [--jobs=N] [--first-core=K]
 BUILD_DIR defaults to build; --print leaves the README alone; --jobs=N runs N programs at a time, each pinned to
-cores of its own (taskset), on a machine with at least 3 N idle cores.
+cores of its own (taskset), on a machine with at least 3 N idle cores, from core K on (default 0).
 Needs an X display for the window benchmarks (run under xvfb-run).
 """
 
@@ -84,6 +84,7 @@ def run(program, cores=None):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     jobs = max([int(a.split("=", 1)[1]) for a in sys.argv[1:] if a.startswith("--jobs=")] or [1])
+    first = max([int(a.split("=", 1)[1]) for a in sys.argv[1:] if a.startswith("--first-core=")] or [0])
     build = args[0] if args else "build"
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
     how = f"; {jobs} programs at a time, each on three cores of its own" if jobs > 1 else ""
@@ -96,7 +97,7 @@ def main():
         # of the programs that have them, never share a core with another program.
         free = queue.Queue()
         for job in range(jobs):
-            free.put(f"{3 * job}-{3 * job + 2}")
+            free.put(f"{first + 3 * job}-{first + 3 * job + 2}")
 
         def pinned(program):
             cores = free.get()
