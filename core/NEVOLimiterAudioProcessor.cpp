@@ -487,8 +487,8 @@ void NEVOLimiterAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
         meter->reset();
     }
 
-    if (! hooksSuppressed && observerHooks[0])
-        observerHooks[0](sampleRate, samplesPerBlock);
+    if (! hooksSuppressed && observers.prepared)
+        observers.prepared (sampleRate, samplesPerBlock);
 
     preparedSampleRate.store (sampleRate);
 

@@ -4,6 +4,7 @@
 #include "core/LoudnessMeterReadings.h"
 #include "core/AnalysisWindowFactory.h"
 #include "core/ParameterUpdateManager.h"
+#include "core/ProcessorObservers.h"
 #include "core/ProcessingHealthMonitor.h"
 #include "core/ProductState.h"
 #include "dsp/AnalysisRings.h"
@@ -293,7 +294,6 @@ public:
 
     ParameterUpdateManager parameterUpdateManager;
     std::array<ParameterSnapshotQueue*, 3> snapshotQueues {};
-    std::array<std::function<void (const juce::var&, const juce::var&)>, 7> observerHooks;
 
     ProductState::History productStateHistory;
     std::array<ProductState::Snapshot, 4> compareSlots;
@@ -322,7 +322,12 @@ public:
     LoudnessAnalyzer inputLoudnessAnalyzer, outputLoudnessAnalyzer;
     MomentaryLoudnessMeter inputMomentaryMeter, outputMomentaryMeter;
 
+    /** The optional observers (ProcessorObservers): set them before the calls they watch. */
+    ProcessorObservers& getObservers() noexcept { return observers; }
+
 private:
+    ProcessorObservers observers;
+
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void handleCrossfeedLatencyChange();
     void registerMigrations();

@@ -603,8 +603,8 @@ void NEVOLimiterAudioProcessor::applyPendingResetRequest()
     clearSnapshotQueues();
 
     hooksSuppressed.store (hooksWereSuppressed);
-    if (! hooksWereSuppressed && observerHooks[2])
-        observerHooks[2](flag, level);
+    if (! hooksWereSuppressed && observers.resetRequestApplied)
+        observers.resetRequestApplied (flag, level);
 }
 
 void NEVOLimiterAudioProcessor::completeFullReset()
@@ -641,8 +641,8 @@ void NEVOLimiterAudioProcessor::resetProcessingState (bool flag, bool releaseMet
 
     clearSnapshotQueues();
 
-    if (! hooksSuppressed && observerHooks[1])
-        observerHooks[1](flag, releaseMeters);
+    if (! hooksSuppressed && observers.stateReset)
+        observers.stateReset (flag, releaseMeters);
 }
 
 void NEVOLimiterAudioProcessor::clearSnapshotQueues() noexcept
@@ -658,8 +658,8 @@ void NEVOLimiterAudioProcessor::requestLimiterSettling()
     settleReason.store (settlingReasonLimiterTransition);
     settleRequested.store (true);
 
-    if (! hooksSuppressed && observerHooks[4])
-        observerHooks[4]({}, {});
+    if (! hooksSuppressed && observers.settlingRequested)
+        observers.settlingRequested();
 }
 
 void NEVOLimiterAudioProcessor::advanceSettling (int numSamples) noexcept

@@ -54,10 +54,10 @@ struct HookLog
 {
     explicit HookLog (NEVOLimiterAudioProcessor& processor)
     {
-        for (int slot : { 0, 1, 2 })
-            processor.observerHooks[(size_t) slot] = [this, slot] (const juce::var& a, const juce::var& b) {
-                calls.push_back ({ slot, a, b });
-            };
+        auto& observers = processor.getObservers();
+        observers.prepared = [this] (double rate, int block) { calls.push_back ({ 0, rate, block }); };
+        observers.stateReset = [this] (bool flag, bool release) { calls.push_back ({ 1, flag, release }); };
+        observers.resetRequestApplied = [this] (bool flag, int level) { calls.push_back ({ 2, flag, level }); };
     }
 
     struct Call
@@ -102,7 +102,7 @@ struct BlockDuringPrepare
     prepare still runs), through processBlock or the host's bypass. */
 void sendABlockDuringThePrepare (NEVOLimiterAudioProcessor& processor, bool hostBypass, BlockDuringPrepare& result)
 {
-    processor.observerHooks[0] = [&processor, hostBypass, &result] (const juce::var&, const juce::var&)
+    processor.getObservers().prepared = [&processor, hostBypass, &result] (double, int)
     {
         auto block = makeBlock (2, 256, 1000, rampSignal);
         juce::MidiBuffer midi;
@@ -148,7 +148,7 @@ TEST (ProcessorPipeline, ABlockThatArrivesWhileAPrepareRunsComesOutSilent)
         preparingblocks::BlockDuringPrepare result;
         preparingblocks::sendABlockDuringThePrepare (*processor, c.hostBypass, result);
         processor.prepare (44100.0, 256);
-        processor->observerHooks[0] = nullptr;
+        processor->getObservers().prepared = nullptr;
 
         ASSERT_TRUE (result.ran);
         EXPECT_EQ (result.largestOutput, 0.0f) << "the input must not pass while the processor prepares";
@@ -798,4 +798,15 @@ TEST (ProcessingHealthMonitor, ABlockThatTakesItsWholeDurationIsAnOverload)
     EXPECT_GT (monitor.loadPercent.load(), 100.0);
     EXPECT_DOUBLE_EQ (monitor.averageBlockMs.load(), 0.1 * monitor.lastBlockMs.load());
     EXPECT_EQ (monitor.peakBlockMs.load(), monitor.lastBlockMs.load());
+}
+
+TEST (ProcessorPipeline, ASettlingRequestTellsItsObserver)
+{
+    auto processor = makeProcessor();
+    int requests = 0;
+    processor->getObservers().settlingRequested = [&requests] { ++requests; };
+    processor->requestLimiterSettling();
+    processor->requestLimiterSettling();
+    EXPECT_EQ (requests, 2);
+    processor->getObservers().settlingRequested = nullptr;
 }

@@ -311,13 +311,13 @@ TEST (HolderProductSignal, ADeviceBlockThatArrivesWhileTheProcessorPreparesIsSil
     // processor's own re-prepare may): the live input must not reach the outputs.
     DeviceBlock during (2, 2, blockSize);
     bool ran = false;
-    product.processor->observerHooks[0] = [&] (const juce::var&, const juce::var&)
+    product.processor->getObservers().prepared = [&] (double, int)
     {
         during.run (*product.holder, blockSize);
         ran = true;
     };
     product.processor->prepareToPlay (product.holder->getPreparedSampleRate(), blockSize);
-    product.processor->observerHooks[0] = nullptr;
+    product.processor->getObservers().prepared = nullptr;
 
     ASSERT_TRUE (ran);
     EXPECT_EQ (productholdersignal::largestOutput (during), 0.0f);
