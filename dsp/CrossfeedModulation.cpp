@@ -1,6 +1,9 @@
 #include "dsp/CrossfeedModulation.h"
 
+#include "dsp/CrossfeedParameterTable.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -16,37 +19,29 @@ struct ModulatedRange
     double highest;
 };
 
-const ModulatedRange modulatedRanges[] = {
-    { "cf_cutoff", &CrossfeedParameterBlock::cutoffHz, 7980.0, 20.0, 8000.0 },
-    { "cf_highshelf", &CrossfeedParameterBlock::highShelfHz, 7980.0, 20.0, 8000.0 },
-    { "cf_feedback_param_db", &CrossfeedParameterBlock::feedbackDb, 14.0, 6.0, 20.0 },
-    { "cf_boost_db", &CrossfeedParameterBlock::boostDb, 9.0, 1.0, 10.0 },
-    { "cf_focus", &CrossfeedParameterBlock::focus, 6.0, 0.0, 6.0 },
-    { "cf_width", &CrossfeedParameterBlock::width, 6.0, 0.0, 6.0 },
-    { "cf_input", &CrossfeedParameterBlock::inputDb, 40.0, -20.0, 20.0 },
-    { "cf_output", &CrossfeedParameterBlock::outputDb, 40.0, -20.0, 20.0 },
-    { "cf_wetdry", &CrossfeedParameterBlock::wetDry, 100.0, 0.0, 100.0 },
-    { "cf_peak_smoother", &CrossfeedParameterBlock::peakSmoother, 0.999, 0.001, 1.0 },
-    { "cf_rms_smoother", &CrossfeedParameterBlock::rmsSmoother, 0.999, 0.001, 1.0 },
-    { "cf_limiter_release", &CrossfeedParameterBlock::limiterRelease, 1.0, 0.0, 1.0 },
-    { "cf_max_gain_db", &CrossfeedParameterBlock::maxGainDb, 24.0, 0.0, 24.0 },
-    { "cf_min_gain_db", &CrossfeedParameterBlock::minGainDb, 24.0, -24.0, 0.0 },
-    { "cf_limiter_threshold", &CrossfeedParameterBlock::limiterThreshold, 0.9, 0.1, 1.0 },
-    { "cf_OutTrim", &CrossfeedParameterBlock::outTrim, 2.0, 0.0, 2.0 },
-};
-
 struct ModulatedSwitch
 {
     juce::String id;
     std::atomic<int32_t> CrossfeedParameterBlock::*field;
 };
 
-const ModulatedSwitch modulatedSwitches[] = {
-    { "cf_enabled", &CrossfeedParameterBlock::enabled },
-    { "cf_bypass", &CrossfeedParameterBlock::bypass },
-    { "cf_Regulate", &CrossfeedParameterBlock::regulate },
-    { "cf_enable_fc", &CrossfeedParameterBlock::enableFc },
-};
+const std::vector<ModulatedRange> modulatedRanges = []
+{
+    std::vector<ModulatedRange> ranges;
+    for (const auto& row : crossfeedParameterRows)
+        if (row.modulation == CrossfeedModulationKind::Range)
+            ranges.push_back ({ row.id, row.realField, row.span(), row.start, row.end });
+    return ranges;
+}();
+
+const std::vector<ModulatedSwitch> modulatedSwitches = []
+{
+    std::vector<ModulatedSwitch> switches;
+    for (const auto& row : crossfeedParameterRows)
+        if (row.modulation == CrossfeedModulationKind::Switch)
+            switches.push_back ({ row.id, row.wholeField });
+    return switches;
+}();
 
 bool isNeutral (float factor) noexcept
 {

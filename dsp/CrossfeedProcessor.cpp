@@ -1,5 +1,6 @@
 #include "dsp/CrossfeedProcessor.h"
 
+#include "dsp/CrossfeedParameterTable.h"
 #include "dsp/FiniteSamples.h"
 
 #include <cmath>
@@ -24,15 +25,16 @@ void CrossfeedProcessor::parameterChanged (const juce::String& parameterId, floa
 {
     manager.setParameter (parameterId, newValue);
 
-    if (parameterId == "cf_targetSampleRate")
+    if (parameterId == ParamId::cfTargetSampleRate)
         pendingReset.store (true);
 
-    if (parameterId == "cf_enabled")
+    if (parameterId == ParamId::cfEnabled)
         enabled.store (newValue > 0.5f);
-    else if (parameterId == "cf_insertion_point")
+    else if (parameterId == ParamId::cfInsertionPoint)
         insertionPoint.store (0);
 
-    if (parameterId == "cf_enabled" || parameterId == "cf_targetSampleRate" || parameterId == "cf_bypass")
+    if (parameterId == ParamId::cfEnabled || parameterId == ParamId::cfTargetSampleRate ||
+        parameterId == ParamId::cfBypass)
         if (onLatencyChange)
             onLatencyChange();
 }

@@ -1,5 +1,7 @@
 #include "presets/PresetGroupTable.h"
 
+#include "dsp/CrossfeedParameterTable.h"
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -239,26 +241,14 @@ const List& macroPreset()
 
 const List& crossfeed()
 {
-    static const List ids { "cf_enabled",
-                            "cf_insertion_point",
-                            "cf_cutoff",
-                            "cf_highshelf",
-                            "cf_feedback_param_db",
-                            "cf_boost_db",
-                            "cf_enable_fc",
-                            "cf_approach",
-                            "cf_focus",
-                            "cf_width",
-                            "cf_input",
-                            "cf_output",
-                            "cf_wetdry",
-                            "cf_bypass",
-                            "cf_Regulate",
-                            "cf_peak_smoother",
-                            "cf_rms_smoother",
-                            "cf_limiter_release",
-                            "cf_targetSampleRate",
-                            "cf_legacyWarping" };
+    static const List ids = []
+    {
+        List result;
+        for (const auto& row : crossfeedParameterRows)
+            if (row.inPresetGroup)
+                result.emplace_back (row.id.view());
+        return result;
+    }();
     return ids;
 }
 
