@@ -1,6 +1,7 @@
 #include "ui/panels/CrossfeedPanel.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "dsp/CrossfeedParameterTable.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/MessageThreadPost.h"
@@ -16,28 +17,38 @@ enum ColumnIndex
     autoGainColumn
 };
 
+// A knob's range and step are its parameter's row; the rest is the page's.
 struct KnobSpec
 {
-    const char* id;
+    const CrossfeedParameterRow& row;
     const char* caption;
     const char* key;
-    double minimum, maximum, step;
     int decimals;
     ColumnIndex column;
+
+    constexpr const char* id() const noexcept { return row.id.text(); }
 };
 
+constexpr const CrossfeedParameterRow& rowOf (ParameterIdentifier id)
+{
+    for (const auto& row : crossfeedParameterRows)
+        if (row.id == id)
+            return row;
+    throw "not a crossfeed parameter";
+}
+
 // In the order they are built.
-const KnobSpec knobSpecs[] {
-    { "cf_feedback_param_db", "FEEDBACK", "crossfeedpanel_feedback", 6.0, 20.0, 0.1, 2, crossfeedColumn },
-    { "cf_wetdry", "WET/DRY", "crossfeedpanel_wet_dry", 0.0, 100.0, 0.1, 2, enhancementColumn },
-    { "cf_boost_db", "BOOST", "crossfeedpanel_boost", 1.0, 10.0, 0.1, 2, crossfeedColumn },
-    { "cf_cutoff", "CUTOFF", "crossfeedpanel_cutoff", 20.0, 8000.0, 1.0, 2, crossfeedColumn },
-    { "cf_focus", "FOCUS", "crossfeedpanel_focus", 0.0, 6.0, 0.01, 2, enhancementColumn },
-    { "cf_width", "WIDTH", "crossfeedpanel_width", 0.0, 6.0, 0.01, 2, enhancementColumn },
-    { "cf_highshelf", "HIGH SHELF", "crossfeedpanel_high_shelf", 20.0, 8000.0, 1.0, 2, crossfeedColumn },
-    { "cf_peak_smoother", "PEAK SMOOTHER", "crossfeedpanel_peak_smoother", 0.001, 1.0, 0.001, 3, autoGainColumn },
-    { "cf_rms_smoother", "RMS SMOOTHER", "crossfeedpanel_rms_smoother", 0.001, 1.0, 0.001, 3, autoGainColumn },
-    { "cf_limiter_release", "RELEASE", "crossfeedpanel_limiter_release", 0.0, 1.0, 0.001, 3, autoGainColumn },
+constexpr KnobSpec knobSpecs[] {
+    { rowOf (ParamId::cfFeedbackDb), "FEEDBACK", "crossfeedpanel_feedback", 2, crossfeedColumn },
+    { rowOf (ParamId::cfWetDry), "WET/DRY", "crossfeedpanel_wet_dry", 2, enhancementColumn },
+    { rowOf (ParamId::cfBoostDb), "BOOST", "crossfeedpanel_boost", 2, crossfeedColumn },
+    { rowOf (ParamId::cfCutoff), "CUTOFF", "crossfeedpanel_cutoff", 2, crossfeedColumn },
+    { rowOf (ParamId::cfFocus), "FOCUS", "crossfeedpanel_focus", 2, enhancementColumn },
+    { rowOf (ParamId::cfWidth), "WIDTH", "crossfeedpanel_width", 2, enhancementColumn },
+    { rowOf (ParamId::cfHighShelf), "HIGH SHELF", "crossfeedpanel_high_shelf", 2, crossfeedColumn },
+    { rowOf (ParamId::cfPeakSmoother), "PEAK SMOOTHER", "crossfeedpanel_peak_smoother", 3, autoGainColumn },
+    { rowOf (ParamId::cfRmsSmoother), "RMS SMOOTHER", "crossfeedpanel_rms_smoother", 3, autoGainColumn },
+    { rowOf (ParamId::cfLimiterRelease), "RELEASE", "crossfeedpanel_limiter_release", 3, autoGainColumn },
 };
 
 const char* const columnTitleIds[] { "cf_column_crossfeed_label", "cf_column_enhancement_label",
@@ -96,27 +107,14 @@ void styleResponseLegendLabel (juce::Label& label, const juce::String& text)
 //==============================================================================
 const juce::StringArray& CrossfeedPanel::getListenedParameterIds()
 {
-    static const juce::StringArray ids { "cf_enabled",
-                                         "cf_insertion_point",
-                                         "cf_cutoff",
-                                         "cf_highshelf",
-                                         "cf_feedback_param_db",
-                                         "cf_boost_db",
-                                         "cf_enable_fc",
-                                         "cf_approach",
-                                         "cf_focus",
-                                         "cf_width",
-                                         "cf_input",
-                                         "cf_output",
-                                         "cf_wetdry",
-                                         "cf_bypass",
-                                         "cf_Regulate",
-                                         "cf_peak_smoother",
-                                         "cf_rms_smoother",
-                                         "cf_limiter_release",
-                                         "cf_targetSampleRate",
-                                         "cf_legacyWarping",
-                                         "cf_OutTrim" };
+    static const juce::StringArray ids = []
+    {
+        juce::StringArray result;
+        for (const auto& row : crossfeedParameterRows)
+            if (row.shownOnPage)
+                result.add (row.id);
+        return result;
+    }();
     return ids;
 }
 
@@ -175,8 +173,8 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
     createStateButton (warpButton, "cf_legacyWarping", { "crossfeedpanel_warping_v2", "crossfeedpanel_warping_v1" },
                        enhancement);
     for (const auto& spec : knobSpecs)
-        knobs.emplace_back (spec.id, createKnob (spec.id, spec.caption, spec.minimum, spec.maximum, spec.step,
-                                                 spec.decimals, *columns[(size_t) spec.column]));
+        knobs.emplace_back (spec.id(), createKnob (spec.id(), spec.caption, spec.row.start, spec.row.end,
+                                                   spec.row.interval, spec.decimals, *columns[(size_t) spec.column]));
 
     targetRateDropDown = std::make_unique<RoundedDropDownContainer>();
     targetRateDropDown->setFontHeight (13.0f);
@@ -435,7 +433,7 @@ void CrossfeedPanel::localeChanged()
     showStateText (*approachButton);
     showStateText (*warpButton);
     for (const auto& entry : knobSpecs)
-        if (auto* knob = findKnob (entry.id))
+        if (auto* knob = findKnob (entry.id()))
             knob->setLabelText (tr (entry.key));
     refreshTargetRateItems();
     applyTooltips();
