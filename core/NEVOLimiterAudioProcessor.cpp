@@ -10,15 +10,17 @@
 namespace
 {
 // Values the update manager needs before the first change arrives.
-const char* const initiallyPushedParameterIds[] = { "outputBlockSize",           "outputOverlap",
-                                                    "softSafetyAlgorithm",       "softSafetyPeakSmootherMVP2",
-                                                    "softSafetyRmsSmootherMVP2", "softSafetyLimiterReleaseMVP2",
-                                                    "softSafetyReferenceMode",   "softSafetyDeadband",
-                                                    "softSafetyHoldMs",          "softSafetyLookaheadMs",
-                                                    "softSafetyCrestBias",       "softSafetyExploitAmount",
-                                                    "factory_drive_mode",        "htProfile0DriveDb",
-                                                    "htProfile1DriveDb",         "thresholdLimiter2Slot1",
-                                                    "standardThresholdL2S1",     "enhancedThresholdL2S1" };
+const ParameterIdentifier initiallyPushedParameterIds[] = {
+    ParamId::outputBlockSize,           ParamId::outputOverlap,
+    ParamId::softSafetyAlgorithm,       ParamId::softSafetyPeakSmootherMVP2,
+    ParamId::softSafetyRmsSmootherMVP2, ParamId::softSafetyLimiterReleaseMVP2,
+    ParamId::softSafetyReferenceMode,   ParamId::softSafetyDeadband,
+    ParamId::softSafetyHoldMs,          ParamId::softSafetyLookaheadMs,
+    ParamId::softSafetyCrestBias,       ParamId::softSafetyExploitAmount,
+    ParamId::factoryDriveMode,          ParamId::htProfile0DriveDb,
+    ParamId::htProfile1DriveDb,         ParamId::thresholdLimiter2Slot1,
+    ParamId::standardThresholdL2S1,     ParamId::enhancedThresholdL2S1
+};
 
 constexpr int dryDelayHeadroomSamples = 65573;
 constexpr double dryDelayExtraMs = 15.0;
@@ -66,8 +68,8 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
         if (row.listened)
             parameters.addParameterListener (row.id, this);
 
-    for (const auto* id : initiallyPushedParameterIds)
-        pushParameterToUpdateManager (id);
+    for (const auto id : initiallyPushedParameterIds)
+        pushParameterToUpdateManager (id.text());
 
     visualizationEngine = std::make_unique<VisualizationEngine>();
     visualizationEngine->setMeteringRing (&meteringRing);

@@ -1,7 +1,10 @@
 #include "core/ParameterUpdateManager.h"
 
+#include "core/MainParameterTable.h"
+
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace
 {
@@ -31,6 +34,41 @@ void storeWhole (SnapshotField::WholeFloat& field, float value) noexcept
 {
     field.store (std::trunc (value), std::memory_order_relaxed);
 }
+
+enum class SnapshotKind
+{
+    Float,
+    Int,
+    Bool,
+    WholeFloat
+};
+
+// A field named after a main parameter starts where storing that parameter's default would put it.
+constexpr bool startsAtParameterDefault (std::string_view id, SnapshotKind kind, double initial)
+{
+    for (const auto& row : mainParameterRows)
+    {
+        if (row.id.view() != id)
+            continue;
+        const double value = row.defaultValue;
+        switch (kind)
+        {
+            case SnapshotKind::Float: return initial == value;
+            case SnapshotKind::Bool: return initial == (value > 0.5 ? 1.0 : 0.0);
+            case SnapshotKind::Int:
+            case SnapshotKind::WholeFloat: return initial == (double) (long long) value;
+        }
+    }
+    return true;
+}
+
+#define ORVALENT_CHECK_FIELD(kind, name, initial, group)                                                               \
+    static_assert (startsAtParameterDefault (#name, SnapshotKind::kind, (double) (initial)),                           \
+                   #name " starts at its parameter's default");
+#define ORVALENT_SKIP_FIELD(...)
+ORVALENT_PARAMETER_SNAPSHOT_FIELDS (ORVALENT_CHECK_FIELD, ORVALENT_SKIP_FIELD)
+#undef ORVALENT_SKIP_FIELD
+#undef ORVALENT_CHECK_FIELD
 } // namespace
 
 ParameterUpdateManager::ParameterUpdateManager() : juce::Thread ("ParameterUpdateManager") {}

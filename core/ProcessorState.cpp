@@ -1,5 +1,6 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "core/GraphLayoutSettings.h"
+#include "core/MainParameterTable.h"
 #include "core/PresetStateKeys.h"
 #include "core/StateChunkReader.h"
 #include "presets/PresetGroupTable.h"
@@ -236,8 +237,8 @@ void NEVOLimiterAudioProcessor::applyStateRevisionMigrations()
     runUpgrade (backgroundSlotRevision,
                 [this]
                 {
-                    if (auto* background =
-                            dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("backgroundStyle")))
+                    if (auto* background = dynamic_cast<juce::AudioParameterChoice*> (
+                            parameters.getParameter (ParamId::backgroundStyle)))
                         if (background->getIndex() == retiredBackgroundIndex)
                             *background = crossfeedBackgroundIndex;
                 });
@@ -247,7 +248,7 @@ void NEVOLimiterAudioProcessor::applyStateRevisionMigrations()
                 {
                     // Through the host-notifying setter, so that the value-tree state and the saved chunk agree
                     // with the parameter; the restore's suppression keeps it out of the history.
-                    if (auto* driveMode = parameters.getParameter ("factory_drive_mode"))
+                    if (auto* driveMode = parameters.getParameter (ParamId::factoryDriveMode))
                         driveMode->setValueNotifyingHost (driveMode->getDefaultValue());
                 });
 }
