@@ -29,7 +29,7 @@ struct KnobSpec
     constexpr const char* id() const noexcept { return row.id.text(); }
 };
 
-constexpr const CrossfeedParameterRow& rowOf (ParameterIdentifier id)
+constexpr const CrossfeedParameterRow& crossfeedKnobRow (ParameterIdentifier id)
 {
     for (const auto& row : crossfeedParameterRows)
         if (row.id == id)
@@ -39,16 +39,16 @@ constexpr const CrossfeedParameterRow& rowOf (ParameterIdentifier id)
 
 // In the order they are built.
 constexpr KnobSpec knobSpecs[] {
-    { rowOf (ParamId::cfFeedbackDb), "FEEDBACK", "crossfeedpanel_feedback", 2, crossfeedColumn },
-    { rowOf (ParamId::cfWetDry), "WET/DRY", "crossfeedpanel_wet_dry", 2, enhancementColumn },
-    { rowOf (ParamId::cfBoostDb), "BOOST", "crossfeedpanel_boost", 2, crossfeedColumn },
-    { rowOf (ParamId::cfCutoff), "CUTOFF", "crossfeedpanel_cutoff", 2, crossfeedColumn },
-    { rowOf (ParamId::cfFocus), "FOCUS", "crossfeedpanel_focus", 2, enhancementColumn },
-    { rowOf (ParamId::cfWidth), "WIDTH", "crossfeedpanel_width", 2, enhancementColumn },
-    { rowOf (ParamId::cfHighShelf), "HIGH SHELF", "crossfeedpanel_high_shelf", 2, crossfeedColumn },
-    { rowOf (ParamId::cfPeakSmoother), "PEAK SMOOTHER", "crossfeedpanel_peak_smoother", 3, autoGainColumn },
-    { rowOf (ParamId::cfRmsSmoother), "RMS SMOOTHER", "crossfeedpanel_rms_smoother", 3, autoGainColumn },
-    { rowOf (ParamId::cfLimiterRelease), "RELEASE", "crossfeedpanel_limiter_release", 3, autoGainColumn },
+    { crossfeedKnobRow (ParamId::cfFeedbackDb), "FEEDBACK", "crossfeedpanel_feedback", 2, crossfeedColumn },
+    { crossfeedKnobRow (ParamId::cfWetDry), "WET/DRY", "crossfeedpanel_wet_dry", 2, enhancementColumn },
+    { crossfeedKnobRow (ParamId::cfBoostDb), "BOOST", "crossfeedpanel_boost", 2, crossfeedColumn },
+    { crossfeedKnobRow (ParamId::cfCutoff), "CUTOFF", "crossfeedpanel_cutoff", 2, crossfeedColumn },
+    { crossfeedKnobRow (ParamId::cfFocus), "FOCUS", "crossfeedpanel_focus", 2, enhancementColumn },
+    { crossfeedKnobRow (ParamId::cfWidth), "WIDTH", "crossfeedpanel_width", 2, enhancementColumn },
+    { crossfeedKnobRow (ParamId::cfHighShelf), "HIGH SHELF", "crossfeedpanel_high_shelf", 2, crossfeedColumn },
+    { crossfeedKnobRow (ParamId::cfPeakSmoother), "PEAK SMOOTHER", "crossfeedpanel_peak_smoother", 3, autoGainColumn },
+    { crossfeedKnobRow (ParamId::cfRmsSmoother), "RMS SMOOTHER", "crossfeedpanel_rms_smoother", 3, autoGainColumn },
+    { crossfeedKnobRow (ParamId::cfLimiterRelease), "RELEASE", "crossfeedpanel_limiter_release", 3, autoGainColumn },
 };
 
 const char* const columnTitleIds[] { "cf_column_crossfeed_label", "cf_column_enhancement_label",
