@@ -124,7 +124,10 @@ juce::String normaliseGroupIdToColumnCode (const juce::String& groupId)
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
     // Preset files hold a few kilobytes (a full state some fifteen); their names and descriptions are free text.
-    constexpr size_t maxPresetFileBytes = 1 << 20;
+    // Anything past a quarter of a megabyte is refused before it is parsed: a preset is read several times on
+    // the message thread (listing, loading, naming), and one parse of a megabyte of elements takes a tenth of
+    // a second.
+    constexpr size_t maxPresetFileBytes = 256 << 10;
     if (file == juce::File())
         return {};
     return CheckedFile::readXml (file, maxPresetFileBytes, { "name", "description" });

@@ -426,3 +426,23 @@ TEST (PresetFileLoad, ByteOrderMarkAndNumberLikeFreeTextsAreAccepted)
     EXPECT_FLOAT_EQ (processor.plain ("safety_attack"), 2.0f);
     EXPECT_EQ (processor.parameters.state.getProperty (PresetStateKeys::name).toString(), "-2147483648");
 }
+
+TEST (PresetFileLoad, AFileBeyondAQuarterMegabyteIsRefusedAndOneBelowIsRead)
+{
+    presettest::TemporaryFolder temporary;
+    for (const auto& [bytes, read] :
+         { std::pair { (size_t) 200 << 10, true }, std::pair { (size_t) 300 << 10, false } })
+    {
+        const std::string head = "<PARAMETERS name=\"Long\" parameterGroupId=\"SAFETY_COLUMN\" safety_attack=\"2\">";
+        const std::string tail = "</PARAMETERS>";
+        std::string text = head;
+        while (text.size() + tail.size() + 8 < bytes)
+            text += "<a>t</a>";
+        text += tail;
+        const auto file = temporary.folder.getChildFile ("long.xml");
+        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+
+        EXPECT_EQ (readPresetXml (file) != nullptr, read) << bytes << " bytes";
+        EXPECT_EQ (presettest::readBytes (file).size(), text.size()) << "the file stays as it was";
+    }
+}
