@@ -51,6 +51,9 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The cases this stage leaves to the Release one are listed in tests/asan-skip.txt.
 stage "test (sanitizers)" xvfb-run -a ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# The framework asks gsettings for the dark mode through a forked child; under the address sanitizer that child
+# can stop on the allocator's lock before it runs the program, and spins on after its host test has ended.
+pkill -f "$PWD/build-sanitize/tests/" 2>/dev/null || true
 
 # The layers whose tests start threads, with ThreadSanitizer: light optimisation, line tables for the reports.
 # Cases that start no thread (reference tables, the libebur128 cross-check, long programme runs) are left out
