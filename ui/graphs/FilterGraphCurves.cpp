@@ -125,6 +125,31 @@ FilterGraphPanel::CurvePaths FilterGraphPanel::buildCurvePaths (juce::Rectangle<
     return paths;
 }
 
+const FilterGraphPanel::CurvePaths& FilterGraphPanel::keptCurvePaths (juce::Rectangle<float> plot) const
+{
+    auto& kept = keptCurves;
+    const auto& xs = displayXs();
+    const auto& axis = grid->getYAxis();
+    if (! kept.valid || kept.plotArea != plot || kept.minValue != axis.minValue || kept.maxValue != axis.maxValue ||
+        kept.leftVisible != leftVisible || kept.rightVisible != rightVisible || kept.xs != xs ||
+        kept.frequencies != displayFrequencies || kept.left != displayLeft || kept.right != displayRight)
+    {
+        kept.paths = buildCurvePaths (plot);
+        kept.frequencies = displayFrequencies;
+        kept.xs = xs;
+        kept.left = displayLeft;
+        kept.right = displayRight;
+        kept.plotArea = plot;
+        kept.minValue = axis.minValue;
+        kept.maxValue = axis.maxValue;
+        kept.leftVisible = leftVisible;
+        kept.rightVisible = rightVisible;
+        kept.valid = true;
+        kept.strokesValid = false;
+    }
+    return kept.paths;
+}
+
 std::vector<FilterGraphPanel::Marker> FilterGraphPanel::collectTestMarkers (juce::Rectangle<float> plot) const
 {
     std::vector<Marker> markers;
@@ -164,7 +189,7 @@ void FilterGraphPanel::drawCurves (juce::Graphics& g, juce::Rectangle<float> plo
 
 void FilterGraphPanel::drawTargetView (juce::Graphics& g, juce::Rectangle<float> plot) const
 {
-    const auto paths = buildCurvePaths (plot);
+    const auto& paths = keptCurvePaths (plot);
     const juce::PathStrokeType stroke (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
     const auto fillWith = [&g, &plot] (const juce::Path& fill, juce::Colour colour)
@@ -178,15 +203,27 @@ void FilterGraphPanel::drawTargetView (juce::Graphics& g, juce::Rectangle<float>
     fillWith (paths.leftFill, leftCurveColour());
     fillWith (paths.rightFill, rightCurveColour());
 
-    const auto strokeWith = [&g, &stroke] (const juce::Path& outline, juce::Colour colour)
+    auto& kept = keptCurves;
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! kept.strokesValid || kept.strokeScale != scale)
+    {
+        kept.leftStroke.clear();
+        kept.rightStroke.clear();
+        stroke.createStrokedPath (kept.leftStroke, paths.leftOutline, {}, scale);
+        stroke.createStrokedPath (kept.rightStroke, paths.rightOutline, {}, scale);
+        kept.strokeScale = scale;
+        kept.strokesValid = true;
+    }
+
+    const auto strokeWith = [&g] (const juce::Path& outline, const juce::Path& stroked, juce::Colour colour)
     {
         if (outline.isEmpty())
             return;
         g.setColour (withAlphaByte (colour, 0xCC));
-        g.strokePath (outline, stroke);
+        g.fillPath (stroked);
     };
-    strokeWith (paths.leftOutline, leftCurveColour());
-    strokeWith (paths.rightOutline, rightCurveColour());
+    strokeWith (paths.leftOutline, kept.leftStroke, leftCurveColour());
+    strokeWith (paths.rightOutline, kept.rightStroke, rightCurveColour());
 }
 
 void FilterGraphPanel::drawTestView (juce::Graphics& g, juce::Rectangle<float> plot) const

@@ -160,6 +160,22 @@ private:
     };
     mutable FrequencyPlaces frequencyPlaces;
     const std::vector<float>& displayXs() const;
+    /** The TARGET and FILTER paths of the last paint and what they were built from. */
+    struct KeptCurves
+    {
+        std::vector<float> frequencies, xs, left, right;
+        juce::Rectangle<float> plotArea;
+        float minValue = 0.0f, maxValue = 0.0f;
+        bool leftVisible = false, rightVisible = false, valid = false;
+        CurvePaths paths;
+        /** The outlines stroked at strokeScale, as Graphics::strokePath strokes them. */
+        juce::Path leftStroke, rightStroke;
+        float strokeScale = 0.0f;
+        bool strokesValid = false;
+    };
+    mutable KeptCurves keptCurves;
+    /** buildCurvePaths, kept while the displayed curves, the plot and both axes stay. */
+    const CurvePaths& keptCurvePaths (juce::Rectangle<float> plotArea) const;
     bool leftVisible = true, rightVisible = true;
     bool staticMode = true;
     bool customColours = false;

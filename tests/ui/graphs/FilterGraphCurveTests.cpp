@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -231,4 +232,60 @@ TEST_F (FilterGraphTest, CurvePointsFollowEveryChangeOfTheFrequencyAxis)
     frequencies = { 40.0f, 300.0f, 1200.0f, 5000.0f, 16000.0f };
     p.setTargetCorrectionCurve (frequencies, levels, levels);
     expectOnTheGrid (frequencies, "other frequencies of the same count");
+}
+
+// The curves' paths and strokes are kept between paints: after each change a panel that has painted before
+// draws exactly what a new panel in the same state draws, at 1x and 2x.
+TEST_F (FilterGraphTest, KeptCurvesDrawWhatANewPanelDraws)
+{
+    auto& p = makePanel();
+    const auto draw = [] (FilterGraphPanel& panel, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (200 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        panel.drawCurves (g, panel.getGrid().getPlotArea());
+        return image;
+    };
+    const auto expectSame = [] (const juce::Image& a, const juce::Image& b, const char* what)
+    {
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    ++differing;
+        EXPECT_EQ (differing, 0) << what;
+    };
+
+    std::vector<float> frequencies, left, right;
+    for (int i = 0; i < 300; ++i)
+    {
+        frequencies.push_back (20.0f * std::pow (1000.0f, (float) i / 299.0f));
+        left.push_back (2.0f + 4.0f * std::sin ((float) i * 0.05f));
+        right.push_back (5.0f + 3.0f * std::cos ((float) i * 0.07f));
+    }
+    const auto check = [&] (const char* what, const std::function<void (FilterGraphPanel&)>& change)
+    {
+        change (p);
+        FilterGraphTree otherData;
+        FilterGraphPanel fresh (otherData.tree, nullptr, true, false);
+        fresh.setBounds (p.getBounds());
+        fresh.getGrid().setWarpAmount (p.getGrid().getWarpAmount());
+        fresh.getGrid().setYRange (p.getGrid().getYAxis().minValue, p.getGrid().getYAxis().maxValue, true);
+        fresh.setTargetCorrectionCurve (p.getDisplayFrequencies(), p.getDisplayLeft(), p.getDisplayRight());
+        fresh.getGrid().setYRange (p.getGrid().getYAxis().minValue, p.getGrid().getYAxis().maxValue, true);
+        fresh.setChannelsVisible (p.isLeftVisible(), p.isRightVisible());
+        for (auto scale : { 1.0f, 2.0f, 1.0f })
+            expectSame (draw (p, scale), draw (fresh, scale), what);
+    };
+
+    check ("first", [&] (FilterGraphPanel& panel) { panel.setTargetCorrectionCurve (frequencies, left, right); });
+    check ("again", [] (FilterGraphPanel&) {});
+    left[150] += 3.0f;
+    check ("one level", [&] (FilterGraphPanel& panel) { panel.setTargetCorrectionCurve (frequencies, left, right); });
+    check ("right hidden", [] (FilterGraphPanel& panel) { panel.setChannelsVisible (true, false); });
+    check ("both shown", [] (FilterGraphPanel& panel) { panel.setChannelsVisible (true, true); });
+    check ("range", [] (FilterGraphPanel& panel) { panel.getGrid().setYRange (-4.0f, 14.0f, true); });
+    check ("warp", [] (FilterGraphPanel& panel) { panel.getGrid().setWarpAmount (0.5f); });
+    check ("narrower", [] (FilterGraphPanel& panel) { panel.setBounds (0, 0, 330, 200); });
 }
