@@ -1,7 +1,7 @@
-// The crossfeed panel's graphs: drawCurves of a static 400 x 200 filter graph with 256 and 2000 points
-// (budget 0.5 ms), and one tick of the post-DSP graph host at 192 kHz with the spectrum shown at its default
-// size, the view's own analysis included (3072 pairs waiting; budget 1 ms). The host pumps only while it is
-// on screen, so the tick needs a display (run under xvfb-run).
+// The crossfeed panel's graphs: drawCurves of a static 400 x 200 filter graph with 256 and 2000 points, at 1x
+// and 2x (budget 0.5 ms), and one tick of the post-DSP graph host at 192 kHz with the spectrum shown at its
+// default size, the view's own analysis included (3072 pairs waiting; budget 1 ms). The host pumps only while
+// it is on screen, so the tick needs a display (run under xvfb-run).
 #include "../tests/ui/DesktopTestSupport.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
@@ -20,7 +20,7 @@
 
 namespace
 {
-void drawCurves (benchmark::State& state)
+void drawCurvesAt (benchmark::State& state, int scale)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     ScopedInterfaceFonts fonts;
@@ -41,13 +41,22 @@ void drawCurves (benchmark::State& state)
     }
     panel.setTargetCorrectionCurve (frequencies, left, right);
 
-    juce::Image image (juce::Image::ARGB, 400, 200, true);
+    juce::Image image (juce::Image::ARGB, 400 * scale, 200 * scale, true);
     for (auto _ : state)
     {
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
         panel.drawCurves (g, panel.getGrid().getPlotArea());
     }
     testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
+}
+
+void drawCurves (benchmark::State& state) { drawCurvesAt (state, 1); }
+
+void drawCurves2x (benchmark::State& state)
+{
+    drawCurvesAt (state, 2);
+    state.SetLabel ("2x");
 }
 
 void hostTick (benchmark::State& state)
@@ -96,6 +105,7 @@ void hostTick (benchmark::State& state)
 } // namespace
 
 BENCHMARK (drawCurves)->Arg (256)->Arg (2000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (drawCurves2x)->Arg (256)->Arg (2000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (hostTick)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
