@@ -295,6 +295,22 @@ struct SliceRasteriser::StepConstants : SliceStepConstants
 {
 };
 
+namespace
+{
+/** Four floats stored one at a time, loaded one at a time: a vector load of them would wait for the stores. */
+inline __m128 sliceLoadLanes (const float* v) noexcept
+{
+    return _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (v), _mm_load_ss (v + 1)),
+                          _mm_unpacklo_ps (_mm_load_ss (v + 2), _mm_load_ss (v + 3)));
+}
+
+inline __m128i sliceLoadLanes (const int* v) noexcept
+{
+    return _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (v[0]), _mm_cvtsi32_si128 (v[1])),
+                               _mm_unpacklo_epi32 (_mm_cvtsi32_si128 (v[2]), _mm_cvtsi32_si128 (v[3])));
+}
+} // namespace
+
 void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept
 {
     // The steps of thin segments, gathered four at a time (segments of one axis, no major twice).
@@ -307,15 +323,13 @@ void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps&
     const auto live = _mm_castsi128_ps (_mm_cmplt_epi32 (_mm_set_epi32 (3, 2, 1, 0), count));
     const auto majorStride = (size_t) (steep ? target.lineStride : target.pixelStride);
     const auto minorStride = (size_t) (steep ? target.pixelStride : target.lineStride);
-    const auto majors = _mm_load_si128 (reinterpret_cast<const __m128i*> (pending.major));
+    const auto majors = sliceLoadLanes (pending.major);
+    const auto a0 = sliceLoadLanes (pending.a0), b0 = sliceLoadLanes (pending.b0);
+    const auto slope = sliceLoadLanes (pending.slope), half = sliceLoadLanes (pending.half);
     if (pending.wide)
-        sliceBlendFourSteps<true> (target.data, majorStride, minorStride, majors, live, _mm_load_ps (pending.a0),
-                                   _mm_load_ps (pending.b0), _mm_load_ps (pending.slope), _mm_load_ps (pending.half),
-                                   k);
+        sliceBlendFourSteps<true> (target.data, majorStride, minorStride, majors, live, a0, b0, slope, half, k);
     else
-        sliceBlendFourSteps<false> (target.data, majorStride, minorStride, majors, live, _mm_load_ps (pending.a0),
-                                    _mm_load_ps (pending.b0), _mm_load_ps (pending.slope), _mm_load_ps (pending.half),
-                                    k);
+        sliceBlendFourSteps<false> (target.data, majorStride, minorStride, majors, live, a0, b0, slope, half, k);
     pending.count = 0;
     pending.wide = false;
 }
