@@ -232,7 +232,6 @@ void RightSlidePanelHost::endSlideSnapshot()
     sliding = false;
     snapshotValid = false;
     snapshot = {};
-    snapshotOpaque = {};
     if (content != nullptr && dynamic_cast<SlideContentImage*> (content->getCachedComponentImage()) != nullptr)
         content->setCachedComponentImage (nullptr);
     if (wasSliding)
@@ -244,9 +243,6 @@ void RightSlidePanelHost::paintSlideSnapshot (juce::Graphics& g)
     const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
     const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
-    const auto integerScale = scale == std::floor (scale);
-    // The corners (rounded, outlined) are the only places the drawer may let the parent show through.
-    const auto corner = (int) std::ceil (juce::jmax (cornerRadius, glassCard.getCornerRadius()) + outlineThickness) + 2;
 
     if (! snapshotValid || snapshot.getWidth() != w || snapshot.getHeight() != h || snapshotScale != scale)
     {
@@ -264,54 +260,12 @@ void RightSlidePanelHost::paintSlideSnapshot (juce::Graphics& g)
             composing = false;
         }
 
-        // Where all but the corners is opaque, that part is drawn from a copy without alpha.
-        snapshotOpaque = {};
-        const auto deviceCorner = (int) std::ceil ((float) corner * scale);
-        if (integerScale && w > 2 * deviceCorner && h > 2 * deviceCorner)
-        {
-            const juce::Image::BitmapData data (snapshot, juce::Image::BitmapData::readOnly);
-            bool opaque = true;
-            for (int y = 0; y < h && opaque; ++y)
-            {
-                const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
-                const auto inCornerRows = y < deviceCorner || y >= h - deviceCorner;
-                const auto from = inCornerRows ? deviceCorner : 0, to = inCornerRows ? w - deviceCorner : w;
-                for (int x = from; x < to; ++x)
-                    if (row[x].getAlpha() != 255)
-                    {
-                        opaque = false;
-                        break;
-                    }
-            }
-            if (opaque)
-                snapshotOpaque = snapshot.convertedToFormat (juce::Image::RGB);
-        }
-
         snapshotScale = scale;
         snapshotValid = true;
     }
 
-    const auto area = getLocalBounds();
-    if (! snapshotOpaque.isValid())
-    {
-        FrameBlit::draw (g, snapshot, area.toFloat());
-        return;
-    }
-
-    juce::RectangleList<int> body;
-    body.add (area.reduced (corner, 0));
-    body.add (area.reduced (0, corner));
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (body);
-        FrameBlit::draw (g, snapshotOpaque, area.toFloat());
-    }
-
-    juce::RectangleList<int> corners (area);
-    corners.subtract (body);
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (corners);
-    FrameBlit::draw (g, snapshot, area.toFloat());
+    // Opaque pixels of the snapshot replace what is under them, eight at a time.
+    FrameBlit::draw (g, snapshot, getLocalBounds().toFloat());
 }
 
 void RightSlidePanelHost::paint (juce::Graphics& g)

@@ -70,7 +70,6 @@ private:
     // While sliding, the drawer (glass, surface and content) is drawn from one picture of itself.
     bool sliding = false, composing = false, snapshotValid = false;
     juce::Image snapshot;
-    juce::Image snapshotOpaque; // the same without alpha, when all but the corners is opaque
     float snapshotScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RightSlidePanelHost)
