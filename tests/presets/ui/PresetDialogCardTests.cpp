@@ -192,10 +192,11 @@ TEST (PresetSaveDialog, ABlankNameKeepsTheDialogWithFocusInTheName)
     f.dialog->getDescriptionEditor().grabKeyboardFocus();
     ASSERT_FALSE (f.dialog->getNameEditor().hasKeyboardFocus (false));
     f.dialog->onSave();
-    testsupport::pumpMessages (10);
+    // The focus moves once the window system has the window active, which a loaded machine takes a while for.
+    const auto focused = testsupport::pumpUntil ([&] { return f.dialog->getNameEditor().hasKeyboardFocus (false); });
     EXPECT_EQ (f.result.calls, 0);
     EXPECT_EQ (f.dialog->getParentComponent(), &f.layer);
-    EXPECT_TRUE (f.dialog->getNameEditor().hasKeyboardFocus (false));
+    EXPECT_TRUE (focused);
     f.parent.removeFromDesktop();
 }
 
