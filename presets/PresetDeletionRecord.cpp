@@ -56,8 +56,14 @@ bool appendWhileLocked (const juce::File& record, const juce::String& uuid, cons
     deletedAt.getDynamicObject()->setProperty (uuid, juce::String (juce::Time::currentTimeMillis()));
     properties->setProperty ("deleted_at", deletedAt);
 
+    // Written only as what this reader takes back: laid out again, a record read near the cap can grow past it
+    // (then it stays as it was, and this deletion goes unrecorded, instead of being set aside at the next read).
+    const auto text = SharedJsonFile::toText (object);
+    if ((juce::int64) text.getNumBytesAsUTF8() > maxRecordBytes)
+        return false;
+
     record.getParentDirectory().createDirectory();
-    return SharedJsonFile::writeText (record, SharedJsonFile::toText (object));
+    return SharedJsonFile::writeText (record, text);
 }
 } // namespace
 

@@ -203,3 +203,21 @@ TEST (PresetDeletionRecord, TwoProcessesAppendingAtOnceAreBothRecorded)
     markers.deleteRecursively();
     freshRecord();
 }
+
+TEST (PresetDeletionRecord, ARecordThatWouldOutgrowItsCapWhenWrittenAgainStaysAsItWas)
+{
+    // Compact nested arrays the reader takes, which the writer's layout (a line and an indent per element) would
+    // blow up past the cap: the record is not rewritten, so the next read still takes it.
+    std::string content = R"({"a":{"a":{"a":{"a":{"a":{"a":{"a":{"a":{"a":{"a":[)";
+    while (content.size() < (900 << 10))
+        content += "[1],";
+    content += "[1]]}}}}}}}}}}";
+    const auto record = freshRecord();
+    ASSERT_TRUE (record.replaceWithData (content.data(), content.size()));
+
+    EXPECT_FALSE (appendPresetDeletion (uuidA));
+    EXPECT_EQ (presettest::readBytes (record), content);
+    EXPECT_TRUE (corruptRecordCopies().isEmpty());
+    EXPECT_FALSE (appendPresetDeletion (uuidB)) << "read again, it is still the same record";
+    EXPECT_TRUE (corruptRecordCopies().isEmpty());
+}
