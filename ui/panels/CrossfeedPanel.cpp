@@ -18,7 +18,7 @@ enum ColumnIndex
 };
 
 // A knob's range and step are its parameter's row; the rest is the page's.
-struct KnobSpec
+struct KnobLayout
 {
     const CrossfeedParameterRow& row;
     const char* caption;
@@ -38,7 +38,7 @@ constexpr const CrossfeedParameterRow& crossfeedKnobRow (ParameterIdentifier id)
 }
 
 // In the order they are built.
-constexpr KnobSpec knobSpecs[] {
+constexpr KnobLayout knobLayouts[] {
     { crossfeedKnobRow (ParamId::cfFeedbackDb), "FEEDBACK", "crossfeedpanel_feedback", 2, crossfeedColumn },
     { crossfeedKnobRow (ParamId::cfWetDry), "WET/DRY", "crossfeedpanel_wet_dry", 2, enhancementColumn },
     { crossfeedKnobRow (ParamId::cfBoostDb), "BOOST", "crossfeedpanel_boost", 2, crossfeedColumn },
@@ -172,9 +172,9 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
     filterEnableToggle = createToggle ("cf_enable_fc", "FILTER ENABLE", crossfeed);
     createStateButton (warpButton, "cf_legacyWarping", { "crossfeedpanel_warping_v2", "crossfeedpanel_warping_v1" },
                        enhancement);
-    for (const auto& spec : knobSpecs)
-        knobs.emplace_back (spec.id(), createKnob (spec.id(), spec.caption, spec.row.start, spec.row.end,
-                                                   spec.row.interval, spec.decimals, *columns[(size_t) spec.column]));
+    for (const auto& knob : knobLayouts)
+        knobs.emplace_back (knob.id(), createKnob (knob.id(), knob.caption, knob.row.start, knob.row.end,
+                                                   knob.row.interval, knob.decimals, *columns[(size_t) knob.column]));
 
     targetRateDropDown = std::make_unique<RoundedDropDownContainer>();
     targetRateDropDown->setFontHeight (13.0f);
@@ -432,7 +432,7 @@ void CrossfeedPanel::localeChanged()
     warpButton->setStateTexts (tr ("crossfeedpanel_warping_v2"), tr ("crossfeedpanel_warping_v1"));
     showStateText (*approachButton);
     showStateText (*warpButton);
-    for (const auto& entry : knobSpecs)
+    for (const auto& entry : knobLayouts)
         if (auto* knob = findKnob (entry.id()))
             knob->setLabelText (tr (entry.key));
     refreshTargetRateItems();
