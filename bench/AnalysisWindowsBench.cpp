@@ -5,6 +5,7 @@
 // keeps its prepared pictures for the rest of the program, so only the cold runs pay for making them: there
 // each opening follows the making of its processor at once, which starts that work on image workers.
 #include "../tests/ui/DesktopTestSupport.h"
+#include "core/AnalysisTaps.h"
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
@@ -34,11 +35,11 @@ StereoSampleRing* ringOf (NEVOLimiterAudioProcessor& processor, AnalysisWindowKi
 {
     switch (kind)
     {
-        case AnalysisWindowKind::vectorscope: return &processor.vectorscopeRing;
-        case AnalysisWindowKind::polarSample: return &processor.polarSampleRing;
-        case AnalysisWindowKind::polarLevel: return &processor.polarLevelRing;
+        case AnalysisWindowKind::vectorscope: return &processor.getAnalysisTaps().getVectorscopeRing();
+        case AnalysisWindowKind::polarSample: return &processor.getAnalysisTaps().getPolarSampleRing();
+        case AnalysisWindowKind::polarLevel: return &processor.getAnalysisTaps().getPolarLevelRing();
         case AnalysisWindowKind::fft:
-        case AnalysisWindowKind::spectrogram: return &processor.spectrumRing;
+        case AnalysisWindowKind::spectrogram: return &processor.getAnalysisTaps().getSpectrumRing();
         case AnalysisWindowKind::waveform:
         case AnalysisWindowKind::metering:
         case AnalysisWindowKind::loudness: break;
@@ -147,7 +148,7 @@ void hostBackgroundSnapshot (benchmark::State& state)
     auto processor = testsupport::makePreparedProcessor (48000.0, 512);
     for (auto _ : state)
     {
-        DynamicBackgroundContainer background (processor->parameters, true);
+        DynamicBackgroundContainer background (processor->getMainParameters(), true);
         background.setSize (800, 600);
         benchmark::DoNotOptimize (background.getSnapshot());
     }

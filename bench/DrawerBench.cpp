@@ -36,13 +36,13 @@ void slideTick (benchmark::State& state)
 
     std::unique_ptr<juce::Component> parent;
     if (overEditor)
-        parent = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->parameters);
+        parent = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->getMainParameters());
     else
         parent = std::make_unique<Stripes>();
     parent->setSize (960, 780);
 
     RightSlidePanelHost host;
-    auto panel = std::make_unique<SettingsGeneralPanel> (processor->parameters);
+    auto panel = std::make_unique<SettingsGeneralPanel> (processor->getMainParameters());
     host.setContent (std::move (panel));
     parent->addChildComponent (host);
 

@@ -8,6 +8,7 @@
 #include "ParameterHostProcessor.h"
 #include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AnalysisTaps.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/graphs/FilterGraphPanel.h"
@@ -75,7 +76,7 @@ void hostTick (benchmark::State& state)
     auto processor = testsupport::makePreparedProcessor (rate, 512);
     juce::Component window;
     window.setBounds (0, 0, 400, 300);
-    auto host = std::make_unique<PostDSPEQGraphHost> (processor->parameters, *processor,
+    auto host = std::make_unique<PostDSPEQGraphHost> (processor->getMainParameters(), *processor,
                                                       PostDSPEQGraphHost::ButtonLayout::innerColumn);
     host->setBounds (0, 0, 400, 300);
     window.addAndMakeVisible (*host);
@@ -91,7 +92,7 @@ void hostTick (benchmark::State& state)
         for (int i = 0; i < pairsPerTick; ++i, ++position)
         {
             const auto t = (double) position / rate;
-            processor->spectrumRing.push (
+            processor->getAnalysisTaps().getSpectrumRing().push (
                 { 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * t),
                   0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 3000.0 * t) });
         }

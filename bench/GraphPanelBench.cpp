@@ -2,6 +2,7 @@
 // (3072 pairs waiting for each, the views' own analysis included; budget 3 ms), a full repaint of the
 // 1200 x 820 page (budget 8 ms) and one step of a tile drag, findDropTarget with its trial solve (0.2 ms).
 #include "BenchmarkReporting.h"
+#include "core/AnalysisTaps.h"
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "core/GraphLayoutSettings.h"
@@ -28,7 +29,7 @@ struct Page
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         GraphLayoutSettings::removeValue (GraphLayoutSettings::fullLayoutKey);
         processor = testsupport::makePreparedProcessor (rate, 512);
-        panel = std::make_unique<GraphPanel> (processor->parameters, *processor, juce::String(),
+        panel = std::make_unique<GraphPanel> (processor->getMainParameters(), *processor, juce::String(),
                                               GraphLayout::PanelMode::full);
         parent.setBounds (0, 0, 1200, 820);
         parent.addAndMakeVisible (*panel);
@@ -51,8 +52,8 @@ struct Page
             const auto t = (double) position / rate;
             const StereoSample pair { 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * t),
                                       0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 3000.0 * t) };
-            processor->spectrumRing.push (pair);
-            processor->vectorscopeRing.push (pair);
+            processor->getAnalysisTaps().getSpectrumRing().push (pair);
+            processor->getAnalysisTaps().getVectorscopeRing().push (pair);
         }
     }
 

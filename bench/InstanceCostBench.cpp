@@ -9,6 +9,8 @@
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AudioPipeline.h"
+#include "core/AnalysisTaps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -151,7 +153,7 @@ double cpuShare (std::vector<std::unique_ptr<NEVOLimiterAudioProcessor>>& instan
 
 void meterOn (NEVOLimiterAudioProcessor& processor)
 {
-    processor.parameters.getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
+    processor.getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
 }
 
 template <typename Condition>
@@ -178,7 +180,7 @@ void printInstanceFigures()
                  100.0 * cpuShare (one, false, 3.0));
     std::printf ("  processing, no editor               %7.3f %%  (goal < 3 %%)\n", 100.0 * cpuShare (one, true, 3.0));
     {
-        const auto consumer = instance.visualizationEngine->registerConsumer();
+        const auto consumer = instance.getAnalysisTaps().getVisualizationEngine()->registerConsumer();
         std::printf ("  processing, hub read (meters open)  %7.3f %%\n", 100.0 * cpuShare (one, true, 3.0));
     }
 
@@ -194,7 +196,7 @@ void printInstanceFigures()
 
     // Wake-up latency: a rested analyzer and hub, then one push / one registration.
     cpuShare (one, false, 0.5);
-    const auto& analyzer = instance.outputLoudnessAnalyzer;
+    const auto& analyzer = instance.getAudioPipeline().getOutputLoudnessAnalyzer();
     const auto measuredBefore = analyzer.getNumMeasuredFrames();
     juce::AudioBuffer<float> work (2, 512);
     work.makeCopyOf (noise (512), true);
@@ -204,7 +206,7 @@ void printInstanceFigures()
     secondsUntil ([&] { return analyzer.getNumMeasuredFrames() > measuredBefore; });
     const auto loudnessWake = std::chrono::duration<double> (std::chrono::steady_clock::now() - pushStart).count();
 
-    auto* hub = instance.visualizationEngine.get();
+    auto* hub = instance.getAnalysisTaps().getVisualizationEngine();
     const auto consumer = hub->registerConsumer();
     const auto registrationStart = std::chrono::steady_clock::now();
     auto fed = 0;

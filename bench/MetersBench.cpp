@@ -3,6 +3,7 @@
 // frame, and a meter update that drains 3072 waiting ring entries (16 ms at 192 kHz). Heap allocations per paint or
 // update are reported beside them.
 #include "AllocationCounter.h"
+#include "core/AnalysisTaps.h"
 #include "BenchmarkReporting.h"
 #include "PreparedProcessor.h"
 #include "ui/foundation/InterfaceFonts.h"
@@ -42,7 +43,7 @@ void paintContainer (benchmark::State& state, int width, int height)
     const ScopedInterfaceFonts fonts;
     auto processor = testsupport::makeProcessor();
     juce::Component parent;
-    Container container ({}, *processor, processor->parameters, nullptr, Container::Source::main);
+    Container container ({}, *processor, processor->getMainParameters(), nullptr, Container::Source::main);
     parent.setSize (width, height);
     parent.addAndMakeVisible (container);
     container.setSize (width, height);
@@ -72,9 +73,9 @@ void loudnessPanel (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const ScopedInterfaceFonts fonts;
     auto processor = testsupport::makeProcessor();
-    processor->parameters.getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
+    processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
     juce::Component parent;
-    LoudnessMeterContainer panel ("Loudness", *processor, processor->parameters, nullptr,
+    LoudnessMeterContainer panel ("Loudness", *processor, processor->getMainParameters(), nullptr,
                                   LoudnessMeterContainer::Source::auxiliary, false);
     parent.setSize (564, 300);
     parent.addAndMakeVisible (panel);
@@ -88,7 +89,7 @@ void loudnessPanel (benchmark::State& state)
                     LoudnessMeterReadings::Values values {};
                     for (size_t i = 0; i < values.size(); ++i)
                         values[i] = moving (frame, (int) i);
-                    processor->loudnessReadings.store (values);
+                    processor->getAnalysisTaps().getLoudnessReadings().store (values);
                     panel.timerCallback();
                     juce::Graphics g (image);
                     g.addTransform (juce::AffineTransform::scale ((float) scale));
@@ -102,7 +103,7 @@ void ringUpdate (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     auto processor = testsupport::makeProcessor();
-    MeterContainerWithSliders container ({}, *processor, processor->parameters, nullptr,
+    MeterContainerWithSliders container ({}, *processor, processor->getMainParameters(), nullptr,
                                          MeterContainerWithSliders::Source::main);
     long long allocations = 0;
     for (auto _ : state)
@@ -113,7 +114,7 @@ void ringUpdate (benchmark::State& state)
             MeteringFrame frame;
             frame.inputLeft = frame.inputRight = 0.25f * std::sin ((float) i * 0.01f);
             frame.outputLeft = frame.outputRight = 0.5f * frame.inputLeft;
-            processor->meteringRing.push (frame);
+            processor->getAnalysisTaps().getMeteringRing().push (frame);
         }
         state.ResumeTiming();
         const testsupport::ScopedAllocationCounter counter;

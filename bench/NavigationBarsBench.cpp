@@ -38,7 +38,7 @@ void paintRepeatedly (benchmark::State& state, juce::Component& component)
 void paintRail (benchmark::State& state)
 {
     Fixture f;
-    NavigationPanel rail (f.processor->parameters, *f.processor, nullptr);
+    NavigationPanel rail (f.processor->getMainParameters(), *f.processor, nullptr);
     rail.setBounds (0, 0, 180, 692);
     auto* crossfeed = rail.getCard (NavigationPanel::Card::crossfeed);
     crossfeed->setPointerSource ([crossfeed] { return crossfeed->getScreenBounds().toFloat().getCentre(); });
@@ -51,14 +51,14 @@ void paintRail (benchmark::State& state)
 void paintBottomBar (benchmark::State& state)
 {
     Fixture f;
-    auto& registry = f.processor->migrationRegistry;
+    auto& registry = f.processor->getMigrationRegistry();
     Migration::Definition definition;
     definition.id = "bench-" + juce::Uuid().toString().toStdString();
     definition.kind = 2;
     definition.pendingCount = [] { return 5; };
     definition.run = [] (Migration::Progress&) { return Migration::Result {}; };
     registry.registerDefinition (definition);
-    BottomBarPanel bar (f.processor->parameters, *f.processor);
+    BottomBarPanel bar (f.processor->getMainParameters(), *f.processor);
     bar.setSize (960, 40);
     registry.refreshStatus();
     f.processor->requestLimiterSettling();
@@ -72,7 +72,7 @@ void paintBottomBar (benchmark::State& state)
 void relayoutAfterHoverGrowth (benchmark::State& state)
 {
     Fixture f;
-    NavigationPanel rail (f.processor->parameters, *f.processor, nullptr);
+    NavigationPanel rail (f.processor->getMainParameters(), *f.processor, nullptr);
     rail.setBounds (0, 0, 180, 692);
     auto* crossfeed = rail.getCard (NavigationPanel::Card::crossfeed);
     bool expanded = false;

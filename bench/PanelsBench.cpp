@@ -29,7 +29,7 @@ struct PanelSetup
     const juce::ScopedJuceInitialiser_GUI juce;
     ScopedInterfaceFonts fonts;
     std::unique_ptr<NEVOLimiterAudioProcessor> processor = testsupport::makeProcessor();
-    CrossfeedPanel panel { *processor->crossfeedParameters, *processor, [] { return 48000.0; } };
+    CrossfeedPanel panel { processor->getCrossfeedParameters(), *processor, [] { return 48000.0; } };
     juce::Image image { juce::Image::ARGB, 760, 560, true };
 
     void paintGraphs()
@@ -84,7 +84,7 @@ void optimisationTick (benchmark::State& state)
     ScopedInterfaceFonts fonts;
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makePreparedProcessor (48000.0, 64);
-    OptimizationPanel panel (processor->parameters, *processor);
+    OptimizationPanel panel (processor->getMainParameters(), *processor);
     panel.setBounds (0, 0, 760, 120);
     panel.getMetricsTimer().stopTimer(); // ticks only here
     for (auto _ : state)

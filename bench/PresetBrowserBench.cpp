@@ -38,7 +38,7 @@ struct OpenDrawer
     }
 
     std::unique_ptr<NEVOLimiterAudioProcessor> processor = testsupport::makePreparedProcessor();
-    NEVOLimiterAudioProcessorEditorV2 editor { *processor, processor->parameters };
+    NEVOLimiterAudioProcessorEditorV2 editor { *processor, processor->getMainParameters() };
     juce::int64 now = 1000;
     LibraryPanel* library = nullptr;
 };
@@ -111,7 +111,7 @@ void reload (benchmark::State& state)
     const auto perFolder = (int) state.range (0);
     writeLibrary (perFolder);
     auto processor = testsupport::makePreparedProcessor();
-    PresetPanel panel (processor->parameters, *processor);
+    PresetPanel panel (processor->getMainParameters(), *processor);
     for (auto _ : state)
     {
         panel.reloadPresetList();
@@ -125,7 +125,7 @@ void searchKeystroke (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     writeLibrary (500);
     auto processor = testsupport::makePreparedProcessor();
-    PresetPanel panel (processor->parameters, *processor);
+    PresetPanel panel (processor->getMainParameters(), *processor);
     panel.selectedGroup = panel.selectedCategory = "CROSSFEED";
     int keystroke = 0;
     for (auto _ : state)

@@ -6,6 +6,7 @@
 #include "IsolatedHome.h"
 #include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AudioPipeline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,8 @@ constexpr double sampleRate = 48000.0;
 std::unique_ptr<NEVOLimiterAudioProcessor> makePreparedProcessor (int blockSize, bool measureLoad)
 {
     auto processor = testsupport::makePreparedProcessor (sampleRate, blockSize);
-    processor->parameterUpdateManager.updateParameter ("nav4_button", measureLoad ? 1.0f : 0.0f);
+    processor->getAudioPipeline().getParameterUpdateManager().updateParameter ("nav4_button",
+                                                                               measureLoad ? 1.0f : 0.0f);
     return processor;
 }
 

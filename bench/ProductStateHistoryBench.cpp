@@ -25,7 +25,7 @@ void reportShareOfFrame (benchmark::State& state)
 /** Two full snapshots that differ in one parameter, so every push is a new step. */
 std::array<ProductState::Snapshot, 2> twoDistinctSnapshots (NEVOLimiterAudioProcessor& processor)
 {
-    auto* input = processor.parameters.getParameter ("input");
+    auto* input = processor.getMainParameters().getParameter ("input");
     input->setValueNotifyingHost (0.25f);
     auto first = processor.captureProductStateSnapshot ("first");
     input->setValueNotifyingHost (0.75f);
@@ -68,7 +68,7 @@ BENCHMARK (HistoryPushEqualFullState)->Unit (benchmark::kMicrosecond);
 static void GestureEndRecordsAHistoryStep (benchmark::State& state)
 {
     auto processor = makeProcessor();
-    auto* input = processor->parameters.getParameter ("input");
+    auto* input = processor->getMainParameters().getParameter ("input");
 
     int step = 0;
     for (auto _ : state)

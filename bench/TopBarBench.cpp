@@ -41,10 +41,10 @@ struct Bar
     explicit Bar (int files)
     {
         writePresetFiles (files);
-        auto& tree = processor->parameters.state;
+        auto& tree = processor->getMainParameters().state;
         tree.setProperty ("currentPresetCategory", "CROSSFEED", nullptr);
         tree.setProperty ("currentPresetName", "Preset 0001", nullptr);
-        bar = std::make_unique<TopBarPanel> (processor->parameters, *processor);
+        bar = std::make_unique<TopBarPanel> (processor->getMainParameters(), *processor);
         bar->setSize (1400, 40);
         bar->presetReader = [&tree] (const juce::File& file, const juce::String&)
         {

@@ -1,11 +1,15 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 
+#include "core/AnalysisTaps.h"
+#include "core/AudioPipeline.h"
 #include "core/MainParameterTable.h"
 #include "core/MeterStateResettable.h"
 #include "services/StoredSession.h"
 #include "services/TaskDispatcherServices.h"
 #include "core/EditorFactory.h"
 #include "core/UserManualWindowsShutdown.h"
+
+#include <utility>
 
 namespace
 {
@@ -22,11 +26,6 @@ const ParameterIdentifier initiallyPushedParameterIds[] = {
     ParamId::standardThresholdL2S1,     ParamId::enhancedThresholdL2S1
 };
 
-constexpr int dryDelayHeadroomSamples = 65573;
-constexpr double dryDelayExtraMs = 15.0;
-constexpr double fallbackMeterSampleRate = 48000.0;
-
-bool isMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
 } // namespace
 
 //==============================================================================
@@ -34,19 +33,16 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier ("Parameters"), createParameterLayout())
+      parameters (*this, nullptr, juce::Identifier ("Parameters"), createParameterLayout()),
+      taps (std::make_unique<AnalysisTaps>())
 {
     auto& dispatchers = TaskDispatcherServices::getInstance();
     dispatchers.acquire();
     warmUpAnalysisWindows();
 
     crossfeedParameters = createCrossfeedParameterTree (*this);
-    crossfeedParameterManager = std::make_unique<CrossfeedParameterManager>();
-    pullCrossfeedParameters (*crossfeedParameterManager, *crossfeedParameters);
-    crossfeedProcessor = std::make_unique<CrossfeedProcessor> (*crossfeedParameterManager);
-    crossfeedProcessor->onLatencyChange = [this] { handleCrossfeedLatencyChange(); };
-    crossfeedParameterListener = std::make_unique<CrossfeedParameterListener> (
-        *crossfeedParameters, *crossfeedParameterManager, *crossfeedProcessor);
+    pipeline = std::make_unique<AudioPipeline> (*this, *crossfeedParameters, *taps, observers);
+    pipeline->onMeterViewsReset = [this] { resetUIMeteringState(); };
 
     auto& state = parameters.state;
     state.setProperty ("profile_sync_last_attempt_ms", (juce::int64) 0, nullptr);
@@ -70,10 +66,6 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
 
     for (const auto id : initiallyPushedParameterIds)
         pushParameterToUpdateManager (id.text());
-
-    visualizationEngine = std::make_unique<VisualizationEngine>();
-    visualizationEngine->setMeteringRing (&meteringRing);
-    visualizationEngine->setWaveformRing (&waveformRing);
 
     defaultCrossfeedState = crossfeedParameters->copyState();
 
@@ -102,15 +94,8 @@ NEVOLimiterAudioProcessor::~NEVOLimiterAudioProcessor()
     if (dispatchers.getUseCount() == 0)
         closeAllUserManualWindows();
 
-    parameterUpdateManager.stop();
-    if (crossfeedParameterManager != nullptr)
-        crossfeedParameterManager->stop();
-
-    outputMomentaryMeter.release();
-    inputMomentaryMeter.release();
-    outputLoudnessAnalyzer.stop();
-    inputLoudnessAnalyzer.stop();
-    visualizationEngine.reset();
+    pipeline->stop();
+    taps->releaseHub();
 
     for (const auto& row : mainParameterRows)
         if (row.listened)
@@ -187,113 +172,58 @@ const juce::String NEVOLimiterAudioProcessor::getProgramName (int) { return {}; 
 void NEVOLimiterAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
-int NEVOLimiterAudioProcessor::computeDryDelayLength (double sampleRate, int samplesPerBlock) noexcept
-{
-    const auto extra =
-        (sampleRate > 0.0 && std::isfinite (sampleRate)) ? (int) std::ceil (sampleRate * dryDelayExtraMs / 1000.0) : 0;
-    return extra + dryDelayHeadroomSamples + juce::jmax (1, samplesPerBlock);
-}
-
 void NEVOLimiterAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    preparing.store (true);
-    parameterUpdateManager.setSampleRate (sampleRate);
-    clearSnapshotQueues();
-
-    if (visualizationEngine == nullptr)
-        visualizationEngine = std::make_unique<VisualizationEngine>();
-    visualizationEngine->setMeteringRing (&meteringRing);
-    visualizationEngine->setWaveformRing (&waveformRing);
-    visualizationEngine->prepare (sampleRate);
-
-    clearSettlingUnlessRunning();
-
-    clearBypassRamp (parameterUpdateManager.getCurrentSnapshot().bypass.load());
-    sizeProcessingBuffers (samplesPerBlock);
-
-    const auto delayChannels = juce::jmax (1, getTotalNumOutputChannels());
-    dryDelayLength = computeDryDelayLength (sampleRate, samplesPerBlock);
-    if (dryDelayLine.getNumChannels() != delayChannels || dryDelayLine.getNumSamples() != dryDelayLength)
-        dryDelayLine.setSize (delayChannels, dryDelayLength);
-    if (delayedDry.getNumChannels() != delayChannels || delayedDry.getNumSamples() != workBlockCapacity)
-        delayedDry.setSize (delayChannels, workBlockCapacity);
-    clearDryDelay();
-
-    if (crossfeedParameterManager != nullptr)
-    {
-        crossfeedParameterManager->setSampleRate (sampleRate);
-        crossfeedParameterManager->start();
-    }
-
-    // The engine is told the largest part it will be handed, which may exceed the host's figure.
-    if (crossfeedProcessor != nullptr)
-        crossfeedProcessor->prepare (sampleRate, workBlockCapacity);
-
-    inputLoudnessAnalyzer.prepare (sampleRate, samplesPerBlock);
-    outputLoudnessAnalyzer.prepare (sampleRate, samplesPerBlock);
-
-    const auto meterRate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : fallbackMeterSampleRate;
-    for (auto* meter : { &inputMomentaryMeter, &outputMomentaryMeter })
-    {
-        meter->setSampleRate (meterRate);
-        meter->reset();
-    }
-
-    if (! hooksSuppressed && observers.prepared)
-        observers.prepared (sampleRate, samplesPerBlock);
-
-    preparedSampleRate.store (sampleRate);
-
-    const auto latency = crossfeedProcessor != nullptr ? crossfeedProcessor->getLatencySamples() : 0;
-    crossfeedLatency.store (latency);
-    totalLatency.store (latency);
-    pendingLatency.store (latency);
-    prepared.store (true);
-
-    if (isMessageThread())
-    {
-        reportedLatency.store (latency);
-        preparing.store (false);
-        if (getLatencySamples() != latency)
-            setLatencySamples (latency);
-    }
-    else
-    {
-        preparing.store (false);
-        if (! latencyUpdatePending.exchange (true))
-            triggerAsyncUpdate();
-    }
+    pipeline->prepare (sampleRate, samplesPerBlock);
 }
 
-void NEVOLimiterAudioProcessor::releaseResources()
+void NEVOLimiterAudioProcessor::releaseResources() { pipeline->release(); }
+
+void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    prepared.store (false);
-    resetProcessingState (false, true);
+    pipeline->process (buffer, midi);
 }
 
-//==============================================================================
-void NEVOLimiterAudioProcessor::handleCrossfeedLatencyChange()
+void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (isMessageThread())
-    {
-        updateHostLatency();
-        return;
-    }
-
-    if (! latencyUpdatePending.exchange (true))
-        triggerAsyncUpdate();
+    pipeline->processBypassed (buffer);
 }
 
 void NEVOLimiterAudioProcessor::handleAsyncUpdate()
 {
-    if (latencyUpdatePending.load())
-        updateHostLatency();
-    if (fullResetPending.load())
-        completeFullReset();
     if (meterResetPending.exchange (false))
         resetRegisteredMeterViews();
 
     recordPendingHistory();
+}
+
+ProcessingFigures& NEVOLimiterAudioProcessor::getProcessingFigures() noexcept { return pipeline->getFigures(); }
+void NEVOLimiterAudioProcessor::requestLimiterSettling() { pipeline->requestLimiterSettling(); }
+juce::String NEVOLimiterAudioProcessor::getSettlingStatusText() const { return pipeline->getSettlingStatusText(); }
+int NEVOLimiterAudioProcessor::getReportedLatency() const noexcept { return pipeline->getReportedLatency(); }
+int NEVOLimiterAudioProcessor::getTotalLatency() const noexcept { return pipeline->getTotalLatency(); }
+int NEVOLimiterAudioProcessor::getCrossfeedLatencySamples() const noexcept
+{
+    return pipeline->getCrossfeedLatencySamples();
+}
+void NEVOLimiterAudioProcessor::resetLoudnessMeasurement() { pipeline->resetLoudnessMeasurement(); }
+
+void NEVOLimiterAudioProcessor::setStatusMessage (const juce::String& text)
+{
+    juce::String previous; // released outside the lock
+    {
+        const juce::SpinLock::ScopedLockType lock (statusMessageLock);
+        if (statusMessage == text)
+            return;
+        previous = std::exchange (statusMessage, text);
+    }
+    statusBroadcaster.sendChangeMessage();
+}
+
+juce::String NEVOLimiterAudioProcessor::getStatusMessage() const
+{
+    const juce::SpinLock::ScopedLockType lock (statusMessageLock);
+    return statusMessage;
 }
 
 //==============================================================================
@@ -335,7 +265,7 @@ void NEVOLimiterAudioProcessor::setRegisteredMeterRow (juce::Component* view)
 
 void NEVOLimiterAudioProcessor::copyParameterSnapshot (ParameterSnapshot& destination) const noexcept
 {
-    parameterUpdateManager.getCurrentSnapshot().copyTo (destination);
+    pipeline->copyParameterSnapshot (destination);
 }
 
 void NEVOLimiterAudioProcessor::resetParameterToDefault (const juce::String& parameterId)
@@ -356,13 +286,13 @@ void NEVOLimiterAudioProcessor::appendUniqueParameterIds (juce::StringArray& ids
 
 void NEVOLimiterAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    parameterUpdateManager.updateParameter (parameterID, newValue);
+    pipeline->getParameterUpdateManager().updateParameter (parameterID, newValue);
 }
 
 void NEVOLimiterAudioProcessor::pushParameterToUpdateManager (const char* parameterId)
 {
     if (auto* raw = parameters.getRawParameterValue (parameterId))
-        parameterUpdateManager.updateParameter (parameterId, raw->load());
+        pipeline->getParameterUpdateManager().updateParameter (parameterId, raw->load());
 }
 
 void NEVOLimiterAudioProcessor::pushAllParametersToUpdateManager()
@@ -374,7 +304,7 @@ void NEVOLimiterAudioProcessor::pushAllParametersToUpdateManager()
             const auto& range = ranged->getNormalisableRange();
             const auto plain =
                 range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, ranged->getValue())));
-            parameterUpdateManager.updateParameter (ranged->getParameterID(), plain);
+            pipeline->getParameterUpdateManager().updateParameter (ranged->getParameterID(), plain);
         }
     }
 }

@@ -1,19 +1,8 @@
 #pragma once
 
-#include "core/BypassRamp.h"
-#include "core/LoudnessMeterReadings.h"
 #include "core/AnalysisWindowFactory.h"
-#include "core/ParameterUpdateManager.h"
 #include "core/ProcessorObservers.h"
-#include "core/ProcessingHealthMonitor.h"
 #include "core/ProductState.h"
-#include "dsp/AnalysisRings.h"
-#include "dsp/CrossfeedParameterManager.h"
-#include "core/CrossfeedParameterListener.h"
-#include "dsp/CrossfeedProcessor.h"
-#include "dsp/LoudnessAnalyzer.h"
-#include "dsp/MomentaryLoudnessMeter.h"
-#include "dsp/VisualizationEngine.h"
 #include "platform/TextClipboard.h"
 #include "presets/Migration.h"
 
@@ -22,11 +11,20 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <mutex>
+
+class AnalysisTaps;
+class AudioPipeline;
+struct ParameterSnapshot;
+struct ProcessingFigures;
 
 /**
-    The one audio processor of every deliverable. It owns both parameter trees, the crossfeed
-    engine, the loudness meters, the analysis hub and everything else that runs per instance.
+    The one audio processor of every deliverable: the framework's face of an instance. It owns
+    both parameter trees and the parts that do the work: the block pipeline (AudioPipeline: the
+    crossfeed engine, the dry delay, the bypass ramp, the loudness meters, the latency), the
+    analysis taps the views read (AnalysisTaps: rings, hub, loudness readings) and the processing
+    figures (ProcessingFigures), and it keeps the product state, the preset tracking and the
+    analysis windows. The interface includes this header only; a view that reads a ring or a
+    figure includes that part's header too.
 
     Threads: construction, destruction, the editor factory and the state calls come from the host's
     (or holder's) thread; prepareToPlay and releaseResources from any thread while no block runs;
@@ -184,86 +182,41 @@ public:
     /** Builds the analysis windows; tests replace it. */
     AnalysisWindowFactory analysisWindowFactory = createAnalysisWindow;
 
-    juce::AudioProcessorValueTreeState& getCrossfeedParameters() noexcept { return *crossfeedParameters; }
-
-    double getMomentaryMeterSampleRate() const noexcept { return inputMomentaryMeter.getSampleRate(); }
-
     //==============================================================================
-    // Block pipeline (ProcessorPipeline.cpp). processBlock, processBlockBypassed and everything
-    // they call run on the audio thread; the functions below say where they may be called. Input
-    // samples that are not finite enter as silence, and a block that arrives while a prepare runs
-    // comes out silent.
+    // The parts. The pipeline's header is for core and tests; the interface reads the taps and the figures.
 
-    /** Leaves a reset of level 0 (consume only) to 3 (also re-prepare) for the next block; any thread. */
-    void requestReset (int level, bool flag) noexcept;
-
-    /** Clears the bypass ramp, the load figures and the snapshot queues; releaseMeters also stops the
-        loudness analyzers and meters. Audio thread, or any thread while no block runs. */
-    void resetProcessingState (bool flag, bool releaseMeters);
-
-    /** Empties every attached snapshot queue; while no producer or consumer runs. */
-    void clearSnapshotQueues() noexcept;
-
-    /** Tells the host the latency the engine needs now. Message thread only; elsewhere it does nothing. */
-    void updateHostLatency();
+    AudioPipeline& getAudioPipeline() noexcept { return *pipeline; }
+    AnalysisTaps& getAnalysisTaps() noexcept { return *taps; }
+    ProcessingFigures& getProcessingFigures() noexcept;
 
     /** Shows the limiter settling status for 1.5 s of processed audio; any thread. */
     void requestLimiterSettling();
     juce::String getSettlingStatusText() const;
-    static juce::String getSettlingReasonText (int reason);
+
+    /** The latency last reported to the host and the one the engine needs now, in samples. */
+    int getReportedLatency() const noexcept;
+    int getTotalLatency() const noexcept;
+    /** The crossfeed engine's share of the latency, in samples. */
+    int getCrossfeedLatencySamples() const noexcept;
+
+    /** The loudness view's reset: the analyzers, the momentary meters and the readings start afresh. */
+    void resetLoudnessMeasurement();
 
     /** Replaces the status text and, when it changed, sends a change message; any thread. */
     void setStatusMessage (const juce::String& text);
     juce::String getStatusMessage() const;
+    /** Announces a new status text. */
+    juce::ChangeBroadcaster& getStatusBroadcaster() noexcept { return statusBroadcaster; }
+    /** Sent by the factory reset. */
+    juce::ChangeBroadcaster& getResetBroadcaster() noexcept { return resetBroadcaster; }
+    Migration::Registry& getMigrationRegistry() noexcept { return migrationRegistry; }
 
-    /** Zeroes the load figures and history (the optimisation panel's reset); not the audio thread. */
-    void resetLoadStatistics();
-    /** Clears the glitch record (dropoutLatched with its peaks and block) and the total silent block count; any
-        thread. */
-    void resetGlitchRecord() noexcept;
-
-    /** Delay-line length per channel for the given configuration. */
-    static int computeDryDelayLength (double sampleRate, int samplesPerBlock) noexcept;
-    int getDryDelayLength() const noexcept { return dryDelayLength; }
-    int getDryBufferLength() const noexcept { return preparedBlockSamples; }
-    /** Frames the work buffers hold; a larger host block is processed in parts of at most this size. */
-    int getWorkBlockCapacity() const noexcept { return workBlockCapacity; }
-    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
-    int getReportedLatency() const noexcept { return reportedLatency.load(); }
-    int getPendingLatency() const noexcept { return pendingLatency.load(); }
-    int getTotalLatency() const noexcept { return totalLatency.load(); }
-    /** The crossfeed engine's share of the latency, in samples. */
-    int getCrossfeedLatencySamples() const noexcept { return crossfeedLatency.load(); }
-    /** The blend back from bypass; read it between blocks. */
-    const BypassRamp& getBypassRamp() const noexcept { return bypassRamp; }
-
-    static constexpr int loadHistorySize = 100;
-    static constexpr int settlingReasonLimiterTransition = 4;
-
-    /** The last loadHistorySize load figures and the slot the next one goes to; any thread but the audio thread. */
-    std::array<double, loadHistorySize> getLoadHistory() const;
-    int getLoadHistoryIndex() const noexcept { return loadHistoryIndex.load(); }
-
-    // Load statistics, written while load measurement (nav4_button) is on.
-    std::atomic<double> lastLoadPercent { 0.0 }, peakLoadPercent { 0.0 }, averageLoadPercent { 0.0 };
-    std::atomic<double> lastPipelineMs { 0.0 }, currentLoadPercent { 0.0 };
-    std::atomic<bool> highLoad { false };
-
-    // Diagnostics, written for every block; audioStalled belongs to the optimisation panel.
-    std::atomic<juce::int64> blocksProcessed { 0 }, lastCallbackMs { 0 };
-    std::atomic<float> lastOutputPeak { 0.0f }, lastInputPeak { 0.0f };
-    std::atomic<juce::int64> consecutiveSilentBlocks { 0 }, totalSilentBlocks { 0 };
-    std::atomic<bool> audioStalled { false }, dropoutLatched { false };
-    std::atomic<float> dropoutInputPeak { 0.0f }, dropoutOutputPeak { 0.0f };
-    std::atomic<juce::int64> dropoutBlockIndex { 0 };
-
-    // Analysis rings: written for every frame by the pipeline while they are read (SequencedRing::readersWant),
-    // read through their reader slots (who reads which slot: ui/graphs/GraphReaderSlots.h).
-    StereoSampleRing vectorscopeRing { 3 }, spectrumRing { 7 }, polarSampleRing { 3 }, polarLevelRing { 3 };
-    MeteringRing meteringRing;
-    WaveformRing waveformRing;
-    /** Frames written to the rings since construction; never reset. */
-    std::atomic<juce::int64> sampleCounter { 0 };
+    /** The main parameter tree ("Parameters"); its state holds the state properties. */
+    juce::AudioProcessorValueTreeState& getMainParameters() noexcept { return parameters; }
+    /** The crossfeed parameter tree ("CrossfeedVTS"). */
+    juce::AudioProcessorValueTreeState& getCrossfeedParameters() noexcept { return *crossfeedParameters; }
+    /** The crossfeed tree, or null where an instance has none. */
+    juce::AudioProcessorValueTreeState* getCrossfeedParameterTree() noexcept { return crossfeedParameters.get(); }
 
     //==============================================================================
     enum AnalysisWindowIndex
@@ -279,22 +232,6 @@ public:
         numAnalysisWindows
     };
 
-    juce::ChangeBroadcaster statusBroadcaster;
-    juce::ChangeBroadcaster resetBroadcaster;
-    Migration::Registry migrationRegistry;
-    std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
-    const juce::int64 creationTimeMs = juce::Time::currentTimeMillis();
-    ProcessingHealthMonitor processingHealth;
-
-    juce::AudioProcessorValueTreeState parameters;
-    std::unique_ptr<juce::AudioProcessorValueTreeState> crossfeedParameters;
-    std::unique_ptr<CrossfeedParameterManager> crossfeedParameterManager;
-    std::unique_ptr<CrossfeedProcessor> crossfeedProcessor;
-    std::unique_ptr<CrossfeedParameterListener> crossfeedParameterListener;
-
-    ParameterUpdateManager parameterUpdateManager;
-    std::array<ParameterSnapshotQueue*, 3> snapshotQueues {};
-
     ProductState::History productStateHistory;
     std::array<ProductState::Snapshot, 4> compareSlots;
     ProductState::Snapshot copyBuffer;
@@ -307,51 +244,35 @@ public:
     juce::ListenerList<ProductState::ActionStateListener> actionStateListeners;
     juce::ValueTree defaultCrossfeedState;
 
-    LoudnessMeterReadings loudnessReadings;
-
     /** Open analysis windows, owned here; deleting one closes it. */
     std::array<std::unique_ptr<juce::Component>, numAnalysisWindows> analysisWindows;
-
-    std::unique_ptr<VisualizationEngine> visualizationEngine;
 
     /** The meter views that resetUIMeteringState clears: each registers itself on construction and passes
         nullptr on destruction. Message thread. */
     void setRegisteredMeterContainer (juce::Component* view);
     void setRegisteredMeterRow (juce::Component* view);
 
-    LoudnessAnalyzer inputLoudnessAnalyzer, outputLoudnessAnalyzer;
-    MomentaryLoudnessMeter inputMomentaryMeter, outputMomentaryMeter;
-
     /** The optional observers (ProcessorObservers): set them before the calls they watch. */
     ProcessorObservers& getObservers() noexcept { return observers; }
 
 private:
+    juce::ChangeBroadcaster statusBroadcaster;
+    juce::ChangeBroadcaster resetBroadcaster;
+    Migration::Registry migrationRegistry;
+    std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
+    const juce::int64 creationTimeMs = juce::Time::currentTimeMillis();
     ProcessorObservers observers;
 
+    // Declared in this order so that they are destroyed the other way round: the pipeline (with the
+    // crossfeed engine that listens to the crossfeed tree) before the trees, the main tree last.
+    juce::AudioProcessorValueTreeState parameters;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> crossfeedParameters;
+    std::unique_ptr<AnalysisTaps> taps;
+    std::unique_ptr<AudioPipeline> pipeline;
+
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    void handleCrossfeedLatencyChange();
     void registerMigrations();
     void closeAnalysisWindows();
-
-    // Block pipeline (ProcessorPipeline.cpp)
-    void sizeProcessingBuffers (int samplesPerBlock);
-    void processPart (juce::AudioBuffer<float>& buffer, int start, int numSamples, juce::MidiBuffer& midi,
-                      const ParameterSnapshot& snapshot);
-    void processPipeline (juce::AudioBuffer<float>& work, juce::MidiBuffer& midi, const ParameterSnapshot& snapshot);
-    void pushFramesToRings (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output) noexcept;
-    void updateLoudnessReadings (const juce::AudioBuffer<float>& output, bool loudnessOn, bool momentaryOn) noexcept;
-    void recordLoad (juce::int64 startTicks, int numSamples) noexcept;
-    void clearLoadFigures() noexcept;
-    void checkLatency() noexcept;
-    void writeDryDelay (const juce::AudioBuffer<float>& buffer) noexcept;
-    void fillRampDry (const juce::AudioBuffer<float>& work) noexcept;
-    void clearBypassRamp (bool bypass) noexcept;
-    void applyPendingResetRequest();
-    void clearDryDelay() noexcept;
-    void completeFullReset();
-    void advanceSettling (int numSamples) noexcept;
-    void clearSettlingUnlessRunning() noexcept;
-    void watchSilence (float inputPeak, float outputPeak) noexcept;
 
     // State chunk (ProcessorState.cpp)
     struct RestoredTrees
@@ -368,42 +289,8 @@ private:
     juce::StringArray pendingGestureLabels;
     std::shared_ptr<TextClipboard> clipboard = getSystemTextClipboard();
 
-    // Block pipeline state
-    std::atomic<bool> preparing { false };
-    std::atomic<bool> prepared { false };
-    std::atomic<int> crossfeedLatency { 0 }, totalLatency { 0 }, reportedLatency { 0 }, pendingLatency { 0 };
-    std::atomic<double> preparedSampleRate { 0.0 };
-    std::atomic<bool> latencyUpdatePending { false };
-
-    // Sized by prepareToPlay; the audio thread never resizes them.
-    int preparedBlockSamples = 0, workBlockCapacity = 0;
-    juce::AudioBuffer<float> workBuffer, inputCopy, dryBuffer, dryDelayLine, delayedDry;
-    int dryDelayLength = 0, dryDelayWritePos = 0;
-    bool delayedDryValid = false;
-
-    bool bypassState = false;
-    BypassRamp bypassRamp;
-
-    std::atomic<bool> resetPending { false };
-    std::atomic<int> resetLevel { 3 };
-    std::atomic<bool> resetFlag { true };
-    std::atomic<bool> fullResetPending { false };
-    std::atomic<bool> loadHistoryClearPending { false };
-
-    std::atomic<bool> settleRequested { false };
-    std::atomic<int> settleReason { 0 }, settlePhase { 0 };
-    int settleCount = 0, settleLength = 0;
-
     mutable juce::SpinLock statusMessageLock;
     juce::String statusMessage;
-
-    // loadHistory and loadHistoryIndex are guarded by loadHistoryLock; the audio thread only ever tries the lock.
-    std::array<double, loadHistorySize> loadHistory {};
-    std::atomic<int> loadHistoryIndex { 0 };
-    mutable std::mutex loadHistoryLock;
-
-    // Observer hooks are skipped while a restore or reset runs; read by the audio thread's reset path.
-    std::atomic<bool> hooksSuppressed { false };
 
     void resetRegisteredMeterViews();
     std::atomic<bool> meterResetPending { false };

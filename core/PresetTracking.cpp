@@ -1,4 +1,6 @@
 #include "core/NEVOLimiterAudioProcessor.h"
+
+#include "core/AudioPipeline.h"
 #include "core/PresetStateKeys.h"
 
 namespace
@@ -73,7 +75,7 @@ void NEVOLimiterAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree,
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
-    updateHostLatency();
+    pipeline->updateHostLatency();
 
     if (productStateHistory.isSuppressed() || ! isTrackedStateProperty (tree, property))
         return;

@@ -1,4 +1,6 @@
 #include "core/NEVOLimiterAudioProcessor.h"
+
+#include "core/AudioPipeline.h"
 #include "core/GraphLayoutSettings.h"
 #include "core/MainParameterTable.h"
 #include "core/PresetStateKeys.h"
@@ -193,19 +195,11 @@ void NEVOLimiterAudioProcessor::applyRestoredState (const RestoredTrees& trees)
         // listeners' notification belong to the message thread.
         onStateRestored (loadedStateLabel);
 
-        if (juce::MessageManager::existsAndIsCurrentThread())
-        {
-            updateHostLatency();
-        }
-        else
-        {
-            latencyUpdatePending.store (true);
-            triggerAsyncUpdate();
-        }
+        pipeline->requestHostLatencyUpdate();
     }
 
     // Work the cancelled update still owed.
-    if (fullResetPending.load() || latencyUpdatePending.load())
+    if (meterResetPending.load())
         triggerAsyncUpdate();
 }
 
@@ -254,19 +248,13 @@ void NEVOLimiterAudioProcessor::applyStateRevisionMigrations()
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::reloadCrossfeedEngine()
-{
-    if (crossfeedParameterListener != nullptr)
-        crossfeedParameterListener->reload();
-}
+void NEVOLimiterAudioProcessor::reloadCrossfeedEngine() { pipeline->reloadCrossfeedParameters(); }
 
 void NEVOLimiterAudioProcessor::syncMacroEnabledToEngine()
 {
-    if (crossfeedProcessor == nullptr)
-        return;
-
     if (auto* macroEnabled = parameters.getParameter ("macro_enabled"))
-        crossfeedProcessor->setMacroEnabled (macroEnabled->convertFrom0to1 (macroEnabled->getValue()) > 0.5f);
+        pipeline->getCrossfeedProcessor().setMacroEnabled (macroEnabled->convertFrom0to1 (macroEnabled->getValue()) >
+                                                           0.5f);
 }
 
 juce::StringArray NEVOLimiterAudioProcessor::buildFactoryResetParameterIds()
@@ -320,7 +308,7 @@ void NEVOLimiterAudioProcessor::resetToFactoryDefaults()
         if (parameters.getParameter (id) != nullptr)
             pushParameterToUpdateManager (id.toRawUTF8());
 
-    requestReset (3, false);
+    pipeline->requestReset (3, false);
     recordProductStateHistory (factoryDefaultsLabel);
     setStatusMessage ("Factory defaults restored");
 }

@@ -65,7 +65,7 @@ NEVOLimiterAudioProcessor* processorOf (juce::AudioProcessorEditor& editor)
 
 juce::RangedAudioParameter* findParameter (NEVOLimiterAudioProcessor& processor, const juce::String& id)
 {
-    if (auto* parameter = processor.parameters.getParameter (id))
+    if (auto* parameter = processor.getMainParameters().getParameter (id))
         return parameter;
     return processor.getCrossfeedParameters().getParameter (id);
 }

@@ -64,7 +64,7 @@ protected:
                                                    juce::AudioProcessorValueTreeState& state, AnalysisWindowHooks hooks)
         {
             EXPECT_EQ (&p, processor.get());
-            EXPECT_EQ (&state, &processor->parameters);
+            EXPECT_EQ (&state, &processor->getMainParameters());
             ++created;
             return std::make_unique<FakeWindow> (kind, std::move (hooks), destroyed);
         };

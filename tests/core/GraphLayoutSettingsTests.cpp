@@ -71,7 +71,7 @@ TEST_F (GraphLayoutSettingsTest, ValuesAreSavedAsXmlAtOnce)
 TEST_F (GraphLayoutSettingsTest, ResetRemovesBothLayoutsAndKeepsTheNewInstanceSetting)
 {
     auto processor = makeProcessor();
-    auto& state = processor->parameters.state;
+    auto& state = processor->getMainParameters().state;
     state.setProperty ("graph_layout_full", "full in tree", nullptr);
     state.setProperty ("graph_layout_split", "split in tree", nullptr);
     state.setProperty ("graph_layout_defaults_revision", "kept", nullptr);
@@ -79,7 +79,7 @@ TEST_F (GraphLayoutSettingsTest, ResetRemovesBothLayoutsAndKeepsTheNewInstanceSe
     GraphLayoutSettings::setValue ("graph_layout_split", "split in file");
     GraphLayoutSettings::setValue ("new_instance_layout", 1);
 
-    resetGraphLayoutSettings (processor->parameters);
+    resetGraphLayoutSettings (processor->getMainParameters());
 
     EXPECT_FALSE (state.hasProperty ("graph_layout_full"));
     EXPECT_FALSE (state.hasProperty ("graph_layout_split"));

@@ -1,6 +1,8 @@
 #include "PreparedProcessor.h"
 #include "AwaitCondition.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AudioPipeline.h"
+#include "core/AnalysisTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +54,14 @@ TEST (IdleInstance, ItsThreadsWakeFewerThanFiftyTimesASecond)
 
     const auto before = threadIds();
     auto processor = testsupport::makePreparedProcessor (48000.0, 512);
-    auto* hub = processor->visualizationEngine.get();
+    auto* hub = processor->getAnalysisTaps().getVisualizationEngine();
     ASSERT_NE (hub, nullptr);
     ASSERT_TRUE (testsupport::awaitCondition (
         [&]
         {
-            return hub->areAllWorkersResting() && processor->inputLoudnessAnalyzer.isResting() &&
-                   processor->outputLoudnessAnalyzer.isResting();
+            return hub->areAllWorkersResting() &&
+                   processor->getAudioPipeline().getInputLoudnessAnalyzer().isResting() &&
+                   processor->getAudioPipeline().getOutputLoudnessAnalyzer().isResting();
         }));
 
     std::map<int, long long> start;

@@ -41,7 +41,7 @@ TEST_F (ParameterLayout, MainTreeMatchesTheReferenceTableRowByRow)
         EXPECT_EQ (ranged->getVersionHint(), 0);
         EXPECT_EQ (ranged->isAutomatable(), row.isAutomatable());
         EXPECT_EQ (ranged->isMetaParameter(), row.isMeta());
-        EXPECT_EQ (processor->parameters.getParameter (row.identifier), ranged);
+        EXPECT_EQ (processor->getMainParameters().getParameter (row.identifier), ranged);
         EXPECT_TRUE (ranged->getLabel().isEmpty());
 
         const auto& range = ranged->getNormalisableRange();
@@ -118,8 +118,8 @@ TEST_F (ParameterLayout, CountsAndOrderSeenByHosts)
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ (idAt (261 + i), crossfeedIds[i]) << "crossfeed parameter " << i;
 
-    EXPECT_EQ (processor->parameters.getParameter ("bypass")->getName (100), "");
-    EXPECT_EQ (processor->parameters.getParameter ("nav6_button")->getName (100), "TEST");
+    EXPECT_EQ (processor->getMainParameters().getParameter ("bypass")->getName (100), "");
+    EXPECT_EQ (processor->getMainParameters().getParameter ("nav6_button")->getName (100), "TEST");
 }
 
 TEST_F (ParameterLayout, CrossfeedTreeMatchesTheReferenceTableRowByRow)
@@ -169,7 +169,7 @@ TEST_F (ParameterLayout, CrossfeedTreeMatchesTheReferenceTableRowByRow)
 
 TEST_F (ParameterLayout, SkewedAndOffGridValuesConvertAsDesigned)
 {
-    auto* release = processor->parameters.getParameter ("outputLimiterRelease");
+    auto* release = processor->getMainParameters().getParameter ("outputLimiterRelease");
     EXPECT_NEAR (release->convertTo0to1 (0.8f), 0.5f, 1e-6f);
     EXPECT_NEAR (release->convertFrom0to1 (0.5f), 0.8f, 1e-4f);
 
@@ -177,7 +177,7 @@ TEST_F (ParameterLayout, SkewedAndOffGridValuesConvertAsDesigned)
     { return dynamic_cast<juce::AudioParameterFloat*> (tree.getParameter (id))->get(); };
 
     auto& crossfeed = processor->getCrossfeedParameters();
-    EXPECT_EQ (floatValue (processor->parameters, "safety_attack"), 0.0001f);
+    EXPECT_EQ (floatValue (processor->getMainParameters(), "safety_attack"), 0.0001f);
     EXPECT_EQ (floatValue (crossfeed, "cf_input"), -4.4703484e-7f);
     EXPECT_EQ (floatValue (crossfeed, "cf_output"), -4.4703484e-7f);
     EXPECT_EQ (floatValue (crossfeed, "cf_rms_smoother"), 0.90000004f);

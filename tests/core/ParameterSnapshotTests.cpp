@@ -1,4 +1,5 @@
 #include "PreparedProcessor.h"
+#include "core/AudioPipeline.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,10 +158,10 @@ TEST (ParameterSnapshot, CopyCarriesEveryField)
 TEST (ParameterSnapshot, ListenedIdentifierOutsideEveryGroupChangesNothing)
 {
     testsupport::PreparedProcessor processor;
-    const auto before = fieldsOf (processor->parameterUpdateManager.getCurrentSnapshot());
+    const auto before = fieldsOf (processor->getAudioPipeline().getParameterUpdateManager().getCurrentSnapshot());
     processor->parameterChanged ("fft_size", 3.0f);
     processor->parameterChanged ("no_such_parameter", 1.0f);
-    EXPECT_EQ (fieldsOf (processor->parameterUpdateManager.getCurrentSnapshot()), before);
+    EXPECT_EQ (fieldsOf (processor->getAudioPipeline().getParameterUpdateManager().getCurrentSnapshot()), before);
 }
 
 TEST (ParameterSnapshot, CurvePointChangesPostTheirCallbackOnce)
@@ -189,13 +190,13 @@ TEST (ParameterSnapshot, CurvePointChangesPostTheirCallbackOnce)
 TEST (ParameterSnapshot, ConstructionPushesTheInitialParameters)
 {
     testsupport::PreparedProcessor processor;
-    const auto& snapshot = processor->parameterUpdateManager.getCurrentSnapshot();
+    const auto& snapshot = processor->getAudioPipeline().getParameterUpdateManager().getCurrentSnapshot();
 
     for (const auto* id : { "outputBlockSize", "outputOverlap", "softSafetyAlgorithm", "softSafetyReferenceMode",
                             "softSafetyCrestBias", "factory_drive_mode", "htProfile0DriveDb", "htProfile1DriveDb",
                             "thresholdLimiter2Slot1", "standardThresholdL2S1", "enhancedThresholdL2S1" })
     {
-        const auto* raw = processor->parameters.getRawParameterValue (id);
+        const auto* raw = processor->getMainParameters().getRawParameterValue (id);
         ASSERT_NE (raw, nullptr) << id;
         EXPECT_FLOAT_EQ (*fieldValue (snapshot, id), storedForm (id, raw->load())) << id;
     }
@@ -212,7 +213,7 @@ TEST (ParameterSnapshot, PushAllBringsEveryFieldToItsParameter)
 
     processor->pushAllParametersToUpdateManager();
 
-    const auto fields = fieldsOf (processor->parameterUpdateManager.getCurrentSnapshot());
+    const auto fields = fieldsOf (processor->getAudioPipeline().getParameterUpdateManager().getCurrentSnapshot());
     int compared = 0;
     for (auto* parameter : processor->getParameters())
     {
@@ -259,7 +260,7 @@ TEST (ProcessorStatus, SetStatusMessageAnnouncesOnlyChanges)
         void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
         int changes = 0;
     } counter;
-    processor->statusBroadcaster.addChangeListener (&counter);
+    processor->getStatusBroadcaster().addChangeListener (&counter);
 
     processor->setStatusMessage ("Factory defaults restored");
     testsupport::pumpMessages();
@@ -270,5 +271,5 @@ TEST (ProcessorStatus, SetStatusMessageAnnouncesOnlyChanges)
     testsupport::pumpMessages();
     EXPECT_EQ (counter.changes, 1) << "the same text sends no change message";
 
-    processor->statusBroadcaster.removeChangeListener (&counter);
+    processor->getStatusBroadcaster().removeChangeListener (&counter);
 }

@@ -29,7 +29,7 @@ protected:
 
     static juce::RangedAudioParameter* parameterOf (const parametertable::Row& row)
     {
-        auto& tree = row.isCrossfeed() ? processor->getCrossfeedParameters() : processor->parameters;
+        auto& tree = row.isCrossfeed() ? processor->getCrossfeedParameters() : processor->getMainParameters();
         return tree.getParameter (row.identifier);
     }
 

@@ -14,7 +14,7 @@ class PresetTrackingTest : public ::testing::Test
 protected:
     void SetUp() override { processor = makeProcessor(); }
 
-    juce::ValueTree& state() { return processor->parameters.state; }
+    juce::ValueTree& state() { return processor->getMainParameters().state; }
     bool presetDirty() { return state()["currentPresetDirty"]; }
 
     /** Runs the processor's pending asynchronous update now, as the message loop would. */
@@ -41,7 +41,7 @@ TEST_F (PresetTrackingTest, GestureEndMarksThePresetAndRecordsTheParameterName)
     for (const auto& c : cases)
     {
         SetUp();
-        auto& tree = c.crossfeed ? processor->getCrossfeedParameters() : processor->parameters;
+        auto& tree = c.crossfeed ? processor->getCrossfeedParameters() : processor->getMainParameters();
         auto* parameter = tree.getParameter (c.id);
         ASSERT_NE (parameter, nullptr) << c.id;
 
@@ -193,7 +193,7 @@ TEST_F (PresetTrackingTest, ListenersFollowTheTreesAfterAnUndo)
     ASSERT_FALSE (state() == treeBeforeUndo) << "undo replaced the tree";
 
     // The new tree is the one the tracking hears now.
-    EXPECT_TRUE (processor->trackedMainState == processor->parameters.state);
+    EXPECT_TRUE (processor->trackedMainState == processor->getMainParameters().state);
     EXPECT_TRUE (processor->trackedCrossfeedState == processor->getCrossfeedParameters().state);
     state().setProperty ("aiAgentMode", 5, nullptr);
     deliverAsyncUpdate();
@@ -248,7 +248,7 @@ TEST_F (PresetTrackingTest, StateRestoredOnTheMessageThreadResetsTheHistoryAtOnc
     state().setProperty ("aiAgentMode", 1, nullptr);
     juce::ValueTree restored ("Parameters");
     restored.setProperty ("aiAgentMode", 9, nullptr);
-    processor->parameters.replaceState (restored);
+    processor->getMainParameters().replaceState (restored);
 
     processor->onStateRestored ("Loaded state");
     deliverAsyncUpdate();

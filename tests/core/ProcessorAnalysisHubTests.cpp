@@ -1,5 +1,6 @@
 #include "PreparedProcessor.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AnalysisTaps.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,13 @@ void processSquareBlock (NEVOLimiterAudioProcessor& processor)
 TEST (ProcessorAnalysisHub, MetersOverTheWindowOfTheLatestPreparedRate)
 {
     auto processor = testsupport::makePreparedProcessor (44100.0, 512);
-    auto* engine = processor->visualizationEngine.get();
+    auto* engine = processor->getAnalysisTaps().getVisualizationEngine();
     ASSERT_NE (engine, nullptr);
     ASSERT_TRUE (engine->isPrepared());
 
     testsupport::prepare (*processor, 96000.0, 512);
-    ASSERT_EQ (processor->visualizationEngine.get(), engine) << "the hub lives as long as the processor";
+    ASSERT_EQ (processor->getAnalysisTaps().getVisualizationEngine(), engine)
+        << "the hub lives as long as the processor";
 
     EXPECT_TRUE (testsupport::pumpUntil (
         [engine]
@@ -42,8 +44,8 @@ TEST (ProcessorAnalysisHub, MetersOverTheWindowOfTheLatestPreparedRate)
 TEST (ProcessorAnalysisHub, BlocksReachThePublishedMeterValues)
 {
     auto processor = testsupport::makePreparedProcessor (48000.0, 512);
-    const auto consumer = processor->visualizationEngine->registerConsumer();
-    const auto* results = processor->visualizationEngine->getResults();
+    const auto consumer = processor->getAnalysisTaps().getVisualizationEngine()->registerConsumer();
+    const auto* results = processor->getAnalysisTaps().getVisualizationEngine()->getResults();
     const auto inputPeakDb = (float) (20.0 * std::log10 (0.5));
 
     // The workers publish on their own clock; feed blocks at the audio's own pace (a host's) until the input
@@ -64,5 +66,5 @@ TEST (ProcessorAnalysisHub, BlocksReachThePublishedMeterValues)
                    std::abs (record.load (MeteringResults::inputPeakLeft) - inputPeakDb) < 1.0e-3 &&
                    results->polar.isUpdated() && results->waveform[0].pointsWritten.load() > 0;
         }));
-    EXPECT_EQ (processor->visualizationEngine->getDroppedPolarSamples(), 0);
+    EXPECT_EQ (processor->getAnalysisTaps().getVisualizationEngine()->getDroppedPolarSamples(), 0);
 }

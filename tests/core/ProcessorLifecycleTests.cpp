@@ -1,6 +1,7 @@
 #include "PreparedProcessor.h"
 #include "core/MeterStateResettable.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AudioPipeline.h"
 #include "services/TaskDispatcherServices.h"
 #include "TestSupport.h"
 
@@ -72,7 +73,7 @@ TEST (ProcessorLifecycle, ConstructionSetsTheInitialStateProperties)
     for (int instance = 0; instance < 2; ++instance)
     {
         auto processor = makeProcessor();
-        const auto& state = processor->parameters.state;
+        const auto& state = processor->getMainParameters().state;
         for (const auto& e : expected)
         {
             SCOPED_TRACE (juce::String (e.name) + " in instance " + juce::String (instance));
@@ -108,9 +109,9 @@ TEST (ProcessorLifecycle, PrepareSizesTheDelayLineForEveryConfiguration)
     {
         SCOPED_TRACE ("rate " + std::to_string (c.rate) + " block " + std::to_string (c.block));
         processor->prepareToPlay (c.rate, c.block);
-        EXPECT_EQ (processor->getDryDelayLength(), c.delayLength);
-        EXPECT_EQ (processor->getDryBufferLength(), c.dryLength);
-        EXPECT_EQ (processor->getMomentaryMeterSampleRate(), c.meterRate);
+        EXPECT_EQ (processor->getAudioPipeline().getDryDelayLength(), c.delayLength);
+        EXPECT_EQ (processor->getAudioPipeline().getDryBufferLength(), c.dryLength);
+        EXPECT_EQ (processor->getAudioPipeline().getMomentaryMeterSampleRate(), c.meterRate);
         processor->releaseResources();
     }
 }
@@ -208,7 +209,7 @@ TEST (ProcessorLifecycle, InstancesShareTheTaskDispatchers)
 TEST (ProcessorLifecycle, ResetParameterToDefaultIgnoresUnknownIdentifiers)
 {
     auto processor = makeProcessor();
-    auto* drive = processor->parameters.getParameter ("drive");
+    auto* drive = processor->getMainParameters().getParameter ("drive");
     drive->setValueNotifyingHost (0.75f);
     processor->resetParameterToDefault ("drive");
     EXPECT_FLOAT_EQ (drive->getValue(), drive->getDefaultValue());

@@ -1,5 +1,6 @@
 #include "PreparedProcessor.h"
 
+#include "core/CrossfeedParameterListener.h"
 #include "dsp/CrossfeedCore.h"
 #include "dsp/CrossfeedParameterManager.h"
 #include "dsp/CrossfeedProcessor.h"

@@ -1,4 +1,7 @@
 #include "PreparedProcessor.h"
+#include "core/ProcessingFigures.h"
+#include "core/AudioPipeline.h"
+#include "core/AnalysisTaps.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +115,7 @@ void sendABlockDuringThePrepare (NEVOLimiterAudioProcessor& processor, bool host
             processor.processBlock (block, midi);
         result.ran = true;
         result.largestOutput = block.getMagnitude (0, block.getNumSamples());
-        result.blocksProcessed = (juce::int64) processor.blocksProcessed.load();
+        result.blocksProcessed = (juce::int64) processor.getProcessingFigures().blocksProcessed.load();
     };
 }
 } // namespace preparingblocks
@@ -143,7 +146,7 @@ TEST (ProcessorPipeline, ABlockThatArrivesWhileAPrepareRunsComesOutSilent)
             int position = 0;
             processSignal (processor, 1024, 512, position); // something in the delay line
         }
-        const auto blocksBefore = (juce::int64) processor->blocksProcessed.load();
+        const auto blocksBefore = (juce::int64) processor->getProcessingFigures().blocksProcessed.load();
 
         preparingblocks::BlockDuringPrepare result;
         preparingblocks::sendABlockDuringThePrepare (*processor, c.hostBypass, result);
@@ -157,7 +160,7 @@ TEST (ProcessorPipeline, ABlockThatArrivesWhileAPrepareRunsComesOutSilent)
         // Once prepared, blocks run again.
         auto block = makeBlock (2, 256, 0, rampSignal);
         processor.process (block);
-        EXPECT_EQ ((juce::int64) processor->blocksProcessed.load(), blocksBefore + 1);
+        EXPECT_EQ ((juce::int64) processor->getProcessingFigures().blocksProcessed.load(), blocksBefore + 1);
     }
 }
 
@@ -237,7 +240,7 @@ TEST (ProcessorPipeline, LeavingBypassHoldsTheDelayedDrySignalThenRamps)
     expectDelayedInput (second, firstAfterBypass + 512, defaultLatencyAt48k, 960 - 512, "rest of the hold");
 
     int blocksWhileRunning = 2;
-    while (processor->getBypassRamp().isRunning())
+    while (processor->getAudioPipeline().getBypassRamp().isRunning())
     {
         processSignal (processor, 512, 512, position);
         ++blocksWhileRunning;
@@ -298,8 +301,8 @@ TEST (ProcessorPipeline, HostBypassDelaysLikeTheBypassParameter)
                                        block.getReadPointer (c) + 6000);
     }
     expectDelayedInput (output, 0, defaultLatencyAt48k, 12000, "host bypass");
-    EXPECT_EQ (processor->blocksProcessed.load(), 0) << "the pipeline does not run";
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (0), 0);
+    EXPECT_EQ (processor->getProcessingFigures().blocksProcessed.load(), 0) << "the pipeline does not run";
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (0), 0);
 }
 
 //==============================================================================
@@ -308,8 +311,8 @@ TEST (ProcessorPipeline, ALatencyChangeSeenByABlockReachesTheHostOnTheMessageThr
     PreparedProcessor processor (48000.0, 512);
 
     // Straight into the engine's parameters, so only the block can notice the change.
-    processor->crossfeedParameterManager->setParameter ("cf_bypass", 1.0f);
-    const auto engineLatency = processor->crossfeedProcessor->getLatencySamples();
+    processor->getAudioPipeline().getCrossfeedParameterManager().setParameter ("cf_bypass", 1.0f);
+    const auto engineLatency = processor->getAudioPipeline().getCrossfeedProcessor().getLatencySamples();
     ASSERT_NE (engineLatency, defaultLatencyAt48k);
 
     auto block = makeBlock (2, 512, 0, rampSignal);
@@ -342,14 +345,15 @@ TEST (ProcessorPipeline, ResetRequestsClearWhatTheirLevelCovers)
         processSignal (processor, 512, 512, position);
         processor.setParameter ("bypass", 0.0f);
         processSignal (processor, 512, 512, position);
-        ASSERT_TRUE (processor->getBypassRamp().isRunning());
-        ASSERT_EQ (processor->getLoadHistoryIndex(), 2);
+        ASSERT_TRUE (processor->getAudioPipeline().getBypassRamp().isRunning());
+        ASSERT_EQ (processor->getProcessingFigures().getLoadHistoryIndex(), 2);
 
-        processor->requestReset (c.level, false);
+        processor->getAudioPipeline().requestReset (c.level, false);
         processSignal (processor, 512, 512, position);
 
-        EXPECT_EQ (! processor->getBypassRamp().isRunning(), c.rampCleared) << "level " << c.level;
-        EXPECT_EQ (processor->getLoadHistoryIndex(), c.loadHistoryCleared ? 1 : 3) << "level " << c.level;
+        EXPECT_EQ (! processor->getAudioPipeline().getBypassRamp().isRunning(), c.rampCleared) << "level " << c.level;
+        EXPECT_EQ (processor->getProcessingFigures().getLoadHistoryIndex(), c.loadHistoryCleared ? 1 : 3)
+            << "level " << c.level;
         EXPECT_EQ (hooks.count (1), 0) << "level " << c.level << ": hooks are quiet while a request is applied";
         EXPECT_EQ (hooks.count (2), c.level > 0 ? 1 : 0) << "level " << c.level;
         if (c.level > 0)
@@ -371,7 +375,7 @@ TEST (ProcessorPipeline, AFullResetClearsTheAudioStateAndReprepares)
 
     // The host has moved on to another configuration since the last prepare.
     processor->setRateAndBufferSizeDetails (44100.0, 256);
-    processor->requestReset (3, false);
+    processor->getAudioPipeline().requestReset (3, false);
 
     const auto start = position;
     const auto output = processSignal (processor, 256, 256, position);
@@ -380,9 +384,11 @@ TEST (ProcessorPipeline, AFullResetClearsTheAudioStateAndReprepares)
     expectDelayedInput ({ { output[0].begin() + defaultLatencyAt48k, output[0].end() } }, start + defaultLatencyAt48k,
                         defaultLatencyAt48k, 256 - defaultLatencyAt48k, "after the cleared history");
 
-    EXPECT_EQ (processor->getPreparedSampleRate(), 48000.0) << "the audio thread does not re-prepare";
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return processor->getPreparedSampleRate() == 44100.0; }));
-    EXPECT_EQ (processor->getDryDelayLength(), NEVOLimiterAudioProcessor::computeDryDelayLength (44100.0, 256));
+    EXPECT_EQ (processor->getAudioPipeline().getPreparedSampleRate(), 48000.0)
+        << "the audio thread does not re-prepare";
+    EXPECT_TRUE (
+        testsupport::pumpUntil ([&] { return processor->getAudioPipeline().getPreparedSampleRate() == 44100.0; }));
+    EXPECT_EQ (processor->getAudioPipeline().getDryDelayLength(), AudioPipeline::computeDryDelayLength (44100.0, 256));
     EXPECT_FALSE (processor->isSuspended());
 
     EXPECT_EQ (hooks.count (0), 0) << "the re-preparation belongs to the request, whose hooks are quiet";
@@ -393,20 +399,20 @@ TEST (ProcessorPipeline, AFullResetClearsTheAudioStateAndReprepares)
 TEST (ProcessorPipeline, AReleasedProcessorIsNotReprepared)
 {
     PreparedProcessor processor (48000.0, 512);
-    processor->requestReset (3, true);
+    processor->getAudioPipeline().requestReset (3, true);
     auto block = makeBlock (2, 512, 0, rampSignal);
     processor.process (block);
     processor->releaseResources();
     processor->setRateAndBufferSizeDetails (96000.0, 512);
     testsupport::pumpMessages (50);
-    EXPECT_EQ (processor->getPreparedSampleRate(), 48000.0);
+    EXPECT_EQ (processor->getAudioPipeline().getPreparedSampleRate(), 48000.0);
 }
 
 TEST (ProcessorPipeline, SnapshotQueuesGetEveryBlockAndEmptyOnReset)
 {
     PreparedProcessor processor (48000.0, 512);
     auto queue = std::make_unique<ParameterSnapshotQueue>();
-    processor->snapshotQueues[1] = queue.get();
+    processor->getAudioPipeline().setSnapshotQueue (1, queue.get());
 
     processor.setParameter ("threshold", -6.0f);
     int position = 0;
@@ -420,14 +426,14 @@ TEST (ProcessorPipeline, SnapshotQueuesGetEveryBlockAndEmptyOnReset)
     EXPECT_FLOAT_EQ (received.threshold.load(), -6.0f);
 
     processSignal (processor, 2 * 64, 64, position);
-    processor->requestReset (1, true);
+    processor->getAudioPipeline().requestReset (1, true);
     processSignal (processor, 64, 64, position);
     count = 0;
     while (queue->pop (received))
         ++count;
     EXPECT_EQ (count, 1) << "the reset emptied the queue before the block pushed its own";
 
-    processor->snapshotQueues[1] = nullptr;
+    processor->getAudioPipeline().setSnapshotQueue (1, nullptr);
 }
 
 //==============================================================================
@@ -465,7 +471,7 @@ TEST (ProcessorPipeline, SettlingReasonTexts)
                                                     { 4, "limiter settling transition" },
                                                     { 5, "" } };
     for (const auto& [reason, text] : reasons)
-        EXPECT_EQ (NEVOLimiterAudioProcessor::getSettlingReasonText (reason), text) << reason;
+        EXPECT_EQ (AudioPipeline::getSettlingReasonText (reason), text) << reason;
 }
 
 //==============================================================================
@@ -476,21 +482,24 @@ TEST (ProcessorPipeline, OneBlockFillsEveryUndrainedReaderSlot)
     const auto input = block;
     processor.process (block);
 
-    for (auto* ring : { &processor->vectorscopeRing, &processor->spectrumRing, &processor->polarSampleRing,
-                        &processor->polarLevelRing })
+    for (auto* ring :
+         { &processor->getAnalysisTaps().getVectorscopeRing(), &processor->getAnalysisTaps().getSpectrumRing(),
+           &processor->getAnalysisTaps().getPolarSampleRing(), &processor->getAnalysisTaps().getPolarLevelRing() })
         for (int slot = 0; slot < ring->getNumReaderSlots(); ++slot)
             EXPECT_EQ (ring->getNumAvailable (slot), 512) << "stereo ring slot " << slot;
 
     // Slots 6 and 7 of the metering ring and 3 and 4 of the waveform ring belong to the analysis hub's threads.
     for (int slot = 0; slot < 6; ++slot)
-        EXPECT_EQ (processor->meteringRing.getNumAvailable (slot), 512) << "metering slot " << slot;
+        EXPECT_EQ (processor->getAnalysisTaps().getMeteringRing().getNumAvailable (slot), 512)
+            << "metering slot " << slot;
     for (int slot = 0; slot < 3; ++slot)
-        EXPECT_EQ (processor->waveformRing.getNumAvailable (slot), 512) << "waveform slot " << slot;
+        EXPECT_EQ (processor->getAnalysisTaps().getWaveformRing().getNumAvailable (slot), 512)
+            << "waveform slot " << slot;
 
     std::vector<WaveformFrame> frames (512);
-    ASSERT_TRUE (processor->waveformRing.read (0, frames.data(), 512));
+    ASSERT_TRUE (processor->getAnalysisTaps().getWaveformRing().read (0, frames.data(), 512));
     std::vector<StereoSample> outputs (512);
-    ASSERT_TRUE (processor->vectorscopeRing.read (0, outputs.data(), 512));
+    ASSERT_TRUE (processor->getAnalysisTaps().getVectorscopeRing().read (0, outputs.data(), 512));
     for (int i = 0; i < 512; ++i)
     {
         const auto& f = frames[(size_t) i];
@@ -499,13 +508,13 @@ TEST (ProcessorPipeline, OneBlockFillsEveryUndrainedReaderSlot)
         ASSERT_EQ (f.inputRight, input.getSample (1, i)) << i;
         ASSERT_EQ (f.outputLeft, block.getSample (0, i)) << i;
         ASSERT_EQ (outputs[(size_t) i].right, block.getSample (1, i)) << i;
-        ASSERT_EQ (f.gainLeft, processor->crossfeedProcessor->getGainTraceSample (0, i)) << i;
+        ASSERT_EQ (f.gainLeft, processor->getAudioPipeline().getCrossfeedProcessor().getGainTraceSample (0, i)) << i;
     }
 
     auto next = makeBlock (2, 512, 512, rampSignal);
     processor.process (next);
     WaveformFrame frame;
-    ASSERT_TRUE (processor->waveformRing.read (0, &frame, 1));
+    ASSERT_TRUE (processor->getAnalysisTaps().getWaveformRing().read (0, &frame, 1));
     EXPECT_EQ (frame.sampleIndex, 512);
 }
 
@@ -515,10 +524,10 @@ TEST (ProcessorPipeline, ALongBlockWrapsTheStereoRings)
     auto block = makeBlock (2, 9000, 0, rampSignal);
     processor.process (block);
 
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (0), 808);
-    EXPECT_EQ (processor->polarLevelRing.getNumAvailable (2), 808);
-    EXPECT_EQ (processor->meteringRing.getNumAvailable (0), 9000);
-    EXPECT_EQ (processor->sampleCounter.load(), 9000);
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (0), 808);
+    EXPECT_EQ (processor->getAnalysisTaps().getPolarLevelRing().getNumAvailable (2), 808);
+    EXPECT_EQ (processor->getAnalysisTaps().getMeteringRing().getNumAvailable (0), 9000);
+    EXPECT_EQ (processor->getAnalysisTaps().getSampleCounter(), 9000);
 }
 
 /** Processes blocks of 512 frames of the ramp, numbered on from position, until frames have passed. */
@@ -538,20 +547,21 @@ TEST (ProcessorPipeline, RingsNobodyReadsAreLeftAloneAndTheLoudnessStillRuns)
     int position = 0;
     processFrames (processor, position, 2 * MeteringRing::idleLimit);
 
-    const auto stereoAt = processor->spectrumRing.getWriteIndex();
-    const auto meteringAt = processor->meteringRing.getWriteIndex();
-    const auto waveformAt = processor->waveformRing.getWriteIndex();
-    const auto counterAt = processor->sampleCounter.load();
-    processor->loudnessReadings.store (LoudnessMeterReadings::initialValues);
+    const auto stereoAt = processor->getAnalysisTaps().getSpectrumRing().getWriteIndex();
+    const auto meteringAt = processor->getAnalysisTaps().getMeteringRing().getWriteIndex();
+    const auto waveformAt = processor->getAnalysisTaps().getWaveformRing().getWriteIndex();
+    const auto counterAt = processor->getAnalysisTaps().getSampleCounter();
+    processor->getAnalysisTaps().getLoudnessReadings().store (LoudnessMeterReadings::initialValues);
     processFrames (processor, position, 4096);
 
-    EXPECT_EQ (processor->spectrumRing.getWriteIndex(), stereoAt);
-    EXPECT_EQ (processor->meteringRing.getWriteIndex(), meteringAt);
-    EXPECT_EQ (processor->waveformRing.getWriteIndex(), waveformAt);
-    EXPECT_EQ (processor->sampleCounter.load(), counterAt + 4096) << "the frame count goes on";
-    EXPECT_GT (processor->loudnessReadings.load()[0], LoudnessMeterReadings::noLoudness)
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getWriteIndex(), stereoAt);
+    EXPECT_EQ (processor->getAnalysisTaps().getMeteringRing().getWriteIndex(), meteringAt);
+    EXPECT_EQ (processor->getAnalysisTaps().getWaveformRing().getWriteIndex(), waveformAt);
+    EXPECT_EQ (processor->getAnalysisTaps().getSampleCounter(), counterAt + 4096) << "the frame count goes on";
+    EXPECT_GT (processor->getAnalysisTaps().getLoudnessReadings().load()[0], LoudnessMeterReadings::noLoudness)
         << "the momentary loudness is measured without readers";
-    EXPECT_EQ (processor->inputMomentaryMeter.getLastValue(), processor->loudnessReadings.load()[0]);
+    EXPECT_EQ (processor->getAudioPipeline().getInputMomentaryMeter().getLastValue(),
+               processor->getAnalysisTaps().getLoudnessReadings().load()[0]);
 }
 
 TEST (ProcessorPipeline, AReaderThatComesBackGetsTheFramesOfTheNextBlock)
@@ -560,23 +570,27 @@ TEST (ProcessorPipeline, AReaderThatComesBackGetsTheFramesOfTheNextBlock)
     int position = 0;
     processFrames (processor, position, 2 * WaveformRing::idleLimit);
 
-    EXPECT_EQ (processor->waveformRing.getNumAvailable (1), 0) << "nothing from before the pause";
-    EXPECT_EQ (processor->vectorscopeRing.getNumAvailable (2), 0) << "nothing from before the pause";
-    EXPECT_EQ (processor->meteringRing.getNumAvailable (0), 0) << "nothing from before the pause";
-    const auto firstFrame = processor->sampleCounter.load();
+    EXPECT_EQ (processor->getAnalysisTaps().getWaveformRing().getNumAvailable (1), 0)
+        << "nothing from before the pause";
+    EXPECT_EQ (processor->getAnalysisTaps().getVectorscopeRing().getNumAvailable (2), 0)
+        << "nothing from before the pause";
+    EXPECT_EQ (processor->getAnalysisTaps().getMeteringRing().getNumAvailable (0), 0)
+        << "nothing from before the pause";
+    const auto firstFrame = processor->getAnalysisTaps().getSampleCounter();
     auto block = makeBlock (2, 512, position, rampSignal);
     const auto input = block;
     processor.process (block);
 
-    ASSERT_EQ (processor->waveformRing.getNumAvailable (1), 512);
-    ASSERT_EQ (processor->vectorscopeRing.getNumAvailable (2), 512);
-    ASSERT_EQ (processor->meteringRing.getNumAvailable (0), 512);
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (0), 0) << "a ring nobody came back to stays paused";
+    ASSERT_EQ (processor->getAnalysisTaps().getWaveformRing().getNumAvailable (1), 512);
+    ASSERT_EQ (processor->getAnalysisTaps().getVectorscopeRing().getNumAvailable (2), 512);
+    ASSERT_EQ (processor->getAnalysisTaps().getMeteringRing().getNumAvailable (0), 512);
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (0), 0)
+        << "a ring nobody came back to stays paused";
 
     std::vector<WaveformFrame> frames (512);
-    ASSERT_TRUE (processor->waveformRing.read (1, frames.data(), 512));
+    ASSERT_TRUE (processor->getAnalysisTaps().getWaveformRing().read (1, frames.data(), 512));
     std::vector<StereoSample> outputs (512);
-    ASSERT_TRUE (processor->vectorscopeRing.read (2, outputs.data(), 512));
+    ASSERT_TRUE (processor->getAnalysisTaps().getVectorscopeRing().read (2, outputs.data(), 512));
     for (int i = 0; i < 512; ++i)
     {
         ASSERT_EQ (frames[(size_t) i].sampleIndex, firstFrame + i) << i;
@@ -595,9 +609,9 @@ TEST (ProcessorPipeline, MonoWritesTheOneChannelToBothSides)
     processor.process (block);
 
     std::vector<MeteringFrame> frames (256);
-    ASSERT_TRUE (processor->meteringRing.read (0, frames.data(), 256));
+    ASSERT_TRUE (processor->getAnalysisTaps().getMeteringRing().read (0, frames.data(), 256));
     std::vector<StereoSample> pairs (256);
-    ASSERT_TRUE (processor->polarSampleRing.read (0, pairs.data(), 256));
+    ASSERT_TRUE (processor->getAnalysisTaps().getPolarSampleRing().read (0, pairs.data(), 256));
     for (int i = 0; i < 256; ++i)
     {
         const auto& f = frames[(size_t) i];
@@ -616,11 +630,11 @@ TEST (ProcessorPipeline, EmptyAndNonFiniteBlocksAreSurvived)
 
     juce::AudioBuffer<float> empty (2, 0);
     processor.process (empty);
-    EXPECT_EQ (processor->blocksProcessed.load(), 1);
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (0), 0) << "no ring pushes";
-    EXPECT_FALSE (processor->processingHealth.overloadDetected.load()) << "an empty block is no overload";
-    EXPECT_TRUE (std::isfinite (processor->processingHealth.loadPercent.load()));
-    EXPECT_TRUE (std::isfinite (processor->lastLoadPercent.load()));
+    EXPECT_EQ (processor->getProcessingFigures().blocksProcessed.load(), 1);
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (0), 0) << "no ring pushes";
+    EXPECT_FALSE (processor->getProcessingFigures().health.overloadDetected.load()) << "an empty block is no overload";
+    EXPECT_TRUE (std::isfinite (processor->getProcessingFigures().health.loadPercent.load()));
+    EXPECT_TRUE (std::isfinite (processor->getProcessingFigures().lastLoadPercent.load()));
 
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto inf = std::numeric_limits<float>::infinity();
@@ -632,15 +646,16 @@ TEST (ProcessorPipeline, EmptyAndNonFiniteBlocksAreSurvived)
             processor.process (block);
         }
 
-    EXPECT_TRUE (processor->processingHealth.clipDetected.load()) << "an infinite sample counts as clipping";
-    EXPECT_EQ (processor->blocksProcessed.load(), 7);
+    EXPECT_TRUE (processor->getProcessingFigures().health.clipDetected.load())
+        << "an infinite sample counts as clipping";
+    EXPECT_EQ (processor->getProcessingFigures().blocksProcessed.load(), 7);
 }
 
 //==============================================================================
 TEST (ProcessorPipeline, LoudnessReadingsFollowTheMeteringMode)
 {
     PreparedProcessor processor (48000.0, 256);
-    auto& readings = processor->loudnessReadings;
+    auto& readings = processor->getAnalysisTaps().getLoudnessReadings();
     const LoudnessMeterReadings::Values stale { 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7 };
 
     // Neither mode: the readings keep what they hold.
@@ -656,22 +671,22 @@ TEST (ProcessorPipeline, LoudnessReadingsFollowTheMeteringMode)
     const auto momentary = readings.load();
     for (size_t i : { 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 10u, 11u })
         EXPECT_EQ (momentary[i], (i == 3 || i == 9) ? 0.0f : -100.0f) << "slot " << i;
-    EXPECT_EQ (momentary[0], processor->inputMomentaryMeter.getLastValue());
-    EXPECT_EQ (momentary[6], processor->outputMomentaryMeter.getLastValue());
+    EXPECT_EQ (momentary[0], processor->getAudioPipeline().getInputMomentaryMeter().getLastValue());
+    EXPECT_EQ (momentary[6], processor->getAudioPipeline().getOutputMomentaryMeter().getLastValue());
 
     // Loudness metering: the larger of each published pair, the two peaks as they are.
     processor.setParameter ("loudnessMeterEnabled", 1.0f);
     // The figures below stand in for what the analyzers publish: their workers, which would publish their
     // own (of silence) whenever a whole chunk is waiting, are stopped first.
     processor.process (silence);
-    processor->inputLoudnessAnalyzer.stop();
-    processor->outputLoudnessAnalyzer.stop();
+    processor->getAudioPipeline().getInputLoudnessAnalyzer().stop();
+    processor->getAudioPipeline().getOutputLoudnessAnalyzer().stop();
     const float inputResults[] = { -20, -19, -18, -17.5f, -16, -16.5f, 4, 5, -1, -2 };
     const float outputResults[] = { -30, -31, -28, -27, -26, -25, 6, 3, -3, -4 };
     for (size_t i = 0; i < 10; ++i)
     {
-        processor->inputLoudnessAnalyzer.results[i].store (inputResults[i]);
-        processor->outputLoudnessAnalyzer.results[i].store (outputResults[i]);
+        processor->getAudioPipeline().getInputLoudnessAnalyzer().results[i].store (inputResults[i]);
+        processor->getAudioPipeline().getOutputLoudnessAnalyzer().results[i].store (outputResults[i]);
     }
     processor.process (silence);
     const LoudnessMeterReadings::Values expected { -19, -17.5f, -16, 5, -1, -2, -30, -27, -25, 6, -3, -4 };
@@ -697,23 +712,26 @@ TEST (ProcessorPipeline, LoadIsMeasuredOnlyWhileAskedFor)
     PreparedProcessor processor (48000.0, 512);
     auto block = makeBlock (2, 512, 0, rampSignal);
     processor.process (block);
-    EXPECT_EQ (processor->getLoadHistoryIndex(), 0);
-    EXPECT_EQ (processor->lastLoadPercent.load(), 0.0);
+    EXPECT_EQ (processor->getProcessingFigures().getLoadHistoryIndex(), 0);
+    EXPECT_EQ (processor->getProcessingFigures().lastLoadPercent.load(), 0.0);
 
     processor.setParameter ("nav4_button", 1.0f);
     processor.process (block);
-    EXPECT_EQ (processor->getLoadHistoryIndex(), 1);
-    EXPECT_GT (processor->lastLoadPercent.load(), 0.0);
-    EXPECT_EQ (processor->currentLoadPercent.load(), processor->lastLoadPercent.load());
-    EXPECT_DOUBLE_EQ (processor->averageLoadPercent.load(), processor->lastLoadPercent.load() / 100.0)
+    EXPECT_EQ (processor->getProcessingFigures().getLoadHistoryIndex(), 1);
+    EXPECT_GT (processor->getProcessingFigures().lastLoadPercent.load(), 0.0);
+    EXPECT_EQ (processor->getProcessingFigures().currentLoadPercent.load(),
+               processor->getProcessingFigures().lastLoadPercent.load());
+    EXPECT_DOUBLE_EQ (processor->getProcessingFigures().averageLoadPercent.load(),
+                      processor->getProcessingFigures().lastLoadPercent.load() / 100.0)
         << "the 99 unwritten entries count as 0";
-    EXPECT_GE (processor->peakLoadPercent.load(), processor->lastLoadPercent.load());
-    EXPECT_GT (processor->processingHealth.lastBlockMs.load(), 0.0);
+    EXPECT_GE (processor->getProcessingFigures().peakLoadPercent.load(),
+               processor->getProcessingFigures().lastLoadPercent.load());
+    EXPECT_GT (processor->getProcessingFigures().health.lastBlockMs.load(), 0.0);
 
-    processor->resetLoadStatistics();
-    EXPECT_EQ (processor->getLoadHistoryIndex(), 0);
-    EXPECT_EQ (processor->peakLoadPercent.load(), 0.0);
-    EXPECT_EQ (processor->averageLoadPercent.load(), 0.0);
+    processor->getProcessingFigures().resetLoadStatistics();
+    EXPECT_EQ (processor->getProcessingFigures().getLoadHistoryIndex(), 0);
+    EXPECT_EQ (processor->getProcessingFigures().peakLoadPercent.load(), 0.0);
+    EXPECT_EQ (processor->getProcessingFigures().averageLoadPercent.load(), 0.0);
 }
 
 TEST (ProcessorPipeline, ASilentOutputOfALoudInputLatchesTheDropoutOnce)
@@ -724,24 +742,24 @@ TEST (ProcessorPipeline, ASilentOutputOfALoudInputLatchesTheDropoutOnce)
     const auto constant = [] (float value) { return [value] (int, int) { return value; }; };
     auto loud = makeBlock (2, 32, 0, constant (0.5f)); // still inside the 36-sample delay: silent output
     processor.process (loud);
-    EXPECT_TRUE (processor->dropoutLatched.load());
-    EXPECT_EQ (processor->dropoutInputPeak.load(), 0.5f);
-    EXPECT_EQ (processor->dropoutOutputPeak.load(), 0.0f);
-    EXPECT_EQ (processor->dropoutBlockIndex.load(), 1);
-    EXPECT_EQ (processor->consecutiveSilentBlocks.load(), 1);
+    EXPECT_TRUE (processor->getProcessingFigures().dropoutLatched.load());
+    EXPECT_EQ (processor->getProcessingFigures().dropoutInputPeak.load(), 0.5f);
+    EXPECT_EQ (processor->getProcessingFigures().dropoutOutputPeak.load(), 0.0f);
+    EXPECT_EQ (processor->getProcessingFigures().dropoutBlockIndex.load(), 1);
+    EXPECT_EQ (processor->getProcessingFigures().consecutiveSilentBlocks.load(), 1);
 
     auto audible = makeBlock (2, 64, 0, constant (0.5f));
     processor.process (audible);
-    EXPECT_EQ (processor->consecutiveSilentBlocks.load(), 0);
+    EXPECT_EQ (processor->getProcessingFigures().consecutiveSilentBlocks.load(), 0);
 
     // Clear the delay line again and repeat: the block only counts now.
-    processor->requestReset (3, true);
+    processor->getAudioPipeline().requestReset (3, true);
     auto louder = makeBlock (2, 32, 0, constant (0.8f));
     processor.process (louder);
-    EXPECT_EQ (processor->totalSilentBlocks.load(), 2);
-    EXPECT_EQ (processor->dropoutInputPeak.load(), 0.5f);
-    EXPECT_EQ (processor->dropoutBlockIndex.load(), 1);
-    EXPECT_EQ (processor->lastInputPeak.load(), 0.8f);
+    EXPECT_EQ (processor->getProcessingFigures().totalSilentBlocks.load(), 2);
+    EXPECT_EQ (processor->getProcessingFigures().dropoutInputPeak.load(), 0.5f);
+    EXPECT_EQ (processor->getProcessingFigures().dropoutBlockIndex.load(), 1);
+    EXPECT_EQ (processor->getProcessingFigures().lastInputPeak.load(), 0.8f);
     testsupport::pumpMessages();
 }
 

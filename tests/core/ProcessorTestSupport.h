@@ -31,7 +31,7 @@ inline void turnParameter (juce::RangedAudioParameter& parameter, float normalis
 
 inline juce::RangedAudioParameter& mainParameter (NEVOLimiterAudioProcessor& processor, const juce::String& id)
 {
-    auto* parameter = processor.parameters.getParameter (id);
+    auto* parameter = processor.getMainParameters().getParameter (id);
     jassert (parameter != nullptr);
     return *parameter;
 }

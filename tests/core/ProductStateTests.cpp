@@ -75,7 +75,7 @@ TEST_F (ProductStateTest, SnapshotCopiesBothTreesDeeply)
     EXPECT_FALSE (snapshot.convolutionState.isValid());
     EXPECT_FALSE (snapshot.postDSPEQState.isValid());
     EXPECT_TRUE (snapshot.macroRouterBlob.isEmpty());
-    EXPECT_FALSE (snapshot.mainState == processor->parameters.state);
+    EXPECT_FALSE (snapshot.mainState == processor->getMainParameters().state);
 
     // The copy holds the value of a parameter changed just before, not an older tree value.
     setInput (0.8f);
@@ -158,7 +158,7 @@ TEST_F (ProductStateTest, RecordingAfterUndoKeepsOrDropsTheRedoTail)
 
 TEST_F (ProductStateTest, ApplyingASnapshotKeepsThePreservedProperties)
 {
-    auto& live = processor->parameters.state;
+    auto& live = processor->getMainParameters().state;
 
     // Every preserved key has another value in the stored state; in the running state the even
     // keys hold their own value and the odd ones are absent.
@@ -180,7 +180,7 @@ TEST_F (ProductStateTest, ApplyingASnapshotKeepsThePreservedProperties)
 
     processor->applyProductStateSnapshot (stored);
 
-    const auto& applied = processor->parameters.state;
+    const auto& applied = processor->getMainParameters().state;
     EXPECT_FALSE (applied == stored.mainState);
     for (size_t i = 0; i < std::size (preservedKeys); ++i)
     {
@@ -200,10 +200,10 @@ TEST_F (ProductStateTest, ApplyingASnapshotKeepsThePreservedProperties)
 
 TEST_F (ProductStateTest, InvalidSnapshotIsNeverApplied)
 {
-    const auto stateBefore = processor->parameters.state;
+    const auto stateBefore = processor->getMainParameters().state;
     processor->applyProductStateSnapshot (ProductState::Snapshot {});
 
-    EXPECT_TRUE (processor->parameters.state == stateBefore);
+    EXPECT_TRUE (processor->getMainParameters().state == stateBefore);
     EXPECT_EQ (processor->activeCompareSlot, 0);
 }
 

@@ -4,6 +4,8 @@
 // interceptors, so there the counter is unavailable and the tests are skipped.
 
 #include "AllocationCounter.h"
+#include "core/AudioPipeline.h"
+#include "core/AnalysisTaps.h"
 #include "PreparedProcessor.h"
 
 #include <gtest/gtest.h>
@@ -74,14 +76,16 @@ TEST (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksOncePrepared)
         for (int round = 0; round < 24; ++round)
         {
             // Parameter changes and requests come from other threads; only the block is counted.
-            processor->parameterUpdateManager.updateParameter ("bypass", (round / 3) % 2 == 0 ? 1.0f : 0.0f);
-            processor->parameterUpdateManager.updateParameter ("inputLevelingEnabled", round % 5 == 0 ? 1.0f : 0.0f);
+            processor->getAudioPipeline().getParameterUpdateManager().updateParameter (
+                "bypass", (round / 3) % 2 == 0 ? 1.0f : 0.0f);
+            processor->getAudioPipeline().getParameterUpdateManager().updateParameter ("inputLevelingEnabled",
+                                                                                       round % 5 == 0 ? 1.0f : 0.0f);
             if (round % 4 == 1)
-                processor->requestReset (round % 3, round % 2 == 0);
+                processor->getAudioPipeline().requestReset (round % 3, round % 2 == 0);
             if (round == 10)
                 processor->requestLimiterSettling();
             if (round == 12)
-                processor->loudnessReadings.requestReset();
+                processor->getAnalysisTaps().getLoudnessReadings().requestReset();
 
             const testsupport::ScopedAllocationCounter scope;
             processor->processBlock (block, midi);

@@ -162,7 +162,7 @@ TEST (StateChunk, KeepsTheSelectedDeviceOnlyWhenAskedTo)
     for (const auto& c : cases)
     {
         auto processor = makeProcessor();
-        auto& state = processor->parameters.state;
+        auto& state = processor->getMainParameters().state;
         state.setProperty ("selected_device_uuid", "uuid-1", nullptr);
         state.setProperty ("selected_device_name", "Headphones", nullptr);
         if (! c.persist.isVoid())
@@ -184,7 +184,7 @@ TEST (StateChunk, RoundTripsEveryParameterAndProperty)
     juce::Random random (8);
     setEveryParameterOffDefault (*source, random);
 
-    auto& state = source->parameters.state;
+    auto& state = source->getMainParameters().state;
     state.setProperty ("ui_editor_right_column_width", 777, nullptr);
     state.setProperty ("currentPresetName", juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 <\"&'>")), nullptr);
     state.setProperty ("selected_device_uuid", "uuid-1", nullptr);
@@ -207,12 +207,12 @@ TEST (StateChunk, RoundTripsEveryParameterAndProperty)
             << from->getParameterID();
     }
 
-    auto expected = propertiesOf (source->parameters.copyState());
+    auto expected = propertiesOf (source->getMainParameters().copyState());
     expected.erase ("selected_device_uuid");
     expected.erase ("selected_device_name");
-    EXPECT_EQ (propertiesOf (target->parameters.copyState()), expected);
+    EXPECT_EQ (propertiesOf (target->getMainParameters().copyState()), expected);
     for (const auto* marker : allMarkers)
-        EXPECT_TRUE (target->parameters.state.hasProperty (marker)) << marker;
+        EXPECT_TRUE (target->getMainParameters().state.hasProperty (marker)) << marker;
 
     EXPECT_TRUE (target->getCrossfeedParameters().state.hasType ("CrossfeedState"));
     EXPECT_EQ (chunkOf (*target), chunk) << "a second save gives the same chunk";
@@ -222,7 +222,7 @@ TEST (StateChunk, AFirstRestoreUpgradesAStateThatNeverHadOne)
 {
     auto source = makeProcessor();
     mainParameter (*source, "factory_drive_mode").setValueNotifyingHost (0.0f);
-    source->parameters.state.setProperty ("ui_editor_right_column_width", 450, nullptr);
+    source->getMainParameters().state.setProperty ("ui_editor_right_column_width", 450, nullptr);
     const auto chunk = chunkOf (*source);
     ASSERT_FALSE (xmlOf (chunk)
                       ->getChildByName ("Parameters")
@@ -236,12 +236,12 @@ TEST (StateChunk, AFirstRestoreUpgradesAStateThatNeverHadOne)
 
     auto& driveMode = mainParameter (*target, "factory_drive_mode");
     EXPECT_EQ (plainValue (*target, "factory_drive_mode"), 1.0f);
-    EXPECT_EQ (target->parameters.getRawParameterValue ("factory_drive_mode")->load(), 1.0f)
+    EXPECT_EQ (target->getMainParameters().getRawParameterValue ("factory_drive_mode")->load(), 1.0f)
         << "the value-tree state agrees with the parameter";
     EXPECT_GE (host.changesOf (driveMode), 1);
     for (const auto* marker : allMarkers)
-        EXPECT_TRUE (target->parameters.state.hasProperty (marker)) << marker;
-    EXPECT_EQ ((int) target->parameters.state.getProperty ("ui_editor_right_column_width"), 450)
+        EXPECT_TRUE (target->getMainParameters().state.hasProperty (marker)) << marker;
+    EXPECT_EQ ((int) target->getMainParameters().state.getProperty ("ui_editor_right_column_width"), 450)
         << "the graph marker was already there";
 
     // The forced default is what the next save holds.
@@ -281,15 +281,16 @@ TEST (StateChunk, RevisionUpgradesRunOnceEach)
         auto target = makeProcessor();
         restore (*target, chunkFromXml (*xml));
         auto* background =
-            dynamic_cast<juce::AudioParameterChoice*> (target->parameters.getParameter ("backgroundStyle"));
+            dynamic_cast<juce::AudioParameterChoice*> (target->getMainParameters().getParameter ("backgroundStyle"));
         ASSERT_NE (background, nullptr);
         EXPECT_EQ (background->getIndex(), c.expectedBackground) << c.name;
-        EXPECT_EQ ((int) target->parameters.state.getProperty ("ui_editor_right_column_width"), c.expectedWidth)
+        EXPECT_EQ ((int) target->getMainParameters().state.getProperty ("ui_editor_right_column_width"),
+                   c.expectedWidth)
             << c.name;
-        EXPECT_EQ (target->parameters.state.getProperty (backgroundMarker).toString(),
+        EXPECT_EQ (target->getMainParameters().state.getProperty (backgroundMarker).toString(),
                    "2026-10-24-crossfeed-image-slot-22-v1")
             << c.name;
-        EXPECT_EQ (target->parameters.state.getProperty (graphMarker).toString(),
+        EXPECT_EQ (target->getMainParameters().state.getProperty (graphMarker).toString(),
                    "2026-09-30-split-column-width-600-v1")
             << c.name;
 
@@ -305,7 +306,7 @@ TEST (StateChunk, ReadsTheOlderForms)
     mainParameter (*source, "input").setValueNotifyingHost (0.8125f);
     source->getCrossfeedParameters().getParameter ("cf_input")->setValueNotifyingHost (0.25f);
     const auto sourceInput = mainParameter (*source, "input").getValue();
-    const auto mainTree = source->parameters.copyState();
+    const auto mainTree = source->getMainParameters().copyState();
 
     juce::MemoryOutputStream stream;
     mainTree.writeToStream (stream);
@@ -376,7 +377,7 @@ TEST (StateChunk, ARestoreResetsTheHistoryAndRebindsTheListeners)
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Loaded state"));
     EXPECT_EQ (processor->productStateHistory.suppressDepth.load(), 0);
     EXPECT_GE (heard.count, 1);
-    EXPECT_TRUE (processor->trackedMainState == processor->parameters.state);
+    EXPECT_TRUE (processor->trackedMainState == processor->getMainParameters().state);
     EXPECT_TRUE (processor->trackedCrossfeedState == processor->getCrossfeedParameters().state);
 
     // Edits after it are recorded again.
@@ -407,7 +408,7 @@ TEST (StateChunk, ARestoreReportsTheLatencyToTheHostAtOnce)
 TEST (StateChunk, FactoryResetRestoresDefaultsWithOneHistoryEntry)
 {
     auto processor = makeRestoredProcessor();
-    auto& state = processor->parameters.state;
+    auto& state = processor->getMainParameters().state;
     juce::Random random (3);
     setEveryParameterOffDefault (*processor, random);
     state.setProperty ("currentPresetName", "Mine", nullptr);
@@ -429,7 +430,7 @@ TEST (StateChunk, FactoryResetRestoresDefaultsWithOneHistoryEntry)
     EXPECT_EQ (processor->getStatusMessage(), "Factory defaults restored");
 
     for (const auto& id : NEVOLimiterAudioProcessor::buildFactoryResetParameterIds())
-        if (auto* parameter = processor->parameters.getParameter (id))
+        if (auto* parameter = processor->getMainParameters().getParameter (id))
             EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << id;
 
     for (const auto& child : processor->getCrossfeedParameters().state)
@@ -529,7 +530,7 @@ TEST (StateChunk, HostileDataChangesNothingAndStillResetsTheHistory)
         cases.push_back ({ juce::String ("parameter value ") + value, chunkFromXml (*xml) });
     }
     {
-        auto tree = processor->parameters.copyState();
+        auto tree = processor->getMainParameters().copyState();
         tree.getChildWithProperty ("id", "input")
             .setProperty ("value", std::numeric_limits<double>::quiet_NaN(), nullptr);
         cases.push_back ({ "NaN parameter value in a stream", fromStream (tree) });
@@ -602,12 +603,12 @@ TEST (StateChunk, NoUpgradeRunsOnHostileDataButTheMarkersOfAFreshProcessor)
 {
     // Junk replaces no tree; the upgrades still run on the current one.
     auto processor = makeProcessor();
-    ASSERT_FALSE (processor->parameters.state.hasProperty (forcedMarker));
+    ASSERT_FALSE (processor->getMainParameters().state.hasProperty (forcedMarker));
     const char junk[] = "not a chunk";
     processor->setStateInformation (junk, (int) sizeof (junk));
     testsupport::pumpMessages (2);
     for (const auto* marker : allMarkers)
-        EXPECT_TRUE (processor->parameters.state.hasProperty (marker)) << marker;
+        EXPECT_TRUE (processor->getMainParameters().state.hasProperty (marker)) << marker;
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Loaded state"));
 }
 

@@ -1,4 +1,6 @@
 #include "dsp/MeteringProcessingThread.h"
+#include "dsp/AnalysisRings.h"
+#include "dsp/VisualizationEngine.h"
 #include "HubTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #include "dsp/WaveformProcessingThread.h"
+#include "dsp/AnalysisRings.h"
+#include "dsp/VisualizationEngine.h"
 #include "HubTestSupport.h"
 #include "TestSupport.h"
 

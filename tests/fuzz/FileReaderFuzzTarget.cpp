@@ -121,7 +121,7 @@ struct Harness
         juceInitialiser.reset();
     }
 
-    juce::AudioProcessorValueTreeState& parameters() { return processor->parameters; }
+    juce::AudioProcessorValueTreeState& parameters() { return processor->getMainParameters(); }
 
     /** Delivers every call posted so far, and what those calls post in turn. */
     void deliverPostedWork (Kind kind)
@@ -234,7 +234,7 @@ struct Harness
         {
             getPresetDisplayName (*xml, file);
             const auto category = xml->getStringAttribute ("category", "STANDARD_L2");
-            readParameterGroupPreset (file, category, parameters(), processor->crossfeedParameters.get());
+            readParameterGroupPreset (file, category, parameters(), processor->getCrossfeedParameterTree());
         }
         readFullStatePreset (file, parameters());
         readNextPresetVersion (file);

@@ -69,7 +69,7 @@ struct Harness
 
             // The values the audio thread reads, in whichever tree holds the parameter.
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                for (auto* tree : { &processor->parameters, processor->crossfeedParameters.get() })
+                for (auto* tree : { &processor->getMainParameters(), processor->getCrossfeedParameterTree() })
                     if (tree != nullptr)
                         if (auto* raw = tree->getRawParameterValue (ranged->getParameterID()))
                             if (! std::isfinite (raw->load()))

@@ -91,7 +91,7 @@ std::vector<Bytes> buildSeedCorpus (std::mt19937_64& random, const std::filesyst
         save();
     }
 
-    const auto mainTree = source->parameters.copyState();
+    const auto mainTree = source->getMainParameters().copyState();
 
     // The older XML form: the main tree's own XML at the root.
     if (auto xml = mainTree.createXml())

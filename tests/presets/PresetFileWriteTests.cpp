@@ -108,7 +108,7 @@ TEST (PresetFileWrite, ProductProcessorRoundTripsThroughAFullStateFile)
 {
     const std::unique_ptr<NEVOLimiterAudioProcessor> processor (new NEVOLimiterAudioProcessor());
     ASSERT_NE (processor, nullptr);
-    auto& parameters = processor->parameters;
+    auto& parameters = processor->getMainParameters();
     auto* threshold = parameters.getParameter ("threshold");
     auto* limiterType = parameters.getParameter ("typeLimiter1Slot1");
     ASSERT_NE (threshold, nullptr);

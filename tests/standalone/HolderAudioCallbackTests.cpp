@@ -282,7 +282,7 @@ struct ProductHolder
 
     void setMainParameter (const char* id, float value)
     {
-        processor->parameters.getParameter (id)->setValueNotifyingHost (value);
+        processor->getMainParameters().getParameter (id)->setValueNotifyingHost (value);
     }
 
     ScratchFolder scratch;

@@ -227,9 +227,9 @@ TEST_F (StandaloneTopBar, SaveLoadAndResetRunFromTheTopBarsMenu)
     // Reset: a new processor at its defaults, the state file gone, a fresh editor with its bar.
     ASSERT_EQ (window->getPluginHolder()->savePluginState(), StateSaveResult::saved);
     ASSERT_TRUE (stateFile.existsAsFile());
-    processor().parameters.state.setProperty ("resetProbe", true, nullptr); // only the old processor has it
+    processor().getMainParameters().state.setProperty ("resetProbe", true, nullptr); // only the old processor has it
     chooseFromStateMenu (2);
-    EXPECT_FALSE (processor().parameters.state.hasProperty ("resetProbe")) << "a new processor";
+    EXPECT_FALSE (processor().getMainParameters().state.hasProperty ("resetProbe")) << "a new processor";
     EXPECT_NEAR (cutoff(), 700.0f, 1.0f);
     EXPECT_FALSE (stateFile.exists());
     EXPECT_TRUE (window->getPluginHolder()->isProcessorPrepared());

@@ -53,7 +53,7 @@ struct PreparedProcessor
     /** Sets a main-tree parameter to a plain value, notifying its listeners as an edit would. */
     void setParameter (const juce::String& id, float plainValue)
     {
-        auto* parameter = processor->parameters.getParameter (id);
+        auto* parameter = processor->getMainParameters().getParameter (id);
         jassert (parameter != nullptr);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }

@@ -183,7 +183,7 @@ BottomBarPanel::BottomBarPanel (juce::AudioProcessorValueTreeState& stateToUse, 
     addChildComponent (*migrationPill);
 
     // Registry notifications may come on any thread; the pill is updated on the message thread.
-    migrationListenerId = processor.migrationRegistry.addListener (
+    migrationListenerId = processor.getMigrationRegistry().addListener (
         [safe]
         {
             if (juce::MessageManager::existsAndIsCurrentThread())
@@ -200,7 +200,7 @@ BottomBarPanel::BottomBarPanel (juce::AudioProcessorValueTreeState& stateToUse, 
                 });
         });
 
-    processor.migrationRegistry.runPendingMigrations();
+    processor.getMigrationRegistry().runPendingMigrations();
     updateMigrationPill();
 
     startTimer (500);
@@ -209,7 +209,7 @@ BottomBarPanel::BottomBarPanel (juce::AudioProcessorValueTreeState& stateToUse, 
 BottomBarPanel::~BottomBarPanel()
 {
     stopTimer();
-    processor.migrationRegistry.removeListener (migrationListenerId);
+    processor.getMigrationRegistry().removeListener (migrationListenerId);
     migrationDialog.reset();
 
     LocaleManager::getInstance().removeListener (this);
@@ -392,7 +392,7 @@ void BottomBarPanel::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
         [safe = juce::Component::SafePointer<BottomBarPanel> (this)]
         {
             if (safe != nullptr)
-                safe->processor.migrationRegistry.runPendingMigrations();
+                safe->processor.getMigrationRegistry().runPendingMigrations();
         });
 }
 
@@ -461,7 +461,7 @@ void BottomBarPanel::updateMigrationPill()
     if (migrationPill == nullptr)
         return;
 
-    auto& registry = processor.migrationRegistry;
+    auto& registry = processor.getMigrationRegistry();
     const bool pendingUser = registry.hasPendingVisible();
     const bool ready = registry.hasRunnableVisible();
     const int total = registry.pendingVisibleCount();
@@ -505,13 +505,13 @@ void BottomBarPanel::updateMigrationPill()
 void BottomBarPanel::showMigrationDialog()
 {
     auto* top = getTopLevelComponent();
-    migrationDialog = MigrationDialog::create (*top, processor.migrationRegistry, {}, {});
+    migrationDialog = MigrationDialog::create (*top, processor.getMigrationRegistry(), {}, {});
     migrationDialog->onClose = [safe = juce::Component::SafePointer<BottomBarPanel> (this)]
     {
         if (safe != nullptr)
             safe->migrationDialog.reset();
     };
-    migrationResultsSeen = (juce::uint64) processor.migrationRegistry.getNumCompletedRuns();
+    migrationResultsSeen = (juce::uint64) processor.getMigrationRegistry().getNumCompletedRuns();
     updateMigrationPill();
 }
 

@@ -56,8 +56,8 @@ const char* MasterEditor::getHeightKeyForView (ActiveView view) noexcept
 
 MasterEditor::MasterEditor (NEVOLimiterAudioProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
 {
-    Theme::ThemeManager::getInstance().syncWithSettings (processor.parameters.state);
-    ThemeAutoSwitcher::getInstance().attachToState (processor.parameters.state);
+    Theme::ThemeManager::getInstance().syncWithSettings (processor.getMainParameters().state);
+    ThemeAutoSwitcher::getInstance().attachToState (processor.getMainParameters().state);
     Theme::ThemeManager::getInstance().registerRootComponent (this);
 
     activeView = (int32_t) ActiveView::Main;
@@ -74,8 +74,8 @@ MasterEditor::MasterEditor (NEVOLimiterAudioProcessor& p) : juce::AudioProcessor
 MasterEditor::~MasterEditor()
 {
     auto& switcher = ThemeAutoSwitcher::getInstance();
-    if (switcher.isAttachedTo (processor.parameters.state))
-        switcher.detachFromState (processor.parameters.state);
+    if (switcher.isAttachedTo (processor.getMainParameters().state))
+        switcher.detachFromState (processor.getMainParameters().state);
     Theme::ThemeManager::getInstance().unregisterRootComponent (this);
 
     blackoutOverlay.reset();
@@ -84,7 +84,7 @@ MasterEditor::~MasterEditor()
 
 void MasterEditor::createMainView()
 {
-    mainView = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (processor, processor.parameters);
+    mainView = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (processor, processor.getMainParameters());
     addAndMakeVisible (*mainView);
 }
 
@@ -225,7 +225,7 @@ void MasterEditor::applyResizeLimits()
 
 bool MasterEditor::readSavedMainSize (int& width, int& height) const
 {
-    const auto& state = processor.parameters.state;
+    const auto& state = processor.getMainParameters().state;
     const int w = state.getProperty (getWidthKeyForView (ActiveView::Main), 0);
     const int h = state.getProperty (getHeightKeyForView (ActiveView::Main), 0);
     const auto limits = getSizeLimitsForView (ActiveView::Main);
@@ -280,7 +280,7 @@ void MasterEditor::persistCurrentViewSize()
 
     lastSavedWidth[index] = w;
     lastSavedHeight[index] = h;
-    auto state = processor.parameters.state;
+    auto state = processor.getMainParameters().state;
     state.setProperty (getWidthKeyForView (view), w, nullptr);
     state.setProperty (getHeightKeyForView (view), h, nullptr);
 }

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorSizeKeys.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AnalysisTaps.h"
 #include "services/ui/VersionManager.h"
 #include "ui/editor/RightSlidePanelHost.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
@@ -118,7 +119,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
 
     background = std::make_unique<DynamicBackgroundContainer> (parameterTree, false);
     addAndMakeVisible (*background);
-    if (auto* engine = processor.visualizationEngine.get())
+    if (auto* engine = processor.getAnalysisTaps().getVisualizationEngine())
     {
         // The hub works for the editor only while its background reads the results.
         background->onAnalysisReadingChanged = [this, engine] (bool reads)
@@ -129,7 +130,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
         background->attachAudioFeed();
         background->captureSnapshot();
     }
-    background->setSampleRing (&processor.spectrumRing);
+    background->setSampleRing (&processor.getAnalysisTaps().getSpectrumRing());
     background->captureSnapshot();
 
     topBar = std::make_unique<TopBarPanel> (parameterTree, processor);
@@ -165,10 +166,10 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
 
     optimisationPanel = std::make_unique<OptimizationPanel> (parameterTree, processor);
     helpPanel = std::make_unique<HelpPanel> (parameterTree, processor);
-    if (processor.crossfeedParameters != nullptr)
+    if (processor.getCrossfeedParameterTree() != nullptr)
     {
         auto* owner = &processor;
-        crossfeedPanel = std::make_unique<CrossfeedPanel> (*processor.crossfeedParameters, processor,
+        crossfeedPanel = std::make_unique<CrossfeedPanel> (processor.getCrossfeedParameters(), processor,
                                                            [owner] { return owner->getSampleRate(); });
     }
 
@@ -208,7 +209,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     tooltipRelay = std::make_unique<TooltipRelay> (*this);
     tooltipRelay->helpPanel = helpPanel.get();
 
-    if (processor.crossfeedParameters != nullptr && crossfeedPanel != nullptr)
+    if (processor.getCrossfeedParameterTree() != nullptr && crossfeedPanel != nullptr)
         crossfeedPanelVisible = true;
 
     createLibraryPanel();

@@ -35,7 +35,7 @@ juce::String cardKey (const CardSetup& setup, const char* part)
 
 NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEVOLimiterAudioProcessor& p,
                                   NEVOLimiterAudioProcessorEditorV2* ownerEditor)
-    : RoundedPanelBase (15.0f), parameters (state), crossfeedParameters (p.crossfeedParameters.get()), processor (p),
+    : RoundedPanelBase (15.0f), parameters (state), crossfeedParameters (p.getCrossfeedParameterTree()), processor (p),
       editor (ownerEditor)
 {
     setFillTransparent (true);

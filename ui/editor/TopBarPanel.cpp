@@ -309,7 +309,7 @@ TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLi
     selfPointer = this;
     setFillTransparent (true);
     presetReader = [this] (const juce::File& file, const juce::String& code)
-    { return readParameterGroupPreset (file, code, state, processor.crossfeedParameters.get()).success; };
+    { return readParameterGroupPreset (file, code, state, processor.getCrossfeedParameterTree()).success; };
 
     auto& locale = LocaleManager::getInstance();
     locale.addListener (this);

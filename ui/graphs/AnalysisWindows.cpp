@@ -1,6 +1,7 @@
 #include "ui/graphs/AnalysisWindows.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AnalysisTaps.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/graphs/GraphReaderSlots.h"
@@ -108,7 +109,8 @@ void configureStereoFieldBounds (juce::ResizableWindow& window)
 //==============================================================================
 HostedAnalysisWindow::HostedAnalysisWindow (const juce::String& title, int kindOfWindow, int width, int height,
                                             NEVOLimiterAudioProcessor& p, AnalysisWindowKind buttonKind)
-    : NEVOMeterWindow (title, kindOfWindow, width, height), processor (p), state (p.parameters), kind (buttonKind)
+    : NEVOMeterWindow (title, kindOfWindow, width, height), processor (p), state (p.getMainParameters()),
+      kind (buttonKind)
 {
 }
 
@@ -197,7 +199,7 @@ void SpectrogramWindow::updateFromProcessor()
     container->spectrogram.setActive (true);
     if (const auto rate = processor.getSampleRate(); rate > 0.0)
         container->spectrogram.sampleRate = rate;
-    container->pumpSamples (processor.spectrumRing, spectrogramWindowSlot);
+    container->pumpSamples (processor.getAnalysisTaps().getSpectrumRing(), spectrogramWindowSlot);
 }
 
 //==============================================================================
@@ -229,7 +231,8 @@ void PolarSampleWindow::updateFromProcessor()
         return;
 
     drainPairs (
-        processor.polarSampleRing, polarSampleWindowSlot, [container] { container->getView().setActive (true); },
+        processor.getAnalysisTaps().getPolarSampleRing(), polarSampleWindowSlot,
+        [container] { container->getView().setActive (true); },
         [container] (float left, float right) { container->pushSample (left, right); });
 }
 
@@ -262,7 +265,8 @@ void VectorscopeWindow::updateFromProcessor()
         return;
 
     drainPairs (
-        processor.vectorscopeRing, vectorscopeWindowSlot, [container] { container->getScope().setActive (true); },
+        processor.getAnalysisTaps().getVectorscopeRing(), vectorscopeWindowSlot,
+        [container] { container->getScope().setActive (true); },
         [container] (float left, float right)
         {
             container->getScope().pushSample (left, right);
@@ -300,7 +304,8 @@ void PolarLevelWindow::updateFromProcessor()
         return;
 
     drainPairs (
-        processor.polarLevelRing, polarLevelWindowSlot, [container] { container->getView().setActive (true); },
+        processor.getAnalysisTaps().getPolarLevelRing(), polarLevelWindowSlot,
+        [container] { container->getView().setActive (true); },
         [container] (float left, float right)
         {
             container->getView().pushSample (left, right);
@@ -338,7 +343,7 @@ void FFTWindow::updateFromProcessor()
 
     auto& spectrum = container->fftComponent;
     drainPairs (
-        processor.spectrumRing, spectrumWindowSlot,
+        processor.getAnalysisTaps().getSpectrumRing(), spectrumWindowSlot,
         [this, &spectrum]
         {
             spectrum.setActive (true);

@@ -127,7 +127,7 @@ GraphPanel::GraphPanel (juce::AudioProcessorValueTreeState& tree, NEVOLimiterAud
     if (macroPicker != nullptr)
         syncMacroPickerSelection();
 
-    processor.resetBroadcaster.addChangeListener (this);
+    processor.getResetBroadcaster().addChangeListener (this);
     parameters.state.addListener (this);
 }
 
@@ -135,7 +135,7 @@ GraphPanel::~GraphPanel()
 {
     stopTimer();
     parameters.state.removeListener (this);
-    processor.resetBroadcaster.removeChangeListener (this);
+    processor.getResetBroadcaster().removeChangeListener (this);
     LocaleManager::getInstance().removeListener (this);
     parameters.removeParameterListener (loudnessEnabledId, this);
     if (activeParameterId.isNotEmpty())
@@ -861,7 +861,7 @@ void GraphPanel::reloadLayoutFromState()
 
 void GraphPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == &processor.resetBroadcaster)
+    if (source == &processor.getResetBroadcaster())
         reloadLayoutFromState();
 }
 

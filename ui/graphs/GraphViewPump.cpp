@@ -1,6 +1,7 @@
 #include "ui/graphs/GraphViewPump.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AnalysisTaps.h"
 #include "dsp/AnalysisWorkerThread.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
@@ -49,20 +50,20 @@ void pumpGraphView (NEVOLimiterAudioProcessor& processor, GraphKind kind, int re
             if (auto* holder = dynamic_cast<SharedVectorscopeContainer*> (content))
             {
                 holder->getScope().setActive (true);
-                drainPairs (processor.vectorscopeRing, readerSlot, kind, onPair,
+                drainPairs (processor.getAnalysisTaps().getVectorscopeRing(), readerSlot, kind, onPair,
                             stereoFieldFeed (*holder, holder->getScope()));
             }
             break;
 
         case GraphKind::polarSample:
             if (auto* holder = dynamic_cast<SharedPolarSampleContainer*> (content))
-                drainPairs (processor.polarSampleRing, readerSlot, kind, onPair,
+                drainPairs (processor.getAnalysisTaps().getPolarSampleRing(), readerSlot, kind, onPair,
                             [holder] (float left, float right) { holder->pushSample (left, right); });
             break;
 
         case GraphKind::polarLevel:
             if (auto* holder = dynamic_cast<SharedPolarLevelContainer*> (content))
-                drainPairs (processor.polarLevelRing, readerSlot, kind, onPair,
+                drainPairs (processor.getAnalysisTaps().getPolarLevelRing(), readerSlot, kind, onPair,
                             stereoFieldFeed (*holder, holder->getView()));
             break;
 
@@ -73,7 +74,7 @@ void pumpGraphView (NEVOLimiterAudioProcessor& processor, GraphKind kind, int re
                 spectrum.setActive (true);
                 if (rate > 0.0)
                     spectrum.setSampleRate (rate);
-                drainPairs (processor.spectrumRing, readerSlot, kind, onPair,
+                drainPairs (processor.getAnalysisTaps().getSpectrumRing(), readerSlot, kind, onPair,
                             [&spectrum] (float left, float right) { spectrum.pushSample (left, right); });
             }
             break;
@@ -84,7 +85,7 @@ void pumpGraphView (NEVOLimiterAudioProcessor& processor, GraphKind kind, int re
                 holder->spectrogram.setActive (true);
                 if (rate > 0.0)
                     holder->spectrogram.sampleRate = rate;
-                holder->pumpSamples (processor.spectrumRing, readerSlot);
+                holder->pumpSamples (processor.getAnalysisTaps().getSpectrumRing(), readerSlot);
             }
             break;
 

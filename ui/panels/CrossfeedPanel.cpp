@@ -150,7 +150,7 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
     for (auto& graph : graphs)
         addAndMakeVisible (*graph);
 
-    analysisHost = std::make_unique<PostDSPEQGraphHost> (processor.parameters, processor,
+    analysisHost = std::make_unique<PostDSPEQGraphHost> (processor.getMainParameters(), processor,
                                                          PostDSPEQGraphHost::ButtonLayout::innerColumn);
     analysisHost->toggleView (PostDSPEQGraphHost::vectorscope);
     addAndMakeVisible (*analysisHost);
@@ -397,7 +397,7 @@ void CrossfeedPanel::refreshTargetRateItems()
 
 void CrossfeedPanel::applyTooltips()
 {
-    auto& mainTree = processor.parameters;
+    auto& mainTree = processor.getMainParameters();
     for (const auto& entry : crossfeedtexts::tooltips)
     {
         const auto text = localizedTooltipText (entry.texts, mainTree);

@@ -1,6 +1,7 @@
 #include "ui/panels/OptimizationPanel.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/ProcessingFigures.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/MessageThreadPost.h"
@@ -116,29 +117,29 @@ OptimizationPanel::Figures OptimizationPanel::readFigures() const
 {
     Figures f;
     auto& p = processor;
-    f.cpuLoad = p.lastLoadPercent.load();
-    f.peakCpu = p.peakLoadPercent.load();
-    f.averageCpu = p.averageLoadPercent.load();
-    f.blockMs = p.lastPipelineMs.load();
-    f.bufferUtil = p.currentLoadPercent.load();
-    f.overload = p.highLoad.load();
-    f.dropouts = p.processingHealth.silenceCount.load();
-    f.spikes = p.processingHealth.clipCount.load();
-    f.overruns = p.processingHealth.overloadCount.load();
+    f.cpuLoad = p.getProcessingFigures().lastLoadPercent.load();
+    f.peakCpu = p.getProcessingFigures().peakLoadPercent.load();
+    f.averageCpu = p.getProcessingFigures().averageLoadPercent.load();
+    f.blockMs = p.getProcessingFigures().lastPipelineMs.load();
+    f.bufferUtil = p.getProcessingFigures().currentLoadPercent.load();
+    f.overload = p.getProcessingFigures().highLoad.load();
+    f.dropouts = p.getProcessingFigures().health.silenceCount.load();
+    f.spikes = p.getProcessingFigures().health.clipCount.load();
+    f.overruns = p.getProcessingFigures().health.overloadCount.load();
     f.sampleRate = p.getSampleRate();
     f.reportedLatency = p.getReportedLatency();
     f.currentLatency = p.getTotalLatency();
     f.crossfeedLatency = p.getCrossfeedLatencySamples();
-    f.blocksProcessed = (juce::uint64) p.blocksProcessed.load();
-    f.lastBlockMs = (juce::uint32) p.lastCallbackMs.load();
-    f.inputPeak = p.lastInputPeak.load();
-    f.outputPeak = p.lastOutputPeak.load();
-    f.consecutiveSilent = (juce::uint64) p.consecutiveSilentBlocks.load();
-    f.totalSilent = (juce::uint64) p.totalSilentBlocks.load();
-    f.glitch = p.dropoutLatched.load();
-    f.glitchInputPeak = p.dropoutInputPeak.load();
-    f.glitchOutputPeak = p.dropoutOutputPeak.load();
-    f.glitchBlock = (juce::uint64) p.dropoutBlockIndex.load();
+    f.blocksProcessed = (juce::uint64) p.getProcessingFigures().blocksProcessed.load();
+    f.lastBlockMs = (juce::uint32) p.getProcessingFigures().lastCallbackMs.load();
+    f.inputPeak = p.getProcessingFigures().lastInputPeak.load();
+    f.outputPeak = p.getProcessingFigures().lastOutputPeak.load();
+    f.consecutiveSilent = (juce::uint64) p.getProcessingFigures().consecutiveSilentBlocks.load();
+    f.totalSilent = (juce::uint64) p.getProcessingFigures().totalSilentBlocks.load();
+    f.glitch = p.getProcessingFigures().dropoutLatched.load();
+    f.glitchInputPeak = p.getProcessingFigures().dropoutInputPeak.load();
+    f.glitchOutputPeak = p.getProcessingFigures().dropoutOutputPeak.load();
+    f.glitchBlock = (juce::uint64) p.getProcessingFigures().dropoutBlockIndex.load();
     return f;
 }
 
@@ -217,7 +218,7 @@ void OptimizationPanel::updateStatusText (const Figures& f)
 
     const auto elapsed = (juce::uint32) (nowMs() - f.lastBlockMs);
     const bool stalled = elapsed > stallAfterMs;
-    processor.audioStalled.store (stalled);
+    processor.getProcessingFigures().audioStalled.store (stalled);
 
     const auto totals = " | Blk:" + juce::String ((juce::int64) f.blocksProcessed) +
                         " Silent:" + juce::String ((juce::int64) f.totalSilent);
@@ -265,14 +266,14 @@ void OptimizationPanel::updateStatusText (const Figures& f)
 void OptimizationPanel::resetGlitch()
 {
     // The health monitor's reset: the counters to 0 and its four flags off.
-    processor.processingHealth.reset();
+    processor.getProcessingFigures().health.reset();
 }
 
 void OptimizationPanel::resetCpu()
 {
     // The audio thread only tries the history lock, so taking it here never holds up a block.
-    processor.resetLoadStatistics();
-    processor.resetGlitchRecord();
+    processor.getProcessingFigures().resetLoadStatistics();
+    processor.getProcessingFigures().resetGlitchRecord();
 }
 
 void OptimizationPanel::registerDemoTargets (TargetRegistry& registry)

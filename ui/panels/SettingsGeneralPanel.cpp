@@ -116,7 +116,7 @@ migrationDialogMaker()
 Migration::Registry* registryOf (juce::AudioProcessorValueTreeState& tree)
 {
     if (auto* processor = dynamic_cast<NEVOLimiterAudioProcessor*> (&tree.processor))
-        return &processor->migrationRegistry;
+        return &processor->getMigrationRegistry();
     return nullptr;
 }
 

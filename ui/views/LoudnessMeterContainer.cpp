@@ -1,6 +1,8 @@
 #include "ui/views/LoudnessMeterContainer.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AudioPipeline.h"
+#include "core/AnalysisTaps.h"
 #include "ui/foundation/ViewBackground.h"
 #include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
@@ -314,7 +316,7 @@ void LoudnessMeterContainer::timerCallback()
     if (auto* enabled = tree.getParameter ("loudnessMeterEnabled"); enabled != nullptr && enabled->getValue() <= 0.5f)
         return;
 
-    const auto readings = processor.loudnessReadings.load();
+    const auto readings = processor.getAnalysisTaps().getLoudnessReadings().load();
     for (size_t i = 0; i < readings.size(); ++i)
     {
         auto v = readings[i];
@@ -339,11 +341,11 @@ void LoudnessMeterContainer::timerCallback()
 
 void LoudnessMeterContainer::resetMeasurements()
 {
-    processor.inputLoudnessAnalyzer.reset();
-    processor.outputLoudnessAnalyzer.reset();
-    processor.inputMomentaryMeter.reset();
-    processor.outputMomentaryMeter.reset();
-    processor.loudnessReadings.requestReset();
+    processor.getAudioPipeline().getInputLoudnessAnalyzer().reset();
+    processor.getAudioPipeline().getOutputLoudnessAnalyzer().reset();
+    processor.getAudioPipeline().getInputMomentaryMeter().reset();
+    processor.getAudioPipeline().getOutputMomentaryMeter().reset();
+    processor.getAnalysisTaps().getLoudnessReadings().requestReset();
     resetReadouts();
     resetToggle->toggle.setToggleState (false, juce::dontSendNotification);
 }

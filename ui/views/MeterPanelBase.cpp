@@ -1,6 +1,7 @@
 #include "ui/views/MeterPanelBase.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AnalysisTaps.h"
 #include "ui/foundation/LanguageTexts.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ void resetValues (std::array<float, 18>& values) noexcept
 
 void update (NEVOLimiterAudioProcessor& processor, bool auxiliary, int ringSlot, std::array<float, 18>& values) noexcept
 {
-    if (auto* engine = processor.visualizationEngine.get())
+    if (auto* engine = processor.getAnalysisTaps().getVisualizationEngine())
     {
         if (const auto* results = engine->getResults())
         {
@@ -74,7 +75,7 @@ void update (NEVOLimiterAudioProcessor& processor, bool auxiliary, int ringSlot,
         }
     }
 
-    auto& ring = processor.meteringRing;
+    auto& ring = processor.getAnalysisTaps().getMeteringRing();
     std::array<float, 4> maxima { -100.0f, -100.0f, -100.0f, -100.0f };
     const auto n = juce::jmin (ring.getNumAvailable (ringSlot), 1024);
     for (int i = 0; i < n; ++i)
@@ -119,7 +120,7 @@ MeterPanelBase::MeterPanelBase (NEVOLimiterAudioProcessor& p, juce::AudioProcess
     setFillTransparent (true);
     setSurfaceCached (true); // an outline around meters repainted every frame
     MeterData::resetValues (meterValues);
-    if (auto* engine = processor.visualizationEngine.get())
+    if (auto* engine = processor.getAnalysisTaps().getVisualizationEngine())
         hubConsumer = engine->registerConsumer (VisualizationEngine::meteringResults);
 
     LocaleManager::getInstance().addListener (this);
@@ -184,7 +185,7 @@ void MeterPanelBase::setDisplayEnabled (bool enabled)
 {
     displayEnabled = enabled;
     // Read only while shown: the hub's threads rest when no one reads.
-    if (auto* engine = processor.visualizationEngine.get())
+    if (auto* engine = processor.getAnalysisTaps().getVisualizationEngine())
         engine->keepRegistered (hubConsumer, enabled, VisualizationEngine::meteringResults);
     for (auto* section : sections)
         section->setDisplayEnabled (enabled);

@@ -507,7 +507,7 @@ SharedPolarSampleContainer::SharedPolarSampleContainer (NEVOLimiterAudioProcesso
 {
     parts.addTo (*this, view);
     startTimer (16);
-    view.attachParameters (processor.parameters, "polar_sample_3d");
+    view.attachParameters (processor.getMainParameters(), "polar_sample_3d");
     parts.setTitleKey ("polarsample_title");
 }
 

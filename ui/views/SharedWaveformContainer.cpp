@@ -1,6 +1,7 @@
 #include "ui/views/SharedWaveformContainer.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AnalysisTaps.h"
 #include "ui/foundation/ViewBackground.h"
 
 SharedWaveformContainer::SharedWaveformContainer (juce::AudioProcessorValueTreeState& tree,
@@ -20,7 +21,7 @@ SharedWaveformContainer::SharedWaveformContainer (juce::AudioProcessorValueTreeS
 
     waveform = std::make_unique<WaveformComponent>();
     waveform->setReaderMode (readerMode);
-    waveform->setRing (&processor.waveformRing);
+    waveform->setRing (&processor.getAnalysisTaps().getWaveformRing());
     waveform->setupParameterControls (parameters);
     addAndMakeVisible (*waveform);
 }

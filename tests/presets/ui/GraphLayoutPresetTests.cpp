@@ -224,7 +224,7 @@ TEST (GraphLayoutPreset, ReadsTheLayoutOfItsPanelIntoTheStateAndRefusesAnythingE
 
     const auto folder = freshFolder();
     auto processor = testsupport::makeProcessor();
-    auto& state = processor->parameters;
+    auto& state = processor->getMainParameters();
 
     for (const auto& c : cases)
     {
@@ -303,14 +303,14 @@ TEST_F (GraphLayoutPresetPanelTest, AnOpenPanelTakesTheLoadedLayoutOverWithTheSa
         ASSERT_EQ (tilesBefore.size(), c.kinds.size());
 
         const auto file = folder.getChildFile (juce::String (getPanelModeName (c.mode)) + ".xml");
-        ASSERT_TRUE (writePresetXmlFile (*makeBrowserPreset (processor->parameters, c.mode), file));
+        ASSERT_TRUE (writePresetXmlFile (*makeBrowserPreset (processor->getMainParameters(), c.mode), file));
 
         for (size_t i = 1; i < c.kinds.size(); ++i)
             p.removeGraph (c.kinds[i]);
         ASSERT_EQ (p.getNumTiles(), 1);
         ASSERT_TRUE (testsupport::deliverPostedCalls());
 
-        const auto result = readGraphLayoutPreset (file, processor->parameters);
+        const auto result = readGraphLayoutPreset (file, processor->getMainParameters());
         ASSERT_TRUE (result.success) << result.errorMessage;
         EXPECT_EQ (result.parameterCount, (int) c.kinds.size());
         EXPECT_EQ (p.getNumTiles(), 1) << "the panel reloads on the message loop, not inside the load";

@@ -171,7 +171,7 @@ TEST (PresetPanelList, ALinkLoopEndsTheScan)
 TEST (PresetPanelList, ConstructionFillsOnlyTheCategoriesAndTheFirstShowSelectsCrossfeed)
 {
     PanelFixture f;
-    auto panel = std::make_unique<PresetPanel> (f.processor->parameters, *f.processor);
+    auto panel = std::make_unique<PresetPanel> (f.processor->getMainParameters(), *f.processor);
     testsupport::pumpMessages (10); // the language message of the fixture reaches a panel without a parent
     EXPECT_EQ (panel->groupRows.size(), 3u);
     EXPECT_TRUE (panel->categoryRows.empty());
@@ -215,21 +215,21 @@ TEST (PresetPanelList, ConstructionFillsOnlyTheCategoriesAndTheFirstShowSelectsC
 TEST (PresetPanelThreads, ALanguageChangeFromAWorkerThreadIsPostedToTheMessageThread)
 {
     PanelFixture f;
-    setCurrentLanguageIndex (f.processor->parameters, 2);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 2);
     std::thread worker ([&f] { f.panel->localeChanged(); });
     worker.join();
     EXPECT_EQ (f.panel->getHeadingLabel().getText(), "PRESETS") << "nothing changes on the worker";
     testsupport::pumpMessages (20);
     EXPECT_EQ (f.panel->getHeadingLabel().getText(), juce::String (juce::CharPointer_UTF8 ("プリセット")));
     EXPECT_EQ (f.panel->getLoadButton().getButtonText(), juce::String (juce::CharPointer_UTF8 ("ロード")));
-    setCurrentLanguageIndex (f.processor->parameters, 0);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
 }
 
 TEST (PresetPanelList, ANonEmbeddedPanelSlidesDownOnTheMonotonicClock)
 {
     PanelFixture f;
     juce::int64 now = 5000;
-    auto panel = std::make_unique<PresetPanel> (f.processor->parameters, *f.processor);
+    auto panel = std::make_unique<PresetPanel> (f.processor->getMainParameters(), *f.processor);
     panel->slideClock = [&now] { return now; };
     juce::Component parent;
     parent.setSize (942, 700);

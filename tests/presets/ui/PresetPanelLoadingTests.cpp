@@ -31,7 +31,7 @@ struct LoadingFixture : PanelFixture
     bool noPresetKeys() const
     {
         for (const auto* key : { "currentPresetName", "currentPresetCategory", "currentPresetDirty" })
-            if (processor->parameters.state.hasProperty (key))
+            if (processor->getMainParameters().state.hasProperty (key))
                 return false;
         return true;
     }
@@ -160,7 +160,7 @@ TEST (PresetPanelLoading, CloseAndTheTitleCloseButtonCloseAndAskTheOwner)
 TEST (PresetPanelLoading, AFullStateLoadsWithAFlashOfTheListAndAForeignOneIsRefused)
 {
     LoadingFixture f;
-    auto* input = f.processor->parameters.getParameter ("input");
+    auto* input = f.processor->getMainParameters().getParameter ("input");
     ASSERT_NE (input, nullptr);
     input->setValueNotifyingHost (0.25f);
     const auto saved = input->getValue();
@@ -183,7 +183,7 @@ TEST (PresetPanelLoading, AFullStateLoadsWithAFlashOfTheListAndAForeignOneIsRefu
         << "the list colours come back";
 
     // A crossfeed preset dropped into the full-state folder: refused, nothing changes.
-    f.processor->parameters.state.removeProperty ("currentPresetName", nullptr);
+    f.processor->getMainParameters().state.removeProperty ("currentPresetName", nullptr);
     const auto foreign = PresetLibrary::userFolderOfType ("FULL_STATE").getChildFile ("Foreign.xml");
     writePreset (foreign, { { "name", "Foreign" }, { "parameterGroupId", "CROSSFEED" }, { "preset_uuid", uuidB } });
     f.panel->refreshPresetList();
@@ -197,5 +197,5 @@ TEST (PresetPanelLoading, AFullStateLoadsWithAFlashOfTheListAndAForeignOneIsRefu
     testsupport::pumpMessages (5);
     EXPECT_EQ (f.warnings, (std::vector<juce::String> { "Preset Load Error | Failed to load preset: Foreign" }));
     EXPECT_FLOAT_EQ (input->getValue(), before);
-    EXPECT_FALSE (f.processor->parameters.state.hasProperty ("currentPresetName"));
+    EXPECT_FALSE (f.processor->getMainParameters().state.hasProperty ("currentPresetName"));
 }

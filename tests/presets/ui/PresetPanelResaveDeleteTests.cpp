@@ -403,7 +403,7 @@ TEST (PresetPanelFactoryReset, ResetRestoresDefaultsAndClearsThePresetKeys)
             f.click (f.panel->getOpenButton());
         auto* cutoff = f.processor->getCrossfeedParameters().getParameter ("cf_cutoff");
         cutoff->setValueNotifyingHost (0.9f);
-        auto& state = f.processor->parameters.state;
+        auto& state = f.processor->getMainParameters().state;
         state.setProperty ("currentPresetName", "Wide", nullptr);
         state.setProperty ("currentPresetCategory", "CROSSFEED", nullptr);
         state.setProperty ("currentPresetFilePath", f.userFile.getFullPathName(), nullptr);
@@ -421,7 +421,7 @@ TEST (PresetPanelFactoryReset, ResetRestoresDefaultsAndClearsThePresetKeys)
         EXPECT_NE (f.processor->getCrossfeedParameters().getParameter ("cf_cutoff")->getValue(), 0.9f);
         EXPECT_EQ (f.property ("currentPresetName").toString(), "");
         EXPECT_EQ (f.property ("currentPresetCategory").toString(), "");
-        EXPECT_FALSE (f.processor->parameters.state.hasProperty ("currentPresetFilePath"));
+        EXPECT_FALSE (f.processor->getMainParameters().state.hasProperty ("currentPresetFilePath"));
         EXPECT_FALSE ((bool) f.property ("currentPresetDirty"));
         EXPECT_EQ (f.panel->isOpen, keepOpen);
         EXPECT_EQ (closeRequests, keepOpen ? 0 : 1);
@@ -435,7 +435,7 @@ TEST (PresetPanelFactoryReset, CancelChangesNothing)
     ActionFixture f;
     int resets = 0;
     f.panel->factoryResetStep = [&] { ++resets; };
-    f.processor->parameters.state.setProperty ("currentPresetName", "Wide", nullptr);
+    f.processor->getMainParameters().state.setProperty ("currentPresetName", "Wide", nullptr);
     f.panel->showFactoryResetConfirmation();
     ASSERT_NE (f.panel->confirmDialog, nullptr);
     f.click (f.panel->confirmDialog->getCancelButton());

@@ -112,7 +112,7 @@ TEST (PresetPanelSave, AGraphsSaveWritesTheEmptySplitLayoutAndIsListedAfterTheRe
     EXPECT_EQ (xml->getStringAttribute ("category"), "GRAPHS_SPLIT");
     EXPECT_EQ (xml->getStringAttribute ("description"), "User graph layout preset");
     EXPECT_EQ (xml->getIntAttribute ("version"), 1);
-    const auto expected = createGraphLayoutPresetXml (f.processor->parameters, GraphLayout::PanelMode::split);
+    const auto expected = createGraphLayoutPresetXml (f.processor->getMainParameters(), GraphLayout::PanelMode::split);
     ASSERT_NE (xml->getFirstChildElement(), nullptr);
     EXPECT_TRUE (xml->getFirstChildElement()->isEquivalentTo (expected.get(), false));
     EXPECT_EQ (f.noticeMessage(), "Graph layout preset 'Split View' saved successfully");

@@ -60,7 +60,7 @@ struct PanelFixture
 
     void makePanel()
     {
-        panel = std::make_unique<PresetPanel> (processor->parameters, *processor);
+        panel = std::make_unique<PresetPanel> (processor->getMainParameters(), *processor);
         panel->setEmbeddedMode();
         // The folder scan runs in place, so a refresh is one posted call like every other.
         panel->runListScan = [] (std::function<void()> scan) { scan(); };
@@ -102,7 +102,7 @@ struct PanelFixture
         return -1;
     }
 
-    juce::var property (const char* key) const { return processor->parameters.state.getProperty (key); }
+    juce::var property (const char* key) const { return processor->getMainParameters().state.getProperty (key); }
 
     ScopedInterfaceFonts fonts;
     std::unique_ptr<NEVOLimiterAudioProcessor> processor;

@@ -45,7 +45,7 @@ struct Library
         getSharedPresetDirectory().deleteRecursively();
         getSharedDataDirectory().getChildFile ("preset_deletions.json").deleteFile();
         processor = testsupport::makeProcessor();
-        actions = std::make_unique<PresetActions> (processor->parameters, dialogs);
+        actions = std::make_unique<PresetActions> (processor->getMainParameters(), dialogs);
         actions->crossfeedParameters = &processor->getCrossfeedParameters();
         actions->onListChanged = [this] { ++listChanges; };
     }
@@ -68,7 +68,7 @@ struct Library
 std::vector<juce::RangedAudioParameter*> parametersOfType (NEVOLimiterAudioProcessor& processor,
                                                            const juce::String& type)
 {
-    auto& tree = type == "CROSSFEED" ? processor.getCrossfeedParameters() : processor.parameters;
+    auto& tree = type == "CROSSFEED" ? processor.getCrossfeedParameters() : processor.getMainParameters();
     std::vector<juce::RangedAudioParameter*> found;
     for (const auto& id : getPresetGroup (type).parameterIds)
         if (auto* parameter = tree.getParameter (juce::String (id)))
@@ -151,10 +151,10 @@ TEST (PresetRoundTrip, EveryOfferedTypeIsListedLoadsBackExactlyResavesAndDeletes
         // What is saved.
         std::map<juce::String, float> saved;
         if (isGraphs (type))
-            saveGraphLayoutToState (processor.parameters, modeOf (type), fourTileLayout (modeOf (type)));
+            saveGraphLayoutToState (processor.getMainParameters(), modeOf (type), fourTileLayout (modeOf (type)));
         else
             saved = setDistinctValues (parameters, 0.11f);
-        const auto savedLayout = readGraphLayoutTextFromState (processor.parameters, modeOf (type));
+        const auto savedLayout = readGraphLayoutTextFromState (processor.getMainParameters(), modeOf (type));
 
         f.actions->save ("Round Trip", c.dialogText, "kept words", true);
         EXPECT_TRUE (f.dialogs.lastNotice().startsWith ("Preset Saved")) << f.dialogs.lastNotice();
@@ -173,12 +173,12 @@ TEST (PresetRoundTrip, EveryOfferedTypeIsListedLoadsBackExactlyResavesAndDeletes
 
         // Changed, then loaded: what was saved comes back, every value exactly.
         if (isGraphs (type))
-            saveGraphLayoutToState (processor.parameters, modeOf (type), oneTileLayout (modeOf (type)));
+            saveGraphLayoutToState (processor.getMainParameters(), modeOf (type), oneTileLayout (modeOf (type)));
         else
             setDistinctValues (parameters, 0.57f);
         ASSERT_TRUE (f.actions->load (entry).success);
         if (isGraphs (type))
-            EXPECT_EQ (readGraphLayoutTextFromState (processor.parameters, modeOf (type)), savedLayout);
+            EXPECT_EQ (readGraphLayoutTextFromState (processor.getMainParameters(), modeOf (type)), savedLayout);
         else
             EXPECT_EQ (valuesOf (parameters), saved);
         EXPECT_TRUE (f.dialogs.warnings.empty());

@@ -64,21 +64,21 @@ TEST (SavedPresetFiles, LoadEveryValueAndSaveTheSameValuesBack)
         auto& crossfeed = processor->getCrossfeedParameters();
         const juce::String type (saved.type);
         const auto loaded = type == "FULL_STATE"
-                                ? readFullStatePreset (file, processor->parameters)
-                                : readParameterGroupPreset (file, type, processor->parameters, &crossfeed);
+                                ? readFullStatePreset (file, processor->getMainParameters())
+                                : readParameterGroupPreset (file, type, processor->getMainParameters(), &crossfeed);
         ASSERT_TRUE (loaded.success) << loaded.errorMessage;
         EXPECT_EQ (loaded.parameterCount, (int) expected.size());
 
         for (const auto& [id, text] : expected)
         {
             auto* parameter =
-                id.startsWith ("cf_") ? crossfeed.getParameter (id) : processor->parameters.getParameter (id);
+                id.startsWith ("cf_") ? crossfeed.getParameter (id) : processor->getMainParameters().getParameter (id);
             ASSERT_NE (parameter, nullptr) << id;
             EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValue()), text.getFloatValue()) << id;
         }
 
         QuietDialogs dialogs;
-        PresetActions actions (processor->parameters, dialogs);
+        PresetActions actions (processor->getMainParameters(), dialogs);
         actions.crossfeedParameters = &crossfeed;
         actions.save ("Saved Again", type, "again", true);
         const auto written = getSharedPresetDirectory()

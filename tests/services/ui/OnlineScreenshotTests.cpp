@@ -27,7 +27,7 @@ struct EditorScene
     {
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         processor = editortest::makeProcessorWith();
-        editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->parameters);
+        editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->getMainParameters());
         editor->setSize (960, 780);
         parent.setSize (960, 780);
         parent.addAndMakeVisible (*editor);

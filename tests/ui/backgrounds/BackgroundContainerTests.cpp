@@ -1,4 +1,6 @@
 #include "PictureTestSupport.h"
+#include "dsp/AnalysisRings.h"
+#include "dsp/VisualizationEngine.h"
 #include "platform/MessageLoop.h"
 #include "PreparedProcessor.h"
 #include "TestSupport.h"
@@ -41,7 +43,7 @@ struct ContainerRig
         picturetest::waitForImageWorkers();
     }
 
-    juce::AudioProcessorValueTreeState& state() { return processor->parameters; }
+    juce::AudioProcessorValueTreeState& state() { return processor->getMainParameters(); }
 
     void setParameter (const char* id, float normalised)
     {
@@ -96,7 +98,7 @@ TEST (DynamicBackgroundContainer, EditorContainerFollowsTheAnimationParameter)
 {
     // The editor's container (not paused by its owner) with the parameter at its default (paused).
     auto processor = testsupport::makeProcessor();
-    auto* paused = processor->parameters.getParameter ("bgAnimationPaused");
+    auto* paused = processor->getMainParameters().getParameter ("bgAnimationPaused");
     ASSERT_EQ (paused->getDefaultValue(), 1.0f);
     processor.reset();
 
@@ -296,9 +298,9 @@ TEST (DynamicBackgroundContainer, LastProcessorDestroyedDuringARecolourLeavesNoT
     {
         juce::Component parent;
         parent.setSize (200, 140);
-        DynamicBackgroundContainer heroContainer (processor->parameters, true);
+        DynamicBackgroundContainer heroContainer (processor->getMainParameters(), true);
         heroContainer.parameterChanged ("backgroundStyle", 25.0f);
-        DynamicBackgroundContainer crossfeedContainer (processor->parameters, true);
+        DynamicBackgroundContainer crossfeedContainer (processor->getMainParameters(), true);
         crossfeedContainer.parameterChanged ("backgroundStyle", 22.0f);
         for (auto* container : { &heroContainer, &crossfeedContainer })
         {

@@ -1,4 +1,5 @@
 #include "BackgroundTestSupport.h"
+#include "dsp/VisualizationEngine.h"
 #include "ReferencePicture.h"
 
 #include "dsp/AnalysisRings.h"

@@ -1,4 +1,5 @@
 #include "BackgroundTestSupport.h"
+#include "dsp/VisualizationEngine.h"
 
 #include "dsp/AnalysisRings.h"
 #include "dsp/VisualizationResults.h"

@@ -33,7 +33,7 @@ struct BarFixture
     {
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         testsupport::pumpMessages (10);
-        auto& state = withPlayer ? playerTree : processor->parameters;
+        auto& state = withPlayer ? playerTree : processor->getMainParameters();
         bar = std::make_unique<BottomBarPanel> (state, *processor);
         bar->setSize (960, 40);
     }
@@ -44,7 +44,7 @@ struct BarFixture
         testsupport::pumpMessages (5);
     }
 
-    Migration::Registry& registry() { return processor->migrationRegistry; }
+    Migration::Registry& registry() { return processor->getMigrationRegistry(); }
 
     /** A manual definition with a unique id, which never runs by itself. */
     std::string addWaitingItem (int count, std::vector<Migration::Precondition> preconditions = {})
@@ -174,7 +174,7 @@ TEST (BottomBar, ChoosingGermanWritesTheParameterAndLoadsTheTableOnce)
         EXPECT_EQ (bar.getCurrentLanguageIndex(), 4);
     }
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
-    setCurrentLanguageIndex (f.processor->parameters, 0);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
     testsupport::pumpMessages (20);
 }
 
@@ -320,12 +320,12 @@ TEST (BottomBarStatus, TheSyncKeyRunsPendingMigrationsOnceAfterThePostedCall)
         return Migration::Result {};
     };
     f.registry().registerDefinition (definition);
-    f.processor->parameters.state.setProperty ("profile_sync_last_success_ms", juce::Time::currentTimeMillis(),
-                                               nullptr);
+    f.processor->getMainParameters().state.setProperty ("profile_sync_last_success_ms", juce::Time::currentTimeMillis(),
+                                                        nullptr);
     EXPECT_EQ (runs, 0);
     testsupport::pumpMessages (30);
     EXPECT_EQ (runs, 1);
-    f.processor->parameters.state.setProperty ("some_other_key", 1, nullptr);
+    f.processor->getMainParameters().state.setProperty ("some_other_key", 1, nullptr);
     testsupport::pumpMessages (30);
     EXPECT_EQ (runs, 1);
 }

@@ -26,7 +26,7 @@ struct MenuFixture
         if (standalone)
             access.emplace();
         processor = editortest::makeProcessorWith();
-        editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->parameters);
+        editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->getMainParameters());
     }
 
     ~MenuFixture()
@@ -131,14 +131,14 @@ TEST (BottomMenu, TheArrowActsAsMenu)
 TEST (BottomMenu, GermanTextsAndTheCloseButton)
 {
     MenuFixture f (true);
-    setCurrentLanguageIndex (f.processor->parameters, 4);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 4);
     testsupport::pumpMessages (40);
     EXPECT_EQ (LocaleManager::getInstance().getCurrentLanguage(), "de");
     EXPECT_EQ (f.menu().getMenuButton().getButtonText(), juce::String (juce::CharPointer_UTF8 ("MENÜ")));
     EXPECT_EQ (f.popup().getCloseButton().getButtonText(), "X");
     EXPECT_EQ (f.popup().getManualButton().getButtonText(), "HANDBUCH");
     EXPECT_EQ (f.popup().getColorButton().getButtonText(), "FARBE");
-    setCurrentLanguageIndex (f.processor->parameters, 0);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
     testsupport::pumpMessages (40);
     EXPECT_EQ (f.menu().getMenuButton().getButtonText(), "MENU");
 }
@@ -149,7 +149,7 @@ TEST (BottomMenu, ManualHasItsOwnTooltipInEachLanguage)
     juce::StringArray seen;
     for (int language = 0; language < 7; ++language)
     {
-        setCurrentLanguageIndex (f.processor->parameters, language);
+        setCurrentLanguageIndex (f.processor->getMainParameters(), language);
         testsupport::pumpMessages (40);
         const auto tooltip = f.popup().getManualButton().getTooltip();
         EXPECT_TRUE (tooltip.isNotEmpty()) << language;
@@ -157,7 +157,7 @@ TEST (BottomMenu, ManualHasItsOwnTooltipInEachLanguage)
         EXPECT_FALSE (seen.contains (tooltip)) << language << ": " << tooltip;
         seen.add (tooltip);
     }
-    setCurrentLanguageIndex (f.processor->parameters, 0);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
     testsupport::pumpMessages (40);
     EXPECT_EQ (f.popup().getManualButton().getTooltip(), "Open the user manual");
 }
@@ -191,7 +191,7 @@ TEST (BottomMenu, AnEntryOutsideAnEditorOnlyCloses)
 {
     ScopedInterfaceFonts fonts;
     auto processor = editortest::makeProcessorWith();
-    BottomMenuComponent menu (processor->parameters);
+    BottomMenuComponent menu (processor->getMainParameters());
     menu.setSize (80, 30);
     EXPECT_EQ (findParentEditor (&menu), nullptr);
     menu.getMenuButton().triggerClick();

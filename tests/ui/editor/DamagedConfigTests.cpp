@@ -155,7 +155,7 @@ TEST (DamagedGraphLayoutSettings, ALayoutNestedTooDeeplyIsNotRead)
 TEST (DamagedPresetFile, IsNotLoadedAndAPresetOfItsNameIsSavedBeside)
 {
     auto processor = testsupport::makePreparedProcessor();
-    const auto written = writeFullStatePreset ("Damaged", "", processor->parameters);
+    const auto written = writeFullStatePreset ("Damaged", "", processor->getMainParameters());
     ASSERT_TRUE (written.success) << written.errorMessage;
     const auto presetFile = written.file;
     auto savedFile = std::make_shared<juce::File>();
@@ -163,20 +163,20 @@ TEST (DamagedPresetFile, IsNotLoadedAndAPresetOfItsNameIsSavedBeside)
     FileKind kind { Format::xml, [presetFile] { return presetFile; },
                     [&]
                     {
-                        const auto result = readFullStatePreset (presetFile, processor->parameters);
+                        const auto result = readFullStatePreset (presetFile, processor->getMainParameters());
                         EXPECT_FALSE (result.success);
                         EXPECT_FALSE (result.errorMessage.isEmpty());
                     },
                     [&]
                     {
-                        const auto again = writeFullStatePreset ("Damaged", "", processor->parameters);
+                        const auto again = writeFullStatePreset ("Damaged", "", processor->getMainParameters());
                         *savedFile = again.file;
                         return again.success;
                     },
                     [&]
                     {
                         EXPECT_NE (*savedFile, presetFile);
-                        EXPECT_TRUE (readFullStatePreset (*savedFile, processor->parameters).success);
+                        EXPECT_TRUE (readFullStatePreset (*savedFile, processor->getMainParameters()).success);
                         savedFile->deleteFile();
                     } };
     kind.savesBeside = true;

@@ -44,7 +44,7 @@ TEST (DrawerScreenshots, AHalfOpenDrawerOverStripes)
     slidetest::StripedParent stripes;
     stripes.setSize (960, 780);
     RightSlidePanelHost host;
-    auto panel = std::make_unique<SettingsGeneralPanel> (processor->parameters);
+    auto panel = std::make_unique<SettingsGeneralPanel> (processor->getMainParameters());
     host.setContent (std::move (panel));
     stripes.addChildComponent (host);
     host.jumpToProgress (0.5f);
@@ -78,7 +78,7 @@ TEST (DrawerScreenshots, AClickOnTheAudioSettingsButtonOfAStandaloneEditorSlides
     volumes.addEndpoint ("System Default", 0.4f, false, true);
     platform::ScopedOutputVolumeSystem volumeScope (volumes);
     auto processor = editortest::makeProcessorWith();
-    auto editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->parameters);
+    auto editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->getMainParameters());
 
     // Where the top bar's audio-settings button sits, wired as the top bar wires it.
     juce::TextButton button ("audio settings");

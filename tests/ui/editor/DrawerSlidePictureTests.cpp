@@ -25,7 +25,7 @@ TEST (DrawerSlidePicture, HalfWayInMatchesTheReferenceAtOneAndTwoTimesScale)
 
         RightSlidePanelHost host;
         host.setClock (clock.clock());
-        host.setContent (std::make_unique<SettingsGeneralPanel> (processor->parameters));
+        host.setContent (std::make_unique<SettingsGeneralPanel> (processor->getMainParameters()));
         parent.addChildComponent (host);
         host.updateSlideBounds();
         host.show();
@@ -63,7 +63,7 @@ TEST (DrawerSlidePicture, KeptSnapshotDrawsAsTheFrameworkDrawsItOverAnyTarget)
 
                 RightSlidePanelHost host;
                 host.setClock (clock.clock());
-                host.setContent (std::make_unique<SettingsGeneralPanel> (processor->parameters));
+                host.setContent (std::make_unique<SettingsGeneralPanel> (processor->getMainParameters()));
                 parent.addChildComponent (host);
                 host.updateSlideBounds();
                 host.show();

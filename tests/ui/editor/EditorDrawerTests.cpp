@@ -30,7 +30,7 @@ struct DrawerFixture
     {
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         processor = editortest::makeProcessorWith();
-        editor = std::make_unique<Editor> (*processor, processor->parameters);
+        editor = std::make_unique<Editor> (*processor, processor->getMainParameters());
         editor->setSlideClock (clock.clock());
         if (withParent)
         {
@@ -201,7 +201,7 @@ TEST (EditorDrawers, EveryDrawerClosesTheLibraryAndTheLibraryClosesThemAll)
 TEST (EditorDrawers, Nav4FollowsTheOptimisationDrawerWithOneNotificationEachWay)
 {
     DrawerFixture f;
-    auto* nav4 = f.processor->parameters.getParameter ("nav4_button");
+    auto* nav4 = f.processor->getMainParameters().getParameter ("nav4_button");
     ASSERT_NE (nav4, nullptr);
     HostNotifications notifications (*f.processor, *nav4);
 

@@ -23,18 +23,18 @@ makeProcessorWith (std::initializer_list<std::pair<const char*, juce::var>> prop
 {
     auto processor = testsupport::makeProcessor();
     for (const auto& [key, value] : properties)
-        processor->parameters.state.setProperty (key, value, nullptr);
+        processor->getMainParameters().state.setProperty (key, value, nullptr);
     return processor;
 }
 
 inline float parameterValue (NEVOLimiterAudioProcessor& processor, const char* id)
 {
-    return processor.parameters.getParameter (id)->getValue();
+    return processor.getMainParameters().getParameter (id)->getValue();
 }
 
 inline void setParameter (NEVOLimiterAudioProcessor& processor, const char* id, float value)
 {
-    processor.parameters.getParameter (id)->setValueNotifyingHost (value);
+    processor.getMainParameters().getParameter (id)->setValueNotifyingHost (value);
 }
 
 /** Counts the changes of each property of a tree, in order. */

@@ -31,7 +31,7 @@ struct EditorFixture
     {
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         processor = editortest::makeProcessorWith();
-        editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->parameters);
+        editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->getMainParameters());
         editor->setSlideClock (clock.clock());
         parent.setSize (width, height);
         parent.addAndMakeVisible (*editor);
@@ -48,7 +48,7 @@ struct EditorFixture
 
     void setLanguage (const Language& language)
     {
-        setCurrentLanguageIndex (processor->parameters, language.index);
+        setCurrentLanguageIndex (processor->getMainParameters(), language.index);
         LocaleManager::getInstance().loadEmbeddedLanguage (language.code);
         testsupport::pumpMessages (20);
     }

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "core/AnalysisTaps.h"
 #include "platform/MessageLoop.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/editor/BottomBarPanel.h"
@@ -26,7 +27,7 @@ struct MainEditorFixture
 {
     explicit MainEditorFixture (std::initializer_list<std::pair<const char*, juce::var>> properties = {})
         : processor (makeProcessorWith (properties)),
-          editor (std::make_unique<Editor> (*processor, processor->parameters))
+          editor (std::make_unique<Editor> (*processor, processor->getMainParameters()))
     {
     }
 
@@ -75,7 +76,7 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     ASSERT_NE (e.getBackground(), nullptr);
     EXPECT_EQ (e.getChildComponent (0), e.getBackground()) << "the background is the back-most child";
     EXPECT_EQ (e.getBackground()->getBounds(), e.getLocalBounds());
-    EXPECT_EQ (e.getBackground()->getSampleRing(), &f.processor->spectrumRing);
+    EXPECT_EQ (e.getBackground()->getSampleRing(), &f.processor->getAnalysisTaps().getSpectrumRing());
     // The crossfeed panel holds the main slot; the inspector, the help row and the optimisation strip start
     // hidden.
     ASSERT_NE (e.getCrossfeedPanel(), nullptr);
@@ -265,7 +266,7 @@ TEST (MainEditorLayout, DraggingTheDividerResizesTheColumnAndSavesOnlyOnRelease)
     auto& divider = *e.getDivider();
     ASSERT_TRUE (divider.isVisible());
 
-    editortest::PropertyRecorder recorder (f.processor->parameters.state);
+    editortest::PropertyRecorder recorder (f.processor->getMainParameters().state);
     dragDivider (divider, -50, false);
     EXPECT_TRUE (divider.isDragging());
     EXPECT_EQ (e.getRightColumnWidth(), 350);
@@ -274,12 +275,12 @@ TEST (MainEditorLayout, DraggingTheDividerResizesTheColumnAndSavesOnlyOnRelease)
     divider.mouseUp (mouseAt (divider, { -47.0f, 50.0f }, { 3.0f, 50.0f }));
     EXPECT_FALSE (divider.isDragging());
     EXPECT_EQ (recorder.count ("ui_editor_right_column_width"), 1);
-    EXPECT_EQ ((int) f.processor->parameters.state.getProperty ("ui_editor_right_column_width"), 350);
+    EXPECT_EQ ((int) f.processor->getMainParameters().state.getProperty ("ui_editor_right_column_width"), 350);
 
     // From 350, 500 pixels to the right: clamped to the 240 minimum.
     dragDivider (*e.getDivider(), 500);
     EXPECT_EQ (e.getRightColumnWidth(), 240);
-    EXPECT_EQ ((int) f.processor->parameters.state.getProperty ("ui_editor_right_column_width"), 240);
+    EXPECT_EQ ((int) f.processor->getMainParameters().state.getProperty ("ui_editor_right_column_width"), 240);
 }
 
 TEST (MainEditorLayout, ClampRightColumnWidthRules)
@@ -297,14 +298,14 @@ TEST (MainEditorLayout, ASaveOfTheEditorsOwnSizeFollowsABurstOfResizes)
 {
     MainEditorFixture f;
     testsupport::pumpMessages (350);
-    editortest::PropertyRecorder recorder (f.processor->parameters.state);
+    editortest::PropertyRecorder recorder (f.processor->getMainParameters().state);
     for (int i = 0; i < 10; ++i)
         f.editor->setSize (1000 + i, 800);
     testsupport::pumpMessages (300);
     EXPECT_EQ (recorder.count ("ui_editor_main_w"), 1);
     EXPECT_EQ (recorder.count ("ui_editor_main_h"), 1);
-    EXPECT_EQ ((int) f.processor->parameters.state.getProperty ("ui_editor_main_w"), 1009);
-    EXPECT_EQ ((int) f.processor->parameters.state.getProperty ("ui_editor_main_h"), 800);
+    EXPECT_EQ ((int) f.processor->getMainParameters().state.getProperty ("ui_editor_main_w"), 1009);
+    EXPECT_EQ ((int) f.processor->getMainParameters().state.getProperty ("ui_editor_main_h"), 800);
 }
 
 //==============================================================================
@@ -438,9 +439,9 @@ TEST (MainEditorRoutes, AStoredGraphsRouteOpensOnTheGraphPanelWithTheMetersHidde
 {
     auto processor = makeProcessorWith ({ { "ui_editor_last_main_route", "graphs" } });
     editortest::setParameter (*processor, "nav1_button", 0.0f);
-    editortest::PropertyRecorder recorder (processor->parameters.state);
+    editortest::PropertyRecorder recorder (processor->getMainParameters().state);
     ScopedInterfaceFonts fonts;
-    Editor editor (*processor, processor->parameters);
+    Editor editor (*processor, processor->getMainParameters());
 
     EXPECT_TRUE (editor.isGraphPanelVisible());
     EXPECT_EQ (editor.getActiveMainRoute(), Route::graphs);
@@ -453,8 +454,8 @@ TEST (MainEditorRoutes, AStoredGraphsRouteOpensOnTheGraphPanelWithTheMetersHidde
     editor.setGraphPanelVisible (false);
     EXPECT_TRUE (editor.areMetersVisible());
     EXPECT_EQ (editor.getActiveMainRoute(), Route::input);
-    EXPECT_EQ (processor->parameters.state.getProperty ("ui_editor_last_main_route").toString(), "input");
-    EXPECT_FALSE ((bool) processor->parameters.state.getProperty ("ui_editor_crossfeed_visuals"));
+    EXPECT_EQ (processor->getMainParameters().state.getProperty ("ui_editor_last_main_route").toString(), "input");
+    EXPECT_FALSE ((bool) processor->getMainParameters().state.getProperty ("ui_editor_crossfeed_visuals"));
     EXPECT_EQ (editortest::parameterValue (*processor, "nav1_button"), 0.0f);
 }
 
@@ -464,14 +465,14 @@ TEST (MainEditorRoutes, AWronglyCasedRouteIsIgnoredAndConstructionWritesNoRoute)
     {
         auto processor = makeProcessorWith ({ { "ui_editor_last_main_route", stored } });
         editortest::setParameter (*processor, "nav1_button", 0.0f); // else the rail opens the graph panel
-        editortest::PropertyRecorder recorder (processor->parameters.state);
+        editortest::PropertyRecorder recorder (processor->getMainParameters().state);
         ScopedInterfaceFonts fonts;
-        Editor editor (*processor, processor->parameters);
+        Editor editor (*processor, processor->getMainParameters());
         EXPECT_TRUE (editor.areMetersVisible()) << stored;
         EXPECT_FALSE (editor.isGraphPanelVisible()) << stored;
         EXPECT_EQ (recorder.count ("ui_editor_last_main_route"), 0) << stored;
         EXPECT_EQ (recorder.count ("ui_editor_crossfeed_visuals"), 0) << stored;
-        EXPECT_EQ (processor->parameters.state.getProperty ("ui_editor_last_main_route").toString(),
+        EXPECT_EQ (processor->getMainParameters().state.getProperty ("ui_editor_last_main_route").toString(),
                    juce::String (stored));
     }
 }
@@ -513,7 +514,8 @@ TEST (MainEditorRoutes, TheCrossfeedOperationsReachThePanel)
     EXPECT_EQ (e.getActiveMainRoute(), Route::crossfeed);
     EXPECT_TRUE (panel->isDashboardModeEnabled());
     EXPECT_TRUE (e.areCrossfeedVisualsShown());
-    EXPECT_EQ (f.processor->parameters.state.getProperty ("ui_editor_last_main_route").toString(), "crossfeed");
+    EXPECT_EQ (f.processor->getMainParameters().state.getProperty ("ui_editor_last_main_route").toString(),
+               "crossfeed");
 
     // Hiding the panel ends dashboard mode first.
     e.setCrossfeedPanelVisible (false);
@@ -553,7 +555,7 @@ TEST (MainEditorRoutes, ARouteSetFromAWorkerThreadActsOnlyOnceThePostedCallRuns)
 {
     MainEditorFixture f;
     auto& e = *f.editor;
-    editortest::PropertyRecorder recorder (f.processor->parameters.state);
+    editortest::PropertyRecorder recorder (f.processor->getMainParameters().state);
 
     std::thread worker ([&] { e.setActiveMainRoute (Route::limiter); });
     worker.join();
@@ -561,7 +563,7 @@ TEST (MainEditorRoutes, ARouteSetFromAWorkerThreadActsOnlyOnceThePostedCallRuns)
     EXPECT_EQ (recorder.count ("ui_editor_last_main_route"), 0);
 
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return e.getActiveMainRoute() == Route::limiter; }));
-    EXPECT_EQ (f.processor->parameters.state.getProperty ("ui_editor_last_main_route").toString(), "limiter");
+    EXPECT_EQ (f.processor->getMainParameters().state.getProperty ("ui_editor_last_main_route").toString(), "limiter");
     EXPECT_EQ (editortest::parameterValue (*f.processor, "nav1_button"), 0.0f);
 
     // Posted calls for an editor that is gone do nothing.
@@ -584,7 +586,7 @@ TEST (MainEditorRoutes, RightColumnOpenIsReadOnceAtConstruction)
     auto processor = makeProcessorWith();
     editortest::setParameter (*processor, "right_column_open", 1.0f);
     ScopedInterfaceFonts fonts;
-    Editor editor (*processor, processor->parameters);
+    Editor editor (*processor, processor->getMainParameters());
     EXPECT_TRUE (editor.isRightColumnOpen());
     EXPECT_TRUE (editor.getDivider()->isVisible());
     // Later changes reach the editor through the rail's split card, which is bound to the parameter.
@@ -613,7 +615,7 @@ protected:
     void open (std::unique_ptr<NEVOLimiterAudioProcessor> p)
     {
         processor = std::move (p);
-        editor = std::make_unique<Editor> (*processor, processor->parameters);
+        editor = std::make_unique<Editor> (*processor, processor->getMainParameters());
         editor->addAndMakeVisible (control);
         control.setBounds (100, 100, 80, 30);
         editor->setTopLeftPosition (50, 50);
@@ -696,7 +698,7 @@ TEST (MainEditorLifetime, AHundredEditorsWhileAudioRunsOnAnotherThread)
     auto processor = testsupport::makePreparedProcessor (48000.0, 256);
     // A painted style instead of the default picture, whose first build per process costs a recolour: the
     // editors' own lifetime is what this is about.
-    auto* style = processor->parameters.getParameter ("backgroundStyle");
+    auto* style = processor->getMainParameters().getParameter ("backgroundStyle");
     ASSERT_NE (style, nullptr);
     style->setValueNotifyingHost (style->convertTo0to1 (1.0f));
     editortest::AudioThread audio (*processor);
@@ -728,7 +730,7 @@ TEST (MainEditorRoutes, TheHubHasAConsumerOnlyWhileMetersOrTheBackgroundReadIt)
 {
     MainEditorFixture f;
     auto& e = *f.editor;
-    auto& hub = *f.processor->visualizationEngine;
+    auto& hub = *f.processor->getAnalysisTaps().getVisualizationEngine();
     e.setGraphPanelVisible (false);
     e.setMetersVisible (true);
     EXPECT_EQ (hub.getNumConsumers(), 1) << "the shown meters; the default background reads nothing";
@@ -745,7 +747,7 @@ TEST (MainEditorRoutes, TheHubHasAConsumerOnlyWhileMetersOrTheBackgroundReadIt)
     // A style that shows the metering, running: the background reads for as long as it stays.
     const auto set = [&f] (const char* id, float value)
     {
-        auto* parameter = f.processor->parameters.getParameter (id);
+        auto* parameter = f.processor->getMainParameters().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     };
     set ("bgAnimationPaused", 0.0f);

@@ -100,7 +100,7 @@ TEST (MasterEditorMeters, AMinus12DbSineShowsOnTheMeterRow)
     constexpr int blockSize = 256;
     auto processor = testsupport::makePreparedProcessor (sampleRate, blockSize);
     // A painted background style keeps the window's first paints quick.
-    auto* style = processor->parameters.getParameter ("backgroundStyle");
+    auto* style = processor->getMainParameters().getParameter ("backgroundStyle");
     ASSERT_NE (style, nullptr);
     style->setValueNotifyingHost (style->convertTo0to1 (1.0f));
 

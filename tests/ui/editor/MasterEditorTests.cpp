@@ -129,10 +129,10 @@ TEST (MasterEditor, StartsOnTheMainViewWithItsLimitsAndBindsTheTheme)
         EXPECT_TRUE (editor.isResizable());
         EXPECT_EQ (editor.getBlackoutOverlay(), nullptr);
         EXPECT_FALSE (editor.isCompactLayoutPreferred());
-        EXPECT_TRUE (ThemeAutoSwitcher::getInstance().isAttachedTo (processor->parameters.state));
+        EXPECT_TRUE (ThemeAutoSwitcher::getInstance().isAttachedTo (processor->getMainParameters().state));
         EXPECT_EQ (themes.getRootComponents().size(), rootsBefore + 1);
     }
-    EXPECT_FALSE (ThemeAutoSwitcher::getInstance().isAttachedTo (processor->parameters.state));
+    EXPECT_FALSE (ThemeAutoSwitcher::getInstance().isAttachedTo (processor->getMainParameters().state));
     EXPECT_EQ (themes.getRootComponents().size(), rootsBefore);
 }
 
@@ -191,7 +191,7 @@ TEST (MasterEditorBlackout, WakingBuildsOneEditorAtTheSavedMainSizeAndSavesTheBl
     editor.switchToMain();
     EXPECT_EQ (editor.getNumChildComponents(), 1) << "waking twice builds one editor";
 
-    const auto& state = processor->parameters.state;
+    const auto& state = processor->getMainParameters().state;
     EXPECT_EQ ((int) state.getProperty ("ui_editor_blackout_w"), 300);
     EXPECT_EQ ((int) state.getProperty ("ui_editor_blackout_h"), 200);
     EXPECT_EQ (editor.getWidth(), 1200);
@@ -254,7 +254,7 @@ TEST (MasterEditorSizeSave, ABurstOfResizesWritesTheFinalSizeOnceAndAnUnchangedS
     MasterEditor editor (*processor);
     testsupport::pumpMessages (350); // the construction's own save settles
 
-    editortest::PropertyRecorder recorder (processor->parameters.state);
+    editortest::PropertyRecorder recorder (processor->getMainParameters().state);
     // However long the burst takes, the delayed save can only run once the message loop turns again.
     for (int i = 1; i <= 20; ++i)
         editor.setSize (960 + 10 * i, 780 + 5 * i);

@@ -83,7 +83,8 @@ TEST (MeterStripTheme, TheRowsSectionsFollowTheTheme)
         themetest::DefaultThemeAfterTest restore;
         themetest::setDarkOrLightTheme (c.light && ! c.builtBeforeTheSwitch);
         auto processor = testsupport::makeProcessor();
-        MeterRowWithSliders row ({}, *processor, processor->parameters, nullptr, MeterRowWithSliders::Source::main);
+        MeterRowWithSliders row ({}, *processor, processor->getMainParameters(), nullptr,
+                                 MeterRowWithSliders::Source::main);
         row.setSize (766, 80);
         row.setRowDismissCallback ([] {});
         if (c.builtBeforeTheSwitch)

@@ -21,7 +21,7 @@ struct RailFixture
     explicit RailFixture (int height = 692) : processor (editortest::makeProcessorWith())
     {
         LocaleManager::getInstance().setLanguage ("en"); // as the editor does before it builds the rail
-        rail = std::make_unique<NavigationPanel> (processor->parameters, *processor, nullptr);
+        rail = std::make_unique<NavigationPanel> (processor->getMainParameters(), *processor, nullptr);
         for (int i = 0; i < 6; ++i)
             if (auto* card = rail->getCard ((Card) i))
             {
@@ -208,7 +208,7 @@ TEST (NavigationRail, PowerSwitchesWriteTheirParametersAndFollowOutsideChanges)
 {
     RailFixture f;
     auto& crossfeed = f.card (Card::crossfeed);
-    auto* cfEnabled = f.processor->crossfeedParameters->getParameter ("cf_enabled");
+    auto* cfEnabled = f.processor->getCrossfeedParameters().getParameter ("cf_enabled");
     ASSERT_NE (cfEnabled, nullptr);
     const bool toggleBefore = crossfeed.getToggleState();
 
@@ -250,7 +250,7 @@ TEST (NavigationRail, CardsFollowTheirParametersInAnEditor)
     auto processor = editortest::makeProcessorWith();
     ScopedInterfaceFonts fonts;
     ASSERT_EQ (editortest::parameterValue (*processor, "nav1_button"), 1.0f);
-    NEVOLimiterAudioProcessorEditorV2 editor (*processor, processor->parameters);
+    NEVOLimiterAudioProcessorEditorV2 editor (*processor, processor->getMainParameters());
     auto* rail = editor.getNavigationPanel();
     ASSERT_NE (rail, nullptr);
     EXPECT_EQ (editor.getNavigationMaster()->getNavigationPanel(), rail);
@@ -413,7 +413,7 @@ TEST (NavigationRail, TourTargetsClickCardsAndSetThePowerSwitch)
     EXPECT_EQ (power->getValue(), juce::var (true));
     power->setValue (false);
     EXPECT_FALSE (f.card (Card::crossfeed).getPowerSwitchState());
-    EXPECT_EQ (f.processor->crossfeedParameters->getParameter ("cf_enabled")->getValue(), 0.0f);
+    EXPECT_EQ (f.processor->getCrossfeedParameters().getParameter ("cf_enabled")->getValue(), 0.0f);
 
     const auto before = f.card (Card::split).getToggleState();
     registry.findTarget ("button.nav.inspector")->trigger();

@@ -51,7 +51,7 @@ struct BrowserFixture
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         writeLibrary();
         processor = editortest::makeProcessorWith();
-        editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->parameters);
+        editor = std::make_unique<NEVOLimiterAudioProcessorEditorV2> (*processor, processor->getMainParameters());
         editor->setSlideClock (clock.clock());
         parent.setSize (960, 780);
         parent.addAndMakeVisible (*editor);
@@ -61,7 +61,7 @@ struct BrowserFixture
     ~BrowserFixture()
     {
         Theme::ThemeManager::getInstance().applySeedsLive ({}, ThemeSeeds());
-        setCurrentLanguageIndex (processor->parameters, 0);
+        setCurrentLanguageIndex (processor->getMainParameters(), 0);
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         editor.reset();
         processor.reset();
@@ -109,7 +109,7 @@ TEST (PresetBrowserScreenshots, TheOpenDrawerInBothThemesAndTwoLanguages)
     // The heading's text is drawn where the heading lies, in the panel's coordinates shifted by the drawer.
     EXPECT_TRUE (library->getGlass().hasBackdrop());
 
-    setCurrentLanguageIndex (f.processor->parameters, 2);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 2);
     LocaleManager::getInstance().loadEmbeddedLanguage ("jp");
     testsupport::pumpMessages (30);
     EXPECT_EQ (panel.getHeadingLabel().getText(), juce::String (juce::CharPointer_UTF8 ("プリセット")));
@@ -117,11 +117,11 @@ TEST (PresetBrowserScreenshots, TheOpenDrawerInBothThemesAndTwoLanguages)
 
     ThemeSeeds light;
     light.backgroundBase = juce::Colour (0xfff3f4f6);
-    Theme::ThemeManager::getInstance().applySeedsLive (f.processor->parameters.state, light, f.editor.get());
+    Theme::ThemeManager::getInstance().applySeedsLive (f.processor->getMainParameters().state, light, f.editor.get());
     testsupport::pumpMessages (30);
     savePresetPng (f.snapshot(), "browser-light-jp");
 
-    setCurrentLanguageIndex (f.processor->parameters, 0);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     testsupport::pumpMessages (30);
     const auto lightEnglish = f.snapshot();
@@ -243,7 +243,7 @@ TEST (PresetBrowserScreenshots, TheBrowserAfterSavingOnePresetOfEachType)
         themetest::setDarkOrLightTheme (light);
         for (const auto* language : { "en", "de" })
         {
-            setCurrentLanguageIndex (f.processor->parameters, juce::String (language) == "de" ? 4 : 0);
+            setCurrentLanguageIndex (f.processor->getMainParameters(), juce::String (language) == "de" ? 4 : 0);
             LocaleManager::getInstance().loadEmbeddedLanguage (language);
             for (const auto& page : pages)
             {
@@ -260,7 +260,7 @@ TEST (PresetBrowserScreenshots, TheBrowserAfterSavingOnePresetOfEachType)
             }
         }
     }
-    setCurrentLanguageIndex (f.processor->parameters, 0);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
 }
 

@@ -537,7 +537,7 @@ TEST (TopBarInEditor, TheEditorGivesTheBarItsTopFortyPixelsAndItsDrawerCallbacks
 {
     ScopedInterfaceFonts fonts;
     auto processor = editortest::makeProcessorWith();
-    NEVOLimiterAudioProcessorEditorV2 editor (*processor, processor->parameters);
+    NEVOLimiterAudioProcessorEditorV2 editor (*processor, processor->getMainParameters());
     auto* bar = editor.getTopBar();
     ASSERT_NE (bar, nullptr);
     EXPECT_EQ (bar->getBounds(), juce::Rectangle<int> (0, 0, 960, 40));

@@ -335,8 +335,8 @@ TEST (TopBarPresetStepping, TheSwitchesStepAndPopBack)
 TEST (TopBarPresetStepping, TheDefaultReaderLoadsACrossfeedPresetFile)
 {
     TopBarFixture f;
-    ASSERT_NE (f.processor->crossfeedParameters, nullptr);
-    auto* parameter = f.processor->crossfeedParameters->getParameter ("cf_enabled");
+    ASSERT_NE (f.processor->getCrossfeedParameterTree(), nullptr);
+    auto* parameter = f.processor->getCrossfeedParameters().getParameter ("cf_enabled");
     ASSERT_NE (parameter, nullptr);
 
     // A crossfeed preset as the preset library writes it: the parameters as attributes.
@@ -443,7 +443,7 @@ TEST (TopBarProductState, ASecondBarShowsSlotsButNotTheOtherBarsArmedCopy)
     bar.handleProductStateAction (HorizontalButtonWDualToggle::slotB);
     bar.handleProductStateAction (HorizontalButtonWDualToggle::copy);
 
-    TopBarPanel second (f.processor->parameters, *f.processor);
+    TopBarPanel second (f.processor->getMainParameters(), *f.processor);
     auto& pill = second.getPresetButton();
     EXPECT_TRUE (pill.isSlotFilled (0));
     EXPECT_TRUE (pill.isSlotFilled (1));
@@ -558,7 +558,7 @@ struct EditorFixture
         }
 
         processor = editortest::makeProcessorWith();
-        editor = std::make_unique<Editor> (*processor, processor->parameters);
+        editor = std::make_unique<Editor> (*processor, processor->getMainParameters());
         editor->setSlideClock (clock.clock());
         parent.setSize (editor->getWidth(), editor->getHeight());
         parent.addAndMakeVisible (*editor);
@@ -601,12 +601,12 @@ struct EditorFixture
 
     juce::String currentName() const
     {
-        return processor->parameters.state.getProperty ("currentPresetName").toString();
+        return processor->getMainParameters().state.getProperty ("currentPresetName").toString();
     }
 
     float cutoff() const
     {
-        auto* parameter = processor->crossfeedParameters->getParameter ("cf_cutoff");
+        auto* parameter = processor->getCrossfeedParameters().getParameter ("cf_cutoff");
         return parameter->convertFrom0to1 (parameter->getValue());
     }
 
@@ -653,7 +653,7 @@ TEST (TopBarBrowserFilter, TheArrowsStepOnlyThroughWhatTheBrowsersChoiceShows)
 {
     EditorFixture f { presetLibrary[0], presetLibrary[1], presetLibrary[2], presetLibrary[3] };
     ASSERT_NE (f.editor->getTopBar(), nullptr);
-    ASSERT_NE (f.processor->crossfeedParameters, nullptr);
+    ASSERT_NE (f.processor->getCrossfeedParameterTree(), nullptr);
     ASSERT_TRUE ((bool) f.bar().presetSourceFilter);
     f.openBrowser();
     ASSERT_TRUE (f.browser().isOpen);
@@ -701,7 +701,7 @@ TEST (TopBarBrowserFilter, AChoiceWithoutFilesStepsNothingAndTheDisplayFollowsTh
     EditorFixture f { presetLibrary[0], presetLibrary[2] };
     auto& pill = f.bar().getPresetButton();
     EXPECT_EQ (f.stepNext (1), juce::StringArray ({ "Charlie" }));
-    const auto path = f.processor->parameters.state.getProperty ("currentPresetFilePath").toString();
+    const auto path = f.processor->getMainParameters().state.getProperty ("currentPresetFilePath").toString();
     EXPECT_EQ (pill.getButtonText(), "Crossfeed Preset: Charlie");
 
     // No user file: the display drops the name at once and the arrows load nothing.
@@ -710,7 +710,7 @@ TEST (TopBarBrowserFilter, AChoiceWithoutFilesStepsNothingAndTheDisplayFollowsTh
     f.next();
     pill.setFirstSwitchState (true, true);
     EXPECT_EQ (f.currentName(), "Charlie");
-    EXPECT_EQ (f.processor->parameters.state.getProperty ("currentPresetFilePath").toString(), path);
+    EXPECT_EQ (f.processor->getMainParameters().state.getProperty ("currentPresetFilePath").toString(), path);
     EXPECT_FLOAT_EQ (f.cutoff(), 1300.0f);
 
     // Back to everything through the browser's pill: the name is shown again.

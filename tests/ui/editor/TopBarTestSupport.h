@@ -67,7 +67,7 @@ struct TopBarFixture
         if (standalone)
             access.emplace();
         processor->setClipboard (clipboard);
-        bar = std::make_unique<TopBarPanel> (processor->parameters, *processor);
+        bar = std::make_unique<TopBarPanel> (processor->getMainParameters(), *processor);
         bar->setSize (width, 40);
     }
 
@@ -81,7 +81,7 @@ struct TopBarFixture
         testsupport::pumpMessages (5);
     }
 
-    juce::ValueTree& state() { return processor->parameters.state; }
+    juce::ValueTree& state() { return processor->getMainParameters().state; }
 
     /** Writes an empty preset file into a crossfeed (or graphs) folder and returns it. */
     juce::File addPreset (const juce::String& fileName, bool factory, const juce::String& graphsSub = {})

@@ -1,4 +1,5 @@
 #include "AnalysisWindowTestSupport.h"
+#include "core/AnalysisTaps.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/SharedFftContainer.h"
@@ -30,17 +31,17 @@ struct StereoWindowCase
 
 const StereoWindowCase stereoCases[] = {
     { "vectorscope", AnalysisWindowKind::vectorscope,
-      [] (NEVOLimiterAudioProcessor& p) -> StereoSampleRing& { return p.vectorscopeRing; },
+      [] (NEVOLimiterAudioProcessor& p) -> StereoSampleRing& { return p.getAnalysisTaps().getVectorscopeRing(); },
       [] (juce::Component& w)
       { return dynamic_cast<NEVOWindowing::VectorscopeWindow&> (w).getView()->getScope().getWriteIndex(); },
       [] (int pairs) { return (pairs / 2) % VectorscopeComponent::capacity; }, 1 },
     { "polar sample", AnalysisWindowKind::polarSample,
-      [] (NEVOLimiterAudioProcessor& p) -> StereoSampleRing& { return p.polarSampleRing; },
+      [] (NEVOLimiterAudioProcessor& p) -> StereoSampleRing& { return p.getAnalysisTaps().getPolarSampleRing(); },
       [] (juce::Component& w)
       { return dynamic_cast<NEVOWindowing::PolarSampleWindow&> (w).getView()->getView().getSampleCounter(); },
       [] (int pairs) { return pairs / 2; }, 2 },
     { "polar level", AnalysisWindowKind::polarLevel,
-      [] (NEVOLimiterAudioProcessor& p) -> StereoSampleRing& { return p.polarLevelRing; },
+      [] (NEVOLimiterAudioProcessor& p) -> StereoSampleRing& { return p.getAnalysisTaps().getPolarLevelRing(); },
       [] (juce::Component& w)
       {
           const auto& records = dynamic_cast<NEVOWindowing::PolarLevelWindow&> (w).getView()->getView().getRecords();
@@ -109,7 +110,7 @@ TEST_F (AnalysisWindowDrain, AnEmptySlotLeavesTheViewAlone)
     window->updateFromProcessor();
     EXPECT_FALSE (scope.isActive()) << "no pairs: not even activated";
 
-    pushTone (processor->vectorscopeRing, 4);
+    pushTone (processor->getAnalysisTaps().getVectorscopeRing(), 4);
     window->updateFromProcessor();
     EXPECT_TRUE (scope.isActive());
     EXPECT_EQ (scope.getWriteIndex(), 2);
@@ -119,7 +120,7 @@ TEST_F (AnalysisWindowDrain, SpectrogramWindowReadsSlotThreeAndTakesAPositiveRat
 {
     auto* window = open<NEVOWindowing::SpectrogramWindow> (AnalysisWindowKind::spectrogram);
     ASSERT_NE (window, nullptr);
-    auto& ring = processor->spectrumRing;
+    auto& ring = processor->getAnalysisTaps().getSpectrumRing();
     auto& view = window->getView()->spectrogram;
 
     ASSERT_EQ (processor->getSampleRate(), 0.0);
@@ -147,7 +148,7 @@ TEST_F (AnalysisWindowDrain, SpectrumWindowReadsSlotZeroAndTakesAPositiveRateOnl
 {
     auto* window = open<NEVOWindowing::FFTWindow> (AnalysisWindowKind::fft);
     ASSERT_NE (window, nullptr);
-    auto& ring = processor->spectrumRing;
+    auto& ring = processor->getAnalysisTaps().getSpectrumRing();
     auto& view = window->getView()->fftComponent;
 
     ASSERT_EQ (processor->getSampleRate(), 0.0);
@@ -242,9 +243,9 @@ TEST_F (AnalysisWindowDrain, WindowsKeepUpWhileAWorkerThreadProcessesAudio)
 
     for (auto* window : windows)
         tick (window);
-    EXPECT_EQ (processor->vectorscopeRing.getNumAvailable (0), 0);
-    EXPECT_EQ (processor->polarSampleRing.getNumAvailable (0), 0);
-    EXPECT_EQ (processor->polarLevelRing.getNumAvailable (0), 0);
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (3), 0);
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (0), 0);
+    EXPECT_EQ (processor->getAnalysisTaps().getVectorscopeRing().getNumAvailable (0), 0);
+    EXPECT_EQ (processor->getAnalysisTaps().getPolarSampleRing().getNumAvailable (0), 0);
+    EXPECT_EQ (processor->getAnalysisTaps().getPolarLevelRing().getNumAvailable (0), 0);
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (3), 0);
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (0), 0);
 }

@@ -31,7 +31,7 @@ ThemeSeeds seedsWithAnotherBackground()
 TEST_F (AnalysisWindowHost, CardInsetAndHostedViewFollowTheSize)
 {
     juce::Component view;
-    StandaloneGraphWindowHost host (processor->parameters, &view);
+    StandaloneGraphWindowHost host (processor->getMainParameters(), &view);
     host.setSize (300, 200);
 
     ASSERT_NE (host.getBackground(), nullptr);
@@ -62,7 +62,7 @@ TEST_F (AnalysisWindowHost, CardInsetAndHostedViewFollowTheSize)
 TEST_F (AnalysisWindowHost, SetHostedComponentReplacesRemovesAndNeverDeletes)
 {
     juce::Component first, second;
-    StandaloneGraphWindowHost host (processor->parameters, &first);
+    StandaloneGraphWindowHost host (processor->getMainParameters(), &first);
     host.setSize (200, 100);
     auto& card = host.getCard();
 
@@ -86,7 +86,7 @@ TEST_F (AnalysisWindowHost, SetHostedComponentReplacesRemovesAndNeverDeletes)
         juce::Component view;
         juce::Component::SafePointer<juce::Component> safe (&view);
         {
-            StandaloneGraphWindowHost shortLived (processor->parameters, &view);
+            StandaloneGraphWindowHost shortLived (processor->getMainParameters(), &view);
         }
         EXPECT_NE (safe.getComponent(), nullptr);
         EXPECT_EQ (view.getParentComponent(), nullptr);
@@ -96,7 +96,7 @@ TEST_F (AnalysisWindowHost, SetHostedComponentReplacesRemovesAndNeverDeletes)
 TEST_F (AnalysisWindowHost, AHostedViewDeletedFirstIsForgotten)
 {
     auto view = std::make_unique<juce::Component>();
-    StandaloneGraphWindowHost host (processor->parameters, view.get());
+    StandaloneGraphWindowHost host (processor->getMainParameters(), view.get());
     view.reset();
     EXPECT_EQ (host.getCard().getHostedComponent(), nullptr);
     host.setSize (100, 100); // lays out without a view
@@ -110,7 +110,7 @@ TEST_F (AnalysisWindowHost, ThemeChangeReachesEveryRefreshableOfTheContent)
 
     ThemeProbe deepProbe, cardProbe;
     window->getView()->addChildComponent (deepProbe); // inside the view
-    StandaloneGraphWindowHost standalone (processor->parameters, &cardProbe);
+    StandaloneGraphWindowHost standalone (processor->getMainParameters(), &cardProbe);
 
     Theme::ThemeManager::getInstance().setSeeds (seedsWithAnotherBackground());
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return deepProbe.refreshes > 0; }));

@@ -59,7 +59,7 @@ TEST_F (AnalysisWindowScreenshots, EachWindowShowsAOneKilohertzTone)
     ScopedInterfaceFonts fonts;
     widgettest::DefaultThemeAfterTest restoreTheme;
     testsupport::prepare (*processor, toneRate, blockSize);
-    processor->parameters.getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
+    processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
 
     for (const auto kind : allKinds)
         ASSERT_NE (processor->openAnalysisWindow (kind), nullptr);

@@ -3,6 +3,7 @@
 #include "PreparedProcessor.h"
 #include "TestSupport.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "dsp/AnalysisRings.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/graphs/AnalysisWindows.h"
@@ -29,11 +30,13 @@ protected:
 
     float buttonValue (AnalysisWindowKind kind)
     {
-        return processor->parameters.getParameter (getAnalysisWindowButtonParameterId (kind))->getValue();
+        return processor->getMainParameters().getParameter (getAnalysisWindowButtonParameterId (kind))->getValue();
     }
     void setButton (AnalysisWindowKind kind, float value)
     {
-        processor->parameters.getParameter (getAnalysisWindowButtonParameterId (kind))->setValueNotifyingHost (value);
+        processor->getMainParameters()
+            .getParameter (getAnalysisWindowButtonParameterId (kind))
+            ->setValueNotifyingHost (value);
     }
     juce::Component* slot (AnalysisWindowKind kind) { return processor->analysisWindows[(size_t) kind].get(); }
 

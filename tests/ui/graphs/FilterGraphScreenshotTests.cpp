@@ -109,7 +109,7 @@ TEST (PostDSPEQGraphHostPicture, VectorscopeOfATone)
     juce::Component window;
     window.setBounds (0, 0, 400, 300);
     window.setOpaque (true);
-    PostDSPEQGraphHost host (processor->parameters, *processor, PostDSPEQGraphHost::ButtonLayout::innerColumn);
+    PostDSPEQGraphHost host (processor->getMainParameters(), *processor, PostDSPEQGraphHost::ButtonLayout::innerColumn);
     host.setBounds (0, 0, 400, 300);
     window.addAndMakeVisible (host);
     window.addToDesktop (0);

@@ -141,7 +141,7 @@ TEST_F (GraphBackdropTest, FollowsTheLockOfATile)
 TEST_F (GraphBackdropTest, LiveBackgroundLeavesThePanelToTheLayers)
 {
     ASSERT_TRUE (allOpaque());
-    auto* paused = processor->parameters.getParameter ("bgAnimationPaused");
+    auto* paused = processor->getMainParameters().getParameter ("bgAnimationPaused");
     ASSERT_NE (paused, nullptr);
     paused->setValueNotifyingHost (0.0f);
     testsupport::pumpMessages (60);
@@ -159,8 +159,8 @@ TEST_F (GraphBackdropTest, LiveBackgroundLeavesThePanelToTheLayers)
 TEST_F (GraphBackdropTest, ThePanelAloneHasNoBackdrop)
 {
     // Off the editor (no still background beside it) the panel keeps painting its layers.
-    auto other =
-        std::make_unique<GraphPanel> (processor->parameters, *processor, juce::String(), GraphLayout::PanelMode::full);
+    auto other = std::make_unique<GraphPanel> (processor->getMainParameters(), *processor, juce::String(),
+                                               GraphLayout::PanelMode::full);
     juce::Component parent;
     parent.setSize (600, 500);
     parent.addAndMakeVisible (*other);

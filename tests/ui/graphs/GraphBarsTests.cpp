@@ -232,11 +232,11 @@ TEST_F (GraphPanelTest, TitlesFollowTheLanguage)
                            { 0, GraphKind::mobile, "MOBILE" } };
     for (const auto& c : cases)
     {
-        setCurrentLanguageIndex (processor->parameters, c.language);
+        setCurrentLanguageIndex (processor->getMainParameters(), c.language);
         EXPECT_EQ (p.getGraphTitle (c.kind), juce::String::fromUTF8 (c.text)) << c.language << " " << (int) c.kind;
     }
     EXPECT_EQ (p.getGraphTitle ((GraphKind) 42), juce::String());
-    setCurrentLanguageIndex (processor->parameters, 0);
+    setCurrentLanguageIndex (processor->getMainParameters(), 0);
     EXPECT_EQ (p.getGraphTooltip (GraphKind::spectrogram), "Open spectrogram window");
     EXPECT_TRUE (p.getGraphTooltip (GraphKind::vectorscope).startsWith ("Open Vectorscope window."));
 }
@@ -257,7 +257,7 @@ TEST_F (GraphPanelTest, NarrowSpectrogramButtonShowsTheShortText)
 TEST_F (GraphPanelTest, LoudnessSwitchFollowsTheParameterThroughAPost)
 {
     auto& p = makePanel();
-    auto* parameter = processor->parameters.getParameter ("loudnessMeterEnabled");
+    auto* parameter = processor->getMainParameters().getParameter ("loudnessMeterEnabled");
     ASSERT_NE (parameter, nullptr);
     const auto start = parameter->getValue() > 0.5f;
     EXPECT_EQ (p.getLoudnessButton().getSwitchState(), start);
@@ -271,7 +271,7 @@ TEST_F (GraphPanelTest, LoudnessSwitchFollowsTheParameterThroughAPost)
 TEST_F (GraphPanelTest, LoudnessSwitchWritesOnlyAChange)
 {
     auto& p = makePanel();
-    auto* parameter = processor->parameters.getParameter ("loudnessMeterEnabled");
+    auto* parameter = processor->getMainParameters().getParameter ("loudnessMeterEnabled");
     struct Counter : juce::AudioProcessorParameter::Listener
     {
         int changes = 0;

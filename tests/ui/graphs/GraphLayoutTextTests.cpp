@@ -490,7 +490,7 @@ protected:
                                  GraphLayoutSettings::newInstanceLayoutKey })
         {
             GraphLayoutSettings::removeValue (key);
-            processor->parameters.state.removeProperty (key, nullptr);
+            processor->getMainParameters().state.removeProperty (key, nullptr);
         }
     }
 
@@ -501,7 +501,7 @@ protected:
             GraphLayoutSettings::removeValue (key);
     }
 
-    juce::AudioProcessorValueTreeState& tree() { return processor->parameters; }
+    juce::AudioProcessorValueTreeState& tree() { return processor->getMainParameters(); }
 
     std::unique_ptr<NEVOLimiterAudioProcessor> processor;
 };

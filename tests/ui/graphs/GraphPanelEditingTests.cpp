@@ -33,7 +33,7 @@ void seedStack (NEVOLimiterAudioProcessor& processor)
     for (auto [kind, weight] : { std::pair { GraphKind::spectrum, 200.0f }, std::pair { GraphKind::waveform, 300.0f },
                                  std::pair { GraphKind::spectrogram, 200.0f } })
         layout.graphs.push_back ({ kind, GraphRegion::stack, false, false, weight, 0 });
-    saveGraphLayoutToState (processor.parameters, Mode::split, graphLayoutToXml (layout));
+    saveGraphLayoutToState (processor.getMainParameters(), Mode::split, graphLayoutToXml (layout));
 }
 
 int tileDividerIndex (const GraphPanel& panel, GraphKind before)
@@ -231,7 +231,7 @@ TEST_F (GraphPanelTest, ColumnWidthDividerIsStoredForItsArrangementOnly)
     layout.graphs = { { GraphKind::spectrogram, GraphRegion::hero, true, false, 1.0f, 0 },
                       { GraphKind::vectorscope, GraphRegion::column, true, false, 1.0f, 0 },
                       { GraphKind::spectrum, GraphRegion::bands, true, false, 1.0f, 0 } };
-    saveGraphLayoutToState (processor->parameters, Mode::full, graphLayoutToXml (layout));
+    saveGraphLayoutToState (processor->getMainParameters(), Mode::full, graphLayoutToXml (layout));
     auto& p = makePanel();
     ASSERT_EQ (p.getSolution().arrangement, 0);
 

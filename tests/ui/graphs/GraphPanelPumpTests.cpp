@@ -1,4 +1,5 @@
 #include "GraphPanelTestSupport.h"
+#include "core/AnalysisTaps.h"
 #include "ui/graphs/GraphInspectorPanel.h"
 #include "ui/graphs/GraphReaderSlots.h"
 #include "ui/views/SharedFftContainer.h"
@@ -61,11 +62,11 @@ TEST (GraphReaderSlots, EverySlotExistsOnItsRingAndBelongsToOneHost)
     {
         switch (ring)
         {
-            case GraphRing::vectorscope: return processor->vectorscopeRing.getNumReaderSlots();
-            case GraphRing::polarSample: return processor->polarSampleRing.getNumReaderSlots();
-            case GraphRing::polarLevel: return processor->polarLevelRing.getNumReaderSlots();
-            case GraphRing::spectrum: return processor->spectrumRing.getNumReaderSlots();
-            case GraphRing::waveform: return processor->waveformRing.getNumReaderSlots();
+            case GraphRing::vectorscope: return processor->getAnalysisTaps().getVectorscopeRing().getNumReaderSlots();
+            case GraphRing::polarSample: return processor->getAnalysisTaps().getPolarSampleRing().getNumReaderSlots();
+            case GraphRing::polarLevel: return processor->getAnalysisTaps().getPolarLevelRing().getNumReaderSlots();
+            case GraphRing::spectrum: return processor->getAnalysisTaps().getSpectrumRing().getNumReaderSlots();
+            case GraphRing::waveform: return processor->getAnalysisTaps().getWaveformRing().getNumReaderSlots();
             case GraphRing::none:
             default: return 0;
         }
@@ -88,14 +89,14 @@ TEST (GraphReaderSlots, EverySlotExistsOnItsRingAndBelongsToOneHost)
             EXPECT_TRUE (taken.insert ({ slot.ring, slot.slot }).second)
                 << "slot " << slot.slot << " of ring " << (int) slot.ring << " read twice";
         }
-    EXPECT_EQ (processor->vectorscopeRing.getNumReaderSlots(), 3);
-    EXPECT_EQ (processor->spectrumRing.getNumReaderSlots(), 7);
+    EXPECT_EQ (processor->getAnalysisTaps().getVectorscopeRing().getNumReaderSlots(), 3);
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumReaderSlots(), 7);
 }
 
 TEST_F (GraphPanelTest, WaveformTilesReadTheirPanelsReader)
 {
     auto& page = makePanel();
-    GraphInspectorPanel inspector (processor->parameters, *processor);
+    GraphInspectorPanel inspector (processor->getMainParameters(), *processor);
     auto pageView = page.createGraphComponent (GraphKind::waveform);
     auto splitView = inspector.getGraphPanel()->createGraphComponent (GraphKind::waveform);
     EXPECT_EQ (dynamic_cast<SharedWaveformContainer*> (pageView.get())->getWaveformComponent()->getReaderIndex(), 2);
@@ -107,17 +108,19 @@ TEST_F (GraphPanelTest, ABacklogDrainsInOneTick)
     auto& p = makePanel();
     p.addGraph (GraphKind::spectrum);
     PumpRecorder recorder (p, GraphKind::spectrum);
-    pushCounting (processor->spectrumRing, 5000, 0);
+    pushCounting (processor->getAnalysisTaps().getSpectrumRing(), 5000, 0);
     p.timerCallback();
     EXPECT_TRUE (counting (recorder.values, 5000));
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (p.getReaderSlot (GraphKind::spectrum)), 0);
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (0), 5000) << "the window's slot is untouched";
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (p.getReaderSlot (GraphKind::spectrum)),
+               0);
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (0), 5000)
+        << "the window's slot is untouched";
 }
 
 TEST_F (GraphPanelTest, AtHighRatesEveryValueArrivesInOrderOnBothPanels)
 {
     auto& page = makePanel();
-    GraphInspectorPanel inspector (processor->parameters, *processor);
+    GraphInspectorPanel inspector (processor->getMainParameters(), *processor);
     parent.addAndMakeVisible (inspector);
     inspector.setBounds (0, 0, 430, 910);
     auto& split = *inspector.getGraphPanel();
@@ -130,7 +133,7 @@ TEST_F (GraphPanelTest, AtHighRatesEveryValueArrivesInOrderOnBothPanels)
     constexpr int ticks = 12;     // several laps of the 8192-entry ring
     for (int t = 0; t < ticks; ++t)
     {
-        pushCounting (processor->spectrumRing, perTick, t * perTick);
+        pushCounting (processor->getAnalysisTaps().getSpectrumRing(), perTick, t * perTick);
         page.timerCallback();
         split.timerCallback();
     }
@@ -140,7 +143,7 @@ TEST_F (GraphPanelTest, AtHighRatesEveryValueArrivesInOrderOnBothPanels)
 
 TEST_F (GraphPanelTest, TheActiveParameterStartsAndStopsThePump)
 {
-    auto* nav = processor->parameters.getParameter ("nav1_button");
+    auto* nav = processor->getMainParameters().getParameter ("nav1_button");
     nav->setValueNotifyingHost (0.0f);
     auto& p = makePanel (Mode::full, 1200, 820, "nav1_button");
     p.addGraph (GraphKind::spectrum);
@@ -158,7 +161,7 @@ TEST_F (GraphPanelTest, TheActiveParameterStartsAndStopsThePump)
     for (int i = 0; i < 8192; ++i)
     {
         const auto v = 0.5f * std::sin (0.13f * (float) i);
-        processor->spectrumRing.push ({ v, v });
+        processor->getAnalysisTaps().getSpectrumRing().push ({ v, v });
         if (i % 3000 == 2999)
             p.timerCallback();
     }
@@ -225,14 +228,22 @@ TEST_F (GraphPanelTest, EveryStereoKindDrainsItsOwnRing)
     for (auto kind : { GraphKind::vectorscope, GraphKind::polarSample, GraphKind::polarLevel, GraphKind::spectrogram })
         p.addGraph (kind);
     ASSERT_EQ (p.getNumTiles(), 4);
-    for (auto* ring : { &processor->vectorscopeRing, &processor->polarSampleRing, &processor->polarLevelRing,
-                        &processor->spectrumRing })
+    for (auto* ring :
+         { &processor->getAnalysisTaps().getVectorscopeRing(), &processor->getAnalysisTaps().getPolarSampleRing(),
+           &processor->getAnalysisTaps().getPolarLevelRing(), &processor->getAnalysisTaps().getSpectrumRing() })
         pushCounting (*ring, 700, 0);
     p.timerCallback();
-    EXPECT_EQ (processor->vectorscopeRing.getNumAvailable (p.getReaderSlot (GraphKind::vectorscope)), 0);
-    EXPECT_EQ (processor->polarSampleRing.getNumAvailable (p.getReaderSlot (GraphKind::polarSample)), 0);
-    EXPECT_EQ (processor->polarLevelRing.getNumAvailable (p.getReaderSlot (GraphKind::polarLevel)), 0);
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (p.getReaderSlot (GraphKind::spectrogram)), 0);
-    EXPECT_EQ (processor->spectrumRing.getNumAvailable (p.getReaderSlot (GraphKind::spectrum)), 700)
+    EXPECT_EQ (
+        processor->getAnalysisTaps().getVectorscopeRing().getNumAvailable (p.getReaderSlot (GraphKind::vectorscope)),
+        0);
+    EXPECT_EQ (
+        processor->getAnalysisTaps().getPolarSampleRing().getNumAvailable (p.getReaderSlot (GraphKind::polarSample)),
+        0);
+    EXPECT_EQ (
+        processor->getAnalysisTaps().getPolarLevelRing().getNumAvailable (p.getReaderSlot (GraphKind::polarLevel)), 0);
+    EXPECT_EQ (
+        processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (p.getReaderSlot (GraphKind::spectrogram)), 0);
+    EXPECT_EQ (processor->getAnalysisTaps().getSpectrumRing().getNumAvailable (p.getReaderSlot (GraphKind::spectrum)),
+               700)
         << "no spectrum tile";
 }

@@ -102,7 +102,8 @@ TEST_F (GraphPanelTest, EmptyPageAndInspectorColumn)
 
     {
         graphpaneltest::seedLayout (*processor, Mode::split, { GraphKind::spectrum, GraphKind::waveform });
-        auto inspector = std::make_unique<GraphPanel> (processor->parameters, *processor, juce::String(), Mode::split);
+        auto inspector =
+            std::make_unique<GraphPanel> (processor->getMainParameters(), *processor, juce::String(), Mode::split);
         juce::Component holder;
         holder.setBounds (0, 0, 290, 700);
         holder.addAndMakeVisible (*inspector);

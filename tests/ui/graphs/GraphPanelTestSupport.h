@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "core/GraphLayoutSettings.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "dsp/AnalysisRings.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
@@ -58,7 +59,7 @@ protected:
     GraphPanel& makePanel (GraphLayout::PanelMode mode = GraphLayout::PanelMode::full, int width = 1200,
                            int height = 820, const juce::String& activeId = {})
     {
-        panel = std::make_unique<GraphPanel> (processor->parameters, *processor, activeId, mode);
+        panel = std::make_unique<GraphPanel> (processor->getMainParameters(), *processor, activeId, mode);
         parent.setBounds (0, 0, width, height);
         parent.addAndMakeVisible (*panel);
         panel->setBounds (0, 0, width, height);
@@ -76,7 +77,7 @@ protected:
 
     juce::String savedText (GraphLayout::PanelMode mode = GraphLayout::PanelMode::full)
     {
-        return readGraphLayoutTextFromState (processor->parameters, mode);
+        return readGraphLayoutTextFromState (processor->getMainParameters(), mode);
     }
 
     std::vector<GraphKind> tileKinds() const
@@ -102,7 +103,7 @@ inline void seedLayout (NEVOLimiterAudioProcessor& processor, GraphLayout::Panel
     layout.mode = mode;
     for (auto kind : kinds)
         layout.graphs.push_back ({ kind, GraphRegion::hero, false, false, 1.0f, 0 });
-    saveGraphLayoutToState (processor.parameters, mode, graphLayoutToXml (layout));
+    saveGraphLayoutToState (processor.getMainParameters(), mode, graphLayoutToXml (layout));
 }
 
 /** Fills the ring with counting values: pair i carries (start + i, -(start + i)). */

@@ -153,7 +153,7 @@ TEST_F (GraphPanelTest, UnknownKindsAreDroppedOnLoad)
     auto text = graphLayoutToXml (layout);
     const auto line = text.fromFirstOccurrenceOf ("  <Graph", true, false).upToFirstOccurrenceOf ("\n", true, false);
     text = text.replace (line, line.replace ("spectrum", "mobile") + line.replace ("spectrum", "oscilloscope") + line);
-    saveGraphLayoutToState (processor->parameters, Mode::full, text);
+    saveGraphLayoutToState (processor->getMainParameters(), Mode::full, text);
 
     auto& p = makePanel();
     EXPECT_EQ (tileKinds(), std::vector<GraphKind> { GraphKind::spectrum });
@@ -239,7 +239,7 @@ TEST_F (GraphPanelTest, FactoryResetEmptiesBothPanelsAndSavesNothing)
     seedLayout (*processor, Mode::full, { GraphKind::spectrum, GraphKind::waveform });
     seedLayout (*processor, Mode::split, { GraphKind::vectorscope });
     auto& page = makePanel();
-    GraphInspectorPanel inspector (processor->parameters, *processor);
+    GraphInspectorPanel inspector (processor->getMainParameters(), *processor);
     parent.addAndMakeVisible (inspector);
     inspector.setBounds (0, 0, 300, 500);
     auto& split = *inspector.getGraphPanel();
@@ -268,7 +268,7 @@ TEST_F (GraphPanelTest, ReloadTakesTheStateAndSavesNothing)
     EXPECT_EQ (tileKinds(), (std::vector<GraphKind> { GraphKind::waveform, GraphKind::vectorscope }));
     EXPECT_EQ (p.getSaveCount(), saves);
 
-    saveGraphLayoutToState (processor->parameters, Mode::full, "not a layout");
+    saveGraphLayoutToState (processor->getMainParameters(), Mode::full, "not a layout");
     p.reloadLayoutFromState();
     EXPECT_EQ (p.getNumTiles(), 0);
     EXPECT_FALSE (p.getSelectorBar().isCollapsed());
@@ -295,7 +295,7 @@ TEST_F (GraphPanelTest, EmptyMessageIsDrawnOnlyWithoutTiles)
 
 TEST_F (GraphPanelTest, InspectorInsetsItsPanel)
 {
-    GraphInspectorPanel inspector (processor->parameters, *processor);
+    GraphInspectorPanel inspector (processor->getMainParameters(), *processor);
     inspector.setBounds (0, 0, 300, 500);
     EXPECT_EQ (inspector.getGraphPanel()->getBounds(), juce::Rectangle<int> (5, 5, 290, 490));
     EXPECT_EQ (inspector.getGraphPanel()->getMode(), Mode::split);

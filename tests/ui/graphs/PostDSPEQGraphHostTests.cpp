@@ -1,4 +1,5 @@
 #include "GraphPanelTestSupport.h"
+#include "core/AnalysisTaps.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/graphs/PostDSPEQGraphHost.h"
@@ -39,7 +40,7 @@ protected:
 
     Host& makeHost (Layout layout = Layout::innerColumn, int width = 400, int height = 300)
     {
-        host = std::make_unique<Host> (processor->parameters, *processor, layout);
+        host = std::make_unique<Host> (processor->getMainParameters(), *processor, layout);
         host->setBounds (0, 0, width, height);
         return *host;
     }
@@ -79,7 +80,10 @@ protected:
         return dynamic_cast<Container&> (host->getViewContainer (id));
     }
 
-    float loudnessParameter() const { return processor->parameters.getParameter ("loudnessMeterEnabled")->getValue(); }
+    float loudnessParameter() const
+    {
+        return processor->getMainParameters().getParameter ("loudnessMeterEnabled")->getValue();
+    }
 
     std::unique_ptr<NEVOLimiterAudioProcessor> processor;
     juce::Component window;
@@ -250,11 +254,11 @@ TEST_F (PostDSPEQGraphHostTest, EachViewDrainsItsReaderSlot)
         StereoSampleRing* ring;
         int slot;
     };
-    const Case cases[] = { { Host::vectorscope, &processor->vectorscopeRing, 1 },
-                           { Host::polarSample, &processor->polarSampleRing, 2 },
-                           { Host::polarLevel, &processor->polarLevelRing, 2 },
-                           { Host::fft, &processor->spectrumRing, 2 },
-                           { Host::spectrogram, &processor->spectrumRing, 4 } };
+    const Case cases[] = { { Host::vectorscope, &processor->getAnalysisTaps().getVectorscopeRing(), 1 },
+                           { Host::polarSample, &processor->getAnalysisTaps().getPolarSampleRing(), 2 },
+                           { Host::polarLevel, &processor->getAnalysisTaps().getPolarLevelRing(), 2 },
+                           { Host::fft, &processor->getAnalysisTaps().getSpectrumRing(), 2 },
+                           { Host::spectrogram, &processor->getAnalysisTaps().getSpectrumRing(), 4 } };
     for (const auto& c : cases)
     {
         EXPECT_EQ (Host::readerSlotOfView (c.id), c.slot);
@@ -274,18 +278,19 @@ TEST_F (PostDSPEQGraphHostTest, AHiddenHostDrainsNothing)
     h.toggleView (Host::vectorscope);
     ASSERT_FALSE (h.isShowing());
     EXPECT_TRUE (h.isTimerRunning());
-    pushCounting (processor->vectorscopeRing, 700, 0);
+    pushCounting (processor->getAnalysisTaps().getVectorscopeRing(), 700, 0);
     h.timerCallback();
-    EXPECT_EQ (processor->vectorscopeRing.getNumAvailable (1), 700) << "left for the graphs page's vectorscope";
+    EXPECT_EQ (processor->getAnalysisTaps().getVectorscopeRing().getNumAvailable (1), 700)
+        << "left for the graphs page's vectorscope";
 
     if (! show())
         GTEST_SKIP() << "needs an X display";
     window.setVisible (false);
     h.timerCallback();
-    EXPECT_EQ (processor->vectorscopeRing.getNumAvailable (1), 700) << "inside a hidden window";
+    EXPECT_EQ (processor->getAnalysisTaps().getVectorscopeRing().getNumAvailable (1), 700) << "inside a hidden window";
     window.setVisible (true);
     h.timerCallback();
-    EXPECT_EQ (processor->vectorscopeRing.getNumAvailable (1), 0);
+    EXPECT_EQ (processor->getAnalysisTaps().getVectorscopeRing().getNumAvailable (1), 0);
 }
 
 TEST_F (PostDSPEQGraphHostTest, At192kHzEveryValueReachesTheShownViewInOrder)
@@ -296,7 +301,8 @@ TEST_F (PostDSPEQGraphHostTest, At192kHzEveryValueReachesTheShownViewInOrder)
     for (auto id : { Host::vectorscope, Host::fft })
     {
         h.toggleView (id);
-        auto& ring = id == Host::vectorscope ? processor->vectorscopeRing : processor->spectrumRing;
+        auto& ring = id == Host::vectorscope ? processor->getAnalysisTaps().getVectorscopeRing()
+                                             : processor->getAnalysisTaps().getSpectrumRing();
         std::vector<float> values;
         h.onPairPumped = [&values] (GraphKind, float left, float) { values.push_back (left); };
         constexpr int perTick = 3072; // 192 kHz for 16 ms
@@ -361,7 +367,7 @@ TEST_F (PostDSPEQGraphHostTest, AnOutsideChangeMovesTheSwitchWithoutItsCallback)
 {
     auto& h = makeHost();
     auto& loud = h.getLoudnessButton();
-    auto* parameter = processor->parameters.getParameter ("loudnessMeterEnabled");
+    auto* parameter = processor->getMainParameters().getParameter ("loudnessMeterEnabled");
     EXPECT_EQ (loud.getSwitchState(), parameter->getValue() > 0.5f);
     int calls = 0;
     loud.onSwitchChanged = [&calls] (bool) { ++calls; };
@@ -383,7 +389,7 @@ TEST_F (PostDSPEQGraphHostTest, ButtonTextsInEveryLanguage)
     const char* const loud[] = { "LOUD", "LUFS", "LUFS", "LUFS", "LAUT", "LUFS", "LUFS" };
     for (int language = 0; language < 7; ++language)
     {
-        setCurrentLanguageIndex (processor->parameters, language);
+        setCurrentLanguageIndex (processor->getMainParameters(), language);
         h.localeChanged();
         EXPECT_EQ (h.getViewButton (Host::fft).getButtonText(), "FFT") << language;
         EXPECT_EQ (h.getViewButton (Host::vectorscope).getButtonText(),
@@ -392,7 +398,7 @@ TEST_F (PostDSPEQGraphHostTest, ButtonTextsInEveryLanguage)
                    juce::String (juce::CharPointer_UTF8 (loud[language])));
         EXPECT_FALSE (h.getViewButton (Host::spectrogram).getTooltip().isEmpty());
     }
-    setCurrentLanguageIndex (processor->parameters, 0);
+    setCurrentLanguageIndex (processor->getMainParameters(), 0);
     h.localeChanged();
     EXPECT_EQ (h.getViewButton (Host::spectrogram).getButtonText(), "SPECTROGRAM");
     EXPECT_EQ (h.getViewButton (Host::spectrogram).getTooltip(), "Open spectrogram window");
@@ -402,7 +408,7 @@ TEST_F (PostDSPEQGraphHostTest, ButtonTextsInEveryLanguage)
 TEST_F (PostDSPEQGraphHostTest, CallbacksAfterTheHostIsGoneDoNothing)
 {
     auto& h = makeHost();
-    auto* parameter = processor->parameters.getParameter ("loudnessMeterEnabled");
+    auto* parameter = processor->getMainParameters().getParameter ("loudnessMeterEnabled");
     parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.0f : 1.0f); // posts
     h.toggleView (Host::fft);
     host.reset();
@@ -426,7 +432,7 @@ TEST_F (PostDSPEQGraphHostTest, EveryValueArrivesInOrderWhileAWorkerThreadWrites
     std::thread writer (
         [&]
         {
-            auto& ring = processor->vectorscopeRing;
+            auto& ring = processor->getAnalysisTaps().getVectorscopeRing();
             for (int i = 0; i < total && ! stop.load();)
             {
                 if (ring.getNumAvailable (Host::readerSlotOfView (Host::vectorscope)) > 4096)

@@ -153,7 +153,7 @@ TEST_F (StereoDotContrastTiles, DotsAtMinus20dBFSStandOutOnEveryTheme)
 
     for (const auto& [themeName, seeds] : themes())
     {
-        Theme::ThemeManager::getInstance().applySeedsLive (processor->parameters.state, seeds, &parent);
+        Theme::ThemeManager::getInstance().applySeedsLive (processor->getMainParameters().state, seeds, &parent);
         const auto paint = [this] { return widgettest::paintOver (parent, ThemeColours::background); };
         for (const auto& signal : signals)
         {
@@ -184,7 +184,7 @@ TEST_F (StereoDotContrastWindows, DotsAtMinus20dBFSStandOutOnEveryTheme)
 
         for (const auto& [themeName, seeds] : themes())
         {
-            Theme::ThemeManager::getInstance().applySeedsLive (processor->parameters.state, seeds, window);
+            Theme::ThemeManager::getInstance().applySeedsLive (processor->getMainParameters().state, seeds, window);
             for (const auto& signal : signals)
             {
                 SCOPED_TRACE (themeName + ", " + dots.name + ", " + signal.name);

@@ -32,7 +32,7 @@ protected:
         if (IsSkipped())
             return;
         top.setSize (800, 600);
-        panel = std::make_unique<WindowButtonPanel> (processor->parameters, *processor);
+        panel = std::make_unique<WindowButtonPanel> (processor->getMainParameters(), *processor);
         top.addAndMakeVisible (*panel);
         panel->setBounds (100, 300, 150, 40);
     }
@@ -46,12 +46,12 @@ protected:
     void setCurrentLanguageIndexIfPresent (int index)
     {
         if (processor != nullptr)
-            setCurrentLanguageIndex (processor->parameters, index);
+            setCurrentLanguageIndex (processor->getMainParameters(), index);
     }
 
     GraphButtonPopup& popup() { return panel->getPopup(); }
     juce::Button& windowButton (AnalysisWindowKind kind) { return popup().getWindowButton ((int) kind); }
-    float loudnessEnabled() { return processor->parameters.getParameter ("loudnessMeterEnabled")->getValue(); }
+    float loudnessEnabled() { return processor->getMainParameters().getParameter ("loudnessMeterEnabled")->getValue(); }
 
     /** A language change as the locale manager delivers it. */
     void changeLanguage (const juce::String& code)
@@ -205,7 +205,7 @@ TEST_F (WindowButtonPanelTest, BuildingThePopupOpensNoWindow)
     for (const auto kind : allKinds)
         setButton (kind, 1.0f);
 
-    WindowButtonPanel fresh (processor->parameters, *processor);
+    WindowButtonPanel fresh (processor->getMainParameters(), *processor);
     for (const auto kind : allKinds)
     {
         EXPECT_EQ (slot (kind), nullptr);
@@ -244,7 +244,7 @@ TEST_F (WindowButtonPanelTest, SyncSetsEachParameterFromItsWindow)
 
     setButton (AnalysisWindowKind::spectrogram, 0.0f); // shown, parameter off
     setButton (AnalysisWindowKind::polarSample, 1.0f); // no window, parameter on
-    syncGraphWindowButtonParameters (processor->parameters, *processor);
+    syncGraphWindowButtonParameters (processor->getMainParameters(), *processor);
 
     EXPECT_EQ (buttonValue (AnalysisWindowKind::spectrogram), 1.0f);
     EXPECT_EQ (buttonValue (AnalysisWindowKind::waveform), 0.0f);
@@ -289,25 +289,25 @@ TEST_F (WindowButtonPanelTest, LoudSwitchFollowsTheParameterWithoutWritingBack)
         void parameterChanged (const juce::String&, float) override { ++changes; }
         std::atomic<int> changes { 0 };
     } counter;
-    processor->parameters.addParameterListener ("loudnessMeterEnabled", &counter);
+    processor->getMainParameters().addParameterListener ("loudnessMeterEnabled", &counter);
 
-    processor->parameters.getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
+    processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
     EXPECT_FALSE (popup().getLoudnessButton().getSwitchState()) << "posted, not set inside the callback";
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return popup().getLoudnessButton().getSwitchState(); }));
     testsupport::pumpMessages (20);
     EXPECT_EQ (counter.changes.load(), 1);
 
-    processor->parameters.removeParameterListener ("loudnessMeterEnabled", &counter);
+    processor->getMainParameters().removeParameterListener ("loudnessMeterEnabled", &counter);
 
     // A popup built while the parameter is on starts with the switch on.
-    WindowButtonPanel fresh (processor->parameters, *processor);
+    WindowButtonPanel fresh (processor->getMainParameters(), *processor);
     EXPECT_TRUE (fresh.getPopup().getLoudnessButton().getSwitchState());
 }
 
 TEST_F (WindowButtonPanelTest, LoudSwitchFollowsAChangeFromAnotherThread)
 {
-    std::thread other ([this]
-                       { processor->parameters.getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f); });
+    std::thread other (
+        [this] { processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f); });
     other.join();
     EXPECT_TRUE (testsupport::pumpUntil ([&] { return popup().getLoudnessButton().getSwitchState(); }));
 
@@ -341,7 +341,7 @@ TEST_F (WindowButtonPanelTest, TextsBeforeAndAfterTheFirstLanguageChange)
     EXPECT_TRUE (popup().getWindowButton (7).getTooltip().startsWith ("Open Loudness window."));
     EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPH");
 
-    setCurrentLanguageIndex (processor->parameters, 4);
+    setCurrentLanguageIndex (processor->getMainParameters(), 4);
     changeLanguage ("de");
     const char* const german[] = { "VEKTOR",       "P.SAMPLE",   "P.PEGEL", "FFT",
                                    "SPEKTROGRAMM", "WELLENFORM", "MESSUNG", "LAUT" };
@@ -372,7 +372,7 @@ TEST_F (WindowButtonPanelTest, GraphsTextAfterSelectionChangesAndClicks)
 TEST_F (WindowButtonPanelTest, LanguageNoticeFromAnotherThreadRunsOnlyWithAParent)
 {
     const juce::String russian (juce::CharPointer_UTF8 ("\xd0\x93\xd0\xa0\xd0\x90\xd0\xa4\xd0\x98\xd0\x9a"));
-    setCurrentLanguageIndex (processor->parameters, 1);
+    setCurrentLanguageIndex (processor->getMainParameters(), 1);
     std::thread other ([this] { panel->localeChanged(); });
     other.join();
     EXPECT_EQ (panel->getGraphsButton().getButtonText(), "GRAPH") << "posted";
@@ -382,7 +382,7 @@ TEST_F (WindowButtonPanelTest, LanguageNoticeFromAnotherThreadRunsOnlyWithAParen
     panel->hideGraphButtonPopup();
     const auto before = panel->getGraphsButton().getButtonText();
     top.removeChildComponent (panel.get());
-    setCurrentLanguageIndex (processor->parameters, 0);
+    setCurrentLanguageIndex (processor->getMainParameters(), 0);
     std::thread again ([this] { panel->localeChanged(); });
     again.join();
     testsupport::pumpMessages (30);
@@ -460,7 +460,7 @@ TEST (GraphButtonPopupCloseCross, DrawsACrossInTheTextColourNotTheMissingGlyphBo
     {
         SCOPED_TRACE (light ? "light" : "dark");
         themetest::setDarkOrLightTheme (light);
-        GraphButtonPopup popup (processor->parameters, *processor);
+        GraphButtonPopup popup (processor->getMainParameters(), *processor);
         popup.setSize (GraphButtonPopup::popupWidth, GraphButtonPopup::popupHeight);
         popup.refreshTheme();
         auto& close = popup.getCloseButton();

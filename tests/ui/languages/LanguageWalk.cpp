@@ -924,10 +924,10 @@ EditorSession::EditorSession (int languageIndex) : objects (std::make_unique<Obj
     objects->volumeScope.emplace (objects->volumes);
 
     objects->processor = testsupport::makeProcessor();
-    setCurrentLanguageIndex (objects->processor->parameters, languageIndex);
+    setCurrentLanguageIndex (objects->processor->getMainParameters(), languageIndex);
     LocaleManager::getInstance().loadEmbeddedLanguage (languageCodes()[languageIndex]);
 
-    objects->editor = std::make_unique<Editor> (*objects->processor, objects->processor->parameters);
+    objects->editor = std::make_unique<Editor> (*objects->processor, objects->processor->getMainParameters());
     objects->editor->setSlideClock (objects->clock.clock());
     objects->parent.setSize (objects->editor->getWidth(), objects->editor->getHeight());
     objects->parent.addAndMakeVisible (*objects->editor);
@@ -936,7 +936,7 @@ EditorSession::EditorSession (int languageIndex) : objects (std::make_unique<Obj
 
 EditorSession::~EditorSession()
 {
-    setCurrentLanguageIndex (objects->processor->parameters, 0);
+    setCurrentLanguageIndex (objects->processor->getMainParameters(), 0);
     objects->editor.reset();
     objects->processor.reset();
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
@@ -1625,7 +1625,7 @@ private:
                   NativeAudioSettingsDialog::DialogPointer dialog;
                   NativeAudioSettingsDialog::LookAndFeelOwner lookAndFeel;
                   NativeAudioSettingsDialog::show (&editor, session.deviceManager(), dialog, lookAndFeel,
-                                                   &session.processor().parameters);
+                                                   &session.processor().getMainParameters());
                   session.settle (80);
                   if (dialog == nullptr)
                   {

@@ -46,7 +46,7 @@ struct ColourFixture
 
     ColorPanel& open()
     {
-        panels.push_back (std::make_unique<ColorPanel> (processor->parameters));
+        panels.push_back (std::make_unique<ColorPanel> (processor->getMainParameters()));
         panels.back()->setSize (420, 860);
         return *panels.back();
     }

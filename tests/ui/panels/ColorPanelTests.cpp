@@ -279,7 +279,7 @@ TEST (ColorPanel, SeedChangesFromElsewhereAreFollowedWithoutSteps)
 TEST (ColorPanel, TheBackgroundListHas27StylesAndALanguageChangeLeavesTheParameter)
 {
     ColourFixture f;
-    auto* parameter = f.processor->parameters.getParameter ("backgroundStyle");
+    auto* parameter = f.processor->getMainParameters().getParameter ("backgroundStyle");
     ASSERT_NE (parameter, nullptr);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (22.0f));
 
@@ -298,7 +298,7 @@ TEST (ColorPanel, TheBackgroundListHas27StylesAndALanguageChangeLeavesTheParamet
     } counter;
     parameter->addListener (&counter);
 
-    setCurrentLanguageIndex (f.processor->parameters, 1);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 1);
     LocaleManager::getInstance().loadEmbeddedLanguage ("ru");
     testsupport::pumpMessages (30);
     panel.localeChanged();
@@ -311,7 +311,7 @@ TEST (ColorPanel, TheBackgroundListHas27StylesAndALanguageChangeLeavesTheParamet
     // Still bound: choosing an item moves the parameter.
     dropdown.getComboBox().setSelectedItemIndex (4, juce::sendNotificationSync);
     EXPECT_EQ (juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue())), 4);
-    setCurrentLanguageIndex (f.processor->parameters, 0);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
 }
 
 TEST (ColorPanel, CompactLayoutShowsSaveAndTheScrollbarRuleFollowsTheHeight)

@@ -30,7 +30,7 @@ struct CrossfeedPanelFixture : ::testing::Test
         testsupport::pumpMessages (5);
     }
 
-    juce::AudioProcessorValueTreeState& tree() { return *processor->crossfeedParameters; }
+    juce::AudioProcessorValueTreeState& tree() { return processor->getCrossfeedParameters(); }
 
     /** Sets the plain value with host notification, as automation would. */
     void setPlain (const juce::String& id, float value)
@@ -325,7 +325,7 @@ TEST_F (CrossfeedPanelFixture, TooltipsFollowTheInterfaceLanguage)
     ASSERT_STREQ (cutoffTexts.parameterId, "cf_cutoff");
     for (int language = 0; language < 7; ++language)
     {
-        setCurrentLanguageIndex (processor->parameters, language);
+        setCurrentLanguageIndex (processor->getMainParameters(), language);
         panel->localeChanged();
         EXPECT_EQ (panel->findKnob ("cf_cutoff")->getTooltip(), juce::String::fromUTF8 (cutoffTexts.texts[language]))
             << language;
@@ -334,7 +334,7 @@ TEST_F (CrossfeedPanelFixture, TooltipsFollowTheInterfaceLanguage)
     }
     EXPECT_EQ (panel->getRegulateToggle()->getTooltip(),
                juce::String::fromUTF8 (crossfeedtexts::tooltips[11].texts[6]));
-    setCurrentLanguageIndex (processor->parameters, 0);
+    setCurrentLanguageIndex (processor->getMainParameters(), 0);
 
     // Every table has seven entries, none empty.
     for (const auto& entry : crossfeedtexts::tooltips)

@@ -2,6 +2,7 @@
 #include "ScreenshotSupport.h"
 #include "TestSupport.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/ProcessingFigures.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
@@ -43,7 +44,7 @@ struct OptimizationPanelFixture : ::testing::Test
 
     juce::uint32 now = 100000;
     std::unique_ptr<NEVOLimiterAudioProcessor> processor = testsupport::makeProcessor();
-    OptimizationPanel panel { processor->parameters, *processor };
+    OptimizationPanel panel { processor->getMainParameters(), *processor };
 };
 } // namespace
 
@@ -172,11 +173,11 @@ TEST_F (OptimizationPanelFixture, StatusLineNamesTheWorstCondition)
     now = f.lastBlockMs + 500;
     panel.updateStatusText (f);
     EXPECT_TRUE (status().startsWith ("SILENT!"));
-    EXPECT_FALSE (processor->audioStalled.load());
+    EXPECT_FALSE (processor->getProcessingFigures().audioStalled.load());
     now = f.lastBlockMs + 501;
     panel.updateStatusText (f);
     EXPECT_EQ (status(), "STALL! No audio for 501ms");
-    EXPECT_TRUE (processor->audioStalled.load());
+    EXPECT_TRUE (processor->getProcessingFigures().audioStalled.load());
 
     f.glitch = true;
     f.glitchBlock = 77;
@@ -186,7 +187,8 @@ TEST_F (OptimizationPanelFixture, StatusLineNamesTheWorstCondition)
     panel.updateStatusText (f);
     EXPECT_EQ (status(), "GLITCH Blk77 In:0.250 Out:0.00001 | Now:0.50/0.13");
     EXPECT_EQ (statusColour(), ThemeColours::statusMagenta);
-    EXPECT_TRUE (processor->audioStalled.load()) << "the stall flag follows the clock whatever the status shows";
+    EXPECT_TRUE (processor->getProcessingFigures().audioStalled.load())
+        << "the stall flag follows the clock whatever the status shows";
 }
 
 TEST_F (OptimizationPanelFixture, TheStallTestSurvivesTheClockWrapping)
@@ -209,7 +211,7 @@ TEST_F (OptimizationPanelFixture, ReadsTheFiguresOnlyWhileVisible)
     EXPECT_FALSE (panel.getMetricsTimer().isTimerRunning());
 
     // Shown again: the figures of that moment at once, then every 100 ms.
-    processor->processingHealth.silenceCount = 6;
+    processor->getProcessingFigures().health.silenceCount = 6;
     panel.setVisible (true);
     EXPECT_EQ (panel.getValue (OptimizationPanel::dropoutsRow).getText(), "6");
     EXPECT_TRUE (panel.getMetricsTimer().isTimerRunning());
@@ -219,20 +221,20 @@ TEST_F (OptimizationPanelFixture, ReadsTheFiguresOnlyWhileVisible)
 TEST_F (OptimizationPanelFixture, ReadsTheProcessorsOwnFigures)
 {
     auto& p = *processor;
-    p.lastLoadPercent = 12.5;
-    p.peakLoadPercent = 40.0;
-    p.averageLoadPercent = 10.0;
-    p.lastPipelineMs = 0.25;
-    p.currentLoadPercent = 12.5;
-    p.processingHealth.silenceCount = 2;
-    p.processingHealth.clipCount = 3;
-    p.processingHealth.overloadCount = 4;
-    p.blocksProcessed = 99;
-    p.lastCallbackMs = (juce::int64) now;
-    p.consecutiveSilentBlocks = 7;
-    p.totalSilentBlocks = 8;
-    p.dropoutLatched = true;
-    p.dropoutBlockIndex = 5;
+    p.getProcessingFigures().lastLoadPercent = 12.5;
+    p.getProcessingFigures().peakLoadPercent = 40.0;
+    p.getProcessingFigures().averageLoadPercent = 10.0;
+    p.getProcessingFigures().lastPipelineMs = 0.25;
+    p.getProcessingFigures().currentLoadPercent = 12.5;
+    p.getProcessingFigures().health.silenceCount = 2;
+    p.getProcessingFigures().health.clipCount = 3;
+    p.getProcessingFigures().health.overloadCount = 4;
+    p.getProcessingFigures().blocksProcessed = 99;
+    p.getProcessingFigures().lastCallbackMs = (juce::int64) now;
+    p.getProcessingFigures().consecutiveSilentBlocks = 7;
+    p.getProcessingFigures().totalSilentBlocks = 8;
+    p.getProcessingFigures().dropoutLatched = true;
+    p.getProcessingFigures().dropoutBlockIndex = 5;
 
     const auto f = panel.readFigures();
     EXPECT_EQ (f.cpuLoad, 12.5);
@@ -258,37 +260,38 @@ TEST_F (OptimizationPanelFixture, ReadsTheProcessorsOwnFigures)
 TEST_F (OptimizationPanelFixture, ResetButtonsClearTheirFigures)
 {
     auto& p = *processor;
-    p.peakLoadPercent = 95.0;
-    p.highLoad = true;
-    p.dropoutLatched = true;
-    p.dropoutInputPeak = 0.3f;
-    p.dropoutOutputPeak = 0.0001f;
-    p.dropoutBlockIndex = 12;
-    p.totalSilentBlocks = 40;
-    p.processingHealth.silenceCount = 2;
-    p.processingHealth.hasProblem = true;
+    p.getProcessingFigures().peakLoadPercent = 95.0;
+    p.getProcessingFigures().highLoad = true;
+    p.getProcessingFigures().dropoutLatched = true;
+    p.getProcessingFigures().dropoutInputPeak = 0.3f;
+    p.getProcessingFigures().dropoutOutputPeak = 0.0001f;
+    p.getProcessingFigures().dropoutBlockIndex = 12;
+    p.getProcessingFigures().totalSilentBlocks = 40;
+    p.getProcessingFigures().health.silenceCount = 2;
+    p.getProcessingFigures().health.hasProblem = true;
 
     panel.getResetCpuButton().onClick();
-    EXPECT_EQ (p.peakLoadPercent.load(), 0.0);
-    EXPECT_FALSE (p.highLoad.load());
-    EXPECT_EQ (p.getLoadHistoryIndex(), 0);
-    EXPECT_FALSE (p.dropoutLatched.load());
-    EXPECT_EQ (p.dropoutInputPeak.load(), 0.0f);
-    EXPECT_EQ (p.dropoutBlockIndex.load(), 0);
-    EXPECT_EQ (p.totalSilentBlocks.load(), 0);
-    EXPECT_EQ (p.processingHealth.silenceCount.load(), 2) << "the CPU reset leaves the health counters";
+    EXPECT_EQ (p.getProcessingFigures().peakLoadPercent.load(), 0.0);
+    EXPECT_FALSE (p.getProcessingFigures().highLoad.load());
+    EXPECT_EQ (p.getProcessingFigures().getLoadHistoryIndex(), 0);
+    EXPECT_FALSE (p.getProcessingFigures().dropoutLatched.load());
+    EXPECT_EQ (p.getProcessingFigures().dropoutInputPeak.load(), 0.0f);
+    EXPECT_EQ (p.getProcessingFigures().dropoutBlockIndex.load(), 0);
+    EXPECT_EQ (p.getProcessingFigures().totalSilentBlocks.load(), 0);
+    EXPECT_EQ (p.getProcessingFigures().health.silenceCount.load(), 2) << "the CPU reset leaves the health counters";
 
-    p.processingHealth.clipCount = 5;
-    p.processingHealth.overloadCount = 6;
-    p.processingHealth.silenceDetected = true;
-    p.processingHealth.clipDetected = true;
-    p.processingHealth.overloadDetected = true;
+    p.getProcessingFigures().health.clipCount = 5;
+    p.getProcessingFigures().health.overloadCount = 6;
+    p.getProcessingFigures().health.silenceDetected = true;
+    p.getProcessingFigures().health.clipDetected = true;
+    p.getProcessingFigures().health.overloadDetected = true;
     panel.getResetGlitchButton().onClick();
-    EXPECT_EQ (p.processingHealth.silenceCount.load(), 0);
-    EXPECT_EQ (p.processingHealth.clipCount.load(), 0);
-    EXPECT_EQ (p.processingHealth.overloadCount.load(), 0);
-    for (auto* flag : { &p.processingHealth.hasProblem, &p.processingHealth.silenceDetected,
-                        &p.processingHealth.clipDetected, &p.processingHealth.overloadDetected })
+    EXPECT_EQ (p.getProcessingFigures().health.silenceCount.load(), 0);
+    EXPECT_EQ (p.getProcessingFigures().health.clipCount.load(), 0);
+    EXPECT_EQ (p.getProcessingFigures().health.overloadCount.load(), 0);
+    for (auto* flag :
+         { &p.getProcessingFigures().health.hasProblem, &p.getProcessingFigures().health.silenceDetected,
+           &p.getProcessingFigures().health.clipDetected, &p.getProcessingFigures().health.overloadDetected })
         EXPECT_FALSE (flag->load());
 }
 
@@ -334,13 +337,13 @@ TEST_F (OptimizationPanelFixture, WideFromTheWidthItNeedsWithTheSideCaption)
 
 TEST_F (OptimizationPanelFixture, TitlesFollowTheLanguage)
 {
-    setCurrentLanguageIndex (processor->parameters, 4);
+    setCurrentLanguageIndex (processor->getMainParameters(), 4);
     panel.localeChanged();
     EXPECT_EQ (panel.getTitle (OptimizationPanel::blockTimeRow).getText(), "Block Zeit");
     EXPECT_EQ (panel.getResetCpuButton().getButtonText(), juce::String::fromUTF8 ("Zurücksetzen"));
     EXPECT_EQ (panel.getSideCaption(), "HINTERGRUND");
     EXPECT_EQ (panel.getTitle (OptimizationPanel::latencyRow).getText(), "LATENCY");
-    setCurrentLanguageIndex (processor->parameters, 0);
+    setCurrentLanguageIndex (processor->getMainParameters(), 0);
 }
 
 //==============================================================================
@@ -348,7 +351,7 @@ TEST (OptimizationDataPanelLayout, HeaderCloseCrossAndContent)
 {
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
-    OptimizationDataPanel panel (processor->parameters, *processor);
+    OptimizationDataPanel panel (processor->getMainParameters(), *processor);
 
     panel.setBounds (0, 0, 760, 420);
     EXPECT_EQ (panel.getContent().getBounds(), juce::Rectangle<int> (12, 58, 736, 350));
@@ -411,7 +414,7 @@ TEST (OptimizationDataPanelLayout, NothingOverlapsLeavesTheDrawerOrIsCutAtAnyWid
     using namespace optimisationlayouttest;
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
-    OptimizationDataPanel panel (processor->parameters, *processor);
+    OptimizationDataPanel panel (processor->getMainParameters(), *processor);
     auto& content = panel.getContent();
     content.getResetCpuButton().setName ("resetCpu");
     content.getResetGlitchButton().setName ("resetGlitch");
@@ -468,13 +471,14 @@ TEST (OptimizationDataPanelLayout, PicturesAtTheThreshold)
     ScopedInterfaceFonts fonts;
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makePreparedProcessor();
-    OptimizationDataPanel panel (processor->parameters, *processor);
+    OptimizationDataPanel panel (processor->getMainParameters(), *processor);
     const int threshold = OptimizationPanel::wideLayoutMinimumWidth + 24;
     for (const auto& [width, name] : { std::pair<int, const char*> { threshold, "optimisation_drawer_wide" },
                                        std::pair<int, const char*> { threshold - 1, "optimisation_drawer_narrow" } })
     {
         panel.setBounds (0, 0, width, width < threshold ? 480 : 160);
-        processor->lastCallbackMs = (juce::int64) juce::Time::getMillisecondCounter(); // audio is running
+        processor->getProcessingFigures().lastCallbackMs =
+            (juce::int64) juce::Time::getMillisecondCounter(); // audio is running
         panel.prepareToShow();
         testsupport::saveScreenshot (widgettest::paintOver (panel, ThemeColours::backgroundDeep), "finish", name);
     }
@@ -484,13 +488,13 @@ TEST (OptimizationDataPanelLifecycle, OpeningTwiceRefreshesTwiceAndBuildsNothing
 {
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
-    OptimizationDataPanel panel (processor->parameters, *processor);
+    OptimizationDataPanel panel (processor->getMainParameters(), *processor);
     panel.setBounds (0, 0, 760, 420);
     const auto children = panel.getNumChildComponents();
     auto* content = &panel.getContent();
 
-    processor->blocksProcessed = 4321;
-    processor->lastCallbackMs = (juce::int64) juce::Time::getMillisecondCounter();
+    processor->getProcessingFigures().blocksProcessed = 4321;
+    processor->getProcessingFigures().lastCallbackMs = (juce::int64) juce::Time::getMillisecondCounter();
     panel.prepareToShow();
     EXPECT_TRUE (panel.getContent().getStatusLine().getText().contains ("4321"));
     panel.prepareToShow();
@@ -509,7 +513,7 @@ TEST (OptimizationDataPanelTargets, BothPanelsRegisterTheirTargets)
 {
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
-    OptimizationDataPanel panel (processor->parameters, *processor);
+    OptimizationDataPanel panel (processor->getMainParameters(), *processor);
     TargetRegistry registry;
     panel.registerDemoTargets (registry);
 
@@ -533,10 +537,10 @@ TEST (OptimizationDataPanelTargets, BothPanelsRegisterTheirTargets)
     const auto* resetCpu = registry.findTarget ("button.optimization.resetCpu");
     ASSERT_NE (resetCpu, nullptr);
     ASSERT_NE (registry.findTarget ("button.optimization.resetGlitch"), nullptr);
-    processor->dropoutLatched = true;
+    processor->getProcessingFigures().dropoutLatched = true;
     resetCpu->trigger();
-    testsupport::pumpUntil ([&] { return ! processor->dropoutLatched.load(); }, 2000);
-    EXPECT_FALSE (processor->dropoutLatched.load());
+    testsupport::pumpUntil ([&] { return ! processor->getProcessingFigures().dropoutLatched.load(); }, 2000);
+    EXPECT_FALSE (processor->getProcessingFigures().dropoutLatched.load());
 }
 
 //==============================================================================
@@ -544,7 +548,7 @@ TEST (HelpPanelLayout, TextAreaBesideTheCaption)
 {
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
-    HelpPanel panel (processor->parameters, *processor);
+    HelpPanel panel (processor->getMainParameters(), *processor);
     panel.setBounds (0, 0, 900, 60);
     EXPECT_EQ (panel.getTextArea().getBounds(), juce::Rectangle<int> (95, 3, 795, 54));
     panel.setBounds (0, 0, 79, 60);
@@ -563,17 +567,17 @@ TEST (HelpPanelLanguage, ALanguageChangeReplacesAShownHelpText)
 {
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
-    HelpPanel panel (processor->parameters, *processor);
+    HelpPanel panel (processor->getMainParameters(), *processor);
     panel.setHelpText ("Some control's help.");
     EXPECT_EQ (panel.getHelpText(), "Some control's help.");
 
-    setCurrentLanguageIndex (processor->parameters, 3);
+    setCurrentLanguageIndex (processor->getMainParameters(), 3);
     LocaleManager::getInstance().loadEmbeddedLanguage ("pt");
     testsupport::pumpMessages (20);
     EXPECT_EQ (panel.getHelpText(),
                juce::String::fromUTF8 ("Passe o mouse sobre qualquer parâmetro para ver informações detalhadas."));
 
-    setCurrentLanguageIndex (processor->parameters, 0);
+    setCurrentLanguageIndex (processor->getMainParameters(), 0);
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     testsupport::pumpMessages (20);
 }

@@ -21,19 +21,19 @@ struct LookScope
 {
     LookScope (NEVOLimiterAudioProcessor& p, const Look& look, juce::Component& root) : processor (p)
     {
-        setCurrentLanguageIndex (processor.parameters, look.language);
+        setCurrentLanguageIndex (processor.getMainParameters(), look.language);
         LocaleManager::getInstance().loadEmbeddedLanguage (look.code);
         testsupport::pumpMessages (20);
         ThemeSeeds seeds;
         if (look.light)
             seeds.backgroundBase = juce::Colour (0xfff3f4f6);
-        Theme::ThemeManager::getInstance().applySeedsLive (processor.parameters.state, seeds, &root);
+        Theme::ThemeManager::getInstance().applySeedsLive (processor.getMainParameters().state, seeds, &root);
         testsupport::pumpMessages (20);
     }
 
     ~LookScope()
     {
-        setCurrentLanguageIndex (processor.parameters, 0);
+        setCurrentLanguageIndex (processor.getMainParameters(), 0);
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
         testsupport::pumpMessages (20);

@@ -2,6 +2,7 @@
 #include "PanelLookSupport.h"
 #include "TestSupport.h"
 #include "core/NEVOLimiterAudioProcessor.h"
+#include "core/ProcessingFigures.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
@@ -51,7 +52,7 @@ TEST (PanelScreenshots, CrossfeedPanelShowsItsThreeCurves)
     for (const auto& look : panelLooks)
     {
         auto processor = testsupport::makeProcessor();
-        CrossfeedPanel panel (*processor->crossfeedParameters, *processor, [] { return 48000.0; });
+        CrossfeedPanel panel (processor->getCrossfeedParameters(), *processor, [] { return 48000.0; });
         panel.setBounds (0, 0, 760, 560);
         LookScope scope (*processor, look, panel);
 
@@ -74,12 +75,12 @@ TEST (PanelScreenshots, OptimisationDrawerWideAndCompact)
     for (const auto& look : panelLooks)
     {
         auto processor = testsupport::makeProcessor();
-        processor->lastLoadPercent = 12.3;
-        processor->peakLoadPercent = 85.0;
-        processor->averageLoadPercent = 9.8;
-        processor->processingHealth.clipCount = 2;
-        processor->blocksProcessed = 5120;
-        OptimizationDataPanel panel (processor->parameters, *processor);
+        processor->getProcessingFigures().lastLoadPercent = 12.3;
+        processor->getProcessingFigures().peakLoadPercent = 85.0;
+        processor->getProcessingFigures().averageLoadPercent = 9.8;
+        processor->getProcessingFigures().health.clipCount = 2;
+        processor->getProcessingFigures().blocksProcessed = 5120;
+        OptimizationDataPanel panel (processor->getMainParameters(), *processor);
         LookScope scope (*processor, look, panel);
         panel.getContent().nowMs = [] { return 0u; };
         for (auto [w, h] : { std::pair { 760, 420 }, std::pair { 500, 600 } })
@@ -105,7 +106,7 @@ TEST (PanelScreenshots, HelpStrip)
     for (const auto& look : panelLooks)
     {
         auto processor = testsupport::makeProcessor();
-        HelpPanel panel (processor->parameters, *processor);
+        HelpPanel panel (processor->getMainParameters(), *processor);
         panel.setBounds (0, 0, 900, 60);
         LookScope scope (*processor, look, panel);
         panel.showDefaultText();

@@ -62,13 +62,13 @@ TEST (SettingsDrawerScreenshots, GeneralSettingsWithAnExpandedCardAndPendingMigr
     for (const auto& look : drawerLooks)
     {
         auto processor = testsupport::makeProcessor();
-        processor->migrationRegistry.registerDefinition (migrationtest::definition ("settings.picture", 1, 3));
-        processor->migrationRegistry.refreshStatus();
+        processor->getMigrationRegistry().registerDefinition (migrationtest::definition ("settings.picture", 1, 3));
+        processor->getMigrationRegistry().refreshStatus();
         juce::Component root;
         LookScope scope (*processor, look, root);
 
         const auto image = drawerPicture<SettingsGeneralPanel> (
-            std::make_unique<SettingsGeneralPanel> (processor->parameters), 780,
+            std::make_unique<SettingsGeneralPanel> (processor->getMainParameters()), 780,
             [] (SettingsGeneralPanel& panel) { clickCard (panel.getNewInstanceLayoutCard()); },
             [&look] (SettingsGeneralPanel& panel, const juce::Image& picture)
             {
@@ -91,7 +91,7 @@ TEST (SettingsDrawerScreenshots, ColourDrawerNormalAndCompact)
             ColourFixture f;
             juce::Component root;
             LookScope scope (*f.processor, look, root);
-            auto panel = std::make_unique<ColorPanel> (f.processor->parameters);
+            auto panel = std::make_unique<ColorPanel> (f.processor->getMainParameters());
             panel->drawerHosted = true;
             panel->compactLayout = compact;
             const auto image = drawerPicture<ColorPanel> (

@@ -26,14 +26,14 @@ struct GeneralFixture
     ~GeneralFixture()
     {
         panel.reset();
-        setCurrentLanguageIndex (processor->parameters, 0);
+        setCurrentLanguageIndex (processor->getMainParameters(), 0);
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         testsupport::pumpMessages (10);
     }
 
     SettingsGeneralPanel& open()
     {
-        panel = std::make_unique<SettingsGeneralPanel> (processor->parameters);
+        panel = std::make_unique<SettingsGeneralPanel> (processor->getMainParameters());
         panel->setSize (420, 700);
         return *panel;
     }
@@ -81,16 +81,16 @@ TEST (SettingsGeneralPanel, ChoosingOnWritesThePropertyOnceAndTheResyncKeepsOn)
 {
     GeneralFixture f;
     auto& panel = f.open();
-    PropertyCounter counter (f.processor->parameters.state);
+    PropertyCounter counter (f.processor->getMainParameters().state);
 
     GeneralFixture::choose (*panel.getForceVolumeDropdown(), 0);
-    EXPECT_TRUE ((bool) f.processor->parameters.state.getProperty (forceVolumeSliderProperty));
+    EXPECT_TRUE ((bool) f.processor->getMainParameters().state.getProperty (forceVolumeSliderProperty));
     testsupport::pumpMessages (30);
     EXPECT_EQ (panel.getForceVolumeDropdown()->getSelectedItemIndex(), 0);
     EXPECT_EQ (counter.writes, 1) << "the posted re-sync selects without writing again";
 
     // A change from elsewhere is followed.
-    setVolumeSliderForced (f.processor->parameters, false);
+    setVolumeSliderForced (f.processor->getMainParameters(), false);
     testsupport::pumpMessages (30);
     EXPECT_EQ (panel.getForceVolumeDropdown()->getSelectedItemIndex(), 1);
 }
@@ -113,7 +113,7 @@ TEST (SettingsGeneralPanel, TheNewInstanceLayoutIsWrittenToTheSharedFileKeepingO
 
     // A new instance's drawer shows the stored choice.
     writeNewInstanceLayoutSetting (true);
-    SettingsGeneralPanel second (f.processor->parameters);
+    SettingsGeneralPanel second (f.processor->getMainParameters());
     EXPECT_EQ (second.getNewInstanceLayoutDropdown()->getSelectedItemIndex(), 1);
 }
 
@@ -149,7 +149,7 @@ TEST (SettingsGeneralPanel, TourTargetsSetTheLayoutToggleParametersAndCloseTheDr
         ASSERT_NE (target, nullptr) << id;
         EXPECT_EQ (target->parameterId, parameterId);
         EXPECT_EQ (target->code, 0);
-        auto* parameter = f.processor->parameters.getParameter (parameterId);
+        auto* parameter = f.processor->getMainParameters().getParameter (parameterId);
         const auto before = parameter->getValue() > 0.5f;
         target->trigger();
         EXPECT_EQ (parameter->getValue() > 0.5f, ! before) << id;
@@ -170,7 +170,7 @@ TEST (SettingsGeneralPanel, FourCollapsedCardsMeasure262WithTheSecondSeparatorAt
 {
     GeneralFixture f;
     auto& panel = f.open();
-    ASSERT_FALSE (f.processor->migrationRegistry.hasPendingVisible());
+    ASSERT_FALSE (f.processor->getMigrationRegistry().hasPendingVisible());
     EXPECT_EQ (panel.layoutRows (396, false), 262);
     EXPECT_EQ (panel.getFirstSeparatorY(), 6);
     EXPECT_EQ (panel.getSecondSeparatorY(), 138);
@@ -227,7 +227,7 @@ TEST (SettingsGeneralPanel, ClicksOutsideTheControlExpandTheCardAndGrowItsRow)
 TEST (SettingsGeneralPanel, PendingAnnouncedMigrationsShowTheirCardUnderSystem)
 {
     GeneralFixture f;
-    auto& registry = f.processor->migrationRegistry;
+    auto& registry = f.processor->getMigrationRegistry();
     int pending = 3;
     auto d = migrationtest::definition ("settings.test.pending", 1, 0);
     d.pendingCount = [&pending] { return pending; };
@@ -271,13 +271,13 @@ TEST (SettingsGeneralPanel, ALanguageChangeRefillsTheDropDownsAndKeepsSelections
 {
     GeneralFixture f;
     auto& panel = f.open();
-    setVolumeSliderForced (f.processor->parameters, true);
+    setVolumeSliderForced (f.processor->getMainParameters(), true);
     testsupport::pumpMessages (20);
-    f.processor->parameters.getParameter ("buff_defense")->setValueNotifyingHost (1.0f);
+    f.processor->getMainParameters().getParameter ("buff_defense")->setValueNotifyingHost (1.0f);
     testsupport::pumpMessages (20);
     ASSERT_EQ (panel.getBufferDefenseDropdown()->getSelectedItemIndex(), 1);
 
-    setCurrentLanguageIndex (f.processor->parameters, 1);
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 1);
     LocaleManager::getInstance().loadEmbeddedLanguage ("ru");
     testsupport::pumpMessages (30);
     panel.localeChanged();
@@ -291,8 +291,8 @@ TEST (SettingsGeneralPanel, ALanguageChangeRefillsTheDropDownsAndKeepsSelections
 
     // Still bound: the parameter follows the box and the box the parameter.
     GeneralFixture::choose (*panel.getBufferDefenseDropdown(), 0);
-    EXPECT_LT (f.processor->parameters.getParameter ("buff_defense")->getValue(), 0.5f);
-    f.processor->parameters.getParameter ("buff_defense")->setValueNotifyingHost (1.0f);
+    EXPECT_LT (f.processor->getMainParameters().getParameter ("buff_defense")->getValue(), 0.5f);
+    f.processor->getMainParameters().getParameter ("buff_defense")->setValueNotifyingHost (1.0f);
     testsupport::pumpMessages (30);
     EXPECT_EQ (panel.getBufferDefenseDropdown()->getSelectedItemIndex(), 1);
 }

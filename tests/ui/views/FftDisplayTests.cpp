@@ -1,4 +1,5 @@
 #include "SpectrogramTestSupport.h"
+#include "core/AnalysisTaps.h"
 #include "SpectrumWaveformTestSupport.h"
 
 #include "support/PreparedProcessor.h"
@@ -17,7 +18,7 @@ struct FftFixture
     {
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         testsupport::pumpMessages (10);
-        holder = std::make_unique<SharedFftContainer> (host->parameters, false);
+        holder = std::make_unique<SharedFftContainer> (host->getMainParameters(), false);
         parent.setSize (width, height);
         parent.addAndMakeVisible (*holder);
         holder->setBounds (0, 0, width, height);
@@ -78,10 +79,10 @@ TEST (FftDisplay, ButtonTextsBeforeAndAfterAttachment)
         EXPECT_EQ (view.getChannelButton (i).getButtonText(), english[i]);
 
     FftFixture f;
-    setCurrentLanguageIndex (f.host->parameters, 2);
+    setCurrentLanguageIndex (f.host->getMainParameters(), 2);
     f.view().localeChanged();
     EXPECT_EQ (f.view().getChannelButton (0).getButtonText(), juce::String (juce::CharPointer_UTF8 ("ステレオ")));
-    setCurrentLanguageIndex (f.host->parameters, 6);
+    setCurrentLanguageIndex (f.host->getMainParameters(), 6);
     f.view().localeChanged();
     EXPECT_EQ (f.view().getChannelButton (4).getButtonText(), juce::String (juce::CharPointer_UTF8 ("CÔTÉS")));
 }
@@ -207,7 +208,7 @@ TEST (FftHolder, FedFromAProcessorTheToneShowsAtItsFrequency)
         auto buffer = testsupport::makeBlock (2, 512, n, [rate] (int i, int) { return sine (1000, rate, i, 0.5); });
         n += 512;
         f.host.process (buffer);
-        f.holder->pumpSamples (processor.spectrumRing, 2, processor.getSampleRate());
+        f.holder->pumpSamples (processor.getAnalysisTaps().getSpectrumRing(), 2, processor.getSampleRate());
     }
     const auto& level = f.view().getLevels (0);
     const auto j = peakRow (level);

@@ -1,4 +1,6 @@
 #include "MeterTestSupport.h"
+#include "core/AudioPipeline.h"
+#include "core/AnalysisTaps.h"
 
 #include "ReferencePicture.h"
 #include "ui/foundation/FrameBlit.h"
@@ -24,7 +26,10 @@ struct LoudnessFixture
 
     ~LoudnessFixture() { parent.removeAllChildren(); }
 
-    void publish (const LoudnessMeterReadings::Values& values) { processor->loudnessReadings.store (values); }
+    void publish (const LoudnessMeterReadings::Values& values)
+    {
+        processor->getAnalysisTaps().getLoudnessReadings().store (values);
+    }
 
     /** One container tick with the tiles' clock moved on by the given time. */
     void tick (juce::uint32 advanceMs = 16)
@@ -35,14 +40,15 @@ struct LoudnessFixture
 
     void setEnabled (bool on)
     {
-        processor->parameters.getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (on ? 1.0f : 0.0f);
     }
 
     std::unique_ptr<NEVOLimiterAudioProcessor> processor = testsupport::makeProcessor();
     juce::uint32 now = 1000;
     metertest::Parent parent;
     LoudnessMeterContainer panel {
-        "Loudness", *processor, processor->parameters, nullptr, LoudnessMeterContainer::Source::auxiliary, false
+        "Loudness", *processor, processor->getMainParameters(), nullptr, LoudnessMeterContainer::Source::auxiliary,
+        false
     };
 };
 
@@ -200,11 +206,11 @@ TEST (LoudnessPanelReset, RestartsMeasurementAndShowsTheInitialTiles)
     EXPECT_EQ (f.panel.deltaTiles->valueLabels[0].getText(), "0.0");
     EXPECT_EQ (f.panel.displayValues[4], -100.0f);
     EXPECT_EQ (f.panel.displayValues[11], -100.0f);
-    const auto readings = f.processor->loudnessReadings.load();
+    const auto readings = f.processor->getAnalysisTaps().getLoudnessReadings().load();
     for (size_t i = 0; i < readings.size(); ++i)
         EXPECT_EQ (readings[i], LoudnessMeterReadings::initialValues[i]) << i;
-    EXPECT_TRUE (f.processor->inputLoudnessAnalyzer.isResetPending());
-    EXPECT_TRUE (f.processor->outputLoudnessAnalyzer.isResetPending());
+    EXPECT_TRUE (f.processor->getAudioPipeline().getInputLoudnessAnalyzer().isResetPending());
+    EXPECT_TRUE (f.processor->getAudioPipeline().getOutputLoudnessAnalyzer().isResetPending());
 
     // With nothing processed the tiles then head for "---".
     for (int i = 0; i < 8; ++i)
@@ -215,9 +221,10 @@ TEST (LoudnessPanelReset, RestartsMeasurementAndShowsTheInitialTiles)
 TEST (LoudnessPanelReset, WithoutAParentNothingUpdates)
 {
     auto processor = testsupport::makeProcessor();
-    LoudnessMeterContainer panel ("Loudness", *processor, processor->parameters, nullptr,
+    LoudnessMeterContainer panel ("Loudness", *processor, processor->getMainParameters(), nullptr,
                                   LoudnessMeterContainer::Source::auxiliary, false);
-    processor->loudnessReadings.store ({ -14, -15, -16, 5, -1, -2, -10, -11, -12, 4, -0.5f, -0.7f });
+    processor->getAnalysisTaps().getLoudnessReadings().store (
+        { -14, -15, -16, 5, -1, -2, -10, -11, -12, 4, -0.5f, -0.7f });
     panel.timerCallback();
     EXPECT_EQ (panel.displayValues[0], -60.0f);
     panel.displayValues[0] = 1.0f;

@@ -1,4 +1,5 @@
 #include "MeterTestSupport.h"
+#include "core/AnalysisTaps.h"
 
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/foundation/LanguageTexts.h"
@@ -16,11 +17,12 @@ using Source = MeterContainerWithSliders::Source;
 struct ProcessorFixture
 {
     std::unique_ptr<NEVOLimiterAudioProcessor> processor = testsupport::makeProcessor();
-    juce::AudioProcessorValueTreeState& tree = processor->parameters;
+    juce::AudioProcessorValueTreeState& tree = processor->getMainParameters();
 
     MeteringResults& block (int slot)
     {
-        auto* results = const_cast<VisualizationResults*> (processor->visualizationEngine->getResults());
+        auto* results =
+            const_cast<VisualizationResults*> (processor->getAnalysisTaps().getVisualizationEngine()->getResults());
         return results->metering[slot == 6 ? 1u : 2u];
     }
 };
@@ -166,7 +168,8 @@ TEST (MeterContainerData, APublishedBlockForSlotSixFeedsOnlyTheEditorContainer)
         published[(size_t) i] = (float) (-10 - i);
     f.block (6).storeAll (published);
     f.block (6).markPublished (1);
-    f.processor->meteringRing.push (frame (amplitude (-20.0f), amplitude (-30.0f), amplitude (-40.0f), 0.0f));
+    f.processor->getAnalysisTaps().getMeteringRing().push (
+        frame (amplitude (-20.0f), amplitude (-30.0f), amplitude (-40.0f), 0.0f));
 
     MeterContainerWithSliders main ({}, *f.processor, f.tree, nullptr, Source::main);
     MeterContainerWithSliders auxiliary ({}, *f.processor, f.tree, nullptr, Source::auxiliary);
@@ -184,7 +187,8 @@ TEST (MeterContainerData, APublishedBlockForSlotSixFeedsOnlyTheEditorContainer)
     EXPECT_EQ (auxiliary.meterValues[7], -100.0f);
     EXPECT_EQ (auxiliary.meterValues[2], -100.0f) << "the ring only feeds peaks";
     EXPECT_EQ (auxiliary.meterValues[12], 0.0f);
-    EXPECT_EQ (f.processor->meteringRing.getNumAvailable (0), 1) << "the main container did not read the ring";
+    EXPECT_EQ (f.processor->getAnalysisTaps().getMeteringRing().getNumAvailable (0), 1)
+        << "the main container did not read the ring";
 }
 
 TEST (MeterContainerData, ABacklogDrainsOver5TicksEachShowingItsMaximum)
@@ -192,7 +196,7 @@ TEST (MeterContainerData, ABacklogDrainsOver5TicksEachShowingItsMaximum)
     ProcessorFixture f;
     MeterContainerWithSliders container ({}, *f.processor, f.tree, nullptr, Source::main);
     container.setDisplayEnabled (true);
-    auto& ring = f.processor->meteringRing;
+    auto& ring = f.processor->getAnalysisTaps().getMeteringRing();
     // Entry i of tick t is loudest at its last entry: -60 + t dB.
     const int sizes[] = { 1024, 1024, 1024, 1024, 904 };
     for (int t = 0; t < 5; ++t)
@@ -229,15 +233,15 @@ TEST (MeterContainerData, DisplayOffReadsNothingAndPaintsNothing)
     MeterRowWithSliders row ({}, *f.processor, f.tree, nullptr, Source::main);
     row.setSize (766, 80);
     for (int i = 0; i < 10; ++i)
-        f.processor->meteringRing.push (frame (0.5f, 0.5f, 0.5f, 0.5f));
+        f.processor->getAnalysisTaps().getMeteringRing().push (frame (0.5f, 0.5f, 0.5f, 0.5f));
     row.setDisplayEnabled (false);
     EXPECT_FALSE (row.inputSection->isDisplayEnabled());
     row.refreshIfEnabled();
-    EXPECT_EQ (f.processor->meteringRing.getNumAvailable (1), 10);
+    EXPECT_EQ (f.processor->getAnalysisTaps().getMeteringRing().getNumAvailable (1), 10);
     EXPECT_EQ (row.meterValues[0], -100.0f);
     row.setDisplayEnabled (true);
     row.refreshIfEnabled();
-    EXPECT_EQ (f.processor->meteringRing.getNumAvailable (1), 0);
+    EXPECT_EQ (f.processor->getAnalysisTaps().getMeteringRing().getNumAvailable (1), 0);
     EXPECT_NEAR (row.meterValues[0], -6.0206f, 1e-3f);
 }
 
@@ -288,7 +292,7 @@ TEST (MeterContainerData, ResetFromAWorkerThreadWhileEditorsComeAndGo)
 {
     auto processor = testsupport::makeProcessor();
     // A painted background style: building the default picture would dominate each editor's life here.
-    auto* style = processor->parameters.getParameter ("backgroundStyle");
+    auto* style = processor->getMainParameters().getParameter ("backgroundStyle");
     ASSERT_NE (style, nullptr);
     style->setValueNotifyingHost (style->convertTo0to1 (1.0f));
     std::atomic<bool> running { true };
@@ -307,7 +311,7 @@ TEST (MeterContainerData, ResetFromAWorkerThreadWhileEditorsComeAndGo)
     for (int i = 0; i < 50; ++i)
     {
         {
-            NEVOLimiterAudioProcessorEditorV2 editor (*processor, processor->parameters);
+            NEVOLimiterAudioProcessorEditorV2 editor (*processor, processor->getMainParameters());
             testsupport::pumpMessages (2);
         }
         testsupport::pumpMessages (1);
@@ -318,7 +322,7 @@ TEST (MeterContainerData, ResetFromAWorkerThreadWhileEditorsComeAndGo)
 
     // Once more right before the processor goes, with the posted call still queued.
     {
-        NEVOLimiterAudioProcessorEditorV2 editor (*processor, processor->parameters);
+        NEVOLimiterAudioProcessorEditorV2 editor (*processor, processor->getMainParameters());
         std::thread ([&] { processor->resetUIMeteringState(); }).join();
     }
     processor.reset();

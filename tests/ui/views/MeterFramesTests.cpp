@@ -31,8 +31,8 @@ void expectTheFrameworksFrames (int width, int height)
         SCOPED_TRACE (scale);
         auto processor = testsupport::makeProcessor();
         metertest::Parent parent;
-        Panel fast ({}, *processor, processor->parameters, nullptr, Panel::Source::main);
-        Panel framework ({}, *processor, processor->parameters, nullptr, Panel::Source::main);
+        Panel fast ({}, *processor, processor->getMainParameters(), nullptr, Panel::Source::main);
+        Panel framework ({}, *processor, processor->getMainParameters(), nullptr, Panel::Source::main);
         parent.setSize (width, height * 2);
         for (auto* panel : { &fast, &framework })
         {

@@ -24,7 +24,7 @@ void expectReferencePicture (int width, int height, const juce::String& name)
         SCOPED_TRACE (scale);
         auto processor = testsupport::makeProcessor();
         metertest::Parent parent;
-        Panel panel ({}, *processor, processor->parameters, nullptr, Panel::Source::main);
+        Panel panel ({}, *processor, processor->getMainParameters(), nullptr, Panel::Source::main);
         parent.setSize (width, height);
         parent.addAndMakeVisible (panel);
         panel.setSize (width, height);

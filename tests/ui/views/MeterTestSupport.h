@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PreparedProcessor.h"
+#include "dsp/AnalysisRings.h"
 #include "TestSupport.h"
 #include "ui/views/MeterRowWithSliders.h"
 #include "ui/widgets/WidgetTestSupport.h"

@@ -267,7 +267,7 @@ TEST (PolarSample3D, TypedValuesReachSliderParameterAndView)
     auto& view = holder.getView();
     auto* panel = view.getPerspectivePanel();
     ASSERT_NE (panel, nullptr);
-    auto* pitchParameter = processor->parameters.getParameter ("polar_sample_pitch");
+    auto* pitchParameter = processor->getMainParameters().getParameter ("polar_sample_pitch");
     ASSERT_NE (pitchParameter, nullptr);
 
     const auto type = [] (PolarPerspectiveControlRow& row, const juce::String& text)
@@ -361,12 +361,12 @@ TEST (PolarSample3D, PanelFadesWithHoverAndHidesWhenThreeDGoesOff)
 TEST (PolarSample3D, ParameterAtAttachSwitchesToThreeDWithPoints)
 {
     auto processor = testsupport::makeProcessor();
-    processor->parameters.getParameter ("polar_sample_3d")->setValueNotifyingHost (1.0f);
+    processor->getMainParameters().getParameter ("polar_sample_3d")->setValueNotifyingHost (1.0f);
     PolarSampleComponent view;
     view.setSize (400, 300);
     for (int i = 0; i < 64; ++i)
         view.pushSample (0.6f, 0.4f, -1.0f);
-    view.attachParameters (processor->parameters, "polar_sample_3d");
+    view.attachParameters (processor->getMainParameters(), "polar_sample_3d");
     EXPECT_EQ (view.getViewMode(), 1);
     EXPECT_TRUE (view.getPerspectiveButton().getToggleState());
     EXPECT_NE (nonEmptyDotSet (view), -1);
@@ -374,7 +374,7 @@ TEST (PolarSample3D, ParameterAtAttachSwitchesToThreeDWithPoints)
     // The button drives the parameter back.
     view.getPerspectiveButton().setToggleState (false, juce::sendNotificationSync);
     EXPECT_EQ (view.getViewMode(), 0);
-    EXPECT_LT (processor->parameters.getParameter ("polar_sample_3d")->getValue(), 0.5f);
+    EXPECT_LT (processor->getMainParameters().getParameter ("polar_sample_3d")->getValue(), 0.5f);
 }
 
 TEST (PolarSample3D, RollAutomationMovesSliderAndViewWithoutAGesture)
@@ -383,7 +383,7 @@ TEST (PolarSample3D, RollAutomationMovesSliderAndViewWithoutAGesture)
     SharedPolarSampleContainer holder (*processor);
     GestureCounter gestures;
     processor->addListener (&gestures);
-    auto* roll = processor->parameters.getParameter ("polar_sample_roll");
+    auto* roll = processor->getMainParameters().getParameter ("polar_sample_roll");
     roll->setValueNotifyingHost (roll->convertTo0to1 (90.0f));
     testsupport::pumpMessages (30);
     EXPECT_NEAR (holder.getView().getPerspectivePanel()->getRollRow().getSlider().getValue(), 90.0, 0.05);

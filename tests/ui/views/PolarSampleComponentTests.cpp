@@ -262,7 +262,7 @@ TEST (PolarSample, HolderLayoutAndThreeDParameter)
         EXPECT_EQ (holder.getTitleLabel().getText(), "Polar Sample");
         EXPECT_EQ (holder.getView().getViewMode(), 0);
     }
-    auto* parameter = processor->parameters.getParameter ("polar_sample_3d");
+    auto* parameter = processor->getMainParameters().getParameter ("polar_sample_3d");
     ASSERT_NE (parameter, nullptr);
     parameter->setValueNotifyingHost (1.0f);
     SharedPolarSampleContainer holder (*processor);

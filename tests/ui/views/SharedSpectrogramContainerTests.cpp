@@ -1,4 +1,5 @@
 #include "SpectrogramTestSupport.h"
+#include "core/AnalysisTaps.h"
 
 #include "support/PreparedProcessor.h"
 #include "support/TestSupport.h"
@@ -19,7 +20,7 @@ struct HolderFixture
         testsupport::pumpMessages (10);
         if (restore)
             restore (host);
-        holder = std::make_unique<SharedSpectrogramContainer> (host->parameters, false);
+        holder = std::make_unique<SharedSpectrogramContainer> (host->getMainParameters(), false);
         parent.setSize (width, height);
         parent.addAndMakeVisible (*holder);
         holder->setBounds (0, 0, width, height);
@@ -34,7 +35,7 @@ struct HolderFixture
 
     int parameterIndex (const char* id)
     {
-        auto* parameter = host->parameters.getParameter (id);
+        auto* parameter = host->getMainParameters().getParameter (id);
         return juce::roundToInt (parameter->convertFrom0to1 (parameter->getValue()));
     }
 
@@ -340,7 +341,7 @@ TEST (SpectrogramHolder, RealProcessorToneThroughRingSlotFour)
                                               [rate] (int n, int) { return sine (1000.0, rate, n, 0.5); });
         f.host.process (buffer);
         view.sampleRate = rate;
-        f.holder->pumpSamples (f.host->spectrumRing, 4);
+        f.holder->pumpSamples (f.host->getAnalysisTaps().getSpectrumRing(), 4);
     }
     const auto levels = view.getSpectrum (0);
     const auto row = peakRow (levels);

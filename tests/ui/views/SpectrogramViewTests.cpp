@@ -57,7 +57,7 @@ TEST (SpectrogramGeometry, LayoutScaleAndModelSizeAtTheReferenceSize)
 {
     auto processor = testsupport::makeProcessor();
     SpectrogramComponent view;
-    view.attachParameters (processor->parameters);
+    view.attachParameters (processor->getMainParameters());
     view.setSize (340, 250);
     EXPECT_FLOAT_EQ (view.getLayoutScale(), 1.0f);
     EXPECT_FLOAT_EQ (view.getLabelFontHeight(), 12.0f);
@@ -168,9 +168,9 @@ TEST (SpectrogramPainting, SliceAlphaStaysBetweenTheLimits)
 TEST (SpectrogramControls, JapaneseChannelTextsComeFromTheBuiltInTable)
 {
     auto processor = testsupport::makeProcessor();
-    setCurrentLanguageIndex (processor->parameters, 2);
+    setCurrentLanguageIndex (processor->getMainParameters(), 2);
     SpectrogramComponent view;
-    view.attachParameters (processor->parameters);
+    view.attachParameters (processor->getMainParameters());
     const char* const expected[] = { "ステレオ", "左", "右", "ミッド", "サイド" };
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (view.getChannelButton (i).getButtonText(), juce::String::fromUTF8 (expected[i])) << i;
@@ -225,7 +225,7 @@ TEST (SpectrogramControls, ParametersDriveTheView)
 {
     testsupport::PreparedProcessor host;
     SpectrogramComponent view;
-    view.attachParameters (host.processor->parameters);
+    view.attachParameters (host.processor->getMainParameters());
     EXPECT_EQ (view.getHistoryRows(), 360);
     EXPECT_EQ (view.getSliceCount(), 160);
 
@@ -250,7 +250,7 @@ TEST (SpectrogramControls, WorkerThreadAutomationReachesTheViewOnTheMessageThrea
 {
     testsupport::PreparedProcessor host;
     auto view = std::make_unique<SpectrogramComponent>();
-    view->attachParameters (host.processor->parameters);
+    view->attachParameters (host.processor->getMainParameters());
     view->setSize (340, 250);
 
     std::atomic<bool> done { false };

@@ -1,4 +1,5 @@
 #include "SpectrumWaveformTestSupport.h"
+#include "core/AnalysisTaps.h"
 
 #include "support/PreparedProcessor.h"
 #include "support/TestSupport.h"
@@ -16,7 +17,7 @@ struct WaveformFixture
 {
     WaveformFixture (double rate = 48000.0, int width = 800, int height = 400) : host (rate, 512)
     {
-        holder = std::make_unique<SharedWaveformContainer> (host->parameters, *host, false, 2);
+        holder = std::make_unique<SharedWaveformContainer> (host->getMainParameters(), *host, false, 2);
         parent.setSize (width, height);
         parent.addAndMakeVisible (*holder);
         holder->setBounds (0, 0, width, height);
@@ -80,7 +81,7 @@ TEST (WaveformHistory, LevelToDbAtTheDefaultFloor)
 TEST (WaveformHistory, OnePointPer1024FramesWithMaxInMaxOutMinGain)
 {
     WaveformFixture f;
-    auto& ring = f.host->waveformRing;
+    auto& ring = f.host->getAnalysisTaps().getWaveformRing();
     auto& view = f.view();
     view.setActive (false);
     ring.skipBacklog (2);
@@ -105,7 +106,7 @@ TEST (WaveformHistory, OnePointPer1024FramesWithMaxInMaxOutMinGain)
 TEST (WaveformHistory, ReadingStopsAtTheEntryCapAndTheTimeBudget)
 {
     WaveformFixture f;
-    auto& ring = f.host->waveformRing;
+    auto& ring = f.host->getAnalysisTaps().getWaveformRing();
     auto& view = f.view();
     ring.skipBacklog (2);
     pushFrames (ring, 20000, 0.5f, 0.5f, 1.0f);
@@ -124,7 +125,7 @@ TEST (WaveformHistory, ReadingStopsAtTheEntryCapAndTheTimeBudget)
 TEST (WaveformHistory, ActivationSkipsTheBacklogAndKeepsTheHistories)
 {
     WaveformFixture f;
-    auto& ring = f.host->waveformRing;
+    auto& ring = f.host->getAnalysisTaps().getWaveformRing();
     auto& view = f.view();
     ring.skipBacklog (2);
     pushFrames (ring, 2048, 0.5f, 0.5f, 1.0f);
@@ -360,7 +361,7 @@ TEST (WaveformHistory, OneTimerKeepsTheViewMovingWhileActive)
     EXPECT_LE (WaveformComponent::tickIntervalMs, 16); // a fresh window for every display frame
 
     // A tick alone takes in what the audio side wrote since the last one.
-    auto& ring = f.host->waveformRing;
+    auto& ring = f.host->getAnalysisTaps().getWaveformRing();
     ring.skipBacklog (view.getReaderIndex());
     pushFrames (ring, 8 * WaveformComponent::framesPerPoint, 0.5f, 0.25f, 1.0f);
     const auto before = view.getHistoryCount();
@@ -405,7 +406,7 @@ TEST (WaveformHistory, FedFromAProcessorTheInputSitsAtItsLevel)
 {
     WaveformFixture f (96000.0);
     auto& view = f.view();
-    auto& ring = f.host->waveformRing;
+    auto& ring = f.host->getAnalysisTaps().getWaveformRing();
     ring.skipBacklog (2);
     int n = 0;
     for (int block = 0; block < 40; ++block)
@@ -527,11 +528,11 @@ TEST (WaveformLayout, ButtonTextsFollowTheLanguage)
     WaveformComponent view;
     EXPECT_EQ (view.inputButton.getButtonText(), "IN");
     WaveformFixture f;
-    setCurrentLanguageIndex (f.host->parameters, 1);
+    setCurrentLanguageIndex (f.host->getMainParameters(), 1);
     f.view().localeChanged();
     EXPECT_EQ (f.view().inputButton.getButtonText(), juce::String (juce::CharPointer_UTF8 ("ВХ")));
     EXPECT_EQ (f.view().outputButton.getButtonText(), juce::String (juce::CharPointer_UTF8 ("ВЫХ")));
-    setCurrentLanguageIndex (f.host->parameters, 6);
+    setCurrentLanguageIndex (f.host->getMainParameters(), 6);
     f.view().localeChanged();
     EXPECT_EQ (f.view().outputButton.getButtonText(), "SOR");
     EXPECT_EQ (f.view().grButton.getButtonText(), "GR");

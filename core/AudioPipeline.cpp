@@ -1,5 +1,6 @@
-#include "core/NEVOLimiterAudioProcessor.h"
+#include "core/AudioPipeline.h"
 
+#include "core/AnalysisTaps.h"
 #include "dsp/FiniteSamples.h"
 
 #include <algorithm>
@@ -9,9 +10,9 @@
 namespace
 {
 constexpr double settlingSeconds = 1.5;
-constexpr double highLoadPercent = 90.0;
-constexpr float silentOutputPeak = 0.0001f;
-constexpr float dropoutInputPeakThreshold = 0.01f;
+constexpr int dryDelayHeadroomSamples = 65573;
+constexpr double dryDelayExtraMs = 15.0;
+constexpr double fallbackMeterSampleRate = 48000.0;
 
 // The work buffers hold at least a typical host block, so a host that announces tiny blocks and
 // sends larger ones is not processed a few frames at a time, and at most this many frames, so an
@@ -72,15 +73,164 @@ double elapsedMs (juce::int64 startTicks) noexcept
 {
     return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks) * 1000.0;
 }
+
+bool isMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
 } // namespace
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::sizeProcessingBuffers (int samplesPerBlock)
+AudioPipeline::AudioPipeline (juce::AudioProcessor& ownerToUse, juce::AudioProcessorValueTreeState& crossfeedTree,
+                              AnalysisTaps& tapsToWrite, ProcessorObservers& observersToCall)
+    : owner (ownerToUse), taps (tapsToWrite), observers (observersToCall)
+{
+    crossfeedParameterManager = std::make_unique<CrossfeedParameterManager>();
+    pullCrossfeedParameters (*crossfeedParameterManager, crossfeedTree);
+    crossfeedProcessor = std::make_unique<CrossfeedProcessor> (*crossfeedParameterManager);
+    crossfeedProcessor->onLatencyChange = [this] { requestHostLatencyUpdate(); };
+    crossfeedParameterListener =
+        std::make_unique<CrossfeedParameterListener> (crossfeedTree, *crossfeedParameterManager, *crossfeedProcessor);
+}
+
+AudioPipeline::~AudioPipeline()
+{
+    cancelPendingUpdate();
+    stop();
+    // The engine goes before its manager, and the listener before both.
+    crossfeedParameterListener.reset();
+    crossfeedProcessor.reset();
+    crossfeedParameterManager.reset();
+}
+
+void AudioPipeline::stop()
+{
+    parameterUpdateManager.stop();
+    if (crossfeedParameterManager != nullptr)
+        crossfeedParameterManager->stop();
+
+    outputMomentaryMeter.release();
+    inputMomentaryMeter.release();
+    outputLoudnessAnalyzer.stop();
+    inputLoudnessAnalyzer.stop();
+}
+
+int AudioPipeline::computeDryDelayLength (double sampleRate, int samplesPerBlock) noexcept
+{
+    const auto extra =
+        (sampleRate > 0.0 && std::isfinite (sampleRate)) ? (int) std::ceil (sampleRate * dryDelayExtraMs / 1000.0) : 0;
+    return extra + dryDelayHeadroomSamples + juce::jmax (1, samplesPerBlock);
+}
+
+void AudioPipeline::prepare (double sampleRate, int samplesPerBlock)
+{
+    preparing.store (true);
+    parameterUpdateManager.setSampleRate (sampleRate);
+    clearSnapshotQueues();
+
+    taps.prepare (sampleRate);
+
+    clearSettlingUnlessRunning();
+
+    clearBypassRamp (parameterUpdateManager.getCurrentSnapshot().bypass.load());
+    sizeProcessingBuffers (samplesPerBlock);
+
+    const auto delayChannels = juce::jmax (1, owner.getTotalNumOutputChannels());
+    dryDelayLength = computeDryDelayLength (sampleRate, samplesPerBlock);
+    if (dryDelayLine.getNumChannels() != delayChannels || dryDelayLine.getNumSamples() != dryDelayLength)
+        dryDelayLine.setSize (delayChannels, dryDelayLength);
+    if (delayedDry.getNumChannels() != delayChannels || delayedDry.getNumSamples() != workBlockCapacity)
+        delayedDry.setSize (delayChannels, workBlockCapacity);
+    clearDryDelay();
+
+    crossfeedParameterManager->setSampleRate (sampleRate);
+    crossfeedParameterManager->start();
+
+    // The engine is told the largest part it will be handed, which may exceed the host's figure.
+    crossfeedProcessor->prepare (sampleRate, workBlockCapacity);
+
+    inputLoudnessAnalyzer.prepare (sampleRate, samplesPerBlock);
+    outputLoudnessAnalyzer.prepare (sampleRate, samplesPerBlock);
+
+    const auto meterRate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : fallbackMeterSampleRate;
+    for (auto* meter : { &inputMomentaryMeter, &outputMomentaryMeter })
+    {
+        meter->setSampleRate (meterRate);
+        meter->reset();
+    }
+
+    if (! hooksSuppressed && observers.prepared)
+        observers.prepared (sampleRate, samplesPerBlock);
+
+    preparedSampleRate.store (sampleRate);
+
+    const auto latency = crossfeedProcessor->getLatencySamples();
+    crossfeedLatency.store (latency);
+    totalLatency.store (latency);
+    pendingLatency.store (latency);
+    prepared.store (true);
+
+    if (isMessageThread())
+    {
+        reportedLatency.store (latency);
+        preparing.store (false);
+        if (owner.getLatencySamples() != latency)
+            owner.setLatencySamples (latency);
+    }
+    else
+    {
+        preparing.store (false);
+        if (! latencyUpdatePending.exchange (true))
+            triggerAsyncUpdate();
+    }
+}
+
+void AudioPipeline::release()
+{
+    prepared.store (false);
+    resetProcessingState (false, true);
+}
+
+void AudioPipeline::requestHostLatencyUpdate()
+{
+    if (isMessageThread())
+    {
+        updateHostLatency();
+        return;
+    }
+
+    if (! latencyUpdatePending.exchange (true))
+        triggerAsyncUpdate();
+}
+
+void AudioPipeline::handleAsyncUpdate()
+{
+    if (latencyUpdatePending.load())
+        updateHostLatency();
+    if (fullResetPending.load())
+        completeFullReset();
+}
+
+void AudioPipeline::copyParameterSnapshot (ParameterSnapshot& destination) const noexcept
+{
+    parameterUpdateManager.getCurrentSnapshot().copyTo (destination);
+}
+
+void AudioPipeline::reloadCrossfeedParameters() { crossfeedParameterListener->reload(); }
+
+void AudioPipeline::resetLoudnessMeasurement()
+{
+    inputLoudnessAnalyzer.reset();
+    outputLoudnessAnalyzer.reset();
+    inputMomentaryMeter.reset();
+    outputMomentaryMeter.reset();
+    taps.getLoudnessReadings().requestReset();
+}
+
+//==============================================================================
+void AudioPipeline::sizeProcessingBuffers (int samplesPerBlock)
 {
     preparedBlockSamples = juce::jmax (1, samplesPerBlock);
     workBlockCapacity = juce::jlimit (minimumWorkBlockFrames, maximumWorkBlockFrames, preparedBlockSamples);
 
-    const auto channels = juce::jmax (1, getTotalNumInputChannels(), getTotalNumOutputChannels());
+    const auto channels = juce::jmax (1, owner.getTotalNumInputChannels(), owner.getTotalNumOutputChannels());
     for (auto* buffer : { &workBuffer, &inputCopy, &dryBuffer })
     {
         if (buffer->getNumChannels() != channels || buffer->getNumSamples() != workBlockCapacity)
@@ -89,7 +239,7 @@ void NEVOLimiterAudioProcessor::sizeProcessingBuffers (int samplesPerBlock)
     }
 }
 
-void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void AudioPipeline::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // While a prepare runs the buffers are being replaced: silence rather than the input.
     if (preparing.load())
@@ -107,11 +257,11 @@ void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     copyParameterSnapshot (snapshot);
     const auto measure = snapshot.nav4_button.load (std::memory_order_relaxed);
     const auto numSamples = buffer.getNumSamples();
-    const auto sampleRate = getSampleRate();
+    const auto sampleRate = owner.getSampleRate();
     const auto timed = measure && numSamples > 0 && sampleRate > 0.0;
 
     if (timed)
-        processingHealth.beginBlock();
+        figures.health.beginBlock();
 
     const auto inputPeak = numSamples > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
 
@@ -124,21 +274,16 @@ void NEVOLimiterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     if (timed)
     {
-        processingHealth.analyseBlock (buffer, infiniteInput);
-        processingHealth.endBlock (numSamples, sampleRate);
+        figures.health.analyseBlock (buffer, infiniteInput);
+        figures.health.endBlock (numSamples, sampleRate);
     }
 
-    blocksProcessed.fetch_add (1);
-    lastCallbackMs.store ((juce::int64) juce::Time::getMillisecondCounter());
-
     const auto outputPeak = numSamples > 0 ? buffer.getMagnitude (0, numSamples) : 0.0f;
-    lastOutputPeak.store (outputPeak);
-    lastInputPeak.store (inputPeak);
-    watchSilence (inputPeak, outputPeak);
+    figures.recordBlock (inputPeak, outputPeak);
 }
 
-void NEVOLimiterAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, int start, int numSamples,
-                                             juce::MidiBuffer& midi, const ParameterSnapshot& snapshot)
+void AudioPipeline::processPart (juce::AudioBuffer<float>& buffer, int start, int numSamples, juce::MidiBuffer& midi,
+                                 const ParameterSnapshot& snapshot)
 {
     const auto bypass = snapshot.bypass.load (std::memory_order_relaxed);
     const auto numChannels = juce::jmin (buffer.getNumChannels(), workBuffer.getNumChannels());
@@ -150,7 +295,7 @@ void NEVOLimiterAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, i
     if (bypass)
         bypassRamp.stop();
     else if (bypassState)
-        bypassRamp.start (getSampleRate());
+        bypassRamp.start (owner.getSampleRate());
 
     const auto rampRuns = bypassRamp.isRunning();
     if (rampRuns)
@@ -171,15 +316,15 @@ void NEVOLimiterAudioProcessor::processPart (juce::AudioBuffer<float>& buffer, i
     bypassState = bypass;
 }
 
-void NEVOLimiterAudioProcessor::processPipeline (juce::AudioBuffer<float>& work, juce::MidiBuffer&,
-                                                 const ParameterSnapshot& snapshot)
+void AudioPipeline::processPipeline (juce::AudioBuffer<float>& work, juce::MidiBuffer&,
+                                     const ParameterSnapshot& snapshot)
 {
     const juce::ScopedNoDenormals noDenormals;
     const auto numSamples = work.getNumSamples();
     advanceSettling (numSamples);
 
-    for (auto channel = getTotalNumInputChannels();
-         channel < juce::jmin (getTotalNumOutputChannels(), work.getNumChannels()); ++channel)
+    for (auto channel = owner.getTotalNumInputChannels();
+         channel < juce::jmin (owner.getTotalNumOutputChannels(), work.getNumChannels()); ++channel)
         work.clear (channel, 0, numSamples);
 
     const auto loudnessOn = snapshot.loudnessMeterEnabled.load (std::memory_order_relaxed);
@@ -200,14 +345,14 @@ void NEVOLimiterAudioProcessor::processPipeline (juce::AudioBuffer<float>& work,
             inputMomentaryMeter.process (left, right, numSamples);
     }
 
-    if (crossfeedProcessor != nullptr && work.getNumChannels() > 0 &&
-        ! snapshot.bypass.load (std::memory_order_relaxed))
+    if (work.getNumChannels() > 0 && ! snapshot.bypass.load (std::memory_order_relaxed))
         crossfeedProcessor->process (work);
 
     checkLatency();
 
-    if (getTotalNumInputChannels() > 0 && work.getNumChannels() > 0)
-        pushFramesToRings (input, work);
+    if (owner.getTotalNumInputChannels() > 0 && work.getNumChannels() > 0)
+        taps.pushFrames (input, work, owner.getTotalNumInputChannels() >= 2 && input.getNumChannels() >= 2,
+                         crossfeedProcessor.get());
 
     updateLoudnessReadings (work, loudnessOn, momentaryOn);
 
@@ -216,9 +361,9 @@ void NEVOLimiterAudioProcessor::processPipeline (juce::AudioBuffer<float>& work,
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::checkLatency() noexcept
+void AudioPipeline::checkLatency() noexcept
 {
-    const auto latency = crossfeedProcessor != nullptr ? crossfeedProcessor->getLatencySamples() : 0;
+    const auto latency = crossfeedProcessor->getLatencySamples();
     crossfeedLatency.store (latency);
     totalLatency.store (latency);
     pendingLatency.store (latency);
@@ -227,7 +372,7 @@ void NEVOLimiterAudioProcessor::checkLatency() noexcept
         triggerAsyncUpdate();
 }
 
-void NEVOLimiterAudioProcessor::updateHostLatency()
+void AudioPipeline::updateHostLatency()
 {
     latencyUpdatePending.store (false);
     if (! juce::MessageManager::existsAndIsCurrentThread() || preparedSampleRate.load() <= 0.0)
@@ -235,84 +380,22 @@ void NEVOLimiterAudioProcessor::updateHostLatency()
 
     // Asked now rather than taken from the last block, so a change made while no audio runs still
     // reaches the host.
-    if (crossfeedProcessor != nullptr)
-        totalLatency.store (crossfeedProcessor->getLatencySamples());
+    totalLatency.store (crossfeedProcessor->getLatencySamples());
 
     const auto latency = totalLatency.load();
     if (latency >= 0 && latency != reportedLatency.load())
     {
         pendingLatency.store (latency);
         reportedLatency.store (latency);
-        setLatencySamples (latency);
+        owner.setLatencySamples (latency);
     }
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::pushFramesToRings (const juce::AudioBuffer<float>& input,
-                                                   const juce::AudioBuffer<float>& output) noexcept
+void AudioPipeline::updateLoudnessReadings (const juce::AudioBuffer<float>& output, bool loudnessOn,
+                                            bool momentaryOn) noexcept
 {
-    const auto numSamples = output.getNumSamples();
-    const auto stereo = getTotalNumInputChannels() >= 2 && input.getNumChannels() >= 2;
-    const auto rightChannel = stereo ? 1 : 0;
-    const auto* inL = input.getReadPointer (0);
-    const auto* inR = input.getReadPointer (rightChannel);
-    const auto* outL = output.getReadPointer (0);
-    const auto* outR = output.getReadPointer (rightChannel);
-    auto* engine = crossfeedProcessor.get();
-    auto* hub =
-        (visualizationEngine != nullptr && visualizationEngine->isEnabled()) ? visualizationEngine.get() : nullptr;
-    const auto firstIndex = sampleCounter.fetch_add (numSamples);
-
-    // Only the rings someone reads are written.
-    const auto meters = meteringRing.readersWant (numSamples);
-    const auto waveform = waveformRing.readersWant (numSamples);
-
-    // In stretches, so the gains are read once per frame and each ring moves its index once.
-    constexpr int stretch = 256;
-    float gainsLeft[stretch], gainsRight[stretch];
-    for (int start = 0; (meters || waveform) && start < numSamples; start += stretch)
-    {
-        const auto count = juce::jmin (stretch, numSamples - start);
-        for (int j = 0; j < count; ++j)
-        {
-            gainsLeft[j] = engine != nullptr ? engine->getGainTraceSample (0, start + j) : 1.0f;
-            gainsRight[j] = (engine != nullptr && stereo) ? engine->getGainTraceSample (1, start + j) : gainsLeft[j];
-        }
-
-        if (meters)
-            meteringRing.pushEach (count,
-                                   [&] (int j)
-                                   {
-                                       const auto i = start + j;
-                                       return MeteringFrame { inL[i],  inR[i],       outL[i],
-                                                              outR[i], gainsLeft[j], gainsRight[j] };
-                                   });
-        if (waveform)
-            waveformRing.pushEach (count,
-                                   [&] (int j)
-                                   {
-                                       const auto i = start + j;
-                                       return WaveformFrame { inL[i],       inR[i],        outL[i],       outR[i],
-                                                              gainsLeft[j], gainsRight[j], firstIndex + i };
-                                   });
-    }
-
-    if (hub != nullptr)
-        hub->pushPolarSamples (inL, inR, numSamples);
-
-    const auto outputFrame = [outL, outR] (int i) { return StereoSample { outL[i], outR[i] }; };
-    for (auto* ring : { &vectorscopeRing, &spectrumRing, &polarSampleRing, &polarLevelRing })
-        if (ring->readersWant (numSamples))
-            ring->pushEach (numSamples, outputFrame);
-
-    if (visualizationEngine != nullptr)
-        visualizationEngine->wakeWorkersWithWork();
-}
-
-void NEVOLimiterAudioProcessor::updateLoudnessReadings (const juce::AudioBuffer<float>& output, bool loudnessOn,
-                                                        bool momentaryOn) noexcept
-{
-    loudnessReadings.applyPendingReset();
+    taps.getLoudnessReadings().applyPendingReset();
 
     if (loudnessOn)
     {
@@ -321,7 +404,7 @@ void NEVOLimiterAudioProcessor::updateLoudnessReadings (const juce::AudioBuffer<
                                                 output.getReadPointer (juce::jmin (1, output.getNumChannels() - 1)),
                                                 output.getNumSamples());
 
-        const auto figures = [] (const LoudnessAnalyzer& analyzer)
+        const auto published = [] (const LoudnessAnalyzer& analyzer)
         {
             // Each loudness figure is published twice; the larger of the pair is shown.
             const auto pair = [&analyzer] (LoudnessAnalyzer::Result first) {
@@ -336,9 +419,9 @@ void NEVOLimiterAudioProcessor::updateLoudnessReadings (const juce::AudioBuffer<
                                           analyzer.getResult (LoudnessAnalyzer::truePeakSecond) };
         };
 
-        const auto in = figures (inputLoudnessAnalyzer);
-        const auto out = figures (outputLoudnessAnalyzer);
-        loudnessReadings.store (
+        const auto in = published (inputLoudnessAnalyzer);
+        const auto out = published (outputLoudnessAnalyzer);
+        taps.getLoudnessReadings().store (
             { in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], out[3], out[4], out[5] });
     }
     else if (momentaryOn)
@@ -353,112 +436,22 @@ void NEVOLimiterAudioProcessor::updateLoudnessReadings (const juce::AudioBuffer<
         auto values = LoudnessMeterReadings::initialValues;
         values[0] = inputMomentaryMeter.getLastValue();
         values[6] = outputMomentary;
-        loudnessReadings.store (values);
+        taps.getLoudnessReadings().store (values);
     }
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::recordLoad (juce::int64 startTicks, int numSamples) noexcept
+void AudioPipeline::recordLoad (juce::int64 startTicks, int numSamples) noexcept
 {
-    const auto sampleRate = getSampleRate();
+    const auto sampleRate = owner.getSampleRate();
     if (numSamples <= 0 || sampleRate <= 0.0)
         return;
 
-    const auto pipelineMs = elapsedMs (startTicks);
-    const auto blockMs = (double) numSamples / sampleRate * 1000.0;
-    const auto load = pipelineMs / blockMs * 100.0;
-
-    lastLoadPercent.store (load);
-    lastPipelineMs.store (pipelineMs);
-    if (load > peakLoadPercent.load())
-        peakLoadPercent.store (load);
-    currentLoadPercent.store (load);
-    highLoad.store (load >= highLoadPercent);
-
-    // The optimisation panel holds the lock only briefly; rather than wait, this block's entry is skipped.
-    const std::unique_lock lock (loadHistoryLock, std::try_to_lock);
-    if (! lock.owns_lock())
-        return;
-
-    if (loadHistoryClearPending.exchange (false))
-    {
-        loadHistory.fill (0.0);
-        loadHistoryIndex.store (0);
-    }
-
-    const auto index = loadHistoryIndex.load();
-    loadHistory[(size_t) index] = load;
-    averageLoadPercent.store (std::accumulate (loadHistory.begin(), loadHistory.end(), 0.0) / (double) loadHistorySize);
-    loadHistoryIndex.store ((index + 1) % loadHistorySize);
-}
-
-void NEVOLimiterAudioProcessor::clearLoadFigures() noexcept
-{
-    for (auto* figure :
-         { &lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs })
-        figure->store (0.0);
-    highLoad.store (false);
-
-    // May run on the audio thread, which never waits: a busy lock leaves the clearing to the next measured block.
-    const std::unique_lock lock (loadHistoryLock, std::try_to_lock);
-    if (! lock.owns_lock())
-    {
-        loadHistoryClearPending.store (true);
-        return;
-    }
-
-    loadHistory.fill (0.0);
-    loadHistoryIndex.store (0);
-}
-
-void NEVOLimiterAudioProcessor::resetLoadStatistics()
-{
-    for (auto* figure :
-         { &lastLoadPercent, &averageLoadPercent, &peakLoadPercent, &currentLoadPercent, &lastPipelineMs })
-        figure->store (0.0);
-    highLoad.store (false);
-
-    const std::lock_guard lock (loadHistoryLock);
-    loadHistory.fill (0.0);
-    loadHistoryIndex.store (0);
-}
-
-void NEVOLimiterAudioProcessor::resetGlitchRecord() noexcept
-{
-    dropoutLatched.store (false);
-    dropoutInputPeak.store (0.0f);
-    dropoutOutputPeak.store (0.0f);
-    dropoutBlockIndex.store (0);
-    totalSilentBlocks.store (0);
-}
-
-std::array<double, NEVOLimiterAudioProcessor::loadHistorySize> NEVOLimiterAudioProcessor::getLoadHistory() const
-{
-    const std::lock_guard lock (loadHistoryLock);
-    return loadHistory;
-}
-
-void NEVOLimiterAudioProcessor::watchSilence (float inputPeak, float outputPeak) noexcept
-{
-    if (! (outputPeak < silentOutputPeak))
-    {
-        consecutiveSilentBlocks.store (0);
-        return;
-    }
-
-    const auto previous = consecutiveSilentBlocks.fetch_add (1);
-    totalSilentBlocks.fetch_add (1);
-    if (previous == 0 && inputPeak > dropoutInputPeakThreshold && ! dropoutLatched.load())
-    {
-        dropoutLatched.store (true);
-        dropoutInputPeak.store (inputPeak);
-        dropoutOutputPeak.store (outputPeak);
-        dropoutBlockIndex.store (blocksProcessed.load());
-    }
+    figures.recordLoad (elapsedMs (startTicks), (double) numSamples / sampleRate * 1000.0);
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::writeDryDelay (const juce::AudioBuffer<float>& buffer) noexcept
+void AudioPipeline::writeDryDelay (const juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto length = dryDelayLength;
     const auto numSamples = buffer.getNumSamples();
@@ -506,7 +499,7 @@ void NEVOLimiterAudioProcessor::writeDryDelay (const juce::AudioBuffer<float>& b
     delayedDryValid = true;
 }
 
-void NEVOLimiterAudioProcessor::clearDryDelay() noexcept
+void AudioPipeline::clearDryDelay() noexcept
 {
     dryDelayLine.clear();
     delayedDry.clear();
@@ -515,13 +508,13 @@ void NEVOLimiterAudioProcessor::clearDryDelay() noexcept
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::clearBypassRamp (bool bypass) noexcept
+void AudioPipeline::clearBypassRamp (bool bypass) noexcept
 {
     bypassState = bypass;
     bypassRamp.stop();
 }
 
-void NEVOLimiterAudioProcessor::fillRampDry (const juce::AudioBuffer<float>& work) noexcept
+void AudioPipeline::fillRampDry (const juce::AudioBuffer<float>& work) noexcept
 {
     const auto numSamples = work.getNumSamples();
     for (int channel = 0; channel < work.getNumChannels(); ++channel)
@@ -535,7 +528,7 @@ void NEVOLimiterAudioProcessor::fillRampDry (const juce::AudioBuffer<float>& wor
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void AudioPipeline::processBypassed (juce::AudioBuffer<float>& buffer)
 {
     if (preparing.load())
     {
@@ -544,9 +537,9 @@ void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
     }
 
     const auto numSamples = buffer.getNumSamples();
-    const auto inputChannels = getMainBusNumInputChannels();
-    for (auto channel = inputChannels; channel < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-         ++channel)
+    const auto inputChannels = owner.getMainBusNumInputChannels();
+    for (auto channel = inputChannels;
+         channel < juce::jmin (owner.getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
         buffer.clear (channel, 0, numSamples);
 
     if (dryDelayLength <= 0 || workBlockCapacity < 1)
@@ -565,14 +558,14 @@ void NEVOLimiterAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::requestReset (int level, bool flag) noexcept
+void AudioPipeline::requestReset (int level, bool flag) noexcept
 {
     resetLevel.store (juce::jlimit (0, 3, level));
     resetFlag.store (flag);
     resetPending.store (true, std::memory_order_release);
 }
 
-void NEVOLimiterAudioProcessor::applyPendingResetRequest()
+void AudioPipeline::applyPendingResetRequest()
 {
     if (! resetPending.exchange (false, std::memory_order_acq_rel))
         return;
@@ -592,7 +585,7 @@ void NEVOLimiterAudioProcessor::applyPendingResetRequest()
 
     // A full reset clears the audio state here; the re-preparation joins and starts threads and
     // may allocate, so it runs on the message thread with processing suspended.
-    if (level >= 3 && getSampleRate() > 0.0 && getBlockSize() > 0)
+    if (level >= 3 && owner.getSampleRate() > 0.0 && owner.getBlockSize() > 0)
     {
         clearDryDelay();
         clearSettlingUnlessRunning();
@@ -607,32 +600,33 @@ void NEVOLimiterAudioProcessor::applyPendingResetRequest()
         observers.resetRequestApplied (flag, level);
 }
 
-void NEVOLimiterAudioProcessor::completeFullReset()
+void AudioPipeline::completeFullReset()
 {
     if (! fullResetPending.exchange (false) || ! prepared.load())
         return;
 
-    const auto sampleRate = getSampleRate();
-    const auto samplesPerBlock = getBlockSize();
+    const auto sampleRate = owner.getSampleRate();
+    const auto samplesPerBlock = owner.getBlockSize();
     if (sampleRate <= 0.0 || samplesPerBlock <= 0)
         return;
 
-    suspendProcessing (true);
+    owner.suspendProcessing (true);
     const auto hooksWereSuppressed = hooksSuppressed.exchange (true);
-    prepareToPlay (sampleRate, samplesPerBlock);
+    owner.prepareToPlay (sampleRate, samplesPerBlock);
     hooksSuppressed.store (hooksWereSuppressed);
-    suspendProcessing (false);
+    owner.suspendProcessing (false);
 }
 
-void NEVOLimiterAudioProcessor::resetProcessingState (bool flag, bool releaseMeters)
+void AudioPipeline::resetProcessingState (bool flag, bool releaseMeters)
 {
     dryBuffer.clear();
     clearBypassRamp (parameterUpdateManager.getCurrentSnapshot().bypass.load());
-    clearLoadFigures();
+    figures.clearLoadFigures();
 
     if (releaseMeters)
     {
-        resetUIMeteringState();
+        if (onMeterViewsReset)
+            onMeterViewsReset();
         inputLoudnessAnalyzer.stop();
         outputLoudnessAnalyzer.stop();
         inputMomentaryMeter.release();
@@ -645,7 +639,7 @@ void NEVOLimiterAudioProcessor::resetProcessingState (bool flag, bool releaseMet
         observers.stateReset (flag, releaseMeters);
 }
 
-void NEVOLimiterAudioProcessor::clearSnapshotQueues() noexcept
+void AudioPipeline::clearSnapshotQueues() noexcept
 {
     for (auto* queue : snapshotQueues)
         if (queue != nullptr)
@@ -653,7 +647,7 @@ void NEVOLimiterAudioProcessor::clearSnapshotQueues() noexcept
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessor::requestLimiterSettling()
+void AudioPipeline::requestLimiterSettling()
 {
     settleReason.store (settlingReasonLimiterTransition);
     settleRequested.store (true);
@@ -662,7 +656,7 @@ void NEVOLimiterAudioProcessor::requestLimiterSettling()
         observers.settlingRequested();
 }
 
-void NEVOLimiterAudioProcessor::advanceSettling (int numSamples) noexcept
+void AudioPipeline::advanceSettling (int numSamples) noexcept
 {
     if (settleRequested.exchange (false))
         settlePhase.store (1);
@@ -671,7 +665,7 @@ void NEVOLimiterAudioProcessor::advanceSettling (int numSamples) noexcept
     {
         settleReason.store (settlingReasonLimiterTransition);
         settleCount = 0;
-        settleLength = juce::jmax (1, juce::roundToInt (getSampleRate() * settlingSeconds));
+        settleLength = juce::jmax (1, juce::roundToInt (owner.getSampleRate() * settlingSeconds));
         settlePhase.store (2);
     }
 
@@ -686,43 +680,24 @@ void NEVOLimiterAudioProcessor::advanceSettling (int numSamples) noexcept
     }
 }
 
-void NEVOLimiterAudioProcessor::clearSettlingUnlessRunning() noexcept
+void AudioPipeline::clearSettlingUnlessRunning() noexcept
 {
     const auto running = settleRequested.load() || settlePhase.load() != 0;
     if (! (settleReason.load() == settlingReasonLimiterTransition && running))
         settleReason.store (0);
 }
 
-juce::String NEVOLimiterAudioProcessor::getSettlingReasonText (int reason)
+juce::String AudioPipeline::getSettlingReasonText (int reason)
 {
     if (reason <= 0 || reason >= (int) std::size (settlingReasonTexts))
         return {};
     return settlingReasonTexts[reason];
 }
 
-juce::String NEVOLimiterAudioProcessor::getSettlingStatusText() const
+juce::String AudioPipeline::getSettlingStatusText() const
 {
     const auto reason = settleReason.load();
     if (reason == 0)
         return {};
     return "WINDOW peak detection forced: " + getSettlingReasonText (reason);
-}
-
-//==============================================================================
-void NEVOLimiterAudioProcessor::setStatusMessage (const juce::String& text)
-{
-    juce::String previous;
-    {
-        const juce::SpinLock::ScopedLockType lock (statusMessageLock);
-        if (statusMessage == text)
-            return;
-        previous = std::exchange (statusMessage, text);
-    }
-    statusBroadcaster.sendChangeMessage();
-}
-
-juce::String NEVOLimiterAudioProcessor::getStatusMessage() const
-{
-    const juce::SpinLock::ScopedLockType lock (statusMessageLock);
-    return statusMessage;
 }
