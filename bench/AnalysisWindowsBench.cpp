@@ -77,7 +77,7 @@ void windowTick (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makePreparedProcessor (tickRate, 512);
-    auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->openAnalysisWindow (kind));
+    auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->getAnalysisWindows().open (kind));
     auto* ring = ringOf (*processor, kind);
     dynamic_cast<juce::Timer*> (window)->stopTimer(); // ticks only here
 
@@ -128,12 +128,12 @@ void openAndFirstPaint (benchmark::State& state)
             state.ResumeTiming();
         }
 
-        auto* window = processor->openAnalysisWindow (kind);
+        auto* window = processor->getAnalysisWindows().open (kind);
         auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
         benchmark::DoNotOptimize (image);
 
         state.PauseTiming();
-        processor->closeAnalysisWindow (kind);
+        processor->getAnalysisWindows().close (kind);
         state.ResumeTiming();
     }
     testsupport::reportShareOfBudget (state, 0.050, "share_of_budget");

@@ -69,8 +69,7 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
 
     defaultCrossfeedState = crossfeedParameters->copyState();
 
-    productStateHistory.reset (captureProductStateSnapshot ("Initial"));
-    ensureActiveSlotCaptured ("Initial");
+    productState.resetHistory ("Initial");
 
     addParameterListeners();
     attachStateListeners();
@@ -86,7 +85,7 @@ NEVOLimiterAudioProcessor::~NEVOLimiterAudioProcessor()
 
     detachStateListeners();
     cancelPendingUpdate();
-    closeAnalysisWindows();
+    analysisWindows.closeAll();
 
     auto& dispatchers = TaskDispatcherServices::getInstance();
     dispatchers.release();
@@ -141,18 +140,6 @@ void NEVOLimiterAudioProcessor::registerMigrations()
 
     Migration::registerAllMigrations (migrationRegistry, context);
     migrationRegistry.runPendingMigrations();
-}
-
-void NEVOLimiterAudioProcessor::closeAnalysisWindows()
-{
-    const auto anyOpen =
-        std::any_of (analysisWindows.begin(), analysisWindows.end(), [] (const auto& w) { return w != nullptr; });
-    if (! anyOpen)
-        return;
-
-    const juce::MessageManagerLock mml;
-    for (int index = numAnalysisWindows - 1; index >= 0; --index)
-        analysisWindows[(size_t) index].reset();
 }
 
 //==============================================================================

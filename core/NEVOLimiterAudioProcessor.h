@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/AnalysisWindowFactory.h"
+#include "core/AnalysisWindowSet.h"
 #include "core/ProcessorObservers.h"
-#include "core/ProductState.h"
-#include "platform/TextClipboard.h"
+#include "core/ProductStateStore.h"
 #include "presets/Migration.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -106,31 +105,20 @@ public:
     void pushAllParametersToUpdateManager();
 
     //==============================================================================
-    // Product state: history, compare slots, copy buffer, clipboard. Message thread, except
-    // onStateRestored and setStatusMessage, which any thread may call.
+    // Product state: the history, the compare slots, the copy buffer and the clipboard live in the
+    // store (ProductStateStore). Message thread, except onStateRestored and setStatusMessage, which
+    // any thread may call.
 
+    ProductStateStore& getProductState() noexcept { return productState; }
+    const ProductStateStore& getProductState() const noexcept { return productState; }
+
+    /** A snapshot of the live trees under the label, stamped now; unfilled when the main tree is not valid. */
     ProductState::Snapshot captureProductStateSnapshot (const juce::String& label);
     /** Makes a valid snapshot the current state, keeping the preserved properties; no notification. */
     void applyProductStateSnapshot (const ProductState::Snapshot& snapshot);
-    void recordProductStateHistory (const juce::String& label);
-    void ensureActiveSlotCaptured (const juce::String& label);
     bool undoProductState();
     bool redoProductState();
-
-    bool storeCompareSlot (int index, const juce::String& label);
-    bool recallCompareSlot (int index);
-    bool pasteCopyBufferToSlot (int index);
-    bool hasCompareSlot (int index) const;
-    static bool isValidCompareSlot (int index) noexcept;
-    void updateActiveCompareSlot (const ProductState::Snapshot& snapshot);
-    bool copyStateToCopyBuffer (const juce::String& label);
     bool copyProductStateToClipboard (const juce::String& label);
-    /** Replaces the clipboard the state is copied to (the system clipboard by default). */
-    void setClipboard (std::shared_ptr<TextClipboard> newClipboard);
-
-    void addActionStateListener (ProductState::ActionStateListener* listener);
-    void removeActionStateListener (ProductState::ActionStateListener* listener);
-    void notifyActionStateListeners();
 
     /** After a state replacement: on the message thread (at once there, posted from any other
         thread, dropped once the processor is gone) drops waiting history labels, rebinds the tree
@@ -151,6 +139,8 @@ public:
     void rebindStateListeners();
     void addParameterListeners();
     void removeParameterListeners();
+    /** True while the processor listens to this tree as the main or the crossfeed state. */
+    bool isTrackingState (const juce::ValueTree& tree) const;
 
     //==============================================================================
     // Analysis windows, each mirrored in its button parameter. Message thread.
@@ -172,15 +162,8 @@ public:
     void closeMeteringWindow();
     void closeLoudnessMeterWindow();
 
-    /** Shows the window of the kind (creating it first) and sets its button parameter to 1. */
-    juce::Component* openAnalysisWindow (AnalysisWindowKind kind);
-    /** Sets the button parameter to 0 and deletes the window; nothing when it is not open. */
-    void closeAnalysisWindow (AnalysisWindowKind kind);
-    /** Mirrors a window's visibility into the named button parameter. */
-    void syncAnalysisWindowButton (const juce::String& buttonParameterId, bool visible);
-
-    /** Builds the analysis windows; tests replace it. */
-    AnalysisWindowFactory analysisWindowFactory = createAnalysisWindow;
+    /** The windows themselves, their buttons and the builder. */
+    AnalysisWindowSet& getAnalysisWindows() noexcept { return analysisWindows; }
 
     //==============================================================================
     // The parts. The pipeline's header is for core and tests; the interface reads the taps and the figures.
@@ -218,35 +201,6 @@ public:
     /** The crossfeed tree, or null where an instance has none. */
     juce::AudioProcessorValueTreeState* getCrossfeedParameterTree() noexcept { return crossfeedParameters.get(); }
 
-    //==============================================================================
-    enum AnalysisWindowIndex
-    {
-        vectorscopeWindow,
-        polarSampleWindow,
-        polarLevelWindow,
-        fftWindow,
-        spectrogramWindow,
-        waveformWindow,
-        meteringWindow,
-        loudnessWindow,
-        numAnalysisWindows
-    };
-
-    ProductState::History productStateHistory;
-    std::array<ProductState::Snapshot, 4> compareSlots;
-    ProductState::Snapshot copyBuffer;
-    int activeCompareSlot = -1;
-
-    bool parameterListenersAttached = false;
-    bool stateListenersAttached = false;
-    juce::ValueTree trackedMainState, trackedConvolutionState, trackedCrossfeedState, trackedPostDSPEQState;
-    juce::String pendingHistoryLabel;
-    juce::ListenerList<ProductState::ActionStateListener> actionStateListeners;
-    juce::ValueTree defaultCrossfeedState;
-
-    /** Open analysis windows, owned here; deleting one closes it. */
-    std::array<std::unique_ptr<juce::Component>, numAnalysisWindows> analysisWindows;
-
     /** The meter views that resetUIMeteringState clears: each registers itself on construction and passes
         nullptr on destruction. Message thread. */
     void setRegisteredMeterContainer (juce::Component* view);
@@ -262,6 +216,9 @@ private:
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
     const juce::int64 creationTimeMs = juce::Time::currentTimeMillis();
     ProcessorObservers observers;
+    ProductStateStore productState { [this] (const juce::String& label) { return captureProductStateSnapshot (label); },
+                                     [this] (const ProductState::Snapshot& snapshot)
+                                     { applyProductStateSnapshot (snapshot); } };
 
     // Declared in this order so that they are destroyed the other way round: the pipeline (with the
     // crossfeed engine that listens to the crossfeed tree) before the trees, the main tree last.
@@ -269,10 +226,10 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState> crossfeedParameters;
     std::unique_ptr<AnalysisTaps> taps;
     std::unique_ptr<AudioPipeline> pipeline;
+    AnalysisWindowSet analysisWindows { *this, parameters };
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void registerMigrations();
-    void closeAnalysisWindows();
 
     // State chunk (ProcessorState.cpp)
     struct RestoredTrees
@@ -284,10 +241,13 @@ private:
 
     // Product state and preset tracking
     void restoreHistoryAfterStateReplacement (const juce::String& label);
-    bool stepProductStateHistory (int step);
     void recordPendingHistory();
+    bool parameterListenersAttached = false;
+    bool stateListenersAttached = false;
+    juce::ValueTree trackedMainState, trackedConvolutionState, trackedCrossfeedState, trackedPostDSPEQState;
+    juce::String pendingHistoryLabel;
     juce::StringArray pendingGestureLabels;
-    std::shared_ptr<TextClipboard> clipboard = getSystemTextClipboard();
+    juce::ValueTree defaultCrossfeedState;
 
     mutable juce::SpinLock statusMessageLock;
     juce::String statusMessage;

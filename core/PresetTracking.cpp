@@ -56,7 +56,8 @@ void NEVOLimiterAudioProcessor::parameterValueChanged (int, float) {}
 
 void NEVOLimiterAudioProcessor::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
-    if (gestureIsStarting || productStateHistory.isSuppressed() || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (gestureIsStarting || productState.getHistory().isSuppressed() ||
+        ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     auto label = parameterEditLabel;
@@ -77,7 +78,7 @@ void NEVOLimiterAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree,
 
     pipeline->updateHostLatency();
 
-    if (productStateHistory.isSuppressed() || ! isTrackedStateProperty (tree, property))
+    if (productState.getHistory().isSuppressed() || ! isTrackedStateProperty (tree, property))
         return;
 
     if (property == currentPresetNameKey)
@@ -95,7 +96,7 @@ void NEVOLimiterAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree,
 
 void NEVOLimiterAudioProcessor::queueHistoryLabel (const juce::String& label)
 {
-    if (productStateHistory.isSuppressed() || ! juce::MessageManager::existsAndIsCurrentThread())
+    if (productState.getHistory().isSuppressed() || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     // Changes that arrive before the update runs make one entry under the first label.
@@ -109,13 +110,13 @@ void NEVOLimiterAudioProcessor::recordPendingHistory()
 {
     const auto gestureLabels = std::exchange (pendingGestureLabels, {});
     const auto propertyLabel = std::exchange (pendingHistoryLabel, {});
-    if (productStateHistory.isSuppressed())
+    if (productState.getHistory().isSuppressed())
         return;
 
     for (const auto& label : gestureLabels)
     {
         parameters.state.setProperty (currentPresetDirtyKey, true, nullptr);
-        recordProductStateHistory (label);
+        productState.record (label);
     }
 
     if (propertyLabel.isEmpty())
@@ -124,7 +125,7 @@ void NEVOLimiterAudioProcessor::recordPendingHistory()
     if (propertyLabel != presetTrackingLabel)
         parameters.state.setProperty (currentPresetDirtyKey, true, nullptr);
 
-    recordProductStateHistory (propertyLabel);
+    productState.record (propertyLabel);
 }
 
 juce::String NEVOLimiterAudioProcessor::describeStatePropertyChange (const juce::ValueTree& tree,
@@ -175,6 +176,11 @@ void NEVOLimiterAudioProcessor::detachStateListeners()
     trackedCrossfeedState = {};
     trackedPostDSPEQState = {};
     stateListenersAttached = false;
+}
+
+bool NEVOLimiterAudioProcessor::isTrackingState (const juce::ValueTree& tree) const
+{
+    return tree.isValid() && (tree == trackedMainState || tree == trackedCrossfeedState);
 }
 
 void NEVOLimiterAudioProcessor::rebindStateListeners()

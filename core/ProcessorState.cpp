@@ -167,7 +167,7 @@ void NEVOLimiterAudioProcessor::setStateInformation (const void* data, int sizeI
 void NEVOLimiterAudioProcessor::applyRestoredState (const RestoredTrees& trees)
 {
     {
-        ProductState::ScopedHistorySuppression suppression (productStateHistory);
+        ProductState::ScopedHistorySuppression suppression (productState.getHistory());
 
         pendingHistoryLabel.clear();
         cancelPendingUpdate();
@@ -274,7 +274,7 @@ void NEVOLimiterAudioProcessor::resetToFactoryDefaults()
     const auto ids = buildFactoryResetParameterIds();
 
     {
-        ProductState::ScopedHistorySuppression suppression (productStateHistory);
+        ProductState::ScopedHistorySuppression suppression (productState.getHistory());
         for (const auto& id : ids)
         {
             if (auto* parameter = parameters.getParameter (id))
@@ -309,6 +309,6 @@ void NEVOLimiterAudioProcessor::resetToFactoryDefaults()
             pushParameterToUpdateManager (id.toRawUTF8());
 
     pipeline->requestReset (3, false);
-    recordProductStateHistory (factoryDefaultsLabel);
+    productState.record (factoryDefaultsLabel);
     setStatusMessage ("Factory defaults restored");
 }

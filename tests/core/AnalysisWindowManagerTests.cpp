@@ -60,14 +60,15 @@ protected:
         created = destroyed = 0;
         host.changesByIndex.clear();
         processor = makeProcessor();
-        processor->analysisWindowFactory = [this] (AnalysisWindowKind kind, NEVOLimiterAudioProcessor& p,
-                                                   juce::AudioProcessorValueTreeState& state, AnalysisWindowHooks hooks)
-        {
-            EXPECT_EQ (&p, processor.get());
-            EXPECT_EQ (&state, &processor->getMainParameters());
-            ++created;
-            return std::make_unique<FakeWindow> (kind, std::move (hooks), destroyed);
-        };
+        processor->getAnalysisWindows().setFactory (
+            [this] (AnalysisWindowKind kind, NEVOLimiterAudioProcessor& p, juce::AudioProcessorValueTreeState& state,
+                    AnalysisWindowHooks hooks)
+            {
+                EXPECT_EQ (&p, processor.get());
+                EXPECT_EQ (&state, &processor->getMainParameters());
+                ++created;
+                return std::make_unique<FakeWindow> (kind, std::move (hooks), destroyed);
+            });
         processor->addListener (&host);
     }
 
@@ -80,7 +81,7 @@ protected:
     juce::RangedAudioParameter& button (const WindowCase& c) { return mainParameter (*processor, c.buttonParameter); }
     FakeWindow* windowIn (AnalysisWindowKind kind)
     {
-        return dynamic_cast<FakeWindow*> (processor->analysisWindows[(size_t) kind].get());
+        return dynamic_cast<FakeWindow*> (processor->getAnalysisWindows().getWindow (kind));
     }
 
     std::unique_ptr<NEVOLimiterAudioProcessor> processor;
@@ -122,7 +123,7 @@ TEST_F (AnalysisWindowTest, CloseRequestEmptiesTheSlotAndTurnsTheButtonOff)
 
         closeRequest();
 
-        EXPECT_EQ (processor->analysisWindows[(size_t) c.kind], nullptr) << c.buttonParameter;
+        EXPECT_EQ (processor->getAnalysisWindows().getWindow (c.kind), nullptr) << c.buttonParameter;
         EXPECT_EQ (destroyed, 1) << c.buttonParameter;
         EXPECT_EQ (button (c).getValue(), 0.0f) << c.buttonParameter;
         EXPECT_EQ (host.changesOf (button (c)), 2) << c.buttonParameter;
@@ -197,7 +198,7 @@ TEST_F (AnalysisWindowTest, ButtonChangeThatClosesTheWindowAgainIsHandled)
     (processor.get()->*c.close)();
     processor->removeListener (&closer);
 
-    EXPECT_EQ (processor->analysisWindows[(size_t) c.kind], nullptr);
+    EXPECT_EQ (processor->getAnalysisWindows().getWindow (c.kind), nullptr);
     EXPECT_EQ (destroyed, 1);
 }
 

@@ -73,7 +73,7 @@ TEST_F (PresetTrackingTest, ChangesWithoutAFinishedGestureRecordNothing)
 TEST_F (PresetTrackingTest, GestureEndsRecordNothingWhileSuppressedOrOffTheMessageThread)
 {
     {
-        const ProductState::ScopedHistorySuppression restoring (processor->productStateHistory);
+        const ProductState::ScopedHistorySuppression restoring (processor->getProductState().getHistory());
         turnParameter (mainParameter (*processor, "input"), 0.9f);
     }
 
@@ -193,12 +193,12 @@ TEST_F (PresetTrackingTest, ListenersFollowTheTreesAfterAnUndo)
     ASSERT_FALSE (state() == treeBeforeUndo) << "undo replaced the tree";
 
     // The new tree is the one the tracking hears now.
-    EXPECT_TRUE (processor->trackedMainState == processor->getMainParameters().state);
-    EXPECT_TRUE (processor->trackedCrossfeedState == processor->getCrossfeedParameters().state);
+    EXPECT_TRUE (processor->isTrackingState (processor->getMainParameters().state));
+    EXPECT_TRUE (processor->isTrackingState (processor->getCrossfeedParameters().state));
     state().setProperty ("aiAgentMode", 5, nullptr);
     deliverAsyncUpdate();
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Initial", "AI mode"));
-    EXPECT_EQ ((int) processor->productStateHistory.entries.back().mainState["aiAgentMode"], 5);
+    EXPECT_EQ ((int) processor->getProductState().getHistory().entries.back().mainState["aiAgentMode"], 5);
 }
 
 TEST_F (PresetTrackingTest, DescribesChangesOfUntrackedTreesAsPropertyEdits)
@@ -214,7 +214,8 @@ TEST_F (PresetTrackingTest, DescribesChangesOfUntrackedTreesAsPropertyEdits)
 TEST_F (PresetTrackingTest, DetachedListenersHearNothingAndReattachOnce)
 {
     processor->detachStateListeners();
-    EXPECT_FALSE (processor->trackedMainState.isValid());
+    EXPECT_FALSE (processor->isTrackingState (processor->getMainParameters().state));
+    EXPECT_FALSE (processor->isTrackingState (processor->getCrossfeedParameters().state));
     state().setProperty ("aiAgentMode", 4, nullptr);
     deliverAsyncUpdate();
     EXPECT_EQ (historyLabels (*processor).size(), 1);
@@ -239,10 +240,10 @@ TEST_F (PresetTrackingTest, GestureEndedBeforeARestoreIsDroppedByIt)
 //==============================================================================
 TEST_F (PresetTrackingTest, StateRestoredOnTheMessageThreadResetsTheHistoryAtOnce)
 {
-    processor->storeCompareSlot (2, "kept");
-    const auto keptSlot = processor->compareSlots[2];
+    processor->getProductState().storeCompareSlot (2, "kept");
+    const auto keptSlot = processor->getProductState().getCompareSlot (2);
     ActionStateCounter heard;
-    processor->addActionStateListener (&heard);
+    processor->getProductState().addActionStateListener (&heard);
 
     // A host replaces the trees and a label is still waiting from before.
     state().setProperty ("aiAgentMode", 1, nullptr);
@@ -254,34 +255,35 @@ TEST_F (PresetTrackingTest, StateRestoredOnTheMessageThreadResetsTheHistoryAtOnc
     deliverAsyncUpdate();
 
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Loaded state"));
-    EXPECT_EQ ((int) processor->productStateHistory.entries[0].mainState["aiAgentMode"], 9);
-    EXPECT_EQ (processor->activeCompareSlot, 2);
-    EXPECT_TRUE (processor->compareSlots[2].mainState == keptSlot.mainState) << "a filled slot keeps its state";
+    EXPECT_EQ ((int) processor->getProductState().getHistory().entries[0].mainState["aiAgentMode"], 9);
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), 2);
+    EXPECT_TRUE (processor->getProductState().getCompareSlot (2).mainState == keptSlot.mainState)
+        << "a filled slot keeps its state";
     EXPECT_EQ (heard.count, 1);
 
     // The tracking listens to the restored tree.
     state().setProperty ("aiAgentMode", 2, nullptr);
     deliverAsyncUpdate();
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Loaded state", "AI mode"));
-    processor->removeActionStateListener (&heard);
+    processor->getProductState().removeActionStateListener (&heard);
 }
 
 TEST_F (PresetTrackingTest, StateRestoredOnAHostThreadIsPostedToTheMessageThread)
 {
-    processor->recordProductStateHistory ("before");
-    processor->compareSlots[0] = {};
-    processor->activeCompareSlot = -1;
+    processor->getProductState().record ("before");
+    processor->getProductState().setCompareSlot (0, {});
+    processor->getProductState().setActiveCompareSlot (-1);
 
     std::thread host ([this] { processor->onStateRestored ("Loaded state"); });
     host.join();
 
     EXPECT_EQ (historyLabels (*processor).size(), 1) << "nothing changes before the message thread runs";
-    EXPECT_EQ (processor->activeCompareSlot, -1);
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), -1);
 
     ASSERT_TRUE (
         testsupport::pumpUntil ([this] { return historyLabels (*processor) == juce::StringArray ("Loaded state"); }));
-    EXPECT_EQ (processor->activeCompareSlot, 0);
-    EXPECT_EQ (processor->compareSlots[0].label, "Loaded state");
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), 0);
+    EXPECT_EQ (processor->getProductState().getCompareSlot (0).label, "Loaded state");
 }
 
 TEST (PresetTrackingLifetime, StateRestoredPostedForAGoneProcessorIsDropped)

@@ -60,7 +60,7 @@ struct HostNotificationCounter : juce::AudioProcessorListener
 inline juce::StringArray historyLabels (const NEVOLimiterAudioProcessor& processor)
 {
     juce::StringArray labels;
-    for (const auto& entry : processor.productStateHistory.entries)
+    for (const auto& entry : processor.getProductState().getHistory().entries)
         labels.add (entry.label);
     return labels;
 }

@@ -31,11 +31,11 @@ protected:
     void SetUp() override
     {
         processor = makeProcessor();
-        processor->addActionStateListener (&notifications);
-        processor->setClipboard (clipboard);
+        processor->getProductState().addActionStateListener (&notifications);
+        processor->getProductState().setClipboard (clipboard);
     }
 
-    void TearDown() override { processor->removeActionStateListener (&notifications); }
+    void TearDown() override { processor->getProductState().removeActionStateListener (&notifications); }
 
     /** Moves "input" to a distinct value without a gesture, so nothing records by itself. */
     void setInput (float normalised) { mainParameter (*processor, "input").setValueNotifyingHost (normalised); }
@@ -50,13 +50,13 @@ protected:
 TEST_F (ProductStateTest, FreshProcessorHasTheInitialEntryInSlotZero)
 {
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Initial"));
-    EXPECT_EQ (processor->productStateHistory.currentIndex, 0);
-    EXPECT_EQ (processor->activeCompareSlot, 0);
-    EXPECT_TRUE (processor->hasCompareSlot (0));
-    EXPECT_EQ (processor->compareSlots[0].label, "Initial");
+    EXPECT_EQ (processor->getProductState().getHistory().currentIndex, 0);
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), 0);
+    EXPECT_TRUE (processor->getProductState().hasCompareSlot (0));
+    EXPECT_EQ (processor->getProductState().getCompareSlot (0).label, "Initial");
     for (int slot = 1; slot < 4; ++slot)
-        EXPECT_FALSE (processor->hasCompareSlot (slot)) << "slot " << slot;
-    EXPECT_FALSE (processor->copyBuffer.isValid());
+        EXPECT_FALSE (processor->getProductState().hasCompareSlot (slot)) << "slot " << slot;
+    EXPECT_FALSE (processor->getProductState().getCopyBuffer().isValid());
 
     EXPECT_FALSE (processor->undoProductState());
     EXPECT_FALSE (processor->redoProductState());
@@ -86,10 +86,10 @@ TEST_F (ProductStateTest, SnapshotCopiesBothTreesDeeply)
 
 TEST_F (ProductStateTest, RecordingAnEqualStateRefreshesTheSlotAndNotifies)
 {
-    processor->recordProductStateHistory ("Same again");
+    processor->getProductState().record ("Same again");
 
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Initial"));
-    EXPECT_EQ (processor->compareSlots[0].label, "Same again");
+    EXPECT_EQ (processor->getProductState().getCompareSlot (0).label, "Same again");
     EXPECT_EQ (notifications.count, 1);
 }
 
@@ -98,10 +98,10 @@ TEST_F (ProductStateTest, FortyFiveDistinctRecordsKeepTheNewestForty)
     for (int i = 1; i <= 45; ++i)
     {
         setInput ((float) i / 100.0f);
-        processor->recordProductStateHistory ("edit " + juce::String (i));
+        processor->getProductState().record ("edit " + juce::String (i));
     }
 
-    const auto& history = processor->productStateHistory;
+    const auto& history = processor->getProductState().getHistory();
     ASSERT_EQ (history.entries.size(), 40u);
     EXPECT_EQ (history.currentIndex, 39);
     EXPECT_EQ (history.entries.front().label, "edit 6");
@@ -115,7 +115,7 @@ TEST_F (ProductStateTest, UndoAndRedoMoveThroughTheRecordedStates)
     for (auto value : values)
     {
         setInput (value);
-        processor->recordProductStateHistory ("edit");
+        processor->getProductState().record ("edit");
     }
     notifications.count = 0;
 
@@ -125,13 +125,14 @@ TEST_F (ProductStateTest, UndoAndRedoMoveThroughTheRecordedStates)
     EXPECT_NEAR (input(), 0.2f, 1.0e-4f);
     ASSERT_TRUE (processor->redoProductState());
     EXPECT_NEAR (input(), 0.4f, 1.0e-4f);
-    EXPECT_EQ (processor->productStateHistory.currentIndex, 2);
+    EXPECT_EQ (processor->getProductState().getHistory().currentIndex, 2);
     EXPECT_EQ (notifications.count, 3);
 
     // Undo and redo record nothing of their own and keep the active slot on the current state.
-    EXPECT_EQ (processor->productStateHistory.entries.size(), 4u);
-    EXPECT_EQ (processor->activeCompareSlot, 0);
-    const auto slotInput = processor->compareSlots[0].mainState.getChildWithProperty ("id", "input");
+    EXPECT_EQ (processor->getProductState().getHistory().entries.size(), 4u);
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), 0);
+    const auto slotInput =
+        processor->getProductState().getCompareSlot (0).mainState.getChildWithProperty ("id", "input");
     EXPECT_NEAR ((float) slotInput["value"], 0.4f * 40.0f - 20.0f, 1.0e-3f);
 }
 
@@ -140,18 +141,18 @@ TEST_F (ProductStateTest, RecordingAfterUndoKeepsOrDropsTheRedoTail)
     for (auto value : { 0.2f, 0.4f, 0.6f })
     {
         setInput (value);
-        processor->recordProductStateHistory ("edit");
+        processor->getProductState().record ("edit");
     }
 
     ASSERT_TRUE (processor->undoProductState());
-    processor->recordProductStateHistory ("nothing changed");
-    EXPECT_EQ (processor->productStateHistory.entries.size(), 4u);
+    processor->getProductState().record ("nothing changed");
+    EXPECT_EQ (processor->getProductState().getHistory().entries.size(), 4u);
     ASSERT_TRUE (processor->redoProductState());
     EXPECT_NEAR (input(), 0.6f, 1.0e-4f);
 
     ASSERT_TRUE (processor->undoProductState());
     setInput (0.9f);
-    processor->recordProductStateHistory ("new branch");
+    processor->getProductState().record ("new branch");
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Initial", "edit", "edit", "new branch"));
     EXPECT_FALSE (processor->redoProductState());
 }
@@ -194,7 +195,7 @@ TEST_F (ProductStateTest, ApplyingASnapshotKeepsThePreservedProperties)
     // Everything else comes from the stored state.
     EXPECT_EQ ((int) applied["aiAgentMode"], 3);
     EXPECT_NEAR (input(), 0.75f, 1.0e-4f);
-    EXPECT_EQ (processor->activeCompareSlot, -1);
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), -1);
     EXPECT_EQ (notifications.count, 0);
 }
 
@@ -204,7 +205,7 @@ TEST_F (ProductStateTest, InvalidSnapshotIsNeverApplied)
     processor->applyProductStateSnapshot (ProductState::Snapshot {});
 
     EXPECT_TRUE (processor->getMainParameters().state == stateBefore);
-    EXPECT_EQ (processor->activeCompareSlot, 0);
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), 0);
 }
 
 TEST_F (ProductStateTest, PreservedPropertiesRestoreNotifiesOnlyRealChanges)
@@ -247,21 +248,21 @@ TEST_F (ProductStateTest, PreservedPropertiesRestoreNotifiesOnlyRealChanges)
 TEST_F (ProductStateTest, CompareSlotsStoreRecallAndPaste)
 {
     setInput (0.3f);
-    ASSERT_TRUE (processor->storeCompareSlot (2, "Top bar slot"));
-    EXPECT_EQ (processor->activeCompareSlot, 2);
-    EXPECT_EQ (processor->compareSlots[2].label, "Top bar slot");
+    ASSERT_TRUE (processor->getProductState().storeCompareSlot (2, "Top bar slot"));
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), 2);
+    EXPECT_EQ (processor->getProductState().getCompareSlot (2).label, "Top bar slot");
 
     setInput (0.9f);
-    ASSERT_TRUE (processor->recallCompareSlot (2));
+    ASSERT_TRUE (processor->getProductState().recallCompareSlot (2));
     EXPECT_NEAR (input(), 0.3f, 1.0e-4f);
-    EXPECT_EQ (processor->activeCompareSlot, 2);
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), 2);
 
-    ASSERT_TRUE (processor->copyStateToCopyBuffer ("Top bar copy"));
+    ASSERT_TRUE (processor->getProductState().copyStateToCopyBuffer ("Top bar copy"));
     setInput (0.6f);
-    ASSERT_TRUE (processor->pasteCopyBufferToSlot (3));
+    ASSERT_TRUE (processor->getProductState().pasteCopyBufferToSlot (3));
     EXPECT_NEAR (input(), 0.3f, 1.0e-4f);
-    EXPECT_EQ (processor->activeCompareSlot, 3);
-    EXPECT_EQ (processor->compareSlots[3].label, "Top bar copy");
+    EXPECT_EQ (processor->getProductState().getActiveCompareSlot(), 3);
+    EXPECT_EQ (processor->getProductState().getCompareSlot (3).label, "Top bar copy");
 
     // Recall and paste apply without recording.
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Initial"));
@@ -276,38 +277,38 @@ TEST_F (ProductStateTest, SlotOperationsRefuseBadIndicesAndEmptySources)
         std::function<bool (NEVOLimiterAudioProcessor&)> operation;
     };
     const Case cases[] = {
-        { "store at -1", [] (auto& p) { return p.storeCompareSlot (-1, "x"); } },
-        { "store at 4", [] (auto& p) { return p.storeCompareSlot (4, "x"); } },
-        { "recall at -1", [] (auto& p) { return p.recallCompareSlot (-1); } },
-        { "recall at 4", [] (auto& p) { return p.recallCompareSlot (4); } },
-        { "recall an empty slot", [] (auto& p) { return p.recallCompareSlot (1); } },
-        { "paste an empty buffer", [] (auto& p) { return p.pasteCopyBufferToSlot (1); } },
+        { "store at -1", [] (auto& p) { return p.getProductState().storeCompareSlot (-1, "x"); } },
+        { "store at 4", [] (auto& p) { return p.getProductState().storeCompareSlot (4, "x"); } },
+        { "recall at -1", [] (auto& p) { return p.getProductState().recallCompareSlot (-1); } },
+        { "recall at 4", [] (auto& p) { return p.getProductState().recallCompareSlot (4); } },
+        { "recall an empty slot", [] (auto& p) { return p.getProductState().recallCompareSlot (1); } },
+        { "paste an empty buffer", [] (auto& p) { return p.getProductState().pasteCopyBufferToSlot (1); } },
         { "paste at 4",
           [] (auto& p)
           {
-              p.copyStateToCopyBuffer ("x");
-              return p.pasteCopyBufferToSlot (4);
+              p.getProductState().copyStateToCopyBuffer ("x");
+              return p.getProductState().pasteCopyBufferToSlot (4);
           } },
-        { "has slot 4", [] (auto& p) { return p.hasCompareSlot (4); } },
+        { "has slot 4", [] (auto& p) { return p.getProductState().hasCompareSlot (4); } },
     };
 
     for (const auto& c : cases)
     {
         auto fresh = makeProcessor();
         ActionStateCounter heard;
-        fresh->addActionStateListener (&heard);
+        fresh->getProductState().addActionStateListener (&heard);
 
         EXPECT_FALSE (c.operation (*fresh)) << c.name;
-        EXPECT_EQ (fresh->activeCompareSlot, 0) << c.name;
+        EXPECT_EQ (fresh->getProductState().getActiveCompareSlot(), 0) << c.name;
         for (int slot = 1; slot < 4; ++slot)
-            EXPECT_FALSE (fresh->hasCompareSlot (slot)) << c.name << ", slot " << slot;
+            EXPECT_FALSE (fresh->getProductState().hasCompareSlot (slot)) << c.name << ", slot " << slot;
         EXPECT_EQ (heard.count, 0) << c.name;
 
-        fresh->removeActionStateListener (&heard);
+        fresh->getProductState().removeActionStateListener (&heard);
     }
 
     for (int index : { -1, 0, 3, 4 })
-        EXPECT_EQ (NEVOLimiterAudioProcessor::isValidCompareSlot (index), index == 0 || index == 3) << index;
+        EXPECT_EQ (ProductStateStore::isValidCompareSlot (index), index == 0 || index == 3) << index;
 }
 
 TEST_F (ProductStateTest, ClipboardTextIsTheDocumentedXml)
@@ -357,10 +358,10 @@ TEST_F (ProductStateTest, ClipboardTextIsTheDocumentedXml)
 TEST_F (ProductStateTest, RemovedListenerHearsNothing)
 {
     ActionStateCounter other;
-    processor->addActionStateListener (&other);
-    processor->recordProductStateHistory ("one");
-    processor->removeActionStateListener (&other);
-    processor->recordProductStateHistory ("two");
+    processor->getProductState().addActionStateListener (&other);
+    processor->getProductState().record ("one");
+    processor->getProductState().removeActionStateListener (&other);
+    processor->getProductState().record ("two");
 
     EXPECT_EQ (other.count, 1);
     EXPECT_EQ (notifications.count, 2);

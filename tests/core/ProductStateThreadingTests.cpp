@@ -15,7 +15,7 @@ TEST (ProductStateThreading, RestoreFromAHostThreadWhileTheMessageThreadRecords)
 {
     auto processor = makeProcessor();
     ActionStateCounter heard;
-    processor->addActionStateListener (&heard);
+    processor->getProductState().addActionStateListener (&heard);
 
     constexpr int restores = 200;
     std::atomic<bool> editing { false }, hostDone { false };
@@ -27,7 +27,7 @@ TEST (ProductStateThreading, RestoreFromAHostThreadWhileTheMessageThreadRecords)
 
         for (int i = 0; i < count; ++i)
         {
-            const ProductState::ScopedHistorySuppression restoring (processor->productStateHistory);
+            const ProductState::ScopedHistorySuppression restoring (processor->getProductState().getHistory());
             processor->onStateRestored ("Loaded state");
         }
         hostDone = true;
@@ -45,7 +45,7 @@ TEST (ProductStateThreading, RestoreFromAHostThreadWhileTheMessageThreadRecords)
     for (int step = 0; ! hostDone; ++step)
     {
         turnParameter (input, (float) (step % 50) / 50.0f);
-        processor->recordProductStateHistory ("edit");
+        processor->getProductState().record ("edit");
         editing = true;
         testsupport::pumpMessages (1);
     }
@@ -58,9 +58,9 @@ TEST (ProductStateThreading, RestoreFromAHostThreadWhileTheMessageThreadRecords)
     EXPECT_EQ (labels[0], "Loaded state");
     for (int i = 1; i < labels.size(); ++i)
         EXPECT_EQ (labels[i], "edit") << "entry " << i;
-    EXPECT_EQ (processor->productStateHistory.currentIndex, labels.size() - 1);
-    EXPECT_EQ (processor->productStateHistory.suppressDepth.load(), 0);
-    EXPECT_TRUE (processor->hasCompareSlot (processor->activeCompareSlot));
+    EXPECT_EQ (processor->getProductState().getHistory().currentIndex, labels.size() - 1);
+    EXPECT_EQ (processor->getProductState().getHistory().suppressDepth.load(), 0);
+    EXPECT_TRUE (processor->getProductState().hasCompareSlot (processor->getProductState().getActiveCompareSlot()));
     EXPECT_GE (heard.count, restores);
 
     // A last restore with no edit after it leaves the single entry.
@@ -69,5 +69,5 @@ TEST (ProductStateThreading, RestoreFromAHostThreadWhileTheMessageThreadRecords)
     lastHost.join();
     ASSERT_TRUE (drainPostedCalls());
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Loaded state"));
-    processor->removeActionStateListener (&heard);
+    processor->getProductState().removeActionStateListener (&heard);
 }

@@ -368,23 +368,23 @@ TEST (StateChunk, ARestoreResetsTheHistoryAndRebindsTheListeners)
 {
     auto processor = makeRestoredProcessor();
     ActionStateCounter heard;
-    processor->addActionStateListener (&heard);
+    processor->getProductState().addActionStateListener (&heard);
     turnParameter (mainParameter (*processor, "input"), 0.3f);
     testsupport::pumpMessages (5);
     ASSERT_GT (historyLabels (*processor).size(), 1);
 
     restore (*processor, chunkOf (*processor));
     EXPECT_EQ (historyLabels (*processor), juce::StringArray ("Loaded state"));
-    EXPECT_EQ (processor->productStateHistory.suppressDepth.load(), 0);
+    EXPECT_EQ (processor->getProductState().getHistory().suppressDepth.load(), 0);
     EXPECT_GE (heard.count, 1);
-    EXPECT_TRUE (processor->trackedMainState == processor->getMainParameters().state);
-    EXPECT_TRUE (processor->trackedCrossfeedState == processor->getCrossfeedParameters().state);
+    EXPECT_TRUE (processor->isTrackingState (processor->getMainParameters().state));
+    EXPECT_TRUE (processor->isTrackingState (processor->getCrossfeedParameters().state));
 
     // Edits after it are recorded again.
     turnParameter (mainParameter (*processor, "input"), 0.6f);
     testsupport::pumpMessages (5);
     EXPECT_EQ (historyLabels (*processor).size(), 2);
-    processor->removeActionStateListener (&heard);
+    processor->getProductState().removeActionStateListener (&heard);
 }
 
 TEST (StateChunk, ARestoreReportsTheLatencyToTheHostAtOnce)
@@ -440,7 +440,7 @@ TEST (StateChunk, FactoryResetRestoresDefaultsWithOneHistoryEntry)
         ASSERT_NE (parameter, nullptr) << id;
         EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << id;
     }
-    EXPECT_TRUE (processor->trackedCrossfeedState == processor->getCrossfeedParameters().state)
+    EXPECT_TRUE (processor->isTrackingState (processor->getCrossfeedParameters().state))
         << "edits of the new crossfeed tree are tracked";
 
     // The preset properties it cleared come back as one refused entry: the state is the same.
@@ -648,7 +648,7 @@ TEST (StateChunkThreading, ARestoreFromAHostThreadIsAppliedBeforeItReturns)
     for (int step = 0; ! hostDone; ++step)
     {
         turnParameter (other, (float) (step % 50) / 50.0f);
-        processor->recordProductStateHistory ("edit");
+        processor->getProductState().record ("edit");
         testsupport::pumpMessages (1);
     }
     host.join();
@@ -658,5 +658,5 @@ TEST (StateChunkThreading, ARestoreFromAHostThreadIsAppliedBeforeItReturns)
     const auto labels = historyLabels (*processor);
     ASSERT_FALSE (labels.isEmpty());
     EXPECT_EQ (labels[0], "Loaded state");
-    EXPECT_EQ (processor->productStateHistory.suppressDepth.load(), 0);
+    EXPECT_EQ (processor->getProductState().getHistory().suppressDepth.load(), 0);
 }

@@ -81,7 +81,7 @@ struct Harness
                 if (! std::isfinite (block.getSample (channel, i)))
                     fail ("output sample not finite at channel/index", juce::String (channel) + "/" + juce::String (i));
 
-        const auto& history = processor->productStateHistory.entries;
+        const auto& history = processor->getProductState().getHistory().entries;
         if (history.size() != 1 || history.front().label != "Loaded state")
             fail ("history is not one \"Loaded state\" entry; entries:", juce::String ((int) history.size()));
     }

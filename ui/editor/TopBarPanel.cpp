@@ -391,7 +391,7 @@ TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLi
     };
 
     state.state.addListener (this);
-    processor.addActionStateListener (this);
+    processor.getProductState().addActionStateListener (this);
 
     updatePresetDisplay();
     syncProductStateButtons();
@@ -446,7 +446,7 @@ TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLi
 
 TopBarPanel::~TopBarPanel()
 {
-    processor.removeActionStateListener (this);
+    processor.getProductState().removeActionStateListener (this);
     LocaleManager::getInstance().removeListener (this);
 
     // The window may have gone first (it owns the editor in the standalone program); it unbinds itself then.
@@ -1117,11 +1117,11 @@ void TopBarPanel::handleProductStateAction (HorizontalButtonWDualToggle::Product
     {
         const auto slot = (int) action;
         if (std::exchange (copyArmed, false))
-            processor.pasteCopyBufferToSlot (slot);
-        else if (processor.hasCompareSlot (slot))
-            processor.recallCompareSlot (slot);
+            processor.getProductState().pasteCopyBufferToSlot (slot);
+        else if (processor.getProductState().hasCompareSlot (slot))
+            processor.getProductState().recallCompareSlot (slot);
         else
-            processor.storeCompareSlot (slot, "Top bar slot");
+            processor.getProductState().storeCompareSlot (slot, "Top bar slot");
     }
     else if (action == Action::copy)
     {
@@ -1131,7 +1131,7 @@ void TopBarPanel::handleProductStateAction (HorizontalButtonWDualToggle::Product
         }
         else
         {
-            copyArmed = processor.copyStateToCopyBuffer ("Top bar copy");
+            copyArmed = processor.getProductState().copyStateToCopyBuffer ("Top bar copy");
             processor.copyProductStateToClipboard ("Top bar copy");
         }
     }
@@ -1161,17 +1161,17 @@ void TopBarPanel::syncProductStateButtons()
         presetButton->repaint();
     }
 
-    const auto active = processor.activeCompareSlot;
+    const auto active = processor.getProductState().getActiveCompareSlot();
     if (first || shownActiveSlot != active)
     {
         shownActiveSlot = active;
-        presetButton->activeSlot = NEVOLimiterAudioProcessor::isValidCompareSlot (active) ? active : -1;
+        presetButton->activeSlot = ProductStateStore::isValidCompareSlot (active) ? active : -1;
         presetButton->repaint();
     }
 
     for (int slot = 0; slot < 4; ++slot)
     {
-        const auto filled = processor.hasCompareSlot (slot);
+        const auto filled = processor.getProductState().hasCompareSlot (slot);
         if (first || shownSlotFilled[(size_t) slot] != filled)
         {
             shownSlotFilled[(size_t) slot] = filled;
@@ -1237,22 +1237,22 @@ void TopBarPanel::registerDemoTargets (TargetRegistry& registry)
     valueTarget ("button.topBar.productStateUndo",
                  [] (TopBarPanel& bar)
                  {
-                     const auto& history = bar.processor.productStateHistory;
+                     const auto& history = bar.processor.getProductState().getHistory();
                      return juce::var (history.canUndo() ? "available" : "unavailable");
                  });
     valueTarget ("button.topBar.productStateRedo",
                  [] (TopBarPanel& bar)
                  {
-                     const auto& history = bar.processor.productStateHistory;
+                     const auto& history = bar.processor.getProductState().getHistory();
                      return juce::var (history.canRedo() ? "available" : "unavailable");
                  });
     for (int slot = 0; slot < 4; ++slot)
         valueTarget ("button.topBar.productStateSlot" + juce::String::charToString ((juce::juce_wchar) ('A' + slot)),
                      [slot] (TopBarPanel& bar)
                      {
-                         if (bar.processor.activeCompareSlot == slot)
+                         if (bar.processor.getProductState().getActiveCompareSlot() == slot)
                              return juce::var ("active");
-                         return juce::var (bar.processor.hasCompareSlot (slot) ? "filled" : "empty");
+                         return juce::var (bar.processor.getProductState().hasCompareSlot (slot) ? "filled" : "empty");
                      });
 
     if (audioSettingsButton != nullptr)

@@ -203,7 +203,7 @@ void syncGraphWindowButtonParameters (juce::AudioProcessorValueTreeState& state,
             continue;
 
         // Each change may open or close a window through a popup's attachment: read the slot afresh.
-        if (auto* window = processor.analysisWindows[(size_t) index].get())
+        if (auto* window = processor.getAnalysisWindows().getWindow (kind))
         {
             const auto target = window->isVisible() ? 1.0f : 0.0f;
             if (std::abs (parameter->getValue() - target) > 0.01f)
@@ -309,9 +309,9 @@ void GraphButtonPopup::buttonClicked (juce::Button* button)
             continue;
 
         if (button->getToggleState())
-            processor.openAnalysisWindow (kindOf (i));
+            processor.getAnalysisWindows().open (kindOf (i));
         else
-            processor.closeAnalysisWindow (kindOf (i));
+            processor.getAnalysisWindows().close (kindOf (i));
         return;
     }
 }

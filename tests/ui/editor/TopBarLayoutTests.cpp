@@ -499,8 +499,8 @@ TEST (TopBarThreads, ProductStateNotificationFromAWorkerThreadActsOnlyAfterThePo
     auto& processor = *f.processor;
     const auto shownBefore = bar.getPresetButton().activeSlot;
     ASSERT_NE (shownBefore, 2);
-    processor.compareSlots[2] = processor.captureProductStateSnapshot ("elsewhere");
-    processor.activeCompareSlot = 2;
+    processor.getProductState().setCompareSlot (2, processor.captureProductStateSnapshot ("elsewhere"));
+    processor.getProductState().setActiveCompareSlot (2);
 
     std::thread worker ([&] { bar.productStateActionStateChanged(); });
     worker.join();

@@ -356,14 +356,14 @@ TEST (TopBarProductState, AnEmptySlotCapturesAndBecomesActive)
     TopBarFixture f;
     auto& processor = *f.processor;
     // A fresh processor fills slot A with its initial state; empty it first.
-    processor.compareSlots[0] = {};
-    processor.activeCompareSlot = -1;
+    processor.getProductState().setCompareSlot (0, {});
+    processor.getProductState().setActiveCompareSlot (-1);
     f.bar->syncProductStateButtons();
     ASSERT_FALSE (f.bar->getPresetButton().isSlotFilled (0));
     f.bar->handleProductStateAction (HorizontalButtonWDualToggle::slotA);
-    ASSERT_TRUE (processor.compareSlots[0].isValid());
-    EXPECT_EQ (processor.compareSlots[0].label, "Top bar slot");
-    EXPECT_EQ (processor.activeCompareSlot, 0);
+    ASSERT_TRUE (processor.getProductState().getCompareSlot (0).isValid());
+    EXPECT_EQ (processor.getProductState().getCompareSlot (0).label, "Top bar slot");
+    EXPECT_EQ (processor.getProductState().getActiveCompareSlot(), 0);
     EXPECT_EQ (f.bar->getPresetButton().activeSlot, 0);
     EXPECT_TRUE (f.bar->getPresetButton().isSlotFilled (0));
     EXPECT_FALSE (f.bar->getPresetButton().isSlotFilled (1));
@@ -374,14 +374,14 @@ TEST (TopBarProductState, AFilledSlotIsAppliedAndBecomesActive)
     TopBarFixture f;
     auto& processor = *f.processor;
     editortest::setParameter (processor, "nav7_button", 1.0f);
-    processor.compareSlots[1] = processor.captureProductStateSnapshot ("B");
-    const auto stored = processor.compareSlots[1].mainState;
+    processor.getProductState().setCompareSlot (1, processor.captureProductStateSnapshot ("B"));
+    const auto stored = processor.getProductState().getCompareSlot (1).mainState;
     editortest::setParameter (processor, "nav7_button", 0.0f);
 
     f.bar->handleProductStateAction (HorizontalButtonWDualToggle::slotB);
     EXPECT_EQ (editortest::parameterValue (processor, "nav7_button"), 1.0f) << "B's state applied";
-    EXPECT_EQ (processor.activeCompareSlot, 1);
-    EXPECT_EQ (processor.compareSlots[1].mainState, stored) << "the slot itself is unchanged";
+    EXPECT_EQ (processor.getProductState().getActiveCompareSlot(), 1);
+    EXPECT_EQ (processor.getProductState().getCompareSlot (1).mainState, stored) << "the slot itself is unchanged";
     EXPECT_EQ (f.bar->getPresetButton().activeSlot, 1);
 }
 
@@ -394,15 +394,17 @@ TEST (TopBarProductState, CopyThenASlotPastesAppliesAndDisarms)
     bar.handleProductStateAction (HorizontalButtonWDualToggle::copy);
     EXPECT_TRUE (bar.isCopyArmed());
     EXPECT_TRUE (bar.getPresetButton().copyActive);
-    EXPECT_EQ (processor.copyBuffer.label, "Top bar copy");
+    EXPECT_EQ (processor.getProductState().getCopyBuffer().label, "Top bar copy");
     EXPECT_EQ (f.clipboard->copies, 1);
     EXPECT_TRUE (f.clipboard->last.contains ("NEVOProductStateClipboard"));
 
     editortest::setParameter (processor, "nav7_button", 0.0f);
     bar.handleProductStateAction (HorizontalButtonWDualToggle::slotC);
-    EXPECT_EQ (processor.compareSlots[2].mainState, processor.copyBuffer.mainState) << "C holds the copy";
+    EXPECT_EQ (processor.getProductState().getCompareSlot (2).mainState,
+               processor.getProductState().getCopyBuffer().mainState)
+        << "C holds the copy";
     EXPECT_EQ (editortest::parameterValue (processor, "nav7_button"), 1.0f) << "and it was applied";
-    EXPECT_EQ (processor.activeCompareSlot, 2);
+    EXPECT_EQ (processor.getProductState().getActiveCompareSlot(), 2);
     EXPECT_FALSE (bar.isCopyArmed());
     EXPECT_FALSE (bar.getPresetButton().copyActive);
     EXPECT_EQ (bar.getPresetButton().activeSlot, 2);
@@ -413,10 +415,10 @@ TEST (TopBarProductState, CopyTwiceOnlyDisarms)
     TopBarFixture f;
     auto& bar = *f.bar;
     bar.handleProductStateAction (HorizontalButtonWDualToggle::copy);
-    const auto captured = f.processor->copyBuffer.mainState;
+    const auto captured = f.processor->getProductState().getCopyBuffer().mainState;
     bar.handleProductStateAction (HorizontalButtonWDualToggle::copy);
     EXPECT_FALSE (bar.isCopyArmed());
-    EXPECT_EQ (f.processor->copyBuffer.mainState, captured) << "one capture";
+    EXPECT_EQ (f.processor->getProductState().getCopyBuffer().mainState, captured) << "one capture";
     EXPECT_EQ (f.clipboard->copies, 1) << "one clipboard write";
 }
 
@@ -430,7 +432,8 @@ TEST (TopBarProductState, UndoKeepsTheCopyArmed)
     bar.handleProductStateAction (HorizontalButtonWDualToggle::redo);
     EXPECT_TRUE (bar.isCopyArmed());
     bar.handleProductStateAction (HorizontalButtonWDualToggle::slotD);
-    EXPECT_EQ (processor.compareSlots[3].mainState, processor.copyBuffer.mainState)
+    EXPECT_EQ (processor.getProductState().getCompareSlot (3).mainState,
+               processor.getProductState().getCopyBuffer().mainState)
         << "the next slot press still pastes";
     EXPECT_FALSE (bar.isCopyArmed());
 }
@@ -464,7 +467,7 @@ TEST (TopBarProductState, ThePillsActionsReachTheBar)
     auto& pill = f.bar->getPresetButton();
     ASSERT_TRUE ((bool) pill.onProductStateAction);
     pill.onProductStateAction (HorizontalButtonWDualToggle::slotA);
-    EXPECT_EQ (f.processor->activeCompareSlot, 0);
+    EXPECT_EQ (f.processor->getProductState().getActiveCompareSlot(), 0);
 }
 
 TEST (TopBarProductState, AClickOnThePillBodyGoesToTheOwner)

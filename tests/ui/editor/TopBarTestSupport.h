@@ -66,7 +66,7 @@ struct TopBarFixture
         LocaleManager::getInstance().loadEmbeddedLanguage ("en");
         if (standalone)
             access.emplace();
-        processor->setClipboard (clipboard);
+        processor->getProductState().setClipboard (clipboard);
         bar = std::make_unique<TopBarPanel> (processor->getMainParameters(), *processor);
         bar->setSize (width, 40);
     }

@@ -62,7 +62,7 @@ TEST_F (AnalysisWindowDrain, EachVisibleTickTakesTheWholeBacklogOfSlotZero)
             SCOPED_TRACE (juce::String (c.name) + ", " + juce::String (pairs) + " pairs");
             auto processor = testsupport::makeProcessor();
             auto& ring = c.ring (*processor);
-            auto* window = processor->openAnalysisWindow (c.kind);
+            auto* window = processor->getAnalysisWindows().open (c.kind);
             ASSERT_NE (window, nullptr);
 
             pushTone (ring, pairs);
@@ -81,7 +81,7 @@ TEST_F (AnalysisWindowDrain, NothingIsTakenWhileHiddenAndAMinimisedWindowStillDr
     {
         SCOPED_TRACE (c.name);
         auto& ring = c.ring (*processor);
-        auto* window = processor->openAnalysisWindow (c.kind);
+        auto* window = processor->getAnalysisWindows().open (c.kind);
         ASSERT_NE (window, nullptr);
 
         window->setVisible (false);
@@ -90,7 +90,7 @@ TEST_F (AnalysisWindowDrain, NothingIsTakenWhileHiddenAndAMinimisedWindowStillDr
         EXPECT_EQ (ring.getNumAvailable (0), 500);
         EXPECT_EQ (c.stored (*window), 0);
 
-        processor->openAnalysisWindow (c.kind);
+        processor->getAnalysisWindows().open (c.kind);
         ASSERT_TRUE (window->isVisible());
         auto* documentWindow = dynamic_cast<juce::DocumentWindow*> (window);
         documentWindow->setMinimised (true);
@@ -194,7 +194,7 @@ TEST_F (AnalysisWindowDrain, WaveformWindowHandsOnlyItsRateToTheView)
 
     window->setVisible (false);
     EXPECT_FALSE (view->isActive());
-    processor->openAnalysisWindow (AnalysisWindowKind::waveform);
+    processor->getAnalysisWindows().open (AnalysisWindowKind::waveform);
     EXPECT_TRUE (view->isActive());
 }
 
@@ -206,7 +206,7 @@ TEST_F (AnalysisWindowDrain, WindowsKeepUpWhileAWorkerThreadProcessesAudio)
     for (const auto kind :
          { AnalysisWindowKind::vectorscope, AnalysisWindowKind::polarSample, AnalysisWindowKind::polarLevel,
            AnalysisWindowKind::spectrogram, AnalysisWindowKind::fft, AnalysisWindowKind::waveform })
-        windows.push_back (processor->openAnalysisWindow (kind));
+        windows.push_back (processor->getAnalysisWindows().open (kind));
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };

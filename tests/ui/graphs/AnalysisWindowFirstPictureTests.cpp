@@ -33,11 +33,11 @@ TEST_F (AnalysisWindowFirstPicture, EachWindowFirstShowsItsReferencePicture)
     for (const auto& c : pictureCases)
     {
         SCOPED_TRACE (c.name);
-        auto* window = processor->openAnalysisWindow (c.kind);
+        auto* window = processor->getAnalysisWindows().open (c.kind);
         ASSERT_NE (window, nullptr);
         const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
         EXPECT_EQ (testsupport::compareWithReferencePicture (image, juce::String ("analysis-window-first-") + c.name),
                    juce::String());
-        processor->closeAnalysisWindow (c.kind);
+        processor->getAnalysisWindows().close (c.kind);
     }
 }

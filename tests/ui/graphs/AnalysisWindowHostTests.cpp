@@ -150,19 +150,19 @@ TEST_F (AnalysisWindowHost, RegistryListsWindowsOfAKindInCreationOrder)
     ASSERT_EQ (registry.count (0), 0u);
 
     auto second = testsupport::makeProcessor();
-    auto* a = dynamic_cast<NEVOMeterWindow*> (processor->openAnalysisWindow (AnalysisWindowKind::vectorscope));
-    auto* b = dynamic_cast<NEVOMeterWindow*> (second->openAnalysisWindow (AnalysisWindowKind::vectorscope));
-    auto* other = dynamic_cast<NEVOMeterWindow*> (second->openAnalysisWindow (AnalysisWindowKind::loudness));
+    auto* a = dynamic_cast<NEVOMeterWindow*> (processor->getAnalysisWindows().open (AnalysisWindowKind::vectorscope));
+    auto* b = dynamic_cast<NEVOMeterWindow*> (second->getAnalysisWindows().open (AnalysisWindowKind::vectorscope));
+    auto* other = dynamic_cast<NEVOMeterWindow*> (second->getAnalysisWindows().open (AnalysisWindowKind::loudness));
     ASSERT_TRUE (a != nullptr && b != nullptr && other != nullptr);
 
     ASSERT_EQ (registry.count (0), 1u);
     EXPECT_EQ (registry.at (0), (std::vector<NEVOMeterWindow*> { a, b }));
     EXPECT_EQ (registry.at (9), (std::vector<NEVOMeterWindow*> { other }));
 
-    processor->closeAnalysisWindow (AnalysisWindowKind::vectorscope);
+    processor->getAnalysisWindows().close (AnalysisWindowKind::vectorscope);
     EXPECT_EQ (registry.at (0), (std::vector<NEVOMeterWindow*> { b }));
 
-    second->closeAnalysisWindow (AnalysisWindowKind::vectorscope);
+    second->getAnalysisWindows().close (AnalysisWindowKind::vectorscope);
     EXPECT_EQ (registry.count (0), 0u) << "the key goes with the last window";
     EXPECT_EQ (registry.count (9), 1u);
 }

@@ -62,7 +62,7 @@ TEST_F (AnalysisWindowScreenshots, EachWindowShowsAOneKilohertzTone)
     processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
 
     for (const auto kind : allKinds)
-        ASSERT_NE (processor->openAnalysisWindow (kind), nullptr);
+        ASSERT_NE (processor->getAnalysisWindows().open (kind), nullptr);
 
     playTone (*processor, 2.0);
 

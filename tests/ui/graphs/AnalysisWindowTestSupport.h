@@ -38,13 +38,13 @@ protected:
             .getParameter (getAnalysisWindowButtonParameterId (kind))
             ->setValueNotifyingHost (value);
     }
-    juce::Component* slot (AnalysisWindowKind kind) { return processor->analysisWindows[(size_t) kind].get(); }
+    juce::Component* slot (AnalysisWindowKind kind) { return processor->getAnalysisWindows().getWindow (kind); }
 
     /** Opens the window of the kind through the processor; null when it has another class. */
     template <typename Window>
     Window* open (AnalysisWindowKind kind)
     {
-        return dynamic_cast<Window*> (processor->openAnalysisWindow (kind));
+        return dynamic_cast<Window*> (processor->getAnalysisWindows().open (kind));
     }
 
     std::unique_ptr<NEVOLimiterAudioProcessor> processor;

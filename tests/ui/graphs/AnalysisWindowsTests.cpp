@@ -61,7 +61,7 @@ TEST_F (AnalysisWindowsTest, EachKindOpensItsOwnDesktopWindow)
 {
     for (const auto& c : windowCases)
     {
-        auto* window = processor->openAnalysisWindow (c.kind);
+        auto* window = processor->getAnalysisWindows().open (c.kind);
 
         ASSERT_NE (window, nullptr) << c.title;
         EXPECT_TRUE (c.hasExpectedClass (window)) << c.title;
@@ -79,7 +79,7 @@ TEST_F (AnalysisWindowsTest, SizesLimitsKindsAndTimersOfEachWindow)
     for (const auto& c : windowCases)
     {
         SCOPED_TRACE (c.title);
-        auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->openAnalysisWindow (c.kind));
+        auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->getAnalysisWindows().open (c.kind));
         ASSERT_NE (window, nullptr);
 
         EXPECT_EQ (window->getWindowKind(), c.windowKind);
@@ -167,7 +167,7 @@ TEST_F (AnalysisWindowsTest, SpectrogramTitleIsTheLanguageAtConstruction)
 {
     auto& locale = LocaleManager::getInstance();
     locale.loadEmbeddedLanguage ("de");
-    auto* window = processor->openAnalysisWindow (AnalysisWindowKind::spectrogram);
+    auto* window = processor->getAnalysisWindows().open (AnalysisWindowKind::spectrogram);
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getName(), "Spektrogramm");
 
@@ -175,8 +175,8 @@ TEST_F (AnalysisWindowsTest, SpectrogramTitleIsTheLanguageAtConstruction)
     testsupport::pumpMessages (20);
     EXPECT_EQ (window->getName(), "Spektrogramm") << "a later language change does not retitle it";
 
-    processor->closeAnalysisWindow (AnalysisWindowKind::spectrogram);
-    EXPECT_EQ (processor->openAnalysisWindow (AnalysisWindowKind::spectrogram)->getName(), "Spectrogram");
+    processor->getAnalysisWindows().close (AnalysisWindowKind::spectrogram);
+    EXPECT_EQ (processor->getAnalysisWindows().open (AnalysisWindowKind::spectrogram)->getName(), "Spectrogram");
 }
 
 TEST_F (AnalysisWindowsTest, OpenTwiceGivesTheSameWindowAndCloseDeletesIt)
@@ -184,20 +184,20 @@ TEST_F (AnalysisWindowsTest, OpenTwiceGivesTheSameWindowAndCloseDeletesIt)
     for (const auto& c : windowCases)
     {
         SCOPED_TRACE (c.title);
-        auto* window = processor->openAnalysisWindow (c.kind);
-        EXPECT_EQ (processor->openAnalysisWindow (c.kind), window);
+        auto* window = processor->getAnalysisWindows().open (c.kind);
+        EXPECT_EQ (processor->getAnalysisWindows().open (c.kind), window);
         EXPECT_EQ (buttonValue (c.kind), 1.0f);
 
         juce::Component::SafePointer<juce::Component> safe (window);
-        processor->closeAnalysisWindow (c.kind);
+        processor->getAnalysisWindows().close (c.kind);
         EXPECT_EQ (safe.getComponent(), nullptr);
         EXPECT_EQ (buttonValue (c.kind), 0.0f);
 
         // Opened again: a new window at the configured size.
-        auto* again = processor->openAnalysisWindow (c.kind);
+        auto* again = processor->getAnalysisWindows().open (c.kind);
         ASSERT_NE (again, nullptr);
         EXPECT_EQ (again->getWidth(), c.width);
-        processor->closeAnalysisWindow (c.kind);
+        processor->getAnalysisWindows().close (c.kind);
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F (AnalysisWindowsTest, CloseButtonDestroysTheWindowOnTheNextMessage)
 {
     for (const auto& c : windowCases)
     {
-        auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->openAnalysisWindow (c.kind));
+        auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->getAnalysisWindows().open (c.kind));
         ASSERT_NE (window, nullptr) << c.title;
 
         window->closeButtonPressed();
@@ -220,11 +220,11 @@ TEST_F (AnalysisWindowsTest, CloseButtonDestroysTheWindowOnTheNextMessage)
 TEST_F (AnalysisWindowsTest, CloseRequestForAWindowAlreadyGoneIsDropped)
 {
     const auto kind = AnalysisWindowKind::fft;
-    auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->openAnalysisWindow (kind));
+    auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->getAnalysisWindows().open (kind));
     ASSERT_NE (window, nullptr);
 
     window->closeButtonPressed();
-    processor->closeAnalysisWindow (kind);
+    processor->getAnalysisWindows().close (kind);
     setButton (kind, 1.0f);
 
     bool later = false;
@@ -236,14 +236,14 @@ TEST_F (AnalysisWindowsTest, CloseRequestForAWindowAlreadyGoneIsDropped)
 TEST_F (AnalysisWindowsTest, HidingTurnsTheButtonOffAndKeepsTheWindow)
 {
     const auto kind = AnalysisWindowKind::waveform;
-    auto* window = processor->openAnalysisWindow (kind);
+    auto* window = processor->getAnalysisWindows().open (kind);
     ASSERT_NE (window, nullptr);
 
     window->setVisible (false);
     EXPECT_EQ (buttonValue (kind), 0.0f);
     EXPECT_EQ (slot (kind), window);
 
-    EXPECT_EQ (processor->openAnalysisWindow (kind), window);
+    EXPECT_EQ (processor->getAnalysisWindows().open (kind), window);
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (buttonValue (kind), 1.0f);
 }
@@ -301,11 +301,12 @@ TEST_F (AnalysisWindowsTest, AReportThatDeletesTheWindowIsItsLastAction)
     // The window buttons close a window whose parameter drops to 0: the report deletes its sender.
     for (const auto kind : { AnalysisWindowKind::metering, AnalysisWindowKind::loudness, AnalysisWindowKind::fft })
     {
-        auto* window = processor->openAnalysisWindow (kind);
+        auto* window = processor->getAnalysisWindows().open (kind);
         ASSERT_NE (window, nullptr);
         juce::Component::SafePointer<juce::Component> safe (window);
 
-        const auto deleteSender = [this, kind] (const juce::String&, bool) { processor->closeAnalysisWindow (kind); };
+        const auto deleteSender = [this, kind] (const juce::String&, bool)
+        { processor->getAnalysisWindows().close (kind); };
         if (auto* w = dynamic_cast<NEVOWindowing::MeteringWindow*> (window))
             w->onVisibilityChanged = deleteSender;
         else if (auto* l = dynamic_cast<NEVOWindowing::LoudnessMeterWindow*> (window))
@@ -323,7 +324,7 @@ TEST_F (AnalysisWindowsTest, DestroyingTheProcessorClosesOpenWindows)
 {
     juce::Array<juce::Component::SafePointer<juce::Component>> windows;
     for (const auto& c : windowCases)
-        windows.add (processor->openAnalysisWindow (c.kind));
+        windows.add (processor->getAnalysisWindows().open (c.kind));
 
     processor.reset();
 

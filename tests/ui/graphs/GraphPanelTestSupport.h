@@ -27,12 +27,13 @@ struct WindowRecorder
 
     void install (NEVOLimiterAudioProcessor& processor)
     {
-        processor.analysisWindowFactory = [this] (AnalysisWindowKind kind, NEVOLimiterAudioProcessor&,
-                                                  juce::AudioProcessorValueTreeState&, AnalysisWindowHooks)
-        {
-            opened.push_back (kind);
-            return std::make_unique<juce::Component>();
-        };
+        processor.getAnalysisWindows().setFactory (
+            [this] (AnalysisWindowKind kind, NEVOLimiterAudioProcessor&, juce::AudioProcessorValueTreeState&,
+                    AnalysisWindowHooks)
+            {
+                opened.push_back (kind);
+                return std::make_unique<juce::Component>();
+            });
     }
 };
 

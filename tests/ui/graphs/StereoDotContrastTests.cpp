@@ -175,7 +175,7 @@ TEST_F (StereoDotContrastWindows, DotsAtMinus20dBFSStandOutOnEveryTheme)
     widgettest::DefaultThemeAfterTest restoreTheme;
     for (const auto& dots : dotViews)
     {
-        auto* window = processor->openAnalysisWindow (dots.windowKind);
+        auto* window = processor->getAnalysisWindows().open (dots.windowKind);
         ASSERT_NE (window, nullptr);
         testsupport::pumpMessages (5);
         auto* holderInWindow = dots.windowHolder (window);

@@ -167,7 +167,7 @@ TEST_F (WindowButtonPanelTest, AutomationOfAButtonParameterOpensAndClosesTheWind
 
 TEST_F (WindowButtonPanelTest, TheButtonsFollowWindowsOpenedAndClosedElsewhere)
 {
-    auto* window = processor->openAnalysisWindow (AnalysisWindowKind::polarLevel);
+    auto* window = processor->getAnalysisWindows().open (AnalysisWindowKind::polarLevel);
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (windowButton (AnalysisWindowKind::polarLevel).getToggleState());
 
@@ -179,7 +179,7 @@ TEST_F (WindowButtonPanelTest, TheButtonsFollowWindowsOpenedAndClosedElsewhere)
 
     // Hiding from outside: the parameter drops to 0 and the buttons close the window.
     juce::Component::SafePointer<juce::Component> loudness (
-        processor->openAnalysisWindow (AnalysisWindowKind::loudness));
+        processor->getAnalysisWindows().open (AnalysisWindowKind::loudness));
     loudness->setVisible (false);
     EXPECT_EQ (loudness.getComponent(), nullptr);
     EXPECT_EQ (buttonValue (AnalysisWindowKind::loudness), 0.0f);
@@ -189,10 +189,10 @@ TEST_F (WindowButtonPanelTest, ACloseReenteringThroughTheAttachmentDeletesOnce)
 {
     for (const auto kind : allKinds)
     {
-        juce::Component::SafePointer<juce::Component> window (processor->openAnalysisWindow (kind));
+        juce::Component::SafePointer<juce::Component> window (processor->getAnalysisWindows().open (kind));
         const auto windowKind = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (window.getComponent())->getWindowKind();
 
-        processor->closeAnalysisWindow (kind); // the parameter change closes it first, through the popup
+        processor->getAnalysisWindows().close (kind); // the parameter change closes it first, through the popup
         EXPECT_EQ (window.getComponent(), nullptr);
         EXPECT_EQ (NEVOWindowing::NEVOMeterWindow::getWindowsByKind().count (windowKind), 0u);
         EXPECT_EQ (buttonValue (kind), 0.0f);
@@ -216,8 +216,9 @@ TEST_F (WindowButtonPanelTest, BuildingThePopupOpensNoWindow)
 
 TEST_F (WindowButtonPanelTest, DestroyingThePanelBringsTheParametersInLine)
 {
-    auto* shown = processor->openAnalysisWindow (AnalysisWindowKind::vectorscope);
-    juce::Component::SafePointer<juce::Component> hidden (processor->openAnalysisWindow (AnalysisWindowKind::metering));
+    auto* shown = processor->getAnalysisWindows().open (AnalysisWindowKind::vectorscope);
+    juce::Component::SafePointer<juce::Component> hidden (
+        processor->getAnalysisWindows().open (AnalysisWindowKind::metering));
     ASSERT_TRUE (shown != nullptr && hidden != nullptr);
 
     // Hidden without the buttons noticing (no parameter report), as a host may do.
@@ -236,8 +237,8 @@ TEST_F (WindowButtonPanelTest, DestroyingThePanelBringsTheParametersInLine)
 TEST_F (WindowButtonPanelTest, SyncSetsEachParameterFromItsWindow)
 {
     panel.reset(); // the function alone, without attachments
-    auto* shown = processor->openAnalysisWindow (AnalysisWindowKind::spectrogram);
-    auto* hidden = processor->openAnalysisWindow (AnalysisWindowKind::waveform);
+    auto* shown = processor->getAnalysisWindows().open (AnalysisWindowKind::spectrogram);
+    auto* hidden = processor->getAnalysisWindows().open (AnalysisWindowKind::waveform);
     ASSERT_TRUE (shown != nullptr && hidden != nullptr);
     dynamic_cast<NEVOWindowing::WaveformWindow*> (hidden)->onVisibilityChanged = nullptr;
     hidden->setVisible (false);
@@ -416,8 +417,8 @@ TEST_F (WindowButtonPanelTest, PopupPictureWithOpenWindowsLit)
     ScopedInterfaceFonts fonts;
     changeLanguage ("en");
     clickCentre (panel->getGraphsButton());
-    processor->openAnalysisWindow (AnalysisWindowKind::fft);
-    processor->openAnalysisWindow (AnalysisWindowKind::loudness);
+    processor->getAnalysisWindows().open (AnalysisWindowKind::fft);
+    processor->getAnalysisWindows().open (AnalysisWindowKind::loudness);
 
     auto image = widgettest::backdropImage (GraphButtonPopup::popupWidth, GraphButtonPopup::popupHeight,
                                             juce::Colour (0xff140a24));

@@ -1608,7 +1608,7 @@ private:
                   [this, kind = kind]
                   {
                       auto& processor = session.processor();
-                      auto* window = processor.openAnalysisWindow (kind);
+                      auto* window = processor.getAnalysisWindows().open (kind);
                       session.settle (60);
                       if (window == nullptr)
                       {
@@ -1616,7 +1616,7 @@ private:
                           return;
                       }
                       capture (*window, "window");
-                      processor.closeAnalysisWindow (kind);
+                      processor.getAnalysisWindows().close (kind);
                   });
 
         step ("window:audio-settings",

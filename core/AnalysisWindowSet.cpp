@@ -1,0 +1,142 @@
+#include "core/AnalysisWindowSet.h"
+
+#include "core/NEVOLimiterAudioProcessor.h"
+
+namespace
+{
+constexpr float buttonOnThreshold = 0.99f;
+constexpr float buttonOffThreshold = 0.01f;
+constexpr float buttonTolerance = 0.01f;
+} // namespace
+
+juce::String getAnalysisWindowButtonParameterId (AnalysisWindowKind kind)
+{
+    switch (kind)
+    {
+        case AnalysisWindowKind::vectorscope: return "lissajousButton";
+        case AnalysisWindowKind::polarSample: return "polarSampleButton";
+        case AnalysisWindowKind::polarLevel: return "polarLevelButton";
+        case AnalysisWindowKind::fft: return "spectrumButton";
+        case AnalysisWindowKind::spectrogram: return "spectrogramButton";
+        case AnalysisWindowKind::waveform: return "waveformGraphButton";
+        case AnalysisWindowKind::metering: return "meteringWindowButton";
+        case AnalysisWindowKind::loudness: return "loudnessWindowButton";
+    }
+    return {};
+}
+
+AnalysisWindowSet::AnalysisWindowSet (NEVOLimiterAudioProcessor& processorToUse,
+                                      juce::AudioProcessorValueTreeState& mainParameters)
+    : processor (processorToUse), parameters (mainParameters)
+{
+}
+
+AnalysisWindowSet::~AnalysisWindowSet() { closeAll(); }
+
+juce::Component* AnalysisWindowSet::open (AnalysisWindowKind kind)
+{
+    auto& slot = windows[(size_t) kind];
+
+    if (slot == nullptr && factory)
+    {
+        AnalysisWindowHooks hooks;
+        hooks.onVisibilityChanged = [this] (const juce::String& buttonParameterId, bool visible)
+        { syncButton (buttonParameterId, visible); };
+        hooks.onCloseRequested = [this, kind] { close (kind); };
+        slot = factory (kind, processor, parameters, std::move (hooks));
+    }
+
+    if (slot == nullptr)
+        return nullptr;
+
+    slot->setVisible (true);
+    slot->toFront (true);
+
+    if (auto* button = parameters.getParameter (getAnalysisWindowButtonParameterId (kind)))
+        if (button->getValue() < buttonOnThreshold)
+            button->setValueNotifyingHost (1.0f);
+
+    return slot.get();
+}
+
+void AnalysisWindowSet::close (AnalysisWindowKind kind)
+{
+    if (windows[(size_t) kind] == nullptr)
+        return;
+
+    if (auto* button = parameters.getParameter (getAnalysisWindowButtonParameterId (kind)))
+        if (button->getValue() > buttonOffThreshold)
+            button->setValueNotifyingHost (0.0f);
+
+    // Read the slot again: the parameter change may have closed the window through its button.
+    auto window = std::move (windows[(size_t) kind]);
+    window.reset();
+}
+
+void AnalysisWindowSet::closeAll()
+{
+    closing.store (true);
+
+    const auto anyOpen = std::any_of (windows.begin(), windows.end(), [] (const auto& w) { return w != nullptr; });
+    if (! anyOpen)
+        return;
+
+    const juce::MessageManagerLock mml;
+    for (auto index = windows.size(); index-- > 0;)
+        windows[index].reset();
+}
+
+void AnalysisWindowSet::syncButton (const juce::String& buttonParameterId, bool visible)
+{
+    // Windows deleted by the processor's destruction report their hiding after it stopped caring.
+    if (closing.load())
+        return;
+
+    auto* button = parameters.getParameter (buttonParameterId);
+    if (button == nullptr)
+        return;
+
+    const auto target = visible ? 1.0f : 0.0f;
+    if (std::abs (button->getValue() - target) > buttonTolerance)
+        button->setValueNotifyingHost (target);
+}
+
+//==============================================================================
+juce::Component* NEVOLimiterAudioProcessor::openVectorscopeWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::vectorscope);
+}
+juce::Component* NEVOLimiterAudioProcessor::openPolarSampleWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::polarSample);
+}
+juce::Component* NEVOLimiterAudioProcessor::openPolarLevelWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::polarLevel);
+}
+juce::Component* NEVOLimiterAudioProcessor::openFFTWindow() { return analysisWindows.open (AnalysisWindowKind::fft); }
+juce::Component* NEVOLimiterAudioProcessor::openSpectrogramWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::spectrogram);
+}
+juce::Component* NEVOLimiterAudioProcessor::openWaveformWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::waveform);
+}
+juce::Component* NEVOLimiterAudioProcessor::openMeteringWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::metering);
+}
+juce::Component* NEVOLimiterAudioProcessor::openLoudnessMeterWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::loudness);
+}
+
+void NEVOLimiterAudioProcessor::closeVectorscopeWindow() { analysisWindows.close (AnalysisWindowKind::vectorscope); }
+void NEVOLimiterAudioProcessor::closePolarSampleWindow() { analysisWindows.close (AnalysisWindowKind::polarSample); }
+void NEVOLimiterAudioProcessor::closePolarLevelWindow() { analysisWindows.close (AnalysisWindowKind::polarLevel); }
+void NEVOLimiterAudioProcessor::closeFFTWindow() { analysisWindows.close (AnalysisWindowKind::fft); }
+void NEVOLimiterAudioProcessor::closeSpectrogramWindow() { analysisWindows.close (AnalysisWindowKind::spectrogram); }
+void NEVOLimiterAudioProcessor::closeWaveformWindow() { analysisWindows.close (AnalysisWindowKind::waveform); }
+void NEVOLimiterAudioProcessor::closeMeteringWindow() { analysisWindows.close (AnalysisWindowKind::metering); }
+void NEVOLimiterAudioProcessor::closeLoudnessMeterWindow() { analysisWindows.close (AnalysisWindowKind::loudness); }
