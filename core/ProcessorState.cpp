@@ -39,11 +39,10 @@ constexpr RevisionUpgrade forcedDefaultsRevision { "forced_state_defaults_revisi
 constexpr int retiredBackgroundIndex = 10;   // "Grain"
 constexpr int crossfeedBackgroundIndex = 22; // "Crossfeed"
 
-const char* const factoryResetExtraIds[] = {
-    "bypass",          "limiter_bypass",  "attackReleaseScaleNew", "loudnessMeterEnabled", "macro_enabled",
-    "macro_knob_0",    "macro_knob_1",    "macro_knob_2",          "macro_knob_3",         "macro_bipolar_0",
-    "macro_bipolar_1", "macro_bipolar_2", "macro_bipolar_3",       "macro_toggle_1",       "macro_toggle_2"
-};
+// Reset with the full state and the adaptive-input group, before the macro group.
+constexpr ParameterIdentifier factoryResetExtraIds[] = { ParamId::bypass, ParamId::limiterBypass,
+                                                         ParamId::attackReleaseScaleNew,
+                                                         ParamId::loudnessMeterEnabled };
 
 /** A tree built from a chunk element, or invalid when the element is missing or its values are unusable. */
 juce::ValueTree treeFromElement (const juce::XmlElement* element)
@@ -262,8 +261,9 @@ juce::StringArray NEVOLimiterAudioProcessor::buildFactoryResetParameterIds()
     juce::StringArray ids;
     appendUniqueParameterIds (ids, buildFullStateParameterIds());
     appendUniqueParameterIds (ids, PresetGroupLists::adaptIn());
-    for (const auto* id : factoryResetExtraIds)
+    for (const auto id : factoryResetExtraIds)
         ids.addIfNotAlreadyThere (id);
+    appendUniqueParameterIds (ids, PresetGroupLists::macroPreset());
     return ids;
 }
 

@@ -1,5 +1,6 @@
 #include "presets/PresetGroupTable.h"
 
+#include "core/MainParameterTable.h"
 #include "dsp/CrossfeedParameterTable.h"
 
 #include <algorithm>
@@ -10,171 +11,155 @@ namespace PresetGroupLists
 {
 using List = std::vector<std::string>;
 
+namespace
+{
+/** The identifiers' texts in the given order; each one names a row of a parameter table. */
+List listOf (std::initializer_list<ParameterIdentifier> identifiers)
+{
+    List list;
+    list.reserve (identifiers.size());
+    for (const auto identifier : identifiers)
+        list.emplace_back (identifier.text());
+    return list;
+}
+} // namespace
+
 const List& nevoPass1L1()
 {
-    static const List ids {
-        "typeLimiter1Slot1",           "attackLimiter1Slot1",          "releaseLimiter1Slot1",
-        "lookaheadLimiter1Slot1",      "maxFilterCutoffLimiter1Slot1", "maxFilterSlopeLimiter1Slot1",
-        "maxFilterEnableLimiter1Slot1"
-    };
+    static const List ids =
+        listOf ({ ParamId::typeLimiter1Slot1, ParamId::attackLimiter1Slot1, ParamId::releaseLimiter1Slot1,
+                  ParamId::lookaheadLimiter1Slot1, ParamId::maxFilterCutoffLimiter1Slot1,
+                  ParamId::maxFilterSlopeLimiter1Slot1, ParamId::maxFilterEnableLimiter1Slot1 });
     return ids;
 }
 
 const List& nevoPass1L2()
 {
-    static const List ids { "typeLimiter2Slot1",
-                            "attackLimiter2Slot1",
-                            "releaseLimiter2Slot1",
-                            "lookaheadLimiter2Slot1",
-                            "maxFilterCutoffLimiter2Slot1",
-                            "maxFilterSlopeLimiter2Slot1",
-                            "maxFilterEnableLimiter2Slot1",
-                            "thresholdLimiter2Slot1",
-                            "enabledSimpleLimiter2Slot1" };
+    static const List ids =
+        listOf ({ ParamId::typeLimiter2Slot1, ParamId::attackLimiter2Slot1, ParamId::releaseLimiter2Slot1,
+                  ParamId::lookaheadLimiter2Slot1, ParamId::maxFilterCutoffLimiter2Slot1,
+                  ParamId::maxFilterSlopeLimiter2Slot1, ParamId::maxFilterEnableLimiter2Slot1,
+                  ParamId::thresholdLimiter2Slot1, ParamId::enabledSimpleLimiter2Slot1 });
     return ids;
 }
 
 const List& simpleL1()
 {
-    static const List ids { "typeLimiter1Slot1", "attackSimpleLimiter1Slot1", "releaseSimpleLimiter1Slot1",
-                            "lookaheadSimpleLimiter1Slot1", "kneeWidthSimpleLimiter1Slot1" };
+    static const List ids =
+        listOf ({ ParamId::typeLimiter1Slot1, ParamId::attackSimpleLimiter1Slot1, ParamId::releaseSimpleLimiter1Slot1,
+                  ParamId::lookaheadSimpleLimiter1Slot1, ParamId::kneeWidthSimpleLimiter1Slot1 });
     return ids;
 }
 
 const List& simpleL2()
 {
-    static const List ids { "typeLimiter2Slot1",
-                            "attackSimpleLimiter2Slot1",
-                            "releaseSimpleLimiter2Slot1",
-                            "lookaheadSimpleLimiter2Slot1",
-                            "kneeWidthSimpleLimiter2Slot1",
-                            "thresholdSimpleLimiter2Slot1",
-                            "enabledSimpleLimiter2Slot1" };
+    static const List ids =
+        listOf ({ ParamId::typeLimiter2Slot1, ParamId::attackSimpleLimiter2Slot1, ParamId::releaseSimpleLimiter2Slot1,
+                  ParamId::lookaheadSimpleLimiter2Slot1, ParamId::kneeWidthSimpleLimiter2Slot1,
+                  ParamId::thresholdSimpleLimiter2Slot1, ParamId::enabledSimpleLimiter2Slot1 });
     return ids;
 }
 
 const List& standardL1()
 {
-    static const List ids { "typeLimiter1Slot1",          "standardLookaheadL1S1",          "standardAttackL1S1",
-                            "standardReleaseL1S1",        "standardSmoothAmountL1S1",       "standardAutoEnvTransL1S1",
-                            "standardAutoEnvEnabledL1S1", "standardAutoReleaseEnabledL1S1", "standardAutoEnvModeL1S1" };
+    static const List ids =
+        listOf ({ ParamId::typeLimiter1Slot1, ParamId::standardLookaheadL1S1, ParamId::standardAttackL1S1,
+                  ParamId::standardReleaseL1S1, ParamId::standardSmoothAmountL1S1, ParamId::standardAutoEnvTransL1S1,
+                  ParamId::standardAutoEnvEnabledL1S1, ParamId::standardAutoReleaseEnabledL1S1,
+                  ParamId::standardAutoEnvModeL1S1 });
     return ids;
 }
 
 const List& standardL2()
 {
-    static const List ids { "typeLimiter2Slot1",        "standardThresholdL2S1",      "standardLookaheadL2S1",
-                            "standardAttackL2S1",       "standardReleaseL2S1",        "standardSmoothAmountL2S1",
-                            "standardAutoEnvTransL2S1", "standardAutoEnvEnabledL2S1", "standardAutoReleaseEnabledL2S1",
-                            "standardAutoEnvModeL2S1",  "enabledSimpleLimiter2Slot1" };
+    static const List ids =
+        listOf ({ ParamId::typeLimiter2Slot1, ParamId::standardThresholdL2S1, ParamId::standardLookaheadL2S1,
+                  ParamId::standardAttackL2S1, ParamId::standardReleaseL2S1, ParamId::standardSmoothAmountL2S1,
+                  ParamId::standardAutoEnvTransL2S1, ParamId::standardAutoEnvEnabledL2S1,
+                  ParamId::standardAutoReleaseEnabledL2S1, ParamId::standardAutoEnvModeL2S1,
+                  ParamId::enabledSimpleLimiter2Slot1 });
     return ids;
 }
 
 const List& enhancedL1()
 {
-    static const List ids { "typeLimiter1Slot1",           "enhancedLookaheadL1S1",      "enhancedAttackL1S1",
-                            "enhancedReleaseL1S1",         "enhancedRunningAvgSizeL1S1", "enhancedRunningAvgWeightL1S1",
-                            "enhancedMaxFilterLengthL1S1", "enhancedMaxFilterHoldL1S1" };
+    static const List ids = listOf ({ ParamId::typeLimiter1Slot1, ParamId::enhancedLookaheadL1S1,
+                                      ParamId::enhancedAttackL1S1, ParamId::enhancedReleaseL1S1,
+                                      ParamId::enhancedRunningAvgSizeL1S1, ParamId::enhancedRunningAvgWeightL1S1,
+                                      ParamId::enhancedMaxFilterLengthL1S1, ParamId::enhancedMaxFilterHoldL1S1 });
     return ids;
 }
 
 const List& enhancedL2()
 {
-    static const List ids { "typeLimiter2Slot1",
-                            "enhancedThresholdL2S1",
-                            "enhancedLookaheadL2S1",
-                            "enhancedAttackL2S1",
-                            "enhancedReleaseL2S1",
-                            "enhancedRunningAvgSizeL2S1",
-                            "enhancedRunningAvgWeightL2S1",
-                            "enhancedMaxFilterLengthL2S1",
-                            "enhancedMaxFilterHoldL2S1",
-                            "enabledSimpleLimiter2Slot1" };
+    static const List ids =
+        listOf ({ ParamId::typeLimiter2Slot1, ParamId::enhancedThresholdL2S1, ParamId::enhancedLookaheadL2S1,
+                  ParamId::enhancedAttackL2S1, ParamId::enhancedReleaseL2S1, ParamId::enhancedRunningAvgSizeL2S1,
+                  ParamId::enhancedRunningAvgWeightL2S1, ParamId::enhancedMaxFilterLengthL2S1,
+                  ParamId::enhancedMaxFilterHoldL2S1, ParamId::enabledSimpleLimiter2Slot1 });
     return ids;
 }
 
 const List& globalColumn()
 {
-    static const List ids { "ch_link",         "threshold",   "nevoMaxFilterBufferLength", "nevoMaxFilterHoldSamples",
-                            "isNevoMaxFilter", "buff_defense" };
+    static const List ids =
+        listOf ({ ParamId::chLink, ParamId::threshold, ParamId::nevoMaxFilterBufferLength,
+                  ParamId::nevoMaxFilterHoldSamples, ParamId::isNevoMaxFilter, ParamId::buffDefense });
     return ids;
 }
 
 const List& multibandColumn()
 {
-    static const List ids { "tone",
-                            "tone_balance",
-                            "frequency_response",
-                            "reconstruction_freq_power",
-                            "freq_attack_scale",
-                            "freq_release_scale",
-                            "reconstruction_method",
-                            "driveReductionScale",
-                            "safety_enabled",
-                            "outputLevelingEnabled",
-                            "enabledSimpleLimiter2Slot1",
-                            "useMathFunctions" };
+    static const List ids =
+        listOf ({ ParamId::tone, ParamId::toneBalance, ParamId::frequencyResponse, ParamId::reconstructionFreqPower,
+                  ParamId::freqAttackScale, ParamId::freqReleaseScale, ParamId::reconstructionMethod,
+                  ParamId::driveReductionScale, ParamId::safetyEnabled, ParamId::outputLevelingEnabled,
+                  ParamId::enabledSimpleLimiter2Slot1, ParamId::useMathFunctions });
     return ids;
 }
 
 const List& safetyColumn()
 {
-    static const List ids { "safety_enabled", "safety_attack", "safety_release", "safety_knee" };
+    static const List ids =
+        listOf ({ ParamId::safetyEnabled, ParamId::safetyAttack, ParamId::safetyRelease, ParamId::safetyKnee });
     return ids;
 }
 
 const List& softColumn()
 {
-    static const List ids { "outputLevelingEnabled",
-                            "outputBlockSize",
-                            "outputOverlap",
-                            "outputPeakSmoother",
-                            "outputRmsSmoother",
-                            "softSafetyPeakSmootherMVP2",
-                            "softSafetyRmsSmootherMVP2",
-                            "softSafetyLimiterReleaseMVP2",
-                            "outputLimiterRelease",
-                            "outMaxGainDb",
-                            "outMinGainDb",
-                            "outCrestComp",
-                            "softSafetyAlgorithm",
-                            "softSafetyReferenceMode",
-                            "softSafetyDeadband",
-                            "softSafetyHoldMs",
-                            "softSafetyLookaheadMs",
-                            "softSafetyCrestBias",
-                            "softSafetyExploitAmount" };
+    static const List ids = listOf (
+        { ParamId::outputLevelingEnabled, ParamId::outputBlockSize, ParamId::outputOverlap, ParamId::outputPeakSmoother,
+          ParamId::outputRmsSmoother, ParamId::softSafetyPeakSmootherMVP2, ParamId::softSafetyRmsSmootherMVP2,
+          ParamId::softSafetyLimiterReleaseMVP2, ParamId::outputLimiterRelease, ParamId::outMaxGainDb,
+          ParamId::outMinGainDb, ParamId::outCrestComp, ParamId::softSafetyAlgorithm, ParamId::softSafetyReferenceMode,
+          ParamId::softSafetyDeadband, ParamId::softSafetyHoldMs, ParamId::softSafetyLookaheadMs,
+          ParamId::softSafetyCrestBias, ParamId::softSafetyExploitAmount });
     return ids;
 }
 
 const List& softLegacy()
 {
-    static const List ids { "softSafetyAlgorithm",  "outputLevelingEnabled", "outputPeakSmoother", "outputRmsSmoother",
-                            "outputLimiterRelease", "outMaxGainDb",          "outMinGainDb",       "outCrestComp" };
+    static const List ids =
+        listOf ({ ParamId::softSafetyAlgorithm, ParamId::outputLevelingEnabled, ParamId::outputPeakSmoother,
+                  ParamId::outputRmsSmoother, ParamId::outputLimiterRelease, ParamId::outMaxGainDb,
+                  ParamId::outMinGainDb, ParamId::outCrestComp });
     return ids;
 }
 
 const List& softMvp2()
 {
-    static const List ids { "softSafetyAlgorithm",
-                            "outputLevelingEnabled",
-                            "outputBlockSize",
-                            "outputOverlap",
-                            "softSafetyPeakSmootherMVP2",
-                            "softSafetyRmsSmootherMVP2",
-                            "softSafetyLimiterReleaseMVP2",
-                            "softSafetyReferenceMode",
-                            "softSafetyDeadband",
-                            "softSafetyHoldMs",
-                            "softSafetyLookaheadMs",
-                            "softSafetyCrestBias",
-                            "softSafetyExploitAmount" };
+    static const List ids =
+        listOf ({ ParamId::softSafetyAlgorithm, ParamId::outputLevelingEnabled, ParamId::outputBlockSize,
+                  ParamId::outputOverlap, ParamId::softSafetyPeakSmootherMVP2, ParamId::softSafetyRmsSmootherMVP2,
+                  ParamId::softSafetyLimiterReleaseMVP2, ParamId::softSafetyReferenceMode, ParamId::softSafetyDeadband,
+                  ParamId::softSafetyHoldMs, ParamId::softSafetyLookaheadMs, ParamId::softSafetyCrestBias,
+                  ParamId::softSafetyExploitAmount });
     return ids;
 }
 
 const List& meterContainer()
 {
-    static const List ids { "input", "output", "drive" };
+    static const List ids = listOf ({ ParamId::input, ParamId::output, ParamId::drive });
     return ids;
 }
 
@@ -182,7 +167,7 @@ const List& driveReduction()
 {
     static const List ids = []
     {
-        List result { "useMathFunctions" };
+        List result = listOf ({ ParamId::useMathFunctions });
         for (const auto* prefix : { "nevoPass1", "simple", "standard", "enhanced" })
         {
             for (int point = 0; point < 6; ++point)
@@ -199,35 +184,35 @@ const List& driveReduction()
 
 const List& adaptIn()
 {
-    static const List ids { "inputLevelingEnabled",
-                            "inputBlockSize",
-                            "inputOverlap",
-                            "inputPeakSmoother",
-                            "inputRmsSmoother",
-                            "inputLimiterRelease",
-                            "inMaxGainDb",
-                            "inMinGainDb",
-                            "inCrestComp",
-                            "adaptTargetPercent",
-                            "adaptEvalIntervalMs",
-                            "adaptRampRateDbSec",
-                            "adaptVelocityFloor",
-                            "adaptMaxDriveDb",
-                            "peakAdaptThreshold",
-                            "adaptPeakGateMode",
-                            "adaptBaselineMs",
-                            "adaptShortWindowMs",
-                            "adaptIntegratedWindowMs",
-                            "adaptLongWindowMs",
-                            "adaptAccelThreshold",
-                            "adaptGrEngagementEvals",
-                            "adaptGrEngagementDb",
-                            "adaptWeightA1Momentary",
-                            "adaptWeightBRms",
-                            "adaptWeightBMomentary",
-                            "adaptWeightCRms",
-                            "adaptWeightCMomentary",
-                            "adaptShadowAnalysisMode" };
+    static const List ids = listOf ({ ParamId::inputLevelingEnabled,
+                                      ParamId::inputBlockSize,
+                                      ParamId::inputOverlap,
+                                      ParamId::inputPeakSmoother,
+                                      ParamId::inputRmsSmoother,
+                                      ParamId::inputLimiterRelease,
+                                      ParamId::inMaxGainDb,
+                                      ParamId::inMinGainDb,
+                                      ParamId::inCrestComp,
+                                      ParamId::adaptTargetPercent,
+                                      ParamId::adaptEvalIntervalMs,
+                                      ParamId::adaptRampRateDbSec,
+                                      ParamId::adaptVelocityFloor,
+                                      ParamId::adaptMaxDriveDb,
+                                      ParamId::peakAdaptThreshold,
+                                      ParamId::adaptPeakGateMode,
+                                      ParamId::adaptBaselineMs,
+                                      ParamId::adaptShortWindowMs,
+                                      ParamId::adaptIntegratedWindowMs,
+                                      ParamId::adaptLongWindowMs,
+                                      ParamId::adaptAccelThreshold,
+                                      ParamId::adaptGrEngagementEvals,
+                                      ParamId::adaptGrEngagementDb,
+                                      ParamId::adaptWeightA1Momentary,
+                                      ParamId::adaptWeightBRms,
+                                      ParamId::adaptWeightBMomentary,
+                                      ParamId::adaptWeightCRms,
+                                      ParamId::adaptWeightCMomentary,
+                                      ParamId::adaptShadowAnalysisMode });
     return ids;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/editor/NavigationPanel.h"
+#include "dsp/CrossfeedParameterTable.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
@@ -103,18 +104,18 @@ NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEV
     auto& crossfeed = *cards[(size_t) Card::crossfeed];
     crossfeed.setPowerSwitchVisible (true);
     if (crossfeedParameters != nullptr)
-        if (auto* enabled = crossfeedParameters->getRawParameterValue ("cf_enabled"))
+        if (auto* enabled = crossfeedParameters->getRawParameterValue (ParamId::cfEnabled))
             crossfeed.setPowerSwitchState (enabled->load() > 0.5f, false);
     crossfeed.onPowerChanged = [this] (bool on)
     {
         if (crossfeedParameters != nullptr)
-            if (auto* parameter = crossfeedParameters->getParameter ("cf_enabled"))
+            if (auto* parameter = crossfeedParameters->getParameter (ParamId::cfEnabled))
                 parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
     };
 
     parameters.addParameterListener ("tooltip_enabled", this);
     if (crossfeedParameters != nullptr)
-        crossfeedParameters->addParameterListener ("cf_enabled", this);
+        crossfeedParameters->addParameterListener (ParamId::cfEnabled, this);
 
     if (editor != nullptr)
     {
@@ -140,7 +141,7 @@ NavigationPanel::~NavigationPanel()
     LocaleManager::getInstance().removeListener (this);
     parameters.removeParameterListener ("tooltip_enabled", this);
     if (crossfeedParameters != nullptr)
-        crossfeedParameters->removeParameterListener ("cf_enabled", this);
+        crossfeedParameters->removeParameterListener (ParamId::cfEnabled, this);
     setLookAndFeel (nullptr);
     attachments.clear();
     for (auto& card : cards)
@@ -259,7 +260,7 @@ void NavigationPanel::parameterChanged (const juce::String& parameterID, float n
     Card kind;
     if (parameterID == "tooltip_enabled")
         kind = Card::help;
-    else if (parameterID == "cf_enabled")
+    else if (parameterID == ParamId::cfEnabled)
         kind = Card::crossfeed;
     else
         return;

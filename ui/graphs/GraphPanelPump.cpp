@@ -1,3 +1,4 @@
+#include "core/AnalysisTaps.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/graphs/GraphPanel.h"
 #include "ui/graphs/GraphReaderSlots.h"
@@ -51,5 +52,6 @@ void GraphPanel::timerCallback()
 
 void GraphPanel::pumpTileData (GraphTile& tile)
 {
-    pumpGraphView (processor, tile.getKind(), getReaderSlot (tile.getKind()), tile.getContent(), onPairPumped);
+    pumpGraphView (processor.getAnalysisTaps(), processor.getSampleRate(), tile.getKind(),
+                   getReaderSlot (tile.getKind()), tile.getContent(), onPairPumped);
 }

@@ -1,6 +1,5 @@
 #include "ui/graphs/GraphViewPump.h"
 
-#include "core/NEVOLimiterAudioProcessor.h"
 #include "core/AnalysisTaps.h"
 #include "dsp/AnalysisWorkerThread.h"
 #include "ui/views/PolarLevelComponent.h"
@@ -39,10 +38,9 @@ void drainPairs (Ring& ring, int readerSlot, GraphKind kind, const GraphPairObse
 }
 } // namespace
 
-void pumpGraphView (NEVOLimiterAudioProcessor& processor, GraphKind kind, int readerSlot, juce::Component* content,
+void pumpGraphView (AnalysisTaps& taps, double sampleRate, GraphKind kind, int readerSlot, juce::Component* content,
                     const GraphPairObserver& onPair)
 {
-    const auto rate = processor.getSampleRate();
 
     switch (kind)
     {
@@ -50,20 +48,20 @@ void pumpGraphView (NEVOLimiterAudioProcessor& processor, GraphKind kind, int re
             if (auto* holder = dynamic_cast<SharedVectorscopeContainer*> (content))
             {
                 holder->getScope().setActive (true);
-                drainPairs (processor.getAnalysisTaps().getVectorscopeRing(), readerSlot, kind, onPair,
+                drainPairs (taps.getVectorscopeRing(), readerSlot, kind, onPair,
                             stereoFieldFeed (*holder, holder->getScope()));
             }
             break;
 
         case GraphKind::polarSample:
             if (auto* holder = dynamic_cast<SharedPolarSampleContainer*> (content))
-                drainPairs (processor.getAnalysisTaps().getPolarSampleRing(), readerSlot, kind, onPair,
+                drainPairs (taps.getPolarSampleRing(), readerSlot, kind, onPair,
                             [holder] (float left, float right) { holder->pushSample (left, right); });
             break;
 
         case GraphKind::polarLevel:
             if (auto* holder = dynamic_cast<SharedPolarLevelContainer*> (content))
-                drainPairs (processor.getAnalysisTaps().getPolarLevelRing(), readerSlot, kind, onPair,
+                drainPairs (taps.getPolarLevelRing(), readerSlot, kind, onPair,
                             stereoFieldFeed (*holder, holder->getView()));
             break;
 
@@ -72,9 +70,9 @@ void pumpGraphView (NEVOLimiterAudioProcessor& processor, GraphKind kind, int re
             {
                 auto& spectrum = holder->fftComponent;
                 spectrum.setActive (true);
-                if (rate > 0.0)
-                    spectrum.setSampleRate (rate);
-                drainPairs (processor.getAnalysisTaps().getSpectrumRing(), readerSlot, kind, onPair,
+                if (sampleRate > 0.0)
+                    spectrum.setSampleRate (sampleRate);
+                drainPairs (taps.getSpectrumRing(), readerSlot, kind, onPair,
                             [&spectrum] (float left, float right) { spectrum.pushSample (left, right); });
             }
             break;
@@ -83,9 +81,9 @@ void pumpGraphView (NEVOLimiterAudioProcessor& processor, GraphKind kind, int re
             if (auto* holder = dynamic_cast<SharedSpectrogramContainer*> (content))
             {
                 holder->spectrogram.setActive (true);
-                if (rate > 0.0)
-                    holder->spectrogram.sampleRate = rate;
-                holder->pumpSamples (processor.getAnalysisTaps().getSpectrumRing(), readerSlot);
+                if (sampleRate > 0.0)
+                    holder->spectrogram.sampleRate = sampleRate;
+                holder->pumpSamples (taps.getSpectrumRing(), readerSlot);
             }
             break;
 
@@ -94,8 +92,8 @@ void pumpGraphView (NEVOLimiterAudioProcessor& processor, GraphKind kind, int re
                 if (auto* waveform = holder->getWaveformComponent())
                 {
                     waveform->setActive (true);
-                    if (rate > 0.0)
-                        waveform->setSampleRate (rate);
+                    if (sampleRate > 0.0)
+                        waveform->setSampleRate (sampleRate);
                 }
             break;
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class NEVOLimiterAudioProcessor;
+class AnalysisTaps;
 
 /** Called for every pair a pump hands to a view, with the view's kind (a test seam; may be empty). */
 using GraphPairObserver = std::function<void (GraphKind, float, float)>;
@@ -18,5 +18,5 @@ using GraphPairObserver = std::function<void (GraphKind, float, float)>;
     type, and the kinds that read the processor themselves, are left alone. Message thread only;
     allocates nothing per pair.
 */
-void pumpGraphView (NEVOLimiterAudioProcessor& processor, GraphKind kind, int readerSlot, juce::Component* content,
+void pumpGraphView (AnalysisTaps& taps, double sampleRate, GraphKind kind, int readerSlot, juce::Component* content,
                     const GraphPairObserver& onPair);

@@ -1,6 +1,7 @@
 #include "ui/graphs/PostDSPEQGraphHost.h"
 #include "ui/graphs/LoudnessSwitchId.h"
 
+#include "core/AnalysisTaps.h"
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/TargetRegistry.h"
@@ -215,8 +216,8 @@ void PostDSPEQGraphHost::timerCallback()
     // A hidden host leaves the slots to the graphs page, which shares them.
     if (! viewShown || ! isShowing())
         return;
-    pumpGraphView (processor, kindOfView (activeView), readerSlotOfView (activeView),
-                   containers[(size_t) activeView].get(), onPairPumped);
+    pumpGraphView (processor.getAnalysisTaps(), processor.getSampleRate(), kindOfView (activeView),
+                   readerSlotOfView (activeView), containers[(size_t) activeView].get(), onPairPumped);
 }
 
 //==============================================================================

@@ -166,29 +166,29 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
     auto& enhancement = *columns[enhancementColumn];
     auto& autoGain = *columns[autoGainColumn];
 
-    regulateToggle = createToggle ("cf_Regulate", "REGULATE", autoGain);
-    createStateButton (approachButton, "cf_approach",
+    regulateToggle = createToggle (ParamId::cfRegulate, "REGULATE", autoGain);
+    createStateButton (approachButton, ParamId::cfApproach,
                        { "crossfeedpanel_approach_modern", "crossfeedpanel_approach_classic" }, enhancement);
-    filterEnableToggle = createToggle ("cf_enable_fc", "FILTER ENABLE", crossfeed);
-    createStateButton (warpButton, "cf_legacyWarping", { "crossfeedpanel_warping_v2", "crossfeedpanel_warping_v1" },
-                       enhancement);
+    filterEnableToggle = createToggle (ParamId::cfEnableFc, "FILTER ENABLE", crossfeed);
+    createStateButton (warpButton, ParamId::cfLegacyWarping,
+                       { "crossfeedpanel_warping_v2", "crossfeedpanel_warping_v1" }, enhancement);
     for (const auto& knob : knobLayouts)
         knobs.emplace_back (knob.id(), createKnob (knob.id(), knob.caption, knob.row.start, knob.row.end,
                                                    knob.row.interval, knob.decimals, *columns[(size_t) knob.column]));
 
     targetRateDropDown = std::make_unique<RoundedDropDownContainer>();
     targetRateDropDown->setFontHeight (13.0f);
-    enhancement.addRowComponent (targetRateDropDown.get(), "cf_targetSampleRate", 30);
+    enhancement.addRowComponent (targetRateDropDown.get(), ParamId::cfTargetSampleRate, 30);
 
-    crossfeed.setLayoutOrder (
-        { columnTitleIds[0], "cf_feedback_param_db", "cf_cutoff", "cf_boost_db", "cf_enable_fc", "cf_highshelf" });
-    enhancement.setLayoutOrder ({ columnTitleIds[1], "cf_wetdry", "cf_approach", "cf_legacyWarping", "cf_focus",
-                                  "cf_width", "cf_targetSampleRate" });
-    autoGain.setLayoutOrder (
-        { columnTitleIds[2], "cf_Regulate", "cf_peak_smoother", "cf_rms_smoother", "cf_limiter_release" });
+    crossfeed.setLayoutOrder ({ columnTitleIds[0], ParamId::cfFeedbackDb, ParamId::cfCutoff, ParamId::cfBoostDb,
+                                ParamId::cfEnableFc, ParamId::cfHighShelf });
+    enhancement.setLayoutOrder ({ columnTitleIds[1], ParamId::cfWetDry, ParamId::cfApproach, ParamId::cfLegacyWarping,
+                                  ParamId::cfFocus, ParamId::cfWidth, ParamId::cfTargetSampleRate });
+    autoGain.setLayoutOrder ({ columnTitleIds[2], ParamId::cfRegulate, ParamId::cfPeakSmoother, ParamId::cfRmsSmoother,
+                               ParamId::cfLimiterRelease });
 
     refreshTargetRateItems();
-    if (auto* parameter = findParameter ("cf_targetSampleRate"))
+    if (auto* parameter = findParameter (ParamId::cfTargetSampleRate))
         comboAttachment = std::make_unique<ComboBoxParameterBinding> (*parameter, targetRateDropDown->getComboBox(),
                                                                       crossfeedTree.undoManager);
 
@@ -372,10 +372,10 @@ void CrossfeedPanel::setControlsVisible (bool visible)
 
 void CrossfeedPanel::updateDependentControlStates()
 {
-    const bool manualFilter = getParameterValueOr (crossfeedTree, "cf_enable_fc", 0.0) > 0.5;
-    const bool regulate = getParameterValueOr (crossfeedTree, "cf_Regulate", 0.0) > 0.5;
-    setKnobActive (findKnob ("cf_highshelf"), manualFilter);
-    for (const auto* id : { "cf_peak_smoother", "cf_rms_smoother", "cf_limiter_release" })
+    const bool manualFilter = getParameterValueOr (crossfeedTree, ParamId::cfEnableFc, 0.0) > 0.5;
+    const bool regulate = getParameterValueOr (crossfeedTree, ParamId::cfRegulate, 0.0) > 0.5;
+    setKnobActive (findKnob (ParamId::cfHighShelf), manualFilter);
+    for (const auto id : { ParamId::cfPeakSmoother, ParamId::cfRmsSmoother, ParamId::cfLimiterRelease })
         setKnobActive (findKnob (id), regulate);
 }
 
@@ -390,7 +390,7 @@ void CrossfeedPanel::refreshTargetRateItems()
     else
         targetRateDropDown->setItems (texts);
 
-    const auto index = (int) getParameterValueOr (crossfeedTree, "cf_targetSampleRate", 0.0);
+    const auto index = (int) getParameterValueOr (crossfeedTree, ParamId::cfTargetSampleRate, 0.0);
     if (juce::isPositiveAndBelow (index, targetRateDropDown->getComboBox().getNumItems()))
         targetRateDropDown->setSelectedItemIndex (index);
 }
@@ -404,15 +404,15 @@ void CrossfeedPanel::applyTooltips()
         const juce::String id (entry.parameterId);
         if (auto* knob = findKnob (id))
             knob->setTooltip (text);
-        else if (id == "cf_enable_fc")
+        else if (id == ParamId::cfEnableFc)
             filterEnableToggle->setTooltip (text);
-        else if (id == "cf_Regulate")
+        else if (id == ParamId::cfRegulate)
             regulateToggle->setTooltip (text);
-        else if (id == "cf_approach")
+        else if (id == ParamId::cfApproach)
             approachButton->setTooltip (text);
-        else if (id == "cf_legacyWarping")
+        else if (id == ParamId::cfLegacyWarping)
             warpButton->setTooltip (text);
-        else if (id == "cf_targetSampleRate")
+        else if (id == ParamId::cfTargetSampleRate)
             targetRateDropDown->setTooltip (text);
     }
 }
@@ -466,14 +466,15 @@ CrossfeedResponseSettings CrossfeedPanel::currentResponseSettings() const
     CrossfeedResponseSettings settings;
     const auto rate = sampleRateSource ? sampleRateSource() : 0.0;
     settings.sampleRate = rate > 0.0 ? rate : 48000.0;
-    settings.cutoffHz = getParameterValueOr (crossfeedTree, "cf_cutoff", 700.0);
-    settings.highShelfHz = getParameterValueOr (crossfeedTree, "cf_highshelf", 950.0);
-    settings.feedbackDb = getParameterValueOr (crossfeedTree, "cf_feedback_param_db", 6.0);
-    settings.boostDb = getParameterValueOr (crossfeedTree, "cf_boost_db", 2.0);
-    settings.enableFc = getParameterValueOr (crossfeedTree, "cf_enable_fc", 1.0) > 0.5;
-    settings.approach = getParameterValueOr (crossfeedTree, "cf_approach", 1.0) > 0.5;
-    settings.legacyWarping = getParameterValueOr (crossfeedTree, "cf_legacyWarping", 0.0) > 0.5;
-    settings.targetSampleRate = juce::roundToInt (getParameterValueOr (crossfeedTree, "cf_targetSampleRate", 1.0));
+    settings.cutoffHz = getParameterValueOr (crossfeedTree, ParamId::cfCutoff, 700.0);
+    settings.highShelfHz = getParameterValueOr (crossfeedTree, ParamId::cfHighShelf, 950.0);
+    settings.feedbackDb = getParameterValueOr (crossfeedTree, ParamId::cfFeedbackDb, 6.0);
+    settings.boostDb = getParameterValueOr (crossfeedTree, ParamId::cfBoostDb, 2.0);
+    settings.enableFc = getParameterValueOr (crossfeedTree, ParamId::cfEnableFc, 1.0) > 0.5;
+    settings.approach = getParameterValueOr (crossfeedTree, ParamId::cfApproach, 1.0) > 0.5;
+    settings.legacyWarping = getParameterValueOr (crossfeedTree, ParamId::cfLegacyWarping, 0.0) > 0.5;
+    settings.targetSampleRate =
+        juce::roundToInt (getParameterValueOr (crossfeedTree, ParamId::cfTargetSampleRate, 1.0));
     return settings;
 }
 

@@ -1,7 +1,6 @@
 #include "ui/views/LoudnessMeterContainer.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
-#include "core/AudioPipeline.h"
 #include "core/AnalysisTaps.h"
 #include "ui/foundation/ViewBackground.h"
 #include "ui/foundation/FrameBlitCache.h"
@@ -341,11 +340,7 @@ void LoudnessMeterContainer::timerCallback()
 
 void LoudnessMeterContainer::resetMeasurements()
 {
-    processor.getAudioPipeline().getInputLoudnessAnalyzer().reset();
-    processor.getAudioPipeline().getOutputLoudnessAnalyzer().reset();
-    processor.getAudioPipeline().getInputMomentaryMeter().reset();
-    processor.getAudioPipeline().getOutputMomentaryMeter().reset();
-    processor.getAnalysisTaps().getLoudnessReadings().requestReset();
+    processor.resetLoudnessMeasurement();
     resetReadouts();
     resetToggle->toggle.setToggleState (false, juce::dontSendNotification);
 }

@@ -49,9 +49,9 @@ void resetValues (std::array<float, 18>& values) noexcept
         values[i] = i < 12 ? -100.0f : 0.0f;
 }
 
-void update (NEVOLimiterAudioProcessor& processor, bool auxiliary, int ringSlot, std::array<float, 18>& values) noexcept
+void update (AnalysisTaps& taps, bool auxiliary, int ringSlot, std::array<float, 18>& values) noexcept
 {
-    if (auto* engine = processor.getAnalysisTaps().getVisualizationEngine())
+    if (auto* engine = taps.getVisualizationEngine())
     {
         if (const auto* results = engine->getResults())
         {
@@ -75,7 +75,7 @@ void update (NEVOLimiterAudioProcessor& processor, bool auxiliary, int ringSlot,
         }
     }
 
-    auto& ring = processor.getAnalysisTaps().getMeteringRing();
+    auto& ring = taps.getMeteringRing();
     std::array<float, 4> maxima { -100.0f, -100.0f, -100.0f, -100.0f };
     const auto n = juce::jmin (ring.getNumAvailable (ringSlot), 1024);
     for (int i = 0; i < n; ++i)
@@ -167,7 +167,7 @@ void MeterPanelBase::addSections (MeterSectionBase& input, MeterSectionBase& out
 
 void MeterPanelBase::updateMeterValues()
 {
-    MeterData::update (processor, source == Source::auxiliary, ringSlot, meterValues);
+    MeterData::update (processor.getAnalysisTaps(), source == Source::auxiliary, ringSlot, meterValues);
 }
 
 void MeterPanelBase::refreshIfEnabled()

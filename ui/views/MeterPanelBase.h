@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class AnalysisTaps;
 class NEVOLimiterAudioProcessor;
 
 namespace MeterData
@@ -21,8 +22,7 @@ void resetValues (std::array<float, 18>& values) noexcept;
 
 /** Copies the published block of the slot's metering thread when there is one; else drains up to
     1024 ring entries of the ring slot into the four peak values. */
-void update (NEVOLimiterAudioProcessor& processor, bool auxiliary, int ringSlot,
-             std::array<float, 18>& values) noexcept;
+void update (AnalysisTaps& taps, bool auxiliary, int ringSlot, std::array<float, 18>& values) noexcept;
 
 /** Seven-language titles and tooltips. */
 juce::String inputTitle (juce::AudioProcessorValueTreeState& tree);

@@ -1,0 +1,1 @@
+#error "core/AnalysisTaps.h reached through the processor's header"

@@ -1,0 +1,1 @@
+#error "core/AudioPipeline.h reached through the processor's header"

@@ -1,0 +1,1 @@
+#error "core/BypassRamp.h reached through the processor's header"

@@ -1,0 +1,1 @@
+#error "core/CrossfeedParameterListener.h reached through the processor's header"

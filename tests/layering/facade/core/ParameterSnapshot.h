@@ -1,0 +1,1 @@
+#error "core/ParameterSnapshot.h reached through the processor's header"

@@ -1,0 +1,1 @@
+#error "core/ParameterUpdateManager.h reached through the processor's header"

@@ -1,0 +1,1 @@
+#error "core/ProcessingFigures.h reached through the processor's header"

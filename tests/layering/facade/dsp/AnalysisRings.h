@@ -1,0 +1,1 @@
+#error "dsp/AnalysisRings.h reached through the processor's header"

@@ -1,0 +1,1 @@
+#error "dsp/CrossfeedParameterManager.h reached through the processor's header"

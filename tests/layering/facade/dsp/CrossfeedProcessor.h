@@ -1,0 +1,1 @@
+#error "dsp/CrossfeedProcessor.h reached through the processor's header"

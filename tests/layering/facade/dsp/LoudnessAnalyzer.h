@@ -1,0 +1,1 @@
+#error "dsp/LoudnessAnalyzer.h reached through the processor's header"

@@ -1,0 +1,1 @@
+#error "dsp/MomentaryLoudnessMeter.h reached through the processor's header"

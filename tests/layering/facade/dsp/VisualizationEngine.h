@@ -1,0 +1,1 @@
+#error "dsp/VisualizationEngine.h reached through the processor's header"
