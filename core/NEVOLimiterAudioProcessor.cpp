@@ -295,3 +295,43 @@ void NEVOLimiterAudioProcessor::pushAllParametersToUpdateManager()
         }
     }
 }
+
+//==============================================================================
+juce::Component* NEVOLimiterAudioProcessor::openVectorscopeWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::vectorscope);
+}
+juce::Component* NEVOLimiterAudioProcessor::openPolarSampleWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::polarSample);
+}
+juce::Component* NEVOLimiterAudioProcessor::openPolarLevelWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::polarLevel);
+}
+juce::Component* NEVOLimiterAudioProcessor::openFFTWindow() { return analysisWindows.open (AnalysisWindowKind::fft); }
+juce::Component* NEVOLimiterAudioProcessor::openSpectrogramWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::spectrogram);
+}
+juce::Component* NEVOLimiterAudioProcessor::openWaveformWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::waveform);
+}
+juce::Component* NEVOLimiterAudioProcessor::openMeteringWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::metering);
+}
+juce::Component* NEVOLimiterAudioProcessor::openLoudnessMeterWindow()
+{
+    return analysisWindows.open (AnalysisWindowKind::loudness);
+}
+
+void NEVOLimiterAudioProcessor::closeVectorscopeWindow() { analysisWindows.close (AnalysisWindowKind::vectorscope); }
+void NEVOLimiterAudioProcessor::closePolarSampleWindow() { analysisWindows.close (AnalysisWindowKind::polarSample); }
+void NEVOLimiterAudioProcessor::closePolarLevelWindow() { analysisWindows.close (AnalysisWindowKind::polarLevel); }
+void NEVOLimiterAudioProcessor::closeFFTWindow() { analysisWindows.close (AnalysisWindowKind::fft); }
+void NEVOLimiterAudioProcessor::closeSpectrogramWindow() { analysisWindows.close (AnalysisWindowKind::spectrogram); }
+void NEVOLimiterAudioProcessor::closeWaveformWindow() { analysisWindows.close (AnalysisWindowKind::waveform); }
+void NEVOLimiterAudioProcessor::closeMeteringWindow() { analysisWindows.close (AnalysisWindowKind::metering); }
+void NEVOLimiterAudioProcessor::closeLoudnessMeterWindow() { analysisWindows.close (AnalysisWindowKind::loudness); }
