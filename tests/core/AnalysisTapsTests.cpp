@@ -274,5 +274,17 @@ TEST (AnalysisTapsTest, OnlyTheRingsSomeoneReadsAreWritten)
     ASSERT_EQ (waveform.size(), (size_t) frames);
     EXPECT_EQ (waveform.front().sampleIndex, firstIndex);
     EXPECT_EQ (waveform.back().sampleIndex, firstIndex + frames - 1);
+
+    // The readers swap: the meters fall silent while the waveform reads, and the metering ring pauses.
+    for (int i = 0; i < blocksPastTheIdleLimit; ++i)
+    {
+        push();
+        taps.getWaveformRing().skipBacklog (0);
+    }
+    const auto beforeSwap = indices();
+    push();
+    const auto afterSwap = indices();
+    EXPECT_EQ (afterSwap.metering, beforeSwap.metering);
+    EXPECT_EQ (afterSwap.waveform, (beforeSwap.waveform + frames) % WaveformRing::capacity);
 }
 } // namespace analysistapstest
