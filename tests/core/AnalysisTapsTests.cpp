@@ -74,6 +74,12 @@ TEST (AnalysisTapsTest, HubExistsFromConstructionUntilReleasedAndPrepareMakesItA
     ASSERT_NE (taps.getVisualizationEngine(), nullptr);
     EXPECT_TRUE (taps.getVisualizationEngine()->isPrepared());
     EXPECT_DOUBLE_EQ (taps.getVisualizationEngine()->getSampleRate(), 44100.0);
+
+    // A later prepare keeps the hub it has and passes the new rate on.
+    auto* hub = taps.getVisualizationEngine();
+    taps.prepare (96000.0);
+    EXPECT_EQ (taps.getVisualizationEngine(), hub);
+    EXPECT_DOUBLE_EQ (hub->getSampleRate(), 96000.0);
 }
 
 TEST (AnalysisTapsTest, StereoFramesReachEveryRingSideBySide)
