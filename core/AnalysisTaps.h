@@ -25,7 +25,7 @@ public:
     AnalysisTaps();
     ~AnalysisTaps();
 
-    /** Makes the hub when there is none and prepares it; it keeps the rate of its first prepare. */
+    /** Makes the hub when there is none and prepares it at the rate (its polar thread keeps its first rate). */
     void prepare (double sampleRate);
 
     /** Writes the block's frames to the rings someone reads and to the hub: input and output of equal length,
