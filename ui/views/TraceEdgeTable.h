@@ -23,6 +23,18 @@ public:
 
     juce::Rectangle<int> getMaximumBounds() const noexcept { return bounds; }
     bool isEmpty() const noexcept;
+    /** The pixel columns that iterating row y may hand to a filler (empty when none). */
+    juce::Range<int> getRowColumns (int y) const noexcept
+    {
+        if (y < bounds.getY() || y >= bounds.getBottom())
+            return {};
+        const auto row = (size_t) (y - bounds.getY());
+        const int count = counts[row];
+        if (count <= 1)
+            return {};
+        const Item* item = items.data() + starts[row];
+        return { item->x / 256, item[count - 1].x / 256 + 1 };
+    }
 
     /** As juce::EdgeTable::iterate. */
     template <class Callback>

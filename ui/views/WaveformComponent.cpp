@@ -913,11 +913,23 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     const juce::Image::BitmapData from (staticLayer, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
     copied = copied.getIntersection (picture.getBounds()).getIntersection (staticLayer.getBounds());
+    // A plot drawn in bands last time holds the static layer outside its traced columns and the fades: only those
+    // need it back.
+    const bool restoreTraced =
+        tracedColumnsValid && copied != picture.getBounds() && tracedColumns.size() == (size_t) picture.getHeight();
+    tracedColumnsValid = false;
     const auto copyRows = [&] (int top, int bottom)
     {
         for (int y = std::max (top, copied.getY()); y < std::min (bottom, copied.getBottom()); ++y)
             std::memcpy (data.getPixelPointer (copied.getX(), y), from.getPixelPointer (copied.getX(), y),
                          (size_t) (copied.getWidth() * from.pixelStride));
+    };
+    const auto copySpan = [&] (int y, juce::Range<int> columns)
+    {
+        columns = columns.getIntersectionWith ({ copied.getX(), copied.getRight() });
+        if (! columns.isEmpty())
+            std::memcpy (data.getPixelPointer (columns.getStart(), y), from.getPixelPointer (columns.getStart(), y),
+                         (size_t) (columns.getLength() * from.pixelStride));
     };
 
     const int pw = plotWidth(), ph = plotHeight();
@@ -1105,19 +1117,53 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     // rows whose fades go with the bands.
     const juce::Range<int> plotRows ((int) std::floor ((float) plotY * scale) - 1,
                                      (int) std::ceil ((float) (plotY + ph) * scale) + 1);
+    const auto markerBand = markerRows();
+    const auto fadeSpans = fadeColumns();
+    const juce::Range<int> allColumns (copied.getX(), copied.getRight());
+    tracedColumns.resize ((size_t) picture.getHeight());
     constexpr int bandRows = 16;
     for (int top = copied.getY(); top < copied.getBottom(); top += bandRows)
     {
         const int end = std::min (top + bandRows, copied.getBottom());
-        copyRows (top, end);
+        if (restoreTraced)
+        {
+            for (int y = top; y < end; ++y)
+            {
+                copySpan (y, tracedColumns[(size_t) y]);
+                if (fades.contains (y))
+                    for (const auto& span : fadeSpans)
+                        copySpan (y, span);
+            }
+        }
+        else
+        {
+            copyRows (top, end);
+        }
         for (size_t i = 0; i < layerCount; ++i)
             drawLayer (traceLayers[i], top, end);
         blendFadeRows (data, fades, top, end);
+        // The columns this paint changes: the layers' and, whole, the rows of the markers and of the framework's
+        // fades.
+        for (int y = top; y < end; ++y)
+        {
+            juce::Range<int> traced;
+            if (markerBand.contains (y) || (plotRows.contains (y) && ! fades.contains (y)))
+                traced = allColumns;
+            else
+                for (size_t i = 0; i < layerCount; ++i)
+                {
+                    const auto columns = traceLayers[i].table.getRowColumns (y);
+                    if (! columns.isEmpty())
+                        traced = traced.isEmpty() ? columns : traced.getUnionWith (columns);
+                }
+            tracedColumns[(size_t) y] = traced;
+        }
         const juce::Range<int> band (top, end);
         if (fades.contains (band) || ! band.intersects (plotRows))
             rowsDone (top, end);
     }
     drawEdgeFades (g, data, true);
+    tracedColumnsValid = true;
 }
 
 juce::Range<int> WaveformComponent::edgeFadeRows()
@@ -1190,16 +1236,23 @@ void WaveformComponent::blendFadeRows (const juce::Image::BitmapData& data, juce
 {
     if (rows.isEmpty())
         return;
+    const auto columns = fadeColumns();
+    const int l0 = columns[0].getStart(), r0 = columns[1].getStart();
+    for (int y = std::max (top, rows.getStart()); y < std::min (bottom, rows.getEnd()); ++y)
+    {
+        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        FrameBlit::blendRow (line + l0, leftFadeColumns.data() + l0, columns[0].getLength(), 256);
+        FrameBlit::blendRow (line + r0, rightFadeColumns.data() + r0, columns[1].getLength(), 256);
+    }
+}
+
+std::array<juce::Range<int>, 2> WaveformComponent::fadeColumns() const
+{
     const float scale = pictureScale;
     const float e = std::min ((float) plotWidth() / 2.0f, 18.0f);
     const int l0 = juce::roundToInt ((float) plotX * scale), l1 = juce::roundToInt (((float) plotX + e) * scale);
     const int r1 = juce::roundToInt ((float) (plotX + plotWidth()) * scale), r0 = r1 - (l1 - l0);
-    for (int y = std::max (top, rows.getStart()); y < std::min (bottom, rows.getEnd()); ++y)
-    {
-        auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-        FrameBlit::blendRow (line + l0, leftFadeColumns.data() + l0, l1 - l0, 256);
-        FrameBlit::blendRow (line + r0, rightFadeColumns.data() + r0, r1 - r0, 256);
-    }
+    return { juce::Range<int> (l0, l1), juce::Range<int> (r0, r1) };
 }
 
 void WaveformComponent::drawPeakMarkers (juce::Graphics& g)

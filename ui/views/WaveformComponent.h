@@ -173,6 +173,8 @@ private:
     juce::Range<int> edgeFadeRows();
     void drawEdgeFades (juce::Graphics&, const juce::Image::BitmapData&, bool directRowsDone);
     void blendFadeRows (const juce::Image::BitmapData&, juce::Range<int> rows, int top, int bottom) const;
+    /** The picture columns of the left and right fades that blendFadeRows blends. */
+    std::array<juce::Range<int>, 2> fadeColumns() const;
     void drawPeakMarkers (juce::Graphics&);
     int plotWidth() const noexcept { return getWidth() - 75; }
     int plotHeight() const noexcept { return getHeight() - 70; }
@@ -215,6 +217,10 @@ private:
     TraceEdgeTable traceClip;
     std::array<TraceLayer, 7> traceLayers;
     std::vector<char> blittedRows; // the picture rows already on the target during a paint
+    // Per picture row, the columns the last traces and markers may have changed from the static layer (the
+    // direct fades' columns aside); valid while the picture's plot holds the static layer elsewhere.
+    std::vector<juce::Range<int>> tracedColumns;
+    bool tracedColumnsValid = false;
 
     // Edge fade cache
     juce::ColourGradient leftFade, rightFade;

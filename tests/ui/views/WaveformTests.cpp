@@ -590,3 +590,63 @@ TEST (WaveformPicture, BandsSentOnAsTheyAreDoneGiveTheFrameworksPicture)
         EXPECT_EQ (differing, 0) << "scale " << scale;
     }
 }
+
+TEST (WaveformPicture, RestoringOnlyTheTracedColumnsGivesAFreshPicture)
+{
+    // A picture whose plot gets the static layer back only where the last traces, markers and fades were must
+    // match the picture of a view painted once with the same data, the same toggles and the same markers.
+    const auto feed = [] (WaveformComponent& view, int step)
+    {
+        const int points = step == 0 ? juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10 : 7 * step;
+        juce::Random random (11 + step);
+        for (int i = 0; i < points; ++i)
+        {
+            const float swing = step % 3 == 2 ? 12.0f : 5.0f;
+            const float v = -9.0f + swing * std::sin ((float) (i + 31 * step) * 0.07f) + 2.0f * random.nextFloat();
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
+        }
+        view.updatePeakMarkers();
+        view.inputButton.setToggleState (step != 3, juce::dontSendNotification);
+        view.outputButton.setToggleState (step != 5 && step != 6, juce::dontSendNotification);
+        view.grButton.setToggleState (step % 4 != 1, juce::dontSendNotification);
+    };
+    const auto paintInto = [] (WaveformComponent& view, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (430.0f * scale), (int) std::ceil (260.0f * scale), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paint (g);
+        return image;
+    };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        juce::Component parent;
+        WaveformComponent view;
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 430, 260);
+        view.setVisibleSeconds (20.0);
+        for (int step = 0; step < 10; ++step)
+        {
+            feed (view, step);
+            const auto kept = paintInto (view, scale);
+
+            juce::Component freshParent;
+            WaveformComponent fresh;
+            freshParent.addAndMakeVisible (fresh);
+            fresh.setBounds (0, 0, 430, 260);
+            fresh.setVisibleSeconds (20.0);
+            for (int s = 0; s <= step; ++s)
+                feed (fresh, s);
+            const auto once = paintInto (fresh, scale);
+
+            const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (once, juce::Image::BitmapData::readOnly);
+            int differing = 0;
+            for (int y = 0; y < kept.getHeight(); ++y)
+                differing +=
+                    std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) kept.getWidth() * 4) != 0;
+            EXPECT_EQ (differing, 0) << "scale " << scale << ", step " << step;
+        }
+    }
+}
