@@ -1201,6 +1201,29 @@ void SliceRasteriser::drawSegments (juce::Image::BitmapData& target, const juce:
     }
 }
 
+juce::uint8* SliceRasteriser::blendColumn (juce::uint8* pixel, int lineStride, const juce::PixelARGB* colours,
+                                           int count) noexcept
+{
+    int row = 0;
+#if SLICE_RASTERISER_SSE2
+    // Four rows at a time: the rows' colours lie together, their pixels a stride apart.
+    const auto whole = _mm_set1_epi16 (256);
+    for (; row + 4 <= count; row += 4)
+    {
+        juce::uint32* at[4];
+        for (int i = 0; i < 4; ++i)
+            at[i] = reinterpret_cast<juce::uint32*> (pixel + (size_t) i * (size_t) lineStride);
+        sliceStoreFour (at, sliceBlendFourPixels (sliceLoadFour (at),
+                                                  _mm_loadu_si128 (reinterpret_cast<const __m128i*> (colours + row)),
+                                                  whole));
+        pixel += 4 * (size_t) lineStride;
+    }
+#endif
+    for (; row < count; ++row, pixel += lineStride)
+        reinterpret_cast<juce::PixelARGB*> (pixel)->blend (colours[row]);
+    return pixel;
+}
+
 void SliceRasteriser::drawBusyAreas (juce::Image::BitmapData& target, const Curve& curve, int index)
 {
     const int columns = clip.getWidth(), left = clip.getX();
@@ -1219,20 +1242,23 @@ void SliceRasteriser::drawBusyAreas (juce::Image::BitmapData& target, const Curv
         {
             const int from = std::max (busy[2 * i], rows.touchTop), to = std::min (busy[2 * i + 1], rows.touchBottom);
             auto* pixel = reinterpret_cast<juce::uint8*> (pixelAt (base, lineStride, pixelStride, left + x, from));
-            for (int row = from; row < to; ++row, pixel += lineStride)
+            const auto partial = [&] (int first, int end)
             {
-                auto* const p = reinterpret_cast<juce::PixelARGB*> (pixel);
-                if (row >= rows.fullTop && row < rows.fullBottom)
+                for (int row = first; row < end; ++row, pixel += lineStride)
                 {
-                    p->blend (colours[row]);
-                    continue;
+                    auto* const p = reinterpret_cast<juce::PixelARGB*> (pixel);
+                    const auto amount = (juce::uint32) (areaCoverage (curve, extent[x], left + x, row) * 256.0f + 0.5f);
+                    if (amount >= 256)
+                        p->blend (colours[row]);
+                    else if (amount > 0)
+                        p->blend (colours[row], amount);
                 }
-                const auto amount = (juce::uint32) (areaCoverage (curve, extent[x], left + x, row) * 256.0f + 0.5f);
-                if (amount >= 256)
-                    p->blend (colours[row]);
-                else if (amount > 0)
-                    p->blend (colours[row], amount);
-            }
+            };
+            const int fullFrom = juce::jlimit (from, std::max (from, to), rows.fullTop);
+            const int fullTo = juce::jlimit (fullFrom, std::max (fullFrom, to), rows.fullBottom);
+            partial (from, fullFrom);
+            pixel = blendColumn (pixel, lineStride, colours + fullFrom, fullTo - fullFrom);
+            partial (fullTo, to);
         }
     }
 }

@@ -88,6 +88,11 @@ public:
     juce::Rectangle<int> getDrawnArea() const noexcept { return drawn; }
     void resetDrawnArea() noexcept { drawn = {}; }
 
+    /** PixelARGB::blend of colours[i] over the pixel i rows below the first, lineStride bytes apart, for count
+        rows; returns the pixel after the last. */
+    static juce::uint8* blendColumn (juce::uint8* pixel, int lineStride, const juce::PixelARGB* colours,
+                                     int count) noexcept;
+
 private:
     struct StrokePaint
     {

@@ -450,3 +450,36 @@ TEST (SliceRasteriserCurves, RedrawingOverTheLastPictureEqualsAFreshDrawing)
         EXPECT_EQ (differingPixels (image, fresh), 0) << frame;
     }
 }
+
+TEST (SliceRasteriserCurves, ABlendDownAColumnIsPixelBlendRowByRow)
+{
+    // Premultiplied colours of every kind (clear, faint, half, opaque, saturating) over pixels of every kind, in
+    // columns of 0 to 13 rows at several strides: the column's blend must equal PixelARGB::blend row by row.
+    juce::Random random (7);
+    const auto premultiplied = [&] (int alpha)
+    {
+        const auto channel = [&] { return (juce::uint8) random.nextInt (alpha + 1); };
+        return juce::PixelARGB ((juce::uint8) alpha, channel(), channel(), channel());
+    };
+    const int alphas[] = { 0, 1, 2, 3, 127, 128, 129, 200, 254, 255 };
+    for (const int stride : { 1, 3, 17 })
+        for (int count = 0; count <= 13; ++count)
+            for (int trial = 0; trial < 40; ++trial)
+            {
+                std::vector<juce::PixelARGB> colours ((size_t) count + 1), pixels ((size_t) (count * stride + 1)),
+                    expected;
+                for (auto& c : colours)
+                    c = premultiplied (alphas[random.nextInt (10)]);
+                for (auto& p : pixels)
+                    p = premultiplied (alphas[random.nextInt (10)]);
+                expected = pixels;
+                for (int i = 0; i < count; ++i)
+                    expected[(size_t) (i * stride)].blend (colours[(size_t) i]);
+                auto* const first = reinterpret_cast<juce::uint8*> (pixels.data());
+                auto* const end = SliceRasteriser::blendColumn (first, stride * 4, colours.data(), count);
+                EXPECT_EQ (end, first + count * stride * 4);
+                for (size_t i = 0; i < pixels.size(); ++i)
+                    ASSERT_EQ (pixels[i].getNativeARGB(), expected[i].getNativeARGB())
+                        << "stride " << stride << ", rows " << count << ", pixel " << i;
+            }
+}
