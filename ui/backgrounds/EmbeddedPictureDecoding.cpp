@@ -65,55 +65,419 @@ bool readLayout (const juce::uint8* bytes, size_t size, Layout& layout)
     return sawHeader && sawEnd && ! layout.compressed.empty();
 }
 
-/** The stream of the IDAT chunks joined, less the two-byte zlib header (the deflate data itself). */
-class JoinedChunks : public juce::InputStream
+/**
+    A raw deflate stream inflated into one buffer in steps: each step continues where the last one ended,
+    right after it in the same buffer, so a match reads what it copies from the buffer itself. Tables are
+    decoded a primary index at a time (longer codes through small second-level tables); matches are copied
+    eight bytes at a time where the distance and the room left allow it.
+*/
+class Inflater
 {
 public:
-    explicit JoinedChunks (const Layout& l) : layout (l)
-    {
-        for (const auto& chunk : layout.compressed)
-            total += (juce::int64) chunk.second;
-        skip (2);
-    }
+    Inflater (const juce::uint8* data, size_t size) : in (data), inEnd (data + size) {}
 
-    juce::int64 getTotalLength() override { return total; }
-    bool isExhausted() override { return position >= total; }
-    juce::int64 getPosition() override { return position; }
-    bool setPosition (juce::int64) override { return false; }
-
-    int read (void* destBuffer, int maxBytesToRead) override
+    /** Fills [out, limit) of the buffer that starts at begin; out is where the previous step stopped. */
+    bool inflate (juce::uint8* begin, juce::uint8* limit)
     {
-        auto* dest = static_cast<char*> (destBuffer);
-        int done = 0;
-        while (done < maxBytesToRead && chunkIndex < layout.compressed.size())
+        if (start == nullptr)
+            start = cursor = begin;
+        if (begin != start || limit < cursor)
+            return false;
+
+        while (cursor < limit)
         {
-            const auto& c = layout.compressed[chunkIndex];
-            const auto available = (juce::int64) c.second - offset;
-            if (available <= 0)
+            if (pendingLength > 0)
             {
-                ++chunkIndex;
-                offset = 0;
+                copyMatch (pendingDistance, pendingLength, limit);
                 continue;
             }
-            const auto n = (int) juce::jmin ((juce::int64) (maxBytesToRead - done), available);
-            std::memcpy (dest + done, c.first + offset, (size_t) n);
-            done += n;
-            offset += n;
-            position += n;
+            switch (stage)
+            {
+                case Stage::header:
+                    if (! readBlockHeader())
+                        return fail();
+                    break;
+                case Stage::stored:
+                    if (! copyStored (limit))
+                        return fail();
+                    break;
+                case Stage::huffman:
+                    if (! decodeSymbols (limit))
+                        return fail();
+                    break;
+                case Stage::done:
+                case Stage::failed: return fail();
+            }
         }
-        return done;
+        return true;
     }
 
 private:
-    void skip (int count)
+    enum class Stage
     {
-        char ignored[2];
-        read (ignored, count);
+        header,
+        stored,
+        huffman,
+        done,
+        failed
+    };
+
+    // Table entries: bits to take (0-4), extra bits (5-8), flags, and the value in the top half.
+    static constexpr juce::uint32 literalFlag = 1u << 9, endFlag = 1u << 10, subtableFlag = 1u << 11,
+                                  matchFlag = 1u << 12;
+    static constexpr int litlenBits = 10, distanceBits = 8, codeLengthBits = 7;
+
+    bool fail()
+    {
+        stage = Stage::failed;
+        return false;
     }
 
-    const Layout& layout;
-    juce::int64 total = 0, position = 0, offset = 0;
-    size_t chunkIndex = 0;
+    void refill() noexcept
+    {
+        if (inEnd - in >= 8)
+        {
+            juce::uint64 word;
+            std::memcpy (&word, in, 8);
+            bits |= juce::ByteOrder::swapIfBigEndian (word) << bitCount;
+            in += (63 - bitCount) >> 3;
+            bitCount |= 56;
+            return;
+        }
+        while (bitCount <= 56)
+        {
+            if (in < inEnd)
+                bits |= (juce::uint64) *in++ << bitCount;
+            else
+                ++overrun;
+            bitCount += 8;
+        }
+    }
+
+    juce::uint32 take (int count) noexcept
+    {
+        const auto value = (juce::uint32) (bits & ((1ull << count) - 1));
+        bits >>= count;
+        bitCount -= (unsigned) count;
+        return value;
+    }
+
+    /** Past the end of the data by more than the bits still held. */
+    bool overran() const noexcept { return overrun * 8 > bitCount; }
+
+    static juce::uint32 reverse (juce::uint32 code, int length) noexcept
+    {
+        juce::uint32 reversed = 0;
+        for (int i = 0; i < length; ++i, code >>= 1)
+            reversed = (reversed << 1) | (code & 1);
+        return reversed;
+    }
+
+    /** A canonical code's table; false for an over-full code (entries of an incomplete one stay 0). */
+    template <typename EntryOf>
+    static bool buildTable (const juce::uint8* lengths, int count, int primaryBits, std::vector<juce::uint32>& table,
+                            EntryOf&& entryOf)
+    {
+        int counts[16] = {};
+        int maxLength = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            ++counts[lengths[i]];
+            maxLength = juce::jmax (maxLength, (int) lengths[i]);
+        }
+        counts[0] = 0;
+        int left = 1;
+        for (int length = 1; length <= 15; ++length)
+        {
+            left = (left << 1) - counts[length];
+            if (left < 0)
+                return false;
+        }
+        juce::uint32 next[16] = {};
+        for (int length = 1; length <= 15; ++length)
+            next[length] = (next[length - 1] + (juce::uint32) counts[length - 1]) << 1;
+
+        const auto subBits = juce::jmax (0, maxLength - primaryBits);
+        table.assign ((size_t) 1 << primaryBits, 0);
+        for (int symbol = 0; symbol < count; ++symbol)
+        {
+            const int length = lengths[symbol];
+            if (length == 0)
+                continue;
+            const auto code = reverse (next[length]++, length);
+            const auto entry = entryOf (symbol);
+            if (length <= primaryBits)
+            {
+                for (auto i = code; i < (1u << primaryBits); i += 1u << length)
+                    table[i] = entry | (juce::uint32) length;
+                continue;
+            }
+            const auto prefix = code & ((1u << primaryBits) - 1);
+            if ((table[prefix] & subtableFlag) == 0)
+            {
+                table[prefix] = subtableFlag | ((juce::uint32) subBits << 5) | (juce::uint32) primaryBits |
+                                ((juce::uint32) table.size() << 16);
+                table.resize (table.size() + ((size_t) 1 << subBits), 0);
+            }
+            const auto offset = table[prefix] >> 16;
+            const auto subLength = length - primaryBits;
+            for (auto i = code >> primaryBits; i < (1u << subBits); i += 1u << subLength)
+                table[offset + i] = entry | (juce::uint32) subLength;
+        }
+        return true;
+    }
+
+    /** The entry for the next code; its own bits are taken, not its extra bits. 0 for an invalid code. */
+    juce::uint32 decode (const std::vector<juce::uint32>& table, int primaryBits) noexcept
+    {
+        auto entry = table[(size_t) (bits & ((1u << primaryBits) - 1))];
+        if ((entry & subtableFlag) != 0)
+        {
+            take (primaryBits);
+            const auto subBits = (int) ((entry >> 5) & 15);
+            entry = table[(size_t) ((entry >> 16) + (bits & ((1u << subBits) - 1)))];
+        }
+        take ((int) (entry & 31));
+        return entry;
+    }
+
+    static juce::uint32 litlenEntry (int symbol)
+    {
+        static const juce::uint16 lengthBase[] = { 3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258 };
+        static const juce::uint8 lengthExtra[] = { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0 };
+        if (symbol < 256)
+            return literalFlag | ((juce::uint32) symbol << 16);
+        if (symbol == 256)
+            return endFlag;
+        if (symbol > 285)
+            return 0;
+        return matchFlag | ((juce::uint32) lengthExtra[symbol - 257] << 5) |
+               ((juce::uint32) lengthBase[symbol - 257] << 16);
+    }
+
+    static juce::uint32 distanceEntry (int symbol)
+    {
+        static const juce::uint16 distanceBase[] = { 1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                     33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                                     1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577 };
+        if (symbol > 29)
+            return 0;
+        const auto extra = symbol < 4 ? 0 : symbol / 2 - 1;
+        return matchFlag | ((juce::uint32) extra << 5) | ((juce::uint32) distanceBase[symbol] << 16);
+    }
+
+    bool readBlockHeader()
+    {
+        if (lastBlock)
+        {
+            stage = Stage::done;
+            return false; // the data ends before the buffer is full
+        }
+        refill();
+        lastBlock = take (1) != 0;
+        const auto type = take (2);
+        if (type == 0)
+            return beginStored();
+        if (type == 1)
+            return beginFixed();
+        if (type == 2)
+            return beginDynamic();
+        return false;
+    }
+
+    bool beginStored()
+    {
+        // Back to whole bytes: the bytes still held are given back to the input.
+        take ((int) (bitCount & 7));
+        const auto held = (size_t) (bitCount >> 3);
+        if (held < overrun)
+            return false;
+        in -= held - overrun;
+        bits = 0;
+        bitCount = 0;
+        overrun = 0;
+        if (inEnd - in < 4)
+            return false;
+        const auto length = (size_t) (in[0] | (in[1] << 8));
+        const auto check = (size_t) (in[2] | (in[3] << 8));
+        if ((length ^ 0xffff) != check)
+            return false;
+        in += 4;
+        storedLeft = length;
+        stage = Stage::stored;
+        return true;
+    }
+
+    bool copyStored (juce::uint8* limit)
+    {
+        const auto count = juce::jmin (storedLeft, (size_t) (limit - cursor));
+        if ((size_t) (inEnd - in) < count)
+            return false;
+        std::memcpy (cursor, in, count);
+        cursor += count;
+        in += count;
+        storedLeft -= count;
+        if (storedLeft == 0)
+            stage = Stage::header;
+        return true;
+    }
+
+    bool beginFixed()
+    {
+        juce::uint8 lengths[288 + 32];
+        std::fill (lengths, lengths + 144, (juce::uint8) 8);
+        std::fill (lengths + 144, lengths + 256, (juce::uint8) 9);
+        std::fill (lengths + 256, lengths + 280, (juce::uint8) 7);
+        std::fill (lengths + 280, lengths + 288, (juce::uint8) 8);
+        std::fill (lengths + 288, lengths + 320, (juce::uint8) 5);
+        return beginHuffman (lengths, 288, 32);
+    }
+
+    bool beginDynamic()
+    {
+        refill();
+        const auto litlenCount = (int) take (5) + 257;
+        const auto distanceCount = (int) take (5) + 1;
+        const auto codeLengthCount = (int) take (4) + 4;
+        static const int order[] = { 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15 };
+        juce::uint8 codeLengthLengths[19] = {};
+        for (int i = 0; i < codeLengthCount; ++i)
+        {
+            refill();
+            codeLengthLengths[order[i]] = (juce::uint8) take (3);
+        }
+        if (! buildTable (codeLengthLengths, 19, codeLengthBits, codeLengthTable,
+                          [] (int symbol) { return matchFlag | ((juce::uint32) symbol << 16); }))
+            return false;
+
+        juce::uint8 lengths[288 + 32] = {};
+        const auto total = litlenCount + distanceCount;
+        for (int i = 0; i < total;)
+        {
+            refill();
+            const auto entry = decode (codeLengthTable, codeLengthBits);
+            if (entry == 0)
+                return false;
+            const auto symbol = (int) (entry >> 16);
+            if (symbol < 16)
+            {
+                lengths[i++] = (juce::uint8) symbol;
+                continue;
+            }
+            int repeat = 0;
+            juce::uint8 value = 0;
+            if (symbol == 16)
+            {
+                if (i == 0)
+                    return false;
+                value = lengths[i - 1];
+                repeat = 3 + (int) take (2);
+            }
+            else if (symbol == 17)
+                repeat = 3 + (int) take (3);
+            else
+                repeat = 11 + (int) take (7);
+            if (i + repeat > total)
+                return false;
+            std::fill (lengths + i, lengths + i + repeat, value);
+            i += repeat;
+        }
+        if (overran() || lengths[256] == 0)
+            return false;
+        juce::uint8 distances[32] = {};
+        std::copy (lengths + litlenCount, lengths + total, distances);
+        std::copy (distances, distances + 32, lengths + 288);
+        std::fill (lengths + litlenCount, lengths + 288, (juce::uint8) 0);
+        return beginHuffman (lengths, litlenCount, distanceCount);
+    }
+
+    /** lengths holds the literal/length code's lengths, then at 288 the distance code's. */
+    bool beginHuffman (const juce::uint8* lengths, int litlenCount, int distanceCount)
+    {
+        if (! buildTable (lengths, litlenCount, litlenBits, litlenTable, litlenEntry) ||
+            ! buildTable (lengths + 288, distanceCount, distanceBits, distanceTable, distanceEntry))
+            return false;
+        stage = Stage::huffman;
+        return true;
+    }
+
+    /** Copies up to length bytes from distance back, stopping at limit (the rest is left pending). */
+    void copyMatch (size_t distance, size_t length, juce::uint8* limit) noexcept
+    {
+        auto* out = cursor;
+        const auto room = (size_t) (limit - out);
+        const auto count = juce::jmin (length, room);
+        const auto* from = out - distance;
+        if (distance >= 8 && room >= length + 8)
+        {
+            // Whole words: each one reads bytes already written, and the last one may run past the match
+            // into bytes written later anyway.
+            auto* end = out + count;
+            do
+            {
+                std::memcpy (out, from, 8);
+                out += 8;
+                from += 8;
+            } while (out < end);
+        }
+        else if (distance == 1)
+        {
+            std::memset (out, *from, count);
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+                out[i] = from[i];
+        }
+        cursor += count;
+        pendingLength = length - count;
+        pendingDistance = distance;
+    }
+
+    bool decodeSymbols (juce::uint8* limit)
+    {
+        while (cursor < limit)
+        {
+            refill();
+            const auto entry = decode (litlenTable, litlenBits);
+            if ((entry & literalFlag) != 0)
+            {
+                *cursor++ = (juce::uint8) (entry >> 16);
+                continue;
+            }
+            if ((entry & endFlag) != 0)
+            {
+                stage = Stage::header;
+                return ! overran();
+            }
+            if ((entry & matchFlag) == 0)
+                return false;
+            const auto length = (size_t) (entry >> 16) + take ((int) ((entry >> 5) & 15));
+            const auto distanceCode = decode (distanceTable, distanceBits);
+            if ((distanceCode & matchFlag) == 0)
+                return false;
+            const auto distance = (size_t) (distanceCode >> 16) + take ((int) ((distanceCode >> 5) & 15));
+            if (distance > (size_t) (cursor - start) || overran())
+                return false;
+            copyMatch (distance, length, limit);
+        }
+        return true;
+    }
+
+    const juce::uint8* in;
+    const juce::uint8* const inEnd;
+    size_t overrun = 0;
+    juce::uint64 bits = 0;
+    unsigned bitCount = 0;
+
+    juce::uint8* start = nullptr;
+    juce::uint8* cursor = nullptr;
+    Stage stage = Stage::header;
+    bool lastBlock = false;
+    size_t storedLeft = 0, pendingLength = 0, pendingDistance = 0;
+    std::vector<juce::uint32> litlenTable, distanceTable, codeLengthTable;
 };
 
 bool zlibHeaderIsPlain (const Layout& layout)
@@ -194,7 +558,10 @@ struct EmbeddedPngRows::Reader
 {
     embeddedpng::Layout layout;
     bool plain = false;
-    std::unique_ptr<juce::GZIPDecompressorInputStream> inflater;
+    std::vector<juce::uint8> joined; // the IDAT chunks' data in one piece, when there are several
+    std::unique_ptr<embeddedpng::Inflater> inflater;
+    juce::uint8* first = nullptr; // where the first read's rows went
+    juce::uint8* next = nullptr;  // right after the last read's rows
 };
 
 EmbeddedPngRows::EmbeddedPngRows (const void* data, size_t size) : reader (std::make_unique<Reader>())
@@ -202,9 +569,21 @@ EmbeddedPngRows::EmbeddedPngRows (const void* data, size_t size) : reader (std::
     reader->plain = data != nullptr &&
                     embeddedpng::readLayout (static_cast<const juce::uint8*> (data), size, reader->layout) &&
                     embeddedpng::zlibHeaderIsPlain (reader->layout);
-    if (reader->plain)
-        reader->inflater = std::make_unique<juce::GZIPDecompressorInputStream> (
-            new embeddedpng::JoinedChunks (reader->layout), true, juce::GZIPDecompressorInputStream::deflateFormat);
+    if (! reader->plain)
+        return;
+
+    // The deflate data after the two-byte zlib header.
+    const auto& chunks = reader->layout.compressed;
+    const juce::uint8* compressed = chunks.front().first;
+    auto compressedSize = chunks.front().second;
+    if (chunks.size() > 1)
+    {
+        for (const auto& chunk : chunks)
+            reader->joined.insert (reader->joined.end(), chunk.first, chunk.first + chunk.second);
+        compressed = reader->joined.data();
+        compressedSize = reader->joined.size();
+    }
+    reader->inflater = std::make_unique<embeddedpng::Inflater> (compressed + 2, compressedSize - 2);
 }
 
 EmbeddedPngRows::~EmbeddedPngRows() = default;
@@ -229,16 +608,14 @@ bool EmbeddedPngRows::readRows (juce::uint8* rows, int count, const juce::uint8*
     if (! reader->plain || count <= 0)
         return reader->plain;
 
-    // One read for all the rows: the inflater's fast path stops short of the end of each read.
     const auto stride = getRowBytes() + 1;
-    const auto total = stride * count;
-    for (int got = 0; got < total;)
-    {
-        const auto n = reader->inflater->read (rows + got, total - got);
-        if (n <= 0)
-            return false;
-        got += n;
-    }
+    if (reader->first == nullptr)
+        reader->first = reader->next = rows;
+    if (rows != reader->next)
+        return false;
+    reader->next = rows + (size_t) stride * (size_t) count;
+    if (! reader->inflater->inflate (reader->first, reader->next))
+        return false;
 
     for (int i = 0; i < count; ++i)
     {
@@ -279,20 +656,19 @@ juce::Image decodeEmbeddedPicture (const void* data, size_t size)
     if (auto image = rows.createPicture();
         image.isValid() && image.hasAlphaChannel() == (rows.getRowBytes() == rows.getWidth() * 4))
     {
-        // Rows read a few at a time after a copy of the last one before them.
+        // Rows read a few at a time into one buffer (a match may reach back into any earlier row).
         constexpr int rowsPerRead = 16;
         const auto stride = (size_t) rows.getRowBytes() + 1;
-        std::vector<juce::uint8> buffer (stride * (rowsPerRead + 1));
+        std::vector<juce::uint8> buffer (stride * (size_t) rows.getHeight());
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
         bool complete = true;
         for (int y = 0; y < rows.getHeight() && complete; y += rowsPerRead)
         {
             const auto count = juce::jmin (rowsPerRead, rows.getHeight() - y);
-            complete = rows.readRows (buffer.data() + stride, count, y > 0 ? buffer.data() : nullptr);
+            auto* first = buffer.data() + stride * (size_t) y;
+            complete = rows.readRows (first, count, y > 0 ? first - stride : nullptr);
             for (int i = 0; i < count && complete; ++i)
-                rows.storeRow (buffer.data() + stride * (size_t) (i + 1) + 1, pixels.getLinePointer (y + i),
-                               pixels.pixelStride);
-            std::memcpy (buffer.data(), buffer.data() + stride * (size_t) count, stride);
+                rows.storeRow (first + stride * (size_t) i + 1, pixels.getLinePointer (y + i), pixels.pixelStride);
         }
         if (complete)
             return image;

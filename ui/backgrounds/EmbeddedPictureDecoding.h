@@ -29,8 +29,10 @@ public:
     juce::Image createPicture() const;
 
     /** Reads the next count rows into rows, each getRowBytes() + 1 bytes: its filter byte, then its samples
-        with the filter undone. previousRow is the row before the first, as read (null for the picture's
-        first row). False when the data ends early or is broken. */
+        with the filter undone. All the rows of a picture go into one buffer in order: each read's rows come
+        right after the previous read's (a match of the compressed data reaches back into earlier rows).
+        previousRow is the row before the first, as read (null for the picture's first row). False when the
+        data ends early or is broken, or the rows do not follow the previous read's. */
     bool readRows (juce::uint8* rows, int count, const juce::uint8* previousRow);
 
     /** Stores the samples of a row read (the bytes after its filter byte) as pixels at dest, pixelStride

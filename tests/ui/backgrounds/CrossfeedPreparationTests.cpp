@@ -94,10 +94,10 @@ int paethOf (int a, int b, int c)
 }
 
 /** A PNG of raw 8-bit samples written by hand: row y uses filter filterOf (y); extra chunks (type, body)
-    go before the image data, which is split over two IDAT chunks. */
+    go before the image data, which is compressed at the given level and split over two IDAT chunks. */
 juce::MemoryBlock handWrittenPng (int width, int height, int colourType, int channels,
                                   const std::vector<juce::uint8>& samples, const std::function<int (int)>& filterOf,
-                                  int interlace = 0, const char* extraChunk = nullptr)
+                                  int interlace = 0, const char* extraChunk = nullptr, int level = 6)
 {
     const auto stride = width * channels;
     juce::MemoryBlock raw;
@@ -126,7 +126,7 @@ juce::MemoryBlock handWrittenPng (int width, int height, int colourType, int cha
     juce::MemoryBlock compressed;
     {
         juce::MemoryOutputStream out (compressed, false);
-        juce::GZIPCompressorOutputStream zip (out, 6);
+        juce::GZIPCompressorOutputStream zip (out, level);
         zip.write (raw.getData(), raw.getSize());
         zip.flush();
     }
@@ -228,6 +228,85 @@ TEST (EmbeddedPictureDecoding, EveryRowFilterDecodesAsTheFrameworkDecodesIt)
     EXPECT_EQ (differingPixels (decodeEmbeddedPicture (written.getData(), written.getSize()),
                                 juce::ImageFileFormat::loadFrom (written.getData(), written.getSize())),
                0);
+}
+
+TEST (EmbeddedPictureDecoding, EveryKindOfCompressedBlockInflatesAsTheFrameworkInflatesIt)
+{
+    struct Case
+    {
+        const char* what;
+        int width, height, level;
+        std::function<juce::uint8 (int index)> sample;
+    };
+    juce::Random random (5);
+    std::vector<juce::uint8> noise (200 * 90 * 4);
+    for (auto& value : noise)
+        value = (juce::uint8) random.nextInt (256);
+    const Case cases[] = {
+        { "one pixel (fixed codes)", 1, 1, 6, [] (int) { return (juce::uint8) 200; } },
+        { "a short ramp (fixed codes)", 9, 2, 9, [] (int i) { return (juce::uint8) i; } },
+        { "noise, stored", 200, 90, 0, [&] (int i) { return noise[(size_t) i]; } },
+        { "noise, fastest", 200, 90, 1, [&] (int i) { return noise[(size_t) i]; } },
+        { "one colour (runs at distance 1)", 300, 80, 9, [] (int) { return (juce::uint8) 17; } },
+        { "periods of 3, 5 and 7 bytes", 250, 70, 9,
+          [] (int i) { return (juce::uint8) (i % 3 * 40 + i % 5 * 9 + i % 7); } },
+        { "rows repeated far back", 400, 60, 9, [&] (int i) { return noise[(size_t) (i % (400 * 4 * 3))]; } },
+        { "noise with long runs", 320, 100, 6,
+          [&] (int i) { return (i / 97) % 3 == 0 ? (juce::uint8) 0 : noise[(size_t) (i % (int) noise.size())]; } },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<juce::uint8> samples ((size_t) (c.width * c.height * 4));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = c.sample ((int) i);
+        const auto png = handWrittenPng (
+            c.width, c.height, 6, 4, samples, [] (int) { return 0; }, 0, nullptr, c.level);
+        ASSERT_TRUE (isPlainEmbeddedPng (png.getData(), png.getSize())) << c.what;
+        const auto framework = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
+        ASSERT_TRUE (framework.isValid()) << c.what;
+        EXPECT_EQ (differingPixels (decodeEmbeddedPicture (png.getData(), png.getSize()), framework), 0) << c.what;
+
+        // Read a row at a time, and all at once, into one buffer: the same rows.
+        for (const auto rowsPerRead : { 1, c.height })
+        {
+            EmbeddedPngRows rows (png.getData(), png.getSize());
+            const auto stride = (size_t) rows.getRowBytes() + 1;
+            std::vector<juce::uint8> buffer (stride * (size_t) c.height);
+            for (int y = 0; y < c.height; y += rowsPerRead)
+                ASSERT_TRUE (rows.readRows (buffer.data() + stride * (size_t) y, juce::jmin (rowsPerRead, c.height - y),
+                                            y > 0 ? buffer.data() + stride * (size_t) (y - 1) : nullptr))
+                    << c.what;
+            for (int y = 0; y < c.height; ++y)
+                EXPECT_EQ (std::memcmp (buffer.data() + stride * (size_t) y + 1,
+                                        samples.data() + (stride - 1) * (size_t) y, stride - 1),
+                           0)
+                    << c.what << ", row " << y;
+        }
+    }
+}
+
+TEST (EmbeddedPictureDecoding, RowsThatDoNotFollowThePreviousReadAreRefused)
+{
+    const auto png = handWrittenPng (20, 10, 2, 3, samplesOf (20, 10, 3), [] (int) { return 0; });
+    EmbeddedPngRows rows (png.getData(), png.getSize());
+    const auto stride = (size_t) rows.getRowBytes() + 1;
+    std::vector<juce::uint8> buffer (stride * 10);
+    ASSERT_TRUE (rows.readRows (buffer.data(), 2, nullptr));
+    EXPECT_FALSE (rows.readRows (buffer.data() + stride * 3, 2, buffer.data() + stride));
+
+    // Data that ends after 32 of the 64 rows its header gives, stored and compressed.
+    for (const auto level : { 0, 6 })
+    {
+        auto cut = handWrittenPng (
+            64, 32, 2, 3, samplesOf (64, 32, 3), [] (int) { return 0; }, 0, nullptr, level);
+        static_cast<juce::uint8*> (cut.getData())[23] = 64; // the header's height, low byte
+        EmbeddedPngRows partial (cut.getData(), cut.getSize());
+        ASSERT_EQ (partial.getHeight(), 64);
+        const auto rowStride = (size_t) partial.getRowBytes() + 1;
+        std::vector<juce::uint8> all (rowStride * 64);
+        EXPECT_TRUE (partial.readRows (all.data(), 32, nullptr)) << level;
+        EXPECT_FALSE (partial.readRows (all.data() + rowStride * 32, 32, all.data() + rowStride * 31)) << level;
+    }
 }
 
 TEST (EmbeddedPictureDecoding, OtherPicturesGoToTheFramework)
