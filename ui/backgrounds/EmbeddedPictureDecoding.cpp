@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace embeddedpng
 {
 struct Layout
@@ -527,6 +531,64 @@ void undoSub (juce::uint8* row, int length, int bpp) noexcept
     }
 }
 
+#if (defined(__SSE2__) || defined(_M_X64)) && JUCE_LITTLE_ENDIAN && ! JUCE_ANDROID && ! JUCE_MAC
+#define embeddedpng_storesInVectors 1
+#else
+#define embeddedpng_storesInVectors 0
+#endif
+
+#if embeddedpng_storesInVectors
+/** RGBA samples stored as premultiplied B, G, R, A bytes four pixels at a time, as PixelARGB::premultiply
+    rounds them (an opaque pixel is kept as it is); returns the pixels stored. */
+int storeRgbaInVectors (const juce::uint8* samples, juce::uint8* dest, int width) noexcept
+{
+    const auto zero = _mm_setzero_si128();
+    const auto rounding = _mm_set1_epi16 (0x7f);
+    const auto opaque = _mm_set1_epi16 (0xff);
+    // Lanes of alpha itself multiply by 256, which keeps them; so do those of opaque pixels.
+    const auto colourLanes = _mm_set_epi16 (0, -1, -1, -1, 0, -1, -1, -1);
+    const auto alphaLanes = _mm_set_epi16 (256, 0, 0, 0, 256, 0, 0, 0);
+    const auto premultiplied = [&] (__m128i pixels) // two pixels, R G B A in 16-bit lanes
+    {
+        const auto bgra =
+            _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (pixels, _MM_SHUFFLE (3, 0, 1, 2)), _MM_SHUFFLE (3, 0, 1, 2));
+        auto alpha =
+            _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (pixels, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3));
+        alpha = _mm_sub_epi16 (alpha, _mm_cmpeq_epi16 (alpha, opaque));
+        const auto factor = _mm_or_si128 (_mm_and_si128 (alpha, colourLanes), alphaLanes);
+        return _mm_srli_epi16 (_mm_add_epi16 (_mm_mullo_epi16 (bgra, factor), rounding), 8);
+    };
+    int x = 0;
+    for (; x + 4 <= width; x += 4, samples += 16, dest += 16)
+    {
+        const auto pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (samples));
+        const auto low = premultiplied (_mm_unpacklo_epi8 (pixels, zero));
+        const auto high = premultiplied (_mm_unpackhi_epi8 (pixels, zero));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_packus_epi16 (low, high));
+    }
+    return x;
+}
+
+/** RGB samples stored as B, G, R bytes five pixels at a time (sixteen bytes read and written, the last one
+    written again by the next pixel); returns the pixels stored. */
+int storeRgbInVectors (const juce::uint8* samples, juce::uint8* dest, int width) noexcept
+{
+    const auto green = _mm_setr_epi8 (0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+    const auto firsts = _mm_setr_epi8 (-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+    const auto lasts = _mm_setr_epi8 (0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+    int x = 0;
+    for (; x + 6 <= width; x += 5, samples += 15, dest += 15)
+    {
+        const auto pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (samples));
+        const auto swapped = _mm_or_si128 (
+            _mm_or_si128 (_mm_and_si128 (pixels, green), _mm_and_si128 (_mm_srli_si128 (pixels, 2), firsts)),
+            _mm_and_si128 (_mm_slli_si128 (pixels, 2), lasts));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), swapped);
+    }
+    return x;
+}
+#endif
+
 /** Undoes the row's filter in place, against the previous unfiltered row (null for the first). */
 bool unfilter (int filter, juce::uint8* row, const juce::uint8* previous, int length, int bpp)
 {
@@ -631,9 +693,16 @@ bool EmbeddedPngRows::readRows (juce::uint8* rows, int count, const juce::uint8*
 void EmbeddedPngRows::storeRow (const juce::uint8* samples, juce::uint8* dest, int pixelStride) const noexcept
 {
     const auto width = getWidth();
+    int x = 0;
     if (reader->layout.channels == 4)
     {
-        for (int x = 0; x < width; ++x, samples += 4, dest += pixelStride)
+#if embeddedpng_storesInVectors
+        if (pixelStride == 4)
+            x = embeddedpng::storeRgbaInVectors (samples, dest, width);
+#endif
+        samples += 4 * x;
+        dest += pixelStride * x;
+        for (; x < width; ++x, samples += 4, dest += pixelStride)
         {
             auto* pixel = reinterpret_cast<juce::PixelARGB*> (dest);
             pixel->setARGB (samples[3], samples[0], samples[1], samples[2]);
@@ -641,7 +710,13 @@ void EmbeddedPngRows::storeRow (const juce::uint8* samples, juce::uint8* dest, i
         }
         return;
     }
-    for (int x = 0; x < width; ++x, samples += 3, dest += pixelStride)
+#if embeddedpng_storesInVectors
+    if (pixelStride == 3)
+        x = embeddedpng::storeRgbInVectors (samples, dest, width);
+#endif
+    samples += 3 * x;
+    dest += pixelStride * x;
+    for (; x < width; ++x, samples += 3, dest += pixelStride)
         reinterpret_cast<juce::PixelRGB*> (dest)->setARGB (0, samples[0], samples[1], samples[2]);
 }
 
