@@ -660,7 +660,7 @@ juce::Image EmbeddedPngRows::createPicture() const
     if (! reader->plain)
         return {};
     const bool hasAlpha = reader->layout.channels == 4;
-    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, getWidth(), getHeight(), hasAlpha);
+    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, getWidth(), getHeight(), false);
     image.getProperties()->set ("originalImageHadAlpha", image.hasAlphaChannel());
     return image;
 }

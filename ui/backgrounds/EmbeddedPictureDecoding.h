@@ -25,7 +25,8 @@ public:
     /** The bytes of one row of samples. */
     int getRowBytes() const noexcept;
 
-    /** A picture of the size and format the framework's decoder gives for the data (not yet filled). */
+    /** A picture of the size and format the framework's decoder gives for the data, not cleared: every pixel is
+        to be stored, or the picture dropped. */
     juce::Image createPicture() const;
 
     /** Reads the next count rows into rows, each getRowBytes() + 1 bytes: its filter byte, then its samples
