@@ -128,8 +128,7 @@ private:
         juce::Image decoded, adjusted;
         std::unique_ptr<juce::Image::BitmapData> decodedPixels, adjustedPixels;
         std::unique_ptr<EmbeddedPngRows> rows;
-        std::vector<juce::uint8> samples; // the rows read, while they are stored
-        bool broken = false;              // read partly: made again in one go at the end
+        bool broken = false; // read partly: made again in one go at the end
     };
 
     PicturePreparation() { WorkerThreadOwner::getInstance(); } // made first, so it is destroyed after this
@@ -148,7 +147,6 @@ private:
             picture.adjustedPixels.reset();
             picture.decodedPixels.reset();
             picture.rows.reset();
-            picture.samples = {};
             copies->pictures[i] = std::exchange (picture.decoded, {});
             copies->adjusted[i] = std::exchange (picture.adjusted, {});
             if (std::exchange (picture.broken, false))
@@ -240,13 +238,7 @@ private:
         const auto endRow = decoded.height * (task.band + 1) / source.bands;
         const auto rowBytes = (size_t) decoded.width * (size_t) decoded.pixelStride;
         for (int y = firstRow; y < endRow; ++y)
-        {
-            if (picture.rows != nullptr)
-                picture.rows->storeRow (picture.samples.data() +
-                                            (size_t) y * (size_t) (picture.rows->getRowBytes() + 1) + 1,
-                                        decoded.getLinePointer (y), decoded.pixelStride);
             std::memcpy (adjusted.getLinePointer (y), decoded.getLinePointer (y), rowBytes);
-        }
         adjustImageLevelsInPlace (adjusted, firstRow, endRow, source.brightnessGain, source.alphaGain);
     }
 
@@ -280,17 +272,14 @@ private:
             return;
         }
 
-        // The rows are read a few at a time; each band's task is made ready once its last row is read.
+        // The rows are read and stored a few at a time; each band's task is made ready once its last row is.
         constexpr int rowsPerRead = 16;
         const auto height = rows.getHeight();
-        const auto stride = (size_t) rows.getRowBytes() + 1;
-        picture.samples.resize (stride * (size_t) height);
         int band = 0;
         for (int y = 0; y < height; y += rowsPerRead)
         {
             const auto count = juce::jmin (rowsPerRead, height - y);
-            auto* first = picture.samples.data() + stride * (size_t) y;
-            if (! picture.broken && ! rows.readRows (first, count, y > 0 ? first - stride : nullptr))
+            if (! picture.broken && ! rows.storeNextRows (*picture.decodedPixels, count))
                 picture.broken = true;
             while (band < source.bands && y + count >= height * (band + 1) / source.bands)
                 addBand (index, band++);

@@ -80,6 +80,14 @@ class Inflater
 public:
     Inflater (const juce::uint8* data, size_t size) : in (data), inEnd (data + size) {}
 
+    /** Moves the history: the last kept bytes written now lie from newStart on, and the next step continues
+        after them (kept must cover the 32 KB a match reaches back, or all written so far). */
+    void slide (juce::uint8* newStart, size_t kept) noexcept
+    {
+        start = newStart;
+        cursor = newStart + kept;
+    }
+
     /** Fills [out, limit) of the buffer that starts at begin; out is where the previous step stopped. */
     bool inflate (juce::uint8* begin, juce::uint8* limit)
     {
@@ -622,8 +630,11 @@ struct EmbeddedPngRows::Reader
     bool plain = false;
     std::vector<juce::uint8> joined; // the IDAT chunks' data in one piece, when there are several
     std::unique_ptr<embeddedpng::Inflater> inflater;
-    juce::uint8* first = nullptr; // where the first read's rows went
-    juce::uint8* next = nullptr;  // right after the last read's rows
+    juce::uint8* first = nullptr;    // where the first read's rows went
+    juce::uint8* next = nullptr;     // right after the last read's rows
+    std::vector<juce::uint8> window; // storeNextRows: the rows read last, then the ones being read
+    size_t held = 0;                 // bytes of rows in the window
+    int rowsStored = 0;
 };
 
 EmbeddedPngRows::EmbeddedPngRows (const void* data, size_t size) : reader (std::make_unique<Reader>())
@@ -671,6 +682,8 @@ bool EmbeddedPngRows::readRows (juce::uint8* rows, int count, const juce::uint8*
         return reader->plain;
 
     const auto stride = getRowBytes() + 1;
+    if (reader->rowsStored > 0)
+        return false;
     if (reader->first == nullptr)
         reader->first = reader->next = rows;
     if (rows != reader->next)
@@ -687,6 +700,47 @@ bool EmbeddedPngRows::readRows (juce::uint8* rows, int count, const juce::uint8*
                                      reader->layout.channels))
             return false;
     }
+    return true;
+}
+
+bool EmbeddedPngRows::storeNextRows (const juce::Image::BitmapData& pixels, int count)
+{
+    auto& r = *reader;
+    if (! r.plain || r.first != nullptr || count <= 0 || r.rowsStored + count > getHeight())
+        return false;
+
+    // The rows a match may reach back into (32 KB) and the row before the next, kept at the window's start.
+    const auto stride = (size_t) getRowBytes() + 1;
+    const auto keep = juce::jmin (r.held, ((32768 + stride - 1) / stride + 1) * stride);
+    const auto needed = keep + stride * (size_t) count;
+    if (r.window.size() < needed)
+    {
+        std::vector<juce::uint8> larger (needed);
+        if (keep > 0)
+            std::memcpy (larger.data(), r.window.data() + r.held - keep, keep);
+        r.window.swap (larger);
+    }
+    else if (keep > 0)
+    {
+        std::memmove (r.window.data(), r.window.data() + r.held - keep, keep);
+    }
+    r.held = keep;
+    auto* begin = r.window.data();
+    r.inflater->slide (begin, keep);
+    if (! r.inflater->inflate (begin, begin + needed))
+        return false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* row = begin + keep + stride * (size_t) i;
+        const auto* previous = r.rowsStored + i > 0 ? row - stride : nullptr;
+        if (! embeddedpng::unfilter (row[0], row + 1, previous != nullptr ? previous + 1 : nullptr, getRowBytes(),
+                                     r.layout.channels))
+            return false;
+        storeRow (row + 1, pixels.getLinePointer (r.rowsStored + i), pixels.pixelStride);
+    }
+    r.held = needed;
+    r.rowsStored += count;
     return true;
 }
 
@@ -731,20 +785,12 @@ juce::Image decodeEmbeddedPicture (const void* data, size_t size)
     if (auto image = rows.createPicture();
         image.isValid() && image.hasAlphaChannel() == (rows.getRowBytes() == rows.getWidth() * 4))
     {
-        // Rows read a few at a time into one buffer (a match may reach back into any earlier row).
+        // Rows read and stored a few at a time.
         constexpr int rowsPerRead = 16;
-        const auto stride = (size_t) rows.getRowBytes() + 1;
-        std::vector<juce::uint8> buffer (stride * (size_t) rows.getHeight());
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
         bool complete = true;
         for (int y = 0; y < rows.getHeight() && complete; y += rowsPerRead)
-        {
-            const auto count = juce::jmin (rowsPerRead, rows.getHeight() - y);
-            auto* first = buffer.data() + stride * (size_t) y;
-            complete = rows.readRows (first, count, y > 0 ? first - stride : nullptr);
-            for (int i = 0; i < count && complete; ++i)
-                rows.storeRow (first + stride * (size_t) i + 1, pixels.getLinePointer (y + i), pixels.pixelStride);
-        }
+            complete = rows.storeNextRows (pixels, juce::jmin (rowsPerRead, rows.getHeight() - y));
         if (complete)
             return image;
     }

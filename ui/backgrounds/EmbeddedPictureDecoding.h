@@ -36,6 +36,11 @@ public:
         data ends early or is broken, or the rows do not follow the previous read's. */
     bool readRows (juce::uint8* rows, int count, const juce::uint8* previousRow);
 
+    /** Reads the next count rows and stores them into their rows of pixels (a picture from createPicture),
+        through a window of the last rows read, so the rows need no buffer of their own. Either this or
+        readRows reads a picture, not both. False when the data ends early or is broken. */
+    bool storeNextRows (const juce::Image::BitmapData& pixels, int count);
+
     /** Stores the samples of a row read (the bytes after its filter byte) as pixels at dest, pixelStride
         bytes apart. */
     void storeRow (const juce::uint8* samples, juce::uint8* dest, int pixelStride) const noexcept;

@@ -251,6 +251,8 @@ TEST (EmbeddedPictureDecoding, EveryKindOfCompressedBlockInflatesAsTheFrameworkI
         { "periods of 3, 5 and 7 bytes", 250, 70, 9,
           [] (int i) { return (juce::uint8) (i % 3 * 40 + i % 5 * 9 + i % 7); } },
         { "rows repeated far back", 400, 60, 9, [&] (int i) { return noise[(size_t) (i % (400 * 4 * 3))]; } },
+        { "narrow, matches a hundred rows back", 20, 700, 9,
+          [&] (int i) { return noise[(size_t) (i % (20 * 4 * 100))]; } },
         { "noise with long runs", 320, 100, 6,
           [&] (int i) { return (i / 97) % 3 == 0 ? (juce::uint8) 0 : noise[(size_t) (i % (int) noise.size())]; } },
     };
@@ -265,6 +267,20 @@ TEST (EmbeddedPictureDecoding, EveryKindOfCompressedBlockInflatesAsTheFrameworkI
         const auto framework = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
         ASSERT_TRUE (framework.isValid()) << c.what;
         EXPECT_EQ (differingPixels (decodeEmbeddedPicture (png.getData(), png.getSize()), framework), 0) << c.what;
+
+        // Stored a row at a time and seven at a time through the reader's window: the same pixels.
+        for (const auto rowsPerStore : { 1, 7 })
+        {
+            EmbeddedPngRows rows (png.getData(), png.getSize());
+            auto picture = rows.createPicture();
+            {
+                const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < c.height; y += rowsPerStore)
+                    ASSERT_TRUE (rows.storeNextRows (pixels, juce::jmin (rowsPerStore, c.height - y))) << c.what;
+                EXPECT_FALSE (rows.storeNextRows (pixels, 1)) << c.what; // no rows left
+            }
+            EXPECT_EQ (differingPixels (picture, framework), 0) << c.what << ", " << rowsPerStore << " at a time";
+        }
 
         // Read a row at a time, and all at once, into one buffer: the same rows.
         for (const auto rowsPerRead : { 1, c.height })
