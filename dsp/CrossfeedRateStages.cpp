@@ -622,6 +622,41 @@ void BiquadStage::step (const double* input, int frames, const double (&coeffici
     right.storeInto (delay[1]);
 }
 
+namespace
+{
+/** The four recursions of a pair side by side (first left, first right, second left, second right), each lane
+    with the same operations in the same order as BiquadLane. Built for the baseline and for AVX2. */
+ORVALENT_VECTOR_CLONES void stepFourLanes (const double (&firstCoefficients)[6], const double (&secondCoefficients)[6],
+                                           double (&z1Lanes)[lanes], double (&z2Lanes)[lanes], const double* input,
+                                           int frames, double* firstOutput, double* secondOutput) noexcept
+{
+    const auto pairOf = [&] (int index)
+    {
+        return Lanes { firstCoefficients[index], firstCoefficients[index], secondCoefficients[index],
+                       secondCoefficients[index] };
+    };
+    const Lanes b0 = pairOf (0), b1 = pairOf (1), b2 = pairOf (2), a1 = pairOf (4), a2 = pairOf (5);
+    Lanes z1 = loadAt<Lanes> (z1Lanes), z2 = loadAt<Lanes> (z2Lanes);
+    const double* inRight = input + frames;
+
+    for (int i = 0; i < frames; ++i)
+    {
+        const double vl = input[i], vr = inRight[i];
+        const Lanes v { vl, vr, vl, vr };
+        const Lanes y = b0 * v + z1;
+        z1 = b1 * v + z2 - a1 * y;
+        z2 = b2 * v - a2 * y;
+        firstOutput[i] = y[0];
+        firstOutput[frames + i] = y[1];
+        secondOutput[i] = y[2];
+        secondOutput[frames + i] = y[3];
+    }
+
+    std::memcpy (z1Lanes, &z1, sizeof (z1));
+    std::memcpy (z2Lanes, &z2, sizeof (z2));
+}
+} // namespace
+
 void BiquadStage::stepPair (BiquadStage& first, const double (&firstCoefficients)[6], double* firstOutput,
                             BiquadStage& second, const double (&secondCoefficients)[6], double* secondOutput,
                             const double* input, int frames) noexcept
@@ -629,21 +664,16 @@ void BiquadStage::stepPair (BiquadStage& first, const double (&firstCoefficients
     first.setUpOnFirstStep();
     second.setUpOnFirstStep();
 
-    BiquadLane firstLeft (firstCoefficients, first.delay[0]), firstRight (firstCoefficients, first.delay[1]);
-    BiquadLane secondLeft (secondCoefficients, second.delay[0]), secondRight (secondCoefficients, second.delay[1]);
-    const double* inRight = input + frames;
+    double z1[lanes] { first.delay[0][0], first.delay[1][0], second.delay[0][0], second.delay[1][0] };
+    double z2[lanes] { first.delay[0][1], first.delay[1][1], second.delay[0][1], second.delay[1][1] };
+    stepFourLanes (firstCoefficients, secondCoefficients, z1, z2, input, frames, firstOutput, secondOutput);
 
-    for (int i = 0; i < frames; ++i)
-    {
-        const double vl = input[i], vr = inRight[i];
-        firstOutput[i] = firstLeft (vl);
-        firstOutput[frames + i] = firstRight (vr);
-        secondOutput[i] = secondLeft (vl);
-        secondOutput[frames + i] = secondRight (vr);
-    }
-
-    firstLeft.storeInto (first.delay[0]);
-    firstRight.storeInto (first.delay[1]);
-    secondLeft.storeInto (second.delay[0]);
-    secondRight.storeInto (second.delay[1]);
+    first.delay[0][0] = z1[0];
+    first.delay[1][0] = z1[1];
+    second.delay[0][0] = z1[2];
+    second.delay[1][0] = z1[3];
+    first.delay[0][1] = z2[0];
+    first.delay[1][1] = z2[1];
+    second.delay[0][1] = z2[2];
+    second.delay[1][1] = z2[3];
 }
