@@ -197,13 +197,22 @@ ORVALENT_VECTOR_CLONES void interpolateBranch (const FirTapList& list, const dou
         sumInTiles (PlainTaps { x, list }, count, out);
 }
 
+/** A decimator's line read in place: its history, then the block, from position first of the two together. */
+struct LineParts
+{
+    const double* history;
+    int historyLength;
+    const double* block;
+    int first;
+};
+
 /**
     out[m] = sum of x[Factor m + i] weighted by the prototype, through the folded pairs: x is
     first split into its Factor phases of stride values, so each tap reads consecutive values for
     consecutive outputs; each phase is filled as far as the outputs reach.
 */
 template <int Factor>
-[[gnu::always_inline]] inline void decimateBody (const FirTapList& pairs, int stride, int reach, const double* x,
+[[gnu::always_inline]] inline void decimateBody (const FirTapList& pairs, int stride, int reach, const LineParts& x,
                                                  int validLength, int outputs, double* out) noexcept
 {
     constexpr int maxPhaseValues = std::max (4 * FirDecimator4::phaseStride, 2 * FirDecimator2::phaseStride);
@@ -214,8 +223,14 @@ template <int Factor>
     {
         double* row = phases + r * stride;
         const int available = std::clamp ((validLength - r + Factor - 1) / Factor, 0, rowLength);
-        for (int q = 0; q < available; ++q)
-            row[q] = x[Factor * q + r];
+        // Values before the block come from the history, the rest from the block itself.
+        const int fromHistory = std::clamp ((x.historyLength - x.first - r + Factor - 1) / Factor, 0, available);
+        const int start = x.first + r;
+        int q = 0;
+        for (; q < fromHistory; ++q)
+            row[q] = x.history[start + Factor * q];
+        for (; q < available; ++q)
+            row[q] = x.block[start + Factor * q - x.historyLength];
         std::fill (row + available, row + rowLength, 0.0);
     }
 
@@ -223,13 +238,13 @@ template <int Factor>
 }
 
 /** The decimators' kernels, built for the baseline and for AVX2, chosen when the program starts. */
-ORVALENT_VECTOR_CLONES void decimateBy4 (const FirTapList& pairs, int stride, int reach, const double* x,
+ORVALENT_VECTOR_CLONES void decimateBy4 (const FirTapList& pairs, int stride, int reach, const LineParts& x,
                                          int validLength, int outputs, double* out) noexcept
 {
     decimateBody<4> (pairs, stride, reach, x, validLength, outputs, out);
 }
 
-ORVALENT_VECTOR_CLONES void decimateBy2 (const FirTapList& pairs, int stride, int reach, const double* x,
+ORVALENT_VECTOR_CLONES void decimateBy2 (const FirTapList& pairs, int stride, int reach, const LineParts& x,
                                          int validLength, int outputs, double* out) noexcept
 {
     decimateBody<2> (pairs, stride, reach, x, validLength, outputs, out);
@@ -516,9 +531,9 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
     for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
     {
         double* line = filterState.line[channel];
-        std::copy (input + channel * inputFrames, input + channel * inputFrames + frames, line + historyLength);
+        const double* block = input + channel * inputFrames;
 
-        const auto* x = line + firstOutputInput;
+        const LineParts x { line, historyLength, block, firstOutputInput };
         const auto validLength = historyLength + frames - firstOutputInput;
         constexpr int reach = (Taps - 1) / Factor;
         if constexpr (Factor == 4)
@@ -526,7 +541,16 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
         else
             decimateBy2 (pairs, phaseStride, reach, x, validLength, outputs, output + channel * outputs);
 
-        std::memmove (line, line + frames, sizeof (double) * historyLength);
+        // The history keeps the last historyLength values of history and block together.
+        if (frames >= historyLength)
+        {
+            std::copy (block + frames - historyLength, block + frames, line);
+        }
+        else
+        {
+            std::memmove (line, line + frames, sizeof (double) * (size_t) (historyLength - frames));
+            std::copy (block, block + frames, line + historyLength - frames);
+        }
     }
 
     filterState.phase = (filterState.phase + frames) % Factor;

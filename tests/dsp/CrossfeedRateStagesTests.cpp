@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -233,6 +234,57 @@ TEST (CrossfeedRateStages, DecimatorMatchesDirectConvolutionFromItsFirstInput)
                 EXPECT_NEAR (y[m], expected, 1e-14) << "output " << m;
             }
         }
+    }
+}
+
+/** Both channels of a decimator fed in blocks of the given lengths, in turn; the outputs of each channel in order. */
+template <typename Decimator>
+std::array<std::vector<double>, 2> decimateInSplits (const std::vector<double>& left, const std::vector<double>& right,
+                                                     const std::vector<int>& lengths)
+{
+    auto stage = std::make_unique<Decimator>();
+    stage->construct (CrossfeedRateFamily::rate48k);
+    std::array<std::vector<double>, 2> out;
+    std::vector<double> in (2 * (size_t) Decimator::maxInputFrames), result (in.size());
+    size_t next = 0;
+    for (size_t start = 0; start < left.size();)
+    {
+        const int n = (int) std::min ((size_t) lengths[next++ % lengths.size()], left.size() - start);
+        std::copy (left.begin() + (long) start, left.begin() + (long) start + n, in.begin());
+        std::copy (right.begin() + (long) start, right.begin() + (long) start + n, in.begin() + n);
+        const int outputs = stage->step (in.data(), n, result.data());
+        out[0].insert (out[0].end(), result.begin(), result.begin() + outputs);
+        out[1].insert (out[1].end(), result.begin() + outputs, result.begin() + 2 * outputs);
+        start += (size_t) n;
+    }
+    return out;
+}
+
+TEST (CrossfeedRateStages, DecimatorOutputIsExactlyTheSameWhateverTheBlocks)
+{
+    const auto left = randomSamples (6000, 21);
+    const auto right = randomSamples (6000, 22);
+    // Blocks shorter, as long as and longer than the history, at every phase.
+    const std::vector<std::vector<int>> splits { { 1 },  { 3, 5 },         { 139, 140, 141, 1 }, { 27, 26, 2 },
+                                                 { 13 }, { 2048, 7, 300 }, { 4, 1, 1, 1, 139 } };
+
+    const auto check = [&] (auto whole, auto split, const char* name)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            ASSERT_EQ (split[(size_t) channel].size(), whole[(size_t) channel].size()) << name;
+            for (size_t m = 0; m < whole[(size_t) channel].size(); ++m)
+                ASSERT_EQ (split[(size_t) channel][m], whole[(size_t) channel][m])
+                    << name << " channel " << channel << " output " << m;
+        }
+    };
+
+    const auto whole4 = decimateInSplits<FirDecimator4> (left, right, { 2048 });
+    const auto whole2 = decimateInSplits<FirDecimator2> (left, right, { 2048 });
+    for (const auto& lengths : splits)
+    {
+        check (whole4, decimateInSplits<FirDecimator4> (left, right, lengths), "x4");
+        check (whole2, decimateInSplits<FirDecimator2> (left, right, lengths), "x2");
     }
 }
 
