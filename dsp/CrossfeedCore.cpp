@@ -1,6 +1,7 @@
 #include "dsp/CrossfeedCore.h"
 
 #include "dsp/CrossfeedFilterDesign.h"
+#include "dsp/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,30 @@ void applyUnitDelay (CrossfeedCoreState& s, const double* input, int n, double* 
     s.firstChunk = false;
 }
 
+/** The unit delay and the input gain in one pass: input[i] = inputGain * delayed[i], delayed as applyUnitDelay has it.
+ */
+void applyUnitDelayAndGain (CrossfeedCoreState& s, const double* input, int n, double inputGain,
+                            double* gained) noexcept
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double* in = input + ch * n;
+        double* out = gained + ch * n;
+        out[0] = inputGain * (s.firstChunk ? 0.0 : s.delayedSample[ch]);
+        for (int i = 1; i < n; ++i)
+            out[i] = inputGain * in[i - 1];
+        s.delayedSample[ch] = in[n - 1];
+    }
+    s.firstChunk = false;
+}
+
+/** output[i] = values[i] * gain; built for the baseline and for AVX2. */
+ORVALENT_VECTOR_CLONES void scaleInto (const double* values, int count, double gain, double* output) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        output[i] = values[i] * gain;
+}
+
 void designIfChanged (CrossfeedCoreState& s, const CrossfeedCoreParameters& p, double designRate) noexcept
 {
     const double inputs[designInputCount] = { p.cutoffHz, p.highShelfHz, p.feedbackDb,   p.boostDb,
@@ -135,6 +160,27 @@ int downsample (CrossfeedCoreState& s, double sampleRate, int factor, const doub
     return rows;
 }
 
+/** The row loop of mixCrossfeed, built for the baseline and for AVX2. */
+ORVALENT_VECTOR_CLONES void mixRows (const double* working, const double* shelved, const double* lowpassed, int rows,
+                                     double directPath, double crossPath, double midGain, double sideGain, double wet,
+                                     double dry, double* mixed) noexcept
+{
+    const double *pl = working, *pr = working + rows;
+    const double *hl = shelved, *hr = shelved + rows;
+    const double *ll = lowpassed, *lr = lowpassed + rows;
+    double *yl = mixed, *yr = mixed + rows;
+
+    for (int i = 0; i < rows; ++i)
+    {
+        const double xl = directPath * hl[i] + crossPath * lr[i];
+        const double xr = directPath * hr[i] + crossPath * ll[i];
+        const double mid = (xl + xr) * midGain;
+        const double side = (xl - xr) * sideGain;
+        yl[i] = wet * (mid + side) + dry * pl[i];
+        yr[i] = wet * (mid - side) + dry * pr[i];
+    }
+}
+
 /** Crossfeed sum, focus and width on mid and side, and the wet/dry mix against the working input. */
 void mixCrossfeed (const double* working, const double* shelved, const double* lowpassed, int rows,
                    const CrossfeedCoreParameters& p, double* mixed) noexcept
@@ -143,21 +189,8 @@ void mixCrossfeed (const double* working, const double* shelved, const double* l
     const auto weights = crossfeedMixWeights (p.wetDry);
     const double midGain = 0.5 * decibelsToGain (p.focus);
     const double sideGain = 0.5 * decibelsToGain (p.width);
-
-    const double *pl = working, *pr = working + rows;
-    const double *hl = shelved, *hr = shelved + rows;
-    const double *ll = lowpassed, *lr = lowpassed + rows;
-    double *yl = mixed, *yr = mixed + rows;
-
-    for (int i = 0; i < rows; ++i)
-    {
-        const double xl = branch.directPath * hl[i] + branch.crossPath * lr[i];
-        const double xr = branch.directPath * hr[i] + branch.crossPath * ll[i];
-        const double mid = (xl + xr) * midGain;
-        const double side = (xl - xr) * sideGain;
-        yl[i] = weights.wet * (mid + side) + weights.dry * pl[i];
-        yr[i] = weights.wet * (mid - side) + weights.dry * pr[i];
-    }
+    mixRows (working, shelved, lowpassed, rows, branch.directPath, branch.crossPath, midGain, sideGain, weights.wet,
+             weights.dry, mixed);
 }
 } // namespace
 
@@ -260,17 +293,14 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
     const int targetMode = targetModeFrom (p.targetSampleRate);
     auto& scratch = s.scratch;
 
-    applyUnitDelay (s, input, n, scratch.delayed);
-
     if (p.bypass != 0.0)
     {
+        applyUnitDelay (s, input, n, scratch.delayed);
         std::copy (scratch.delayed, scratch.delayed + 2 * n, output);
         return;
     }
 
-    const double inputGain = decibelsToGain (p.inputDb);
-    for (int i = 0; i < 2 * n; ++i)
-        scratch.input[i] = inputGain * scratch.delayed[i];
+    applyUnitDelayAndGain (s, input, n, decibelsToGain (p.inputDb), scratch.input);
 
     // The filters are designed for the rate they run at, so the corners heard are the ones set
     // (legacy warping keeps the historic host-rate design on purpose).
@@ -297,6 +327,5 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
     }
 
     const double outputGain = decibelsToGain (p.outputDb) * std::pow (10.0, -p.outTrim / 20.0);
-    for (int i = 0; i < 2 * n; ++i)
-        output[i] = scratch.result[i] * outputGain;
+    scaleInto (scratch.result, 2 * n, outputGain, output);
 }

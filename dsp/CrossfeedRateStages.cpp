@@ -206,6 +206,19 @@ struct LineParts
     int first;
 };
 
+/** out[4 j + p] = branch p's value j; built for the baseline and for AVX2. */
+ORVALENT_VECTOR_CLONES void interleaveFour (const double* first, const double* second, const double* third,
+                                            const double* fourth, int frames, double* out) noexcept
+{
+    for (int j = 0; j < frames; ++j)
+    {
+        out[4 * j] = first[j];
+        out[4 * j + 1] = second[j];
+        out[4 * j + 2] = third[j];
+        out[4 * j + 3] = fourth[j];
+    }
+}
+
 /**
     out[m] = sum of x[Factor m + i] weighted by the prototype, through the folded pairs: x is
     first split into its Factor phases of stride values, so each tap reads consecutive values for
@@ -475,9 +488,12 @@ void FirInterpolator<Factor, Taps>::step (const double* input, int frames, doubl
             interpolateBranch (branchLists[p], line, frames, branchOutput[p]);
 
         double* out = output + channel * Factor * frames;
-        for (int j = 0; j < frames; ++j)
-            for (int p = 0; p < Factor; ++p)
-                out[Factor * j + p] = branchOutput[p][j];
+        if constexpr (Factor == 4)
+            interleaveFour (branchOutput[0], branchOutput[1], branchOutput[2], branchOutput[3], frames, out);
+        else
+            for (int j = 0; j < frames; ++j)
+                for (int p = 0; p < Factor; ++p)
+                    out[Factor * j + p] = branchOutput[p][j];
 
         std::memmove (line, line + frames, sizeof (double) * historyLength);
     }
