@@ -142,14 +142,25 @@ struct FoldedTaps
 
 /**
     out[m] for m = 0 .. outputs - 1, each summed term by term in list order whether it is computed
-    sixteen, four at a time or alone, so the result does not depend on how a signal was cut into
-    blocks. Four independent sums at a time keep the adder busy.
+    thirty-two, sixteen, four at a time or alone, so the result does not depend on how a signal was
+    cut into blocks. Eight independent sums at a time keep both adders busy and share each tap's loads.
 */
 template <typename Kernel>
 [[gnu::always_inline]] inline void sumInTiles (const Kernel& kernel, int outputs, double* out) noexcept
 {
     const int count = kernel.list.count;
     int m = 0;
+    for (; m + 8 * lanes <= outputs; m += 8 * lanes)
+    {
+        Lanes s[8];
+        for (int t = 0; t < 8; ++t)
+            s[t] = kernel.template start<Lanes> (m + t * lanes);
+        for (int p = 0; p < count; ++p)
+            for (int t = 0; t < 8; ++t)
+                s[t] += kernel.template term<Lanes> (p, m + t * lanes);
+        std::memcpy (out + m, s, sizeof (s));
+    }
+
     for (; m + 4 * lanes <= outputs; m += 4 * lanes)
     {
         Lanes s0 = kernel.template start<Lanes> (m);
