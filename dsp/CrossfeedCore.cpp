@@ -160,7 +160,33 @@ int downsample (CrossfeedCoreState& s, double sampleRate, int factor, const doub
     return rows;
 }
 
-/** The row loop of mixCrossfeed, built for the baseline and for AVX2. */
+// Four rows side by side; they stay inside this file, so the baseline build passing them in two halves
+// changes no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using FourRows = double __attribute__ ((vector_size (4 * sizeof (double))));
+
+[[gnu::always_inline]] inline FourRows loadRows (const double* from) noexcept
+{
+    FourRows rows;
+    std::memcpy (&rows, from, sizeof (rows));
+    return rows;
+}
+
+/** The mix of one row, or of four side by side: the same operations in the same order either way. */
+template <typename Value>
+[[gnu::always_inline]] inline void mixRow (Value hl, Value hr, Value ll, Value lr, Value pl, Value pr,
+                                           double directPath, double crossPath, double midGain, double sideGain,
+                                           double wet, double dry, Value& yl, Value& yr) noexcept
+{
+    const Value xl = directPath * hl + crossPath * lr;
+    const Value xr = directPath * hr + crossPath * ll;
+    const Value mid = (xl + xr) * midGain;
+    const Value side = (xl - xr) * sideGain;
+    yl = wet * (mid + side) + dry * pl;
+    yr = wet * (mid - side) + dry * pr;
+}
+
+/** The row loop of mixCrossfeed, four rows at a time; mixed may be shelved. Built for the baseline and for AVX2. */
 ORVALENT_VECTOR_CLONES void mixRows (const double* working, const double* shelved, const double* lowpassed, int rows,
                                      double directPath, double crossPath, double midGain, double sideGain, double wet,
                                      double dry, double* mixed) noexcept
@@ -170,15 +196,19 @@ ORVALENT_VECTOR_CLONES void mixRows (const double* working, const double* shelve
     const double *ll = lowpassed, *lr = lowpassed + rows;
     double *yl = mixed, *yr = mixed + rows;
 
-    for (int i = 0; i < rows; ++i)
+    int i = 0;
+    for (; i + 4 <= rows; i += 4)
     {
-        const double xl = directPath * hl[i] + crossPath * lr[i];
-        const double xr = directPath * hr[i] + crossPath * ll[i];
-        const double mid = (xl + xr) * midGain;
-        const double side = (xl - xr) * sideGain;
-        yl[i] = wet * (mid + side) + dry * pl[i];
-        yr[i] = wet * (mid - side) + dry * pr[i];
+        FourRows left, right;
+        mixRow (loadRows (hl + i), loadRows (hr + i), loadRows (ll + i), loadRows (lr + i), loadRows (pl + i),
+                loadRows (pr + i), directPath, crossPath, midGain, sideGain, wet, dry, left, right);
+        std::memcpy (yl + i, &left, sizeof (left));
+        std::memcpy (yr + i, &right, sizeof (right));
     }
+
+    for (; i < rows; ++i)
+        mixRow (hl[i], hr[i], ll[i], lr[i], pl[i], pr[i], directPath, crossPath, midGain, sideGain, wet, dry, yl[i],
+                yr[i]);
 }
 
 /** Crossfeed sum, focus and width on mid and side, and the wet/dry mix against the working input. */
