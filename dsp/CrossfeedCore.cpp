@@ -117,6 +117,41 @@ ORVALENT_VECTOR_CLONES void scaleInto (const double* values, int count, double g
         output[i] = values[i] * gain;
 }
 
+// Four values side by side; they stay inside this file, so the baseline build passing them in two halves
+// changes no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using FourValues = double __attribute__ ((vector_size (4 * sizeof (double))));
+
+/**
+    Scales the values in place and returns the largest magnitude, from 0 (a NaN never counts, as with
+    std::max (peak, std::abs (value)) one value after the other, so the order of the values does not
+    matter). Built for the baseline and for AVX2.
+*/
+ORVALENT_VECTOR_CLONES double scaleAndFindPeak (double* values, int count, double gain) noexcept
+{
+    FourValues peaks {};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        FourValues v;
+        std::memcpy (&v, values + i, sizeof (v));
+        v *= gain;
+        std::memcpy (values + i, &v, sizeof (v));
+        const FourValues magnitude = v < 0.0 ? -v : v;
+        peaks = peaks < magnitude ? magnitude : peaks;
+    }
+
+    double peak = 0.0;
+    for (int lane = 0; lane < 4; ++lane)
+        peak = std::max (peak, peaks[lane]);
+    for (; i < count; ++i)
+    {
+        values[i] *= gain;
+        peak = std::max (peak, std::abs (values[i]));
+    }
+    return peak;
+}
+
 void designIfChanged (CrossfeedCoreState& s, const CrossfeedCoreParameters& p, double designRate) noexcept
 {
     const double inputs[designInputCount] = { p.cutoffHz, p.highShelfHz, p.feedbackDb,   p.boostDb,
@@ -286,17 +321,11 @@ void regulateCrossfeedGain (const double* reference, double* regulated, int fram
         const double targetDb = std::min (std::max (20.0 * std::log10 (j), r.minGainDb), r.maxGainDb);
         r.gain[ch] = peakSmoother * r.gain[ch] + (1.0 - peakSmoother) * decibelsToGain (targetDb);
 
-        double peak = 0.0;
-        for (int i = 0; i < frames; ++i)
-        {
-            y[i] *= r.gain[ch];
-            peak = std::max (peak, std::abs (y[i]));
-        }
+        const double peak = scaleAndFindPeak (y, frames, r.gain[ch]);
 
         const double limit = std::min (r.limiterThreshold / (peak + eps), 1.0);
         r.limiterGain[ch] = std::min (limit, (1.0 - limiterRelease) * limit + limiterRelease * r.limiterGain[ch]);
-        for (int i = 0; i < frames; ++i)
-            y[i] *= r.limiterGain[ch];
+        scaleInto (y, frames, r.limiterGain[ch], y);
     }
 
     for (int ch = 0; ch < 2; ++ch)

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -388,5 +391,99 @@ TEST (CrossfeedCore, OutOfRangeTargetValuesActAsOffOrEightTimes)
         EXPECT_EQ (peakIndex (out.left), 100 + c.delay);
         for (const double v : rig.run (input, 48000.0, transparentCoreParameters (c.target)).right)
             ASSERT_TRUE (std::isfinite (v));
+    }
+}
+
+namespace
+{
+/** The regulation one value after the other, as it is specified: the reference for the core's own. */
+void regulateOneByOne (const double* reference, double* regulated, int frames, RegulationState& r, double peakSmoother,
+                       double rmsSmoother, double limiterRelease)
+{
+    const double eps = crossfeedEpsilon;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double* x = reference + ch * frames;
+        double* y = regulated + ch * frames;
+        double sumIn = 0.0, sumOut = 0.0, peakIn = 0.0, peakOut = 0.0;
+        for (int i = 0; i < frames; ++i)
+        {
+            sumIn += x[i] * x[i];
+            sumOut += y[i] * y[i];
+            peakIn = std::max (peakIn, std::abs (x[i]));
+            peakOut = std::max (peakOut, std::abs (y[i]));
+        }
+        const double rmsIn = std::sqrt (sumIn / frames);
+        const double rmsOut = std::sqrt (sumOut / frames);
+        r.nextInputRms[ch] = rmsSmoother * r.inputRms[ch] + (1.0 - rmsSmoother) * rmsIn;
+        r.nextOutputRms[ch] = rmsSmoother * r.outputRms[ch] + (1.0 - rmsSmoother) * rmsOut;
+        const double crestIn = peakIn / (rmsIn + eps);
+        const double crestOut = peakOut / (rmsOut + eps) + eps;
+        const double j =
+            ((crestIn / crestOut - 1.0) * 0.5 + 1.0) * r.nextInputRms[ch] / (r.nextOutputRms[ch] + eps) + eps;
+        const double targetDb = std::min (std::max (20.0 * std::log10 (j), r.minGainDb), r.maxGainDb);
+        r.gain[ch] = peakSmoother * r.gain[ch] + (1.0 - peakSmoother) * decibelsToGain (targetDb);
+
+        double peak = 0.0;
+        for (int i = 0; i < frames; ++i)
+        {
+            y[i] *= r.gain[ch];
+            peak = std::max (peak, std::abs (y[i]));
+        }
+        const double limit = std::min (r.limiterThreshold / (peak + eps), 1.0);
+        r.limiterGain[ch] = std::min (limit, (1.0 - limiterRelease) * limit + limiterRelease * r.limiterGain[ch]);
+        for (int i = 0; i < frames; ++i)
+            y[i] *= r.limiterGain[ch];
+    }
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        r.inputRms[ch] = r.nextInputRms[ch];
+        r.outputRms[ch] = r.nextOutputRms[ch];
+    }
+}
+
+bool sameDouble (double a, double b) { return (std::isnan (a) && std::isnan (b)) || a == b; }
+} // namespace
+
+TEST (CrossfeedCore, RegulationMatchesItsOneByOneReferenceExactly)
+{
+    std::mt19937 random (31);
+    std::uniform_real_distribution<double> uniform (-1.5, 1.5);
+    RegulationState fast {}, reference {};
+    for (auto* r : { &fast, &reference })
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            r->gain[ch] = r->limiterGain[ch] = 1.0;
+        r->maxGainDb = 6.0;
+        r->minGainDb = -12.0;
+        r->limiterThreshold = 0.8;
+    }
+
+    // The last block brings a NaN and an infinity, which stay in the state from then on.
+    for (const int frames : { 512, 1, 7, 64, 3, 512, 13, 511 })
+    {
+        std::vector<double> x (2 * (size_t) frames), y (x.size());
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            x[i] = uniform (random);
+            y[i] = uniform (random) * (frames == 64 ? 3.0 : 1.0);
+        }
+        if (frames == 511)
+        {
+            y[5] = -0.0;
+            y[9] = std::nan ("");
+            y[600] = -std::numeric_limits<double>::infinity();
+        }
+
+        auto expected = y;
+        regulateCrossfeedGain (x.data(), y.data(), frames, fast, 0.9, 0.95, 0.99);
+        regulateOneByOne (x.data(), expected.data(), frames, reference, 0.9, 0.95, 0.99);
+        for (size_t i = 0; i < y.size(); ++i)
+            ASSERT_TRUE (sameDouble (y[i], expected[i])) << frames << " " << i << ": " << y[i] << " " << expected[i];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            ASSERT_TRUE (sameDouble (fast.gain[ch], reference.gain[ch])) << frames;
+            ASSERT_TRUE (sameDouble (fast.limiterGain[ch], reference.limiterGain[ch])) << frames;
+        }
     }
 }
