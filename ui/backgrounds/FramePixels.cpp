@@ -15,103 +15,12 @@
 
 namespace
 {
-/** The squared distance at which the renderer's radial table index first reaches each entry. */
-class RadialIndex
+juce::PixelARGB pixelOf (juce::uint32 native) noexcept
 {
-public:
-    /** Entries of equal colour share one segment, so only the distances where the colour changes are kept. */
-    RadialIndex (double maxDistance, double inverseScale, int entries, const juce::PixelARGB* lookupTable)
-        : maxDist (maxDistance), invScale (inverseScale), numEntries (entries)
-    {
-        thresholds.push_back (-1.0);
-        colours.push_back (lookupTable[0]);
-        for (int k = 1; k <= numEntries; ++k)
-            if (lookupTable[k].getNativeARGB() != lookupTable[k - 1].getNativeARGB())
-            {
-                thresholds.push_back (firstReaching (k));
-                colours.push_back (lookupTable[k]);
-            }
-        last = (int) colours.size() - 1;
-        thresholds.push_back (std::numeric_limits<double>::infinity());
-    }
-
-    /** The renderer's index: the last entry from maxDist on, else the rounded distance times invScale. */
-    int exact (double d2) const noexcept
-    {
-        return d2 >= maxDist ? numEntries : juce::jmin (numEntries, juce::roundToInt (std::sqrt (d2) * invScale));
-    }
-
-    /** The segment of d2, walking from the last one. */
-    forcedinline int next (double d2) noexcept
-    {
-        while (current < last && d2 >= thresholds[(size_t) current + 1])
-            ++current;
-        while (d2 < thresholds[(size_t) current])
-            --current;
-        return current;
-    }
-
-    const juce::PixelARGB& colourOf (int segment) const noexcept { return colours[(size_t) segment]; }
-
-private:
-    static double up (double v) { return std::nextafter (v, std::numeric_limits<double>::infinity()); }
-    static double down (double v) { return std::nextafter (v, -std::numeric_limits<double>::infinity()); }
-
-    double firstReaching (int k) const
-    {
-        // The index never falls as the distance grows, so one threshold parts the values below k from the rest.
-        const auto guess = ((double) k - 0.5) / invScale;
-        double v = juce::jmax (0.0, guess * guess);
-        int steps = 0;
-        if (exact (v) >= k)
-        {
-            for (; v > 0.0 && exact (down (v)) >= k; ++steps)
-                if (steps == 64)
-                    return search (k);
-                else
-                    v = down (v);
-            return v;
-        }
-        for (; exact (v) < k; ++steps)
-            if (steps == 64)
-                return search (k);
-            else
-                v = up (v);
-        return v;
-    }
-
-    /** The threshold by bisection over the ordered bit patterns of the non-negative doubles. */
-    double search (int k) const
-    {
-        const auto valueOf = [] (juce::int64 bits)
-        {
-            double v;
-            std::memcpy (&v, &bits, sizeof (v));
-            return v;
-        };
-        const auto bitsOf = [] (double v)
-        {
-            juce::int64 bits;
-            std::memcpy (&bits, &v, sizeof (v));
-            return bits;
-        };
-        juce::int64 low = 0, high = bitsOf (std::isfinite (maxDist) ? maxDist : std::numeric_limits<double>::max());
-        if (exact (valueOf (low)) >= k)
-            return 0.0;
-        while (high - low > 1)
-        {
-            const auto middle = low + (high - low) / 2;
-            (exact (valueOf (middle)) >= k ? high : low) = middle;
-        }
-        return valueOf (high);
-    }
-
-    double maxDist, invScale;
-    int numEntries, last = 0;
-    int current = 0;
-    std::vector<double> thresholds;
-    std::vector<juce::PixelARGB> colours;
-};
+    juce::PixelARGB pixel;
+    std::memcpy (static_cast<void*> (&pixel), &native, sizeof (pixel));
+    return pixel;
+}
 
 enum class RadialMode
 {
@@ -120,14 +29,15 @@ enum class RadialMode
     general      // TransformedRadial
 };
 
-/** The pixel colours of GradientPixelIterators::Radial or TransformedRadial, as segments of one colour. */
+/** The pixel colours of GradientPixelIterators::Radial or TransformedRadial; a pixel's segment is its entry. */
 template <RadialMode mode>
 struct RadialSource
 {
     RadialSource (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
                   const juce::PixelARGB* colours, int numColours)
         : gx1 (gradient.point1.x), gy1 (gradient.point1.y), inverseTransform (transform.inverted()),
-          index (maxDistOf (gradient), (double) numColours / std::sqrt (maxDistOf (gradient)), numColours, colours)
+          maxDist (maxDistOf (gradient)), invScale ((double) numColours / std::sqrt (maxDist)), lookupTable (colours),
+          numEntries (numColours)
     {
         tM10 = inverseTransform.mat10;
         tM00 = inverseTransform.mat00;
@@ -155,7 +65,13 @@ struct RadialSource
         }
     }
 
-    forcedinline int segmentAt (int px) noexcept
+    /** The renderer's index: the last entry from maxDist on, else the rounded distance times invScale. */
+    forcedinline int entryOf (double d2) const noexcept
+    {
+        return d2 >= maxDist ? numEntries : juce::jmin (numEntries, juce::roundToInt (std::sqrt (d2) * invScale));
+    }
+
+    forcedinline int segmentAt (int px) const noexcept
     {
         double d2;
         if constexpr (mode == RadialMode::identity)
@@ -178,17 +94,67 @@ struct RadialSource
             x *= x;
             d2 = x + y * y;
         }
-        return index.next (d2);
+        return entryOf (d2);
     }
 
-    forcedinline const juce::PixelARGB& colourOf (int segment) const noexcept { return index.colourOf (segment); }
+    forcedinline const juce::PixelARGB& colourOf (int segment) const noexcept { return lookupTable[segment]; }
+
+    /** The colours of count pixels from px on, as native ARGB values. */
+    void lineColours (int px, int count, juce::uint32* out) const noexcept
+    {
+        int i = 0;
+#if ORVALENT_FRAME_PIXELS_SSE2
+        if constexpr (mode != RadialMode::general)
+        {
+            // The same operations in the same order, two doubles at a time; cvtpd2dq rounds to nearest even as
+            // roundToInt's magic number does.
+            const auto shift = _mm_set1_pd (mode == RadialMode::identity ? gx1 : lineYM01);
+            const auto factor = _mm_set1_pd (tM00);
+            const auto vdy = _mm_set1_pd (dy), vmax = _mm_set1_pd (maxDist), vinv = _mm_set1_pd (invScale);
+            const auto last = _mm_set1_epi32 (numEntries);
+            const auto two = _mm_set1_pd (2.0);
+            auto p = _mm_set_pd ((double) px + 1.0, (double) px);
+            alignas (16) juce::int32 entries[4];
+            const auto distances = [&] (__m128d at)
+            {
+                __m128d x;
+                if constexpr (mode == RadialMode::identity)
+                    x = _mm_sub_pd (at, shift);
+                else
+                    x = _mm_add_pd (_mm_mul_pd (factor, at), shift);
+                return _mm_add_pd (_mm_mul_pd (x, x), vdy);
+            };
+            for (; i + 4 <= count; i += 4)
+            {
+                const auto a = distances (p);
+                p = _mm_add_pd (p, two);
+                const auto b = distances (p);
+                p = _mm_add_pd (p, two);
+                const auto far = _mm_castps_si128 (_mm_shuffle_ps (_mm_castpd_ps (_mm_cmpge_pd (a, vmax)),
+                                                                   _mm_castpd_ps (_mm_cmpge_pd (b, vmax)),
+                                                                   _MM_SHUFFLE (2, 0, 2, 0)));
+                auto e = _mm_unpacklo_epi64 (_mm_cvtpd_epi32 (_mm_mul_pd (_mm_sqrt_pd (a), vinv)),
+                                             _mm_cvtpd_epi32 (_mm_mul_pd (_mm_sqrt_pd (b), vinv)));
+                const auto over = _mm_or_si128 (far, _mm_cmpgt_epi32 (e, last));
+                e = _mm_or_si128 (_mm_andnot_si128 (over, e), _mm_and_si128 (over, last));
+                _mm_store_si128 (reinterpret_cast<__m128i*> (entries), e);
+                for (int k = 0; k < 4; ++k)
+                    out[i + k] = lookupTable[entries[k]].getNativeARGB();
+            }
+        }
+#endif
+        for (; i < count; ++i)
+            out[i] = lookupTable[segmentAt (px + i)].getNativeARGB();
+    }
 
     static constexpr bool changesOften = true;
 
     const double gx1, gy1;
     const juce::AffineTransform inverseTransform;
+    const double maxDist, invScale;
+    const juce::PixelARGB* const lookupTable;
+    const int numEntries;
     double tM10 = 0.0, tM00 = 0.0, lineYM01 = 0.0, lineYM11 = 0.0, dy = 0.0;
-    RadialIndex index;
 };
 
 /** The pixel colours of GradientPixelIterators::Linear, as segments of one colour. */
@@ -320,10 +286,13 @@ struct SegmentFiller : Source
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
         // A radial colour changes every few pixels; a linear one seldom, so it keeps to runs.
-        if (Source::changesOften && width >= 16)
+        if constexpr (Source::changesOften)
         {
-            blendLine (x, width);
-            return;
+            if (width >= 16)
+            {
+                blendLine (x, width);
+                return;
+            }
         }
 
         // Runs of one colour blend together; clear runs leave the pixels as they are.
@@ -339,39 +308,14 @@ struct SegmentFiller : Source
         }
     }
 
-    /** Lays the line's colours out as the frame's bytes, with each pixel's alpha under its bytes, and blends
-        them at once: per byte the same as each pixel's blend. */
+    /** Blends the line's colours at once: per byte the same as each pixel's blend. */
     void blendLine (int x, int width) noexcept
     {
-        const auto bytes = (size_t) width * (size_t) destData.pixelStride;
-        if (channels.size() < bytes + 4)
-        {
-            channels.resize (bytes + 4);
-            alphas.resize (bytes + 4);
-        }
-
-        auto* c = channels.data();
-        auto* a = alphas.data();
-        for (int px = x; px < x + width; ++px)
-        {
-            const auto& colour = Source::colourOf (Source::segmentAt (px));
-            const auto alpha = (juce::uint32) colour.getAlpha() * 0x01010101u;
-            if constexpr (sizeof (PixelType) == 3)
-            {
-                c[juce::PixelRGB::indexR] = colour.getRed();
-                c[juce::PixelRGB::indexG] = colour.getGreen();
-                c[juce::PixelRGB::indexB] = colour.getBlue();
-            }
-            else
-            {
-                const auto native = colour.getNativeARGB();
-                std::memcpy (c, &native, 4);
-            }
-            std::memcpy (a, &alpha, 4);
-            c += destData.pixelStride;
-            a += destData.pixelStride;
-        }
-        FramePixels::composeBytes (reinterpret_cast<juce::uint8*> (pixel (x)), channels.data(), alphas.data(), bytes);
+        if (lineColours.size() < (size_t) width)
+            lineColours.resize ((size_t) width);
+        Source::lineColours (x, width, lineColours.data());
+        FramePixels::composeColours (reinterpret_cast<juce::uint8*> (pixel (x)), lineColours.data(), (size_t) width,
+                                     destData.pixelStride);
     }
 
     void blendRun (int x, int count, juce::PixelARGB colour) noexcept
@@ -392,7 +336,7 @@ struct SegmentFiller : Source
 
     const juce::Image::BitmapData& destData;
     PixelType* linePixels = nullptr;
-    std::vector<juce::uint8> channels, alphas;
+    std::vector<juce::uint32> lineColours;
 };
 
 /** EdgeTableFillers::SolidColour (blending), with its longer lines blended sixteen bytes at a time. */
@@ -688,6 +632,55 @@ void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint
     {
         const auto v = (unsigned) source[i] + (((unsigned) out[i] * (256u - alphas[i])) >> 8);
         out[i] = (juce::uint8) (v > 255u ? 255u : v);
+    }
+}
+
+void composeColours (juce::uint8* out, const juce::uint32* colours, size_t pixels, int pixelStride) noexcept
+{
+    if (pixelStride == 4)
+    {
+        size_t i = 0;
+#if ORVALENT_FRAME_PIXELS_SSE2
+        // The alpha of each pixel is the top byte of its native value, the fourth 16-bit lane of its half.
+        static_assert (juce::PixelARGB::indexA == 3);
+        const auto zero = _mm_setzero_si128();
+        const auto full = _mm_set1_epi16 (256);
+        for (; i + 4 <= pixels; i += 4)
+        {
+            const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (colours + i));
+            const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out + 4 * i));
+            const auto sl = _mm_unpacklo_epi8 (s, zero), sh = _mm_unpackhi_epi8 (s, zero);
+            const auto al = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sl, 0xff), 0xff);
+            const auto ah = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sh, 0xff), 0xff);
+            const auto low =
+                _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), _mm_sub_epi16 (full, al)), 8);
+            const auto high =
+                _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_sub_epi16 (full, ah)), 8);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + 4 * i),
+                              _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
+        }
+#endif
+        for (; i < pixels; ++i)
+            reinterpret_cast<juce::PixelARGB*> (out + 4 * i)->blend (pixelOf (colours[i]));
+        return;
+    }
+
+    // Laid out as the frame's bytes with each pixel's alpha under its bytes, a block at a time.
+    constexpr size_t block = 64;
+    juce::uint8 channels[block * 3 + 1], alphas[block * 3 + 1];
+    for (size_t start = 0; start < pixels; start += block)
+    {
+        const auto count = juce::jmin (block, pixels - start);
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto colour = pixelOf (colours[start + k]);
+            auto* c = channels + 3 * k;
+            c[juce::PixelRGB::indexR] = colour.getRed();
+            c[juce::PixelRGB::indexG] = colour.getGreen();
+            c[juce::PixelRGB::indexB] = colour.getBlue();
+            std::memset (alphas + 3 * k, colour.getAlpha(), 3);
+        }
+        composeBytes (out + 3 * start, channels, alphas, 3 * count);
     }
 }
 

@@ -13,6 +13,10 @@ namespace FramePixels
 /** Per byte as PixelRGB / PixelARGB::blend of a premultiplied source: min (255, source + out x (256 - alpha) / 256). */
 void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint8* alphas, size_t bytes) noexcept;
 
+/** Blends premultiplied colours (native ARGB values, one a pixel) over pixels of 3 (PixelRGB) or 4 (PixelARGB)
+    bytes as their blend does. */
+void composeColours (juce::uint8* out, const juce::uint32* colours, size_t pixels, int pixelStride) noexcept;
+
 /** Blends a premultiplied colour over pixels of 3 (PixelRGB) or 4 (PixelARGB) bytes as their blend does. */
 void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::PixelARGB colour) noexcept;
 

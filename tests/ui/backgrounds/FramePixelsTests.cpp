@@ -210,3 +210,40 @@ TEST (FramePixels, ComposeAndDimMatchTheirBytewiseFormulas)
         }
     }
 }
+
+TEST (FramePixels, ComposedColoursMatchEachPixelsBlend)
+{
+    juce::Random random (11);
+    for (const int stride : { 3, 4 })
+        for (const size_t pixels : { (size_t) 1, (size_t) 3, (size_t) 4, (size_t) 17, (size_t) 64, (size_t) 131 })
+        {
+            std::vector<juce::uint32> colours (pixels);
+            for (auto& c : colours)
+            {
+                // Premultiplied: no channel above the alpha.
+                const auto alpha = (juce::uint8) random.nextInt (256);
+                c = juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                  (juce::uint8) random.nextInt (256), alpha)
+                        .getPixelARGB()
+                        .getNativeARGB();
+            }
+            std::vector<juce::uint8> out (pixels * (size_t) stride + 4);
+            for (auto& b : out)
+                b = (juce::uint8) random.nextInt (256);
+
+            auto expected = out;
+            for (size_t i = 0; i < pixels; ++i)
+            {
+                juce::PixelARGB source;
+                source.setARGB ((juce::uint8) (colours[i] >> 24), (juce::uint8) (colours[i] >> 16),
+                                (juce::uint8) (colours[i] >> 8), (juce::uint8) colours[i]);
+                if (stride == 3)
+                    reinterpret_cast<juce::PixelRGB*> (expected.data() + 3 * i)->blend (source);
+                else
+                    reinterpret_cast<juce::PixelARGB*> (expected.data() + 4 * i)->blend (source);
+            }
+
+            FramePixels::composeColours (out.data(), colours.data(), pixels, stride);
+            EXPECT_EQ (out, expected) << "stride " << stride << ", " << pixels << " pixels";
+        }
+}
