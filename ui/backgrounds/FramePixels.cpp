@@ -147,7 +147,7 @@ struct RadialSource
             out[i] = lookupTable[segmentAt (px + i)].getNativeARGB();
     }
 
-    static constexpr bool changesOften = true;
+    static constexpr bool changesAlongLines() noexcept { return true; }
 
     const double gx1, gy1;
     const juce::AffineTransform inverseTransform;
@@ -162,7 +162,7 @@ struct LinearSource
 {
     LinearSource (const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
                   const juce::PixelARGB* colours, int numColours)
-        : numEntries (numColours)
+        : numEntries (numColours), lookupTable (colours)
     {
         auto p1 = gradient.point1;
         auto p2 = gradient.point2;
@@ -228,8 +228,39 @@ struct LinearSource
         return segmentColours[(size_t) segment];
     }
 
-    static constexpr bool changesOften = false;
+    /** The colours of count pixels from px on, as native ARGB values (for gradients that are not vertical). */
+    void lineColours (int px, int count, juce::uint32* out) const noexcept
+    {
+        int i = 0;
+#if ORVALENT_FRAME_PIXELS_SSE2
+        // px x scale - start for four pixels, stepped by 4 scale with the same wrapping integer arithmetic.
+        const auto first = px * scale - start;
+        auto v = _mm_set_epi32 (first + 3 * scale, first + 2 * scale, first + scale, first);
+        const auto step = _mm_set1_epi32 (4 * scale);
+        const auto last = _mm_set1_epi32 (numEntries);
+        alignas (16) juce::int32 entries[4];
+        for (; i + 4 <= count; i += 4)
+        {
+            auto e = _mm_srai_epi32 (v, (int) numScaleBits);
+            v = _mm_add_epi32 (v, step);
+            e = _mm_andnot_si128 (_mm_cmplt_epi32 (e, _mm_setzero_si128()), e);
+            const auto over = _mm_cmpgt_epi32 (e, last);
+            e = _mm_or_si128 (_mm_andnot_si128 (over, e), _mm_and_si128 (over, last));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (entries), e);
+            for (int k = 0; k < 4; ++k)
+                out[i + k] = lookupTable[entries[k]].getNativeARGB();
+        }
+#endif
+        for (; i < count; ++i)
+            out[i] = lookupTable[juce::jlimit (0, numEntries, ((px + i) * scale - start) >> (int) numScaleBits)]
+                         .getNativeARGB();
+    }
+
+    /** A line of a gradient that is not vertical changes colour every few pixels. */
+    bool changesAlongLines() const noexcept { return ! vertical; }
+
     const int numEntries;
+    const juce::PixelARGB* const lookupTable;
     int lineSegment = 0;
     int start = 0, scale = 0;
     double grad = 0.0, yTerm = 0.0;
@@ -285,14 +316,11 @@ struct SegmentFiller : Source
 
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
-        // A radial colour changes every few pixels; a linear one seldom, so it keeps to runs.
-        if constexpr (Source::changesOften)
+        // A radial colour or a sloping linear one changes every few pixels; a vertical one keeps to runs.
+        if (width >= 16 && Source::changesAlongLines())
         {
-            if (width >= 16)
-            {
-                blendLine (x, width);
-                return;
-            }
+            blendLine (x, width);
+            return;
         }
 
         // Runs of one colour blend together; clear runs leave the pixels as they are.
