@@ -44,6 +44,7 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
 
     planeStride = 0;
     spriteStride = 0;
+    spansValid = false;
     width = w;
     height = h;
     scale = s;
@@ -86,44 +87,76 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
         return false;
 
     const auto sw = slot.image.getWidth(), sh = slot.image.getHeight();
-    if (slot.planeStride != stride)
+    const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
+    if (! slot.spansValid)
     {
+        // Clear pixels blend to nothing, so each row only needs its span from the first to the last coloured one.
+        slot.spans.resize ((size_t) sh);
+        for (int row = 0; row < sh; ++row)
+        {
+            const auto* pixels = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row));
+            auto first = (int) FramePixels::countClearPixels (pixels, (size_t) sw), end = sw;
+            while (end > first && pixels[end - 1] == 0)
+                --end;
+            slot.spans[(size_t) row] = { first, end };
+        }
+        slot.spansValid = true;
+    }
+
+    if (stride == 3 && slot.planeStride != stride)
+    {
+        const auto count = (size_t) sw * (size_t) sh * 3;
+        slot.planeChannels.resize (count + 1);
+        slot.planeAlphas.resize (count + 1);
         const auto order = layerChannelOrder (stride);
-        const auto count = (size_t) sw * (size_t) sh * (size_t) stride;
-        slot.planeChannels.resize (count);
-        slot.planeAlphas.resize (count);
-        const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
+        const bool nativeOrder = order[0] == (int) juce::PixelARGB::indexR && order[1] == (int) juce::PixelARGB::indexG &&
+                                 order[2] == (int) juce::PixelARGB::indexB && juce::PixelARGB::indexA == 3;
         for (int row = 0; row < sh; ++row)
         {
             const auto* pixels = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (row));
-            for (int column = 0; column < sw; ++column)
+            auto* channels = slot.planeChannels.data() + (size_t) row * (size_t) sw * 3;
+            auto* alphas = slot.planeAlphas.data() + (size_t) row * (size_t) sw * 3;
+            for (int column = 0; column < sw; ++column, channels += 3, alphas += 3)
             {
                 const auto& p = pixels[column];
-                const juce::uint8 values[4] = { p.getRed(), p.getGreen(), p.getBlue(), p.getAlpha() };
-                const auto base = ((size_t) row * (size_t) sw + (size_t) column) * (size_t) stride;
-                for (int k = 0; k < 4; ++k)
-                    if (k < 3 || stride == 4)
-                    {
-                        slot.planeChannels[base + (size_t) order[(size_t) k]] = values[(size_t) k];
-                        slot.planeAlphas[base + (size_t) order[(size_t) k]] = p.getAlpha();
-                    }
+                const auto spread = (juce::uint32) p.getAlpha() * 0x01010101u;
+                std::memcpy (alphas, &spread, 4); // the fourth byte is overwritten by the next pixel, or spare
+                if (nativeOrder)
+                {
+                    const auto native = p.getNativeARGB();
+                    std::memcpy (channels, &native, 4);
+                }
+                else
+                {
+                    channels[order[0]] = p.getRed();
+                    channels[order[1]] = p.getGreen();
+                    channels[order[2]] = p.getBlue();
+                }
             }
         }
         slot.planeStride = stride;
     }
 
     // Per byte as PixelRGB / PixelARGB::blend: min (255, source + destination x (256 - alpha) / 256).
-    const auto x0 = juce::jmax (0, x), x1 = juce::jmin (target.width, x + sw);
     const auto y0 = juce::jmax (0, y), y1 = juce::jmin (target.height, y + sh);
-    if (x0 >= x1 || y0 >= y1)
-        return true;
-
-    const auto bytes = (size_t) (x1 - x0) * (size_t) stride;
     for (int row = y0; row < y1; ++row)
     {
+        const auto span = slot.spans[(size_t) (row - y)];
+        const auto x0 = juce::jmax (0, x + span.first), x1 = juce::jmin (target.width, x + span.second);
+        if (x0 >= x1)
+            continue;
         auto* out = target.getLinePointer (row) + (size_t) x0 * (size_t) stride;
-        const auto offset = ((size_t) (row - y) * (size_t) sw + (size_t) (x0 - x)) * (size_t) stride;
-        FramePixels::composeBytes (out, slot.planeChannels.data() + offset, slot.planeAlphas.data() + offset, bytes);
+        if (stride == 4)
+        {
+            const auto* pixels = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row - y)) + (x0 - x);
+            FramePixels::composeColours (out, pixels, (size_t) (x1 - x0), 4);
+        }
+        else
+        {
+            const auto offset = ((size_t) (row - y) * (size_t) sw + (size_t) (x0 - x)) * 3;
+            FramePixels::composeBytes (out, slot.planeChannels.data() + offset, slot.planeAlphas.data() + offset,
+                                       (size_t) (x1 - x0) * 3);
+        }
     }
     return true;
 }
@@ -158,9 +191,11 @@ bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image&
         auto* out = target.getLinePointer (row);
         for (int column = x0; column < x1; ++column)
         {
+            column += (int) FramePixels::countClearPixels (
+                reinterpret_cast<const juce::uint32*> (pixels + (column - x)), (size_t) (x1 - column));
+            if (column >= x1)
+                break;
             const auto& p = pixels[column - x];
-            if (p.getNativeARGB() == 0)
-                continue;
 
             unsigned values[4] = { p.getRed(), p.getGreen(), p.getBlue(), p.getAlpha() };
             if (scaled)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 /**
@@ -142,7 +143,10 @@ private:
         juce::Point<float> size, fraction;
         ThemeSeeds seeds;
 
-        // The image's premultiplied channels and alphas laid out as a frame's pixels of planeStride bytes.
+        // Each row's span from its first to past its last pixel that is not clear.
+        std::vector<std::pair<int, int>> spans;
+        bool spansValid = false;
+        // The image's premultiplied channels and alphas laid out as an RGB frame's pixels (planeStride 3).
         std::vector<juce::uint8> planeChannels, planeAlphas;
         int planeStride = 0;
         // The same for a sprite at the opacity byte spriteOpacity.

@@ -712,6 +712,21 @@ void composeColours (juce::uint8* out, const juce::uint32* colours, size_t pixel
     }
 }
 
+size_t countClearPixels (const juce::uint32* pixels, size_t count) noexcept
+{
+    size_t i = 0;
+#if ORVALENT_FRAME_PIXELS_SSE2
+    const auto zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4)
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels + i)), zero)) !=
+            0xffff)
+            break;
+#endif
+    while (i < count && pixels[i] == 0)
+        ++i;
+    return i;
+}
+
 void dimBytes (juce::uint8* out, size_t bytes, bool alphaEvery4th, int alphaIndex) noexcept
 {
     size_t i = 0;

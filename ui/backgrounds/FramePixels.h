@@ -17,6 +17,9 @@ void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint
     bytes as their blend does. */
 void composeColours (juce::uint8* out, const juce::uint32* colours, size_t pixels, int pixelStride) noexcept;
 
+/** How many of the first count pixels (native ARGB values) are fully clear (zero). */
+size_t countClearPixels (const juce::uint32* pixels, size_t count) noexcept;
+
 /** Blends a premultiplied colour over pixels of 3 (PixelRGB) or 4 (PixelARGB) bytes as their blend does. */
 void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::PixelARGB colour) noexcept;
 
