@@ -177,37 +177,33 @@ bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image&
     const auto alphaByte = fillAlphaByte (opacity);
     if (alphaByte == 0)
         return true;
+    // Each byte scaled by the opacity byte plus one below 254, then blended as a premultiplied pixel.
     const auto extra = (unsigned) alphaByte + 1u;
     const bool scaled = extra < 0xfeu;
-    const auto order = layerChannelOrder (stride);
-    const int channels = stride == 4 ? 4 : 3;
 
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
     const auto x0 = juce::jmax (0, x), x1 = juce::jmin (target.width, x + source.width);
     const auto y0 = juce::jmax (0, y), y1 = juce::jmin (target.height, y + source.height);
+    constexpr int block = 64;
+    juce::uint32 colours[block];
     for (int row = y0; row < y1; ++row)
     {
-        const auto* pixels = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (row - y));
+        const auto* pixels = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row - y)) - x;
         auto* out = target.getLinePointer (row);
-        for (int column = x0; column < x1; ++column)
+        for (int column = x0; column < x1;)
         {
-            column += (int) FramePixels::countClearPixels (
-                reinterpret_cast<const juce::uint32*> (pixels + (column - x)), (size_t) (x1 - column));
+            column += (int) FramePixels::countClearPixels (pixels + column, (size_t) (x1 - column));
             if (column >= x1)
                 break;
-            const auto& p = pixels[column - x];
-
-            unsigned values[4] = { p.getRed(), p.getGreen(), p.getBlue(), p.getAlpha() };
+            const auto count = juce::jmin (block, x1 - column);
+            const auto* run = pixels + column;
             if (scaled)
-                for (auto& v : values)
-                    v = (v * extra) >> 8;
-            const auto keep = 256u - values[3];
-            auto* d = out + (size_t) column * (size_t) stride;
-            for (int k = 0; k < channels; ++k)
             {
-                const auto v = values[(size_t) k] + ((d[order[(size_t) k]] * keep) >> 8);
-                d[order[(size_t) k]] = (juce::uint8) (v > 255u ? 255u : v);
+                FramePixels::scaleColours (colours, run, (size_t) count, extra);
+                run = colours;
             }
+            FramePixels::composeColours (out + (size_t) column * (size_t) stride, run, (size_t) count, stride);
+            column += count;
         }
     }
     return true;

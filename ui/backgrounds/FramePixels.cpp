@@ -712,6 +712,29 @@ void composeColours (juce::uint8* out, const juce::uint32* colours, size_t pixel
     }
 }
 
+void scaleColours (juce::uint32* out, const juce::uint32* colours, size_t pixels, unsigned factor) noexcept
+{
+    size_t i = 0;
+#if ORVALENT_FRAME_PIXELS_SSE2
+    const auto zero = _mm_setzero_si128();
+    const auto f = _mm_set1_epi16 ((short) factor);
+    for (; i + 4 <= pixels; i += 4)
+    {
+        const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (colours + i));
+        const auto low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (s, zero), f), 8);
+        const auto high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (s, zero), f), 8);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm_packus_epi16 (low, high));
+    }
+#endif
+    for (; i < pixels; ++i)
+    {
+        juce::uint32 v = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            v |= ((((colours[i] >> shift) & 0xffu) * factor) >> 8) << shift;
+        out[i] = v;
+    }
+}
+
 size_t countClearPixels (const juce::uint32* pixels, size_t count) noexcept
 {
     size_t i = 0;

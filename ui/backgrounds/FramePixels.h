@@ -17,6 +17,9 @@ void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint
     bytes as their blend does. */
 void composeColours (juce::uint8* out, const juce::uint32* colours, size_t pixels, int pixelStride) noexcept;
 
+/** Per byte of each colour: (byte x factor) / 256, for a factor up to 256. */
+void scaleColours (juce::uint32* out, const juce::uint32* colours, size_t pixels, unsigned factor) noexcept;
+
 /** How many of the first count pixels (native ARGB values) are fully clear (zero). */
 size_t countClearPixels (const juce::uint32* pixels, size_t count) noexcept;
 
