@@ -42,7 +42,6 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
     else
         image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
 
-    planeStride = 0;
     spriteStride = 0;
     spansValid = false;
     width = w;
@@ -103,40 +102,6 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
         slot.spansValid = true;
     }
 
-    if (stride == 3 && slot.planeStride != stride)
-    {
-        const auto count = (size_t) sw * (size_t) sh * 3;
-        slot.planeChannels.resize (count + 1);
-        slot.planeAlphas.resize (count + 1);
-        const auto order = layerChannelOrder (stride);
-        const bool nativeOrder = order[0] == (int) juce::PixelARGB::indexR && order[1] == (int) juce::PixelARGB::indexG &&
-                                 order[2] == (int) juce::PixelARGB::indexB && juce::PixelARGB::indexA == 3;
-        for (int row = 0; row < sh; ++row)
-        {
-            const auto* pixels = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (row));
-            auto* channels = slot.planeChannels.data() + (size_t) row * (size_t) sw * 3;
-            auto* alphas = slot.planeAlphas.data() + (size_t) row * (size_t) sw * 3;
-            for (int column = 0; column < sw; ++column, channels += 3, alphas += 3)
-            {
-                const auto& p = pixels[column];
-                const auto spread = (juce::uint32) p.getAlpha() * 0x01010101u;
-                std::memcpy (alphas, &spread, 4); // the fourth byte is overwritten by the next pixel, or spare
-                if (nativeOrder)
-                {
-                    const auto native = p.getNativeARGB();
-                    std::memcpy (channels, &native, 4);
-                }
-                else
-                {
-                    channels[order[0]] = p.getRed();
-                    channels[order[1]] = p.getGreen();
-                    channels[order[2]] = p.getBlue();
-                }
-            }
-        }
-        slot.planeStride = stride;
-    }
-
     // Per byte as PixelRGB / PixelARGB::blend: min (255, source + destination x (256 - alpha) / 256).
     const auto y0 = juce::jmax (0, y), y1 = juce::jmin (target.height, y + sh);
     for (int row = y0; row < y1; ++row)
@@ -145,18 +110,9 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
         const auto x0 = juce::jmax (0, x + span.first), x1 = juce::jmin (target.width, x + span.second);
         if (x0 >= x1)
             continue;
-        auto* out = target.getLinePointer (row) + (size_t) x0 * (size_t) stride;
-        if (stride == 4)
-        {
-            const auto* pixels = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row - y)) + (x0 - x);
-            FramePixels::composeColours (out, pixels, (size_t) (x1 - x0), 4);
-        }
-        else
-        {
-            const auto offset = ((size_t) (row - y) * (size_t) sw + (size_t) (x0 - x)) * 3;
-            FramePixels::composeBytes (out, slot.planeChannels.data() + offset, slot.planeAlphas.data() + offset,
-                                       (size_t) (x1 - x0) * 3);
-        }
+        const auto* pixels = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row - y)) + (x0 - x);
+        FramePixels::composeColours (target.getLinePointer (row) + (size_t) x0 * (size_t) stride, pixels,
+                                     (size_t) (x1 - x0), stride);
     }
     return true;
 }

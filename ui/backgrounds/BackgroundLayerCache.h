@@ -146,9 +146,6 @@ private:
         // Each row's span from its first to past its last pixel that is not clear.
         std::vector<std::pair<int, int>> spans;
         bool spansValid = false;
-        // The image's premultiplied channels and alphas laid out as an RGB frame's pixels (planeStride 3).
-        std::vector<juce::uint8> planeChannels, planeAlphas;
-        int planeStride = 0;
         // The same for a sprite at the opacity byte spriteOpacity.
         std::vector<juce::uint8> spriteChannels, spriteAlphas;
         int spriteStride = 0, spriteOpacity = -1;

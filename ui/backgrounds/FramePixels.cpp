@@ -13,6 +13,11 @@
 #define ORVALENT_FRAME_PIXELS_SSE2 1
 #endif
 
+#if ORVALENT_FRAME_PIXELS_SSE2 && defined(__GNUC__)
+#include <tmmintrin.h>
+#define ORVALENT_FRAME_PIXELS_SSSE3 1
+#endif
+
 namespace
 {
 juce::PixelARGB pixelOf (juce::uint32 native) noexcept
@@ -492,6 +497,66 @@ bool renderRadial (const juce::Image& image, const PreparedGradient& prepared, I
 
 namespace FramePixels
 {
+#if ORVALENT_FRAME_PIXELS_SSSE3
+namespace
+{
+/** The byte shuffle that moves the pixels of source vector v (four colours) into output vector w of sixteen
+    3-byte pixels laid out over three vectors; with alpha, each pixel's alpha goes under its three bytes. */
+struct RgbShuffle
+{
+    alignas (16) juce::int8 order[3][4][16];
+
+    constexpr RgbShuffle (bool alpha) : order()
+    {
+        for (int w = 0; w < 3; ++w)
+            for (int v = 0; v < 4; ++v)
+                for (int b = 0; b < 16; ++b)
+                {
+                    const int j = 16 * w + b, p = j / 3, k = j % 3;
+                    order[w][v][b] = (juce::int8) (p / 4 == v ? (p % 4) * 4 + (alpha ? 3 : k) : -1);
+                }
+    }
+};
+
+constexpr RgbShuffle rgbChannels { false }, rgbAlphas { true };
+
+/** composeColours onto 3-byte pixels, sixteen at a time; returns how many pixels it blended. */
+__attribute__ ((target ("ssse3"))) size_t composeRgbColours (juce::uint8* out, const juce::uint32* colours,
+                                                             size_t pixels) noexcept
+{
+    static_assert (juce::PixelRGB::indexB == 0 && juce::PixelRGB::indexG == 1 && juce::PixelRGB::indexR == 2);
+    static_assert (juce::PixelARGB::indexB == 0 && juce::PixelARGB::indexG == 1 && juce::PixelARGB::indexR == 2);
+    const auto zero = _mm_setzero_si128();
+    const auto full = _mm_set1_epi16 (256);
+    const auto mask = [] (const RgbShuffle& shuffle, int w, int v)
+    { return _mm_load_si128 (reinterpret_cast<const __m128i*> (shuffle.order[w][v])); };
+    size_t i = 0;
+    for (; i + 16 <= pixels; i += 16)
+    {
+        __m128i c[4];
+        for (int v = 0; v < 4; ++v)
+            c[v] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (colours + i + 4 * (size_t) v));
+        for (int w = 0; w < 3; ++w)
+        {
+            // Output vector w takes its bytes from source vectors w and w + 1.
+            const auto s = _mm_or_si128 (_mm_shuffle_epi8 (c[w], mask (rgbChannels, w, w)),
+                                         _mm_shuffle_epi8 (c[w + 1], mask (rgbChannels, w, w + 1)));
+            const auto a = _mm_or_si128 (_mm_shuffle_epi8 (c[w], mask (rgbAlphas, w, w)),
+                                         _mm_shuffle_epi8 (c[w + 1], mask (rgbAlphas, w, w + 1)));
+            auto* o = reinterpret_cast<__m128i*> (out + 3 * i + 16 * (size_t) w);
+            const auto d = _mm_loadu_si128 (o);
+            const auto low = _mm_srli_epi16 (
+                _mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), _mm_sub_epi16 (full, _mm_unpacklo_epi8 (a, zero))), 8);
+            const auto high = _mm_srli_epi16 (
+                _mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_sub_epi16 (full, _mm_unpackhi_epi8 (a, zero))), 8);
+            _mm_storeu_si128 (o, _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
+        }
+    }
+    return i;
+}
+} // namespace
+#endif
+
 juce::AffineTransform frameTransform (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -693,6 +758,17 @@ void composeColours (juce::uint8* out, const juce::uint32* colours, size_t pixel
         return;
     }
 
+#if ORVALENT_FRAME_PIXELS_SSSE3
+    static const bool shuffles = __builtin_cpu_supports ("ssse3");
+    if (shuffles)
+    {
+        const auto done = composeRgbColours (out, colours, pixels);
+        out += 3 * done;
+        colours += done;
+        pixels -= done;
+    }
+#endif
+
     // Laid out as the frame's bytes with each pixel's alpha under its bytes, a block at a time.
     constexpr size_t block = 64;
     juce::uint8 channels[block * 3 + 1], alphas[block * 3 + 1];
@@ -741,8 +817,8 @@ size_t countClearPixels (const juce::uint32* pixels, size_t count) noexcept
 #if ORVALENT_FRAME_PIXELS_SSE2
     const auto zero = _mm_setzero_si128();
     for (; i + 4 <= count; i += 4)
-        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels + i)), zero)) !=
-            0xffff)
+        if (_mm_movemask_epi8 (
+                _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels + i)), zero)) != 0xffff)
             break;
 #endif
     while (i < count && pixels[i] == 0)
