@@ -23,10 +23,12 @@ public:
     static juce::Image* getDirectFrame (juce::Graphics& g);
 
     /** Draws the frame of the given phase at (0, 0, width, height), rendering it with render when needed.
-        An opaque frame (one whose picture covers every pixel) is kept without alpha, which draws faster. */
+        An opaque frame (one whose picture covers every pixel) is kept without alpha, which draws faster. A
+        frame whose render starts by replacing every pixel (a static layer drawn onto a clear frame) is not
+        cleared first. */
     template <typename Renderer>
     void paint (juce::Graphics& g, int width, int height, float phase, bool opaque, Renderer&& render,
-                bool roundedClip = false)
+                bool roundedClip = false, bool replacedFirst = false)
     {
         if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
         {
@@ -38,7 +40,7 @@ public:
         if (! matches (width, height, scale, phase, opaque))
         {
             // An opaque picture covers every pixel it is not clipped from, so its old pixels need no clearing.
-            prepare (width, height, scale, phase, opaque, ! opaque || roundedClip);
+            prepare (width, height, scale, phase, opaque, (! opaque && ! replacedFirst) || roundedClip);
             juce::Graphics frameGraphics (frame);
             if (scale != 1.0f)
                 frameGraphics.addTransform (juce::AffineTransform::scale (scale));

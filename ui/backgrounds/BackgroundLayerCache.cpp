@@ -52,17 +52,25 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
     seeds = Theme::ThemeManager::getInstance().getSeeds();
 }
 
-bool BackgroundLayerCache::copyOntoFrame (juce::Graphics& g, const juce::Image& image, int width, int height)
+bool BackgroundLayerCache::copyOntoFrame (juce::Graphics& g, const juce::Image& image, int width, int height,
+                                          bool clearWhenNot)
 {
     auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
-    if (frame == nullptr || ! image.isValid() || image.getFormat() != frame->getFormat() ||
-        image.getBounds() != frame->getBounds())
+    if (frame == nullptr)
         return false;
+    const auto refuse = [&]
+    {
+        if (clearWhenNot)
+            FramePixels::clear (*frame);
+        return false;
+    };
+    if (! image.isValid() || image.getFormat() != frame->getFormat() || image.getBounds() != frame->getBounds())
+        return refuse();
 
     const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::writeOnly);
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
     if (target.pixelStride != source.pixelStride)
-        return false;
+        return refuse();
     const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
     for (int row = 0; row < target.height; ++row)
         std::memcpy (target.getLinePointer (row), source.getLinePointer (row), bytes);

@@ -49,7 +49,7 @@ public:
             layerGraphics.addTransform (juce::AffineTransform::scale (scale));
             render (layerGraphics);
         }
-        if (opacity == 1.0f && ontoClearFrame && copyOntoFrame (g, layer.image, width, height))
+        if (opacity == 1.0f && ontoClearFrame && copyOntoFrame (g, layer.image, width, height, true))
             return;
         if (opacity == 1.0f ? composeOntoFrame (g, layer, 0, 0, width, height)
                             : blendOntoFrame (g, layer.image, 0, 0, width, height, opacity))
@@ -155,8 +155,9 @@ private:
         size), with the renderer's arithmetic for an image at full opacity; false when g is not such a frame. */
     static bool composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height);
 
-    /** Copies an image of the frame's size and format into the frame g renders; false when it cannot. */
-    static bool copyOntoFrame (juce::Graphics& g, const juce::Image& image, int width, int height);
+    /** Copies an image of the frame's size and format into the frame g renders; false when it cannot, having
+        cleared that frame when asked to (for a frame left unrendered because this copy would replace it). */
+    static bool copyOntoFrame (juce::Graphics& g, const juce::Image& image, int width, int height, bool clearWhenNot);
 
     /** blendOntoFrame for a sprite's image, from planes of its pixels at the opacity kept in the slot. */
     static bool blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, float opacity);

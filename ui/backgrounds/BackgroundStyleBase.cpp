@@ -64,7 +64,8 @@ void BackgroundStyleBase::paint (juce::Graphics& g)
     clipToRoundedBounds (g);
     frameCache.paint (
         g, getWidth(), getHeight(), animationPhase, hasOpaqueFrame(),
-        [this] (juce::Graphics& frame) { paintFrame (frame); }, roundedClip && cornerRadius > 0.0f);
+        [this] (juce::Graphics& frame) { paintFrame (frame); }, roundedClip && cornerRadius > 0.0f,
+        startsWithWholeLayer());
 }
 
 void BackgroundStyleBase::postRepaint()
