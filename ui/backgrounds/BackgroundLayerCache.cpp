@@ -82,7 +82,8 @@ float BackgroundLayerCache::scaleOf (juce::Graphics& g)
     return juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
 
-bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height)
+bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height,
+                                             bool dim)
 {
     auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
     if (frame == nullptr || ! slot.image.isValid() || slot.image.getFormat() != juce::Image::ARGB)
@@ -94,6 +95,8 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
         return false;
 
     const auto sw = slot.image.getWidth(), sh = slot.image.getHeight();
+    if (dim && (x != 0 || y != 0 || sw != target.width || sh != target.height))
+        return false;
     const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
     if (! slot.spansValid)
     {
@@ -116,11 +119,16 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
     {
         const auto span = slot.spans[(size_t) (row - y)];
         const auto x0 = juce::jmax (0, x + span.first), x1 = juce::jmin (target.width, x + span.second);
-        if (x0 >= x1)
-            continue;
-        const auto* pixels = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row - y)) + (x0 - x);
-        FramePixels::composeColours (target.getLinePointer (row) + (size_t) x0 * (size_t) stride, pixels,
-                                     (size_t) (x1 - x0), stride);
+        if (x0 < x1)
+        {
+            const auto* pixels = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row - y)) + (x0 - x);
+            FramePixels::composeColours (target.getLinePointer (row) + (size_t) x0 * (size_t) stride, pixels,
+                                         (size_t) (x1 - x0), stride);
+        }
+        // The dim of the row while it is at hand, as paintDim does over the whole frame.
+        if (dim)
+            FramePixels::dimBytes (target.getLinePointer (row), (size_t) target.width * (size_t) stride,
+                                   frame->getFormat() == juce::Image::ARGB, (int) juce::PixelARGB::indexA);
     }
     return true;
 }

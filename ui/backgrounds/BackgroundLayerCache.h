@@ -28,11 +28,15 @@ public:
 
     /** Draws a layer over (0, 0, width, height) that render draws the same on every frame, at an opacity.
         With ontoClearFrame (the layer is the first drawing on a frame that was cleared), a frame of the
-        layer's format takes a copy of its pixels, which is what the blend onto clear pixels gives. */
+        layer's format takes a copy of its pixels, which is what the blend onto clear pixels gives. Given dimmed,
+        a whole frame at full opacity also takes the final dim (as BackgroundPainters::paintDim) a row at a time,
+        and dimmed tells whether it did. */
     template <typename Renderer>
     void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render, float opacity = 1.0f,
-                     bool ontoClearFrame = false)
+                     bool ontoClearFrame = false, bool* dimmed = nullptr)
     {
+        if (dimmed != nullptr)
+            *dimmed = false;
         if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
         {
             render (g);
@@ -51,6 +55,11 @@ public:
         }
         if (opacity == 1.0f && ontoClearFrame && copyOntoFrame (g, layer.image, width, height, true))
             return;
+        if (dimmed != nullptr && opacity == 1.0f && composeOntoFrame (g, layer, 0, 0, width, height, true))
+        {
+            *dimmed = true;
+            return;
+        }
         if (opacity == 1.0f ? composeOntoFrame (g, layer, 0, 0, width, height)
                             : blendOntoFrame (g, layer.image, 0, 0, width, height, opacity))
             return;
@@ -152,8 +161,10 @@ private:
     };
 
     /** Blends the slot's image at device pixel (x, y) straight onto the frame g renders (of that logical
-        size), with the renderer's arithmetic for an image at full opacity; false when g is not such a frame. */
-    static bool composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height);
+        size), with the renderer's arithmetic for an image at full opacity; false when g is not such a frame.
+        With dim, an image covering the whole frame at (0, 0) is followed by the final dim on each row (false,
+        drawing nothing, for any other image). */
+    static bool composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height, bool dim = false);
 
     /** Copies an image of the frame's size and format into the frame g renders; false when it cannot, having
         cleared that frame when asked to (for a frame left unrendered because this copy would replace it). */

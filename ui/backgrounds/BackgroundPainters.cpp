@@ -609,15 +609,19 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
         }
     }
 
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
-                       [&] (juce::Graphics& finish)
-                       {
-                           finish.setGradientFill (juce::ColourGradient (
-                               colours.vignetteInner, W / 2.0f, H / 2.0f, atByte (colours.vignetteOuter, 76),
-                               W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
-                           fillBounds (finish, width, height);
-                       });
-    paintDim (g, width, height);
+    bool dimmed = false;
+    layers.drawStatic (
+        g, BackgroundLayerCache::finishSlot, width, height,
+        [&] (juce::Graphics& finish)
+        {
+            finish.setGradientFill (juce::ColourGradient (colours.vignetteInner, W / 2.0f, H / 2.0f,
+                                                          atByte (colours.vignetteOuter, 76),
+                                                          W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
+            fillBounds (finish, width, height);
+        },
+        1.0f, false, &dimmed);
+    if (! dimmed)
+        paintDim (g, width, height);
 }
 
 void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours,
