@@ -675,8 +675,8 @@ bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, c
 
 void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::PixelARGB colour) noexcept
 {
-    // Sixteen pixels of the colour laid out as the destination's bytes, with its alpha under every byte.
-    juce::uint8 pattern[64], alphas[64];
+    // Sixteen pixels of the colour laid out as the destination's bytes; its alpha is the same under every byte.
+    alignas (16) juce::uint8 pattern[64];
     for (int p = 0; p < 16; ++p)
     {
         auto* bytes = pattern + p * pixelStride;
@@ -694,13 +694,43 @@ void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::Pixe
             bytes[juce::PixelARGB::indexA] = colour.getAlpha();
         }
     }
-    std::memset (alphas, colour.getAlpha(), sizeof (alphas));
 
     const auto block = (size_t) (16 * pixelStride);
-    auto bytes = pixels * (size_t) pixelStride;
-    for (; bytes >= block; bytes -= block, out += block)
-        composeBytes (out, pattern, alphas, block);
-    composeBytes (out, pattern, alphas, bytes);
+    const auto bytes = pixels * (size_t) pixelStride;
+    size_t i = 0;
+#if ORVALENT_FRAME_PIXELS_SSE2
+    // The pattern repeats every block bytes: every vector for a 4-byte pixel, every third for a 3-byte one.
+    const auto zero = _mm_setzero_si128();
+    const auto keep = _mm_set1_epi16 ((short) (256 - colour.getAlpha()));
+    const __m128i sources[3] = { _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern)),
+                                 _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 16)),
+                                 _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 32)) };
+    const auto blend = [&] (juce::uint8* at, __m128i s)
+    {
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (at));
+        const auto low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), keep), 8);
+        const auto high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), keep), 8);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (at), _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
+    };
+    if (pixelStride == 4)
+    {
+        for (; i + 16 <= bytes; i += 16)
+            blend (out + i, sources[0]);
+    }
+    else
+    {
+        for (; i + block <= bytes; i += block)
+            for (int k = 0; k < 3; ++k)
+                blend (out + i + 16 * (size_t) k, sources[k]);
+        for (int k = 0; k < 2 && i + 16 <= bytes; ++k, i += 16)
+            blend (out + i, sources[k]);
+    }
+#endif
+    for (; i < bytes; ++i)
+    {
+        const auto v = (unsigned) pattern[i % block] + (((unsigned) out[i] * (256u - colour.getAlpha())) >> 8);
+        out[i] = (juce::uint8) (v > 255u ? 255u : v);
+    }
 }
 
 void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint8* alphas, size_t bytes) noexcept

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -246,4 +247,52 @@ TEST (FramePixels, ComposedColoursMatchEachPixelsBlend)
             FramePixels::composeColours (out.data(), colours.data(), pixels, stride);
             EXPECT_EQ (out, expected) << "stride " << stride << ", " << pixels << " pixels";
         }
+}
+
+TEST (FramePixels, ConstantBlendsMatchEachPixelsBlend)
+{
+    juce::Random random (13);
+    for (const int stride : { 3, 4 })
+        for (const juce::uint32 argb : { 0x20ff40a0u, 0x9a10c0ffu, 0x03ffffffu, 0xfe102030u })
+            for (const size_t pixels : { (size_t) 1, (size_t) 5, (size_t) 16, (size_t) 21, (size_t) 37, (size_t) 100 })
+            {
+                const auto colour = juce::Colour (argb).getPixelARGB();
+                std::vector<juce::uint8> out (pixels * (size_t) stride);
+                for (auto& b : out)
+                    b = (juce::uint8) random.nextInt (256);
+
+                auto expected = out;
+                for (size_t i = 0; i < pixels; ++i)
+                    if (stride == 3)
+                        reinterpret_cast<juce::PixelRGB*> (expected.data() + 3 * i)->blend (colour);
+                    else
+                        reinterpret_cast<juce::PixelARGB*> (expected.data() + 4 * i)->blend (colour);
+
+                FramePixels::blendConstant (out.data(), pixels, stride, colour);
+                EXPECT_EQ (out, expected) << "stride " << stride << ", " << pixels << " pixels";
+            }
+}
+
+TEST (FramePixels, ScaledColoursAndClearCountsMatchTheirFormulas)
+{
+    juce::Random random (17);
+    std::vector<juce::uint32> colours (23), scaled (23);
+    for (auto& c : colours)
+        c = (juce::uint32) random.nextInt();
+    for (const unsigned factor : { 0u, 1u, 77u, 200u, 253u, 256u })
+    {
+        FramePixels::scaleColours (scaled.data(), colours.data(), colours.size(), factor);
+        for (size_t i = 0; i < colours.size(); ++i)
+            for (int shift = 0; shift < 32; shift += 8)
+                EXPECT_EQ ((scaled[i] >> shift) & 0xffu, (((colours[i] >> shift) & 0xffu) * factor) >> 8);
+    }
+
+    std::vector<juce::uint32> pixels (19, 0u);
+    EXPECT_EQ (FramePixels::countClearPixels (pixels.data(), pixels.size()), pixels.size());
+    for (const size_t first : { (size_t) 0, (size_t) 3, (size_t) 4, (size_t) 9, (size_t) 18 })
+    {
+        std::fill (pixels.begin(), pixels.end(), 0u);
+        pixels[first] = 0x01000000u;
+        EXPECT_EQ (FramePixels::countClearPixels (pixels.data(), pixels.size()), first);
+    }
 }
