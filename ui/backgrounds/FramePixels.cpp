@@ -239,9 +239,10 @@ struct LinearSource
         int i = 0;
 #if ORVALENT_FRAME_PIXELS_SSE2
         // px x scale - start for four pixels, stepped by 4 scale with the same wrapping integer arithmetic.
-        const auto first = px * scale - start;
-        auto v = _mm_set_epi32 (first + 3 * scale, first + 2 * scale, first + scale, first);
-        const auto step = _mm_set1_epi32 (4 * scale);
+        const auto first = (juce::uint32) px * (juce::uint32) scale - (juce::uint32) start;
+        const auto at = [&] (juce::uint32 k) { return (int) (first + k * (juce::uint32) scale); };
+        auto v = _mm_set_epi32 (at (3), at (2), at (1), at (0));
+        const auto step = _mm_set1_epi32 ((int) (4u * (juce::uint32) scale));
         const auto last = _mm_set1_epi32 (numEntries);
         alignas (16) juce::int32 entries[4];
         for (; i + 4 <= count; i += 4)
