@@ -329,6 +329,13 @@ struct SegmentFiller : Source
             return;
         }
 
+        // A vertical line keeps one colour.
+        if (! Source::changesAlongLines())
+        {
+            blendRun (x, width, Source::colourOf (Source::segmentAt (x)));
+            return;
+        }
+
         // Runs of one colour blend together; clear runs leave the pixels as they are.
         const auto end = x + width;
         while (x < end)
