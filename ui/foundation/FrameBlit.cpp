@@ -1,6 +1,7 @@
 #include "ui/foundation/FrameBlit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if (defined(__SSE2__) || defined(_M_X64)) && ! JUCE_ANDROID
@@ -163,8 +164,55 @@ void blendRowOntoRgb (juce::uint8* dest, int destStride, const juce::PixelARGB* 
             reinterpret_cast<juce::PixelRGB*> (dest + i * destStride)->blend (source[i], extraAlpha);
 }
 
+#if FRAME_BLIT_AVX2
+// Packed RGB pixels to opaque ARGB ones, four a step, from the first pixel whose destination is 16-byte aligned
+// to the last whose four source bytes lie in the row; with `stream`, the stores bypass the cache (the caller
+// fences). Returns the pixels done, in [first, last) of the row.
+__attribute__ ((target ("ssse3"))) juce::Range<int> expandRgbQuads (juce::uint8* dest, const juce::uint8* src,
+                                                                    int count, bool stream) noexcept
+{
+    const auto misalign = (int) (reinterpret_cast<std::uintptr_t> (dest) & 15);
+    if ((misalign & 3) != 0)
+        return {};
+    const auto first = ((16 - misalign) & 15) / 4;
+    const auto spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const auto opaque = _mm_set1_epi32 ((int) 0xff000000u);
+    auto i = first;
+    // Sixteen bytes read for the four pixels' twelve.
+    for (; 3 * i + 16 <= 3 * count; i += 4)
+    {
+        const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 3 * i));
+        const auto p = _mm_or_si128 (_mm_shuffle_epi8 (s, spread), opaque);
+        auto* d = reinterpret_cast<__m128i*> (dest + 4 * i);
+        if (stream)
+            _mm_stream_si128 (d, p);
+        else
+            _mm_store_si128 (d, p);
+    }
+    return { first, juce::jmax (first, i) };
+}
+
+const bool hasSsse3 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("ssse3") != 0;
+}();
+#endif
+
+void copyRgbToArgb (juce::uint8* dest, const juce::uint8* src, int from, int to) noexcept
+{
+    // Four bytes read per pixel, the last from the next pixel, while one follows in the row.
+    for (int i = from; i < to; ++i)
+    {
+        juce::uint32 pixel;
+        std::memcpy (&pixel, src + 3 * i, sizeof (pixel));
+        pixel |= 0xff000000u;
+        std::memcpy (dest + 4 * i, &pixel, sizeof (pixel));
+    }
+}
+
 void copyRgb (juce::uint8* dest, int destStride, juce::Image::PixelFormat destFormat, const juce::uint8* src,
-              int srcStride, int count) noexcept
+              int srcStride, int count, bool stream) noexcept
 {
     if (destFormat == juce::Image::RGB && destStride == srcStride)
     {
@@ -174,14 +222,21 @@ void copyRgb (juce::uint8* dest, int destStride, juce::Image::PixelFormat destFo
     int i = 0;
     if (destFormat == juce::Image::ARGB && srcStride == 3)
     {
-        // Four bytes read per pixel, the last from the next pixel, while one follows in the row.
-        for (; i + 1 < count; ++i)
+#if FRAME_BLIT_AVX2
+        if (hasSsse3 && count >= 8)
         {
-            juce::uint32 pixel;
-            std::memcpy (&pixel, src + 3 * i, sizeof (pixel));
-            pixel |= 0xff000000u;
-            std::memcpy (dest + 4 * i, &pixel, sizeof (pixel));
+            const auto quads = expandRgbQuads (dest, src, count, stream);
+            if (! quads.isEmpty())
+            {
+                copyRgbToArgb (dest, src, 0, quads.getStart());
+                i = quads.getEnd();
+            }
         }
+#else
+        juce::ignoreUnused (stream);
+#endif
+        copyRgbToArgb (dest, src, i, count - 1);
+        i = juce::jmax (i, count - 1);
     }
     for (; i < count; ++i)
     {
@@ -275,6 +330,8 @@ struct Placement
 void blendRectangles (const juce::Image::BitmapData& dest, const Placement& p, const juce::RectangleList<int>& clip,
                       juce::Rectangle<int> target)
 {
+    // Frames larger than the cache are not read back before they are evicted: their stores skip it.
+    const auto stream = (juce::int64) target.getWidth() * target.getHeight() * dest.pixelStride >= streamBytes;
     for (const auto& clipRect : clip)
     {
         const auto r = clipRect.getIntersection (target);
@@ -286,7 +343,7 @@ void blendRectangles (const juce::Image::BitmapData& dest, const Placement& p, c
             auto* d = dest.getPixelPointer (start, y);
             const auto* s = p.pixelsAt (start, y);
             if (p.source.pixelFormat == juce::Image::RGB)
-                copyRgb (d, dest.pixelStride, dest.pixelFormat, s, p.source.pixelStride, end - start);
+                copyRgb (d, dest.pixelStride, dest.pixelFormat, s, p.source.pixelStride, end - start, stream);
             else if (dest.pixelFormat == juce::Image::ARGB)
                 blendRow (reinterpret_cast<juce::PixelARGB*> (d), reinterpret_cast<const juce::PixelARGB*> (s),
                           end - start, 256);
@@ -294,6 +351,10 @@ void blendRectangles (const juce::Image::BitmapData& dest, const Placement& p, c
                 blendRowOntoRgb (d, dest.pixelStride, reinterpret_cast<const juce::PixelARGB*> (s), end - start, 256);
         }
     }
+#if FRAME_BLIT_SSE2
+    if (stream)
+        _mm_sfence();
+#endif
 }
 
 /** Below the full extra alpha the first pixel of each run blends apart, so rows are blended run by run. */
