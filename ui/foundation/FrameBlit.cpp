@@ -166,10 +166,10 @@ void blendRowOntoRgb (juce::uint8* dest, int destStride, const juce::PixelARGB* 
 
 #if FRAME_BLIT_AVX2
 // Packed RGB pixels to opaque ARGB ones, four a step, from the first pixel whose destination is 16-byte aligned
-// to the last whose four source bytes lie in the row; with `stream`, the stores bypass the cache (the caller
-// fences). Returns the pixels done, in [first, last) of the row.
+// to the last whose sixteen source bytes lie in the row. Returns the pixels done, in [first, last) of the row; none
+// when the destination is not aligned to whole pixels.
 __attribute__ ((target ("ssse3"))) juce::Range<int> expandRgbQuads (juce::uint8* dest, const juce::uint8* src,
-                                                                    int count, bool stream) noexcept
+                                                                    int count) noexcept
 {
     const auto misalign = (int) (reinterpret_cast<std::uintptr_t> (dest) & 15);
     if ((misalign & 3) != 0)
@@ -183,11 +183,7 @@ __attribute__ ((target ("ssse3"))) juce::Range<int> expandRgbQuads (juce::uint8*
     {
         const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 3 * i));
         const auto p = _mm_or_si128 (_mm_shuffle_epi8 (s, spread), opaque);
-        auto* d = reinterpret_cast<__m128i*> (dest + 4 * i);
-        if (stream)
-            _mm_stream_si128 (d, p);
-        else
-            _mm_store_si128 (d, p);
+        _mm_store_si128 (reinterpret_cast<__m128i*> (dest + 4 * i), p);
     }
     return { first, juce::jmax (first, i) };
 }
@@ -212,7 +208,7 @@ void copyRgbToArgb (juce::uint8* dest, const juce::uint8* src, int from, int to)
 }
 
 void copyRgb (juce::uint8* dest, int destStride, juce::Image::PixelFormat destFormat, const juce::uint8* src,
-              int srcStride, int count, bool stream) noexcept
+              int srcStride, int count) noexcept
 {
     if (destFormat == juce::Image::RGB && destStride == srcStride)
     {
@@ -225,15 +221,13 @@ void copyRgb (juce::uint8* dest, int destStride, juce::Image::PixelFormat destFo
 #if FRAME_BLIT_AVX2
         if (hasSsse3 && count >= 8)
         {
-            const auto quads = expandRgbQuads (dest, src, count, stream);
+            const auto quads = expandRgbQuads (dest, src, count);
             if (! quads.isEmpty())
             {
                 copyRgbToArgb (dest, src, 0, quads.getStart());
                 i = quads.getEnd();
             }
         }
-#else
-        juce::ignoreUnused (stream);
 #endif
         copyRgbToArgb (dest, src, i, count - 1);
         i = juce::jmax (i, count - 1);
@@ -330,8 +324,6 @@ struct Placement
 void blendRectangles (const juce::Image::BitmapData& dest, const Placement& p, const juce::RectangleList<int>& clip,
                       juce::Rectangle<int> target)
 {
-    // Frames larger than the cache are not read back before they are evicted: their stores skip it.
-    const auto stream = (juce::int64) target.getWidth() * target.getHeight() * dest.pixelStride >= streamBytes;
     for (const auto& clipRect : clip)
     {
         const auto r = clipRect.getIntersection (target);
@@ -343,7 +335,7 @@ void blendRectangles (const juce::Image::BitmapData& dest, const Placement& p, c
             auto* d = dest.getPixelPointer (start, y);
             const auto* s = p.pixelsAt (start, y);
             if (p.source.pixelFormat == juce::Image::RGB)
-                copyRgb (d, dest.pixelStride, dest.pixelFormat, s, p.source.pixelStride, end - start, stream);
+                copyRgb (d, dest.pixelStride, dest.pixelFormat, s, p.source.pixelStride, end - start);
             else if (dest.pixelFormat == juce::Image::ARGB)
                 blendRow (reinterpret_cast<juce::PixelARGB*> (d), reinterpret_cast<const juce::PixelARGB*> (s),
                           end - start, 256);
@@ -351,10 +343,6 @@ void blendRectangles (const juce::Image::BitmapData& dest, const Placement& p, c
                 blendRowOntoRgb (d, dest.pixelStride, reinterpret_cast<const juce::PixelARGB*> (s), end - start, 256);
         }
     }
-#if FRAME_BLIT_SSE2
-    if (stream)
-        _mm_sfence();
-#endif
 }
 
 /** Below the full extra alpha the first pixel of each run blends apart, so rows are blended run by run. */

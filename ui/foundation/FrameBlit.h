@@ -17,9 +17,6 @@ namespace FrameBlit
 /** Tests: while false, nothing goes straight into the pixels and every draw is left to the framework. */
 inline bool enabled = true;
 
-/** Blits whose target covers at least this many bytes store past the cache, where the direct path supports it. */
-inline juce::int64 streamBytes = juce::int64 (4) << 20;
-
 /** For each row of an image, the columns outside which every pixel is 0 (an empty range: the whole row is). */
 using RowSpans = std::vector<juce::Range<int>>;
 

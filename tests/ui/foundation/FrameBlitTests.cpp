@@ -445,42 +445,38 @@ TEST (FrameBlit, BlendsEveryPairOfSourceAndTargetPixelAsThePixelFormatsDo)
     }
 }
 
-TEST (FrameBlit, CopiesRgbFramesOntoArgbTargetsAsTheFrameworkDoesWithCachedOrStreamedStores)
+TEST (FrameBlit, CopiesRgbFramesOntoArgbTargetsAsTheFrameworkDoesAtEveryRowAlignment)
 {
     // Widths around the four-pixel steps, at every alignment of the target's rows and through a clip that starts
     // runs mid-row, so that the aligned middles and the pixels before and after them are all drawn.
-    const auto defaultStreamBytes = FrameBlit::streamBytes;
-    for (const juce::int64 streamBytes : { juce::int64 (0), defaultStreamBytes })
-        for (int width = 1; width <= 41; width += (width < 12 ? 1 : 5))
-            for (int x = -2; x <= 5; ++x)
-                for (const bool clipped : { false, true })
+    for (int width = 1; width <= 41; width += (width < 12 ? 1 : 5))
+        for (int x = -2; x <= 5; ++x)
+            for (const bool clipped : { false, true })
+            {
+                SCOPED_TRACE ("width " + juce::String (width) + ", x " + juce::String (x) +
+                              (clipped ? ", clipped" : ""));
+                const auto frame = makeFrame (juce::Image::RGB, width, 9, width * 31 + x);
+                const auto background = makeTarget (juce::Image::ARGB, 1.0f);
+                const auto paint = [&] (juce::Image& target, bool direct)
                 {
-                    SCOPED_TRACE ("stream bytes " + juce::String (streamBytes) + ", width " + juce::String (width) +
-                                  ", x " + juce::String (x) + (clipped ? ", clipped" : ""));
-                    const auto frame = makeFrame (juce::Image::RGB, width, 9, width * 31 + x);
-                    const auto background = makeTarget (juce::Image::ARGB, 1.0f);
-                    const auto paint = [&] (juce::Image& target, bool direct)
+                    juce::Graphics g (target);
+                    if (clipped)
                     {
-                        juce::Graphics g (target);
-                        if (clipped)
-                        {
-                            juce::RectangleList<int> list;
-                            list.add (x + 1, 1, 3, 8);
-                            list.add (x + 7, 0, 31, 5);
-                            g.reduceClipRegion (list);
-                        }
-                        if (direct)
-                            EXPECT_TRUE (FrameBlit::blit (g, frame, frame.getBounds(),
-                                                          juce::AffineTransform::translation ((float) x, 3.0f)));
-                        else
-                            g.drawImageAt (frame, x, 3);
-                    };
-                    auto reference = copyOf (background);
-                    paint (reference, false);
-                    FrameBlit::streamBytes = streamBytes;
-                    auto direct = copyOf (background);
-                    paint (direct, true);
-                    FrameBlit::streamBytes = defaultStreamBytes;
-                    EXPECT_EQ (firstDifference (direct, reference), juce::String());
-                }
+                        juce::RectangleList<int> list;
+                        list.add (x + 1, 1, 3, 8);
+                        list.add (x + 7, 0, 31, 5);
+                        g.reduceClipRegion (list);
+                    }
+                    if (direct)
+                        EXPECT_TRUE (FrameBlit::blit (g, frame, frame.getBounds(),
+                                                      juce::AffineTransform::translation ((float) x, 3.0f)));
+                    else
+                        g.drawImageAt (frame, x, 3);
+                };
+                auto reference = copyOf (background);
+                paint (reference, false);
+                auto direct = copyOf (background);
+                paint (direct, true);
+                EXPECT_EQ (firstDifference (direct, reference), juce::String());
+            }
 }
