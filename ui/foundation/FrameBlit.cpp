@@ -1,5 +1,7 @@
 #include "ui/foundation/FrameBlit.h"
 
+#include "ui/foundation/SoftwareRendererState.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -22,17 +24,8 @@ namespace FrameBlit
 namespace
 {
 #if JUCE_MAJOR_VERSION == 7
-// JUCE 7 keeps a software renderer's current state (target image, transform, clip, fill) in a protected
-// member of its base. Naming that member through a derived type gives a pointer to it that can be applied
-// to any software renderer; the type is never made.
-using SoftwareState = juce::RenderingHelpers::SoftwareRendererSavedState;
-using StackContext = juce::RenderingHelpers::StackBasedLowLevelGraphicsContext<SoftwareState>;
+using SoftwareState = SoftwareRendererState::State;
 using RectangleListClip = SoftwareState::RectangleListRegionType;
-
-struct StateAccess : StackContext
-{
-    static SoftwareState& get (StackContext& context) { return *(context.*(&StateAccess::stack)); }
-};
 #endif
 
 #if FRAME_BLIT_SSE2
@@ -397,11 +390,11 @@ bool blendInto (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int
                 const juce::AffineTransform& transform, const RowSpans* spans)
 {
 #if JUCE_MAJOR_VERSION == 7
-    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
-    if (! enabled || renderer == nullptr || source.isEmpty())
+    auto* rendererState = SoftwareRendererState::of (g);
+    if (! enabled || rendererState == nullptr || source.isEmpty())
         return false;
 
-    auto& state = StateAccess::get (*renderer);
+    auto& state = *rendererState;
     if (state.clip == nullptr || state.fillType.colour.getAlpha() == 0)
         return true; // the framework draws nothing either
     const auto extraAlpha = (juce::uint32) state.fillType.colour.getAlpha() + 1;

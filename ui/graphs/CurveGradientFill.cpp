@@ -1,32 +1,26 @@
 #include "ui/graphs/CurveGradientFill.h"
 
 #include "ui/backgrounds/FramePixels.h"
+#include "ui/foundation/SoftwareRendererState.h"
 
 namespace CurveGradientFill
 {
 namespace
 {
 #if JUCE_MAJOR_VERSION == 7
-// The renderer's current state is a protected member of its base; naming it through a derived type reaches it.
-using CurveSoftwareState = juce::RenderingHelpers::SoftwareRendererSavedState;
-using CurveStackContext = juce::RenderingHelpers::StackBasedLowLevelGraphicsContext<CurveSoftwareState>;
+using CurveSoftwareState = SoftwareRendererState::State;
 using CurveEdgeTableRegion = CurveSoftwareState::EdgeTableRegionType;
-
-struct CurveStateAccess : CurveStackContext
-{
-    static CurveSoftwareState& get (CurveStackContext& context) { return *(context.*(&CurveStateAccess::stack)); }
-};
 #endif
 } // namespace
 
 bool fill (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient)
 {
 #if JUCE_MAJOR_VERSION == 7
-    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
-    if (! enabled || renderer == nullptr)
+    auto* rendererState = SoftwareRendererState::of (g);
+    if (! enabled || rendererState == nullptr)
         return false;
 
-    auto& state = CurveStateAccess::get (*renderer);
+    auto& state = *rendererState;
     if (state.clip == nullptr)
         return true;
 
