@@ -206,7 +206,7 @@ juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> d
         juce::MouseInputSource::defaultTiltY, &component, &component, now, down, now, 1, position != down);
 }
 
-juce::String moveControl (const juce::var& request)
+juce::String moveControl (const juce::var& request, juce::DynamicObject& reply)
 {
     const auto id = request["id"].toString();
     BoundControl chosen;
@@ -223,6 +223,8 @@ juce::String moveControl (const juce::var& request)
         const auto pixels = (float) (double) request.getProperty ("pixels", 20);
         const auto centre = slider->getLocalBounds().getCentre().toFloat();
         const auto steps = 4;
+        reply.setProperty ("valueBefore", slider->getValue());
+        reply.setProperty ("bounds", slider->getBounds().toString());
         slider->mouseDown (mouseEventFor (*slider, centre, centre, true));
         juce::Point<float> position = centre;
         for (int step = 1; step <= steps; ++step)
@@ -233,6 +235,9 @@ juce::String moveControl (const juce::var& request)
             slider->mouseDrag (mouseEventFor (*slider, centre, position, true));
         }
         slider->mouseUp (mouseEventFor (*slider, centre, position, false));
+        reply.setProperty ("valueAfter", slider->getValue());
+        if (chosen.parameter != nullptr)
+            reply.setProperty ("parameterAfter", chosen.parameter->getValue());
         return {};
     }
     if (auto* button = dynamic_cast<juce::Button*> (chosen.component))
@@ -294,7 +299,7 @@ juce::var handle (const juce::var& request)
     else if (op == "curves")
         reply->setProperty ("curves", describeCurves());
     else if (op == "move")
-        error = moveControl (request);
+        error = moveControl (request, *reply);
     else if (op == "reset")
         error = resetToFactoryDefaults();
     else if (op == "snapshot")

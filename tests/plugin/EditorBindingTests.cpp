@@ -199,16 +199,19 @@ protected:
         const auto before = parameter.getValue();
         recorder.clear();
 
+        juce::var moved;
         if (control["kind"] == juce::var ("slider"))
-            probe.op ("move", { { "id", id }, { "pixels", before > 0.5f ? -40 : 40 } });
+            moved = probe.op ("move", { { "id", id }, { "pixels", before > 0.5f ? -40 : 40 } });
         else if (control["kind"] == juce::var ("menu"))
-            probe.op ("move", { { "id", id }, { "index", (int) control["value"] == 0 ? 1 : 0 } });
+            moved = probe.op ("move", { { "id", id }, { "index", (int) control["value"] == 0 ? 1 : 0 } });
         else
-            probe.op ("move", { { "id", id } });
+            moved = probe.op ("move", { { "id", id } });
 
         EXPECT_TRUE (testsupport::pumpUntil (
             [&] { return parameter.getValue() != before && recorder.sawChange (index); }, hostDeliveryLimitMs))
-            << id << " moved in the editor: the host holds " << parameter.getValue() << " (was " << before << ")";
+            << id << " moved in the editor: the host holds " << parameter.getValue() << " (was " << before
+            << "); the move: " << juce::JSON::toString (moved, true)
+            << "; the control now: " << juce::JSON::toString (probe.findControl (id), true);
         hostededitor::drainMessages();
         EXPECT_TRUE (showsHostValue (id));
     }

@@ -58,7 +58,7 @@ void ParameterBinding::parameterValueChanged (int, float)
     if (mayTouchComponents())
     {
         cancelPendingUpdate();
-        handleAsyncUpdate();
+        showParameterValue (true);
     }
     else
     {
@@ -66,12 +66,20 @@ void ParameterBinding::parameterValueChanged (int, float)
     }
 }
 
-void ParameterBinding::handleAsyncUpdate()
+void ParameterBinding::handleAsyncUpdate() { showParameterValue (false); }
+
+void ParameterBinding::showParameterValue (bool evenIfShown)
 {
     // The parameter's value now, not the one the notification carried: a host thread's notification may
-    // arrive after a newer value was set and shown here, and must not bring the older one back.
+    // arrive after a newer value was set and shown here, and must not bring the older one back. Nor may a
+    // late one for the value shown last replace what the user has chosen since, before the control's own
+    // (queued) change notification reached the parameter.
+    const auto value = parameter.getValue();
+    if (! evenIfShown && lastShownValue == value)
+        return;
+    lastShownValue = value;
     if (show != nullptr)
-        show (parameter.convertFrom0to1 (parameter.getValue()));
+        show (parameter.convertFrom0to1 (value));
 }
 
 //==============================================================================

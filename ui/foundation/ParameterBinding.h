@@ -50,6 +50,7 @@ private:
     void parameterValueChanged (int, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
     void handleAsyncUpdate() override;
+    void showParameterValue (bool evenIfShown);
 
     template <typename Callback>
     void callIfParameterValueChanged (float denormalisedValue, Callback&& callback);
@@ -57,6 +58,7 @@ private:
     juce::RangedAudioParameter& parameter;
     juce::UndoManager* undoManager = nullptr;
     std::function<void (float)> show;
+    std::optional<float> lastShownValue; // the normalised value shown last; touched where components may be
 
     JUCE_DECLARE_NON_COPYABLE (ParameterBinding)
 };

@@ -60,32 +60,6 @@ void PolarPerspectiveSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int
 }
 
 //==============================================================================
-void PolarRelativeDragSlider::mouseDown (const juce::MouseEvent& e)
-{
-    dragStartPosition = e.position;
-    dragStartValue = getValue();
-    if (onRelativeDragStart != nullptr)
-        onRelativeDragStart();
-}
-
-void PolarRelativeDragSlider::mouseDrag (const juce::MouseEvent& e)
-{
-    const auto range = getMaximum() - getMinimum();
-    if (range <= 0.0)
-        return;
-    const auto sensitivity = e.mods.isShiftDown() ? 0.22 : 1.0;
-    const auto value = (double) (e.position.x - dragStartPosition.x) / (180.0 / sensitivity) * range + dragStartValue;
-    setValue (juce::jlimit (getMinimum(), getMaximum(), value), juce::sendNotificationAsync);
-}
-
-void PolarRelativeDragSlider::mouseUp (const juce::MouseEvent& e)
-{
-    juce::Slider::mouseUp (e);
-    if (onRelativeDragEnd != nullptr)
-        onRelativeDragEnd();
-}
-
-//==============================================================================
 PolarPerspectiveControlRow::PolarPerspectiveControlRow (const juce::String& name, juce::LookAndFeel& sliderLook)
 {
     const auto font = makeFont (11.0f, true);
@@ -107,12 +81,12 @@ PolarPerspectiveControlRow::PolarPerspectiveControlRow (const juce::String& name
     slider.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     slider.setLookAndFeel (&sliderLook);
     slider.onValueChange = [this] { sliderChanged(); };
-    slider.onRelativeDragStart = [this]
+    slider.onDragStart = [this]
     {
         if (attachment != nullptr)
             attachment->beginGesture();
     };
-    slider.onRelativeDragEnd = [this]
+    slider.onDragEnd = [this]
     {
         if (attachment != nullptr)
             attachment->endGesture();

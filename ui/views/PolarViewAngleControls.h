@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/widgets/RelativeDragSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,21 +16,6 @@ class PolarPerspectiveSliderLookAndFeel : public juce::LookAndFeel_V4
 public:
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
-};
-
-/** A slider dragged relative to where the press started: 180 px cover the range (about 818 px with Shift). */
-class PolarRelativeDragSlider : public juce::Slider
-{
-public:
-    std::function<void()> onRelativeDragStart, onRelativeDragEnd;
-
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
-private:
-    juce::Point<float> dragStartPosition;
-    double dragStartValue = 0.0;
 };
 
 /** One row: name, editable value and slider, optionally bound to a parameter. */
@@ -48,7 +34,7 @@ public:
     void resized() override;
     void applyColours (float labelAlpha = 1.0f);
 
-    PolarRelativeDragSlider& getSlider() noexcept { return slider; }
+    RelativeDragSlider& getSlider() noexcept { return slider; }
     juce::Label& getValueLabel() noexcept { return valueLabel; }
     juce::Label& getNameLabel() noexcept { return nameLabel; }
     bool isAttached() const noexcept { return attachment != nullptr; }
@@ -57,7 +43,7 @@ private:
     void sliderChanged();
 
     juce::Label nameLabel, valueLabel;
-    PolarRelativeDragSlider slider;
+    RelativeDragSlider slider;
     std::unique_ptr<ParameterBinding> attachment;
     bool ignoreCallbacks = false;
     int decimals = 1;

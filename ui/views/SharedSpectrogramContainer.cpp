@@ -744,29 +744,6 @@ void SharedSpectrogramContainer::MiniSliderLnF::drawLinearSlider (juce::Graphics
     g.fillEllipse (sliderPos - 5.0f, cy - 5.0f, 10.0f, 10.0f);
 }
 
-void SharedSpectrogramContainer::RelativeDragSlider::mouseDown (const juce::MouseEvent& event)
-{
-    dragStartPosition = event.position;
-    dragStartValue = getValue();
-}
-
-void SharedSpectrogramContainer::RelativeDragSlider::mouseDrag (const juce::MouseEvent& event)
-{
-    const double range = getMaximum() - getMinimum();
-    if (range <= 0.0)
-        return;
-    const double sensitivity = event.mods.isShiftDown() ? 0.22 : 1.0;
-    const double value =
-        (double) (event.position.x - dragStartPosition.x) / (180.0 / sensitivity) * range + dragStartValue;
-    setValue (juce::jlimit (getMinimum(), getMaximum(), value), juce::sendNotificationAsync);
-}
-
-void SharedSpectrogramContainer::RelativeDragSlider::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    if (enabledWithParents (*this))
-        juce::Slider::mouseDoubleClick (event);
-}
-
 //==============================================================================
 
 SharedSpectrogramContainer::SpectrogramViewControlRow::SpectrogramViewControlRow (const juce::String& rowName,

@@ -6,6 +6,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
+#include "ui/widgets/RelativeDragSlider.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -38,19 +39,6 @@ public:
     public:
         void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minPos,
                                float maxPos, juce::Slider::SliderStyle, juce::Slider&) override;
-    };
-
-    /** A slider that moves relative to the drag (180 px span the range, Shift for fine steps). */
-    class RelativeDragSlider : public juce::Slider
-    {
-    public:
-        void mouseDown (const juce::MouseEvent&) override;
-        void mouseDrag (const juce::MouseEvent&) override;
-        void mouseDoubleClick (const juce::MouseEvent&) override;
-
-    private:
-        juce::Point<float> dragStartPosition;
-        double dragStartValue = 0.0;
     };
 
     /** The translucent card behind the view sliders. */

@@ -159,6 +159,28 @@ TEST_F (ParameterBindingFixture, ALateNotificationFromAnotherThreadShowsTheValue
     EXPECT_EQ (knob.getValue(), 2000.0);
 }
 
+TEST_F (ParameterBindingFixture, ALateNotificationOfTheShownValueLeavesAQueuedChoiceAlone)
+{
+    // A host thread repeats the value shown; the user picks another item, whose change arrives through the
+    // loop as a popup menu's does. The late repeat must not put the old item back before the choice lands.
+    juce::ComboBox menu;
+    addMenuItems (menu);
+    auto binding = bindParameter (tree, "rate", menu);
+    ASSERT_EQ (menu.getSelectedItemIndex(), 2);
+    testsupport::pumpMessages (20);
+
+    std::thread ([&] { parameter ("rate").setValueNotifyingHost (1.0f); }).join();
+    menu.setSelectedItemIndex (0, juce::sendNotificationAsync);
+    testsupport::pumpMessages (50);
+
+    EXPECT_EQ (menu.getSelectedItemIndex(), 0);
+    EXPECT_EQ (parameter ("rate").getValue(), 0.0f);
+
+    // A new value from a host thread still replaces what the control shows.
+    std::thread ([&] { parameter ("rate").setValueNotifyingHost (0.5f); }).join();
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return menu.getSelectedItemIndex() == 1; }));
+}
+
 TEST_F (ParameterBindingFixture, DragsClicksAndMenuChoicesReachTheParameterAsGestures)
 {
     bindingtest::HostView host;

@@ -119,15 +119,15 @@ namespace graphpaneltest
 {
 /** A mouse event for the component: pressed at down, now at position (both in its coordinates). */
 inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> down, juce::Point<float> position,
-                                    bool buttonDown)
+                                    bool buttonDown, juce::ModifierKeys keys = {})
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (
-        juce::Desktop::getInstance().getMainMouseSource(), position,
-        buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, down, now, 1, position != down);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                             keys.withFlags (buttonDown ? juce::ModifierKeys::leftButtonModifier : 0),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, down, now, 1,
+                             position != down);
 }
 
 /** Press at from, drag through the steps, release at the last one (tile coordinates). */
