@@ -39,6 +39,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout yawLayout()
         juce::ParameterID { "yaw", 1 }, "Yaw", juce::NormalisableRange<float> (-180.0f, 180.0f, 0.1f), -60.0f));
     return layout;
 }
+
+/** A view slider bound to a yaw parameter, 200 px wide. */
+struct BoundRelativeDragSlider : ::testing::Test
+{
+    BoundRelativeDragSlider() { slider.setBounds (0, 0, 200, 20); }
+
+    widgettest::WidgetParameterHost host { yawLayout() };
+    juce::RangedAudioParameter& parameter = *host.state.getParameter ("yaw");
+    RelativeDragSlider slider;
+    std::unique_ptr<SliderParameterBinding> binding = bindParameter (host.state, "yaw", slider);
+};
 } // namespace
 
 TEST (RelativeDragSlider, MovesByTheDistanceDraggedNotToThePointer)
@@ -70,13 +81,8 @@ TEST (RelativeDragSlider, MovesByTheDistanceDraggedNotToThePointer)
     }
 }
 
-TEST (RelativeDragSlider, ADragIsOneGestureThatReachesTheParameterAtOnce)
+TEST_F (BoundRelativeDragSlider, ADragIsOneGestureThatReachesTheParameterAtOnce)
 {
-    widgettest::WidgetParameterHost host (yawLayout());
-    auto& parameter = *host.state.getParameter ("yaw");
-    RelativeDragSlider slider;
-    slider.setBounds (0, 0, 200, 20);
-    const auto binding = bindParameter (host.state, "yaw", slider);
     GestureRecorder recorder;
     parameter.addListener (&recorder);
 
@@ -92,13 +98,8 @@ TEST (RelativeDragSlider, ADragIsOneGestureThatReachesTheParameterAtOnce)
         EXPECT_TRUE (recorder.events[i].startsWith ("value")) << recorder.events[i];
 }
 
-TEST (RelativeDragSlider, AHostValueQueuedBeforeTheDragDoesNotUndoIt)
+TEST_F (BoundRelativeDragSlider, AHostValueQueuedBeforeTheDragDoesNotUndoIt)
 {
-    widgettest::WidgetParameterHost host (yawLayout());
-    auto& parameter = *host.state.getParameter ("yaw");
-    RelativeDragSlider slider;
-    slider.setBounds (0, 0, 200, 20);
-    const auto binding = bindParameter (host.state, "yaw", slider);
 
     // A host thread sets 108 degrees; the binding shows it through the loop, which has not run yet.
     std::thread hostThread ([&] { parameter.setValueNotifyingHost (parameter.convertTo0to1 (108.0f)); });
