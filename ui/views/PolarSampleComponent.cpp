@@ -6,10 +6,12 @@
 #include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/StereoFieldImages.h"
 #include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/SoftwareRendererState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -426,6 +428,47 @@ void PolarSampleComponent::paintFrame (juce::Graphics& g, juce::Rectangle<float>
     frame.draw (g, bounds);
 }
 
+bool PolarSampleComponent::prepareLinkClip (juce::Graphics& g, const juce::Path& shape)
+{
+#if JUCE_MAJOR_VERSION == 7
+    // As the renderer's clip to a path from a clip of one rectangle: that rectangle's table cut by the path's.
+    using State = SoftwareRendererState::State;
+    auto* state = SoftwareRendererState::of (g);
+    if (! directLinkFill || state == nullptr || state->clip == nullptr || ! state->image.isValid() ||
+        state->image.getFormat() != juce::Image::ARGB)
+        return false;
+    const auto* rectangles = dynamic_cast<const State::RectangleListRegionType*> (state->clip.get());
+    if (rectangles == nullptr || rectangles->clip.getNumRectangles() != 1)
+        return false;
+    linkTransform = state->transform.getTransformWith ({});
+    linkImage = state->image;
+    linkClip.setRectangle (rectangles->clip.getRectangle (0));
+    linkTable.setPath (linkClip.getMaximumBounds(), shape, linkTransform);
+    linkClip.clipTo (linkTable);
+    return true;
+#else
+    juce::ignoreUnused (g, shape);
+    return false;
+#endif
+}
+
+void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour)
+{
+    // As the renderer's fillPath: the path's table within the clip's bounds, cut by the clip, filled in the colour.
+    if (linkClip.isEmpty() || path.isEmpty())
+        return;
+    const auto clipBounds = linkClip.getMaximumBounds();
+    if (! path.getBoundsTransformed (linkTransform).getSmallestIntegerContainer().intersects (clipBounds))
+        return;
+    linkTable.setPath (clipBounds, path, linkTransform, TraceEdgeTable::RowOrder::scattered);
+    linkTable.clipTo (linkClip);
+    if (linkTable.isEmpty())
+        return;
+    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (pixels,
+                                                                                          colour.getPixelARGB());
+    linkTable.iterate (filler);
+}
+
 void PolarSampleComponent::paint (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
@@ -449,20 +492,33 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 
     {
         juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (halfDisc());
+        const auto disc = halfDisc();
+        const auto direct = partyMode && prepareLinkClip (g, disc);
+        g.reduceClipRegion (disc);
 
         if (partyMode)
         {
             buildPartyLayers (bounds);
             const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+            std::optional<juce::Image::BitmapData> pixels;
+            if (direct)
+                pixels.emplace (linkImage, juce::Image::BitmapData::readWrite);
             for (int group = 0; group < 2; ++group)
                 for (int a = 0; a < 16; ++a)
                     for (int t = 0; t < 8; ++t)
                         if (const auto& path = party.links[(size_t) group][(size_t) a][(size_t) t]; ! path.isEmpty())
                         {
-                            g.setColour (colours[group].withAlpha (alphaByte (linkAlphaFraction (a))));
+                            const auto colour = colours[group].withAlpha (alphaByte (linkAlphaFraction (a)));
+                            if (pixels.has_value())
+                            {
+                                fillLink (*pixels, path, colour);
+                                continue;
+                            }
+                            g.setColour (colour);
                             g.fillPath (path);
                         }
+            pixels.reset();
+            linkImage = {};
             for (int group = 0; group < 2; ++group)
                 for (int a = 0; a < 16; ++a)
                     if (const auto& path = party.glows[(size_t) group][(size_t) a]; ! path.isEmpty())

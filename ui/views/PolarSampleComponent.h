@@ -8,6 +8,7 @@
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
+#include "ui/views/TraceEdgeTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -146,6 +147,10 @@ public:
     float radiusFor() const noexcept;
     float dotDiameter() const noexcept;
 
+    /** Tests: while false, the party links are filled through the framework rather than straight into a software
+        renderer's pixels (the pixels are the same). */
+    static inline bool directLinkFill = true;
+
     /** Tests: seeds the thread-local generator the sparks draw their angles from. */
     static void seedSparkRandom (juce::int64 seed);
 
@@ -204,6 +209,14 @@ private:
     void addDots (float pixelScale);
     static std::array<juce::Colour, 2> dotColours();
     void paintFrame (juce::Graphics& g, juce::Rectangle<float> bounds);
+    /** The clip that reducing g's to the shape gives, for filling the links straight into g's pixels; false where
+        that cannot be done as the framework does it. */
+    bool prepareLinkClip (juce::Graphics& g, const juce::Path& shape);
+    /** As g.setColour (colour) then g.fillPath (path) inside the clip prepareLinkClip made. */
+    void fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour);
+    TraceEdgeTable linkClip, linkTable;
+    juce::AffineTransform linkTransform;
+    juce::Image linkImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
 };

@@ -65,7 +65,8 @@ void TraceEdgeTable::setRectangle (juce::Rectangle<int> area)
     }
 }
 
-void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform)
+void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform,
+                              RowOrder order)
 {
     bounds = area;
     points.clear();
@@ -125,6 +126,13 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
         } while (y1 < y2);
     }
 
+    // Keys of the row and x in 32 bits.
+    if (order == RowOrder::scattered && bounds.getWidth() <= 2048 && bounds.getHeight() <= 8192)
+    {
+        placeSorted (leftLimit, rightLimit - leftLimit, path.isUsingNonZeroWinding());
+        return;
+    }
+
     // Points into rows: those of segments running right from the row's start, the others from its end back.
     int total = 0;
     for (size_t r = 0; r < counts.size(); ++r)
@@ -148,6 +156,97 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
         }
     }
     sanitiseLevels (path.isUsingNonZeroWinding());
+}
+
+void TraceEdgeTable::placeSorted (int leftLimit, int xRange, bool useNonZeroWinding)
+{
+    // Keys of the row above x from the table's left, sorted a digit at a time, least significant first; each pass
+    // keeps the order of equal digits, so the points end sorted by row and, within a row, by x.
+    int xBits = 1, rowBits = 1;
+    while ((1 << xBits) < xRange)
+        ++xBits;
+    while ((1 << rowBits) < (int) counts.size())
+        ++rowBits;
+    const auto totalBits = xBits + rowBits;
+    const auto passes = (totalBits + 9) / 10;
+    const auto digitBits = (totalBits + passes - 1) / passes;
+    const auto buckets = 1u << digitBits;
+    const auto count = points.size();
+    keyed.resize (count);
+    keyedSpare.resize (count);
+    digitCounts.assign ((size_t) passes * buckets, 0);
+    auto* histogram = digitCounts.data();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto& p = points[i];
+        const auto key = ((p.packed >> 11) << xBits) | (juce::uint32) (p.x - leftLimit);
+        keyed[i] = { key, (int) (p.packed & 1023u) - 256 };
+        for (int pass = 0; pass < passes; ++pass)
+            ++histogram[(size_t) pass * buckets + ((key >> (pass * digitBits)) & (buckets - 1))];
+    }
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        auto* offsets = histogram + (size_t) pass * buckets;
+        const auto shift = pass * digitBits;
+        if (count == 0 || offsets[(keyed[0].key >> shift) & (buckets - 1)] == count)
+            continue; // every point has this digit
+        juce::uint32 sum = 0;
+        for (juce::uint32 b = 0; b < buckets; ++b)
+        {
+            const auto c = offsets[b];
+            offsets[b] = sum;
+            sum += c;
+        }
+        for (const auto& k : keyed)
+            keyedSpare[offsets[(k.key >> shift) & (buckets - 1)]++] = k;
+        keyed.swap (keyedSpare);
+    }
+
+    // Each row's levels as sanitiseLevels makes them, the points being in order.
+    items.resize (count);
+    const auto xMask = (1u << xBits) - 1u;
+    size_t next = 0;
+    for (size_t r = 0; r < counts.size(); ++r)
+    {
+        const auto num = counts[r];
+        starts[r] = (int) next;
+        if (num <= 0)
+            continue;
+        const auto* src = keyed.data() + next;
+        const auto* srcEnd = src + num;
+        auto* dest = items.data() + next;
+        auto* const rowStart = dest;
+        next += (size_t) num;
+        int level = 0;
+        while (src < srcEnd)
+        {
+            const auto key = src->key;
+            level += src->level;
+            ++src;
+            while (src < srcEnd && src->key == key)
+            {
+                level += src->level;
+                ++src;
+            }
+            auto corrected = std::abs (level);
+            if (corrected / 256)
+            {
+                if (useNonZeroWinding)
+                {
+                    corrected = 255;
+                }
+                else
+                {
+                    corrected &= 511;
+                    if (corrected / 256)
+                        corrected = 511 - corrected;
+                }
+            }
+            *dest++ = { (int) (key & xMask) + leftLimit, corrected };
+        }
+        counts[r] = (int) (dest - rowStart);
+        (dest - 1)->level = 0;
+    }
 }
 
 void TraceEdgeTable::sanitiseLevels (bool useNonZeroWinding) noexcept

@@ -16,8 +16,17 @@ class TraceEdgeTable
 public:
     /** As juce::EdgeTable (juce::RectangleList<int> (area)). */
     void setRectangle (juce::Rectangle<int> area);
+    /** How the points of a path come within its rows: nearly in order (a trace), or scattered (many crossing
+        shapes), whose rows are sorted all at once with a radix sort. */
+    enum class RowOrder
+    {
+        nearlyOrdered,
+        scattered
+    };
+
     /** As juce::EdgeTable (area, path, transform). */
-    void setPath (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform);
+    void setPath (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform,
+                  RowOrder order = RowOrder::nearlyOrdered);
     /** As juce::EdgeTable::clipToEdgeTable. */
     void clipTo (const TraceEdgeTable& other);
 
@@ -115,7 +124,15 @@ private:
         juce::uint32 packed;
     };
 
+    /** A point keyed by its row and its x from the table's left, for the radix sort. */
+    struct Keyed
+    {
+        juce::uint32 key;
+        int level;
+    };
+
     void resizeRows (int rows);
+    void placeSorted (int leftLimit, int xRange, bool useNonZeroWinding);
     void sanitiseLevels (bool useNonZeroWinding) noexcept;
     int intersectRow (size_t row, const Item* other, int otherCount, Item* out) const noexcept;
     static void clipRowToRange (Item* row, int& count, int x1, int x2) noexcept;
@@ -125,4 +142,6 @@ private:
     std::vector<int> forwardCounts, spareStarts, backStarts; // while building: each row's points of each kind
     std::vector<Item> items, spare, merged;
     std::vector<Point> points;
+    std::vector<Keyed> keyed, keyedSpare;
+    std::vector<juce::uint32> digitCounts;
 };

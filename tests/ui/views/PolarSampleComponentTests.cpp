@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -280,4 +281,78 @@ TEST (PolarSample, HalfDiscRimIsDrawn)
     EXPECT_GT (stereoviewtest::brightestNear (image, 200, 75, 1), 300);
     EXPECT_LT (stereoviewtest::brightestNear (image, 200, 60, 1), 30);
     Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+}
+
+namespace
+{
+/** The party view painted over an opaque ground at a scale, offset and clipped as a host's repaint may be. */
+juce::Image paintPartyView (PolarSampleComponent& view, float scale, juce::Point<int> origin,
+                            std::optional<juce::Rectangle<int>> clip)
+{
+    juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) (view.getWidth() + origin.x) * scale) + 3,
+                       (int) std::ceil ((float) (view.getHeight() + origin.y) * scale) + 3, true,
+                       juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff182028));
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.setOrigin (origin);
+    if (clip.has_value())
+        g.reduceClipRegion (*clip);
+    view.paint (g);
+    return image;
+}
+
+int partyDifferingBytes (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth() * 4; ++x)
+            differing += da.getLinePointer (y)[x] != db.getLinePointer (y)[x] ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+TEST (PolarSample, PartyLinksFilledStraightIntoThePixelsMatchTheFrameworkByteForByte)
+{
+    struct Case
+    {
+        int width, height;
+        float spread, scale;
+        juce::Point<int> origin;
+        std::optional<juce::Rectangle<int>> clip;
+    };
+    const Case cases[] = {
+        { 400, 300, 0.56f, 1.0f, {}, std::nullopt },
+        { 400, 300, 0.56f, 2.0f, {}, std::nullopt },
+        { 600, 400, 0.9f, 1.0f, { 7, 3 }, std::nullopt },
+        { 600, 400, 1.4f, 2.0f, { 3, 11 }, std::nullopt },
+        { 300, 220, 0.7f, 1.5f, {}, std::nullopt },
+        { 400, 300, 0.56f, 1.25f, { 5, 5 }, std::nullopt },
+        { 400, 300, 0.6f, 1.0f, {}, juce::Rectangle<int> (40, 30, 250, 200) },
+        { 400, 300, 0.6f, 2.0f, { 2, 2 }, juce::Rectangle<int> (-10, 100, 500, 90) },
+    };
+    int seed = 40;
+    for (const auto& c : cases)
+    {
+        ShownView shown (c.width, c.height);
+        auto& view = shown.view;
+        view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+        juce::Random random (++seed);
+        for (int i = 0; i < 4096; ++i)
+            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * c.spread,
+                             (random.nextFloat() * 2.0f - 1.0f) * c.spread, -1.0f);
+        view.timerCallback();
+        view.buildPartyLayers (view.getLocalBounds().toFloat());
+        ASSERT_GT (view.getLinkSegmentCount(), 100);
+
+        PolarSampleComponent::directLinkFill = false;
+        const auto expected = paintPartyView (view, c.scale, c.origin, c.clip);
+        PolarSampleComponent::directLinkFill = true;
+        const auto direct = paintPartyView (view, c.scale, c.origin, c.clip);
+        EXPECT_EQ (partyDifferingBytes (direct, expected), 0)
+            << c.width << " x " << c.height << " at " << c.scale << ", spread " << c.spread;
+        view.stopTimer();
+    }
 }

@@ -34,7 +34,8 @@ juce::Image traceFrameworkFill (const juce::Image& background, float scale, cons
 
 /** The same through the trace edge table and the framework's solid colour filler. */
 juce::Image traceTableFill (const juce::Image& background, float scale, const juce::Path& clip, const juce::Path& path,
-                            juce::Colour colour)
+                            juce::Colour colour,
+                            TraceEdgeTable::RowOrder order = TraceEdgeTable::RowOrder::nearlyOrdered)
 {
     auto image = background.createCopy();
     const auto toPixels = juce::AffineTransform::scale (scale);
@@ -46,7 +47,7 @@ juce::Image traceTableFill (const juce::Image& background, float scale, const ju
         return image;
     if (! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (clipTable.getMaximumBounds()))
         return image;
-    shape.setPath (clipTable.getMaximumBounds(), path, toPixels);
+    shape.setPath (clipTable.getMaximumBounds(), path, toPixels, order);
     shape.clipTo (clipTable);
     if (shape.isEmpty())
         return image;
@@ -160,4 +161,54 @@ TEST (TraceEdgeTable, EvenOddPathsAndPathsOutsideTheClip)
     juce::Path outside;
     outside.addRectangle (92.0f, 0.0f, 6.0f, 80.0f);
     EXPECT_EQ (traceDifferingBytes (traceTableFill (background, 1.0f, clip, outside, colour), background), 0);
+}
+
+TEST (TraceEdgeTable, ScatteredRowsOfManyCrossingShapesFillAsTheFrameworkDoes)
+{
+    // Thin quads and ellipses all over the plot, crossing and sharing ends, in one path per case.
+    juce::Random random (19);
+    const float scales[] = { 1.0f, 2.0f, 1.5f, 0.75f };
+    const int shapeCounts[] = { 1, 12, 300 };
+    for (const auto scale : scales)
+        for (const auto shapes : shapeCounts)
+            for (const bool nonZero : { true, false })
+            {
+                const int w = 240, h = 160;
+                const auto background =
+                    traceBackground ((int) std::ceil ((float) w * scale), (int) std::ceil ((float) h * scale));
+                juce::Path clip;
+                clip.addEllipse (10.0f, 8.0f, 220.0f, 190.0f);
+                juce::Path path;
+                juce::Point<float> last (120.0f, 80.0f);
+                for (int i = 0; i < shapes; ++i)
+                {
+                    const auto a = random.nextBool() ? last
+                                                     : juce::Point<float> (random.nextFloat() * 260.0f - 10.0f,
+                                                                           random.nextFloat() * 180.0f - 10.0f);
+                    const juce::Point<float> b (random.nextFloat() * 260.0f - 10.0f,
+                                                random.nextFloat() * 180.0f - 10.0f);
+                    if (i % 7 == 3)
+                    {
+                        path.addEllipse (b.x, b.y, random.nextFloat() * 4.0f + 0.5f, random.nextFloat() * 4.0f + 0.5f);
+                        continue;
+                    }
+                    const auto d = b - a;
+                    const auto length = std::max (0.001f, d.getDistanceFromOrigin());
+                    const auto half = random.nextFloat() * 1.2f + 0.1f;
+                    const juce::Point<float> n (-d.y / length * half, d.x / length * half);
+                    path.startNewSubPath (a + n);
+                    path.lineTo (b + n);
+                    path.lineTo (b - n);
+                    path.lineTo (a - n);
+                    path.closeSubPath();
+                    last = b;
+                }
+                path.setUsingNonZeroWinding (nonZero);
+                const auto colour = juce::Colour (0x8c60c0ff);
+                EXPECT_EQ (traceDifferingBytes (traceTableFill (background, scale, clip, path, colour,
+                                                                TraceEdgeTable::RowOrder::scattered),
+                                                traceFrameworkFill (background, scale, clip, path, colour)),
+                           0)
+                    << "scale " << scale << ", shapes " << shapes << (nonZero ? "" : ", even-odd");
+            }
 }
