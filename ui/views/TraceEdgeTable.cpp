@@ -160,51 +160,37 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
 
 void TraceEdgeTable::placeSorted (int leftLimit, int xRange, bool useNonZeroWinding)
 {
-    // Keys of the row above x from the table's left, sorted a digit at a time, least significant first; each pass
-    // keeps the order of equal digits, so the points end sorted by row and, within a row, by x.
-    int xBits = 1, rowBits = 1;
-    while ((1 << xBits) < xRange)
-        ++xBits;
-    while ((1 << rowBits) < (int) counts.size())
-        ++rowBits;
-    const auto totalBits = xBits + rowBits;
-    const auto passes = (totalBits + 9) / 10;
-    const auto digitBits = (totalBits + passes - 1) / passes;
-    const auto buckets = 1u << digitBits;
+    // Two stable counting passes, by pixel column and then by row, leave each row in order of pixels; within a
+    // pixel the few points are put in order as the row is read. Points along a segment fall in nearby columns,
+    // so the first pass writes to few places at a time.
+    const auto columns = (size_t) (xRange + 255) / 256;
     const auto count = points.size();
     keyed.resize (count);
     keyedSpare.resize (count);
-    digitCounts.assign ((size_t) passes * buckets, 0);
-    auto* histogram = digitCounts.data();
-    for (size_t i = 0; i < count; ++i)
+    digitCounts.assign (columns + 1, 0);
+    auto* offsets = digitCounts.data();
+    for (const auto& p : points)
+        ++offsets[(size_t) (p.x - leftLimit) / 256 + 1];
+    for (size_t c = 1; c <= columns; ++c)
+        offsets[c] += offsets[c - 1];
+    for (const auto& p : points)
     {
-        const auto& p = points[i];
-        const auto key = ((p.packed >> 11) << xBits) | (juce::uint32) (p.x - leftLimit);
-        keyed[i] = { key, (int) (p.packed & 1023u) - 256 };
-        for (int pass = 0; pass < passes; ++pass)
-            ++histogram[(size_t) pass * buckets + ((key >> (pass * digitBits)) & (buckets - 1))];
+        const auto xr = (juce::uint32) (p.x - leftLimit);
+        keyedSpare[offsets[xr / 256]++] = { ((p.packed >> 11) << 19) | xr, (int) (p.packed & 1023u) - 256 };
     }
-    for (int pass = 0; pass < passes; ++pass)
+    int total = 0;
+    for (size_t r = 0; r < counts.size(); ++r)
     {
-        auto* offsets = histogram + (size_t) pass * buckets;
-        const auto shift = pass * digitBits;
-        if (count == 0 || offsets[(keyed[0].key >> shift) & (buckets - 1)] == count)
-            continue; // every point has this digit
-        juce::uint32 sum = 0;
-        for (juce::uint32 b = 0; b < buckets; ++b)
-        {
-            const auto c = offsets[b];
-            offsets[b] = sum;
-            sum += c;
-        }
-        for (const auto& k : keyed)
-            keyedSpare[offsets[(k.key >> shift) & (buckets - 1)]++] = k;
-        keyed.swap (keyedSpare);
+        starts[r] = total;
+        total += counts[r];
     }
+    spareStarts.assign (starts.begin(), starts.end());
+    for (const auto& k : keyedSpare)
+        keyed[(size_t) spareStarts[k.key >> 19]++] = k;
+    constexpr juce::uint32 xMask = (1u << 19) - 1u;
 
     // Each row's levels as sanitiseLevels makes them, the points being in order.
     items.resize (count);
-    const auto xMask = (1u << xBits) - 1u;
     size_t next = 0;
     for (size_t r = 0; r < counts.size(); ++r)
     {
@@ -212,7 +198,17 @@ void TraceEdgeTable::placeSorted (int leftLimit, int xRange, bool useNonZeroWind
         starts[r] = (int) next;
         if (num <= 0)
             continue;
-        const auto* src = keyed.data() + next;
+        auto* const first = keyed.data() + next;
+        for (auto* i = first + 1; i < first + num; ++i)
+            if (i->key < (i - 1)->key)
+            {
+                const auto k = *i;
+                auto* j = i;
+                for (; j > first && k.key < (j - 1)->key; --j)
+                    *j = *(j - 1);
+                *j = k;
+            }
+        const auto* src = first;
         const auto* srcEnd = src + num;
         auto* dest = items.data() + next;
         auto* const rowStart = dest;
