@@ -168,7 +168,7 @@ TEST (TraceEdgeTable, ScatteredRowsOfManyCrossingShapesFillAsTheFrameworkDoes)
     // Thin quads and ellipses all over the plot, crossing and sharing ends, in one path per case.
     juce::Random random (19);
     const float scales[] = { 1.0f, 2.0f, 1.5f, 0.75f };
-    const int shapeCounts[] = { 1, 12, 300 };
+    const int shapeCounts[] = { 1, 12, 300, 2500 }; // the last with rows of many crossings
     for (const auto scale : scales)
         for (const auto shapes : shapeCounts)
             for (const bool nonZero : { true, false })
