@@ -1,5 +1,6 @@
 #include "ui/views/PolarLevelComponent.h"
 
+#include "ui/foundation/SoftwareRendererState.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
 #include "ui/views/StereoFieldImages.h"
@@ -142,6 +143,59 @@ void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clip
     }
 }
 
+bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& clipShape)
+{
+#if JUCE_MAJOR_VERSION == 7
+    // As the framework fills the strokes through the component's bounds and the clip shape: the same edge tables,
+    // cut as it cuts them, and its own solid fill, straight into the target's pixels.
+    using State = SoftwareRendererState::State;
+    if (! fillsDirectly || SoftwareRendererState::of (g) == nullptr)
+        return false;
+    juce::Graphics::ScopedSaveState save (g);
+    if (! g.reduceClipRegion (getLocalBounds()))
+        return true;
+    auto& state = *SoftwareRendererState::of (g);
+    const auto* region = dynamic_cast<const State::RectangleListRegionType*> (state.clip.get());
+    const auto format = state.image.getFormat();
+    if (region == nullptr || region->clip.getNumRectangles() != 1 ||
+        (format != juce::Image::ARGB && format != juce::Image::RGB))
+        return false;
+
+    const auto transform = state.transform.getTransform();
+    clipTable.setRectangle (region->clip.getRectangle (0));
+    strokeTable.setPath (clipTable.getMaximumBounds(), clipShape, transform);
+    clipTable.clipTo (strokeTable);
+    if (clipTable.isEmpty())
+        return true;
+    const auto clipBounds = clipTable.getMaximumBounds();
+    const juce::Image::BitmapData data (state.image, juce::Image::BitmapData::readWrite);
+    for (int i = 0; i < numStrokes; ++i)
+    {
+        const auto& stroke = strokes[(size_t) i];
+        if (! stroke.outline.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
+            continue;
+        strokeTable.setPath (clipBounds, stroke.outline, transform);
+        strokeTable.clipTo (clipTable);
+        if (format == juce::Image::ARGB)
+        {
+            juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (
+                data, stroke.colour.getPixelARGB());
+            strokeTable.iterate (filler);
+        }
+        else
+        {
+            juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> filler (
+                data, stroke.colour.getPixelARGB());
+            strokeTable.iterate (filler);
+        }
+    }
+    return true;
+#else
+    juce::ignoreUnused (g, clipShape);
+    return false;
+#endif
+}
+
 void PolarLevelComponent::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
@@ -274,7 +328,8 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         for (size_t k = 0; k < 8; ++k)
             addStroke (rayPaths[group][k], rayStroke,
                        colours[group].withAlpha (StereoFieldImages::alphaByte (rayAlphaFraction ((int) k))));
-    fillInBands (g, hd, by);
+    if (! fillDirectly (g, hd))
+        fillInBands (g, hd, by);
 
     StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
 }

@@ -3,6 +3,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
+#include "ui/views/TraceEdgeTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,9 +66,13 @@ public:
     const std::array<std::array<juce::Path, 8>, 2>& getRayPaths() const noexcept { return rayPaths; }
     int getPaintedFrames() const noexcept { return paintedFrames; }
 
+    /** Tests: while false, the lines are always filled through the framework. */
+    static inline bool fillsDirectly = true;
+
 private:
     void buildDirectionTables();
     void fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY);
+    bool fillDirectly (juce::Graphics& g, const juce::Path& clipShape);
 
     struct Stroke
     {
@@ -93,6 +98,7 @@ private:
     int paintedFrames = 0;
     std::array<Stroke, 3 + 2 * 2 * 8> strokes; // this frame's stroked lines in drawing order
     int numStrokes = 0;
+    TraceEdgeTable clipTable, strokeTable;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -193,3 +194,76 @@ TEST (PolarLevel, HolderTitleFollowsTheLanguage)
     holder.timerCallback();
     EXPECT_EQ (holder.getTitleLabel().getText(), "Polar Level");
 }
+
+struct DirectFillCase
+{
+    int width, height;
+    float scale;
+    int kind; // a stereoviewtest::testPair signal
+    juce::Point<int> origin;
+    juce::Image::PixelFormat format;
+    juce::Rectangle<int> clip; // in the image, empty for none
+};
+
+class PolarLevelDirectFill : public ::testing::TestWithParam<DirectFillCase>
+{
+};
+
+// Two views fed alike paint twice, one with the lines filled directly, one through the framework: every byte
+// of the pictures is the same.
+TEST_P (PolarLevelDirectFill, MatchesTheFrameworkByteForByte)
+{
+    const auto c = GetParam();
+    const auto paint = [&c] (bool direct)
+    {
+        PolarLevelComponent view;
+        view.setSize (c.width, c.height);
+        juce::Random random (29);
+        for (int i = 0; i < 1500; ++i)
+        {
+            const auto [l, r] = stereoviewtest::testPair (c.kind, i, random);
+            view.pushSample (l, r);
+        }
+        const auto iw = (int) std::ceil ((float) (c.width + c.origin.x + 4) * c.scale);
+        const auto ih = (int) std::ceil ((float) (c.height + c.origin.y + 4) * c.scale);
+        juce::Image image (c.format, iw, ih, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff181c24));
+        }
+        const juce::ScopedValueSetter<bool> mode (PolarLevelComponent::fillsDirectly, direct);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            juce::Graphics g (image);
+            if (! c.clip.isEmpty())
+                g.reduceClipRegion (c.clip);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            g.setOrigin (c.origin);
+            view.paint (g);
+        }
+        view.stopTimer();
+        return image;
+    };
+    const auto direct = paint (true), framework = paint (false);
+    const juce::Image::BitmapData a (direct, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (framework, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < direct.getHeight(); ++y)
+        differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (a.pixelStride * a.width)) != 0;
+    EXPECT_EQ (differing, 0) << "rows";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, PolarLevelDirectFill,
+    ::testing::Values (DirectFillCase { 400, 220, 1.0f, 2, {}, juce::Image::ARGB, {} },
+                       DirectFillCase { 400, 220, 2.0f, 2, {}, juce::Image::ARGB, {} },
+                       DirectFillCase { 600, 300, 2.0f, 0, {}, juce::Image::ARGB, {} },
+                       DirectFillCase { 600, 300, 1.0f, 1, { 7, 3 }, juce::Image::ARGB, {} },
+                       DirectFillCase { 552, 276, 1.5f, 2, {}, juce::Image::ARGB, {} },
+                       DirectFillCase { 300, 170, 1.25f, 2, { 2, 1 }, juce::Image::ARGB, {} },
+                       DirectFillCase { 300, 170, 3.0f, 1, {}, juce::Image::ARGB, {} },
+                       DirectFillCase { 131, 77, 1.0f, 2, { 1, 1 }, juce::Image::RGB, {} },
+                       DirectFillCase { 400, 220, 2.0f, 2, {}, juce::Image::RGB, {} },
+                       DirectFillCase { 400, 220, 1.0f, 2, {}, juce::Image::ARGB, { 150, 40, 120, 90 } },
+                       DirectFillCase { 400, 220, 2.0f, 0, { 5, 5 }, juce::Image::ARGB, { 300, 80, 400, 300 } },
+                       DirectFillCase { 40, 30, 2.0f, 2, {}, juce::Image::ARGB, {} }));
