@@ -7,6 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -14,6 +15,143 @@ namespace
 constexpr float pi = juce::MathConstants<float>::pi;
 bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (float) (1 << 30); }
 } // namespace
+
+/** Builds a TraceEdgeTable as setPath does, for a path of many small pieces such as the outlines of stroked lines
+    fanning out in order of direction: each segment's points go into their rows in order of x, so that a row holds
+    short ordered runs that a pass of insertion sorts. Points with the same x are summed, so the order in which
+    they come does not matter. */
+struct PieceEdgeTableBuilder
+{
+    static void setPath (TraceEdgeTable& table, juce::Rectangle<int> area, const juce::Path& path,
+                         const juce::AffineTransform& transform)
+    {
+        table.bounds = area;
+        auto& points = table.points;
+        auto& counts = table.counts;
+        points.clear();
+        jassert (area.getHeight() < (1 << 21)); // rows are packed in 21 bits
+        table.resizeRows (area.getHeight());
+
+        const auto leftLimit = 256 * area.getX();
+        const auto topLimit = 256 * area.getY();
+        const auto rightLimit = 256 * area.getRight();
+        const auto heightLimit = 256 * area.getHeight();
+
+        // The framework's edge table's walk along the flattened path, point for point.
+        juce::PathFlatteningIterator iter (path, transform);
+        while (iter.next())
+        {
+            auto y1 = juce::roundToInt (iter.y1 * 256.0f);
+            auto y2 = juce::roundToInt (iter.y2 * 256.0f);
+            if (y1 == y2)
+                continue;
+            y1 -= topLimit;
+            y2 -= topLimit;
+            const auto startY = y1;
+            int direction = -1;
+            if (y1 > y2)
+            {
+                std::swap (y1, y2);
+                direction = 1;
+            }
+            if (y1 < 0)
+                y1 = 0;
+            if (y2 > heightLimit)
+                y2 = heightLimit;
+            if (y1 >= y2)
+                continue;
+
+            const double startX = 256.0f * iter.x1;
+            const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
+            const auto stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+            const auto first = points.size();
+            do
+            {
+                const auto step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
+                auto x = juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY));
+                if (x < leftLimit)
+                    x = leftLimit;
+                else if (x >= rightLimit)
+                    x = rightLimit - 1;
+                const auto row = y1 / 256;
+                points.push_back ({ x, ((juce::uint32) row << 11) | (juce::uint32) (direction * step + 256) });
+                ++counts[(size_t) row];
+                y1 += step;
+            } while (y1 < y2);
+            // x falls as y rises: the points taken backwards rise in x within each row.
+            if (multiplier < 0.0)
+                std::reverse (points.begin() + (std::ptrdiff_t) first, points.end());
+        }
+
+        auto& starts = table.starts;
+        auto& items = table.items;
+        int total = 0;
+        for (size_t r = 0; r < counts.size(); ++r)
+        {
+            starts[r] = total;
+            total += counts[r];
+        }
+        items.resize ((size_t) total);
+        auto& next = table.spareStarts;
+        next.assign (starts.begin(), starts.end());
+        for (const auto& p : points)
+            items[(size_t) next[(size_t) (p.packed >> 11)]++] = { p.x, (int) (p.packed & 1023u) - 256 };
+
+        const auto nonZero = path.isUsingNonZeroWinding();
+        for (size_t r = 0; r < counts.size(); ++r)
+        {
+            const auto num = counts[r];
+            if (num <= 0)
+                continue;
+            auto* row = items.data() + starts[r];
+            auto* rowEnd = row + num;
+            for (auto* i = row + 1; i < rowEnd; ++i)
+            {
+                if (! (i->x < (i - 1)->x))
+                    continue;
+                const auto item = *i;
+                auto* j = i;
+                for (; j > row && item.x < (j - 1)->x; --j)
+                    *j = *(j - 1);
+                *j = item;
+            }
+
+            auto* src = row;
+            auto* dest = row;
+            auto correctedNum = num;
+            int level = 0;
+            while (src < rowEnd)
+            {
+                level += src->level;
+                const auto x = src->x;
+                ++src;
+                while (src < rowEnd && src->x == x)
+                {
+                    level += src->level;
+                    ++src;
+                    --correctedNum;
+                }
+                auto corrected = std::abs (level);
+                if (corrected / 256)
+                {
+                    if (nonZero)
+                    {
+                        corrected = 255;
+                    }
+                    else
+                    {
+                        corrected &= 511;
+                        if (corrected / 256)
+                            corrected = 511 - corrected;
+                    }
+                }
+                *dest++ = { x, corrected };
+            }
+            counts[r] = correctedNum;
+            (dest - 1)->level = 0;
+        }
+    }
+};
 
 PolarLevelComponent::PolarLevelComponent() { setSize (200, 200); }
 
@@ -174,7 +312,7 @@ bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& cli
         const auto& stroke = strokes[(size_t) i];
         if (! stroke.outline.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
             continue;
-        strokeTable.setPath (clipBounds, stroke.outline, transform);
+        PieceEdgeTableBuilder::setPath (strokeTable, clipBounds, stroke.outline, transform);
         strokeTable.clipTo (clipTable);
         if (format == juce::Image::ARGB)
         {

@@ -113,6 +113,8 @@ public:
     }
 
 private:
+    friend struct PieceEdgeTableBuilder; // builds the rows of a path of many small closed pieces
+
     struct Item
     {
         int x, level;
