@@ -22,14 +22,24 @@ bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (flo
     they come does not matter. */
 struct PieceEdgeTableBuilder
 {
+    struct Segment
+    {
+        float x1, y1, x2, y2;
+        int startY, direction, top, bottom, stepSize;
+    };
+
+    static std::vector<Segment>& pieceSegments() // message thread only
+    {
+        static std::vector<Segment> segments;
+        return segments;
+    }
+
     static void setPath (TraceEdgeTable& table, juce::Rectangle<int> area, const juce::Path& path,
                          const juce::AffineTransform& transform)
     {
         table.bounds = area;
-        auto& points = table.points;
         auto& counts = table.counts;
-        points.clear();
-        jassert (area.getHeight() < (1 << 21)); // rows are packed in 21 bits
+        jassert (area.getHeight() < (1 << 21));
         table.resizeRows (area.getHeight());
 
         const auto leftLimit = 256 * area.getX();
@@ -37,7 +47,10 @@ struct PieceEdgeTableBuilder
         const auto rightLimit = 256 * area.getRight();
         const auto heightLimit = 256 * area.getHeight();
 
-        // The framework's edge table's walk along the flattened path, point for point.
+        // The framework's edge table's walk along the flattened path, point for point: first the number of points
+        // each segment gives each row, then the points themselves, straight into their rows.
+        auto& segments = pieceSegments();
+        segments.clear();
         juce::PathFlatteningIterator iter (path, transform);
         while (iter.next())
         {
@@ -47,12 +60,11 @@ struct PieceEdgeTableBuilder
                 continue;
             y1 -= topLimit;
             y2 -= topLimit;
-            const auto startY = y1;
-            int direction = -1;
+            Segment segment { iter.x1, iter.y1, iter.x2, iter.y2, y1, -1, 0, 0, 0 };
             if (y1 > y2)
             {
                 std::swap (y1, y2);
-                direction = 1;
+                segment.direction = 1;
             }
             if (y1 < 0)
                 y1 = 0;
@@ -60,27 +72,19 @@ struct PieceEdgeTableBuilder
                 y2 = heightLimit;
             if (y1 >= y2)
                 continue;
-
-            const double startX = 256.0f * iter.x1;
-            const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
-            const auto stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
-            const auto first = points.size();
-            do
+            segment.top = y1;
+            segment.bottom = y2;
+            const auto multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
+            segment.stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+            const auto stepSize = segment.stepSize;
+            const auto perRow = (256 + stepSize - 1) / stepSize;
+            for (auto y = y1; y < y2;)
             {
-                const auto step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
-                auto x = juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY));
-                if (x < leftLimit)
-                    x = leftLimit;
-                else if (x >= rightLimit)
-                    x = rightLimit - 1;
-                const auto row = y1 / 256;
-                points.push_back ({ x, ((juce::uint32) row << 11) | (juce::uint32) (direction * step + 256) });
-                ++counts[(size_t) row];
-                y1 += step;
-            } while (y1 < y2);
-            // x falls as y rises: the points taken backwards rise in x within each row.
-            if (multiplier < 0.0)
-                std::reverse (points.begin() + (std::ptrdiff_t) first, points.end());
+                const auto rowEnd = std::min (y2, (y | 255) + 1);
+                counts[(size_t) (y / 256)] += rowEnd - y == 256 ? perRow : (rowEnd - y + stepSize - 1) / stepSize;
+                y = rowEnd;
+            }
+            segments.push_back (segment);
         }
 
         auto& starts = table.starts;
@@ -94,8 +98,37 @@ struct PieceEdgeTableBuilder
         items.resize ((size_t) total);
         auto& next = table.spareStarts;
         next.assign (starts.begin(), starts.end());
-        for (const auto& p : points)
-            items[(size_t) next[(size_t) (p.packed >> 11)]++] = { p.x, (int) (p.packed & 1023u) - 256 };
+        for (const auto& segment : segments)
+        {
+            const double startX = 256.0f * segment.x1;
+            const double multiplier = (segment.x2 - segment.x1) / (segment.y2 - segment.y1);
+            // Where x falls as y rises, each row's points are laid down from its end back, rising in x.
+            const auto falling = multiplier < 0.0;
+            const auto stepSize = segment.stepSize;
+            const auto perRow = (256 + stepSize - 1) / stepSize;
+            for (auto y1 = segment.top; y1 < segment.bottom;)
+            {
+                const auto row = (size_t) (y1 / 256);
+                const auto rowEnd = std::min (segment.bottom, (y1 | 255) + 1);
+                const auto n = rowEnd - y1 == 256 ? perRow : (rowEnd - y1 + stepSize - 1) / stepSize;
+                auto* out = items.data() + next[row];
+                next[row] += n;
+                auto* o = falling ? out + n - 1 : out;
+                const std::ptrdiff_t advance = falling ? -1 : 1;
+                do
+                {
+                    const auto step = juce::jmin (stepSize, rowEnd - y1);
+                    auto x = juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - segment.startY));
+                    if (x < leftLimit)
+                        x = leftLimit;
+                    else if (x >= rightLimit)
+                        x = rightLimit - 1;
+                    *o = { x, segment.direction * step };
+                    o += advance;
+                    y1 += step;
+                } while (y1 < rowEnd);
+            }
+        }
 
         const auto nonZero = path.isUsingNonZeroWinding();
         for (size_t r = 0; r < counts.size(); ++r)
