@@ -22,6 +22,8 @@ bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (flo
     they come does not matter. */
 struct PieceEdgeTableBuilder
 {
+    using Item = TraceEdgeTable::Item;
+
     struct Segment
     {
         float x1, y1, x2, y2;
@@ -138,6 +140,8 @@ struct PieceEdgeTableBuilder
                 continue;
             auto* row = items.data() + starts[r];
             auto* rowEnd = row + num;
+            // Rows near the hub cross every piece, whose runs overlap: past a budget of moves they are sorted.
+            auto budget = 4 * (rowEnd - row) + 16;
             for (auto* i = row + 1; i < rowEnd; ++i)
             {
                 if (! (i->x < (i - 1)->x))
@@ -147,6 +151,12 @@ struct PieceEdgeTableBuilder
                 for (; j > row && item.x < (j - 1)->x; --j)
                     *j = *(j - 1);
                 *j = item;
+                budget -= i - j;
+                if (budget < 0)
+                {
+                    std::sort (row, rowEnd, [] (const Item& a, const Item& b) { return a.x < b.x; });
+                    break;
+                }
             }
 
             auto* src = row;
