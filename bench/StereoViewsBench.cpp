@@ -1,8 +1,8 @@
 // Frame costs of the stereo-field views in steady state (images rendered once before timing): the vectorscope
 // paint with a full ring, the polar sample tick plus paint (flat, and in party mode with every point inside
-// 0.8 R and the newest 90 fresh), the polar level paint, the perspective point rebuild (with its allocations)
-// and 2048 pushes into both meters. The paints run at 1x and 2x display scale (the last argument) and report
-// their share of the frame budget.
+// 0.8 R and the newest 90 fresh), the polar level paint (of the same pairs, and of fresh pairs each frame), the
+// perspective point rebuild (with its allocations) and 2048 pushes into both meters. The paints run at 1x and 2x
+// display scale (the last argument) and report their share of the frame budget.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
 #include "ui/views/PolarLevelComponent.h"
@@ -102,6 +102,33 @@ void polarLevelPaint (benchmark::State& state)
     testsupport::reportShareOfBudget (state, 0.001, "share_of_budget");
 }
 
+// As polarLevelPaint, with 800 fresh pairs (a frame of audio at 48 kHz) pushed before each paint, outside the
+// timing: the lines move every frame, as they do while the signal runs.
+void polarLevelFreshFrame (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    PolarLevelComponent view;
+    view.setSize (600, 300);
+    juce::Random random (3);
+    const auto push = [&] (int pairs)
+    {
+        for (int i = 0; i < pairs; ++i)
+            view.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    };
+    push (1024);
+    ScaledTarget target (600, 300, (int) state.range (0));
+    const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
+    target.paint (paint);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        push (800);
+        state.ResumeTiming();
+        target.paint (paint);
+    }
+    testsupport::reportShareOfBudget (state, 0.001, "share_of_budget");
+}
+
 void rebuild3DPoints (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -156,6 +183,7 @@ BENCHMARK (polarSampleFrame)
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarLevelFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (rebuild3DPoints)->Unit (benchmark::kMillisecond);
 BENCHMARK (meterPushes)->Unit (benchmark::kMicrosecond);
 

@@ -342,32 +342,50 @@ bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& cli
         (format != juce::Image::ARGB && format != juce::Image::RGB))
         return false;
 
+    // The tables of the clip and of each stroke are kept for as long as what they are built from stays the same.
     const auto transform = state.transform.getTransform();
-    clipTable.setRectangle (region->clip.getRectangle (0));
-    strokeTable.setPath (clipTable.getMaximumBounds(), clipShape, transform);
-    clipTable.clipTo (strokeTable);
+    const auto area = region->clip.getRectangle (0);
+    if (! clipValid || area != clipArea || transform != clipTransform || clipShape != clipOutline)
+    {
+        clipTable.setRectangle (area);
+        shapeTable.setPath (clipTable.getMaximumBounds(), clipShape, transform);
+        clipTable.clipTo (shapeTable);
+        clipArea = area;
+        clipTransform = transform;
+        clipOutline = clipShape;
+        clipValid = true;
+        for (auto& cached : strokeTables)
+            cached.valid = false;
+    }
     if (clipTable.isEmpty())
         return true;
     const auto clipBounds = clipTable.getMaximumBounds();
     const juce::Image::BitmapData data (state.image, juce::Image::BitmapData::readWrite);
     for (int i = 0; i < numStrokes; ++i)
     {
-        const auto& stroke = strokes[(size_t) i];
-        if (! stroke.outline.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
-            continue;
-        PieceEdgeTableBuilder::setPath (strokeTable, clipBounds, stroke.outline, transform);
-        strokeTable.clipTo (clipTable);
+        auto& stroke = strokes[(size_t) i];
+        auto& cached = strokeTables[(size_t) stroke.slot];
+        if (! cached.valid || cached.outline != stroke.outline)
+        {
+            cached.valid = false;
+            if (! stroke.outline.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
+                continue;
+            PieceEdgeTableBuilder::setPath (cached.table, clipBounds, stroke.outline, transform);
+            cached.table.clipTo (clipTable);
+            std::swap (cached.outline, stroke.outline); // the stroke's is made again next frame
+            cached.valid = true;
+        }
         if (format == juce::Image::ARGB)
         {
             juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (
                 data, stroke.colour.getPixelARGB());
-            strokeTable.iterate (filler);
+            cached.table.iterate (filler);
         }
         else
         {
             juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> filler (
                 data, stroke.colour.getPixelARGB());
-            strokeTable.iterate (filler);
+            cached.table.iterate (filler);
         }
     }
     return true;
@@ -490,11 +508,16 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     const juce::PathStrokeType spokeStroke (2.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     const juce::PathStrokeType rayStroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     numStrokes = 0;
+    int slot = 0;
     const auto addStroke = [&] (const juce::Path& path, const juce::PathStrokeType& type, juce::Colour colour)
     {
         if (path.isEmpty())
+        {
+            ++slot;
             return;
+        }
         auto& stroke = strokes[(size_t) numStrokes++];
+        stroke.slot = slot++;
         type.createStrokedPath (stroke.outline, path, {}, accuracy);
         stroke.colour = colour;
     };

@@ -78,6 +78,14 @@ private:
     {
         juce::Path outline;
         juce::Colour colour;
+        int slot = 0; // which of the lines' paths it strokes
+    };
+    /** A stroke's edge table through the clip, kept while its outline and the clip stay the same. */
+    struct StrokeTable
+    {
+        juce::Path outline;
+        TraceEdgeTable table;
+        bool valid = false;
     };
 
     std::array<Record, capacity> records {};
@@ -98,7 +106,12 @@ private:
     int paintedFrames = 0;
     std::array<Stroke, 3 + 2 * 2 * 8> strokes; // this frame's stroked lines in drawing order
     int numStrokes = 0;
-    TraceEdgeTable clipTable, strokeTable;
+    TraceEdgeTable clipTable, shapeTable;
+    std::array<StrokeTable, 3 + 2 * 2 * 8> strokeTables;
+    juce::Rectangle<int> clipArea;
+    juce::AffineTransform clipTransform;
+    juce::Path clipOutline;
+    bool clipValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };

@@ -267,3 +267,52 @@ INSTANTIATE_TEST_SUITE_P (
                        DirectFillCase { 400, 220, 1.0f, 2, {}, juce::Image::ARGB, { 150, 40, 120, 90 } },
                        DirectFillCase { 400, 220, 2.0f, 0, { 5, 5 }, juce::Image::ARGB, { 300, 80, 400, 300 } },
                        DirectFillCase { 40, 30, 2.0f, 2, {}, juce::Image::ARGB, {} }));
+
+// Frame after frame, with fresh pairs, repeats, new sizes, scales and clips between them (the kept tables are
+// built again whenever what they come from changes), the direct fill matches the framework byte for byte.
+TEST (PolarLevelDirectFill, MatchesTheFrameworkFrameAfterFrame)
+{
+    struct Step
+    {
+        int pairs, width, height;
+        float scale;
+        juce::Rectangle<int> clip;
+    };
+    const Step steps[] = { { 1500, 400, 220, 1.0f, {} }, { 0, 400, 220, 1.0f, {} },
+                           { 300, 400, 220, 1.0f, {} },  { 0, 400, 220, 2.0f, {} },
+                           { 0, 300, 170, 2.0f, {} },    { 800, 300, 170, 2.0f, { 40, 30, 300, 200 } },
+                           { 0, 300, 170, 2.0f, {} },    { 0, 300, 170, 1.5f, {} },
+                           { 2, 300, 170, 1.0f, {} },    { 0, 300, 170, 1.0f, {} } };
+    PolarLevelComponent direct, framework;
+    juce::Random randomDirect (31), randomFramework (31);
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        const auto& step = steps[i];
+        const auto paint = [&step] (PolarLevelComponent& view, juce::Random& random, bool directly)
+        {
+            view.setSize (step.width, step.height);
+            for (int p = 0; p < step.pairs; ++p)
+                view.pushSample (random.nextFloat() * 1.6f - 0.8f, random.nextFloat() * 1.2f - 0.6f);
+            juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) step.width * step.scale),
+                               (int) std::ceil ((float) step.height * step.scale), true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff20242c));
+            if (! step.clip.isEmpty())
+                g.reduceClipRegion (step.clip);
+            g.addTransform (juce::AffineTransform::scale (step.scale));
+            const juce::ScopedValueSetter<bool> mode (PolarLevelComponent::fillsDirectly, directly);
+            view.paint (g);
+            return image;
+        };
+        const auto a = paint (direct, randomDirect, true), b = paint (framework, randomFramework, false);
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            differing +=
+                std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (da.pixelStride * da.width)) != 0;
+        EXPECT_EQ (differing, 0) << "step " << i;
+    }
+    direct.stopTimer();
+    framework.stopTimer();
+}
