@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -20,7 +24,7 @@ bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (flo
     fanning out in order of direction: each segment's points go into their rows in order of x, so that a row holds
     short ordered runs that a pass of insertion sorts. Points with the same x are summed, so the order in which
     they come does not matter. */
-struct PieceEdgeTableBuilder
+struct PieceEdgeTable
 {
     using Item = TraceEdgeTable::Item;
 
@@ -192,6 +196,103 @@ struct PieceEdgeTableBuilder
             }
             counts[r] = correctedNum;
             (dest - 1)->level = 0;
+        }
+    }
+
+    /** As iterating the table with the framework's solid colour filler over ARGB pixels (4 bytes apart): the
+        levels it would hand the filler are laid into a row of scales (what each pixel's blend multiplies the colour
+        by, 0 for none) and the row's pixels then blend the scaled colour four at a time. */
+    static void fill (const TraceEdgeTable& table, const juce::Image::BitmapData& data, juce::PixelARGB colour,
+                      std::vector<juce::uint16>& scales)
+    {
+        if (scales.size() < (size_t) data.width + 8)
+            scales.assign ((size_t) data.width + 8, 0);
+        auto* scale = scales.data();
+        const auto& bounds = table.bounds;
+        for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+        {
+            const auto row = (size_t) (y - bounds.getY());
+            int numPoints = table.counts[row];
+            if (--numPoints <= 0)
+                continue;
+            const Item* item = table.items.data() + table.starts[row];
+            const auto left = std::max (0, item->x / 256);
+            const auto right = std::min (data.width, item[numPoints].x / 256 + 1);
+
+            // The framework's walk along the row; a pixel's blend of the colour at level a scales it by a (256
+            // when full), and a run's at level l by l + 1 (256 when full).
+            int x = item->x;
+            int levelAccumulator = 0;
+            while (--numPoints >= 0)
+            {
+                const int level = item->level;
+                ++item;
+                const int endX = item->x;
+                const int endOfRun = endX / 256;
+                if (endOfRun == x / 256)
+                {
+                    levelAccumulator += (endX - x) * level;
+                }
+                else
+                {
+                    levelAccumulator += (0x100 - (x & 0xff)) * level;
+                    levelAccumulator /= 256;
+                    x /= 256;
+                    if (levelAccumulator > 0)
+                        scale[x] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
+                    if (level > 0)
+                    {
+                        const auto runScale = (juce::uint16) (level >= 255 ? 256 : level + 1);
+                        for (int i = x + 1; i < endOfRun; ++i)
+                            scale[i] = runScale;
+                    }
+                    levelAccumulator = (endX & 0xff) * level;
+                }
+                x = endX;
+            }
+            levelAccumulator /= 256;
+            if (levelAccumulator > 0)
+                scale[x / 256] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
+
+            blendScaled (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), scale, left, right, colour);
+        }
+    }
+
+    /** dest[i] blended with the colour scaled by scale[i] (as PixelARGB::blend (colour, scale) does; 0 leaves it)
+        for i from left to right (exclusive); the scales are cleared again. */
+    static void blendScaled (juce::PixelARGB* dest, juce::uint16* scale, int left, int right,
+                             juce::PixelARGB colour) noexcept
+    {
+        int i = left;
+#if defined(__SSE2__) || defined(_M_X64)
+        const auto low = _mm_set1_epi32 (0x00ff00ff), top = _mm_set1_epi16 (0xff), full = _mm_set1_epi16 (0x100);
+        const auto even = _mm_set1_epi32 ((int) colour.getEvenBytes());
+        const auto odd = _mm_set1_epi32 ((int) colour.getOddBytes());
+        const auto zero = _mm_setzero_si128();
+        for (; i + 4 <= right; i += 4)
+        {
+            const auto s = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (scale + i));
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi16 (s, zero)) == 0xffff)
+                continue;
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (scale + i), zero);
+            const auto e = _mm_unpacklo_epi16 (s, s);
+            const auto srcEven = _mm_srli_epi16 (_mm_mullo_epi16 (even, e), 8);
+            const auto srcOdd = _mm_srli_epi16 (_mm_mullo_epi16 (odd, e), 8);
+            const auto alpha = _mm_srli_epi32 (srcOdd, 16);
+            const auto inverse = _mm_sub_epi16 (full, _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16)));
+            const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest + i));
+            auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
+            auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
+            rb = _mm_min_epi16 (_mm_add_epi16 (rb, srcEven), top);
+            ag = _mm_min_epi16 (_mm_add_epi16 (ag, srcOdd), top);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
+        }
+#endif
+        for (; i < right; ++i)
+        {
+            if (scale[i] != 0)
+                dest[i].blend (colour, (juce::uint32) scale[i]);
+            scale[i] = 0;
         }
     }
 };
@@ -370,12 +471,16 @@ bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& cli
             cached.valid = false;
             if (! stroke.outline.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
                 continue;
-            PieceEdgeTableBuilder::setPath (cached.table, clipBounds, stroke.outline, transform);
+            PieceEdgeTable::setPath (cached.table, clipBounds, stroke.outline, transform);
             cached.table.clipTo (clipTable);
             std::swap (cached.outline, stroke.outline); // the stroke's is made again next frame
             cached.valid = true;
         }
-        if (format == juce::Image::ARGB)
+        if (format == juce::Image::ARGB && data.pixelStride == 4)
+        {
+            PieceEdgeTable::fill (cached.table, data, stroke.colour.getPixelARGB(), rowScales);
+        }
+        else if (format == juce::Image::ARGB)
         {
             juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (
                 data, stroke.colour.getPixelARGB());

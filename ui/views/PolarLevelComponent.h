@@ -112,6 +112,7 @@ private:
     juce::AffineTransform clipTransform;
     juce::Path clipOutline;
     bool clipValid = false;
+    std::vector<juce::uint16> rowScales; // while filling: per pixel of a row, what its blend scales the colour by
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };
