@@ -216,10 +216,11 @@ struct PieceEdgeTable
             if (--numPoints <= 0)
                 continue;
             const Item* item = table.items.data() + table.starts[row];
-            const auto left = std::max (0, item->x / 256);
-            const auto right = std::min (data.width, item[numPoints].x / 256 + 1);
+            const auto left = std::max (0, item->x >> 8);
+            const auto right = std::min (data.width, (item[numPoints].x >> 8) + 1);
 
-            // The framework's walk along the row; a pixel's blend of the colour at level a scales it by a (256
+            // The framework's walk along the row (its points and levels are not negative, so its divisions by 256
+            // are shifts); a pixel's blend of the colour at level a scales it by a (256
             // when full), and a run's at level l by l + 1 (256 when full).
             int x = item->x;
             int levelAccumulator = 0;
@@ -228,16 +229,16 @@ struct PieceEdgeTable
                 const int level = item->level;
                 ++item;
                 const int endX = item->x;
-                const int endOfRun = endX / 256;
-                if (endOfRun == x / 256)
+                const int endOfRun = endX >> 8;
+                if (endOfRun == x >> 8)
                 {
                     levelAccumulator += (endX - x) * level;
                 }
                 else
                 {
                     levelAccumulator += (0x100 - (x & 0xff)) * level;
-                    levelAccumulator /= 256;
-                    x /= 256;
+                    levelAccumulator >>= 8;
+                    x >>= 8;
                     if (levelAccumulator > 0)
                         scale[x] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
                     if (level > 0)
@@ -250,9 +251,9 @@ struct PieceEdgeTable
                 }
                 x = endX;
             }
-            levelAccumulator /= 256;
+            levelAccumulator >>= 8;
             if (levelAccumulator > 0)
-                scale[x / 256] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
+                scale[x >> 8] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
 
             blendScaled (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), scale, left, right, colour);
         }
