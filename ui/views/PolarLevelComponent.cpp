@@ -23,7 +23,7 @@ bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (flo
 /** Builds a TraceEdgeTable as setPath does, for a path of many small pieces such as the outlines of stroked lines
     fanning out in order of direction: each segment's points go into their rows in order of x, so that a row holds
     short ordered runs that a pass of insertion sorts. Points with the same x are summed, so the order in which
-    they come does not matter. */
+    they come does not matter. Fills such a table into ARGB pixels as the framework's solid colour fill does. */
 struct PieceEdgeTable
 {
     using Item = TraceEdgeTable::Item;
