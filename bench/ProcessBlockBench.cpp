@@ -11,6 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <ctime>
+#include <thread>
 
 namespace
 {
@@ -96,6 +99,48 @@ void BM_ProcessBlock (benchmark::State& state)
     state.counters["x_pass_through"] = perBlock / reference;
 }
 
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** 512-frame blocks of a tone at the real rate, asleep between them as a host's audio thread is, so each block
+    starts with the caches as a real one finds them. Reported: processBlock's thread CPU time per frame and its
+    share of one core. */
+void BM_ProcessBlockPaced (benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    auto processor = makePreparedProcessor (blockSize, false);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto period = std::chrono::nanoseconds ((long long) (1.0e9 * blockSize / sampleRate));
+    long long frame = 0;
+    double spent = 0.0;
+    long long blocks = 0;
+    for (auto _ : state)
+    {
+        auto next = std::chrono::steady_clock::now();
+        for (int b = 0; b < 200; ++b, ++blocks)
+        {
+            for (int i = 0; i < blockSize; ++i, ++frame)
+            {
+                const auto phase = juce::MathConstants<double>::twoPi * 440.0 * (double) frame / sampleRate;
+                buffer.setSample (0, i, 0.3f * (float) std::sin (phase));
+                buffer.setSample (1, i, 0.2f * (float) std::sin (1.01 * phase));
+            }
+            const auto start = threadCpuSeconds();
+            processor->processBlock (buffer, midi);
+            spent += threadCpuSeconds() - start;
+            next += period;
+            std::this_thread::sleep_until (next);
+        }
+    }
+    testsupport::reportNanosecondsPerFrame (state, spent, (double) blocks * blockSize);
+    state.counters["core_share"] = spent / ((double) blocks * blockSize / sampleRate);
+}
+
 // The reference on its own line, for the absolute figure.
 void BM_PassThroughReference (benchmark::State& state)
 {
@@ -126,6 +171,7 @@ void blockSizes (benchmark::internal::Benchmark* benchmark)
 } // namespace
 
 BENCHMARK (BM_ProcessBlock)->Apply (blockSizes);
+BENCHMARK (BM_ProcessBlockPaced)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PassThroughReference)->ArgName ("frames")->Arg (32)->Arg (512)->Arg (4096);
 BENCHMARK (BM_SnapshotCopy);
 

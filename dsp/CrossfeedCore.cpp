@@ -171,27 +171,34 @@ void designIfChanged (CrossfeedCoreState& s, const CrossfeedCoreParameters& p, d
     s.coefficientsValid = true;
 }
 
-/** Interpolates x to the running rate; returns the number of rows of the result. */
-int upsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* x, int n, double* working) noexcept
+/** Interpolates frames of x (right column stride values after the left) to the running rate; returns the number
+    of rows of the result. */
+int upsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* x, int n, int stride,
+              double* working) noexcept
 {
     if (factor == 4)
-        (sampleRate == 44100.0 ? s.upsampler44 : s.upsampler48).step (x, n, working);
+        (sampleRate == 44100.0 ? s.upsampler44 : s.upsampler48).step (x, n, working, stride);
     else if (factor == 2)
-        (sampleRate == 88200.0 ? s.upsampler88 : s.upsampler96).step (x, n, working);
+        (sampleRate == 88200.0 ? s.upsampler88 : s.upsampler96).step (x, n, working, stride);
     else
-        std::copy (x, x + 2 * n, working);
+    {
+        std::copy (x, x + n, working);
+        std::copy (x + stride, x + stride + n, working + n);
+    }
     return n * factor;
 }
 
-/** Decimates back to the host rate; returns the number of rows written into result. */
-int downsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* y, int rows,
-                double* result) noexcept
+/** Decimates back to the host rate into result (right column stride values after the left); returns the rows
+    written. */
+int downsample (CrossfeedCoreState& s, double sampleRate, int factor, const double* y, int rows, double* result,
+                int stride) noexcept
 {
     if (factor == 4)
-        return (sampleRate == 44100.0 ? s.downsampler44 : s.downsampler48).step (y, rows, result);
+        return (sampleRate == 44100.0 ? s.downsampler44 : s.downsampler48).step (y, rows, result, stride);
     if (factor == 2)
-        return (sampleRate == 88200.0 ? s.downsampler88 : s.downsampler96).step (y, rows, result);
-    std::copy (y, y + 2 * rows, result);
+        return (sampleRate == 88200.0 ? s.downsampler88 : s.downsampler96).step (y, rows, result, stride);
+    std::copy (y, y + rows, result);
+    std::copy (y + rows, y + 2 * rows, result + stride);
     return rows;
 }
 
@@ -246,16 +253,30 @@ ORVALENT_VECTOR_CLONES void mixRows (const double* working, const double* shelve
                 yr[i]);
 }
 
+/** The gains of the crossfeed sum, focus and width on mid and side, and the wet/dry mix. */
+struct MixGains
+{
+    double directPath, crossPath, midGain, sideGain, wet, dry;
+
+    explicit MixGains (const CrossfeedCoreParameters& p) noexcept
+    {
+        const auto branch = crossfeedBranchGains (p.feedbackDb, p.boostDb);
+        const auto weights = crossfeedMixWeights (p.wetDry);
+        directPath = branch.directPath;
+        crossPath = branch.crossPath;
+        midGain = 0.5 * decibelsToGain (p.focus);
+        sideGain = 0.5 * decibelsToGain (p.width);
+        wet = weights.wet;
+        dry = weights.dry;
+    }
+};
+
 /** Crossfeed sum, focus and width on mid and side, and the wet/dry mix against the working input. */
 void mixCrossfeed (const double* working, const double* shelved, const double* lowpassed, int rows,
-                   const CrossfeedCoreParameters& p, double* mixed) noexcept
+                   const MixGains& g, double* mixed) noexcept
 {
-    const auto branch = crossfeedBranchGains (p.feedbackDb, p.boostDb);
-    const auto weights = crossfeedMixWeights (p.wetDry);
-    const double midGain = 0.5 * decibelsToGain (p.focus);
-    const double sideGain = 0.5 * decibelsToGain (p.width);
-    mixRows (working, shelved, lowpassed, rows, branch.directPath, branch.crossPath, midGain, sideGain, weights.wet,
-             weights.dry, mixed);
+    mixRows (working, shelved, lowpassed, rows, g.directPath, g.crossPath, g.midGain, g.sideGain, g.wet, g.dry,
+             mixed);
 }
 } // namespace
 
@@ -367,14 +388,20 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
     const double runningRate = sampleRate * factor;
     designIfChanged (s, p, p.legacyWarping != 0.0 ? sampleRate : runningRate);
 
-    const int rows = upsample (s, sampleRate, factor, scratch.input, n, scratch.working);
-    BiquadStage::stepPair (s.highShelf, s.highShelfCoefficients, scratch.shelved, s.lowpass, s.lowpassCoefficients,
-                           scratch.lowpassed, scratch.working, rows);
+    // Every stage up to the decimation runs the same on any cut of the chunk; the regulation below takes it whole.
+    const MixGains gains (p);
+    for (int start = 0; start < n; start += crossfeedTileFrames)
+    {
+        const int count = std::min (crossfeedTileFrames, n - start);
+        const int rows = upsample (s, sampleRate, factor, scratch.input + start, count, n, scratch.working);
+        BiquadStage::stepPair (s.highShelf, s.highShelfCoefficients, scratch.shelved, s.lowpass,
+                               s.lowpassCoefficients, scratch.lowpassed, scratch.working, rows);
 
-    // The shelved block is no longer needed once mixed, so it takes the mixed result in place.
-    mixCrossfeed (scratch.working, scratch.shelved, scratch.lowpassed, rows, p, scratch.shelved);
-    const int hostRows = downsample (s, sampleRate, factor, scratch.shelved, rows, scratch.result);
-    (void) hostRows; // a block of factor * n rows always gives n
+        // The shelved block is no longer needed once mixed, so it takes the mixed result in place.
+        mixCrossfeed (scratch.working, scratch.shelved, scratch.lowpassed, rows, gains, scratch.shelved);
+        const int hostRows = downsample (s, sampleRate, factor, scratch.shelved, rows, scratch.result + start, n);
+        (void) hostRows; // a block of factor * count rows always gives count
+    }
 
     if (p.regulate != 0.0)
     {

@@ -57,14 +57,18 @@ struct CrossfeedCoreParameters
     double outTrim;
 };
 
-/** Intermediate blocks of one call, kept in the record so the audio thread's stack stays small. */
+/** Host frames the rate stages, filters and mix take at a time: their blocks stay in the nearest cache. */
+constexpr int crossfeedTileFrames = 64;
+
+/** Intermediate blocks of one call, kept in the record so the audio thread's stack stays small; the working
+    rate's blocks hold one tile. */
 struct CrossfeedCoreScratch
 {
     double delayed[CrossfeedStageLimits::maxHostFrames * 2];
     double input[CrossfeedStageLimits::maxHostFrames * 2];
-    double working[CrossfeedStageLimits::maxWorkingFrames * 2];
-    double shelved[CrossfeedStageLimits::maxWorkingFrames * 2];
-    double lowpassed[CrossfeedStageLimits::maxWorkingFrames * 2];
+    double working[crossfeedTileFrames * CrossfeedStageLimits::maxOversampling * 2];
+    double shelved[crossfeedTileFrames * CrossfeedStageLimits::maxOversampling * 2];
+    double lowpassed[crossfeedTileFrames * CrossfeedStageLimits::maxOversampling * 2];
     double result[CrossfeedStageLimits::maxHostFrames * 2];
 };
 

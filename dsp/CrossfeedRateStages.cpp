@@ -480,6 +480,12 @@ void FirInterpolator<Factor, Taps>::setUp() noexcept
 template <int Factor, int Taps>
 void FirInterpolator<Factor, Taps>::step (const double* input, int frames, double* output) noexcept
 {
+    step (input, frames, output, clampFrames (frames, CrossfeedStageLimits::maxHostFrames));
+}
+
+template <int Factor, int Taps>
+void FirInterpolator<Factor, Taps>::step (const double* input, int frames, double* output, int columnStride) noexcept
+{
     if (setupState != CrossfeedStageSetup::setUp)
         setUp();
     if (filterState.setupState != CrossfeedStageSetup::setUp)
@@ -493,7 +499,7 @@ void FirInterpolator<Factor, Taps>::step (const double* input, int frames, doubl
     for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
     {
         double* line = filterState.line[channel];
-        std::copy (input + channel * frames, input + (channel + 1) * frames, line + historyLength);
+        std::copy (input + channel * columnStride, input + channel * columnStride + frames, line + historyLength);
 
         for (int p = 0; p < Factor; ++p)
             interpolateBranch (branchLists[p], line, frames, branchOutput[p]);
@@ -543,6 +549,12 @@ void FirDecimator<Factor, Taps>::setUp() noexcept
 template <int Factor, int Taps>
 int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, double* output) noexcept
 {
+    return step (input, inputFrames, output, -1);
+}
+
+template <int Factor, int Taps>
+int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, double* output, int columnStride) noexcept
+{
     if (setupState != CrossfeedStageSetup::setUp)
         setUp();
     if (filterState.setupState != CrossfeedStageSetup::setUp)
@@ -554,6 +566,7 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
     const int frames = clampFrames (inputFrames, maxInputFrames);
     const int firstOutputInput = Factor - 1 - filterState.phase;
     const int outputs = frames > firstOutputInput ? (frames - 1 - firstOutputInput) / Factor + 1 : 0;
+    const int stride = columnStride < 0 ? outputs : columnStride;
 
     for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
     {
@@ -564,9 +577,9 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
         const auto validLength = historyLength + frames - firstOutputInput;
         constexpr int reach = (Taps - 1) / Factor;
         if constexpr (Factor == 4)
-            decimateBy4 (pairs, phaseStride, reach, x, validLength, outputs, output + channel * outputs);
+            decimateBy4 (pairs, phaseStride, reach, x, validLength, outputs, output + channel * stride);
         else
-            decimateBy2 (pairs, phaseStride, reach, x, validLength, outputs, output + channel * outputs);
+            decimateBy2 (pairs, phaseStride, reach, x, validLength, outputs, output + channel * stride);
 
         // The history keeps the last historyLength values of history and block together.
         if (frames >= historyLength)

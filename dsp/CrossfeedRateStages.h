@@ -133,6 +133,9 @@ struct FirInterpolator : FirStageProtocol
     /** Interpolates frames (1..512) input frames into Factor * frames output frames. */
     void step (const double* input, int frames, double* output) noexcept;
 
+    /** As step, with the right input column columnStride values after the left one. */
+    void step (const double* input, int frames, double* output, int columnStride) noexcept;
+
     /** Clears the history of a set-up stage. */
     void reset() noexcept;
 
@@ -174,6 +177,9 @@ struct FirDecimator : FirStageProtocol
         Factor inputs and returns their count. Output columns are outputs-per-block apart.
     */
     int step (const double* input, int inputFrames, double* output) noexcept;
+
+    /** As step, with the right column columnStride values after the left one. */
+    int step (const double* input, int inputFrames, double* output, int columnStride) noexcept;
 
     /** Returns a set-up stage to its start values: phase Factor - 1, cleared line. */
     void reset() noexcept;
