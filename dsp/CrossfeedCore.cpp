@@ -253,6 +253,47 @@ ORVALENT_VECTOR_CLONES void mixRows (const double* working, const double* shelve
                 yr[i]);
 }
 
+/**
+    The high shelf and lowpass of each row as BiquadStage::stepPair runs them, and the row's mix as mixRows
+    has it, in one pass over the four branches of the by-4 interpolation of a tile: branch p's value j of
+    channel c at branches[(4 c + p) * branchStride + j] is row 4 j + p, whose mix goes to value j of phase
+    row p (rows phaseStride apart, after historyRows values). The recursions bound the loop; the mix fills
+    the time they leave. Built for the baseline and for AVX2.
+*/
+ORVALENT_VECTOR_CLONES void filterAndMixIntoPhases (const double (&shelfCoefficients)[6],
+                                                    const double (&lowpassCoefficients)[6], double (&z1Lanes)[4],
+                                                    double (&z2Lanes)[4], const double* branches, int branchStride,
+                                                    int frames, double directPath, double crossPath, double midGain,
+                                                    double sideGain, double wet, double dry, double* leftRows,
+                                                    double* rightRows, int phaseStride, int historyRows) noexcept
+{
+    const auto pairOf = [&] (int index)
+    {
+        return FourRows { shelfCoefficients[index], shelfCoefficients[index], lowpassCoefficients[index],
+                          lowpassCoefficients[index] };
+    };
+    const FourRows b0 = pairOf (0), b1 = pairOf (1), b2 = pairOf (2), a1 = pairOf (4), a2 = pairOf (5);
+    FourRows z1 = loadRows (z1Lanes), z2 = loadRows (z2Lanes);
+
+    for (int j = 0; j < frames; ++j)
+        for (int p = 0; p < 4; ++p)
+        {
+            const double vl = branches[p * branchStride + j], vr = branches[(4 + p) * branchStride + j];
+            const FourRows v { vl, vr, vl, vr };
+            const FourRows y = b0 * v + z1;
+            z1 = b1 * v + z2 - a1 * y;
+            z2 = b2 * v - a2 * y;
+
+            double yl, yr;
+            mixRow (y[0], y[1], y[2], y[3], vl, vr, directPath, crossPath, midGain, sideGain, wet, dry, yl, yr);
+            leftRows[p * phaseStride + historyRows + j] = yl;
+            rightRows[p * phaseStride + historyRows + j] = yr;
+        }
+
+    std::memcpy (z1Lanes, &z1, sizeof (z1));
+    std::memcpy (z2Lanes, &z2, sizeof (z2));
+}
+
 /** The gains of the crossfeed sum, focus and width on mid and side, and the wet/dry mix. */
 struct MixGains
 {
@@ -272,11 +313,42 @@ struct MixGains
 };
 
 /** Crossfeed sum, focus and width on mid and side, and the wet/dry mix against the working input. */
-void mixCrossfeed (const double* working, const double* shelved, const double* lowpassed, int rows,
-                   const MixGains& g, double* mixed) noexcept
+void mixCrossfeed (const double* working, const double* shelved, const double* lowpassed, int rows, const MixGains& g,
+                   double* mixed) noexcept
 {
-    mixRows (working, shelved, lowpassed, rows, g.directPath, g.crossPath, g.midGain, g.sideGain, g.wet, g.dry,
-             mixed);
+    mixRows (working, shelved, lowpassed, rows, g.directPath, g.crossPath, g.midGain, g.sideGain, g.wet, g.dry, mixed);
+}
+/** Interpolation, filters, mix and decimation of one tile at four times the rate, without the interleaved
+    blocks between them; false, doing nothing, when the decimator cannot take the tile split into phases. */
+bool filterAndMixByFour (CrossfeedCoreState& s, double sampleRate, const double* input, int frames, int stride,
+                         const MixGains& g, double* result) noexcept
+{
+    auto& upsampler = sampleRate == 44100.0 ? s.upsampler44 : s.upsampler48;
+    auto& downsampler = sampleRate == 44100.0 ? s.downsampler44 : s.downsampler48;
+    if (! downsampler.takePhases (4 * frames))
+        return false;
+
+    auto* branches = s.scratch.working;
+    upsampler.stepIntoBranches (input, frames, stride, branches, crossfeedTileFrames);
+
+    s.highShelf.setUpOnFirstStep();
+    s.lowpass.setUpOnFirstStep();
+    double z1[4] { s.highShelf.delay[0][0], s.highShelf.delay[1][0], s.lowpass.delay[0][0], s.lowpass.delay[1][0] };
+    double z2[4] { s.highShelf.delay[0][1], s.highShelf.delay[1][1], s.lowpass.delay[0][1], s.lowpass.delay[1][1] };
+    filterAndMixIntoPhases (s.highShelfCoefficients, s.lowpassCoefficients, z1, z2, branches, crossfeedTileFrames,
+                            frames, g.directPath, g.crossPath, g.midGain, g.sideGain, g.wet, g.dry,
+                            downsampler.phaseRows (0), downsampler.phaseRows (1), FirDecimator4::phaseStride,
+                            FirDecimator4::historyRows);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        s.highShelf.delay[ch][0] = z1[ch];
+        s.highShelf.delay[ch][1] = z2[ch];
+        s.lowpass.delay[ch][0] = z1[2 + ch];
+        s.lowpass.delay[ch][1] = z2[2 + ch];
+    }
+
+    downsampler.stepFromPhases (4 * frames, result, stride);
+    return true;
 }
 } // namespace
 
@@ -393,9 +465,13 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
     for (int start = 0; start < n; start += crossfeedTileFrames)
     {
         const int count = std::min (crossfeedTileFrames, n - start);
+        if (factor == 4 &&
+            filterAndMixByFour (s, sampleRate, scratch.input + start, count, n, gains, scratch.result + start))
+            continue;
+
         const int rows = upsample (s, sampleRate, factor, scratch.input + start, count, n, scratch.working);
-        BiquadStage::stepPair (s.highShelf, s.highShelfCoefficients, scratch.shelved, s.lowpass,
-                               s.lowpassCoefficients, scratch.lowpassed, scratch.working, rows);
+        BiquadStage::stepPair (s.highShelf, s.highShelfCoefficients, scratch.shelved, s.lowpass, s.lowpassCoefficients,
+                               scratch.lowpassed, scratch.working, rows);
 
         // The shelved block is no longer needed once mixed, so it takes the mixed result in place.
         mixCrossfeed (scratch.working, scratch.shelved, scratch.lowpassed, rows, gains, scratch.shelved);

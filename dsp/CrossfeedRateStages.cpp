@@ -268,6 +268,13 @@ ORVALENT_VECTOR_CLONES void decimateBy4 (const FirTapList& pairs, int stride, in
     decimateBody<4> (pairs, stride, reach, x, validLength, outputs, out);
 }
 
+/** The decimators' sums over rows already split into phases; built for the baseline and for AVX2. */
+ORVALENT_VECTOR_CLONES void decimatePhases (const FirTapList& pairs, const double* rows, int outputs,
+                                            double* out) noexcept
+{
+    sumInTiles (FoldedTaps { rows, pairs, rows + pairs.centreOffset, pairs.centreTap }, outputs, out);
+}
+
 ORVALENT_VECTOR_CLONES void decimateBy2 (const FirTapList& pairs, int stride, int reach, const LineParts& x,
                                          int validLength, int outputs, double* out) noexcept
 {
@@ -517,6 +524,32 @@ void FirInterpolator<Factor, Taps>::step (const double* input, int frames, doubl
 }
 
 template <int Factor, int Taps>
+void FirInterpolator<Factor, Taps>::stepIntoBranches (const double* input, int frames, int columnStride,
+                                                      double* branchOutputs, int branchStride) noexcept
+{
+    if (setupState != CrossfeedStageSetup::setUp)
+        setUp();
+    if (filterState.setupState != CrossfeedStageSetup::setUp)
+    {
+        std::memset (filterState.line, 0, sizeof (filterState.line));
+        filterState.setupState = CrossfeedStageSetup::setUp;
+    }
+
+    frames = clampFrames (frames, CrossfeedStageLimits::maxHostFrames);
+
+    for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
+    {
+        double* line = filterState.line[channel];
+        std::copy (input + channel * columnStride, input + channel * columnStride + frames, line + historyLength);
+
+        for (int p = 0; p < Factor; ++p)
+            interpolateBranch (branchLists[p], line, frames, branchOutputs + (channel * Factor + p) * branchStride);
+
+        std::memmove (line, line + frames, sizeof (double) * historyLength);
+    }
+}
+
+template <int Factor, int Taps>
 void FirInterpolator<Factor, Taps>::reset() noexcept
 {
     std::memset (filterState.line, 0, sizeof (filterState.line));
@@ -553,7 +586,7 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
 }
 
 template <int Factor, int Taps>
-int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, double* output, int columnStride) noexcept
+void FirDecimator<Factor, Taps>::setUpOnFirstStep() noexcept
 {
     if (setupState != CrossfeedStageSetup::setUp)
         setUp();
@@ -562,6 +595,64 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
         reset();
         filterState.setupState = CrossfeedStageSetup::setUp;
     }
+}
+
+template <int Factor, int Taps>
+void FirDecimator<Factor, Taps>::moveHistoryToLine() noexcept
+{
+    if (! historyInPhases)
+        return;
+    for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
+        for (int i = 0; i < historyLength; ++i)
+            filterState.line[channel][i] = phaseLines[channel][(i % Factor) * phaseStride + i / Factor];
+    historyInPhases = false;
+}
+
+template <int Factor, int Taps>
+bool FirDecimator<Factor, Taps>::takePhases (int inputFrames) noexcept
+{
+    static_assert (historyLength % Factor == 0 && historyRows == (Taps - 1) / Factor);
+    setUpOnFirstStep();
+    if (filterState.phase != Factor - 1 || inputFrames <= 0 || inputFrames % Factor != 0 ||
+        inputFrames / Factor + historyRows + lanes > phaseStride)
+        return false;
+
+    if (! historyInPhases)
+    {
+        for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
+            for (int r = 0; r < Factor; ++r)
+                for (int q = 0; q < historyRows; ++q)
+                    phaseLines[channel][r * phaseStride + q] = filterState.line[channel][r + Factor * q];
+        historyInPhases = true;
+    }
+    return true;
+}
+
+template <int Factor, int Taps>
+int FirDecimator<Factor, Taps>::stepFromPhases (int inputFrames, double* output, int columnStride) noexcept
+{
+    // As step with the line split the same way: each phase row's values, then zeros for the last tile of four.
+    const int outputs = inputFrames / Factor;
+    for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
+    {
+        double* rows = phaseLines[channel];
+        for (int r = 0; r < Factor; ++r)
+            std::fill (rows + r * phaseStride + historyRows + outputs,
+                       rows + r * phaseStride + std::min (phaseStride, historyRows + outputs + lanes), 0.0);
+
+        decimatePhases (pairs, rows, outputs, output + channel * columnStride);
+
+        for (int r = 0; r < Factor; ++r)
+            std::memmove (rows + r * phaseStride, rows + r * phaseStride + outputs, sizeof (double) * historyRows);
+    }
+    return outputs;
+}
+
+template <int Factor, int Taps>
+int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, double* output, int columnStride) noexcept
+{
+    setUpOnFirstStep();
+    moveHistoryToLine();
 
     const int frames = clampFrames (inputFrames, maxInputFrames);
     const int firstOutputInput = Factor - 1 - filterState.phase;
@@ -600,6 +691,7 @@ int FirDecimator<Factor, Taps>::step (const double* input, int inputFrames, doub
 template <int Factor, int Taps>
 void FirDecimator<Factor, Taps>::reset() noexcept
 {
+    historyInPhases = false;
     filterState.phase = Factor - 1;
     std::memset (filterState.line, 0, sizeof (filterState.line));
 }

@@ -136,6 +136,11 @@ struct FirInterpolator : FirStageProtocol
     /** As step, with the right input column columnStride values after the left one. */
     void step (const double* input, int frames, double* output, int columnStride) noexcept;
 
+    /** As that step, with the outputs left per branch: output frame Factor * j + p of channel c goes to
+        branchOutputs[(c * Factor + p) * branchStride + j]. */
+    void stepIntoBranches (const double* input, int frames, int columnStride, double* branchOutputs,
+                           int branchStride) noexcept;
+
     /** Clears the history of a set-up stage. */
     void reset() noexcept;
 
@@ -171,6 +176,9 @@ struct FirDecimator : FirStageProtocol
     double taps[(std::size_t) Taps]; // reversed, gain 1
     FirTapList pairs;                // the folded taps over the split line
     FilterState filterState;
+    // The history lives here rather than in the line while the block comes split into phases.
+    bool historyInPhases;
+    double phaseLines[CrossfeedStageLimits::channels][(std::size_t) (Factor * phaseStride)];
 
     /**
         Decimates inputFrames frames (at most 2048); writes one output frame per completed group of
@@ -181,6 +189,19 @@ struct FirDecimator : FirStageProtocol
     /** As step, with the right column columnStride values after the left one. */
     int step (const double* input, int inputFrames, double* output, int columnStride) noexcept;
 
+    /** Values of history at the front of each phase row. */
+    static constexpr int historyRows = historyLength / Factor;
+
+    /**
+        The block handed over already split into phases: true when the stage can take inputFrames (a whole
+        number of groups, at most about 512 outputs) that way, its history then in the phase rows. Input
+        value Factor * q + r of a channel then goes to phaseRows (channel)[r * phaseStride + historyRows + q],
+        and stepFromPhases decimates them as step would.
+    */
+    bool takePhases (int inputFrames) noexcept;
+    double* phaseRows (int channel) noexcept { return phaseLines[channel]; }
+    int stepFromPhases (int inputFrames, double* output, int columnStride) noexcept;
+
     /** Returns a set-up stage to its start values: phase Factor - 1, cleared line. */
     void reset() noexcept;
 
@@ -188,6 +209,8 @@ struct FirDecimator : FirStageProtocol
 
 private:
     void setUp() noexcept;
+    void setUpOnFirstStep() noexcept;
+    void moveHistoryToLine() noexcept;
 };
 
 using FirInterpolator4 = FirInterpolator<4, kaiserPrototypeTaps>;
@@ -218,6 +241,9 @@ struct BiquadStage
     /** Writes initialValue into every delay element of a set-up stage. */
     void reset() noexcept;
 
+    /** Sets the stage up (delays at their initial value) when it is not yet; step does it itself. */
+    void setUpOnFirstStep() noexcept;
+
     /**
         Runs two stages over the same input in one pass, each exactly as its own step would: four
         independent recursions the processor can overlap.
@@ -225,7 +251,4 @@ struct BiquadStage
     static void stepPair (BiquadStage& first, const double (&firstCoefficients)[6], double* firstOutput,
                           BiquadStage& second, const double (&secondCoefficients)[6], double* secondOutput,
                           const double* input, int frames) noexcept;
-
-private:
-    void setUpOnFirstStep() noexcept;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,6 +122,109 @@ TEST (CrossfeedCore, ChunkLengthDoesNotChangeTheOutputWithoutRegulation)
         EXPECT_EQ (oddOut.left, reference.left);
         EXPECT_EQ (oddOut.right, reference.right);
     }
+}
+
+/** The core without regulation at four times the rate, stage after stage on whole blocks: unit delay and input
+    gain, interpolation, the filter pair, the mix row by row, decimation and output gain. */
+StereoSignal stageByStage (const StereoSignal& input, double rate, const CrossfeedCoreParameters& p,
+                           const std::vector<int>& chunks)
+{
+    const auto family = rate == 44100.0 ? CrossfeedRateFamily::rate44k1 : CrossfeedRateFamily::rate48k;
+    auto up = std::make_unique<FirInterpolator4>();
+    auto down = std::make_unique<FirDecimator4>();
+    up->construct (family);
+    down->construct (family);
+    BiquadStage shelf {}, lowpass {};
+    shelf.construct();
+    lowpass.construct();
+    const auto design =
+        designCrossfeedFilters (p.cutoffHz, p.highShelfHz, p.feedbackDb, p.boostDb, p.approach != 0.0, 4.0 * rate);
+    const auto branch = crossfeedBranchGains (p.feedbackDb, p.boostDb);
+    const auto weights = crossfeedMixWeights (p.wetDry);
+    const double midGain = 0.5 * decibelsToGain (p.focus), sideGain = 0.5 * decibelsToGain (p.width);
+    const double inputGain = decibelsToGain (p.inputDb);
+    const double outputGain = decibelsToGain (p.outputDb) * std::pow (10.0, -p.outTrim / 20.0);
+
+    StereoSignal output (input.size());
+    std::vector<double> in (1024), working (4096), shelved (4096), lowpassed (4096), mixed (4096), result (1024);
+    double previous[2] { 0.0, 0.0 };
+    size_t start = 0;
+    for (size_t k = 0; start < input.size(); ++k)
+    {
+        const int n = (int) std::min ((size_t) chunks[k % chunks.size()], input.size() - start);
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto& x = c == 0 ? input.left : input.right;
+            for (int i = 0; i < n; ++i)
+                in[(size_t) (c * n + i)] = inputGain * (i == 0 ? previous[c] : x[start + (size_t) i - 1]);
+            previous[c] = x[start + (size_t) n - 1];
+        }
+        const int rows = 4 * n;
+        up->step (in.data(), n, working.data());
+        shelf.step (working.data(), rows, design.highShelf, shelved.data());
+        lowpass.step (working.data(), rows, design.lowpass, lowpassed.data());
+        for (int i = 0; i < rows; ++i)
+        {
+            const double hl = shelved[(size_t) i], hr = shelved[(size_t) (rows + i)];
+            const double ll = lowpassed[(size_t) i], lr = lowpassed[(size_t) (rows + i)];
+            const double xl = branch.directPath * hl + branch.crossPath * lr;
+            const double xr = branch.directPath * hr + branch.crossPath * ll;
+            const double mid = (xl + xr) * midGain, side = (xl - xr) * sideGain;
+            mixed[(size_t) i] = weights.wet * (mid + side) + weights.dry * working[(size_t) i];
+            mixed[(size_t) (rows + i)] = weights.wet * (mid - side) + weights.dry * working[(size_t) (rows + i)];
+        }
+        EXPECT_EQ (down->step (mixed.data(), rows, result.data()), n);
+        for (int i = 0; i < n; ++i)
+        {
+            output.left[start + (size_t) i] = result[(size_t) i] * outputGain;
+            output.right[start + (size_t) i] = result[(size_t) (n + i)] * outputGain;
+        }
+        start += (size_t) n;
+    }
+    return output;
+}
+
+TEST (CrossfeedCore, AtFourTimesTheRateTheOutputIsTheStagesRunOneAfterTheOther)
+{
+    const auto input = noise (5000, 17, 0.8);
+    const std::vector<std::vector<int>> chunkings { { 512 }, { 1, 63, 64, 65, 300 }, { 129, 7, 512, 2 } };
+    for (const double rate : { 44100.0, 48000.0 })
+        for (const double target : { 1.0, 2.0 })
+            for (const auto& chunks : chunkings)
+                for (int settings = 0; settings < 3; ++settings)
+                {
+                    SCOPED_TRACE (rateName (rate, target) + " chunks from " + std::to_string (chunks[0]) +
+                                  " settings " + std::to_string (settings));
+                    auto p = transparentCoreParameters (target);
+                    p.wetDry = settings == 0 ? 100.0 : 65.0;
+                    p.focus = settings == 1 ? 2.5 : 0.0;
+                    p.width = settings == 2 ? -4.0 : 1.0;
+                    p.inputDb = settings == 1 ? -3.0 : 0.0;
+                    p.outputDb = settings == 2 ? 2.0 : 0.0;
+                    p.outTrim = settings == 2 ? 0.7 : 0.0;
+                    p.approach = settings == 1 ? 0.0 : 1.0;
+                    p.feedbackDb = settings == 2 ? 9.0 : 4.5;
+
+                    const auto reference = stageByStage (input, rate, p, chunks);
+                    CoreRig rig;
+                    StereoSignal output (input.size());
+                    std::vector<double> in (1024), out (1024);
+                    size_t start = 0;
+                    for (size_t k = 0; start < input.size(); ++k)
+                    {
+                        const int n = (int) std::min ((size_t) chunks[k % chunks.size()], input.size() - start);
+                        std::copy_n (input.left.begin() + (long) start, n, in.begin());
+                        std::copy_n (input.right.begin() + (long) start, n, in.begin() + n);
+                        int rows = 0;
+                        runCrossfeedCore (rig.getState(), in.data(), n, rate, p, out.data(), rows);
+                        ASSERT_EQ (rows, n);
+                        std::copy_n (out.begin(), n, output.left.begin() + (long) start);
+                        std::copy_n (out.begin() + n, n, output.right.begin() + (long) start);
+                        start += (size_t) n;
+                    }
+                    EXPECT_EQ (output.left, reference.left);
+                    EXPECT_EQ (output.right, reference.right);
+                }
 }
 
 TEST (CrossfeedCore, DesignConstantsMatchTheirPublishedValues)

@@ -288,6 +288,97 @@ TEST (CrossfeedRateStages, DecimatorOutputIsExactlyTheSameWhateverTheBlocks)
     }
 }
 
+/** Decimates in blocks of the given lengths, in turn by step and, where the stage takes it so, split into phases. */
+template <typename Decimator>
+std::array<std::vector<double>, 2> decimateByPhasesAndSteps (const std::vector<double>& left,
+                                                             const std::vector<double>& right,
+                                                             const std::vector<int>& lengths, int& phaseBlocks)
+{
+    constexpr int factor = Decimator::historyLength / Decimator::historyRows;
+    auto stage = std::make_unique<Decimator>();
+    stage->construct (CrossfeedRateFamily::rate48k);
+    std::array<std::vector<double>, 2> out;
+    std::vector<double> in (2 * 2048), result (2 * 2048);
+    size_t start = 0;
+    for (size_t k = 0; start < left.size(); ++k)
+    {
+        const int n = (int) std::min ((size_t) lengths[k % lengths.size()], left.size() - start);
+        int outputs = 0;
+        if (k % 3 != 2 && stage->takePhases (n))
+        {
+            ++phaseBlocks;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    stage->phaseRows (c)[(i % factor) * Decimator::phaseStride + Decimator::historyRows + i / factor] =
+                        (c == 0 ? left : right)[start + (size_t) i];
+            outputs = stage->stepFromPhases (n, result.data(), 2048);
+        }
+        else
+        {
+            std::copy_n (left.begin() + (long) start, n, in.begin());
+            std::copy_n (right.begin() + (long) start, n, in.begin() + n);
+            outputs = stage->step (in.data(), n, result.data(), 2048);
+        }
+        out[0].insert (out[0].end(), result.begin(), result.begin() + outputs);
+        out[1].insert (out[1].end(), result.begin() + 2048, result.begin() + 2048 + outputs);
+        start += (size_t) n;
+    }
+    return out;
+}
+
+TEST (CrossfeedRateStages, DecimatorFedByPhasesMatchesItsStepExactly)
+{
+    const auto left = randomSamples (9000, 31);
+    const auto right = randomSamples (9000, 32);
+    // Whole groups, lengths that move the phase (the stage then refuses phases until it is back), every third
+    // block by step so the history goes back and forth between the line and the phase rows.
+    const std::vector<std::vector<int>> splits {
+        { 256 }, { 4, 8, 1020 }, { 256, 3, 256, 1, 64 }, { 2, 2, 12, 36 }, { 2048, 256 }
+    };
+    for (const auto& lengths : splits)
+    {
+        int phaseBlocks4 = 0, phaseBlocks2 = 0;
+        const auto x4 = decimateByPhasesAndSteps<FirDecimator4> (left, right, lengths, phaseBlocks4);
+        const auto x2 = decimateByPhasesAndSteps<FirDecimator2> (left, right, lengths, phaseBlocks2);
+        const auto whole4 = decimateInSplits<FirDecimator4> (left, right, { 2048 });
+        const auto whole2 = decimateInSplits<FirDecimator2> (left, right, { 2048 });
+        EXPECT_GT (phaseBlocks4, 0);
+        EXPECT_GT (phaseBlocks2, 0);
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ (x4[(size_t) c], whole4[(size_t) c]) << "x4 channel " << c << " split " << lengths[0];
+            EXPECT_EQ (x2[(size_t) c], whole2[(size_t) c]) << "x2 channel " << c << " split " << lengths[0];
+        }
+    }
+}
+
+TEST (CrossfeedRateStages, InterpolatorBranchesAreItsOutputBeforeInterleaving)
+{
+    const auto left = randomSamples (1500, 41);
+    const auto right = randomSamples (1500, 42);
+    auto interleaved = std::make_unique<FirInterpolator4>();
+    auto branched = std::make_unique<FirInterpolator4>();
+    interleaved->construct (CrossfeedRateFamily::rate44k1);
+    branched->construct (CrossfeedRateFamily::rate44k1);
+
+    constexpr int stride = 512;
+    std::vector<double> in (2 * stride), out (8 * stride), branches (8 * stride);
+    size_t start = 0;
+    for (const int n : { 1, 64, 511, 512, 3, 200, 64, 145 })
+    {
+        std::copy_n (left.begin() + (long) start, n, in.begin());
+        std::copy_n (right.begin() + (long) start, n, in.begin() + stride);
+        interleaved->step (in.data(), n, out.data(), stride);
+        branched->stepIntoBranches (in.data(), n, stride, branches.data(), stride);
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < n; ++j)
+                for (int p = 0; p < 4; ++p)
+                    ASSERT_EQ (branches[(size_t) ((c * 4 + p) * stride + j)], out[(size_t) (c * 4 * n + 4 * j + p)])
+                        << "block of " << n << " channel " << c << " frame " << j << " branch " << p;
+        start += (size_t) n;
+    }
+}
+
 TEST (CrossfeedRateStages, RoundTripImpulsePeaksAtTheHalfLengthAndIsSymmetric)
 {
     struct Case
