@@ -298,19 +298,30 @@ ORVALENT_VECTOR_CLONES void filterAndMixIntoPhases (const double (&shelfCoeffici
 struct MixGains
 {
     double directPath, crossPath, midGain, sideGain, wet, dry;
-
-    explicit MixGains (const CrossfeedCoreParameters& p) noexcept
-    {
-        const auto branch = crossfeedBranchGains (p.feedbackDb, p.boostDb);
-        const auto weights = crossfeedMixWeights (p.wetDry);
-        directPath = branch.directPath;
-        crossPath = branch.crossPath;
-        midGain = 0.5 * decibelsToGain (p.focus);
-        sideGain = 0.5 * decibelsToGain (p.width);
-        wet = weights.wet;
-        dry = weights.dry;
-    }
 };
+
+/** Works the gains out again only when one of their parameters changed (compared bit for bit, so a signed zero or a
+    NaN is worked out as it comes). */
+void updateGains (CrossfeedCoreState& s, const CrossfeedCoreParameters& p) noexcept
+{
+    const double inputs[8] = { p.inputDb, p.feedbackDb, p.boostDb, p.wetDry, p.focus, p.width, p.outputDb, p.outTrim };
+    if (s.gainsValid && std::memcmp (inputs, s.gainsFor, sizeof (inputs)) == 0)
+        return;
+
+    const auto branch = crossfeedBranchGains (p.feedbackDb, p.boostDb);
+    const auto weights = crossfeedMixWeights (p.wetDry);
+    const double gains[8] = { decibelsToGain (p.inputDb),
+                              branch.directPath,
+                              branch.crossPath,
+                              0.5 * decibelsToGain (p.focus),
+                              0.5 * decibelsToGain (p.width),
+                              weights.wet,
+                              weights.dry,
+                              decibelsToGain (p.outputDb) * std::pow (10.0, -p.outTrim / 20.0) };
+    std::memcpy (s.gainsFor, inputs, sizeof (inputs));
+    std::memcpy (s.gains, gains, sizeof (gains));
+    s.gainsValid = true;
+}
 
 /** Crossfeed sum, focus and width on mid and side, and the wet/dry mix against the working input. */
 void mixCrossfeed (const double* working, const double* shelved, const double* lowpassed, int rows, const MixGains& g,
@@ -369,6 +380,7 @@ void initialiseCrossfeedCore (CrossfeedCoreState& s) noexcept
     s.lastSampleRate = -1.0;
     s.lastTargetMode = -1.0;
     std::fill (s.designedFor, s.designedFor + designInputCount, -1.0);
+    s.gainsValid = false;
 }
 
 void releaseCrossfeedCore (CrossfeedCoreState& s) noexcept
@@ -452,7 +464,8 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
         return;
     }
 
-    applyUnitDelayAndGain (s, input, n, decibelsToGain (p.inputDb), scratch.input);
+    updateGains (s, p);
+    applyUnitDelayAndGain (s, input, n, s.gains[0], scratch.input);
 
     // The filters are designed for the rate they run at, so the corners heard are the ones set
     // (legacy warping keeps the historic host-rate design on purpose).
@@ -461,7 +474,7 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
     designIfChanged (s, p, p.legacyWarping != 0.0 ? sampleRate : runningRate);
 
     // Every stage up to the decimation runs the same on any cut of the chunk; the regulation below takes it whole.
-    const MixGains gains (p);
+    const MixGains gains { s.gains[1], s.gains[2], s.gains[3], s.gains[4], s.gains[5], s.gains[6] };
     for (int start = 0; start < n; start += crossfeedTileFrames)
     {
         const int count = std::min (crossfeedTileFrames, n - start);
@@ -488,6 +501,5 @@ void runCrossfeedCore (CrossfeedCoreState& s, const double* input, int inputFram
                                p.limiterRelease);
     }
 
-    const double outputGain = decibelsToGain (p.outputDb) * std::pow (10.0, -p.outTrim / 20.0);
-    scaleInto (scratch.result, 2 * n, outputGain, output);
+    scaleInto (scratch.result, 2 * n, s.gains[7], output);
 }

@@ -95,6 +95,11 @@ struct CrossfeedCoreState
     bool firstChunk;
     // cutoff, high shelf, feedback, boost, high-shelf mode, approach, legacy warping
     double designedFor[7];
+    // input, feedback, boost, wet/dry, focus, width, output and trim, and the gains made of them (input gain,
+    // direct and cross path, mid, side, wet, dry, output gain)
+    double gainsFor[8];
+    double gains[8];
+    bool gainsValid;
     CrossfeedCoreScratch scratch;
 };
 

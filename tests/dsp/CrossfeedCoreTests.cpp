@@ -227,6 +227,41 @@ TEST (CrossfeedCore, AtFourTimesTheRateTheOutputIsTheStagesRunOneAfterTheOther)
                 }
 }
 
+TEST (CrossfeedCore, EachGainParameterChangesTheVeryNextChunk)
+{
+    const auto input = noise (1024, 23);
+    const std::vector<std::pair<const char*, double CrossfeedCoreParameters::*>> fields {
+        { "input", &CrossfeedCoreParameters::inputDb },   { "feedback", &CrossfeedCoreParameters::feedbackDb },
+        { "boost", &CrossfeedCoreParameters::boostDb },   { "wet/dry", &CrossfeedCoreParameters::wetDry },
+        { "focus", &CrossfeedCoreParameters::focus },     { "width", &CrossfeedCoreParameters::width },
+        { "output", &CrossfeedCoreParameters::outputDb }, { "trim", &CrossfeedCoreParameters::outTrim }
+    };
+    for (const double rate : { 48000.0, 32000.0 })
+        for (const auto& [name, field] : fields)
+        {
+            SCOPED_TRACE (std::string (name) + " at " + std::to_string (rate));
+            auto p = transparentCoreParameters (1.0);
+            p.wetDry = 70.0;
+            CoreRig same, changed;
+            std::vector<double> in (1024), a (1024), b (1024);
+            int rows = 0;
+            for (int chunk = 0; chunk < 2; ++chunk)
+            {
+                std::copy_n (input.left.begin() + chunk * 512, 512, in.begin());
+                std::copy_n (input.right.begin() + chunk * 512, 512, in.begin() + 512);
+                auto q = p;
+                if (chunk == 1)
+                    q.*field += 1.5;
+                runCrossfeedCore (same.getState(), in.data(), 512, rate, p, a.data(), rows);
+                runCrossfeedCore (changed.getState(), in.data(), 512, rate, q, b.data(), rows);
+                if (chunk == 0)
+                    EXPECT_EQ (a, b);
+                else
+                    EXPECT_NE (a, b);
+            }
+        }
+}
+
 TEST (CrossfeedCore, DesignConstantsMatchTheirPublishedValues)
 {
     EXPECT_NEAR (autoHighShelfCornerHz (700.0, 6.0, 2.0, 96000.0), 1094.397, 1e-3);
