@@ -290,7 +290,6 @@ void AudioPipeline::processPart (juce::AudioBuffer<float>& buffer, int start, in
 
     auto work = viewOf (workBuffer, numChannels, 0, numSamples);
     copyChannels (work, 0, buffer, start, numChannels, numSamples);
-    writeDryDelay (work);
 
     if (bypass)
         bypassRamp.stop();
@@ -298,6 +297,8 @@ void AudioPipeline::processPart (juce::AudioBuffer<float>& buffer, int start, in
         bypassRamp.start (owner.getSampleRate());
 
     const auto rampRuns = bypassRamp.isRunning();
+    // The delayed dry is read out only for the bypass and the ramp, its only readers.
+    writeDryDelay (work, bypass || rampRuns);
     if (rampRuns)
         fillRampDry (work);
 
@@ -451,7 +452,7 @@ void AudioPipeline::recordLoad (juce::int64 startTicks, int numSamples) noexcept
 }
 
 //==============================================================================
-void AudioPipeline::writeDryDelay (const juce::AudioBuffer<float>& buffer) noexcept
+void AudioPipeline::writeDryDelay (const juce::AudioBuffer<float>& buffer, bool readOut) noexcept
 {
     const auto length = dryDelayLength;
     const auto numSamples = buffer.getNumSamples();
@@ -474,10 +475,11 @@ void AudioPipeline::writeDryDelay (const juce::AudioBuffer<float>& buffer) noexc
         auto write = dryDelayWritePos;
         auto read = write - delay < 0 ? write - delay + length : write - delay;
 
-        if (inCopies)
+        if (inCopies || (! readOut && numSamples <= length))
         {
             copyAcrossTheEnd (in, line, write, length, numSamples);
-            copyAcrossTheEnd (line, read, length, out, numSamples);
+            if (readOut)
+                copyAcrossTheEnd (line, read, length, out, numSamples);
             continue;
         }
 
@@ -492,10 +494,12 @@ void AudioPipeline::writeDryDelay (const juce::AudioBuffer<float>& buffer) noexc
         }
     }
 
+    dryDelayWritePos = (dryDelayWritePos + numSamples) % length;
+    if (! readOut)
+        return;
+
     for (int channel = channels; channel < delayedDry.getNumChannels(); ++channel)
         delayedDry.clear (channel, 0, numSamples);
-
-    dryDelayWritePos = (dryDelayWritePos + numSamples) % length;
     delayedDryValid = true;
 }
 

@@ -121,7 +121,8 @@ private:
     void updateLoudnessReadings (const juce::AudioBuffer<float>& output, bool loudnessOn, bool momentaryOn) noexcept;
     void recordLoad (juce::int64 startTicks, int numSamples) noexcept;
     void checkLatency() noexcept;
-    void writeDryDelay (const juce::AudioBuffer<float>& buffer) noexcept;
+    /** Writes the block into the dry delay line and, with readOut, the block delayed by the latency into delayedDry. */
+    void writeDryDelay (const juce::AudioBuffer<float>& buffer, bool readOut = true) noexcept;
     void fillRampDry (const juce::AudioBuffer<float>& work) noexcept;
     void clearBypassRamp (bool bypass) noexcept;
     void applyPendingResetRequest();
