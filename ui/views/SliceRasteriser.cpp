@@ -177,6 +177,10 @@ struct SliceStepConstants
     const juce::uint32* table;
     __m128i strides; // major and minor stride as 16-bit pairs, when pairedOffsets
     bool pairedOffsets;
+    // Steps across rows of 4-byte pixels: the highest first pixel of a step whose two (three) pixels are read
+    // and written as one run of two (four) pixels
+    bool rowRuns;
+    __m128i lastTwoRun, lastFourRun;
 };
 
 SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, float majorStep, float minorStep,
@@ -185,14 +189,41 @@ SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, fl
 {
     // The pixel type is packed, but the colour table is a vector of them: four-byte aligned.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Waddress-of-packed-member")
-    return { _mm_set1_ps (minorLowF),  _mm_set1_ps (minorHighF),
-             _mm_set1_ps (0.5f),       _mm_set1_ps (1.0f),
-             _mm_set1_ps (2.0f),       _mm_setzero_ps(),
-             _mm_set1_ps (lastIndex),  _mm_set1_ps (majorStep),
-             _mm_set1_ps (minorStep),  _mm_set1_ps (g0),
-             _mm_set1_ps (alphaScale), reinterpret_cast<const juce::uint32*> (colours),
-             _mm_setzero_si128(),      false };
+    return { _mm_set1_ps (minorLowF),
+             _mm_set1_ps (minorHighF),
+             _mm_set1_ps (0.5f),
+             _mm_set1_ps (1.0f),
+             _mm_set1_ps (2.0f),
+             _mm_setzero_ps(),
+             _mm_set1_ps (lastIndex),
+             _mm_set1_ps (majorStep),
+             _mm_set1_ps (minorStep),
+             _mm_set1_ps (g0),
+             _mm_set1_ps (alphaScale),
+             reinterpret_cast<const juce::uint32*> (colours),
+             _mm_setzero_si128(),
+             false,
+             false,
+             _mm_setzero_si128(),
+             _mm_setzero_si128() };
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
+/** sliceBlendFourPixels of two pairs of pixels next to each other in a row, each pair one load and one store. */
+inline void sliceBlendTwoPairs (juce::uint8* first, juce::uint8* second, __m128i colours, __m128i alphas) noexcept
+{
+    const auto pixels = _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (first)),
+                                            _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (second)));
+    const auto result = sliceBlendFourPixels (pixels, colours, alphas);
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (first), result);
+    _mm_storel_epi64 (reinterpret_cast<__m128i*> (second), _mm_unpackhi_epi64 (result, result));
+}
+
+/** sliceBlendFourPixels of four pixels next to each other in a row, in one load and one store. */
+inline void sliceBlendRun (juce::uint8* first, __m128i colours, __m128i alphas) noexcept
+{
+    auto* const at = reinterpret_cast<__m128i*> (first);
+    _mm_storeu_si128 (at, sliceBlendFourPixels (_mm_loadu_si128 (at), colours, alphas));
 }
 
 /** Four steps of strokeGradientRun's pixel loop (two pixels per step, or three when the extent may span two
@@ -256,12 +287,59 @@ inline void sliceBlendFourSteps (juce::uint8* base, size_t majorStride, size_t m
                             ? base + (size_t) majorLanes[i] * majorStride + (size_t) minorLanes[i] * minorStride
                             : base;
     }
+    const auto* const table = k.table;
+    const auto lastRun = three ? k.lastFourRun : k.lastTwoRun;
+    if (k.rowRuns && _mm_movemask_ps (_mm_and_ps (inside, _mm_castsi128_ps (_mm_cmpgt_epi32 (minors, lastRun)))) == 0)
+    {
+        // The pixels of each step lie next to each other in a row: one load and one store of them per step,
+        // the pixels the extent misses blended with alpha 0 (which leaves them as they are).
+        alignas (16) juce::uint32 runSink[16];
+        juce::uint8* runs[4];
+        for (int i = 0; i < 4; ++i)
+            runs[i] = insideLanes[i] != 0 ? pixels[i] : reinterpret_cast<juce::uint8*> (runSink + 4 * i);
+        const auto alphaLanes = [&k] (__m128 mask, __m128 amount)
+        {
+            return _mm_and_si128 (_mm_castps_si128 (mask),
+                                  _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount, k.alphaScale), k.halfPixel)));
+        };
+        const auto alpha1 = alphaLanes (inside, amount1), alpha2 = alphaLanes (second, amount2);
+        if constexpr (three)
+        {
+            const auto third = _mm_and_ps (inside, _mm_cmpgt_ps (to2, split2));
+            const auto alpha3 = alphaLanes (third, _mm_sub_ps (to2, split2));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (index3Lanes),
+                             indexOf (_mm_add_ps (position, _mm_mul_ps (k.two, k.minorStep))));
+            const auto zero = _mm_setzero_si128();
+            const auto low12 = _mm_unpacklo_epi32 (alpha1, alpha2), high12 = _mm_unpackhi_epi32 (alpha1, alpha2);
+            const auto low3 = _mm_unpacklo_epi32 (alpha3, zero), high3 = _mm_unpackhi_epi32 (alpha3, zero);
+            const __m128i laneAlphas[4] = { _mm_unpacklo_epi64 (low12, low3), _mm_unpackhi_epi64 (low12, low3),
+                                            _mm_unpacklo_epi64 (high12, high3), _mm_unpackhi_epi64 (high12, high3) };
+            for (int i = 0; i < 4; ++i)
+                sliceBlendRun (runs[i],
+                               _mm_set_epi32 (0, (int) table[index3Lanes[i]], (int) table[index2Lanes[i]],
+                                              (int) table[index1Lanes[i]]),
+                               _mm_packs_epi32 (laneAlphas[i], laneAlphas[i]));
+        }
+        else
+        {
+            const auto low = _mm_unpacklo_epi32 (alpha1, alpha2), high = _mm_unpackhi_epi32 (alpha1, alpha2);
+            sliceBlendTwoPairs (runs[0], runs[1],
+                                _mm_set_epi32 ((int) table[index2Lanes[1]], (int) table[index1Lanes[1]],
+                                               (int) table[index2Lanes[0]], (int) table[index1Lanes[0]]),
+                                _mm_packs_epi32 (low, low));
+            sliceBlendTwoPairs (runs[2], runs[3],
+                                _mm_set_epi32 ((int) table[index2Lanes[3]], (int) table[index1Lanes[3]],
+                                               (int) table[index2Lanes[2]], (int) table[index1Lanes[2]]),
+                                _mm_packs_epi32 (high, high));
+        }
+        return;
+    }
+
     for (int i = 0; i < 4; ++i)
     {
         firstPixels[i] = insideLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixels[i]) : sink;
         secondPixels[i] = secondLanes[i] != 0 ? reinterpret_cast<juce::uint32*> (pixels[i] + minorStride) : sink + 1;
     }
-    const auto* const table = k.table;
     const auto coloursOf = [table] (const int* index) {
         return _mm_set_epi32 ((int) table[index[3]], (int) table[index[2]], (int) table[index[1]],
                               (int) table[index[0]]);
@@ -469,6 +547,9 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
     constants[1].strides =
         _mm_set1_epi32 ((int) (((juce::uint32) target.pixelStride << 16) | (juce::uint32) target.lineStride));
     constants[0].pairedOffsets = constants[1].pairedOffsets = paired;
+    constants[1].rowRuns = target.pixelStride == 4 && target.width >= 4;
+    constants[1].lastTwoRun = _mm_set1_epi32 (target.width - 2);
+    constants[1].lastFourRun = _mm_set1_epi32 (target.width - 4);
     pending.constants = constants;
     // Four segments at a time; the last ones from a copy that repeats the last point (segments of no length).
     float bounds[4] = { left, top, right, bottom };
