@@ -511,3 +511,55 @@ TEST (SliceRasteriser, PolylinesMatchThePixelByPixelStrokeExactly)
         EXPECT_GT (drawn, 150) << c.name;
     }
 }
+
+TEST (SliceRasteriser, SteepStepsAtTheRowEndsMatchThePixelByPixelStrokeExactly)
+{
+    // Steep walks whose pixels reach the first and the last columns of an image the clip fills, where a step's
+    // pixels cannot be read and written as one run along the row, at widths touching two and three pixels.
+    const float thicknesses[] = { 0.45f, 0.9f, 1.3f };
+    const float columns[] = { 0.2f, 1.1f, 60.3f, 61.6f, 62.4f, 63.1f, 63.8f };
+    juce::Random random (4711);
+    for (const auto thickness : thicknesses)
+    {
+        juce::Image fast (juce::Image::ARGB, 64, 48, true, juce::SoftwareImageType());
+        for (int y = 0; y < fast.getHeight(); ++y)
+            for (int x = 0; x < fast.getWidth(); ++x)
+                fast.setPixelAt (x, y,
+                                 juce::Colour ((juce::uint8) (x * 5), (juce::uint8) (y * 3), (juce::uint8) (x ^ y),
+                                               (juce::uint8) ((x * 13 + y * 7) % 256)));
+        auto slow = fast.createCopy();
+        const auto background = fast.createCopy();
+
+        SliceRasteriser fastRasteriser, slowRasteriser;
+        juce::ColourGradient gradient (juce::Colours::orange, 0, 0, juce::Colours::blue, 64, 48, false);
+        for (auto* r : { &fastRasteriser, &slowRasteriser })
+        {
+            r->setClip (fast.getBounds());
+            r->setGradient (gradient);
+        }
+
+        std::vector<juce::Point<float>> points;
+        for (const auto column : columns)
+        {
+            points.clear();
+            for (int i = 0; i < 24; ++i)
+                points.push_back ({ juce::jlimit (0.0f, 63.99f, column + (random.nextFloat() - 0.5f) * 1.2f),
+                                    (float) i * 2.0f + random.nextFloat() });
+            juce::Image::BitmapData fastData (fast, juce::Image::BitmapData::readWrite);
+            juce::Image::BitmapData slowData (slow, juce::Image::BitmapData::readWrite);
+            fastRasteriser.drawPolyline (fastData, points.data(), (int) points.size(), thickness, 210);
+            slowRasteriser.drawPolylinePixelByPixel (slowData, points.data(), (int) points.size(), thickness, 210);
+        }
+
+        int differing = 0, drawnAtEnds = 0;
+        for (int y = 0; y < fast.getHeight(); ++y)
+            for (int x = 0; x < fast.getWidth(); ++x)
+            {
+                differing += fast.getPixelAt (x, y) != slow.getPixelAt (x, y) ? 1 : 0;
+                if (x == 0 || x == fast.getWidth() - 1)
+                    drawnAtEnds += fast.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0) << thickness;
+        EXPECT_GT (drawnAtEnds, 20) << thickness;
+    }
+}
