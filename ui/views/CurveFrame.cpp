@@ -81,7 +81,6 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     overlay = newOverlay;
     edge.clear();
     overlayRuns.clear();
-    overlayPixels.clear();
     if (! background.isValid() || background.getFormat() != juce::Image::ARGB)
     {
         frame = {};
@@ -165,35 +164,38 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         juce::RectangleList<int> areas;
         for (const auto& r : overlayArea.isEmpty() ? juce::RectangleList<int> (frame.getBounds()) : overlayArea)
             areas.addWithoutMerging (r.getIntersection (frame.getBounds()));
-        for (const auto& area : areas)
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-            {
-                const auto* source = pixelAt (over, 0, y);
-                auto* target = pixelAt (to, 0, y);
-                int x = area.getX();
-                for (; x + 8 <= area.getRight(); x += 8)
-                    if (anyOverlayInk (source + x, 8))
-                        blendEight (target + x, source + x);
-                for (; x < area.getRight(); ++x)
-                    if (source[x].getNativeARGB() != 0)
-                        target[x].blend (source[x]);
-            }
 
-        // Runs start and end where a column's visibility differs from the row above, area by area; a column's
-        // runs are kept in the order they are found.
-        std::vector<int> runStart ((size_t) columns, -1);
-        std::vector<juce::uint8> visible ((size_t) columns, 0), above ((size_t) columns, 0);
-        std::vector<OverlayRun> found;
-        std::vector<int> foundColumn;
+        // One pass over each area's rows: the overlay blended over the picture and, within the plot, the runs
+        // of visible overlay pixels, which start and end where a column's visibility differs from the row
+        // above; a column's runs are kept in the order they are found.
+        runStart.assign ((size_t) columns, -1);
+        visible.assign ((size_t) columns, 0);
+        above.assign ((size_t) columns, 0);
+        found.clear();
+        foundColumn.clear();
         for (const auto& area : areas)
         {
             const auto scanned = area.getIntersection (plotPixels);
-            if (scanned.isEmpty())
-                continue;
             const int firstColumn = scanned.getX() - plotPixels.getX();
             std::fill (above.begin(), above.end(), (juce::uint8) 0);
-            for (int y = scanned.getY(); y <= scanned.getBottom(); ++y)
+            const int lastRow =
+                scanned.isEmpty() ? area.getBottom() - 1 : std::max (area.getBottom() - 1, scanned.getBottom());
+            for (int y = area.getY(); y <= lastRow; ++y)
             {
+                if (y < area.getBottom())
+                {
+                    const auto* source = pixelAt (over, 0, y);
+                    auto* target = pixelAt (to, 0, y);
+                    int x = area.getX();
+                    for (; x + 8 <= area.getRight(); x += 8)
+                        if (anyOverlayInk (source + x, 8))
+                            blendEight (target + x, source + x);
+                    for (; x < area.getRight(); ++x)
+                        if (source[x].getNativeARGB() != 0)
+                            target[x].blend (source[x]);
+                }
+                if (scanned.isEmpty() || y < scanned.getY() || y > scanned.getBottom())
+                    continue;
                 if (y < scanned.getBottom())
                 {
                     const auto* source = pixelAt (over, scanned.getX(), y);
@@ -221,7 +223,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
                     }
                     else
                     {
-                        found.push_back ({ start, y - start, 0 });
+                        found.push_back ({ start, y - start });
                         foundColumn.push_back (x);
                         ++overlayStarts[(size_t) x + 1];
                         start = -1;
@@ -233,28 +235,10 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         for (int x = 0; x < columns; ++x)
             overlayStarts[(size_t) x + 1] += overlayStarts[(size_t) x];
         overlayRuns.resize (found.size());
-        auto next = overlayStarts;
+        auto& next = runCursor;
+        next = overlayStarts;
         for (size_t i = 0; i < found.size(); ++i)
             overlayRuns[next[(size_t) foundColumn[i]]++] = found[i];
-        // A column's runs keep their pixels one after another, column by column.
-        size_t total = 0;
-        for (int x = 0; x < columns; ++x)
-            for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
-            {
-                overlayRuns[r].first = total;
-                total += (size_t) overlayRuns[r].length;
-            }
-        overlayPixels.resize (total);
-        for (int x = 0; x < columns; ++x)
-            for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
-            {
-                const auto& run = overlayRuns[r];
-                const auto* source =
-                    reinterpret_cast<const juce::uint8*> (pixelAt (over, plotPixels.getX() + x, run.y));
-                auto* target = overlayPixels.data() + run.first;
-                for (int i = 0; i < run.length; ++i, source += over.lineStride)
-                    target[i] = *reinterpret_cast<const juce::PixelARGB*> (source);
-            }
     }
     overlayShown = true;
     rasteriser.resetPicture();
@@ -268,11 +252,13 @@ void CurveFrame::showOverlay (bool shouldShow)
     juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
     copyRows (from, to, plotPixels);
     if (shouldShow)
+    {
+        const juce::Image::BitmapData over (overlay, juce::Image::BitmapData::readOnly);
         for (int x = 0; x < plotPixels.getWidth(); ++x)
             for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
-                for (int i = 0; i < overlayRuns[r].length; ++i)
-                    pixelAt (to, plotPixels.getX() + x, overlayRuns[r].y + i)
-                        ->blend (overlayPixels[overlayRuns[r].first + (size_t) i]);
+                for (int y = overlayRuns[r].y; y < overlayRuns[r].y + overlayRuns[r].length; ++y)
+                    pixelAt (to, plotPixels.getX() + x, y)->blend (*pixelAt (over, plotPixels.getX() + x, y));
+    }
     rasteriser.resetPicture();
 }
 
@@ -287,6 +273,7 @@ void CurveFrame::drawCurves (const SliceRasteriser::Curve* curves, int numCurves
     const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
     rasteriser.drawCurves (to, from, curves, numCurves);
+    const juce::Image::BitmapData over (overlayShown ? overlay : background, juce::Image::BitmapData::readOnly);
 
     // In the rows drawn again: what was drawn, faded towards the background by how much of each edge pixel
     // the rounded plot covers, then the overlay.
@@ -323,7 +310,7 @@ void CurveFrame::drawCurves (const SliceRasteriser::Curve* curves, int numCurves
             {
                 const int a = std::max (run.y, spans[2 * s]), b = std::min (run.y + run.length, spans[2 * s + 1]);
                 for (int y = a; y < b; ++y)
-                    pixelAt (to, column, y)->blend (overlayPixels[run.first + (size_t) (y - run.y)]);
+                    pixelAt (to, column, y)->blend (*pixelAt (over, column, y));
             }
         }
     }

@@ -52,7 +52,6 @@ private:
     struct OverlayRun
     {
         int y, length;
-        size_t first;
     };
 
     void showOverlay (bool shouldShow);
@@ -65,6 +64,11 @@ private:
     std::vector<EdgePixel> edge;
     std::vector<size_t> edgeStarts, overlayStarts;
     std::vector<OverlayRun> overlayRuns;
-    std::vector<juce::PixelARGB> overlayPixels;
+
+    // setLayers' scratch: the runs as found and the columns' state
+    std::vector<OverlayRun> found;
+    std::vector<int> foundColumn, runStart;
+    std::vector<size_t> runCursor;
+    std::vector<juce::uint8> visible, above;
     SliceRasteriser rasteriser;
 };
