@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if JUCE_LINUX
+#include <sys/mman.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -55,12 +59,32 @@ void copyRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& to,
 }
 } // namespace
 
+juce::Image CurveFrame::makeImage (juce::Image::PixelFormat format, int width, int height, bool clear)
+{
+    juce::Image image (format, width, height, false, juce::SoftwareImageType());
+#if JUCE_LINUX
+    {
+        // The whole 2 MB pages within the pixels, before anything touches them.
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        constexpr std::uintptr_t page = 2 << 20;
+        const auto first = reinterpret_cast<std::uintptr_t> (data.data);
+        const auto start = (first + page - 1) & ~(page - 1);
+        const auto end = (first + (size_t) data.lineStride * (size_t) data.height) & ~(page - 1);
+        if (end > start)
+            madvise (reinterpret_cast<void*> (start), end - start, MADV_HUGEPAGE);
+    }
+#endif
+    if (clear)
+        image.clear (image.getBounds());
+    return image;
+}
+
 juce::Image CurveFrame::imageIn (juce::Image& storage, int width, int height)
 {
     if (! storage.isValid() || storage.getWidth() < width || storage.getHeight() < height)
     {
         const auto step = [] (int size) { return (std::max (size, 1) + 127) / 128 * 128; };
-        storage = juce::Image (juce::Image::ARGB, step (width), step (height), false, juce::SoftwareImageType());
+        storage = makeImage (juce::Image::ARGB, step (width), step (height), false);
     }
     return storage.getClippedImage ({ 0, 0, width, height });
 }

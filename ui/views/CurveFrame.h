@@ -32,6 +32,10 @@ public:
 
     const juce::Image& getImage() const noexcept { return frame; }
 
+    /** A software image whose pixels the system is asked to back with large pages where it can (fewer
+        address translations for walks that cross many rows); cleared when asked, else as the system gave them. */
+    static juce::Image makeImage (juce::Image::PixelFormat format, int width, int height, bool clear);
+
     /** An ARGB image of that size over pixels kept in the storage, which grows in steps of 128 pixels and is
         otherwise reused: a resize neither allocates nor touches fresh memory. The pixels are left as they were. */
     static juce::Image imageIn (juce::Image& storage, int width, int height);

@@ -4,6 +4,7 @@
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/CubicHermite.h"
+#include "ui/views/CurveFrame.h"
 #include "ui/views/SpectrumChoices.h"
 #include "ui/foundation/FrameBlit.h"
 
@@ -903,8 +904,8 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
     const int height = std::max (1, juce::roundToInt ((float) key.height * scale));
     if (staticLayer.getWidth() != width || staticLayer.getHeight() != height)
     {
-        staticLayer = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        frame = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        staticLayer = CurveFrame::makeImage (juce::Image::ARGB, width, height, true);
+        frame = CurveFrame::makeImage (juce::Image::ARGB, width, height, true);
     }
     else
     {
