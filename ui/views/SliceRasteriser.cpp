@@ -778,7 +778,40 @@ void SliceRasteriser::strokePolyline (juce::Image::BitmapData& target, const juc
                 else
                 {
                     const int minorEnd = std::min (ceilOf (to2), minorHigh);
-                    for (int m = minor; m < minorEnd; ++m, pixel += minorStride)
+                    int m = minor;
+#if SLICE_RASTERISER_SSE2
+                    if constexpr (! gradient)
+                    {
+                        // One colour: the pixels four at a time, the same arithmetic in each lane (a lane past the
+                        // end blends into a sink).
+                        alignas (16) juce::uint32 sink[4] {};
+                        const auto vFrom = _mm_set1_ps (from2), vTo = _mm_set1_ps (to2);
+                        const auto vOne = _mm_set1_ps (1.0f), vHalf = _mm_set1_ps (0.5f);
+                        const auto vScale = _mm_set1_ps (alphaScale);
+                        const auto colour = _mm_set1_epi32 ((int) stroke.colour.getNativeARGB());
+                        for (; minorEnd - m >= 2; m += 4)
+                        {
+                            const int count = std::min (4, minorEnd - m);
+                            const auto rows = _mm_add_epi32 (_mm_set1_epi32 (m), _mm_set_epi32 (3, 2, 1, 0));
+                            const auto live = _mm_cmplt_epi32 (rows, _mm_set1_epi32 (minorEnd));
+                            const auto mF = _mm_cvtepi32_ps (rows);
+                            const auto amount =
+                                _mm_sub_ps (_mm_min_ps (vTo, _mm_add_ps (mF, vOne)), _mm_max_ps (vFrom, mF));
+                            const auto alpha = _mm_and_si128 (
+                                live, _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount, vScale), vHalf)));
+                            juce::uint32* at[4];
+                            for (int lane = 0; lane < 4; ++lane)
+                                at[lane] =
+                                    lane < count
+                                        ? reinterpret_cast<juce::uint32*> (pixel + (size_t) lane * (size_t) minorStride)
+                                        : sink + lane;
+                            sliceStoreFour (
+                                at, sliceBlendFourPixels (sliceLoadFour (at), colour, _mm_packs_epi32 (alpha, alpha)));
+                            pixel += (size_t) count * (size_t) minorStride;
+                        }
+                    }
+#endif
+                    for (; m < minorEnd; ++m, pixel += minorStride)
                         blend (pixel, position + (float) (m - minor) * minorStep,
                                std::min (to2, (float) m + 1.0f) - std::max (from2, (float) m), stroke);
                 }

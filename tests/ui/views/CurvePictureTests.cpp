@@ -483,3 +483,51 @@ TEST (SliceRasteriserCurves, ABlendDownAColumnIsPixelBlendRowByRow)
                         << "stride " << stride << ", rows " << count << ", pixel " << i;
             }
 }
+
+TEST (SliceRasteriserCurves, OneColourStrokesMatchThePixelByPixelStrokeExactly)
+{
+    // A curve's stroke of one colour against the pixel-by-pixel stroke with a gradient of that colour alone,
+    // at widths whose extent across a column covers one to seven pixels, over varied pixels, clipped at the
+    // image's edges.
+    const float thicknesses[] = { 1.2f, 1.7f, 2.4f, 3.4f, 4.8f, 6.0f };
+    juce::Random random (2718);
+    for (const auto thickness : thicknesses)
+    {
+        juce::Image fast (juce::Image::ARGB, 90, 60, true, juce::SoftwareImageType());
+        for (int y = 0; y < fast.getHeight(); ++y)
+            for (int x = 0; x < fast.getWidth(); ++x)
+                fast.setPixelAt (x, y,
+                                 juce::Colour ((juce::uint8) (x * 3), (juce::uint8) (y * 4), (juce::uint8) (x ^ y),
+                                               (juce::uint8) ((x * 5 + y * 9) % 256)));
+        const auto background = fast.createCopy();
+        auto slow = fast.createCopy();
+        const auto colour = juce::Colour (0xc0ff8020);
+
+        std::vector<juce::Point<float>> points;
+        float y = 30.0f;
+        for (int i = 0; i < 46; ++i)
+        {
+            points.push_back ({ (float) i * 2.0f - 1.0f, y });
+            y = juce::jlimit (-2.0f, 62.0f, y + (random.nextFloat() - 0.5f) * 14.0f);
+        }
+
+        SliceRasteriser fastRasteriser, slowRasteriser;
+        fastRasteriser.setClip (fast.getBounds());
+        slowRasteriser.setClip (fast.getBounds());
+        slowRasteriser.setGradient (juce::ColourGradient (colour, 0, 0, colour, 90, 60, false));
+        SliceRasteriser::Curve curve;
+        curve.points = points.data();
+        curve.numPoints = (int) points.size();
+        curve.strokes[0] = { thickness, 0.0f, colour };
+        curve.numStrokes = 1;
+        {
+            juce::Image::BitmapData data (fast, juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData back (background, juce::Image::BitmapData::readOnly);
+            fastRasteriser.drawCurves (data, back, &curve, 1);
+            juce::Image::BitmapData slowData (slow, juce::Image::BitmapData::readWrite);
+            slowRasteriser.drawPolylinePixelByPixel (slowData, points.data(), (int) points.size(), thickness, 255);
+        }
+        EXPECT_EQ (differingPixels (fast, slow), 0) << thickness;
+        EXPECT_GT (differingPixels (fast, background), 200) << thickness;
+    }
+}
