@@ -840,7 +840,15 @@ void SpectrogramComponent::paint (juce::Graphics& g)
         renderStaticLayer (geometry, key);
     updateFrame (geometry, staticLayerChanged);
 
+    // Pixels outside the static layer's spans and the slices' area are 0: the blit skips them.
     g.setOpacity (1.0f);
+    const auto transform = pixelScale == 1.0f
+                               ? juce::AffineTransform()
+                               : juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                     .getTransformToFit (frame.getBounds().toFloat(), getLocalBounds().toFloat());
+    if (frameSpans.size() == (size_t) frame.getHeight() &&
+        FrameBlit::blitTransformed (g, frame, transform, std::nullopt, &frameSpans))
+        return;
     if (pixelScale == 1.0f)
         FrameBlit::drawAt (g, frame, 0, 0);
     else
@@ -918,6 +926,7 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
             layer.addTransform (juce::AffineTransform::scale (scale));
         drawStaticLayer (layer, geometry);
     }
+    staticSpans = FrameBlit::findRowSpans (staticLayer);
 
     const auto plotClip = geometry.plotArea.getSmallestIntegerContainer().getIntersection (getLocalBounds());
     rasteriser.setClip ((plotClip.toFloat() * scale).getSmallestIntegerContainer().getIntersection (frame.getBounds()));
@@ -973,6 +982,16 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
     rasteriser.resetDrawnArea();
     copyRowsForPaint();
     drawSlices (geometry);
+
+    const auto drawnArea = rasteriser.getDrawnArea();
+    frameSpans.resize (staticSpans.size());
+    for (size_t y = 0; y < staticSpans.size(); ++y)
+    {
+        auto span = staticSpans[y];
+        if ((int) y >= drawnArea.getY() && (int) y < drawnArea.getBottom())
+            span = span.isEmpty() ? drawnArea.getHorizontalRange() : span.getUnionWith (drawnArea.getHorizontalRange());
+        frameSpans[y] = span;
+    }
 
     frameKey = key;
     frameValid = true;

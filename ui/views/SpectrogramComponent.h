@@ -287,6 +287,7 @@ private:
     std::vector<SliceInfo> paintSlices;
     std::vector<float> columnModelX, columnAcrossCos, columnAcrossSin, columnLevels, columnScreenX, columnScreenY;
     std::vector<juce::Point<float>> slicePoints;
+    std::vector<juce::Range<int>> staticSpans, frameSpans; // per row, the columns outside which pixels are 0
 
     // Parameter changes from other threads, applied on the message thread
     std::array<std::atomic<float>, numParameters> pendingValues {};
