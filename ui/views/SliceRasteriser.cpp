@@ -181,6 +181,9 @@ struct SliceStepConstants
     // and written as one run of two (four) pixels
     bool rowRuns;
     __m128i lastTwoRun, lastFourRun;
+    // Steps down four columns side by side of 4-byte pixels: drawn row by row, rows up to lastRow
+    bool columnBands;
+    int lastRow;
 };
 
 SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, float majorStep, float minorStep,
@@ -205,7 +208,9 @@ SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, fl
              false,
              false,
              _mm_setzero_si128(),
-             _mm_setzero_si128() };
+             _mm_setzero_si128(),
+             false,
+             0 };
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
@@ -288,6 +293,62 @@ inline void sliceBlendFourSteps (juce::uint8* base, size_t majorStride, size_t m
                             : base;
     }
     const auto* const table = k.table;
+    const auto alphaLanes = [&k] (__m128 mask, __m128 amount)
+    {
+        return _mm_and_si128 (_mm_castps_si128 (mask),
+                              _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount, k.alphaScale), k.halfPixel)));
+    };
+    if (k.columnBands && _mm_movemask_ps (live) == 15 && majorLanes[1] == majorLanes[0] + 1 &&
+        majorLanes[2] == majorLanes[0] + 2 && majorLanes[3] == majorLanes[0] + 3)
+    {
+        // Four columns side by side: the rows their pixels lie in, each row's four pixels in one load and one
+        // store, the pixels of a row no step takes blended with alpha 0 (which leaves them as they are).
+        int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+        for (int i = 0; i < 4; ++i)
+            if (insideLanes[i] != 0)
+            {
+                low = std::min (low, minorLanes[i]);
+                high = std::max (high, minorLanes[i] + (three ? 2 : 1));
+            }
+        if (low > high)
+            return;
+        high = std::min (high, k.lastRow);
+        if (high - low < 6)
+        {
+            const auto third = _mm_and_ps (inside, _mm_cmpgt_ps (to2, split2));
+            const auto zero = _mm_setzero_si128();
+            const auto alpha1 = alphaLanes (inside, amount1), alpha2 = alphaLanes (second, amount2);
+            const auto alpha3 = three ? alphaLanes (third, _mm_sub_ps (to2, split2)) : zero;
+            const auto colours1 = _mm_set_epi32 ((int) table[index1Lanes[3]], (int) table[index1Lanes[2]],
+                                                 (int) table[index1Lanes[1]], (int) table[index1Lanes[0]]);
+            const auto colours2 = _mm_set_epi32 ((int) table[index2Lanes[3]], (int) table[index2Lanes[2]],
+                                                 (int) table[index2Lanes[1]], (int) table[index2Lanes[0]]);
+            auto colours3 = zero;
+            if constexpr (three)
+            {
+                _mm_store_si128 (reinterpret_cast<__m128i*> (index3Lanes),
+                                 indexOf (_mm_add_ps (position, _mm_mul_ps (k.two, k.minorStep))));
+                colours3 = _mm_set_epi32 ((int) table[index3Lanes[3]], (int) table[index3Lanes[2]],
+                                          (int) table[index3Lanes[1]], (int) table[index3Lanes[0]]);
+            }
+            const auto one = _mm_set1_epi32 (1), two = _mm_set1_epi32 (2);
+            auto* pixel = base + (size_t) majorLanes[0] * majorStride + (size_t) low * minorStride;
+            for (int row = low; row <= high; ++row, pixel += minorStride)
+            {
+                const auto offset = _mm_sub_epi32 (_mm_set1_epi32 (row), minors);
+                const auto at0 = _mm_cmpeq_epi32 (offset, zero), at1 = _mm_cmpeq_epi32 (offset, one),
+                           at2 = _mm_cmpeq_epi32 (offset, two);
+                const auto alpha =
+                    _mm_or_si128 (_mm_or_si128 (_mm_and_si128 (at0, alpha1), _mm_and_si128 (at1, alpha2)),
+                                  _mm_and_si128 (at2, alpha3));
+                const auto colours =
+                    _mm_or_si128 (_mm_or_si128 (_mm_and_si128 (at0, colours1), _mm_and_si128 (at1, colours2)),
+                                  _mm_and_si128 (at2, colours3));
+                sliceBlendRun (pixel, colours, _mm_packs_epi32 (alpha, alpha));
+            }
+            return;
+        }
+    }
     const auto lastRun = three ? k.lastFourRun : k.lastTwoRun;
     if (k.rowRuns && _mm_movemask_ps (_mm_and_ps (inside, _mm_castsi128_ps (_mm_cmpgt_epi32 (minors, lastRun)))) == 0)
     {
@@ -297,11 +358,6 @@ inline void sliceBlendFourSteps (juce::uint8* base, size_t majorStride, size_t m
         juce::uint8* runs[4];
         for (int i = 0; i < 4; ++i)
             runs[i] = insideLanes[i] != 0 ? pixels[i] : reinterpret_cast<juce::uint8*> (runSink + 4 * i);
-        const auto alphaLanes = [&k] (__m128 mask, __m128 amount)
-        {
-            return _mm_and_si128 (_mm_castps_si128 (mask),
-                                  _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (amount, k.alphaScale), k.halfPixel)));
-        };
         const auto alpha1 = alphaLanes (inside, amount1), alpha2 = alphaLanes (second, amount2);
         if constexpr (three)
         {
@@ -550,6 +606,8 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
     constants[1].rowRuns = target.pixelStride == 4 && target.width >= 4;
     constants[1].lastTwoRun = _mm_set1_epi32 (target.width - 2);
     constants[1].lastFourRun = _mm_set1_epi32 (target.width - 4);
+    constants[0].columnBands = target.pixelStride == 4;
+    constants[0].lastRow = target.height - 1;
     pending.constants = constants;
     // Four segments at a time; the last ones from a copy that repeats the last point (segments of no length).
     float bounds[4] = { left, top, right, bottom };
