@@ -223,8 +223,25 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
                 if (y < scanned.getBottom())
                 {
                     const auto* source = pixelAt (over, scanned.getX(), y);
-                    for (int i = 0; i < scanned.getWidth(); ++i)
-                        visible[(size_t) (firstColumn + i)] = source[i].getNativeARGB() != 0 ? 1 : 0;
+                    auto* const flags = visible.data() + firstColumn;
+                    int i = 0;
+#if defined(__SSE2__)
+                    // Four pixels at a time: the flags of each pattern of transparent ones.
+                    static constexpr juce::uint8 patterns[16][4] = {
+                        { 1, 1, 1, 1 }, { 0, 1, 1, 1 }, { 1, 0, 1, 1 }, { 0, 0, 1, 1 }, { 1, 1, 0, 1 }, { 0, 1, 0, 1 },
+                        { 1, 0, 0, 1 }, { 0, 0, 0, 1 }, { 1, 1, 1, 0 }, { 0, 1, 1, 0 }, { 1, 0, 1, 0 }, { 0, 0, 1, 0 },
+                        { 1, 1, 0, 0 }, { 0, 1, 0, 0 }, { 1, 0, 0, 0 }, { 0, 0, 0, 0 }
+                    };
+                    for (; i + 4 <= scanned.getWidth(); i += 4)
+                    {
+                        const auto pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+                        const auto clear =
+                            _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (pixels, _mm_setzero_si128())));
+                        std::memcpy (flags + i, patterns[clear], 4);
+                    }
+#endif
+                    for (; i < scanned.getWidth(); ++i)
+                        flags[i] = source[i].getNativeARGB() != 0 ? 1 : 0;
                 }
                 else
                 {
