@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
+#include <optional>
 #include <tuple>
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -708,9 +710,12 @@ void WaveformComponent::paint (juce::Graphics& g)
         layer.setGradientFill (ViewColours::cardBorderGradient (0.0f, 0.0f, w, h));
         layer.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), r, 1.4f);
         drawGridAndAxis (layer);
+        findStaticRuns();
     }
     auto key = makePictureKey();
-    if (! picture.isValid() || picture.getBounds() != staticLayer.getBounds() || ! (key == pictureKey))
+    const bool samePicture = picture.isValid() && picture.getBounds() == staticLayer.getBounds();
+    const bool sameKey = samePicture && key == pictureKey;
+    if (! sameKey || ! pictureComplete)
     {
         // Traces and markers stay within the plot: a picture of the same static layer needs only its plot back.
         const auto toTarget = pixelW == width && pixelH == height
@@ -719,7 +724,7 @@ void WaveformComponent::paint (juce::Graphics& g)
                                         .getTransformToFit (juce::Rectangle<float> ((float) pixelW, (float) pixelH),
                                                             getLocalBounds().toFloat());
         auto copied = staticLayer.getBounds();
-        if (! picture.isValid() || picture.getBounds() != staticLayer.getBounds())
+        if (! samePicture)
             picture = juce::Image (juce::Image::ARGB, pixelW, pixelH, false);
         else if (pictureKey.staticRenderCount == staticRenderCount)
             copied = (juce::Rectangle<float> ((float) plotX, (float) plotY, (float) plotWidth(), (float) plotHeight()) *
@@ -730,6 +735,12 @@ void WaveformComponent::paint (juce::Graphics& g)
         juce::Graphics layer (picture);
         layer.addTransform (juce::AffineTransform::scale (scale));
         pictureScale = scale;
+        const auto blitRows = [&] (const juce::Image& image, int top, int bottom, int imageTop)
+        {
+            const juce::Rectangle<int> rows (0, imageTop, pixelW, bottom - top);
+            return FrameBlit::blit (g, image, rows,
+                                    juce::AffineTransform::translation (0.0f, (float) top).followedBy (toTarget));
+        };
         // Rows the traces have finished go on to the target while they are in the cache, but for those the markers
         // may still draw over.
         const auto markerBand = markerRows();
@@ -739,14 +750,31 @@ void WaveformComponent::paint (juce::Graphics& g)
         {
             if (! blitting || markerBand.intersects ({ top, bottom }))
                 return;
-            const juce::Rectangle<int> rows (0, top, pixelW, bottom - top);
-            blitting = FrameBlit::blit (
-                g, picture, rows,
-                juce::AffineTransform::translation ((float) rows.getX(), (float) rows.getY()).followedBy (toTarget));
+            blitting = blitRows (picture, top, bottom, top);
             if (blitting)
                 std::fill (blittedRows.begin() + top, blittedRows.begin() + bottom, (char) 1);
         };
-        drawTraces (layer, key.in, key.out, key.gr, copied, rowsDone);
+        // New data in a picture of the same static layer: the bands that need not be kept are drawn in the band
+        // image and sent on, and the rows outside the plot come from the static layer. The picture is completed
+        // when it is shown again unchanged.
+        bool streaming = ! sameKey && copied != picture.getBounds();
+        for (const auto& [top, bottom] : { std::pair (0, copied.getY()), std::pair (copied.getBottom(), pixelH) })
+            if (streaming && top < bottom)
+            {
+                streaming = blitRows (staticLayer, top, bottom, top);
+                if (streaming)
+                    std::fill (blittedRows.begin() + top, blittedRows.begin() + bottom, (char) 1);
+            }
+        jassert (streaming || std::none_of (blittedRows.begin(), blittedRows.end(), [] (char c) { return c != 0; }));
+        const BandSink sink = [&] (int top, int bottom, const juce::Image& band)
+        {
+            if (! blitRows (band, top, bottom, 0))
+                return false;
+            std::fill (blittedRows.begin() + top, blittedRows.begin() + bottom, (char) 1);
+            return true;
+        };
+        pictureComplete =
+            drawTraces (layer, key.in, key.out, key.gr, copied, sameKey, streaming ? &sink : nullptr, rowsDone);
         drawPeakMarkers (layer);
         pictureKey = std::move (key);
         if (blitting)
@@ -761,12 +789,9 @@ void WaveformComponent::paint (juce::Graphics& g)
                 int bottom = top + 1;
                 while (bottom < pixelH && blittedRows[(size_t) bottom] == 0)
                     ++bottom;
-                const juce::Rectangle<int> rows (0, top, pixelW, bottom - top);
-                if (! FrameBlit::blit (g, picture, rows,
-                                       juce::AffineTransform::translation ((float) rows.getX(), (float) rows.getY())
-                                           .followedBy (toTarget)))
+                if (! blitRows (picture, top, bottom, top))
                 {
-                    jassert (top == 0);
+                    jassert (top == 0 && pictureComplete);
                     blitting = false;
                     break;
                 }
@@ -782,6 +807,53 @@ void WaveformComponent::paint (juce::Graphics& g)
         FrameBlit::drawAt (g, picture, 0, 0);
     else
         FrameBlit::draw (g, picture, getLocalBounds().toFloat());
+}
+
+void WaveformComponent::findStaticRuns()
+{
+    constexpr int longRun = 16;
+    const juce::Image::BitmapData from (staticLayer, juce::Image::BitmapData::readOnly);
+    staticRuns.clear();
+    staticRunStarts.assign ((size_t) from.height + 1, 0);
+    for (int y = 0; y < from.height; ++y)
+    {
+        staticRunStarts[(size_t) y] = (int) staticRuns.size();
+        const auto* row = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
+        for (int x = 0; x < from.width;)
+        {
+            int end = x + 1;
+            while (end < from.width && row[end] == row[x])
+                ++end;
+            if (end - x >= longRun)
+                staticRuns.push_back ({ x, end, row[x] });
+            x = end;
+        }
+    }
+    staticRunStarts[(size_t) from.height] = (int) staticRuns.size();
+}
+
+void WaveformComponent::copyStaticPixels (juce::uint8* dest, const juce::Image::BitmapData& from, int y, int x0,
+                                          int x1) const noexcept
+{
+    auto* out = reinterpret_cast<juce::uint32*> (dest) - x0;
+    const auto copy = [&] (int a, int b)
+    {
+        if (a < b)
+            std::memcpy (out + a, from.getPixelPointer (a, y), (size_t) (b - a) * 4);
+    };
+    int x = x0;
+    if ((size_t) y + 1 < staticRunStarts.size())
+        for (int i = staticRunStarts[(size_t) y]; i < staticRunStarts[(size_t) y + 1] && x < x1; ++i)
+        {
+            const auto& run = staticRuns[(size_t) i];
+            const int a = std::max (x, run.start), b = std::min (x1, run.end);
+            if (a >= b)
+                continue;
+            copy (x, a);
+            std::fill (out + a, out + b, run.colour);
+            x = b;
+        }
+    copy (x, x1);
 }
 
 juce::Range<int> WaveformComponent::markerRows() const
@@ -906,9 +978,9 @@ void WaveformComponent::drawGridAndAxis (juce::Graphics& g)
     }
 }
 
-void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>& in, const std::vector<float>& out,
-                                    const std::vector<float>& gr, juce::Rectangle<int> copied,
-                                    const std::function<void (int, int)>& rowsDone)
+bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>& in, const std::vector<float>& out,
+                                    const std::vector<float>& gr, juce::Rectangle<int> copied, bool reuse,
+                                    const BandSink* sink, const std::function<void (int, int)>& rowsDone)
 {
     const juce::Image::BitmapData from (staticLayer, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
@@ -918,25 +990,27 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     const bool restoreTraced =
         tracedColumnsValid && copied != picture.getBounds() && tracedColumns.size() == (size_t) picture.getHeight();
     tracedColumnsValid = false;
+    jassert (from.pixelStride == 4 && data.pixelStride == 4);
     const auto copyRows = [&] (int top, int bottom)
     {
         for (int y = std::max (top, copied.getY()); y < std::min (bottom, copied.getBottom()); ++y)
-            std::memcpy (data.getPixelPointer (copied.getX(), y), from.getPixelPointer (copied.getX(), y),
-                         (size_t) (copied.getWidth() * from.pixelStride));
+            copyStaticPixels (data.getPixelPointer (copied.getX(), y), from, y, copied.getX(), copied.getRight());
     };
     const auto copySpan = [&] (int y, juce::Range<int> columns)
     {
         columns = columns.getIntersectionWith ({ copied.getX(), copied.getRight() });
         if (! columns.isEmpty())
-            std::memcpy (data.getPixelPointer (columns.getStart(), y), from.getPixelPointer (columns.getStart(), y),
-                         (size_t) (columns.getLength() * from.pixelStride));
+            copyStaticPixels (data.getPixelPointer (columns.getStart(), y), from, y, columns.getStart(),
+                              columns.getEnd());
     };
 
+    reuse = reuse && layersCached && layersScale == pictureScale;
+    layersCached = false;
     const int pw = plotWidth(), ph = plotHeight();
     if (pw <= 0 || ph <= 0 || in.empty())
     {
         copyRows (copied.getY(), copied.getBottom());
-        return;
+        return true;
     }
 
     const juce::Rectangle<float> plot ((float) plotX, (float) plotY, (float) pw, (float) ph);
@@ -975,142 +1049,153 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     const float scale = pictureScale;
     const bool wholeScale = std::abs (scale - std::round (scale)) < 1.0e-6f;
     const juce::AffineTransform toPixels = juce::AffineTransform::scale (scale);
-    traceClip.setRectangle (picture.getBounds());
-    traceLayers[0].table.setPath (traceClip.getMaximumBounds(), clip, toPixels);
-    traceClip.clipTo (traceLayers[0].table);
-    const bool clipEmpty = traceClip.isEmpty();
-    size_t layerCount = 0;
-    bool banded = wholeScale;
-    const auto shapeFor = [&] (TraceEdgeTable& table, const juce::Path& path)
-    {
-        if (clipEmpty || path.isEmpty() ||
-            ! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (
-                traceClip.getMaximumBounds()))
-            return false;
-        table.setPath (traceClip.getMaximumBounds(), path, toPixels);
-        table.clipTo (traceClip);
-        return ! table.isEmpty();
-    };
-    const auto drawLayer = [&] (const TraceLayer& layer, int firstRow, int endRow)
+    const auto drawLayerInto =
+        [] (const juce::Image::BitmapData& target, const TraceLayer& layer, int firstRow, int endRow)
     {
         if (layer.rowColours != nullptr)
         {
-            WaveformRowFiller filler { data, *layer.rowColours, nullptr, {} };
+            WaveformRowFiller filler { target, *layer.rowColours, nullptr, {} };
             layer.table.iterateRows (firstRow, endRow, filler);
         }
         else
         {
-            juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (data, layer.colour);
+            juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (target, layer.colour);
             layer.table.iterateRows (firstRow, endRow, filler);
         }
     };
-    const auto addLayer =
-        [&] (const juce::Path& path, const std::vector<juce::PixelARGB>* rowColours, juce::PixelARGB colour)
+    const auto drawLayer = [&] (const TraceLayer& layer, int firstRow, int endRow)
+    { drawLayerInto (data, layer, firstRow, endRow); };
+    size_t layerCount = reuse ? cachedLayerCount : 0;
+    bool banded = true;
+    if (! reuse)
     {
-        auto& layer = traceLayers[layerCount];
-        if (! shapeFor (layer.table, path))
-            return;
-        layer.rowColours = rowColours;
-        layer.colour = colour;
-        if (banded)
-            ++layerCount;
-        else
-            drawLayer (layer, layer.table.getMaximumBounds().getY(), layer.table.getMaximumBounds().getBottom());
-    };
-    // The areas' gradients, as one colour per picture row where they are vertical in picture pixels (else the
-    // framework fills them, and every layer is drawn in turn).
-    const bool drawGr = gr.size() > 1 && grButton.getToggleState();
-    const bool drawOut = out.size() > 1 && outputButton.getToggleState();
-    const bool drawIn = in.size() > 1 && inputButton.getToggleState();
-    const float grBase = dbToY (0.0f);
-    const juce::ColourGradient gradients[3] = { { grFill().withAlpha ((juce::uint8) 102), 0.0f, grBase,
-                                                  grFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false },
-                                                { outputFill().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
-                                                  outputFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false },
-                                                { inputColour().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
-                                                  inputLowerColour().withAlpha ((juce::uint8) 3), 0.0f, bottom,
-                                                  false } };
-    const bool drawn[3] = { drawGr, drawOut, drawIn };
-    bool rowsValid[3] {};
-    for (int i = 0; i < 3; ++i)
-    {
-        rowsValid[i] =
-            drawn[i] && waveformGradientRows (gradients[i], scale, picture.getHeight(), areaRowColours[(size_t) i]);
-        banded = banded && rowsValid[i] == drawn[i];
-    }
-    // Without bands each layer is drawn as it comes, over the copied rows.
-    if (! banded)
-        copyRows (copied.getY(), copied.getBottom());
-    const auto fillArea = [&] (const juce::Path& area, int index)
-    {
-        if (! rowsValid[index])
+        traceClip.setRectangle (picture.getBounds());
+        traceLayers[0].table.setPath (traceClip.getMaximumBounds(), clip, toPixels);
+        traceClip.clipTo (traceLayers[0].table);
+        const bool clipEmpty = traceClip.isEmpty();
+        banded = wholeScale;
+        const auto shapeFor = [&] (TraceEdgeTable& table, const juce::Path& path)
         {
-            g.setGradientFill (gradients[index]);
-            g.fillPath (area);
-            return;
+            if (clipEmpty || path.isEmpty() ||
+                ! path.getBoundsTransformed (toPixels).getSmallestIntegerContainer().intersects (
+                    traceClip.getMaximumBounds()))
+                return false;
+            table.setPath (traceClip.getMaximumBounds(), path, toPixels);
+            table.clipTo (traceClip);
+            return ! table.isEmpty();
+        };
+        const auto addLayer =
+            [&] (const juce::Path& path, const std::vector<juce::PixelARGB>* rowColours, juce::PixelARGB colour)
+        {
+            auto& layer = traceLayers[layerCount];
+            if (! shapeFor (layer.table, path))
+                return;
+            layer.rowColours = rowColours;
+            layer.colour = colour;
+            if (banded)
+                ++layerCount;
+            else
+                drawLayer (layer, layer.table.getMaximumBounds().getY(), layer.table.getMaximumBounds().getBottom());
+        };
+        // The areas' gradients, as one colour per picture row where they are vertical in picture pixels (else the
+        // framework fills them, and every layer is drawn in turn).
+        const bool drawGr = gr.size() > 1 && grButton.getToggleState();
+        const bool drawOut = out.size() > 1 && outputButton.getToggleState();
+        const bool drawIn = in.size() > 1 && inputButton.getToggleState();
+        const float grBase = dbToY (0.0f);
+        const juce::ColourGradient gradients[3] = { { grFill().withAlpha ((juce::uint8) 102), 0.0f, grBase,
+                                                      grFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false },
+                                                    { outputFill().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
+                                                      outputFill().withAlpha ((juce::uint8) 3), 0.0f, bottom, false },
+                                                    { inputColour().withAlpha ((juce::uint8) 178), 0.0f, (float) plotY,
+                                                      inputLowerColour().withAlpha ((juce::uint8) 3), 0.0f, bottom,
+                                                      false } };
+        const bool drawn[3] = { drawGr, drawOut, drawIn };
+        bool rowsValid[3] {};
+        for (int i = 0; i < 3; ++i)
+        {
+            rowsValid[i] =
+                drawn[i] && waveformGradientRows (gradients[i], scale, picture.getHeight(), areaRowColours[(size_t) i]);
+            banded = banded && rowsValid[i] == drawn[i];
         }
-        addLayer (area, &areaRowColours[(size_t) index], {});
-    };
-    const auto stroke = [&] (const juce::Path& line, float thickness, juce::Colour colour)
-    {
-        juce::Path outline;
-        juce::PathStrokeType (thickness, mitered, juce::PathStrokeType::butt)
-            .createStrokedPath (outline, line, {}, scale);
-        addLayer (outline, nullptr, colour.getPixelARGB());
-    };
-
-    if (drawGr)
-    {
-        juce::Path line, area;
-        buildPaths (gr, grBase, line, area);
-        fillArea (area, 0);
-        stroke (line, 1.0f, grLine().withAlpha ((juce::uint8) 204));
-    }
-    if (grButton.getToggleState())
-    {
-        const auto colour = grLine().withAlpha ((juce::uint8) 153);
-        if (banded)
+        // Without bands each layer is drawn as it comes, over the copied rows.
+        if (! banded)
+            copyRows (copied.getY(), copied.getBottom());
+        const auto fillArea = [&] (const juce::Path& area, int index)
         {
-            // As the framework fills a whole-pixel rectangle through the clip.
-            const juce::Rectangle<int> rect (plotX, (int) grBase, pw, 1);
-            const auto pixels = (rect.toFloat() * scale).toNearestInt().getIntersection (traceClip.getMaximumBounds());
-            if (! clipEmpty && ! pixels.isEmpty())
+            if (! rowsValid[index])
             {
-                auto& layer = traceLayers[layerCount];
-                layer.table.setRectangle (pixels);
-                layer.table.clipTo (traceClip);
-                layer.rowColours = nullptr;
-                layer.colour = colour.getPixelARGB();
-                if (! layer.table.isEmpty())
-                    ++layerCount;
+                g.setGradientFill (gradients[index]);
+                g.fillPath (area);
+                return;
+            }
+            addLayer (area, &areaRowColours[(size_t) index], {});
+        };
+        const auto stroke = [&] (const juce::Path& line, float thickness, juce::Colour colour)
+        {
+            juce::Path outline;
+            juce::PathStrokeType (thickness, mitered, juce::PathStrokeType::butt)
+                .createStrokedPath (outline, line, {}, scale);
+            addLayer (outline, nullptr, colour.getPixelARGB());
+        };
+
+        if (drawGr)
+        {
+            juce::Path line, area;
+            buildPaths (gr, grBase, line, area);
+            fillArea (area, 0);
+            stroke (line, 1.0f, grLine().withAlpha ((juce::uint8) 204));
+        }
+        if (grButton.getToggleState())
+        {
+            const auto colour = grLine().withAlpha ((juce::uint8) 153);
+            if (banded)
+            {
+                // As the framework fills a whole-pixel rectangle through the clip.
+                const juce::Rectangle<int> rect (plotX, (int) grBase, pw, 1);
+                const auto pixels =
+                    (rect.toFloat() * scale).toNearestInt().getIntersection (traceClip.getMaximumBounds());
+                if (! clipEmpty && ! pixels.isEmpty())
+                {
+                    auto& layer = traceLayers[layerCount];
+                    layer.table.setRectangle (pixels);
+                    layer.table.clipTo (traceClip);
+                    layer.rowColours = nullptr;
+                    layer.colour = colour.getPixelARGB();
+                    if (! layer.table.isEmpty())
+                        ++layerCount;
+                }
+            }
+            else
+            {
+                g.setColour (colour);
+                g.fillRect (plotX, (int) dbToY (0.0f), pw, 1);
             }
         }
-        else
+        if (drawOut)
         {
-            g.setColour (colour);
-            g.fillRect (plotX, (int) dbToY (0.0f), pw, 1);
+            juce::Path line, area;
+            buildPaths (out, bottom, line, area);
+            fillArea (area, 1);
+            stroke (line, 0.7f, outputLine().withAlpha ((juce::uint8) 230));
         }
-    }
-    if (drawOut)
-    {
-        juce::Path line, area;
-        buildPaths (out, bottom, line, area);
-        fillArea (area, 1);
-        stroke (line, 0.7f, outputLine().withAlpha ((juce::uint8) 230));
-    }
-    if (drawIn)
-    {
-        juce::Path line, area;
-        buildPaths (in, bottom, line, area);
-        fillArea (area, 2);
-        stroke (line, 0.35f, inputColour().withAlpha ((juce::uint8) 230));
-    }
+        if (drawIn)
+        {
+            juce::Path line, area;
+            buildPaths (in, bottom, line, area);
+            fillArea (area, 2);
+            stroke (line, 0.35f, inputColour().withAlpha ((juce::uint8) 230));
+        }
 
-    if (! banded)
-    {
-        drawEdgeFades (g, data, false);
-        return;
+        if (! banded)
+        {
+            drawEdgeFades (g, data, false);
+            return true;
+        }
+        cachedLayerCount = layerCount;
     }
+    layersCached = true;
+    layersScale = scale;
     // The fades' rows away from the corners go with the bands, the framework fills the rest after them.
     const auto fades = edgeFadeRows();
     // Bands the framework's fades draw into after the sweep wait for them: those of the plot's rows away from the
@@ -1122,9 +1207,47 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     const juce::Range<int> allColumns (copied.getX(), copied.getRight());
     tracedColumns.resize ((size_t) picture.getHeight());
     constexpr int bandRows = 16;
+    // Bands sent on from the band image take the static layer's whole rows there: the image's rows from 0 are
+    // addressed as the picture's rows from the band's top.
+    bool streaming = sink != nullptr;
+    if (streaming &&
+        (! bandImage.isValid() || bandImage.getWidth() != picture.getWidth() || bandImage.getHeight() != bandRows))
+        bandImage = juce::Image (juce::Image::ARGB, picture.getWidth(), bandRows, false);
+    std::optional<juce::Image::BitmapData> bandPixels;
+    if (streaming)
+        bandPixels.emplace (bandImage, juce::Image::BitmapData::readWrite);
+    auto* const bandBase = streaming ? bandPixels->data : nullptr;
+    bool allKept = true;
     for (int top = copied.getY(); top < copied.getBottom(); top += bandRows)
     {
         const int end = std::min (top + bandRows, copied.getBottom());
+        const juce::Range<int> band (top, end);
+        const bool done = fades.contains (band) || ! band.intersects (plotRows);
+        if (streaming && done && ! markerBand.intersects (band))
+        {
+            auto& pixels = *bandPixels;
+            pixels.data = reinterpret_cast<juce::uint8*> (reinterpret_cast<std::uintptr_t> (bandBase) -
+                                                          (std::uintptr_t) top * (std::uintptr_t) pixels.lineStride);
+            for (int y = top; y < end; ++y)
+                copyStaticPixels (pixels.getLinePointer (y), from, y, 0, picture.getWidth());
+            for (size_t i = 0; i < layerCount; ++i)
+                drawLayerInto (pixels, traceLayers[i], top, end);
+            blendFadeRows (pixels, fades, top, end);
+            if ((*sink) (top, end, bandImage))
+            {
+                allKept = false;
+                continue;
+            }
+            // Not sent: the band is kept in the picture as the others are.
+            jassertfalse;
+            streaming = false;
+            for (int y = top; y < end; ++y)
+                std::memcpy (data.getLinePointer (y), pixels.getLinePointer (y),
+                             (size_t) (picture.getWidth() * from.pixelStride));
+            for (int y = top; y < end; ++y)
+                tracedColumns[(size_t) y] = allColumns;
+            continue;
+        }
         if (restoreTraced)
         {
             for (int y = top; y < end; ++y)
@@ -1158,12 +1281,16 @@ void WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
                 }
             tracedColumns[(size_t) y] = traced;
         }
-        const juce::Range<int> band (top, end);
-        if (fades.contains (band) || ! band.intersects (plotRows))
+        if (done)
             rowsDone (top, end);
     }
+    if (bandPixels.has_value())
+        bandPixels->data = bandBase;
     drawEdgeFades (g, data, true);
-    tracedColumnsValid = true;
+    // Rows sent on from the band image left the picture's rows, and what their traced columns say of them, as
+    // they were.
+    tracedColumnsValid = allKept || restoreTraced;
+    return allKept;
 }
 
 juce::Range<int> WaveformComponent::edgeFadeRows()

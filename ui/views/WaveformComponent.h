@@ -164,8 +164,14 @@ private:
     void resetAccumulator();
     std::vector<float> windowLocked (int history) const;
     void drawGridAndAxis (juce::Graphics&);
-    void drawTraces (juce::Graphics&, const std::vector<float>& in, const std::vector<float>& out,
-                     const std::vector<float>& gr, juce::Rectangle<int> copied,
+    /** Sends a band of rows (top to bottom in picture rows, held in the band image's rows from 0) on to the target;
+        false, having drawn nothing, when it cannot. */
+    using BandSink = std::function<bool (int top, int bottom, const juce::Image& band)>;
+    /** Draws the traces over the static layer's copied pixels. With reuse the layers of the last draw, whose key
+        was the same, are drawn again. With a sink, bands away from the markers and the framework's fades are drawn
+        in the band image and sent on instead of being kept. Returns whether the picture holds every row. */
+    bool drawTraces (juce::Graphics&, const std::vector<float>& in, const std::vector<float>& out,
+                     const std::vector<float>& gr, juce::Rectangle<int> copied, bool reuse, const BandSink* sink,
                      const std::function<void (int top, int bottom)>& rowsDone);
     /** The picture rows the peak markers may draw into. */
     juce::Range<int> markerRows() const;
@@ -193,6 +199,18 @@ private:
     float staticFloorDb = 1.0f;
     juce::uint64 staticHash = 0;
     int staticRenderCount = 0;
+    // The static layer's long runs of one colour, row after row (copies of a row store the colour there)
+    struct ColourRun
+    {
+        int start = 0, end = 0;
+        juce::uint32 colour = 0;
+    };
+    std::vector<ColourRun> staticRuns;
+    std::vector<int> staticRunStarts; // each row's first run in staticRuns, and one past the last row's last
+    void findStaticRuns();
+    /** Copies the static layer's pixels of row y from column x0 to x1 to dest (the row's pixel at x0). */
+    void copyStaticPixels (juce::uint8* dest, const juce::Image::BitmapData& from, int y, int x0,
+                           int x1) const noexcept;
 
     // The whole picture (static layer, traces, markers), drawn again only when what it shows changed
     struct PictureKey
@@ -216,6 +234,11 @@ private:
     };
     TraceEdgeTable traceClip;
     std::array<TraceLayer, 7> traceLayers;
+    size_t cachedLayerCount = 0; // the layers of the last banded draw, while layersCached
+    bool layersCached = false;
+    float layersScale = 0.0f;
+    juce::Image bandImage;         // a band of rows on its way to the target
+    bool pictureComplete = false;  // the picture holds all of what pictureKey shows
     std::vector<char> blittedRows; // the picture rows already on the target during a paint
     // Per picture row, the columns the last traces and markers may have changed from the static layer (the
     // direct fades' columns aside); valid while the picture's plot holds the static layer elsewhere.

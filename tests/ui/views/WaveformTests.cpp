@@ -650,3 +650,69 @@ TEST (WaveformPicture, RestoringOnlyTheTracedColumnsGivesAFreshPicture)
         }
     }
 }
+
+TEST (WaveformPicture, NewDataSentOnInBandsThenShownAgainGivesAFreshPicture)
+{
+    // A paint of new data sends most bands on without keeping them; the next paints of the same data complete the
+    // picture from the same layers and then show it. Each must match a fresh view painted once with the same data,
+    // at whole and other scales, under an offset and a clip, with the target holding something beforehand.
+    const auto feed = [] (WaveformComponent& view, int step)
+    {
+        const int points = step == 0 ? juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10 : 1 + step % 3;
+        const int first = step == 0 ? 0 : 900 + 7 * step;
+        for (int i = 0; i < points; ++i)
+        {
+            const float v = -9.0f + 7.0f * std::sin ((float) (first + i) * 0.07f);
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
+        }
+        view.updatePeakMarkers();
+        view.outputButton.setToggleState (step % 5 != 4, juce::dontSendNotification);
+        view.grButton.setToggleState (step % 2 == 0, juce::dontSendNotification);
+    };
+    const auto paintInto = [] (WaveformComponent& view, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (450.0f * scale), (int) std::ceil (280.0f * scale), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0x80204060));
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setOrigin (7, 5);
+        g.reduceClipRegion (juce::Rectangle<int> (0, 20, 430, 230));
+        view.paint (g);
+        return image;
+    };
+    const auto differingRows = [] (const juce::Image& x, const juce::Image& y)
+    {
+        const juce::Image::BitmapData a (x, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (y, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int row = 0; row < x.getHeight(); ++row)
+            differing += std::memcmp (a.getLinePointer (row), b.getLinePointer (row), (size_t) x.getWidth() * 4) != 0;
+        return differing;
+    };
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+    {
+        juce::Component parent;
+        WaveformComponent view;
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 430, 260);
+        view.setVisibleSeconds (20.0);
+        view.inputButton.setToggleState (true, juce::dontSendNotification);
+        for (int step = 0; step < 8; ++step)
+        {
+            feed (view, step);
+            juce::Component freshParent;
+            WaveformComponent fresh;
+            freshParent.addAndMakeVisible (fresh);
+            fresh.setBounds (0, 0, 430, 260);
+            fresh.setVisibleSeconds (20.0);
+            fresh.inputButton.setToggleState (true, juce::dontSendNotification);
+            for (int s = 0; s <= step; ++s)
+                feed (fresh, s);
+            const auto once = paintInto (fresh, scale);
+            for (int repeat = 0; repeat < 3; ++repeat)
+                EXPECT_EQ (differingRows (paintInto (view, scale), once), 0)
+                    << "scale " << scale << ", step " << step << ", paint " << repeat;
+        }
+    }
+}
