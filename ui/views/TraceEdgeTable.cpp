@@ -65,21 +65,19 @@ void TraceEdgeTable::setRectangle (juce::Rectangle<int> area)
     }
 }
 
-void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform,
-                              RowOrder order)
+namespace
 {
-    bounds = area;
-    points.clear();
-    jassert (bounds.getHeight() < (1 << 21)); // rows are packed in 21 bits
-    resizeRows (bounds.getHeight());
-    forwardCounts.assign (counts.size(), 0);
-
+/** The framework's edge table's walk along the flattened path, point for point: add (x, row, backwards, level + 256)
+    for each, false from add ending the walk. */
+template <typename Add>
+bool traceWalkPath (const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> bounds,
+                    Add&& add)
+{
     const auto leftLimit = 256 * bounds.getX();
     const auto topLimit = 256 * bounds.getY();
     const auto rightLimit = 256 * bounds.getRight();
     const auto heightLimit = 256 * bounds.getHeight();
 
-    // The framework's edge table's walk along the flattened path, point for point.
     juce::PathFlatteningIterator iter (path, transform);
     while (iter.next())
     {
@@ -117,31 +115,101 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
                 x = leftLimit;
             else if (x >= rightLimit)
                 x = rightLimit - 1;
-            const auto row = y1 / 256;
-            points.push_back (
-                { x, ((juce::uint32) row << 11) | (backwards ? 1024u : 0u) | (juce::uint32) (direction * step + 256) });
-            ++counts[(size_t) row];
-            forwardCounts[(size_t) row] += backwards ? 0 : 1;
+            if (! add (x, y1 / 256, backwards, direction * step + 256))
+                return false;
             y1 += step;
         } while (y1 < y2);
     }
+    return true;
+}
+} // namespace
 
-    // Keys of the row and x in 32 bits.
-    if (order == RowOrder::scattered && bounds.getWidth() <= 2048 && bounds.getHeight() <= 8192)
-    {
-        placeSorted (leftLimit, rightLimit - leftLimit, path.isUsingNonZeroWinding());
-        return;
-    }
-
-    // Points into rows: those of segments running right from the row's start, the others from its end back.
+bool TraceEdgeTable::walkIntoRooms (const juce::Path& path, const juce::AffineTransform& transform)
+{
+    // Each row's room: its points last time and some to spare. Points running right fill it from the start, the
+    // others from its end back; the two halves are joined afterwards.
+    const auto rows = counts.size();
+    if (lastPoints.size() != rows)
+        return false;
     int total = 0;
-    for (size_t r = 0; r < counts.size(); ++r)
+    for (size_t r = 0; r < rows; ++r)
     {
         starts[r] = total;
-        total += counts[r];
+        total += lastPoints[r] + lastPoints[r] / 2 + 8;
     }
     items.resize ((size_t) total);
+    auto& ends = backStarts;
+    ends.resize (rows);
+    for (size_t r = 0; r + 1 < rows; ++r)
+        ends[r] = starts[r + 1];
+    if (rows > 0)
+        ends[rows - 1] = total;
+    auto& front = spareStarts;
+    front.assign (starts.begin(), starts.end());
+    auto& back = backStarts;
+    auto* const out = items.data();
+    const bool fitted = traceWalkPath (path, transform, bounds,
+                                       [&] (int x, int row, bool backwards, int level)
+                                       {
+                                           const auto r = (size_t) row;
+                                           if (front[r] == back[r])
+                                               return false;
+                                           out[backwards ? --back[r] : front[r]++] = { x, level - 256 };
+                                           return true;
+                                       });
+    if (! fitted)
+        return false;
+    for (size_t r = 0; r < rows; ++r)
     {
+        const auto forward = front[r] - starts[r];
+        const auto end = r + 1 < rows ? starts[r + 1] : total;
+        const auto backward = end - back[r];
+        if (backward > 0 && back[r] != front[r])
+            std::memmove (out + front[r], out + back[r], sizeof (Item) * (size_t) backward);
+        forwardCounts[r] = forward;
+        counts[r] = forward + backward;
+    }
+    return true;
+}
+
+void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform,
+                              RowOrder order)
+{
+    bounds = area;
+    points.clear();
+    jassert (bounds.getHeight() < (1 << 21)); // rows are packed in 21 bits
+    resizeRows (bounds.getHeight());
+    forwardCounts.assign (counts.size(), 0);
+
+    // Scattered rows are ordered by a radix sort of all the points, keyed by row and x in 32 bits.
+    const bool scattered = order == RowOrder::scattered && bounds.getWidth() <= 2048 && bounds.getHeight() <= 8192;
+    if (scattered || ! walkIntoRooms (path, transform))
+    {
+        std::fill (counts.begin(), counts.end(), 0);
+        std::fill (forwardCounts.begin(), forwardCounts.end(), 0);
+        traceWalkPath (
+            path, transform, bounds,
+            [this] (int x, int row, bool backwards, int level)
+            {
+                points.push_back ({ x, ((juce::uint32) row << 11) | (backwards ? 1024u : 0u) | (juce::uint32) level });
+                ++counts[(size_t) row];
+                forwardCounts[(size_t) row] += backwards ? 0 : 1;
+                return true;
+            });
+        if (scattered)
+        {
+            placeSorted (256 * bounds.getX(), 256 * bounds.getWidth(), path.isUsingNonZeroWinding());
+            return;
+        }
+
+        // Points into rows: those of segments running right from the row's start, the others from its end back.
+        int total = 0;
+        for (size_t r = 0; r < counts.size(); ++r)
+        {
+            starts[r] = total;
+            total += counts[r];
+        }
+        items.resize ((size_t) total);
         auto& front = spareStarts;
         front.assign (starts.begin(), starts.end());
         auto& back = backStarts;
@@ -155,6 +223,7 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
                                                                                    (int) (p.packed & 1023u) - 256 };
         }
     }
+    lastPoints.assign (counts.begin(), counts.end());
     sanitiseLevels (path.isUsingNonZeroWinding());
 }
 

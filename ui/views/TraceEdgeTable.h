@@ -135,6 +135,9 @@ private:
 
     void resizeRows (int rows);
     void placeSorted (int leftLimit, int xRange, bool useNonZeroWinding);
+    /** The walk along the path into rows of the room the last build's points suggest; false (the table unusable)
+        when a row has no room left. */
+    bool walkIntoRooms (const juce::Path& path, const juce::AffineTransform& transform);
     void sanitiseLevels (bool useNonZeroWinding) noexcept;
     int intersectRow (size_t row, const Item* other, int otherCount, Item* out) const noexcept;
     static void clipRowToRange (Item* row, int& count, int x1, int x2) noexcept;
@@ -142,6 +145,7 @@ private:
     juce::Rectangle<int> bounds;
     std::vector<int> starts, counts;
     std::vector<int> forwardCounts, spareStarts, backStarts; // while building: each row's points of each kind
+    std::vector<int> lastPoints;                             // each row's points at the last build, before sorting
     std::vector<Item> items, spare, merged;
     std::vector<Point> points;
     std::vector<Keyed> keyed, keyedSpare;

@@ -1070,8 +1070,8 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     if (! reuse)
     {
         traceClip.setRectangle (picture.getBounds());
-        traceLayers[0].table.setPath (traceClip.getMaximumBounds(), clip, toPixels);
-        traceClip.clipTo (traceLayers[0].table);
+        clipShape.setPath (traceClip.getMaximumBounds(), clip, toPixels);
+        traceClip.clipTo (clipShape);
         const bool clipEmpty = traceClip.isEmpty();
         banded = wholeScale;
         const auto shapeFor = [&] (TraceEdgeTable& table, const juce::Path& path)

@@ -232,7 +232,7 @@ private:
         const std::vector<juce::PixelARGB>* rowColours = nullptr; // an area's, else the colour is solid
         juce::PixelARGB colour;
     };
-    TraceEdgeTable traceClip;
+    TraceEdgeTable traceClip, clipShape;
     std::array<TraceLayer, 7> traceLayers;
     size_t cachedLayerCount = 0; // the layers of the last banded draw, while layersCached
     bool layersCached = false;

@@ -212,3 +212,53 @@ TEST (TraceEdgeTable, ScatteredRowsOfManyCrossingShapesFillAsTheFrameworkDoes)
                     << "scale " << scale << ", shapes " << shapes << (nonZero ? "" : ", even-odd");
             }
 }
+
+TEST (TraceEdgeTable, OneTableBuiltAgainFromTracesThatGrowShrinkAndChange)
+{
+    // A table built again makes room in each row for the points it had last time: traces with fewer, a few more
+    // and far more points per row than the last one, and other shapes between, must still fill as the framework
+    // fills them.
+    juce::Random random (19);
+    const float scale = 2.0f;
+    const int w = 220, h = 130;
+    const auto background = traceBackground ((int) std::ceil ((float) w * scale), (int) std::ceil ((float) h * scale));
+    const juce::Rectangle<float> plot (15.0f, 12.0f, 190.0f, 105.0f);
+    juce::Path clip;
+    clip.addRoundedRectangle (plot, 15.0f);
+    const auto toPixels = juce::AffineTransform::scale (scale);
+    TraceEdgeTable clipTable, clipPath, shape;
+    const int counts[] = { 150, 150, 151, 40, 400, 401, 2, 300, 300, 60 };
+    const float swings[] = { 4.0f, 4.5f, 40.0f, 4.0f, 200.0f, 3.0f, 1.0f, 0.3f, 90.0f, 10.0f };
+    for (size_t step = 0; step < std::size (counts); ++step)
+    {
+        juce::Path area;
+        if (step == 6)
+        {
+            area.addEllipse (plot.reduced (20.0f, 10.0f));
+        }
+        else
+        {
+            const auto points = randomTrace (random, plot, counts[step], swings[step]);
+            area.startNewSubPath (plot.getX(), plot.getBottom());
+            for (const auto& p : points)
+                area.lineTo (p);
+            area.lineTo (points.back().x, plot.getBottom());
+            area.closeSubPath();
+        }
+        const auto colour = juce::Colour (0xb3a040ff);
+        auto image = background.createCopy();
+        clipTable.setRectangle (image.getBounds());
+        clipPath.setPath (clipTable.getMaximumBounds(), clip, toPixels);
+        clipTable.clipTo (clipPath);
+        shape.setPath (clipTable.getMaximumBounds(), area, toPixels);
+        shape.clipTo (clipTable);
+        {
+            const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+            juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (
+                data, colour.getPixelARGB());
+            shape.iterate (filler);
+        }
+        EXPECT_EQ (traceDifferingBytes (image, traceFrameworkFill (background, scale, clip, area, colour)), 0)
+            << "step " << step;
+    }
+}
