@@ -811,7 +811,7 @@ void WaveformComponent::paint (juce::Graphics& g)
 
 void WaveformComponent::findStaticRuns()
 {
-    constexpr int longRun = 16;
+    constexpr int longRun = 6;
     const juce::Image::BitmapData from (staticLayer, juce::Image::BitmapData::readOnly);
     staticRuns.clear();
     staticRunStarts.assign ((size_t) from.height + 1, 0);
