@@ -111,6 +111,33 @@ struct WaveformRowFiller
     void handleEdgeTableLineFull (int x, int width) const noexcept { blendColourInPlace (line + x, width, colour); }
 };
 
+/** Fills an edge table with one colour per pixel column, blended as the framework's gradient fill blends. */
+struct WaveformColumnFiller
+{
+    const juce::Image::BitmapData& data;
+    const std::vector<juce::PixelARGB>& columnColours;
+    juce::PixelARGB* line = nullptr;
+
+    void setEdgeTableYPos (int y) noexcept { line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)); }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept
+    {
+        line[x].blend (columnColours[(size_t) x], (juce::uint32) alpha);
+    }
+    void handleEdgeTablePixelFull (int x) const noexcept { line[x].blend (columnColours[(size_t) x]); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+    {
+        if (alpha < 0xff)
+            for (int i = x; i < x + width; ++i)
+                line[i].blend (columnColours[(size_t) i], (juce::uint32) alpha);
+        else
+            handleEdgeTableLineFull (x, width);
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept
+    {
+        FrameBlit::blendRow (line + x, columnColours.data() + x, width, 256);
+    }
+};
+
 /** The colour of each pixel row (0 to rows - 1) that the framework's fill of a vertical gradient, given in
     logical coordinates, gives under the scale; false when the gradient is not vertical there. Along columns:
     each pixel column's colour of a horizontal gradient. */
@@ -1016,10 +1043,17 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     const juce::Rectangle<float> plot ((float) plotX, (float) plotY, (float) pw, (float) ph);
     const float radius = std::min ((float) std::min (pw, ph) / 2.0f, 15.0f);
     const float bottom = (float) (plotY + ph);
-    juce::Graphics::ScopedSaveState saved (g);
     juce::Path clip;
     clip.addRoundedRectangle (plot, radius);
-    g.reduceClipRegion (clip);
+    // The framework's fills go through the plot's clip, set when the first of them comes.
+    std::optional<juce::Graphics::ScopedSaveState> saved;
+    const auto clipGraphics = [&]
+    {
+        if (saved.has_value())
+            return;
+        saved.emplace (g);
+        g.reduceClipRegion (clip);
+    };
 
     const auto buildPaths = [&] (const std::vector<float>& values, float base, juce::Path& line, juce::Path& area)
     {
@@ -1125,6 +1159,7 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
         {
             if (! rowsValid[index])
             {
+                clipGraphics();
                 g.setGradientFill (gradients[index]);
                 g.fillPath (area);
                 return;
@@ -1168,6 +1203,7 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
             }
             else
             {
+                clipGraphics();
                 g.setColour (colour);
                 g.fillRect (plotX, (int) dbToY (0.0f), pw, 1);
             }
@@ -1189,6 +1225,7 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
 
         if (! banded)
         {
+            clipGraphics();
             drawEdgeFades (g, data, false);
             return true;
         }
@@ -1204,6 +1241,36 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
                                      (int) std::ceil ((float) (plotY + ph) * scale) + 1);
     const auto markerBand = markerRows();
     const auto fadeSpans = fadeColumns();
+    // With the fades' middle rows direct, the rows at the corners are filled here too: each fade's rectangle through
+    // the plot's clip, as the framework fills it, in each column's colour.
+    const bool cornersDirect = cornerFadesDirect && ! fades.isEmpty();
+    const juce::Range<int> fadeRows (juce::roundToInt ((float) plotY * scale),
+                                     juce::roundToInt ((float) (plotY + ph) * scale));
+    if (cornersDirect)
+        for (size_t side = 0; side < 2; ++side)
+        {
+            const auto pixels = juce::Rectangle<int> (fadeSpans[side].getStart(), fadeRows.getStart(),
+                                                      fadeSpans[side].getLength(), fadeRows.getLength())
+                                    .getIntersection (traceClip.getMaximumBounds());
+            cornerFades[side].setRectangle (pixels);
+            cornerFades[side].clipTo (traceClip);
+        }
+    const auto drawCornerFades = [&] (const juce::Image::BitmapData& target, int top, int end)
+    {
+        if (! cornersDirect)
+            return;
+        for (const auto& rows : { juce::Range<int> (fadeRows.getStart(), fades.getStart()),
+                                  juce::Range<int> (fades.getEnd(), fadeRows.getEnd()) })
+        {
+            const auto band = rows.getIntersectionWith ({ top, end });
+            if (band.isEmpty())
+                continue;
+            WaveformColumnFiller left { target, leftFadeColumns, nullptr };
+            cornerFades[0].iterateRows (band.getStart(), band.getEnd(), left);
+            WaveformColumnFiller right { target, rightFadeColumns, nullptr };
+            cornerFades[1].iterateRows (band.getStart(), band.getEnd(), right);
+        }
+    };
     const juce::Range<int> allColumns (copied.getX(), copied.getRight());
     tracedColumns.resize ((size_t) picture.getHeight());
     constexpr int bandRows = 16;
@@ -1222,7 +1289,7 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     {
         const int end = std::min (top + bandRows, copied.getBottom());
         const juce::Range<int> band (top, end);
-        const bool done = fades.contains (band) || ! band.intersects (plotRows);
+        const bool done = cornersDirect || fades.contains (band) || ! band.intersects (plotRows);
         if (streaming && done && ! markerBand.intersects (band))
         {
             auto& pixels = *bandPixels;
@@ -1233,6 +1300,7 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
             for (size_t i = 0; i < layerCount; ++i)
                 drawLayerInto (pixels, traceLayers[i], top, end);
             blendFadeRows (pixels, fades, top, end);
+            drawCornerFades (pixels, top, end);
             if ((*sink) (top, end, bandImage))
             {
                 allKept = false;
@@ -1265,6 +1333,7 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
         for (size_t i = 0; i < layerCount; ++i)
             drawLayer (traceLayers[i], top, end);
         blendFadeRows (data, fades, top, end);
+        drawCornerFades (data, top, end);
         // The columns this paint changes: the layers' and, whole, the rows of the markers and of the framework's
         // fades.
         for (int y = top; y < end; ++y)
@@ -1286,7 +1355,11 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     }
     if (bandPixels.has_value())
         bandPixels->data = bandBase;
-    drawEdgeFades (g, data, true);
+    if (! cornersDirect)
+    {
+        clipGraphics();
+        drawEdgeFades (g, data, true);
+    }
     // Rows sent on from the band image left the picture's rows, and what their traced columns say of them, as
     // they were.
     tracedColumnsValid = allKept || restoreTraced;

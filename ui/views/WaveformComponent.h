@@ -133,6 +133,9 @@ public:
     /** Static layers rendered since construction. */
     int getStaticRenderCount() const noexcept { return staticRenderCount; }
 
+    /** Tests: while false, the fades' rows at the plot's corners are left to the framework. */
+    static inline bool cornerFadesDirect = true;
+
     /** Milliseconds for the reading budget; replaceable for tests. */
     std::function<double()> millisecondClock;
 
@@ -233,6 +236,7 @@ private:
         juce::PixelARGB colour;
     };
     TraceEdgeTable traceClip, clipShape;
+    std::array<TraceEdgeTable, 2> cornerFades; // the left and right fades' rectangles through the plot's clip
     std::array<TraceLayer, 7> traceLayers;
     size_t cachedLayerCount = 0; // the layers of the last banded draw, while layersCached
     bool layersCached = false;

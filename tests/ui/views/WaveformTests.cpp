@@ -716,3 +716,55 @@ TEST (WaveformPicture, NewDataSentOnInBandsThenShownAgainGivesAFreshPicture)
         }
     }
 }
+
+TEST (WaveformPicture, FadesAtThePlotsCornersFillAsTheFrameworkFillsThem)
+{
+    // The fades' rows at the plot's rounded corners, blended here column by column through the plot's clip, must
+    // give the framework's own gradient fills of them byte for byte: at whole scales, with traces and markers
+    // reaching into those rows and at sizes whose corners round differently.
+    const auto paintOnce = [] (float scale, int width, int height, bool direct)
+    {
+        juce::Component parent;
+        WaveformComponent view;
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, width, height);
+        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
+            button->setToggleState (true, juce::dontSendNotification);
+        view.setVisibleSeconds (10.0);
+        const int points = juce::roundToInt (10.0 * view.getPointsPerSecond()) + 10;
+        juce::Random random (5);
+        for (int i = 0; i < points; ++i)
+        {
+            const float v = -6.0f + 8.0f * std::sin ((float) i * 0.21f) + 3.0f * random.nextFloat();
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 2.0f));
+        }
+        view.updatePeakMarkers();
+        const auto previous = WaveformComponent::cornerFadesDirect;
+        WaveformComponent::cornerFadesDirect = direct;
+        juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) width * scale),
+                           (int) std::ceil ((float) height * scale), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            view.paint (g);
+            view.appendHistoryPoint (1.5f, 1.0f, -6.0f);
+            g.fillAll (juce::Colours::black);
+            view.paint (g);
+        }
+        WaveformComponent::cornerFadesDirect = previous;
+        return image;
+    };
+    for (const float scale : { 1.0f, 2.0f, 3.0f })
+        for (const auto& [width, height] : { std::pair (430, 260), std::pair (300, 101), std::pair (111, 100) })
+        {
+            const auto direct = paintOnce (scale, width, height, true);
+            const auto framework = paintOnce (scale, width, height, false);
+            const juce::Image::BitmapData a (direct, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (framework, juce::Image::BitmapData::readOnly);
+            int differing = 0;
+            for (int y = 0; y < direct.getHeight(); ++y)
+                differing +=
+                    std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) direct.getWidth() * 4) != 0;
+            EXPECT_EQ (differing, 0) << "scale " << scale << ", " << width << " x " << height;
+        }
+}
