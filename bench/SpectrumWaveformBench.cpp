@@ -1,7 +1,7 @@
 // Spectrum and waveform views: analysis cost of one second of live input (so the time per iteration is
 // the share of one core), paints at 1200 x 600 with warm layers and after a resize, the waveform's with
-// and without a new point, at 1x and 2x display scale with their share of the frame budget (10 ms
-// spectrum, 2 ms waveform), and the waveform's ring reading against the frame rate of 192 kHz.
+// and without a new point and right after one, at 1x and 2x display scale with their share of the frame
+// budget (10 ms spectrum, 2 ms waveform), and the waveform's ring reading against the frame rate of 192 kHz.
 #include "BenchmarkReporting.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/WaveformComponent.h"
@@ -128,7 +128,7 @@ void waveformPaint (benchmark::State& state)
     }
     view.updatePeakMarkers();
     const auto scale = (int) state.range (0);
-    const bool newPoints = state.range (1) != 0;
+    const bool newPoints = state.range (1) == 1, afterNewPoint = state.range (1) == 2;
     juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
     {
         juce::Graphics g (image);
@@ -145,13 +145,26 @@ void waveformPaint (benchmark::State& state)
             view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
             state.ResumeTiming();
         }
+        if (afterNewPoint)
+        {
+            // The paint that shows a new point goes untimed: the one after it, of the same data, is timed.
+            state.PauseTiming();
+            const float v = -12.0f + 8.0f * std::sin ((float) next++ * 0.05f);
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
+            {
+                juce::Graphics first (image);
+                first.addTransform (juce::AffineTransform::scale ((float) scale));
+                view.paint (first);
+            }
+            state.ResumeTiming();
+        }
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
         view.paint (g);
     }
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
     state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
-                    (scale != 1 ? ", 2x" : ""));
+                    (afterNewPoint ? ", the paint after a new point's" : "") + (scale != 1 ? ", 2x" : ""));
 }
 } // namespace
 
@@ -170,6 +183,8 @@ BENCHMARK (waveformPaint)
     ->Args ({ 2, 0 })
     ->Args ({ 1, 1 })
     ->Args ({ 2, 1 })
+    ->Args ({ 1, 2 })
+    ->Args ({ 2, 2 })
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
