@@ -115,7 +115,7 @@ bool traceWalkPath (const juce::Path& path, const juce::AffineTransform& transfo
                 x = leftLimit;
             else if (x >= rightLimit)
                 x = rightLimit - 1;
-            if (! add (x, y1 / 256, backwards, direction * step + 256))
+            if (! add (x, y1 >> 8, backwards, direction * step + 256)) // y1 >= 0
                 return false;
             y1 += step;
         } while (y1 < y2);
