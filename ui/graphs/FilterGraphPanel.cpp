@@ -1,5 +1,6 @@
 #include "ui/graphs/FilterGraphPanel.h"
 
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
@@ -60,10 +61,11 @@ FilterGraphPanel::FilterGraphPanel (juce::AudioProcessorValueTreeState& paramete
     setOutlineThickness (1.4f);
     setFillTransparent (false);
     setGlassEnabled (false);
+    setSurfaceCached (true); // repainted under its curves on every refresh
 
     grid = std::make_unique<GridComponent>();
     addAndMakeVisible (*grid);
-    grid->setBufferedToImage (true);
+    FrameBlit::bufferToImage (*grid);
     grid->showPlotBackground();
 
     headerBar = std::make_unique<GraphHeaderBar>();
