@@ -150,11 +150,6 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
     for (auto& graph : graphs)
         addAndMakeVisible (*graph);
 
-    analysisHost = std::make_unique<PostDSPEQGraphHost> (processor.getMainParameters(), processor,
-                                                         PostDSPEQGraphHost::ButtonLayout::innerColumn);
-    analysisHost->toggleView (PostDSPEQGraphHost::vectorscope);
-    addAndMakeVisible (*analysisHost);
-
     for (int i = 0; i < 3; ++i)
     {
         columnTitles[(size_t) i] = std::make_unique<LabelComponent> (columnTitleCaptions[i]);
@@ -219,6 +214,17 @@ CrossfeedPanel::~CrossfeedPanel()
 juce::RangedAudioParameter* CrossfeedPanel::findParameter (const juce::String& id) const
 {
     return crossfeedTree.getParameter (id);
+}
+
+PostDSPEQGraphHost& CrossfeedPanel::getAnalysisHost()
+{
+    if (analysisHost == nullptr)
+    {
+        analysisHost = std::make_unique<PostDSPEQGraphHost> (processor.getMainParameters(), processor,
+                                                             PostDSPEQGraphHost::ButtonLayout::innerColumn);
+        addChildComponent (*analysisHost);
+    }
+    return *analysisHost;
 }
 
 RotaryKnobContainer* CrossfeedPanel::findKnob (const juce::String& parameterId) const
@@ -297,20 +303,29 @@ void CrossfeedPanel::resized()
     if (dashboardMode)
     {
         setControlsVisible (false);
-        if (analysisHost != nullptr)
-        {
-            const int left = juce::jmin (W, 5);
-            analysisHost->setVisible (true);
-            analysisHost->setBounds (left + 10, 7, juce::jmax (0, W - left - 20), juce::jmax (0, H - 7));
-            analysisHost->toFront (false);
-        }
+        auto& host = getAnalysisHost();
+        const int left = juce::jmin (W, 5);
+        host.setVisible (true);
+        host.setBounds (left + 10, 7, juce::jmax (0, W - left - 20), juce::jmax (0, H - 7));
+        host.toFront (false);
+        if (pausedView >= 0 && ! host.isViewShown())
+            host.toggleView (pausedView);
+        pausedView = -1;
         return;
     }
 
     const int hAvail = juce::jmax (0, H - 7);
     setControlsVisible (true);
     if (analysisHost != nullptr)
+    {
+        // Hidden, its view's timers are stopped; the view comes back with the host.
+        if (analysisHost->isViewShown())
+        {
+            pausedView = analysisHost->getActiveView();
+            analysisHost->hideActiveView();
+        }
         analysisHost->setVisible (false);
+    }
 
     const int L = juce::jmin (W, 305);
     int x = juce::jmin (L, 5);

@@ -78,7 +78,8 @@ public:
     InnerColumnComponent& getColumn (int index) const { return *columns[(size_t) index]; }
     FilterGraphPanel& getGraph (int index) const { return *graphs[(size_t) index]; }
     juce::Label& getLegendLabel (int index) { return legendLabels[(size_t) index]; }
-    PostDSPEQGraphHost& getAnalysisHost() const { return *analysisHost; }
+    /** Made when first asked for (the dashboard mode shows it); hidden until then. */
+    PostDSPEQGraphHost& getAnalysisHost();
     /** The knob of a parameter id, or null. */
     RotaryKnobContainer* findKnob (const juce::String& parameterId) const;
     ToggleButtonContainer* getRegulateToggle() const noexcept { return regulateToggle; }
@@ -114,6 +115,7 @@ private:
     std::function<double()> sampleRateSource;
     AppDesLookAndFeel lookAndFeel;
     std::unique_ptr<PostDSPEQGraphHost> analysisHost;
+    int pausedView = PostDSPEQGraphHost::vectorscope; // shown again when the host is, or -1
     bool dashboardMode = false;
     std::array<std::unique_ptr<InnerColumnComponent>, 3> columns;
     std::array<juce::Label, numGraphs> legendLabels;

@@ -7,6 +7,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/panels/CrossfeedPanel.h"
 #include "ui/panels/CrossfeedPanelTexts.h"
+#include "ui/views/VectorscopeComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -378,6 +379,52 @@ TEST_F (CrossfeedPanelFixture, DashboardModeShowsTheHostInsteadOfTheControls)
     EXPECT_FALSE (host.isVisible());
     EXPECT_TRUE (panel->getColumn (0).isVisible());
     EXPECT_TRUE (panel->getGraph (0).isVisible());
+}
+
+TEST_F (CrossfeedPanelFixture, TheAnalysisHostIsMadeForTheDashboardAndPausedWhileHidden)
+{
+    auto& locale = LocaleManager::getInstance();
+    const auto before = locale.getNumListeners();
+    panel->setDashboardModeEnabled (true);
+    EXPECT_GT (locale.getNumListeners(), before) << "the host and its views are made when the dashboard shows";
+    auto& host = panel->getAnalysisHost();
+    auto& scope = dynamic_cast<SharedVectorscopeContainer&> (host.getViewContainer (PostDSPEQGraphHost::vectorscope));
+    EXPECT_TRUE (host.isViewShown());
+    EXPECT_EQ (host.getActiveView(), PostDSPEQGraphHost::vectorscope);
+    EXPECT_TRUE (host.isTimerRunning());
+    EXPECT_TRUE (scope.getScope().isActive());
+    EXPECT_TRUE (scope.isTimerRunning());
+
+    host.toggleView (PostDSPEQGraphHost::fft);
+    panel->setDashboardModeEnabled (false);
+    EXPECT_FALSE (host.isVisible());
+    EXPECT_FALSE (host.isViewShown());
+    EXPECT_FALSE (host.isTimerRunning());
+    EXPECT_FALSE (scope.getScope().isActive());
+    EXPECT_FALSE (scope.isTimerRunning());
+    for (int id = 0; id < PostDSPEQGraphHost::numViews; ++id)
+        EXPECT_FALSE (host.getViewContainer (id).isVisible()) << id;
+
+    panel->setDashboardModeEnabled (true);
+    EXPECT_TRUE (host.isViewShown());
+    EXPECT_EQ (host.getActiveView(), PostDSPEQGraphHost::fft) << "the view picked last comes back";
+    EXPECT_TRUE (host.getViewContainer (PostDSPEQGraphHost::fft).isVisible());
+
+    host.hideActiveView();
+    panel->setDashboardModeEnabled (false);
+    panel->setDashboardModeEnabled (true);
+    EXPECT_FALSE (host.isViewShown()) << "a host left without a view stays without one";
+}
+
+TEST_F (CrossfeedPanelFixture, WithoutTheDashboardNoAnalysisHostIsMade)
+{
+    auto& locale = LocaleManager::getInstance();
+    const auto before = locale.getNumListeners();
+    panel->setBounds (0, 0, 700, 500);
+    panel->timerCallback();
+    EXPECT_EQ (locale.getNumListeners(), before);
+    EXPECT_FALSE (panel->getAnalysisHost().isVisible());
+    EXPECT_FALSE (panel->getAnalysisHost().isViewShown());
 }
 
 TEST_F (CrossfeedPanelFixture, DashboardSwitchFromAWorkerWaitsForTheMessageLoop)
