@@ -171,6 +171,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
         auto* owner = &processor;
         crossfeedPanel = std::make_unique<CrossfeedPanel> (processor.getCrossfeedParameters(), processor,
                                                            [owner] { return owner->getSampleRate(); });
+        crossfeedPanel->useOwnerTick(); // refreshed on every other tick of this editor
     }
 
     navigationMaster = std::make_unique<NavigationMasterPanel>();
@@ -369,6 +370,13 @@ void NEVOLimiterAudioProcessorEditorV2::timerCallback()
         tooltipTickCounter = 0;
         if (tooltipRelay != nullptr)
             tooltipRelay->update();
+    }
+
+    if (++crossfeedRefreshCounter >= crossfeedRefreshTicks)
+    {
+        crossfeedRefreshCounter = 0;
+        if (crossfeedPanel != nullptr)
+            crossfeedPanel->timerCallback();
     }
 
     if (++tickCounter < crossfeedCheckTicks)

@@ -188,6 +188,8 @@ public:
     /** The crossfeed visibility check runs on every sixth tick of this editor. */
     static constexpr int crossfeedCheckTicks = 6;
     static constexpr int tooltipRelayTicks = 3;
+    /** The crossfeed panel refreshes on every second tick, in place of a timer of its own. */
+    static constexpr int crossfeedRefreshTicks = 2;
     int getTickCounter() const noexcept { return tickCounter; }
 
     static juce::String mainRouteToString (MainRoute route);
@@ -322,6 +324,7 @@ private:
     // One per editor: a counter shared by every editor of the process lets one editor starve another's check.
     int tickCounter = 0;
     int tooltipTickCounter = 0;
+    int crossfeedRefreshCounter = 0;
     juce::Rectangle<int> mainAreaBounds, rightColumnBounds;
     bool tooltipWatching = false;
     bool listeningToTooltipParameter = false;

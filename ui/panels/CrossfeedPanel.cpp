@@ -518,6 +518,8 @@ void CrossfeedPanel::timerCallback()
         handleParameterChange();
 }
 
+void CrossfeedPanel::useOwnerTick() { stopTimer(); }
+
 void CrossfeedPanel::handleParameterChange()
 {
     ++refreshCount;

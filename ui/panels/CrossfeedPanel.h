@@ -71,6 +71,10 @@ public:
 
     /** The refresh timer's tick: runs the refresh when a notification came since the last one. */
     void timerCallback() override;
+    /** Stops the panel's own refresh timer: the owner calls timerCallback about every refreshIntervalMs on a
+        tick it runs anyway. */
+    void useOwnerTick();
+    bool isRefreshTimerRunning() const noexcept { return isTimerRunning(); }
     bool isRefreshPending() const noexcept { return refreshPending.load(); }
     int getRefreshCount() const noexcept { return refreshCount; }
     int getDashboardLayoutCount() const noexcept { return dashboardLayoutCount; }

@@ -551,6 +551,26 @@ TEST (MainEditorRoutes, OnTheGraphsPageTheTimerLeavesTheHiddenCrossfeedPanelAlon
     EXPECT_TRUE (panel->isVisible());
 }
 
+TEST (MainEditorRoutes, TheCrossfeedPanelRefreshesOnTheTicksOfTheEditor)
+{
+    MainEditorFixture f;
+    auto* panel = f.editor->getCrossfeedPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_FALSE (panel->isRefreshTimerRunning()) << "no timer of its own";
+    platform::runMessageLoopFor (100);
+
+    const auto refreshes = panel->getRefreshCount();
+    auto* cutoff = f.processor->getCrossfeedParameters().getParameter ("cf_cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    cutoff->setValueNotifyingHost (cutoff->getValue() > 0.5f ? 0.2f : 0.8f);
+    EXPECT_TRUE (panel->isRefreshPending());
+    ASSERT_TRUE (testsupport::pumpUntil ([panel] { return ! panel->isRefreshPending(); }, 1000));
+    EXPECT_EQ (panel->getRefreshCount(), refreshes + 1);
+    EXPECT_EQ (panel->currentResponseSettings().cutoffHz, cutoff->convertFrom0to1 (cutoff->getValue()));
+    platform::runMessageLoopFor (100);
+    EXPECT_EQ (panel->getRefreshCount(), refreshes + 1) << "nothing changed: no refresh";
+}
+
 TEST (MainEditorRoutes, ARouteSetFromAWorkerThreadActsOnlyOnceThePostedCallRuns)
 {
     MainEditorFixture f;

@@ -427,6 +427,24 @@ TEST_F (CrossfeedPanelFixture, WithoutTheDashboardNoAnalysisHostIsMade)
     EXPECT_FALSE (panel->getAnalysisHost().isViewShown());
 }
 
+TEST_F (CrossfeedPanelFixture, AnOwnersTickTakesThePlaceOfTheRefreshTimer)
+{
+    EXPECT_TRUE (panel->isRefreshTimerRunning());
+    panel->useOwnerTick();
+    EXPECT_FALSE (panel->isRefreshTimerRunning());
+
+    const auto refreshes = panel->getRefreshCount();
+    setPlain ("cf_cutoff", 1234.0f);
+    testsupport::pumpMessages (100);
+    EXPECT_TRUE (panel->isRefreshPending()) << "nothing refreshes without the owner's tick";
+    tick();
+    EXPECT_FALSE (panel->isRefreshPending());
+    EXPECT_EQ (panel->getRefreshCount(), refreshes + 1);
+    auto settings = panel->currentResponseSettings();
+    EXPECT_NEAR (settings.cutoffHz, 1234.0, 0.5);
+    expectGraphsShow (settings);
+}
+
 TEST_F (CrossfeedPanelFixture, DashboardSwitchFromAWorkerWaitsForTheMessageLoop)
 {
     std::thread worker ([this] { panel->setDashboardModeEnabled (true); });
