@@ -115,7 +115,6 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     }
 
     restoreLayoutState();
-    startTimer (16);
 
     background = std::make_unique<DynamicBackgroundContainer> (parameterTree, false);
     addAndMakeVisible (*background);
@@ -355,7 +354,7 @@ NEVOLimiterAudioProcessorEditorV2::~NEVOLimiterAudioProcessorEditorV2()
 }
 
 //==============================================================================
-void NEVOLimiterAudioProcessorEditorV2::timerCallback()
+void NEVOLimiterAudioProcessorEditorV2::tick()
 {
     updateMeterDisplayFlags();
 

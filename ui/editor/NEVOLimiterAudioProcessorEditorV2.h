@@ -3,6 +3,7 @@
 #include "dsp/VisualizationEngine.h"
 #include "ui/widgets/ColumnResizeDividerComponent.h"
 #include "ui/editor/NavigationMasterPanel.h"
+#include "ui/editor/FrameTick.h"
 #include "ui/editor/OneShotTimer.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
@@ -47,7 +48,6 @@ class OptimizationDataPanel;
     saves them back. Message thread; the setters marked "any thread" re-post themselves.
 */
 class NEVOLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor,
-                                          private juce::Timer,
                                           private juce::AudioProcessorValueTreeState::Listener,
                                           private juce::ValueTree::Listener,
                                           private LocaleListener,
@@ -203,7 +203,8 @@ public:
 private:
     class TooltipRelay;
 
-    void timerCallback() override;
+    /** The meters, the help text and the crossfeed panel follow on it. */
+    void tick();
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
     void localeChanged() override;
@@ -261,6 +262,7 @@ private:
     int lastSavedWidth = 0, lastSavedHeight = 0;
     // The debounced save; owned, so nothing is left pending when the editor goes.
     OneShotTimer sizeSaveTimer { [this] { persistEditorSize(); } };
+    FrameTick frameTick { *this, [this] { tick(); } };
 
     AppDesLookAndFeel lookAndFeel;
 
