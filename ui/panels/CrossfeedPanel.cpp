@@ -150,6 +150,10 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
     for (auto& graph : graphs)
         addAndMakeVisible (*graph);
 
+    analysisHost = std::make_unique<PostDSPEQGraphHost> (processor.getMainParameters(), processor,
+                                                         PostDSPEQGraphHost::ButtonLayout::innerColumn);
+    addChildComponent (*analysisHost); // shown, with its view, in the dashboard mode only
+
     for (int i = 0; i < 3; ++i)
     {
         columnTitles[(size_t) i] = std::make_unique<LabelComponent> (columnTitleCaptions[i]);
@@ -214,17 +218,6 @@ CrossfeedPanel::~CrossfeedPanel()
 juce::RangedAudioParameter* CrossfeedPanel::findParameter (const juce::String& id) const
 {
     return crossfeedTree.getParameter (id);
-}
-
-PostDSPEQGraphHost& CrossfeedPanel::getAnalysisHost()
-{
-    if (analysisHost == nullptr)
-    {
-        analysisHost = std::make_unique<PostDSPEQGraphHost> (processor.getMainParameters(), processor,
-                                                             PostDSPEQGraphHost::ButtonLayout::innerColumn);
-        addChildComponent (*analysisHost);
-    }
-    return *analysisHost;
 }
 
 RotaryKnobContainer* CrossfeedPanel::findKnob (const juce::String& parameterId) const
@@ -303,7 +296,7 @@ void CrossfeedPanel::resized()
     if (dashboardMode)
     {
         setControlsVisible (false);
-        auto& host = getAnalysisHost();
+        auto& host = *analysisHost;
         const int left = juce::jmin (W, 5);
         host.setVisible (true);
         host.setBounds (left + 10, 7, juce::jmax (0, W - left - 20), juce::jmax (0, H - 7));
@@ -316,16 +309,13 @@ void CrossfeedPanel::resized()
 
     const int hAvail = juce::jmax (0, H - 7);
     setControlsVisible (true);
-    if (analysisHost != nullptr)
+    // Hidden, its view's timers are stopped; the view comes back with the host.
+    if (analysisHost->isViewShown())
     {
-        // Hidden, its view's timers are stopped; the view comes back with the host.
-        if (analysisHost->isViewShown())
-        {
-            pausedView = analysisHost->getActiveView();
-            analysisHost->hideActiveView();
-        }
-        analysisHost->setVisible (false);
+        pausedView = analysisHost->getActiveView();
+        analysisHost->hideActiveView();
     }
+    analysisHost->setVisible (false);
 
     const int L = juce::jmin (W, 305);
     int x = juce::jmin (L, 5);

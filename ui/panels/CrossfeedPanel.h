@@ -82,8 +82,8 @@ public:
     InnerColumnComponent& getColumn (int index) const { return *columns[(size_t) index]; }
     FilterGraphPanel& getGraph (int index) const { return *graphs[(size_t) index]; }
     juce::Label& getLegendLabel (int index) { return legendLabels[(size_t) index]; }
-    /** Made when first asked for (the dashboard mode shows it); hidden until then. */
-    PostDSPEQGraphHost& getAnalysisHost();
+    /** Shown with its view in the dashboard mode; hidden, it shows no view. */
+    PostDSPEQGraphHost& getAnalysisHost() const { return *analysisHost; }
     /** The knob of a parameter id, or null. */
     RotaryKnobContainer* findKnob (const juce::String& parameterId) const;
     ToggleButtonContainer* getRegulateToggle() const noexcept { return regulateToggle; }

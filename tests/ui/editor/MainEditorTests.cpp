@@ -146,12 +146,12 @@ TEST (MainEditorConstruction, RegistersWithTheLocaleManagerForItsLifetime)
     const auto before = locale.getNumListeners();
     {
         MainEditorFixture f;
-        EXPECT_EQ (locale.getNumListeners(), before + 22)
+        EXPECT_EQ (locale.getNumListeners(), before + 28)
             << "the editor, its top bar, meter container, meter row, window-button panel and that panel's popup, "
                "the library drawer and its preset browser, the two graph panels with their selector bars, "
                "the navigation rail, the bottom bar, its menu and the menu's popup; the crossfeed panel with its "
-               "three response graphs and their selector bars (its analysis host is made when the dashboard "
-               "first shows), the help panel and the optimisation panel";
+               "three response graphs, their selector bars and its analysis host, the help panel and the "
+               "optimisation panel";
         // A language change repaints through a posted message; nothing else happens to the layout.
         locale.loadEmbeddedLanguage ("de");
         testsupport::pumpMessages (30);

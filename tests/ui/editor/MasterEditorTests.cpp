@@ -237,9 +237,7 @@ TEST (MasterEditorBlackout, TenCyclesLeaveTheLocaleListenersAndThemeRootsAsTheyW
     for (int i = 0; i < 10; ++i)
     {
         editor.switchToBlackout();
-        ASSERT_EQ (locale.getNumListeners(), listeners - 22)
-            << "the main editor's registrations went with it (the crossfeed panel's analysis host is made only "
-               "for its dashboard)";
+        ASSERT_EQ (locale.getNumListeners(), listeners - 28) << "the main editor's registrations went with it";
         editor.switchToMain();
     }
     testsupport::pumpMessages (30);

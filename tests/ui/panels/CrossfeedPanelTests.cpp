@@ -381,13 +381,13 @@ TEST_F (CrossfeedPanelFixture, DashboardModeShowsTheHostInsteadOfTheControls)
     EXPECT_TRUE (panel->getGraph (0).isVisible());
 }
 
-TEST_F (CrossfeedPanelFixture, TheAnalysisHostIsMadeForTheDashboardAndPausedWhileHidden)
+TEST_F (CrossfeedPanelFixture, TheAnalysisHostShowsItsViewOnlyInTheDashboard)
 {
-    auto& locale = LocaleManager::getInstance();
-    const auto before = locale.getNumListeners();
-    panel->setDashboardModeEnabled (true);
-    EXPECT_GT (locale.getNumListeners(), before) << "the host and its views are made when the dashboard shows";
     auto& host = panel->getAnalysisHost();
+    EXPECT_FALSE (host.isVisible());
+    EXPECT_FALSE (host.isViewShown());
+    EXPECT_FALSE (host.isTimerRunning());
+    panel->setDashboardModeEnabled (true);
     auto& scope = dynamic_cast<SharedVectorscopeContainer&> (host.getViewContainer (PostDSPEQGraphHost::vectorscope));
     EXPECT_TRUE (host.isViewShown());
     EXPECT_EQ (host.getActiveView(), PostDSPEQGraphHost::vectorscope);
@@ -414,17 +414,6 @@ TEST_F (CrossfeedPanelFixture, TheAnalysisHostIsMadeForTheDashboardAndPausedWhil
     panel->setDashboardModeEnabled (false);
     panel->setDashboardModeEnabled (true);
     EXPECT_FALSE (host.isViewShown()) << "a host left without a view stays without one";
-}
-
-TEST_F (CrossfeedPanelFixture, WithoutTheDashboardNoAnalysisHostIsMade)
-{
-    auto& locale = LocaleManager::getInstance();
-    const auto before = locale.getNumListeners();
-    panel->setBounds (0, 0, 700, 500);
-    panel->timerCallback();
-    EXPECT_EQ (locale.getNumListeners(), before);
-    EXPECT_FALSE (panel->getAnalysisHost().isVisible());
-    EXPECT_FALSE (panel->getAnalysisHost().isViewShown());
 }
 
 TEST_F (CrossfeedPanelFixture, AnOwnersTickTakesThePlaceOfTheRefreshTimer)
