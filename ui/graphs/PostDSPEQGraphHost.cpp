@@ -185,6 +185,34 @@ void PostDSPEQGraphHost::updateActiveView()
     repaint();
 }
 
+void PostDSPEQGraphHost::setViewTimersPaused (bool paused)
+{
+    if (paused == viewTimersPaused)
+        return;
+    viewTimersPaused = paused;
+
+    if (! paused)
+    {
+        for (auto& entry : pausedTimers)
+            if (entry.timer != nullptr && ! entry.timer->isTimerRunning())
+                entry.timer->startTimer (entry.intervalMs);
+        pausedTimers = {};
+        return;
+    }
+
+    juce::Timer* const timers[] { &static_cast<SharedPolarSampleContainer&> (*containers[polarSample]).getView(),
+                                  &static_cast<SharedPolarLevelContainer&> (*containers[polarLevel]) };
+    for (size_t i = 0; i < pausedTimers.size(); ++i)
+    {
+        pausedTimers[i] = {};
+        if (timers[i]->isTimerRunning())
+        {
+            pausedTimers[i] = { timers[i], timers[i]->getTimerInterval() };
+            timers[i]->stopTimer();
+        }
+    }
+}
+
 void PostDSPEQGraphHost::updateButtonStates()
 {
     for (int id = 0; id < numViews; ++id)

@@ -60,6 +60,10 @@ public:
     /** Applies the selection to the containers, the views' activity, the buttons and the timer. */
     void updateActiveView();
     void updateButtonStates();
+    /** Paused, the timers of the polar views (which tick even while hidden) are stopped; unpaused, those it
+        stopped start again at their intervals. For an owner that hides the host. */
+    void setViewTimersPaused (bool paused);
+    bool areViewTimersPaused() const noexcept { return viewTimersPaused; }
     /** Lays the buttons in one row at the top of the area and removes that row from it. */
     void layoutButtonsInto (juce::Rectangle<int>& area);
 
@@ -105,6 +109,13 @@ private:
     HorizontalButtonWToggle* loudnessButton = nullptr;
     int activeView = vectorscope;
     bool viewShown = false;
+    bool viewTimersPaused = false;
+    struct PausedTimer
+    {
+        juce::Timer* timer = nullptr;
+        int intervalMs = 0;
+    };
+    std::array<PausedTimer, 2> pausedTimers {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PostDSPEQGraphHost)
 };

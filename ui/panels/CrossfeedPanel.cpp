@@ -153,6 +153,7 @@ CrossfeedPanel::CrossfeedPanel (juce::AudioProcessorValueTreeState& tree, NEVOLi
     analysisHost = std::make_unique<PostDSPEQGraphHost> (processor.getMainParameters(), processor,
                                                          PostDSPEQGraphHost::ButtonLayout::innerColumn);
     addChildComponent (*analysisHost); // shown, with its view, in the dashboard mode only
+    analysisHost->setViewTimersPaused (true);
 
     for (int i = 0; i < 3; ++i)
     {
@@ -301,6 +302,7 @@ void CrossfeedPanel::resized()
         host.setVisible (true);
         host.setBounds (left + 10, 7, juce::jmax (0, W - left - 20), juce::jmax (0, H - 7));
         host.toFront (false);
+        host.setViewTimersPaused (false);
         if (pausedView >= 0 && ! host.isViewShown())
             host.toggleView (pausedView);
         pausedView = -1;
@@ -309,13 +311,14 @@ void CrossfeedPanel::resized()
 
     const int hAvail = juce::jmax (0, H - 7);
     setControlsVisible (true);
-    // Hidden, its view's timers are stopped; the view comes back with the host.
+    // Hidden, its views' timers are stopped; the view comes back with the host.
     if (analysisHost->isViewShown())
     {
         pausedView = analysisHost->getActiveView();
         analysisHost->hideActiveView();
     }
     analysisHost->setVisible (false);
+    analysisHost->setViewTimersPaused (true);
 
     const int L = juce::jmin (W, 305);
     int x = juce::jmin (L, 5);

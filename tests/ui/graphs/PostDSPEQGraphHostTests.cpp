@@ -243,6 +243,38 @@ TEST_F (PostDSPEQGraphHostTest, HidingDeactivatesOnlyTheSwitchedViews)
     EXPECT_EQ (polar.isActive(), polarBefore) << "the polar views are only hidden";
 }
 
+TEST_F (PostDSPEQGraphHostTest, PausedViewTimersStopAndStartAgainAtTheirIntervals)
+{
+    auto& h = makeHost();
+    juce::Timer& polarSample = container<SharedPolarSampleContainer> (Host::polarSample).getView();
+    juce::Timer& polarLevel = container<SharedPolarLevelContainer> (Host::polarLevel);
+    ASSERT_TRUE (polarSample.isTimerRunning());
+    ASSERT_TRUE (polarLevel.isTimerRunning());
+    const auto sampleInterval = polarSample.getTimerInterval(), levelInterval = polarLevel.getTimerInterval();
+    EXPECT_FALSE (h.areViewTimersPaused());
+
+    h.setViewTimersPaused (true);
+    EXPECT_TRUE (h.areViewTimersPaused());
+    EXPECT_FALSE (polarSample.isTimerRunning());
+    EXPECT_FALSE (polarLevel.isTimerRunning());
+    h.setViewTimersPaused (true);
+    EXPECT_FALSE (polarSample.isTimerRunning());
+
+    h.setViewTimersPaused (false);
+    EXPECT_FALSE (h.areViewTimersPaused());
+    ASSERT_TRUE (polarSample.isTimerRunning());
+    ASSERT_TRUE (polarLevel.isTimerRunning());
+    EXPECT_EQ (polarSample.getTimerInterval(), sampleInterval);
+    EXPECT_EQ (polarLevel.getTimerInterval(), levelInterval);
+
+    // A timer that was not running when paused is not started by the unpausing.
+    polarLevel.stopTimer();
+    h.setViewTimersPaused (true);
+    h.setViewTimersPaused (false);
+    EXPECT_TRUE (polarSample.isTimerRunning());
+    EXPECT_FALSE (polarLevel.isTimerRunning());
+}
+
 TEST_F (PostDSPEQGraphHostTest, EachViewDrainsItsReaderSlot)
 {
     auto& h = makeHost();

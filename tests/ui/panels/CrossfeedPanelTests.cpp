@@ -387,7 +387,9 @@ TEST_F (CrossfeedPanelFixture, TheAnalysisHostShowsItsViewOnlyInTheDashboard)
     EXPECT_FALSE (host.isVisible());
     EXPECT_FALSE (host.isViewShown());
     EXPECT_FALSE (host.isTimerRunning());
+    EXPECT_TRUE (host.areViewTimersPaused());
     panel->setDashboardModeEnabled (true);
+    EXPECT_FALSE (host.areViewTimersPaused());
     auto& scope = dynamic_cast<SharedVectorscopeContainer&> (host.getViewContainer (PostDSPEQGraphHost::vectorscope));
     EXPECT_TRUE (host.isViewShown());
     EXPECT_EQ (host.getActiveView(), PostDSPEQGraphHost::vectorscope);
@@ -402,6 +404,7 @@ TEST_F (CrossfeedPanelFixture, TheAnalysisHostShowsItsViewOnlyInTheDashboard)
     EXPECT_FALSE (host.isTimerRunning());
     EXPECT_FALSE (scope.getScope().isActive());
     EXPECT_FALSE (scope.isTimerRunning());
+    EXPECT_TRUE (host.areViewTimersPaused());
     for (int id = 0; id < PostDSPEQGraphHost::numViews; ++id)
         EXPECT_FALSE (host.getViewContainer (id).isVisible()) << id;
 
