@@ -20,7 +20,13 @@ public:
     void add (LoudnessQuadValueSection& section)
     {
         sections.push_back (&section);
-        if (! isTimerRunning())
+        wake();
+    }
+
+    /** Ticks again after a tick found no section shown (a section painted again calls this). */
+    void wake()
+    {
+        if (! isTimerRunning() && ! sections.empty())
             startTimer (LoudnessQuadValueSection::tickIntervalMs);
     }
 
@@ -34,8 +40,16 @@ public:
 private:
     void timerCallback() override
     {
+        // With every section hidden (a tile or host not shown) the clock sleeps until one is painted again.
+        bool anyShown = false;
         for (size_t i = 0; i < sections.size(); ++i)
-            sections[i]->timerCallback();
+            if (isVisibleInTree (*sections[i]))
+            {
+                anyShown = true;
+                sections[i]->timerCallback();
+            }
+        if (! anyShown)
+            stopTimer();
     }
 
     std::vector<LoudnessQuadValueSection*> sections;
@@ -111,6 +125,14 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
     Theme::ThemeManager::getInstance().addChangeListener (this);
     tickClock->add (*this);
 }
+
+void LoudnessQuadValueSection::paint (juce::Graphics& g)
+{
+    RoundedPanelBase::paint (g);
+    wakeClock();
+}
+
+void LoudnessQuadValueSection::wakeClock() { tickClock->wake(); }
 
 LoudnessQuadValueSection::~LoudnessQuadValueSection()
 {
@@ -446,6 +468,11 @@ void LoudnessMeterContainer::resized()
 
 void LoudnessMeterContainer::paint (juce::Graphics& g)
 {
+    // Shown again (also with a parent): the tiles' shared tick, asleep while they were hidden, runs again. The
+    // tiles keep their pictures, so their own paint may not come.
+    for (auto* tiles : { inputTiles.get(), outputTiles.get(), deltaTiles.get() })
+        if (tiles != nullptr)
+            tiles->wakeClock();
     if (! drawBackground)
         return;
     if (source == Source::auxiliary && background != nullptr)

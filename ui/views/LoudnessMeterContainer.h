@@ -33,7 +33,10 @@ public:
     /** Reads the providers at most once per 100 ms; `immediately` skips that wait (a reset shows at once). */
     void updateValues (bool immediately = false);
     void resized() override;
+    void paint (juce::Graphics&) override;
     void timerCallback() override;
+    /** Restarts the tick all sections share, which sleeps after a tick that found every section hidden. */
+    void wakeClock();
     /** A theme change: the colours again, and the image drawn anew. */
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
