@@ -33,6 +33,13 @@ struct LevelRecorder
     void handleEdgeTableLineFull (int x, int count) noexcept { std::memset (row + x, 255, (size_t) count); }
 };
 
+bool sameTexel (juce::PixelARGB backA, juce::PixelARGB overA, int levelA, juce::PixelARGB backB, juce::PixelARGB overB,
+                int levelB) noexcept
+{
+    return backA.getNativeARGB() == backB.getNativeARGB() && overA.getNativeARGB() == overB.getNativeARGB() &&
+           levelA == levelB;
+}
+
 /** A pixel blended over opaque white. */
 juce::PixelARGB overWhite (juce::PixelARGB p) noexcept
 {
@@ -179,6 +186,10 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
 
     texels.assign ((size_t) (width * height), {});
     marks.assign (((size_t) (width * height) + 63) / 64, 0);
+    odd.assign (marks.size(), 0);
+    rowTexels.assign ((size_t) height, {});
+    rowRanges.assign ((size_t) height, {});
+    rowsPerIndex = 1.0 / (double) std::max (1, width);
     changed.clear();
     fresh.clear();
     rowSpans.clear();
@@ -211,9 +222,66 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
                 }
             }
         }
+        for (int y = top; y < std::min (height, top + StereoFieldImages::bandRows); ++y)
+            findRowTexel (y);
         if (left < right)
             rowSpans.push_back ({ left, top, right - left, std::min (StereoFieldImages::bandRows, height - top) });
     }
+}
+
+void StereoFieldFrame::findRowTexel (int y)
+{
+    // The row's texel: that of its longest run of equal texels that are not clear; pixels unlike it between its first
+    // and last, and unlike a clear one outside those, are odd.
+    const auto* row = texels.data() + (size_t) y * (size_t) width;
+    int best = 0, bestLength = 0;
+    for (int x = 0; x < width;)
+    {
+        auto end = x + 1;
+        while (end < width &&
+               sameTexel (row[end].back, row[end].over, row[end].level, row[x].back, row[x].over, row[x].level))
+            ++end;
+        const auto isClear = row[x].back.getNativeARGB() == 0 && row[x].over.getNativeARGB() == 0 && row[x].level == 0;
+        if (! isClear && end - x > bestLength)
+        {
+            best = x;
+            bestLength = end - x;
+        }
+        x = end;
+    }
+    const auto& t = row[best];
+    const auto isRows = [&] (const Texel& u) { return sameTexel (u.back, u.over, u.level, t.back, t.over, t.level); };
+    int first = 0, last = width;
+    while (first < last && ! isRows (row[first]))
+        ++first;
+    while (last > first && ! isRows (row[last - 1]))
+        --last;
+    rowTexels[(size_t) y] = t;
+    rowRanges[(size_t) y] = { first, last };
+    const juce::PixelARGB clear (0, 0, 0, 0);
+    for (int x = 0; x < width; ++x)
+    {
+        const auto inRange = x >= first && x < last;
+        const auto& u = row[x];
+        if (inRange ? ! isRows (u) : ! sameTexel (u.back, u.over, u.level, clear, clear, 0))
+        {
+            const auto index = (size_t) y * (size_t) width + (size_t) x;
+            odd[index >> 6] |= std::uint64_t { 1 } << (index & 63);
+        }
+    }
+}
+
+const StereoFieldFrame::Texel& StereoFieldFrame::texelAt (int index) const noexcept
+{
+    static const Texel clear {};
+    if (((odd[(size_t) index >> 6] >> (index & 63)) & 1) != 0)
+        return texels[(size_t) index];
+    auto y = (int) ((double) index * rowsPerIndex);
+    if (y * width > index)
+        --y;
+    else if ((y + 1) * width <= index)
+        ++y;
+    return rowRanges[(size_t) y].contains (index - y * width) ? rowTexels[(size_t) y] : clear;
 }
 
 void StereoFieldFrame::begin() { numLayers = 0; }
@@ -233,6 +301,8 @@ void StereoFieldFrame::finish()
     auto* out = reinterpret_cast<juce::PixelARGB*> (f.data);
     auto* texel = texels.data();
     auto* mark = marks.data();
+    const auto* oddBits = odd.data();
+    const auto isOdd = [oddBits] (int index) { return ((oddBits[index >> 6] >> (index & 63)) & 1) != 0; };
     const auto size = width * height;
 
     // Each lit pixel once: the backdrop, every layer's dots over it in turn, then the overlay. The pixels lie far
@@ -249,7 +319,8 @@ void StereoFieldFrame::finish()
         {
             if (n + ahead < lit.size() && lit[n + ahead] < size)
             {
-                __builtin_prefetch (texel + lit[n + ahead]);
+                if (isOdd (lit[n + ahead]))
+                    __builtin_prefetch (texel + lit[n + ahead]);
                 __builtin_prefetch (out + lit[n + ahead], 1);
             }
             const auto index = lit[n];
@@ -257,7 +328,7 @@ void StereoFieldFrame::finish()
                 continue;
             auto& word = mark[index >> 6];
             const auto bit = std::uint64_t { 1 } << (index & 63);
-            const auto& t = texel[index];
+            const auto& t = texelAt (index);
             if ((word & bit) != 0 || t.level == 0)
                 continue;
             int coverages[std::tuple_size_v<decltype (layers)>];
@@ -275,11 +346,12 @@ void StereoFieldFrame::finish()
         if (n + ahead < changed.size())
             if (const auto later = changed[n + ahead]; ((mark[later >> 6] >> (later & 63)) & 1) == 0)
             {
-                __builtin_prefetch (texel + later);
+                if (isOdd (later))
+                    __builtin_prefetch (texel + later);
                 __builtin_prefetch (out + later, 1);
             }
         if (const auto index = changed[n]; ((mark[index >> 6] >> (index & 63)) & 1) == 0)
-            out[index] = texel[index].clean;
+            out[index] = texelAt (index).clean;
     }
     for (const auto index : fresh)
         mark[index >> 6] = 0;

@@ -64,12 +64,22 @@ private:
         std::uint8_t level = 0;            // the plot shape's clip coverage
     };
 
+    /** Finds row y's texel and range and marks its odd pixels. */
+    void findRowTexel (int y);
+
+    /** The texel of a pixel: its own when odd, else its row's within the row's range and a clear one outside. */
+    const Texel& texelAt (int index) const noexcept;
+
     juce::Image frame;
     int width = 0, height = 0;
+    double rowsPerIndex = 0.0;
     std::vector<Texel> texels;
-    std::vector<std::uint64_t> marks; // a bit a pixel: composed by this finish (apart from the texels, so that
-                                      // going over the last frame's pixels again reads only these)
-    std::vector<int> changed, fresh;  // pixels the last frame's dots changed; this frame's
+    std::vector<Texel> rowTexels;            // per row, the texel of most of its pixels
+    std::vector<juce::Range<int>> rowRanges; // per row, where the pixels that are not odd have the row's texel
+    std::vector<std::uint64_t> odd;          // a bit a pixel: its texel is neither its row's nor clear
+    std::vector<std::uint64_t> marks;        // a bit a pixel: composed by this finish (apart from the texels, so that
+                                             // going over the last frame's pixels again reads only these)
+    std::vector<int> changed, fresh;         // pixels the last frame's dots changed; this frame's
     std::vector<juce::Rectangle<int>> rowSpans; // per band of rows, the box where the frame is not clear
     std::array<Layer, 4> layers;
     int numLayers = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -38,5 +40,157 @@ TEST (StereoFieldFrame, ALitPixelIsComposedAsBlendByBlend)
         const auto slow =
             StereoFieldFrame::composeLitReference (back, over, level, colours.data(), coverages.data(), count);
         ASSERT_EQ (fast.getNativeARGB(), slow.getNativeARGB()) << i;
+    }
+}
+
+namespace
+{
+// Rows of one colour between two edges, with a few other pixels in and around them, clear beyond; every
+// fourth row wholly clear or wholly of one colour.
+juce::Image rowsOfOneColour (int width, int height, juce::Random& random)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        const auto kind = random.nextInt (4);
+        if (kind == 0)
+            continue;
+        const auto colour = premultiplied (random);
+        const auto left = kind == 1 ? 0 : random.nextInt (width / 2),
+                   right = kind == 1 ? width : width - random.nextInt (width / 2);
+        for (int x = left; x < right; ++x)
+            row[x] = colour;
+        for (int n = random.nextInt (6); --n >= 0;)
+            row[random.nextInt (width)] = premultiplied (random);
+    }
+    return image;
+}
+
+std::vector<juce::Point<float>> someDots (int width, int height, int count, juce::Random& random)
+{
+    std::vector<juce::Point<float>> dots;
+    for (int i = 0; i < count; ++i)
+        dots.push_back (
+            { random.nextFloat() * (float) (width + 4) - 2.0f, random.nextFloat() * (float) (height + 4) - 2.0f });
+    return dots;
+}
+
+juce::String firstDifference (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return juce::String (x) + "," + juce::String (y) + ": " + a.getPixelAt (x, y).toDisplayString (true) +
+                       " against " + b.getPixelAt (x, y).toDisplayString (true);
+    return {};
+}
+
+juce::PixelARGB pixelAt (const juce::Image& image, int x, int y)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
+}
+
+// The shape's coverage per pixel as an image fill uses it: 255 where it blends unscaled.
+struct ShapeLevels
+{
+    std::vector<int> levels;
+    int width;
+    int* row = nullptr;
+
+    void setEdgeTableYPos (int y) noexcept { row = levels.data() + y * width; }
+    void handleEdgeTablePixel (int x, int level) noexcept { row[x] = level; }
+    void handleEdgeTablePixelFull (int x) noexcept { row[x] = 255; }
+    void handleEdgeTableLine (int x, int count, int level) noexcept
+    {
+        std::fill (row + x, row + x + count, level >= 0xfe ? 255 : level);
+    }
+    void handleEdgeTableLineFull (int x, int count) noexcept { std::fill (row + x, row + x + count, 255); }
+};
+
+struct FrameCase
+{
+    const char* name;
+    int width, height;
+    int shape; // 0 the whole image, 1 a diamond, 2 an ellipse
+    float diameter;
+};
+} // namespace
+
+TEST (StereoFieldFrame, LitPixelsAreComposedFromTheirOwnLayersAndGoneDotsLeaveTheFrameAsWithout)
+{
+    const FrameCase cases[] = {
+        { "small1x", 37, 29, 0, 1.85f },    { "small2x", 74, 58, 0, 3.7f },  { "diamond1x", 200, 200, 1, 1.4f },
+        { "diamond2x", 400, 400, 1, 3.7f }, { "ellipse", 123, 77, 2, 2.5f }, { "wide", 300, 40, 0, 3.0f },
+        { "oneColumn", 1, 50, 0, 2.0f },    { "oneRow", 70, 1, 1, 2.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Random random (c.width * 131 + c.height);
+        const auto backdrop = rowsOfOneColour (c.width, c.height, random);
+        const auto overlay = rowsOfOneColour (c.width, c.height, random);
+        const auto w = (float) c.width, h = (float) c.height;
+        juce::Path shape;
+        if (c.shape == 0)
+            shape.addRectangle (-1.0f, -1.0f, w + 2.0f, h + 2.0f);
+        else if (c.shape == 1)
+        {
+            shape.startNewSubPath (w * 0.5f, 0.5f);
+            shape.lineTo (w - 0.5f, h * 0.5f);
+            shape.lineTo (w * 0.5f, h - 0.5f);
+            shape.lineTo (0.5f, h * 0.5f);
+            shape.closeSubPath();
+        }
+        else
+            shape.addEllipse (1.0f, 1.0f, w - 2.0f, h - 2.0f);
+
+        ShapeLevels levels { std::vector<int> ((size_t) (c.width * c.height), 0), c.width };
+        juce::EdgeTable ({ 0, 0, c.width, c.height }, shape, {}).iterate (levels);
+
+        StereoFieldFrame without, with;
+        without.setLayers (backdrop, overlay, shape, {});
+        with.setLayers (backdrop, overlay, shape, {});
+        const auto clean = without.getImage().createCopy();
+
+        DotLayer first, second;
+        const auto colourA = juce::Colour (0xe0a0f0c0), colourB = juce::Colour (0x80ff4020);
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            first.begin (c.width, c.height, c.diameter);
+            second.begin (c.width, c.height, c.diameter);
+            const auto a = someDots (c.width, c.height, 1 + c.width * c.height / 40, random);
+            const auto b = someDots (c.width, c.height, 1 + c.width * c.height / 80, random);
+            first.addAll (a.data(), (int) a.size());
+            second.addAll (b.data(), (int) b.size());
+            with.begin();
+            with.addDots (first, colourA);
+            if (frame % 2 == 1)
+                with.addDots (second, colourB);
+            with.finish();
+
+            // Each pixel inside the shape is its backdrop with the dots within the shape's coverage, under its
+            // overlay; the others are as without dots.
+            const juce::PixelARGB colours[] { colourA.getPixelARGB(), colourB.getPixelARGB() };
+            const auto& image = with.getImage();
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                {
+                    const int coverages[] { first.coverageAt (x, y), frame % 2 == 1 ? second.coverageAt (x, y) : 0 };
+                    const auto expected =
+                        (coverages[0] == 0 && coverages[1] == 0) || levels.levels[(size_t) (y * c.width + x)] == 0
+                            ? pixelAt (clean, x, y)
+                            : StereoFieldFrame::composeLitReference (pixelAt (backdrop, x, y), pixelAt (overlay, x, y),
+                                                                     levels.levels[(size_t) (y * c.width + x)], colours,
+                                                                     coverages, 2);
+                    ASSERT_EQ (pixelAt (image, x, y).getNativeARGB(), expected.getNativeARGB())
+                        << x << "," << y << " in frame " << frame;
+                }
+        }
+        with.begin();
+        with.finish();
+        EXPECT_EQ (firstDifference (with.getImage(), clean), juce::String());
     }
 }
