@@ -425,3 +425,29 @@ TEST (LoudnessPanelTiles, SectionsShareOneTickAndEachKeepsItsOwnCheck)
     parent.removeAllChildren();
     hiddenParent.removeAllChildren();
 }
+
+TEST (LoudnessPanelTiles, TheSharedTickSleepsWhileEveryTileIsHiddenAndAPaintWakesIt)
+{
+    float value = -10.0f;
+    metertest::Parent parent;
+    parent.setSize (300, 100);
+    parent.setVisible (true);
+    LoudnessQuadValueSection tiles (
+        "T", [&value] { return value; }, nullptr, nullptr, nullptr);
+    tiles.setBounds (parent.getLocalBounds());
+    parent.addAndMakeVisible (tiles);
+    const auto shows = [&tiles] (const char* text) { return tiles.valueLabels[0].getText() == text; };
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return shows ("-10.0"); }));
+
+    parent.setVisible (false);
+    testsupport::pumpMessages (150);
+    value = -12.0f;
+    testsupport::pumpMessages (150);
+    EXPECT_TRUE (shows ("-10.0")) << "hidden: not updated";
+
+    // Shown again and painted, as its window repaints it: the tick runs again.
+    parent.setVisible (true);
+    juce::ignoreUnused (parent.createComponentSnapshot (parent.getLocalBounds()));
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return shows ("-12.0"); })) << "painted again: updated";
+    parent.removeAllChildren();
+}
