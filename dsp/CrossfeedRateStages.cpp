@@ -485,13 +485,7 @@ void FirInterpolator<Factor, Taps>::setUp() noexcept
 }
 
 template <int Factor, int Taps>
-void FirInterpolator<Factor, Taps>::step (const double* input, int frames, double* output) noexcept
-{
-    step (input, frames, output, clampFrames (frames, CrossfeedStageLimits::maxHostFrames));
-}
-
-template <int Factor, int Taps>
-void FirInterpolator<Factor, Taps>::step (const double* input, int frames, double* output, int columnStride) noexcept
+void FirInterpolator<Factor, Taps>::setUpOnFirstStep() noexcept
 {
     if (setupState != CrossfeedStageSetup::setUp)
         setUp();
@@ -500,7 +494,18 @@ void FirInterpolator<Factor, Taps>::step (const double* input, int frames, doubl
         std::memset (filterState.line, 0, sizeof (filterState.line));
         filterState.setupState = CrossfeedStageSetup::setUp;
     }
+}
 
+template <int Factor, int Taps>
+void FirInterpolator<Factor, Taps>::step (const double* input, int frames, double* output) noexcept
+{
+    step (input, frames, output, clampFrames (frames, CrossfeedStageLimits::maxHostFrames));
+}
+
+template <int Factor, int Taps>
+void FirInterpolator<Factor, Taps>::step (const double* input, int frames, double* output, int columnStride) noexcept
+{
+    setUpOnFirstStep();
     frames = clampFrames (frames, CrossfeedStageLimits::maxHostFrames);
 
     for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)
@@ -527,14 +532,7 @@ template <int Factor, int Taps>
 void FirInterpolator<Factor, Taps>::stepIntoBranches (const double* input, int frames, int columnStride,
                                                       double* branchOutputs, int branchStride) noexcept
 {
-    if (setupState != CrossfeedStageSetup::setUp)
-        setUp();
-    if (filterState.setupState != CrossfeedStageSetup::setUp)
-    {
-        std::memset (filterState.line, 0, sizeof (filterState.line));
-        filterState.setupState = CrossfeedStageSetup::setUp;
-    }
-
+    setUpOnFirstStep();
     frames = clampFrames (frames, CrossfeedStageLimits::maxHostFrames);
 
     for (int channel = 0; channel < CrossfeedStageLimits::channels; ++channel)

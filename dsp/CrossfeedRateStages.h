@@ -149,6 +149,7 @@ struct FirInterpolator : FirStageProtocol
 
 private:
     void setUp() noexcept;
+    void setUpOnFirstStep() noexcept;
 };
 
 /**

@@ -163,39 +163,7 @@ struct PieceEdgeTable
                 }
             }
 
-            auto* src = row;
-            auto* dest = row;
-            auto correctedNum = num;
-            int level = 0;
-            while (src < rowEnd)
-            {
-                level += src->level;
-                const auto x = src->x;
-                ++src;
-                while (src < rowEnd && src->x == x)
-                {
-                    level += src->level;
-                    ++src;
-                    --correctedNum;
-                }
-                auto corrected = std::abs (level);
-                if (corrected / 256)
-                {
-                    if (nonZero)
-                    {
-                        corrected = 255;
-                    }
-                    else
-                    {
-                        corrected &= 511;
-                        if (corrected / 256)
-                            corrected = 511 - corrected;
-                    }
-                }
-                *dest++ = { x, corrected };
-            }
-            counts[r] = correctedNum;
-            (dest - 1)->level = 0;
+            counts[r] = TraceEdgeTable::mergeSortedRow (row, num, nonZero);
         }
     }
 

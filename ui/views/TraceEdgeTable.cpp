@@ -293,21 +293,7 @@ void TraceEdgeTable::placeSorted (int leftLimit, int xRange, bool useNonZeroWind
                 level += src->level;
                 ++src;
             }
-            auto corrected = std::abs (level);
-            if (corrected / 256)
-            {
-                if (useNonZeroWinding)
-                {
-                    corrected = 255;
-                }
-                else
-                {
-                    corrected &= 511;
-                    if (corrected / 256)
-                        corrected = 511 - corrected;
-                }
-            }
-            *dest++ = { (int) (key & xMask) + leftLimit, corrected };
+            *dest++ = { (int) (key & xMask) + leftLimit, windingLevel (level, useNonZeroWinding) };
         }
         counts[r] = (int) (dest - rowStart);
         (dest - 1)->level = 0;
@@ -339,42 +325,44 @@ void TraceEdgeTable::sanitiseLevels (bool useNonZeroWinding) noexcept
                 *out++ = *a++;
         }
 
-        auto* src = row;
-        auto* dest = row;
-        auto correctedNum = num;
-        int level = 0;
-        while (src < rowEnd)
+        counts[r] = mergeSortedRow (row, num, useNonZeroWinding);
+    }
+}
+
+int TraceEdgeTable::windingLevel (int level, bool useNonZeroWinding) noexcept
+{
+    auto corrected = std::abs (level);
+    if (corrected / 256)
+    {
+        if (useNonZeroWinding)
+            return 255;
+        corrected &= 511;
+        if (corrected / 256)
+            corrected = 511 - corrected;
+    }
+    return corrected;
+}
+
+int TraceEdgeTable::mergeSortedRow (Item* row, int num, bool useNonZeroWinding) noexcept
+{
+    auto* src = row;
+    auto* dest = row;
+    auto* const rowEnd = row + num;
+    int level = 0;
+    while (src < rowEnd)
+    {
+        level += src->level;
+        const auto x = src->x;
+        ++src;
+        while (src < rowEnd && src->x == x)
         {
             level += src->level;
-            const auto x = src->x;
             ++src;
-            while (src < rowEnd && src->x == x)
-            {
-                level += src->level;
-                ++src;
-                --correctedNum;
-            }
-            auto corrected = std::abs (level);
-            if (corrected / 256)
-            {
-                if (useNonZeroWinding)
-                {
-                    corrected = 255;
-                }
-                else
-                {
-                    corrected &= 511;
-                    if (corrected / 256)
-                        corrected = 511 - corrected;
-                }
-            }
-            dest->x = x;
-            dest->level = corrected;
-            ++dest;
         }
-        counts[r] = correctedNum;
-        (dest - 1)->level = 0;
+        *dest++ = { x, windingLevel (level, useNonZeroWinding) };
     }
+    (dest - 1)->level = 0;
+    return (int) (dest - row);
 }
 
 void TraceEdgeTable::clipRowToRange (Item* row, int& count, int x1, int x2) noexcept

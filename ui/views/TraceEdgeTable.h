@@ -139,6 +139,10 @@ private:
         when a row has no room left. */
     bool walkIntoRooms (const juce::Path& path, const juce::AffineTransform& transform);
     void sanitiseLevels (bool useNonZeroWinding) noexcept;
+    /** A summed level as the framework keeps it: 255 at most under non-zero winding, folded under even-odd. */
+    static int windingLevel (int level, bool useNonZeroWinding) noexcept;
+    /** A row in order of x with equal xs summed and their levels as `windingLevel` keeps them; its new count. */
+    static int mergeSortedRow (Item* row, int num, bool useNonZeroWinding) noexcept;
     int intersectRow (size_t row, const Item* other, int otherCount, Item* out) const noexcept;
     static void clipRowToRange (Item* row, int& count, int x1, int x2) noexcept;
 

@@ -1,3 +1,4 @@
+#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/views/PolarSampleComponent.h"
 
 #include "PreparedProcessor.h"
@@ -302,16 +303,6 @@ juce::Image paintPartyView (PolarSampleComponent& view, float scale, juce::Point
     return image;
 }
 
-int partyDifferingBytes (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth() * 4; ++x)
-            differing += da.getLinePointer (y)[x] != db.getLinePointer (y)[x] ? 1 : 0;
-    return differing;
-}
 } // namespace
 
 TEST (PolarSample, PartyLinksFilledStraightIntoThePixelsMatchTheFrameworkByteForByte)
@@ -351,7 +342,7 @@ TEST (PolarSample, PartyLinksFilledStraightIntoThePixelsMatchTheFrameworkByteFor
         const auto expected = paintPartyView (view, c.scale, c.origin, c.clip);
         PolarSampleComponent::directLinkFill = true;
         const auto direct = paintPartyView (view, c.scale, c.origin, c.clip);
-        EXPECT_EQ (partyDifferingBytes (direct, expected), 0)
+        EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0)
             << c.width << " x " << c.height << " at " << c.scale << ", spread " << c.spread;
         view.stopTimer();
     }

@@ -1,5 +1,6 @@
 // The trace edge table against the framework's own fill: areas under traces and stroked traces, clipped to a
 // rounded plot, at several scales, must give the same pixels byte for byte.
+#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/views/TraceEdgeTable.h"
 
 #include <gtest/gtest.h>
@@ -57,17 +58,6 @@ juce::Image traceTableFill (const juce::Image& background, float scale, const ju
     return image;
 }
 
-int traceDifferingBytes (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth() * 4; ++x)
-            differing += da.getLinePointer (y)[x] != db.getLinePointer (y)[x] ? 1 : 0;
-    return differing;
-}
-
 /** A trace of `points` values across the plot, as the waveform draws one. */
 std::vector<juce::Point<float>> randomTrace (juce::Random& random, juce::Rectangle<float> plot, int points, float swing)
 {
@@ -117,7 +107,8 @@ TEST (TraceEdgeTable, FillsAsTheFrameworkDoesOnATableOfTracesScalesAndClips)
 
                 const auto colour = juce::Colour (0xb3a040ff);
                 auto expected = traceFrameworkFill (background, scale, clip, area, colour);
-                EXPECT_EQ (traceDifferingBytes (traceTableFill (background, scale, clip, area, colour), expected), 0)
+                EXPECT_EQ (
+                    frameblittest::differingBytes (traceTableFill (background, scale, clip, area, colour), expected), 0)
                     << "area, scale " << scale << ", swing " << swing << ", points " << count;
 
                 for (const auto width : { 0.35f, 0.7f, 1.0f, 2.5f })
@@ -127,9 +118,9 @@ TEST (TraceEdgeTable, FillsAsTheFrameworkDoesOnATableOfTracesScalesAndClips)
                         .createStrokedPath (stroke, line, {}, scale);
                     const auto strokeColour = juce::Colour (0xe6c080ff);
                     expected = traceFrameworkFill (background, scale, clip, stroke, strokeColour);
-                    EXPECT_EQ (
-                        traceDifferingBytes (traceTableFill (background, scale, clip, stroke, strokeColour), expected),
-                        0)
+                    EXPECT_EQ (frameblittest::differingBytes (
+                                   traceTableFill (background, scale, clip, stroke, strokeColour), expected),
+                               0)
                         << "stroke " << width << ", scale " << scale << ", swing " << swing << ", points " << count;
                     ++cases;
                 }
@@ -149,18 +140,18 @@ TEST (TraceEdgeTable, EvenOddPathsAndPathsOutsideTheClip)
     rings.addEllipse (30.0f, 20.0f, 60.0f, 55.0f);
     rings.setUsingNonZeroWinding (false);
     const auto colour = juce::Colour (0x9020ff60);
-    EXPECT_EQ (traceDifferingBytes (traceTableFill (background, 1.0f, clip, rings, colour),
-                                    traceFrameworkFill (background, 1.0f, clip, rings, colour)),
+    EXPECT_EQ (frameblittest::differingBytes (traceTableFill (background, 1.0f, clip, rings, colour),
+                                              traceFrameworkFill (background, 1.0f, clip, rings, colour)),
                0);
     rings.setUsingNonZeroWinding (true);
-    EXPECT_EQ (traceDifferingBytes (traceTableFill (background, 2.0f, clip, rings, colour),
-                                    traceFrameworkFill (background, 2.0f, clip, rings, colour)),
+    EXPECT_EQ (frameblittest::differingBytes (traceTableFill (background, 2.0f, clip, rings, colour),
+                                              traceFrameworkFill (background, 2.0f, clip, rings, colour)),
                0);
 
     // A path wholly outside the clip changes nothing.
     juce::Path outside;
     outside.addRectangle (92.0f, 0.0f, 6.0f, 80.0f);
-    EXPECT_EQ (traceDifferingBytes (traceTableFill (background, 1.0f, clip, outside, colour), background), 0);
+    EXPECT_EQ (frameblittest::differingBytes (traceTableFill (background, 1.0f, clip, outside, colour), background), 0);
 }
 
 TEST (TraceEdgeTable, ScatteredRowsOfManyCrossingShapesFillAsTheFrameworkDoes)
@@ -205,9 +196,9 @@ TEST (TraceEdgeTable, ScatteredRowsOfManyCrossingShapesFillAsTheFrameworkDoes)
                 }
                 path.setUsingNonZeroWinding (nonZero);
                 const auto colour = juce::Colour (0x8c60c0ff);
-                EXPECT_EQ (traceDifferingBytes (traceTableFill (background, scale, clip, path, colour,
-                                                                TraceEdgeTable::RowOrder::scattered),
-                                                traceFrameworkFill (background, scale, clip, path, colour)),
+                EXPECT_EQ (frameblittest::differingBytes (traceTableFill (background, scale, clip, path, colour,
+                                                                          TraceEdgeTable::RowOrder::scattered),
+                                                          traceFrameworkFill (background, scale, clip, path, colour)),
                            0)
                     << "scale " << scale << ", shapes " << shapes << (nonZero ? "" : ", even-odd");
             }
@@ -258,7 +249,7 @@ TEST (TraceEdgeTable, OneTableBuiltAgainFromTracesThatGrowShrinkAndChange)
                 data, colour.getPixelARGB());
             shape.iterate (filler);
         }
-        EXPECT_EQ (traceDifferingBytes (image, traceFrameworkFill (background, scale, clip, area, colour)), 0)
+        EXPECT_EQ (frameblittest::differingBytes (image, traceFrameworkFill (background, scale, clip, area, colour)), 0)
             << "step " << step;
     }
 }
