@@ -143,26 +143,8 @@ struct PieceEdgeTable
             if (num <= 0)
                 continue;
             auto* row = items.data() + starts[r];
-            auto* rowEnd = row + num;
             // Rows near the hub cross every piece, whose runs overlap: past a budget of moves they are sorted.
-            auto budget = 4 * (rowEnd - row) + 16;
-            for (auto* i = row + 1; i < rowEnd; ++i)
-            {
-                if (! (i->x < (i - 1)->x))
-                    continue;
-                const auto item = *i;
-                auto* j = i;
-                for (; j > row && item.x < (j - 1)->x; --j)
-                    *j = *(j - 1);
-                *j = item;
-                budget -= i - j;
-                if (budget < 0)
-                {
-                    std::sort (row, rowEnd, [] (const Item& a, const Item& b) { return a.x < b.x; });
-                    break;
-                }
-            }
-
+            TraceEdgeTable::sortRowByX (row, row + num, 4);
             counts[r] = TraceEdgeTable::mergeSortedRow (row, num, nonZero);
         }
     }

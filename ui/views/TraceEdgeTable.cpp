@@ -9,9 +9,9 @@ namespace
 /** Sorts nearly ordered points by x by insertion, or gives up (false, the order changed but not sorted) once the
     points have moved too far. Points with the same x are summed afterwards, so their order does not matter. */
 template <typename ItemType>
-bool traceInsertionSortByX (ItemType* begin, ItemType* end) noexcept
+bool traceInsertionSortByX (ItemType* begin, ItemType* end, int movesPerPoint = 8) noexcept
 {
-    auto budget = 8 * (end - begin) + 16;
+    auto budget = movesPerPoint * (end - begin) + 16;
     for (auto* i = begin + 1; i < end; ++i)
     {
         if (! (i->x < (i - 1)->x))
@@ -29,12 +29,17 @@ bool traceInsertionSortByX (ItemType* begin, ItemType* end) noexcept
 }
 
 template <typename ItemType>
-void traceSortByX (ItemType* begin, ItemType* end) noexcept
+void traceSortByX (ItemType* begin, ItemType* end, int movesPerPoint = 8) noexcept
 {
-    if (! traceInsertionSortByX (begin, end))
+    if (! traceInsertionSortByX (begin, end, movesPerPoint))
         std::sort (begin, end, [] (const ItemType& a, const ItemType& b) { return a.x < b.x; });
 }
 } // namespace
+
+void TraceEdgeTable::sortRowByX (Item* begin, Item* end, int movesPerPoint) noexcept
+{
+    traceSortByX (begin, end, movesPerPoint);
+}
 
 void TraceEdgeTable::resizeRows (int rows)
 {

@@ -139,6 +139,8 @@ private:
         when a row has no room left. */
     bool walkIntoRooms (const juce::Path& path, const juce::AffineTransform& transform);
     void sanitiseLevels (bool useNonZeroWinding) noexcept;
+    /** Sorts a row by x: by insertion while the points moved stay within movesPerPoint each, else outright. */
+    static void sortRowByX (Item* begin, Item* end, int movesPerPoint) noexcept;
     /** A summed level as the framework keeps it: 255 at most under non-zero winding, folded under even-odd. */
     static int windingLevel (int level, bool useNonZeroWinding) noexcept;
     /** A row in order of x with equal xs summed and their levels as `windingLevel` keeps them; its new count. */
