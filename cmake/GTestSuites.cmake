@@ -7,7 +7,7 @@
 # matches one is left out of this build's runs. The suites are listed when CTest starts, from the program built
 # then, and listed again only when the program changes.
 function(orvalent_add_gtest_suites target)
-    cmake_parse_arguments(arg "" "TIMEOUT" "LABELS;ENVIRONMENT;EXCLUDE_FILE" ${ARGN})
+    cmake_parse_arguments(arg "" "TIMEOUT" "LABELS;ENVIRONMENT;EXCLUDE_FILE;RESOURCE_LOCKS" ${ARGN})
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 1200)
     endif()
@@ -23,7 +23,7 @@ function(orvalent_add_gtest_suites target)
     endforeach()
 
     # The list is kept per program and per settings, so a changed exclusion lists the suites again.
-    string(MD5 settings "${excludes}|${arg_LABELS}|${arg_ENVIRONMENT}|${arg_TIMEOUT}")
+    string(MD5 settings "${excludes}|${arg_LABELS}|${arg_ENVIRONMENT}|${arg_TIMEOUT}|${arg_RESOURCE_LOCKS}")
     set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_${settings}.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
     set(environment "${arg_ENVIRONMENT}")
@@ -34,6 +34,7 @@ set(list_file [==[${list_file}]==])
 set(labels [==[${arg_LABELS}]==])
 set(environment [==[${environment}]==])
 set(excludes [==[${excludes}]==])
+set(resource_locks [==[${arg_RESOURCE_LOCKS}]==])
 set(timeout ${arg_TIMEOUT})
 include([==[${CMAKE_SOURCE_DIR}/cmake/GTestSuitesList.cmake]==])
 ")
