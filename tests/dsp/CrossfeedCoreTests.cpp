@@ -535,7 +535,7 @@ TEST (CrossfeedCore, OutOfRangeTargetValuesActAsOffOrEightTimes)
 
 namespace
 {
-/** The regulation one value after the other, as it is specified: the reference for the core's own. */
+/** The regulation one value after the other, plainly written: the reference for the core's vectorised loops. */
 void regulateOneByOne (const double* reference, double* regulated, int frames, RegulationState& r, double peakSmoother,
                        double rmsSmoother, double limiterRelease)
 {

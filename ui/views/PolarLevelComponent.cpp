@@ -20,11 +20,11 @@ constexpr float pi = juce::MathConstants<float>::pi;
 bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (float) (1 << 30); }
 } // namespace
 
-/** Builds a TraceEdgeTable as setPath does, for a path of many small pieces such as the outlines of stroked lines
+/** Builds a TraceEdgeTable as setPath does, for a path of many small closed outlines such as those of stroked lines
     fanning out in order of direction: each segment's points go into their rows in order of x, so that a row holds
     short ordered runs that a pass of insertion sorts. Points with the same x are summed, so the order in which
     they come does not matter. Fills such a table into ARGB pixels as the framework's solid colour fill does. */
-struct PieceEdgeTable
+struct StrokeEdgeTable
 {
     using Item = TraceEdgeTable::Item;
 
@@ -34,7 +34,7 @@ struct PieceEdgeTable
         int startY, direction, top, bottom, stepSize;
     };
 
-    static std::vector<Segment>& pieceSegments() // message thread only
+    static std::vector<Segment>& strokeSegments() // message thread only
     {
         static std::vector<Segment> segments;
         return segments;
@@ -55,7 +55,7 @@ struct PieceEdgeTable
 
         // The framework's edge table's walk along the flattened path, point for point: first the number of points
         // each segment gives each row, then the points themselves, straight into their rows.
-        auto& segments = pieceSegments();
+        auto& segments = strokeSegments();
         segments.clear();
         juce::PathFlatteningIterator iter (path, transform);
         while (iter.next())
@@ -143,7 +143,7 @@ struct PieceEdgeTable
             if (num <= 0)
                 continue;
             auto* row = items.data() + starts[r];
-            // Rows near the hub cross every piece, whose runs overlap: past a budget of moves they are sorted.
+            // Rows near the hub cross every stroke, whose runs overlap: past a budget of moves they are sorted.
             TraceEdgeTable::sortRowByX (row, row + num, 4);
             counts[r] = TraceEdgeTable::mergeSortedRow (row, num, nonZero);
         }
@@ -422,14 +422,14 @@ bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& cli
             cached.valid = false;
             if (! stroke.outline.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
                 continue;
-            PieceEdgeTable::setPath (cached.table, clipBounds, stroke.outline, transform);
+            StrokeEdgeTable::setPath (cached.table, clipBounds, stroke.outline, transform);
             cached.table.clipTo (clipTable);
             std::swap (cached.outline, stroke.outline); // the stroke's is made again next frame
             cached.valid = true;
         }
         if (format == juce::Image::ARGB && data.pixelStride == 4)
         {
-            PieceEdgeTable::fill (cached.table, data, stroke.colour.getPixelARGB(), rowScales);
+            StrokeEdgeTable::fill (cached.table, data, stroke.colour.getPixelARGB(), rowScales);
         }
         else if (format == juce::Image::ARGB)
         {

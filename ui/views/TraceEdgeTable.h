@@ -113,7 +113,7 @@ public:
     }
 
 private:
-    friend struct PieceEdgeTable; // builds and fills the rows of a path of many small closed pieces
+    friend struct StrokeEdgeTable; // builds and fills the rows of a path of many small closed outlines
 
     struct Item
     {
