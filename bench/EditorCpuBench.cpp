@@ -86,18 +86,31 @@ private:
     void run()
     {
         handle = pthread_self();
+        // The tone is played from a recording made once, as a host plays a file: its making is not the
+        // instance's cost. Five seconds hold a whole number of periods of both tones (440 and 444.4 Hz).
+        const auto toneFrames = (int) (5.0 * sampleRate);
+        juce::AudioBuffer<float> tone (2, toneFrames);
+        for (int frame = 0; frame < toneFrames; ++frame)
+        {
+            const auto phase = juce::MathConstants<double>::twoPi * 440.0 * (double) frame / sampleRate;
+            tone.setSample (0, frame, 0.3f * (float) std::sin (phase));
+            tone.setSample (1, frame, 0.2f * (float) std::sin (1.01 * phase));
+        }
+
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         auto next = std::chrono::steady_clock::now();
         const auto period = std::chrono::nanoseconds ((long long) (1.0e9 * blockSize / sampleRate));
-        long long frame = 0;
+        int position = 0;
         while (! stop)
         {
-            for (int i = 0; i < blockSize; ++i, ++frame)
+            for (int done = 0; done < blockSize;)
             {
-                const auto phase = juce::MathConstants<double>::twoPi * 440.0 * (double) frame / sampleRate;
-                buffer.setSample (0, i, 0.3f * (float) std::sin (phase));
-                buffer.setSample (1, i, 0.2f * (float) std::sin (1.01 * phase));
+                const auto count = juce::jmin (blockSize - done, toneFrames - position);
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.copyFrom (channel, done, tone, channel, position, count);
+                done += count;
+                position = (position + count) % toneFrames;
             }
             processor.processBlock (buffer, midi);
             next += period;
