@@ -2,6 +2,7 @@
 
 #include "services/WorkerThreadOwner.h"
 #include "ui/backgrounds/EmbeddedPictureDecoding.h"
+#include "ui/backgrounds/StretchedImageFill.h"
 #include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
@@ -377,7 +378,7 @@ void stackRows (juce::Image& image, int firstRow, int endRow, const LayerList& l
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     const auto area = image.getBounds().toFloat();
     for (const auto* layer : layers)
-        if (layer->isValid())
+        if (layer->isValid() && ! StretchedImageFill::draw (g, *layer, area))
             g.drawImage (*layer, area, juce::RectanglePlacement::stretchToFit);
 }
 
