@@ -26,136 +26,29 @@ struct StretchCase
 {
     const char* name;
     juce::Image::PixelFormat sourceFormat;
-    int sourceWidth, sourceHeight, targetWidth, targetHeight;
+    juce::Point<int> sourceSize, targetSize;
     juce::Rectangle<float> area;
-    float scale, opacity;
-    juce::Graphics::ResamplingQuality quality;
-    juce::Rectangle<int> clip; // empty: none
+    float scale = 1.0f, opacity = 1.0f;
+    juce::Rectangle<int> clip {}; // empty: none
+    juce::Graphics::ResamplingQuality quality = juce::Graphics::highResamplingQuality;
 };
 
+constexpr auto argb = juce::Image::ARGB, rgb = juce::Image::RGB;
+constexpr auto medium = juce::Graphics::mediumResamplingQuality;
+
 const StretchCase stretchCases[] = {
-    { "down, ARGB",
-      juce::Image::ARGB,
-      152,
-      135,
-      80,
-      60,
-      { 0, 0, 80, 60 },
-      1,
-      1,
-      juce::Graphics::highResamplingQuality,
-      {} },
-    { "down, RGB",
-      juce::Image::RGB,
-      152,
-      135,
-      80,
-      61,
-      { 0, 0, 80, 61 },
-      1,
-      1,
-      juce::Graphics::highResamplingQuality,
-      {} },
-    { "up, ARGB",
-      juce::Image::ARGB,
-      40,
-      30,
-      97,
-      83,
-      { 0, 0, 97, 83 },
-      1,
-      1,
-      juce::Graphics::mediumResamplingQuality,
-      {} },
-    { "up, RGB", juce::Image::RGB, 31, 45, 90, 70, { 0, 0, 90, 70 }, 1, 1, juce::Graphics::highResamplingQuality, {} },
-    { "a band of rows",
-      juce::Image::ARGB,
-      152,
-      135,
-      80,
-      61,
-      { 0, 0, 80, 61 },
-      1,
-      1,
-      juce::Graphics::highResamplingQuality,
-      { 0, 17, 80, 12 } },
-    { "a clip inside",
-      juce::Image::RGB,
-      64,
-      64,
-      100,
-      90,
-      { 0, 0, 100, 90 },
-      1,
-      1,
-      juce::Graphics::highResamplingQuality,
-      { 13, 9, 51, 40 } },
-    { "fractional area",
-      juce::Image::ARGB,
-      50,
-      40,
-      90,
-      80,
-      { 3.3f, 2.7f, 70.4f, 61.9f },
-      1,
-      1,
-      juce::Graphics::highResamplingQuality,
-      {} },
-    { "area past the edges",
-      juce::Image::RGB,
-      50,
-      40,
-      90,
-      80,
-      { -12.5f, -7.25f, 120.0f, 99.0f },
-      1,
-      1,
-      juce::Graphics::highResamplingQuality,
-      {} },
-    { "part opaque",
-      juce::Image::ARGB,
-      60,
-      50,
-      77,
-      66,
-      { 0, 0, 77, 66 },
-      1,
-      0.55f,
-      juce::Graphics::highResamplingQuality,
-      {} },
-    { "part opaque, RGB",
-      juce::Image::RGB,
-      60,
-      50,
-      77,
-      66,
-      { 1.5f, 0, 70, 66 },
-      1,
-      0.3f,
-      juce::Graphics::highResamplingQuality,
-      {} },
-    { "at 1.5x",
-      juce::Image::ARGB,
-      120,
-      100,
-      150,
-      120,
-      { 0, 0, 100, 80 },
-      1.5f,
-      1,
-      juce::Graphics::highResamplingQuality,
-      {} },
-    { "at 2x, clipped",
-      juce::Image::RGB,
-      120,
-      100,
-      160,
-      140,
-      { 0, 0, 80, 70 },
-      2,
-      1,
-      juce::Graphics::highResamplingQuality,
-      { 5, 6, 40, 30 } },
+    { "down, ARGB", argb, { 152, 135 }, { 80, 60 }, { 0, 0, 80, 60 } },
+    { "down, RGB", rgb, { 152, 135 }, { 80, 61 }, { 0, 0, 80, 61 } },
+    { "up, ARGB, medium", argb, { 40, 30 }, { 97, 83 }, { 0, 0, 97, 83 }, 1, 1, {}, medium },
+    { "up, RGB", rgb, { 31, 45 }, { 90, 70 }, { 0, 0, 90, 70 } },
+    { "a band of rows", argb, { 152, 135 }, { 80, 61 }, { 0, 0, 80, 61 }, 1, 1, { 0, 17, 80, 12 } },
+    { "a clip inside", rgb, { 64, 64 }, { 100, 90 }, { 0, 0, 100, 90 }, 1, 1, { 13, 9, 51, 40 } },
+    { "fractional area", argb, { 50, 40 }, { 90, 80 }, { 3.3f, 2.7f, 70.4f, 61.9f } },
+    { "area past the edges", rgb, { 50, 40 }, { 90, 80 }, { -12.5f, -7.25f, 120.0f, 99.0f } },
+    { "part opaque", argb, { 60, 50 }, { 77, 66 }, { 0, 0, 77, 66 }, 1, 0.55f },
+    { "part opaque, RGB", rgb, { 60, 50 }, { 77, 66 }, { 1.5f, 0, 70, 66 }, 1, 0.3f },
+    { "at 1.5x", argb, { 120, 100 }, { 150, 120 }, { 0, 0, 100, 80 }, 1.5f },
+    { "at 2x, clipped", rgb, { 120, 100 }, { 160, 140 }, { 0, 0, 80, 70 }, 2, 1, { 5, 6, 40, 30 } },
 };
 
 juce::Image drawn (const StretchCase& c, const juce::Image& source, const juce::Image& start, bool direct)
@@ -180,8 +73,8 @@ TEST (StretchedImageFill, MatchesTheFrameworkByteForByte)
     for (const auto& c : stretchCases)
     {
         SCOPED_TRACE (c.name);
-        const auto source = noisyPicture (c.sourceFormat, c.sourceWidth, c.sourceHeight, c.sourceWidth);
-        const auto start = noisyPicture (juce::Image::RGB, c.targetWidth, c.targetHeight, 7);
+        const auto source = noisyPicture (c.sourceFormat, c.sourceSize.x, c.sourceSize.y, c.sourceSize.x);
+        const auto start = noisyPicture (juce::Image::RGB, c.targetSize.x, c.targetSize.y, 7);
         const auto framework = drawn (c, source, start, false);
         const auto direct = drawn (c, source, start, true);
         EXPECT_EQ (frameblittest::differingBytes (framework, direct), 0);
