@@ -13,9 +13,6 @@ namespace StretchedImageFill
 namespace
 {
 #if JUCE_MAJOR_VERSION == 7
-using State = SoftwareRendererState::State;
-using EdgeTableRegion = State::EdgeTableRegionType;
-
 /** The renderer's sample positions along a span: from n1 to n2 in whole steps, the remainder spread. */
 struct SpanSteps
 {
@@ -255,7 +252,8 @@ bool draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> a
     const auto placed = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                             .getTransformToFit (image.getBounds().toFloat(), area);
     const auto t = state.transform.getTransformWith (placed);
-    if (State::isOnlyTranslationAllowingError (t, 0.002f) || t.isSingularity() || t.mat01 != 0.0f || t.mat10 != 0.0f)
+    if (SoftwareRendererState::State::isOnlyTranslationAllowingError (t, 0.002f) || t.isSingularity() ||
+        t.mat01 != 0.0f || t.mat10 != 0.0f)
         return false;
 
     juce::Path outline;
@@ -263,7 +261,7 @@ bool draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> a
     auto clipped = state.clip->clone()->clipToPath (outline, t);
     if (clipped == nullptr)
         return true;
-    const auto* region = dynamic_cast<const EdgeTableRegion*> (clipped.get());
+    const auto* region = dynamic_cast<const SoftwareRendererState::EdgeTableRegion*> (clipped.get());
     if (region == nullptr)
         return false;
 

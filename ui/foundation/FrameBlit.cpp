@@ -23,11 +23,6 @@ namespace FrameBlit
 {
 namespace
 {
-#if JUCE_MAJOR_VERSION == 7
-using SoftwareState = SoftwareRendererState::State;
-using RectangleListClip = SoftwareState::RectangleListRegionType;
-#endif
-
 #if FRAME_BLIT_SSE2
 static_assert (juce::PixelARGB::indexA == 3, "alpha is the fourth byte of a pixel");
 
@@ -400,13 +395,13 @@ bool blendInto (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int
     const auto extraAlpha = (juce::uint32) state.fillType.colour.getAlpha() + 1;
     if (extraAlpha < 256 && image.getFormat() != juce::Image::ARGB)
         return false;
-    const auto* clip = dynamic_cast<const RectangleListClip*> (state.clip.get());
+    const auto* clip = dynamic_cast<const SoftwareRendererState::RectangleListRegion*> (state.clip.get());
     if (clip == nullptr)
         return false;
 
     // The software renderer's own test for a whole-pixel blit, and its rounding of the offset.
     const auto t = state.transform.getTransformWith (transform);
-    if (! SoftwareState::isOnlyTranslationAllowingError (t, 0.002f))
+    if (! SoftwareRendererState::State::isOnlyTranslationAllowingError (t, 0.002f))
         return false;
     auto tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
     if (state.interpolationQuality != juce::Graphics::lowResamplingQuality && ((tx | ty) & 224) != 0)

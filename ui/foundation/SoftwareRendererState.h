@@ -10,6 +10,8 @@ namespace SoftwareRendererState
 // to any software renderer; the type is never made.
 using State = juce::RenderingHelpers::SoftwareRendererSavedState;
 using StackContext = juce::RenderingHelpers::StackBasedLowLevelGraphicsContext<State>;
+using EdgeTableRegion = State::EdgeTableRegionType;
+using RectangleListRegion = State::RectangleListRegionType;
 
 struct Access : StackContext
 {

@@ -5,14 +5,6 @@
 
 namespace CurveGradientFill
 {
-namespace
-{
-#if JUCE_MAJOR_VERSION == 7
-using CurveSoftwareState = SoftwareRendererState::State;
-using CurveEdgeTableRegion = CurveSoftwareState::EdgeTableRegionType;
-#endif
-} // namespace
-
 bool fill (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient& gradient)
 {
 #if JUCE_MAJOR_VERSION == 7
@@ -30,11 +22,12 @@ bool fill (juce::Graphics& g, const juce::Path& path, const juce::ColourGradient
     if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
         return true;
 
-    CurveSoftwareState::BaseRegionType::Ptr shape = *new CurveEdgeTableRegion (clipBounds, path, transform);
+    SoftwareRendererState::State::BaseRegionType::Ptr shape =
+        *new SoftwareRendererState::EdgeTableRegion (clipBounds, path, transform);
     shape = state.clip->applyClipTo (shape);
     if (shape == nullptr)
         return true;
-    const auto* region = dynamic_cast<const CurveEdgeTableRegion*> (shape.get());
+    const auto* region = dynamic_cast<const SoftwareRendererState::EdgeTableRegion*> (shape.get());
     return region != nullptr && FramePixels::fillGradient (state.image, transform, region->edgeTable, gradient);
 #else
     juce::ignoreUnused (g, path, gradient);
