@@ -149,64 +149,77 @@ struct StrokeEdgeTable
         }
     }
 
-    /** As iterating the table with the framework's solid colour filler over ARGB pixels (4 bytes apart): the
+    /** As iterating row y of the table with the framework's solid colour filler over a row of ARGB pixels: the
         levels it would hand the filler are laid into a row of scales (what each pixel's blend multiplies the colour
-        by, 0 for none) and the row's pixels then blend the scaled colour four at a time. */
-    static void fill (const TraceEdgeTable& table, const juce::Image::BitmapData& data, juce::PixelARGB colour,
-                      std::vector<juce::uint16>& scales)
+        by, 0 for none), and each stretch of touched pixels then blends the scaled colour four at a time. */
+    static void fillRow (const TraceEdgeTable& table, int y, juce::PixelARGB* line, int width, juce::PixelARGB colour,
+                         juce::uint16* scale) noexcept
     {
-        if (scales.size() < (size_t) data.width + 8)
-            scales.assign ((size_t) data.width + 8, 0);
-        auto* scale = scales.data();
         const auto& bounds = table.bounds;
-        for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+        if (y < bounds.getY() || y >= bounds.getBottom())
+            return;
+        const auto row = (size_t) (y - bounds.getY());
+        int numPoints = table.counts[row];
+        if (--numPoints <= 0)
+            return;
+        const Item* item = table.items.data() + table.starts[row];
+
+        // The framework's walk along the row (its points and levels are not negative, so its divisions by 256
+        // are shifts); a pixel's blend of the colour at level a scales it by a (256 when full), and a run's at
+        // level l by l + 1 (256 when full). Stretches of touched pixels less than a few apart are blended as one.
+        constexpr int gap = 8;
+        int stretchStart = -1, stretchEnd = -1;
+        const auto touch = [&] (int from, int to) noexcept
         {
-            const auto row = (size_t) (y - bounds.getY());
-            int numPoints = table.counts[row];
-            if (--numPoints <= 0)
-                continue;
-            const Item* item = table.items.data() + table.starts[row];
-            const auto left = std::max (0, item->x >> 8);
-            const auto right = std::min (data.width, (item[numPoints].x >> 8) + 1);
-
-            // The framework's walk along the row (its points and levels are not negative, so its divisions by 256
-            // are shifts); a pixel's blend of the colour at level a scales it by a (256
-            // when full), and a run's at level l by l + 1 (256 when full).
-            int x = item->x;
-            int levelAccumulator = 0;
-            while (--numPoints >= 0)
+            if (from > stretchEnd + gap)
             {
-                const int level = item->level;
-                ++item;
-                const int endX = item->x;
-                const int endOfRun = endX >> 8;
-                if (endOfRun == x >> 8)
-                {
-                    levelAccumulator += (endX - x) * level;
-                }
-                else
-                {
-                    levelAccumulator += (0x100 - (x & 0xff)) * level;
-                    levelAccumulator >>= 8;
-                    x >>= 8;
-                    if (levelAccumulator > 0)
-                        scale[x] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
-                    if (level > 0)
-                    {
-                        const auto runScale = (juce::uint16) (level >= 255 ? 256 : level + 1);
-                        for (int i = x + 1; i < endOfRun; ++i)
-                            scale[i] = runScale;
-                    }
-                    levelAccumulator = (endX & 0xff) * level;
-                }
-                x = endX;
+                if (stretchStart >= 0)
+                    blendScaled (line, scale, stretchStart, std::min (stretchEnd, width), colour);
+                stretchStart = from;
             }
-            levelAccumulator >>= 8;
-            if (levelAccumulator > 0)
-                scale[x >> 8] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
-
-            blendScaled (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)), scale, left, right, colour);
+            stretchEnd = to;
+        };
+        int x = item->x;
+        int levelAccumulator = 0;
+        while (--numPoints >= 0)
+        {
+            const int level = item->level;
+            ++item;
+            const int endX = item->x;
+            const int endOfRun = endX >> 8;
+            if (endOfRun == x >> 8)
+            {
+                levelAccumulator += (endX - x) * level;
+            }
+            else
+            {
+                levelAccumulator += (0x100 - (x & 0xff)) * level;
+                levelAccumulator >>= 8;
+                x >>= 8;
+                if (levelAccumulator > 0)
+                {
+                    touch (x, x + 1);
+                    scale[x] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
+                }
+                if (level > 0 && x + 1 < endOfRun)
+                {
+                    touch (x + 1, endOfRun);
+                    const auto runScale = (juce::uint16) (level >= 255 ? 256 : level + 1);
+                    for (int i = x + 1; i < endOfRun; ++i)
+                        scale[i] = runScale;
+                }
+                levelAccumulator = (endX & 0xff) * level;
+            }
+            x = endX;
         }
+        levelAccumulator >>= 8;
+        if (levelAccumulator > 0)
+        {
+            touch (x >> 8, (x >> 8) + 1);
+            scale[x >> 8] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
+        }
+        if (stretchStart >= 0)
+            blendScaled (line, scale, stretchStart, std::min (stretchEnd, width), colour);
     }
 
     /** dest[i] blended with the colour scaled by scale[i] (as PixelARGB::blend (colour, scale) does; 0 leaves it)
@@ -413,6 +426,7 @@ bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& cli
         return true;
     const auto clipBounds = clipTable.getMaximumBounds();
     const juce::Image::BitmapData data (state.image, juce::Image::BitmapData::readWrite);
+    int numFilled = 0;
     for (int i = 0; i < numStrokes; ++i)
     {
         auto& stroke = strokes[(size_t) i];
@@ -427,21 +441,38 @@ bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& cli
             std::swap (cached.outline, stroke.outline); // the stroke's is made again next frame
             cached.valid = true;
         }
-        if (format == juce::Image::ARGB && data.pixelStride == 4)
-        {
-            StrokeEdgeTable::fill (cached.table, data, stroke.colour.getPixelARGB(), rowScales);
-        }
-        else if (format == juce::Image::ARGB)
+        filled[(size_t) numFilled++] = { &cached.table, stroke.colour.getPixelARGB() };
+    }
+
+    if (format == juce::Image::ARGB && data.pixelStride == 4)
+    {
+        // Row by row, each stroke in turn: every pixel blends the strokes in the same order as one stroke after
+        // another would, while the row stays at hand.
+        if (rowScales.size() < (size_t) data.width + 8)
+            rowScales.assign ((size_t) data.width + 8, 0);
+        for (int i = 0; i < numFilled; ++i)
+            for (int y = clipBounds.getY(); y < clipBounds.getBottom(); ++y)
+            {
+                auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+                StrokeEdgeTable::fillRow (*filled[(size_t) i].table, y, line, data.width, filled[(size_t) i].colour,
+                                          rowScales.data());
+            }
+        return true;
+    }
+    for (int i = 0; i < numFilled; ++i)
+    {
+        const auto& table = *filled[(size_t) i].table;
+        if (format == juce::Image::ARGB)
         {
             juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (
-                data, stroke.colour.getPixelARGB());
-            cached.table.iterate (filler);
+                data, filled[(size_t) i].colour);
+            table.iterate (filler);
         }
         else
         {
             juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> filler (
-                data, stroke.colour.getPixelARGB());
-            cached.table.iterate (filler);
+                data, filled[(size_t) i].colour);
+            table.iterate (filler);
         }
     }
     return true;

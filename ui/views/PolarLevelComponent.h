@@ -108,6 +108,12 @@ private:
     int numStrokes = 0;
     TraceEdgeTable clipTable, shapeTable;
     std::array<StrokeTable, 3 + 2 * 2 * 8> strokeTables;
+    struct Filled
+    {
+        const TraceEdgeTable* table = nullptr;
+        juce::PixelARGB colour;
+    };
+    std::array<Filled, 3 + 2 * 2 * 8> filled; // while filling: the strokes' tables in drawing order
     juce::Rectangle<int> clipArea;
     juce::AffineTransform clipTransform;
     juce::Path clipOutline;
