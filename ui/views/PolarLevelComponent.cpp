@@ -8,7 +8,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -20,42 +22,60 @@ constexpr float pi = juce::MathConstants<float>::pi;
 bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (float) (1 << 30); }
 } // namespace
 
-/** Builds a TraceEdgeTable as setPath does, for a path of many small closed outlines such as those of stroked lines
-    fanning out in order of direction: each segment's points go into their rows in order of x, so that a row holds
-    short ordered runs that a pass of insertion sorts. Points with the same x are summed, so the order in which
-    they come does not matter. Fills such a table into ARGB pixels as the framework's solid colour fill does. */
+/** What filling a path of many small closed outlines (such as stroked lines fanning out from a hub) through a clip
+    table gives, worked out as the framework's edge table and solid colour fill work it out, row by row: each row's
+    points as the edge table's walk along the flattened path puts them there, in order of x and summed where equal,
+    cut by the clip's row, and the levels its iteration hands the filler. What it keeps is, per stretch of touched
+    pixels of a row, what each pixel's blend scales the colour by (0 for none), to be blended again while the path,
+    the clip and the transform stay the same. */
 struct StrokeEdgeTable
 {
     using Item = TraceEdgeTable::Item;
+
+    struct Stretch
+    {
+        int y, x, size, offset; // offset: of its first scale in `scales`
+    };
+
+    std::vector<Stretch> stretches;
+    std::vector<juce::uint16> scales;
 
     struct Segment
     {
         float x1, y1, x2, y2;
         int startY, direction, top, bottom, stepSize;
+        double startX, multiplier;
+        float key, keyStep; // where it crosses the middle of the current row (and its move per row), for its order
     };
 
-    static std::vector<Segment>& strokeSegments() // message thread only
+    struct Scratch // message thread only
     {
-        static std::vector<Segment> segments;
-        return segments;
+        std::vector<Segment> segments;
+        std::vector<int> active;
+        std::vector<Item> row, clipped;
+    };
+
+    static Scratch& scratch()
+    {
+        static Scratch s;
+        return s;
     }
 
-    static void setPath (TraceEdgeTable& table, juce::Rectangle<int> area, const juce::Path& path,
-                         const juce::AffineTransform& transform)
+    void build (const TraceEdgeTable& clip, const juce::Path& path, const juce::AffineTransform& transform)
     {
-        table.bounds = area;
-        auto& counts = table.counts;
-        jassert (area.getHeight() < (1 << 21));
-        table.resizeRows (area.getHeight());
-
+        stretches.clear();
+        scales.clear();
+        const auto area = clip.getMaximumBounds();
+        if (area.isEmpty())
+            return;
         const auto leftLimit = 256 * area.getX();
         const auto topLimit = 256 * area.getY();
         const auto rightLimit = 256 * area.getRight();
         const auto heightLimit = 256 * area.getHeight();
 
-        // The framework's edge table's walk along the flattened path, point for point: first the number of points
-        // each segment gives each row, then the points themselves, straight into their rows.
-        auto& segments = strokeSegments();
+        // The framework's edge table's walk along the flattened path: the segments and their steps down the rows.
+        auto& s = scratch();
+        auto& segments = s.segments;
         segments.clear();
         juce::PathFlatteningIterator iter (path, transform);
         while (iter.next())
@@ -66,7 +86,7 @@ struct StrokeEdgeTable
                 continue;
             y1 -= topLimit;
             y2 -= topLimit;
-            Segment segment { iter.x1, iter.y1, iter.x2, iter.y2, y1, -1, 0, 0, 0 };
+            Segment segment { iter.x1, iter.y1, iter.x2, iter.y2, y1, -1, 0, 0, 0, 0.0, 0.0, 0.0f, 0.0f };
             if (y1 > y2)
             {
                 std::swap (y1, y2);
@@ -82,44 +102,66 @@ struct StrokeEdgeTable
             segment.bottom = y2;
             const auto multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
             segment.stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
-            const auto stepSize = segment.stepSize;
-            const auto perRow = (256 + stepSize - 1) / stepSize;
-            for (auto y = y1; y < y2;)
-            {
-                const auto rowEnd = std::min (y2, (y | 255) + 1);
-                counts[(size_t) (y / 256)] += rowEnd - y == 256 ? perRow : (rowEnd - y + stepSize - 1) / stepSize;
-                y = rowEnd;
-            }
+            segment.startX = 256.0f * segment.x1;
+            segment.multiplier = multiplier;
+            const auto middle = (float) (area.getY() + y1 / 256) + 0.5f;
+            segment.key = iter.x1 + multiplier * (middle - iter.y1);
+            segment.keyStep = multiplier;
             segments.push_back (segment);
         }
+        if (segments.empty())
+            return;
+        std::sort (segments.begin(), segments.end(), [] (const Segment& a, const Segment& b) { return a.top < b.top; });
 
-        auto& starts = table.starts;
-        auto& items = table.items;
-        int total = 0;
-        for (size_t r = 0; r < counts.size(); ++r)
+        const auto nonZero = path.isUsingNonZeroWinding();
+        auto& active = s.active;
+        auto& row = s.row;
+        auto& clipped = s.clipped;
+        active.clear();
+        size_t nextSegment = 0;
+        for (auto r = segments.front().top / 256; r < area.getHeight(); ++r)
         {
-            starts[r] = total;
-            total += counts[r];
-        }
-        items.resize ((size_t) total);
-        auto& next = table.spareStarts;
-        next.assign (starts.begin(), starts.end());
-        for (const auto& segment : segments)
-        {
-            const double startX = 256.0f * segment.x1;
-            const double multiplier = (segment.x2 - segment.x1) / (segment.y2 - segment.y1);
-            // Where x falls as y rises, each row's points are laid down from its end back, rising in x.
-            const auto falling = multiplier < 0.0;
-            const auto stepSize = segment.stepSize;
-            const auto perRow = (256 + stepSize - 1) / stepSize;
-            for (auto y1 = segment.top; y1 < segment.bottom;)
+            const auto rowTop = r * 256, rowBottom = rowTop + 256;
+            active.erase (std::remove_if (active.begin(), active.end(),
+                                          [&] (int i) { return segments[(size_t) i].bottom <= rowTop; }),
+                          active.end());
+            while (nextSegment < segments.size() && segments[nextSegment].top < rowBottom)
+                active.push_back ((int) nextSegment++);
+            if (active.empty())
             {
-                const auto row = (size_t) (y1 / 256);
-                const auto rowEnd = std::min (segment.bottom, (y1 | 255) + 1);
-                const auto n = rowEnd - y1 == 256 ? perRow : (rowEnd - y1 + stepSize - 1) / stepSize;
-                auto* out = items.data() + next[row];
-                next[row] += n;
+                if (nextSegment >= segments.size())
+                    break;
+                continue;
+            }
+
+            // In order of where they cross the row, the segments' points come nearly in order of x.
+            for (size_t i = 1; i < active.size(); ++i)
+            {
+                const auto index = active[i];
+                const auto key = segments[(size_t) index].key;
+                auto j = i;
+                for (; j > 0 && key < segments[(size_t) active[j - 1]].key; --j)
+                    active[j] = active[j - 1];
+                active[j] = index;
+            }
+
+            if (row.size() < active.size() * 256)
+                row.resize (active.size() * 256);
+            auto* out = row.data();
+            for (auto i : active)
+            {
+                auto& segment = segments[(size_t) i];
+                const auto startX = segment.startX;
+                const auto multiplier = segment.multiplier;
+                segment.key += segment.keyStep;
+                const auto stepSize = segment.stepSize;
+                auto y1 = std::max (segment.top, rowTop);
+                const auto rowEnd = std::min (segment.bottom, rowBottom);
+                const auto n = (rowEnd - y1 + stepSize - 1) / stepSize;
+                // Where x falls as y rises, the points are laid down from the end back, rising in x.
+                const auto falling = multiplier < 0.0;
                 auto* o = falling ? out + n - 1 : out;
+                out += n;
                 const std::ptrdiff_t advance = falling ? -1 : 1;
                 do
                 {
@@ -134,48 +176,115 @@ struct StrokeEdgeTable
                     y1 += step;
                 } while (y1 < rowEnd);
             }
-        }
 
-        const auto nonZero = path.isUsingNonZeroWinding();
-        for (size_t r = 0; r < counts.size(); ++r)
-        {
-            const auto num = counts[r];
-            if (num <= 0)
+            auto num = (int) (out - row.data());
+            TraceEdgeTable::sortRowByX (row.data(), row.data() + num, 4);
+            num = TraceEdgeTable::mergeSortedRow (row.data(), num, nonZero);
+
+            // As the framework's clip of the table by the clip's table.
+            const auto clipRow = (size_t) r;
+            const auto clipCount = clip.counts[clipRow];
+            if (num == 0 || clipCount == 0)
                 continue;
-            auto* row = items.data() + starts[r];
-            // Rows near the hub cross every stroke, whose runs overlap: past a budget of moves they are sorted.
-            TraceEdgeTable::sortRowByX (row, row + num, 4);
-            counts[r] = TraceEdgeTable::mergeSortedRow (row, num, nonZero);
+            const auto* clipItems = clip.items.data() + clip.starts[clipRow];
+            const Item* items = row.data();
+            if (clipCount == 2 && clipItems[0].level >= 255)
+            {
+                TraceEdgeTable::clipRowToRange (row.data(), num, clipItems[0].x,
+                                                juce::jmin (rightLimit, clipItems[1].x));
+            }
+            else
+            {
+                clipped.resize ((size_t) (num + clipCount + 1));
+                num = intersect (row.data(), num, clipItems, clipCount, rightLimit, clipped.data());
+                items = clipped.data();
+            }
+            addRow (area.getY() + r, items, num);
         }
     }
 
-    /** As iterating row y of the table with the framework's solid colour filler over a row of ARGB pixels: the
-        levels it would hand the filler are laid into a row of scales (what each pixel's blend multiplies the colour
-        by, 0 for none), and each stretch of touched pixels then blends the scaled colour four at a time. */
-    static void fillRow (const TraceEdgeTable& table, int y, juce::PixelARGB* line, int width, juce::PixelARGB colour,
-                         juce::uint16* scale) noexcept
+    /** As the framework's intersection of a row with another table's row, written to out; its count. */
+    static int intersect (const Item* src1, int srcNum1, const Item* src2, int srcNum2, int right, Item* out) noexcept
     {
-        const auto& bounds = table.bounds;
-        if (y < bounds.getY() || y >= bounds.getBottom())
-            return;
-        const auto row = (size_t) (y - bounds.getY());
-        int numPoints = table.counts[row];
+        const Item* end1 = src1 + srcNum1;
+        const Item* end2 = src2 + srcNum2;
+        auto x1 = src1->x, x2 = src2->x;
+        int destTotal = 0, level1 = 0, level2 = 0;
+        int lastX = std::numeric_limits<int>::min(), lastLevel = 0;
+        while (srcNum1 > 0 && srcNum2 > 0)
+        {
+            int nextX;
+            if (x1 <= x2)
+            {
+                if (x1 == x2)
+                {
+                    level2 = src2->level;
+                    ++src2;
+                    x2 = src2 < end2 ? src2->x : INT_MAX;
+                    --srcNum2;
+                }
+                nextX = x1;
+                level1 = src1->level;
+                ++src1;
+                x1 = src1 < end1 ? src1->x : INT_MAX;
+                --srcNum1;
+            }
+            else
+            {
+                nextX = x2;
+                level2 = src2->level;
+                ++src2;
+                x2 = src2 < end2 ? src2->x : INT_MAX;
+                --srcNum2;
+            }
+            if (nextX > lastX)
+            {
+                if (nextX >= right)
+                    break;
+                lastX = nextX;
+                const auto nextLevel = (level1 * (level2 + 1)) / 256;
+                if (nextLevel != lastLevel)
+                {
+                    lastLevel = nextLevel;
+                    out[destTotal++] = { nextX, nextLevel };
+                }
+            }
+        }
+        if (lastLevel > 0)
+            out[destTotal++] = { right, 0 };
+        return destTotal;
+    }
+
+    /** The framework's walk along a row of the table (its points and levels are not negative, so its divisions by
+        256 are shifts): a pixel's blend of the colour at level a scales it by a (256 when full), and a run's at
+        level l by l + 1 (256 when full). Touched pixels less than a few apart go into one stretch. */
+    void addRow (int y, const Item* item, int numPoints)
+    {
         if (--numPoints <= 0)
             return;
-        const Item* item = table.items.data() + table.starts[row];
-
-        // The framework's walk along the row (its points and levels are not negative, so its divisions by 256
-        // are shifts); a pixel's blend of the colour at level a scales it by a (256 when full), and a run's at
-        // level l by l + 1 (256 when full). Stretches of touched pixels less than a few apart are blended as one.
+        const auto first = item->x >> 8, last = item[numPoints].x >> 8;
+        const auto base = scales.size();
+        scales.resize (base + (size_t) (last - first + 1)); // room for the row's whole extent, cut back below
+        auto* row = scales.data() + base - first;           // indexed by pixel
         constexpr int gap = 8;
-        int stretchStart = -1, stretchEnd = -1;
-        const auto touch = [&] (int from, int to) noexcept
+        auto stretch = stretches.size();
+        int stretchEnd = std::numeric_limits<int>::min() / 2;
+        int used = 0; // scales of the stretches so far, from base
+        const auto touch = [&] (int from, int to)
         {
             if (from > stretchEnd + gap)
             {
-                if (stretchStart >= 0)
-                    blendScaled (line, scale, stretchStart, std::min (stretchEnd, width), colour);
-                stretchStart = from;
+                if (stretch < stretches.size())
+                    used += stretches.back().size = stretchEnd - stretches.back().x;
+                // The new stretch's scales follow the last one's straight on.
+                row = scales.data() + base + used - from;
+                stretches.push_back ({ y, from, 0, (int) base + used });
+                stretch = stretches.size() - 1;
+            }
+            else
+            {
+                for (int i = stretchEnd; i < from; ++i)
+                    row[i] = 0;
             }
             stretchEnd = to;
         };
@@ -199,14 +308,14 @@ struct StrokeEdgeTable
                 if (levelAccumulator > 0)
                 {
                     touch (x, x + 1);
-                    scale[x] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
+                    row[x] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
                 }
                 if (level > 0 && x + 1 < endOfRun)
                 {
                     touch (x + 1, endOfRun);
                     const auto runScale = (juce::uint16) (level >= 255 ? 256 : level + 1);
                     for (int i = x + 1; i < endOfRun; ++i)
-                        scale[i] = runScale;
+                        row[i] = runScale;
                 }
                 levelAccumulator = (endX & 0xff) * level;
             }
@@ -216,29 +325,52 @@ struct StrokeEdgeTable
         if (levelAccumulator > 0)
         {
             touch (x >> 8, (x >> 8) + 1);
-            scale[x >> 8] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
+            row[x >> 8] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
         }
-        if (stretchStart >= 0)
-            blendScaled (line, scale, stretchStart, std::min (stretchEnd, width), colour);
+        if (stretch < stretches.size())
+            used += stretches.back().size = stretchEnd - stretches.back().x;
+        scales.resize (base + (size_t) used);
+    }
+
+    /** Blends the kept stretches into ARGB or RGB pixels as the framework's solid colour filler does. */
+    void fill (const juce::Image::BitmapData& data, juce::PixelARGB colour) const noexcept
+    {
+        const auto* scale = scales.data();
+        if (data.pixelFormat == juce::Image::ARGB && data.pixelStride == 4)
+        {
+            for (const auto& stretch : stretches)
+                blendScaled (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (stretch.y)) + stretch.x,
+                             scale + stretch.offset, stretch.size, colour);
+            return;
+        }
+        for (const auto& stretch : stretches)
+            for (int i = 0; i < stretch.size; ++i)
+                if (const auto a = scale[stretch.offset + i]; a != 0)
+                {
+                    auto* p = data.getPixelPointer (stretch.x + i, stretch.y);
+                    if (data.pixelFormat == juce::Image::ARGB)
+                        reinterpret_cast<juce::PixelARGB*> (p)->blend (colour, (juce::uint32) a);
+                    else
+                        reinterpret_cast<juce::PixelRGB*> (p)->blend (colour, (juce::uint32) a);
+                }
     }
 
     /** dest[i] blended with the colour scaled by scale[i] (as PixelARGB::blend (colour, scale) does; 0 leaves it)
-        for i from left to right (exclusive); the scales are cleared again. */
-    static void blendScaled (juce::PixelARGB* dest, juce::uint16* scale, int left, int right,
+        for i from 0 to size (exclusive). */
+    static void blendScaled (juce::PixelARGB* dest, const juce::uint16* scale, int size,
                              juce::PixelARGB colour) noexcept
     {
-        int i = left;
+        int i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
         const auto low = _mm_set1_epi32 (0x00ff00ff), top = _mm_set1_epi16 (0xff), full = _mm_set1_epi16 (0x100);
         const auto even = _mm_set1_epi32 ((int) colour.getEvenBytes());
         const auto odd = _mm_set1_epi32 ((int) colour.getOddBytes());
         const auto zero = _mm_setzero_si128();
-        for (; i + 4 <= right; i += 4)
+        for (; i + 4 <= size; i += 4)
         {
             const auto s = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (scale + i));
             if (_mm_movemask_epi8 (_mm_cmpeq_epi16 (s, zero)) == 0xffff)
                 continue;
-            _mm_storel_epi64 (reinterpret_cast<__m128i*> (scale + i), zero);
             const auto e = _mm_unpacklo_epi16 (s, s);
             const auto srcEven = _mm_srli_epi16 (_mm_mullo_epi16 (even, e), 8);
             const auto srcOdd = _mm_srli_epi16 (_mm_mullo_epi16 (odd, e), 8);
@@ -252,12 +384,9 @@ struct StrokeEdgeTable
             _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
         }
 #endif
-        for (; i < right; ++i)
-        {
+        for (; i < size; ++i)
             if (scale[i] != 0)
                 dest[i].blend (colour, (juce::uint32) scale[i]);
-            scale[i] = 0;
-        }
     }
 };
 
@@ -426,7 +555,6 @@ bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& cli
         return true;
     const auto clipBounds = clipTable.getMaximumBounds();
     const juce::Image::BitmapData data (state.image, juce::Image::BitmapData::readWrite);
-    int numFilled = 0;
     for (int i = 0; i < numStrokes; ++i)
     {
         auto& stroke = strokes[(size_t) i];
@@ -436,44 +564,13 @@ bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& cli
             cached.valid = false;
             if (! stroke.outline.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
                 continue;
-            StrokeEdgeTable::setPath (cached.table, clipBounds, stroke.outline, transform);
-            cached.table.clipTo (clipTable);
+            if (cached.table == nullptr)
+                cached.table = std::make_unique<StrokeEdgeTable>();
+            cached.table->build (clipTable, stroke.outline, transform);
             std::swap (cached.outline, stroke.outline); // the stroke's is made again next frame
             cached.valid = true;
         }
-        filled[(size_t) numFilled++] = { &cached.table, stroke.colour.getPixelARGB() };
-    }
-
-    if (format == juce::Image::ARGB && data.pixelStride == 4)
-    {
-        // Row by row, each stroke in turn: every pixel blends the strokes in the same order as one stroke after
-        // another would, while the row stays at hand.
-        if (rowScales.size() < (size_t) data.width + 8)
-            rowScales.assign ((size_t) data.width + 8, 0);
-        for (int i = 0; i < numFilled; ++i)
-            for (int y = clipBounds.getY(); y < clipBounds.getBottom(); ++y)
-            {
-                auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-                StrokeEdgeTable::fillRow (*filled[(size_t) i].table, y, line, data.width, filled[(size_t) i].colour,
-                                          rowScales.data());
-            }
-        return true;
-    }
-    for (int i = 0; i < numFilled; ++i)
-    {
-        const auto& table = *filled[(size_t) i].table;
-        if (format == juce::Image::ARGB)
-        {
-            juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (
-                data, filled[(size_t) i].colour);
-            table.iterate (filler);
-        }
-        else
-        {
-            juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelRGB, false> filler (
-                data, filled[(size_t) i].colour);
-            table.iterate (filler);
-        }
+        cached.table->fill (data, stroke.colour.getPixelARGB());
     }
     return true;
 #else

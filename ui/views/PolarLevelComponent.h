@@ -8,9 +8,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class NEVOLimiterAudioProcessor;
+struct StrokeEdgeTable;
 
 /** Where the stereo energy sits: per one-degree direction a fading outline of the loudest level, a fan of zoom
     spokes over the central ±45° and level rays, all derived at paint time from the last 512 stored pairs. */
@@ -80,11 +82,11 @@ private:
         juce::Colour colour;
         int slot = 0; // which of the lines' paths it strokes
     };
-    /** A stroke's edge table through the clip, kept while its outline and the clip stay the same. */
+    /** What a stroke's fill through the clip blends, kept while its outline and the clip stay the same. */
     struct StrokeTable
     {
         juce::Path outline;
-        TraceEdgeTable table;
+        std::unique_ptr<StrokeEdgeTable> table;
         bool valid = false;
     };
 
@@ -108,17 +110,10 @@ private:
     int numStrokes = 0;
     TraceEdgeTable clipTable, shapeTable;
     std::array<StrokeTable, 3 + 2 * 2 * 8> strokeTables;
-    struct Filled
-    {
-        const TraceEdgeTable* table = nullptr;
-        juce::PixelARGB colour;
-    };
-    std::array<Filled, 3 + 2 * 2 * 8> filled; // while filling: the strokes' tables in drawing order
     juce::Rectangle<int> clipArea;
     juce::AffineTransform clipTransform;
     juce::Path clipOutline;
     bool clipValid = false;
-    std::vector<juce::uint16> rowScales; // while filling: per pixel of a row, what its blend scales the colour by
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };
