@@ -727,13 +727,21 @@ SharedPolarLevelContainer::SharedPolarLevelContainer (NEVOLimiterAudioProcessor&
 {
     juce::ignoreUnused (processor);
     parts.addTo (*this, view);
-    startTimer (33);
     parts.setTitleKey ("polar_level_title");
 }
 
 SharedPolarLevelContainer::~SharedPolarLevelContainer() { stopTimer(); }
 
 void SharedPolarLevelContainer::resized() { parts.layOut (*this, view, 2); }
+
+// It ticks only while it is visible: a container made and never shown, or hidden, rests.
+void SharedPolarLevelContainer::visibilityChanged()
+{
+    if (isVisible())
+        startTimer (33);
+    else
+        stopTimer();
+}
 
 // The view and the two displays repaint themselves when what they show moves.
 void SharedPolarLevelContainer::timerCallback()

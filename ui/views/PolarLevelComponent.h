@@ -132,6 +132,7 @@ public:
 
     void resized() override;
     void paint (juce::Graphics&) override {}
+    void visibilityChanged() override;
     void timerCallback() override;
     void refreshTheme() override;
 

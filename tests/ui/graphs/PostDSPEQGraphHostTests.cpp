@@ -248,6 +248,7 @@ TEST_F (PostDSPEQGraphHostTest, PausedViewTimersStopAndStartAgainAtTheirInterval
     auto& h = makeHost();
     juce::Timer& polarSample = container<SharedPolarSampleContainer> (Host::polarSample).getView();
     juce::Timer& polarLevel = container<SharedPolarLevelContainer> (Host::polarLevel);
+    h.toggleView (Host::polarLevel); // the polar level ticks while it is shown
     ASSERT_TRUE (polarSample.isTimerRunning());
     ASSERT_TRUE (polarLevel.isTimerRunning());
     const auto sampleInterval = polarSample.getTimerInterval(), levelInterval = polarLevel.getTimerInterval();

@@ -195,6 +195,29 @@ TEST (PolarLevel, HolderTitleFollowsTheLanguage)
     EXPECT_EQ (holder.getTitleLabel().getText(), "Polar Level");
 }
 
+TEST (PolarLevel, HolderTicksOnlyWhileVisible)
+{
+    auto processor = testsupport::makeProcessor();
+    SharedPolarLevelContainer holder (*processor);
+    EXPECT_FALSE (holder.isVisible());
+    EXPECT_FALSE (holder.isTimerRunning());
+    holder.setVisible (true);
+    EXPECT_TRUE (holder.isTimerRunning());
+    holder.setVisible (false);
+    EXPECT_FALSE (holder.isTimerRunning());
+
+    juce::Component parent;
+    parent.addAndMakeVisible (holder);
+    EXPECT_TRUE (holder.isTimerRunning());
+    parent.removeChildComponent (&holder);
+    holder.setVisible (false);
+    EXPECT_FALSE (holder.isTimerRunning());
+
+    SharedPolarLevelContainer hidden (*processor);
+    parent.addChildComponent (hidden);
+    EXPECT_FALSE (hidden.isTimerRunning());
+}
+
 struct DirectFillCase
 {
     int width, height;
