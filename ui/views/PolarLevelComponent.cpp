@@ -53,6 +53,8 @@ struct StrokeEdgeTable
         std::vector<Segment> segments;
         std::vector<int> active;
         std::vector<Item> row, clipped;
+        std::vector<juce::uint16> rowScales; // while walking a row: per pixel, the scale of its blend
+        std::vector<juce::Range<int>> breaks;
     };
 
     static Scratch& scratch()
@@ -199,7 +201,7 @@ struct StrokeEdgeTable
                 num = intersect (row.data(), num, clipItems, clipCount, rightLimit, clipped.data());
                 items = clipped.data();
             }
-            addRow (area.getY() + r, items, num);
+            addRow (area.getY() + r, items, num, area.getRight());
         }
     }
 
@@ -256,80 +258,67 @@ struct StrokeEdgeTable
     }
 
     /** The framework's walk along a row of the table (its points and levels are not negative, so its divisions by
-        256 are shifts): a pixel's blend of the colour at level a scales it by a (256 when full), and a run's at
-        level l by l + 1 (256 when full). Touched pixels less than a few apart go into one stretch. */
-    void addRow (int y, const Item* item, int numPoints)
+        256 are shifts): a pixel holding points gets what the spans through it add up to (their lengths times their
+        levels) over 256, 256 when that reaches 255 (and nothing when it is 0); a pixel within a span between
+        points gets the span's level plus 1, 256 when full. Those scales are kept in stretches of the row's pixels,
+        split where a clear span is longer than a few pixels. */
+    void addRow (int y, const Item* item, int numPoints, int right)
     {
-        if (--numPoints <= 0)
+        if (numPoints < 2)
             return;
-        const auto first = item->x >> 8, last = item[numPoints].x >> 8;
-        const auto base = scales.size();
-        scales.resize (base + (size_t) (last - first + 1)); // room for the row's whole extent, cut back below
-        auto* row = scales.data() + base - first;           // indexed by pixel
+        auto& s = scratch();
+        if (s.rowScales.size() < (size_t) right + 8)
+            s.rowScales.assign ((size_t) right + 8, 0);
+        auto* scale = s.rowScales.data();
+        auto& breaks = s.breaks;
+        breaks.clear();
         constexpr int gap = 8;
-        auto stretch = stretches.size();
-        int stretchEnd = std::numeric_limits<int>::min() / 2;
-        int used = 0; // scales of the stretches so far, from base
-        const auto touch = [&] (int from, int to)
+
+        // A pixel's scale is written again as each of its spans adds to it, the last time with all of them; the
+        // first four pixels of every span between points take its scale, the pixels up to the next point with
+        // their own scales, or 0, afterwards.
+        auto stretchStart = item->x >> 8;
+        const auto* const end = item + numPoints - 1;
+        int acc = 0;
+        for (const auto* i = item; i < end; ++i)
         {
-            if (from > stretchEnd + gap)
+            const auto x = i->x, level = i->level, endX = i[1].x;
+            const auto px = x >> 8, ex = endX >> 8;
+            acc += (std::min (endX, (px + 1) << 8) - x) * level;
+            const auto sum = acc >> 8;
+            scale[px] = (juce::uint16) (sum >= 255 ? 256 : sum);
+            acc = ex != px ? (endX & 0xff) * level : acc;
+            const auto runScale = (juce::uint16) (level >= 255 ? 256 : (level > 0 ? level + 1 : 0));
+            for (int k = 1; k <= 4; ++k)
+                scale[px + k] = runScale;
+            if (ex - px > 5)
             {
-                if (stretch < stretches.size())
-                    used += stretches.back().size = stretchEnd - stretches.back().x;
-                // The new stretch's scales follow the last one's straight on.
-                row = scales.data() + base + used - from;
-                stretches.push_back ({ y, from, 0, (int) base + used });
-                stretch = stretches.size() - 1;
-            }
-            else
-            {
-                for (int i = stretchEnd; i < from; ++i)
-                    row[i] = 0;
-            }
-            stretchEnd = to;
-        };
-        int x = item->x;
-        int levelAccumulator = 0;
-        while (--numPoints >= 0)
-        {
-            const int level = item->level;
-            ++item;
-            const int endX = item->x;
-            const int endOfRun = endX >> 8;
-            if (endOfRun == x >> 8)
-            {
-                levelAccumulator += (endX - x) * level;
-            }
-            else
-            {
-                levelAccumulator += (0x100 - (x & 0xff)) * level;
-                levelAccumulator >>= 8;
-                x >>= 8;
-                if (levelAccumulator > 0)
+                if (level > 0)
+                    std::fill (scale + px + 5, scale + ex, runScale);
+                else if (ex - px > gap)
                 {
-                    touch (x, x + 1);
-                    row[x] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
+                    breaks.push_back ({ stretchStart, px + 1 });
+                    stretchStart = ex;
                 }
-                if (level > 0 && x + 1 < endOfRun)
-                {
-                    touch (x + 1, endOfRun);
-                    const auto runScale = (juce::uint16) (level >= 255 ? 256 : level + 1);
-                    for (int i = x + 1; i < endOfRun; ++i)
-                        row[i] = runScale;
-                }
-                levelAccumulator = (endX & 0xff) * level;
             }
-            x = endX;
         }
-        levelAccumulator >>= 8;
-        if (levelAccumulator > 0)
+        const auto last = end->x >> 8;
+        const auto sum = acc >> 8;
+        scale[last] = (juce::uint16) (sum >= 255 ? 256 : sum);
+        for (int k = 1; k <= 4; ++k)
+            scale[last + k] = 0;
+        breaks.push_back ({ stretchStart, std::min (last + 1, right) });
+
+        for (const auto& b : breaks)
         {
-            touch (x >> 8, (x >> 8) + 1);
-            row[x >> 8] = (juce::uint16) (levelAccumulator >= 255 ? 256 : levelAccumulator);
+            const auto from = b.getStart(), to = std::min (b.getEnd(), right);
+            if (from >= to)
+                continue;
+            const auto offset = scales.size();
+            scales.insert (scales.end(), scale + from, scale + to);
+            std::fill (scale + from, scale + to, (juce::uint16) 0);
+            stretches.push_back ({ y, from, to - from, (int) offset });
         }
-        if (stretch < stretches.size())
-            used += stretches.back().size = stretchEnd - stretches.back().x;
-        scales.resize (base + (size_t) used);
     }
 
     /** Blends the kept stretches into ARGB or RGB pixels as the framework's solid colour filler does. */
