@@ -43,7 +43,7 @@ struct StrokeEdgeTable
     struct Segment
     {
         float x1, y1, x2, y2;
-        int startY, direction, top, bottom, stepSize;
+        int startY, direction, top, bottom, stepSize, perRow;
         double startX, multiplier;
         float key, keyStep; // where it crosses the middle of the current row (and its move per row), for its order
     };
@@ -51,7 +51,7 @@ struct StrokeEdgeTable
     struct Scratch // message thread only
     {
         std::vector<Segment> segments;
-        std::vector<int> active;
+        std::vector<Segment> active;
         std::vector<Item> row, clipped;
         std::vector<juce::uint16> rowScales; // while walking a row: per pixel, the scale of its blend
         std::vector<juce::Range<int>> breaks;
@@ -88,7 +88,7 @@ struct StrokeEdgeTable
                 continue;
             y1 -= topLimit;
             y2 -= topLimit;
-            Segment segment { iter.x1, iter.y1, iter.x2, iter.y2, y1, -1, 0, 0, 0, 0.0, 0.0, 0.0f, 0.0f };
+            Segment segment { iter.x1, iter.y1, iter.x2, iter.y2, y1, -1, 0, 0, 0, 0, 0.0, 0.0, 0.0f, 0.0f };
             if (y1 > y2)
             {
                 std::swap (y1, y2);
@@ -104,6 +104,7 @@ struct StrokeEdgeTable
             segment.bottom = y2;
             const auto multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
             segment.stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+            segment.perRow = (256 + segment.stepSize - 1) / segment.stepSize;
             segment.startX = 256.0f * segment.x1;
             segment.multiplier = multiplier;
             const auto middle = (float) (area.getY() + y1 / 256) + 0.5f;
@@ -125,10 +126,10 @@ struct StrokeEdgeTable
         {
             const auto rowTop = r * 256, rowBottom = rowTop + 256;
             active.erase (std::remove_if (active.begin(), active.end(),
-                                          [&] (int i) { return segments[(size_t) i].bottom <= rowTop; }),
+                                          [rowTop] (const Segment& a) { return a.bottom <= rowTop; }),
                           active.end());
             while (nextSegment < segments.size() && segments[nextSegment].top < rowBottom)
-                active.push_back ((int) nextSegment++);
+                active.push_back (segments[nextSegment++]);
             if (active.empty())
             {
                 if (nextSegment >= segments.size())
@@ -139,27 +140,35 @@ struct StrokeEdgeTable
             // In order of where they cross the row, the segments' points come nearly in order of x.
             for (size_t i = 1; i < active.size(); ++i)
             {
-                const auto index = active[i];
-                const auto key = segments[(size_t) index].key;
+                if (! (active[i].key < active[i - 1].key))
+                    continue;
+                const auto segment = active[i];
                 auto j = i;
-                for (; j > 0 && key < segments[(size_t) active[j - 1]].key; --j)
+                for (; j > 0 && segment.key < active[j - 1].key; --j)
                     active[j] = active[j - 1];
-                active[j] = index;
+                active[j] = segment;
             }
 
             if (row.size() < active.size() * 256)
                 row.resize (active.size() * 256);
             auto* out = row.data();
-            for (auto i : active)
+            for (auto& segment : active)
             {
-                auto& segment = segments[(size_t) i];
                 const auto startX = segment.startX;
                 const auto multiplier = segment.multiplier;
                 segment.key += segment.keyStep;
                 const auto stepSize = segment.stepSize;
                 auto y1 = std::max (segment.top, rowTop);
                 const auto rowEnd = std::min (segment.bottom, rowBottom);
-                const auto n = (rowEnd - y1 + stepSize - 1) / stepSize;
+                const auto span = rowEnd - y1;
+                if (span <= stepSize)
+                {
+                    auto x = juce::roundToInt (startX + multiplier * ((y1 + (span >> 1)) - segment.startY));
+                    x = juce::jlimit (leftLimit, rightLimit - 1, x);
+                    *out++ = { x, segment.direction * span };
+                    continue;
+                }
+                const auto n = span == 256 ? segment.perRow : (span + stepSize - 1) / stepSize;
                 // Where x falls as y rises, the points are laid down from the end back, rising in x.
                 const auto falling = multiplier < 0.0;
                 auto* o = falling ? out + n - 1 : out;
