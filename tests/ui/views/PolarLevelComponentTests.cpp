@@ -1,6 +1,7 @@
 #include "ui/views/PolarLevelComponent.h"
 
 #include "PreparedProcessor.h"
+#include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -338,4 +339,67 @@ TEST (PolarLevelDirectFill, MatchesTheFrameworkFrameAfterFrame)
     }
     direct.stopTimer();
     framework.stopTimer();
+}
+
+// The kept scales of each stroke are blended again frame after frame while the lines stand still, and worked out
+// afresh when they move: on ARGB and RGB targets, at whole and fractional scales, each frame painted over the last
+// matches the framework byte for byte, and so does the framework's own drawing of the backdrop images.
+TEST (PolarLevelDirectFill, KeptScalesMatchTheFrameworkOnEachTarget)
+{
+    struct Target
+    {
+        juce::Image::PixelFormat format;
+        float scale;
+        int kind;
+    };
+    const Target targets[] = { { juce::Image::ARGB, 1.0f, 2 }, { juce::Image::ARGB, 2.0f, 0 },
+                               { juce::Image::RGB, 1.0f, 1 },  { juce::Image::RGB, 2.0f, 2 },
+                               { juce::Image::ARGB, 1.5f, 1 }, { juce::Image::RGB, 1.25f, 0 } };
+    const int freshPairs[] = { 1500, 0, 0, 800, 0, 800, 800, 0 };
+    for (const auto& t : targets)
+    {
+        PolarLevelComponent direct, framework;
+        direct.setSize (360, 200);
+        framework.setSize (360, 200);
+        const auto iw = (int) std::ceil (360.0f * t.scale), ih = (int) std::ceil (200.0f * t.scale);
+        juce::Image a (t.format, iw, ih, true), b (t.format, iw, ih, true);
+        for (auto* image : { &a, &b })
+        {
+            juce::Graphics g (*image);
+            g.fillAll (juce::Colour (0xff1c2028));
+        }
+        juce::Random randomDirect (41), randomFramework (41);
+        int pair = 0;
+        for (size_t frame = 0; frame < std::size (freshPairs); ++frame)
+        {
+            for (int p = 0; p < freshPairs[frame]; ++p, ++pair)
+            {
+                const auto [l, r] = stereoviewtest::testPair (t.kind, pair, randomDirect);
+                direct.pushSample (l, r);
+                const auto [fl, fr] = stereoviewtest::testPair (t.kind, pair, randomFramework);
+                framework.pushSample (fl, fr);
+            }
+            {
+                juce::Graphics g (a);
+                g.addTransform (juce::AffineTransform::scale (t.scale));
+                direct.paint (g);
+            }
+            {
+                const juce::ScopedValueSetter<bool> mode (PolarLevelComponent::fillsDirectly, false);
+                const juce::ScopedValueSetter<bool> blits (FrameBlit::enabled, false);
+                juce::Graphics g (b);
+                g.addTransform (juce::AffineTransform::scale (t.scale));
+                framework.paint (g);
+            }
+            const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+            int differing = 0;
+            for (int y = 0; y < ih; ++y)
+                differing += std::memcmp (da.getLinePointer (y), db.getLinePointer (y),
+                                          (size_t) (da.pixelStride * da.width)) != 0;
+            EXPECT_EQ (differing, 0) << "format " << (int) t.format << " scale " << t.scale << " frame " << frame;
+        }
+        direct.stopTimer();
+        framework.stopTimer();
+    }
 }
