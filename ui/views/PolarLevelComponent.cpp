@@ -190,7 +190,7 @@ struct StrokeEdgeTable
 
             auto num = (int) (out - row.data());
             TraceEdgeTable::sortRowByX (row.data(), row.data() + num, 4);
-            num = TraceEdgeTable::mergeSortedRow (row.data(), num, nonZero);
+            num = nonZero ? mergeRow<true> (row.data(), num) : mergeRow<false> (row.data(), num);
 
             // As the framework's clip of the table by the clip's table.
             const auto clipRow = (size_t) r;
@@ -212,6 +212,41 @@ struct StrokeEdgeTable
             }
             addRow (area.getY() + r, items, num, area.getRight());
         }
+    }
+
+    /** TraceEdgeTable::mergeSortedRow, inline: equal xs summed, levels kept as the winding rule keeps them. */
+    template <bool nonZero>
+    static int mergeRow (Item* row, int num) noexcept
+    {
+        auto* src = row;
+        auto* dest = row;
+        auto* const rowEnd = row + num;
+        int level = 0;
+        while (src < rowEnd)
+        {
+            level += src->level;
+            const auto x = src->x;
+            ++src;
+            while (src < rowEnd && src->x == x)
+            {
+                level += src->level;
+                ++src;
+            }
+            auto corrected = std::abs (level);
+            if constexpr (nonZero)
+            {
+                corrected = std::min (corrected, 255);
+            }
+            else if (corrected / 256)
+            {
+                corrected &= 511;
+                if (corrected / 256)
+                    corrected = 511 - corrected;
+            }
+            *dest++ = { x, corrected };
+        }
+        (dest - 1)->level = 0;
+        return (int) (dest - row);
     }
 
     /** As the framework's intersection of a row with another table's row, written to out; its count. */
