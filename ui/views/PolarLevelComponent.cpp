@@ -152,6 +152,8 @@ struct StrokeEdgeTable
             if (row.size() < active.size() * 256)
                 row.resize (active.size() * 256);
             auto* out = row.data();
+            auto ordered = true; // each segment's points rise in x: the row is sorted while each starts past the last
+            auto lastX = std::numeric_limits<int>::min();
             for (auto& segment : active)
             {
                 const auto startX = segment.startX;
@@ -166,6 +168,8 @@ struct StrokeEdgeTable
                     auto x = juce::roundToInt (startX + multiplier * ((y1 + (span >> 1)) - segment.startY));
                     x = juce::jlimit (leftLimit, rightLimit - 1, x);
                     *out++ = { x, segment.direction * span };
+                    ordered = ordered && x >= lastX;
+                    lastX = x;
                     continue;
                 }
                 const auto n = span == 256 ? segment.perRow : (span + stepSize - 1) / stepSize;
@@ -186,10 +190,13 @@ struct StrokeEdgeTable
                     o += advance;
                     y1 += step;
                 } while (y1 < rowEnd);
+                ordered = ordered && (out - n)->x >= lastX;
+                lastX = (out - 1)->x;
             }
 
             auto num = (int) (out - row.data());
-            TraceEdgeTable::sortRowByX (row.data(), row.data() + num, 4);
+            if (! ordered)
+                TraceEdgeTable::sortRowByX (row.data(), row.data() + num, 4);
             num = nonZero ? mergeRow<true> (row.data(), num) : mergeRow<false> (row.data(), num);
 
             // As the framework's clip of the table by the clip's table.
