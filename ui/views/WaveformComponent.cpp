@@ -5,6 +5,7 @@
 #include "ui/views/ViewColours.h"
 #include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/PixelRuns.h"
+#include "ui/foundation/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,12 +68,48 @@ __attribute__ ((target ("avx2"))) int blendColourOverEights (juce::PixelARGB* li
     return i;
 }
 
+/** blendPixelsOver eight pixels a step; returns how many pixels it blended. */
+__attribute__ ((target ("avx2"))) int blendPixelsOverEights (juce::PixelARGB* dest, const juce::PixelARGB* source,
+                                                             int width) noexcept
+{
+    // Each pixel's 256 - alpha in both halves of it, against its red and blue and its alpha and green.
+    const auto alphas = _mm256_setr_epi8 (3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
+                                          -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const auto whole = _mm256_set1_epi16 (0x100), low = _mm256_set1_epi32 (0x00ff00ff), top = _mm256_set1_epi16 (0xff);
+    int i = 0;
+    for (; i + 8 <= width; i += 8)
+    {
+        const auto s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i));
+        auto* p = reinterpret_cast<__m256i*> (dest + i);
+        const auto d = _mm256_loadu_si256 (p);
+        const auto inverse = _mm256_sub_epi16 (whole, _mm256_shuffle_epi8 (s, alphas));
+        auto rb = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, low), inverse), 8);
+        auto ag = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_srli_epi16 (d, 8), inverse), 8);
+        rb = _mm256_min_epi16 (_mm256_add_epi16 (rb, _mm256_and_si256 (s, low)), top);
+        ag = _mm256_min_epi16 (_mm256_add_epi16 (ag, _mm256_srli_epi16 (s, 8)), top);
+        _mm256_storeu_si256 (p, _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8)));
+    }
+    return i;
+}
+
 const bool waveformHasAvx2 = []
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0;
 }();
 #endif
+
+/** A row of premultiplied pixels blended over another as PixelARGB::blend does. */
+inline void blendPixelsOver (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept
+{
+    int done = 0;
+#if WAVEFORM_AVX2
+    if (waveformHasAvx2)
+        done = blendPixelsOverEights (dest, source, width);
+#endif
+    for (int i = done; i < width; ++i)
+        dest[i].blend (source[i]);
+}
 
 /** A run of pixels with one colour blended over each, as PixelARGB::blend does. */
 inline void blendColourInPlace (juce::PixelARGB* line, int width, juce::PixelARGB colour) noexcept
@@ -705,6 +742,68 @@ float WaveformComponent::dbToY (float db) const
     return (float) plotY + ph - (db - floorDb) * ph / (2.0f - floorDb);
 }
 
+struct WaveformComponent::TargetRows
+{
+    TargetRows (juce::Graphics& g, const juce::AffineTransform& pictureToUser, int pictureWidth)
+        : width (pictureWidth), toUser (pictureToUser)
+    {
+#if JUCE_MAJOR_VERSION == 7
+        auto* s = SoftwareRendererState::of (g);
+        if (! rowsBlendedHere || ! FrameBlit::enabled || s == nullptr || s->clip == nullptr ||
+            s->fillType.colour.getAlpha() != 0xff || s->image.getFormat() != juce::Image::ARGB)
+            return;
+        const auto* c = dynamic_cast<const SoftwareRendererState::State::RectangleListRegionType*> (s->clip.get());
+        if (c == nullptr)
+            return;
+        pixels.emplace (s->image, juce::Image::BitmapData::readWrite);
+        if (pixels->pixelStride != 4)
+            return;
+        state = s;
+        clip = &c->clip;
+#else
+        juce::ignoreUnused (g);
+#endif
+    }
+
+    /** Blends rows of an ARGB image of the picture's width (its row imageTop for the picture's row top) over the
+        target, when they land whole on its pixels and within its clip: as the direct blit would blend them. */
+    bool blend (const juce::Image& image, int top, int bottom, int imageTop) noexcept
+    {
+#if JUCE_MAJOR_VERSION == 7
+        if (state == nullptr || bottom <= top || image.getFormat() != juce::Image::ARGB || image.getWidth() != width)
+            return false;
+        const auto t = state->transform.getTransformWith (
+            juce::AffineTransform::translation (0.0f, (float) top).followedBy (toUser));
+        if (! SoftwareRendererState::State::isOnlyTranslationAllowingError (t, 0.002f))
+            return false;
+        const auto tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
+        if (state->interpolationQuality != juce::Graphics::lowResamplingQuality && ((tx | ty) & 224) != 0)
+            return false;
+        const juce::Rectangle<int> rows ((tx + 128) >> 8, (ty + 128) >> 8, width, bottom - top);
+        if (! state->image.getBounds().contains (rows) || ! clip->containsRectangle (rows))
+            return false;
+        const juce::Image::BitmapData from (image, 0, imageTop, width, bottom - top);
+        for (int r = 0; r < rows.getHeight(); ++r)
+            blendPixelsOver (
+                reinterpret_cast<juce::PixelARGB*> (pixels->getPixelPointer (rows.getX(), rows.getY() + r)),
+                reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (r)), width);
+        return true;
+#else
+        juce::ignoreUnused (image, top, bottom, imageTop);
+        return false;
+#endif
+    }
+
+private:
+    int width = 0;
+    juce::AffineTransform toUser;
+    std::optional<juce::Image::BitmapData> pixels;
+#if JUCE_MAJOR_VERSION == 7
+    SoftwareRendererState::State* state = nullptr;
+    const juce::RectangleList<int>* clip = nullptr;
+#endif
+};
+
 void WaveformComponent::paint (juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
@@ -762,8 +861,11 @@ void WaveformComponent::paint (juce::Graphics& g)
         juce::Graphics layer (picture);
         layer.addTransform (juce::AffineTransform::scale (scale));
         pictureScale = scale;
+        TargetRows target (g, toTarget, pixelW);
         const auto blitRows = [&] (const juce::Image& image, int top, int bottom, int imageTop)
         {
+            if (target.blend (image, top, bottom, imageTop))
+                return true;
             const juce::Rectangle<int> rows (0, imageTop, pixelW, bottom - top);
             return FrameBlit::blit (g, image, rows,
                                     juce::AffineTransform::translation (0.0f, (float) top).followedBy (toTarget));
@@ -830,6 +932,10 @@ void WaveformComponent::paint (juce::Graphics& g)
         jassert (std::none_of (blittedRows.begin(), blittedRows.end(), [] (char c) { return c != 0; }));
     }
 
+    if (TargetRows (g, juce::AffineTransform::scale ((float) width / (float) pixelW, (float) height / (float) pixelH),
+                    pixelW)
+            .blend (picture, 0, pixelH, 0))
+        return;
     if (pixelW == width && pixelH == height)
         FrameBlit::drawAt (g, picture, 0, 0);
     else

@@ -135,6 +135,8 @@ public:
 
     /** Tests: while false, the fades' rows at the plot's corners are left to the framework. */
     static inline bool cornerFadesDirect = true;
+    /** Tests: while false, the picture's rows go to the target through the frame blit rather than blended here. */
+    static inline bool rowsBlendedHere = true;
 
     /** Milliseconds for the reading budget; replaceable for tests. */
     std::function<double()> millisecondClock;
@@ -170,6 +172,8 @@ private:
     /** Sends a band of rows (top to bottom in picture rows, held in the band image's rows from 0) on to the target;
         false, having drawn nothing, when it cannot. */
     using BandSink = std::function<bool (int top, int bottom, const juce::Image& band)>;
+    /** The target's pixels where the picture's rows land whole, for blending them there. */
+    struct TargetRows;
     /** Draws the traces over the static layer's copied pixels. With reuse the layers of the last draw, whose key
         was the same, are drawn again. With a sink, bands away from the markers and the framework's fades are drawn
         in the band image and sent on instead of being kept. Returns whether the picture holds every row. */

@@ -768,3 +768,72 @@ TEST (WaveformPicture, FadesAtThePlotsCornersFillAsTheFrameworkFillsThem)
             EXPECT_EQ (differing, 0) << "scale " << scale << ", " << width << " x " << height;
         }
 }
+
+TEST (WaveformPicture, RowsBlendedHereGiveTheFrameBlitsPixels)
+{
+    // The picture's rows and bands blended straight over the target where they land whole must give the frame blit's
+    // pixels byte for byte: over a target holding translucent colours, at whole and other scales, at offsets whole
+    // and not, under clips that take some rows whole and cut others, for new data, the paint after it and the next.
+    struct Case
+    {
+        float scale;
+        juce::Point<float> origin;
+        juce::Rectangle<int> clip;
+    };
+    const Case cases[] = {
+        { 1.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 } },    { 2.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 } },
+        { 2.0f, { 11.0f, 7.0f }, { 20, 33, 300, 170 } }, { 1.0f, { 3.0f, 5.0f }, { 0, 61, 460, 90 } },
+        { 3.0f, { 2.0f, 1.0f }, { 5, 5, 420, 250 } },    { 2.0f, { 0.25f, 0.5f }, { 0, 0, 500, 320 } },
+        { 1.5f, { 4.0f, 4.0f }, { 0, 0, 500, 320 } }
+    };
+    const auto paintSeries = [] (const Case& c, bool here)
+    {
+        juce::Component parent;
+        WaveformComponent view;
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 430, 260);
+        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
+            button->setToggleState (true, juce::dontSendNotification);
+        view.setVisibleSeconds (20.0);
+        const int points = juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10;
+        for (int i = 0; i < points; ++i)
+        {
+            const float v = -9.0f + 7.0f * std::sin ((float) i * 0.08f);
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
+        }
+        view.updatePeakMarkers();
+        const auto previous = WaveformComponent::rowsBlendedHere;
+        WaveformComponent::rowsBlendedHere = here;
+        std::vector<juce::Image> images;
+        for (int paint = 0; paint < 4; ++paint)
+        {
+            if (paint == 1)
+                view.appendHistoryPoint (-2.0f, -3.0f, -1.0f);
+            juce::Image image (juce::Image::ARGB, (int) std::ceil (500.0f * c.scale),
+                               (int) std::ceil (320.0f * c.scale), true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0x70305090));
+            g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.origin * c.scale));
+            g.reduceClipRegion (c.clip);
+            view.paint (g);
+            images.push_back (image);
+        }
+        WaveformComponent::rowsBlendedHere = previous;
+        return images;
+    };
+    for (const auto& c : cases)
+    {
+        const auto here = paintSeries (c, true), blitted = paintSeries (c, false);
+        for (size_t paint = 0; paint < here.size(); ++paint)
+        {
+            const juce::Image::BitmapData a (here[paint], juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (blitted[paint], juce::Image::BitmapData::readOnly);
+            int differing = 0;
+            for (int y = 0; y < here[paint].getHeight(); ++y)
+                differing +=
+                    std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) here[paint].getWidth() * 4) != 0;
+            EXPECT_EQ (differing, 0) << "scale " << c.scale << ", origin " << c.origin.toString() << ", paint "
+                                     << paint;
+        }
+    }
+}
