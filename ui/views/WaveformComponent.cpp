@@ -68,9 +68,11 @@ __attribute__ ((target ("avx2"))) int blendColourOverEights (juce::PixelARGB* li
     return i;
 }
 
-/** blendPixelsOver eight pixels a step; returns how many pixels it blended. */
+/** blendPixelsOver eight pixels a step; returns how many pixels it blended. With Keep, the source's pixels are also
+    stored to keep (16-byte aligned) past the cache. */
+template <bool Keep>
 __attribute__ ((target ("avx2"))) int blendPixelsOverEights (juce::PixelARGB* dest, const juce::PixelARGB* source,
-                                                             int width) noexcept
+                                                             juce::PixelARGB* keep, int width) noexcept
 {
     // Each pixel's 256 - alpha in both halves of it, against its red and blue and its alpha and green.
     const auto alphas = _mm256_setr_epi8 (3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
@@ -80,6 +82,11 @@ __attribute__ ((target ("avx2"))) int blendPixelsOverEights (juce::PixelARGB* de
     for (; i + 8 <= width; i += 8)
     {
         const auto s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i));
+        if constexpr (Keep)
+        {
+            _mm_stream_si128 (reinterpret_cast<__m128i*> (keep + i), _mm256_castsi256_si128 (s));
+            _mm_stream_si128 (reinterpret_cast<__m128i*> (keep + i + 4), _mm256_extracti128_si256 (s, 1));
+        }
         auto* p = reinterpret_cast<__m256i*> (dest + i);
         const auto d = _mm256_loadu_si256 (p);
         const auto inverse = _mm256_sub_epi16 (whole, _mm256_shuffle_epi8 (s, alphas));
@@ -99,14 +106,41 @@ const bool waveformHasAvx2 = []
 }();
 #endif
 
-/** A row of premultiplied pixels blended over another as PixelARGB::blend does. */
-inline void blendPixelsOver (juce::PixelARGB* dest, const juce::PixelARGB* source, int width) noexcept
+/** Copies pixels with stores that go past the cache: the picture's rows are not read again while it is painted. */
+inline void streamPixels (juce::uint8* dest, const juce::uint8* source, int count) noexcept
+{
+    auto* d = reinterpret_cast<juce::uint32*> (dest);
+    const auto* s = reinterpret_cast<const juce::uint32*> (source);
+    int i = 0;
+#if WAVEFORM_AVX2
+    for (; i < count && (reinterpret_cast<std::uintptr_t> (d + i) & 15) != 0; ++i)
+        d[i] = s[i];
+    for (; i + 4 <= count; i += 4)
+        _mm_stream_si128 (reinterpret_cast<__m128i*> (d + i),
+                          _mm_loadu_si128 (reinterpret_cast<const __m128i*> (s + i)));
+#endif
+    for (; i < count; ++i)
+        d[i] = s[i];
+}
+
+/** A row of premultiplied pixels blended over another as PixelARGB::blend does; with keep, the source's pixels are
+    also copied there, past the cache. */
+inline void blendPixelsOver (juce::PixelARGB* dest, const juce::PixelARGB* source, juce::PixelARGB* keep,
+                             int width) noexcept
 {
     int done = 0;
 #if WAVEFORM_AVX2
     if (waveformHasAvx2)
-        done = blendPixelsOverEights (dest, source, width);
+    {
+        if (keep == nullptr)
+            done = blendPixelsOverEights<false> (dest, source, nullptr, width);
+        else if ((reinterpret_cast<std::uintptr_t> (keep) & 15) == 0)
+            done = blendPixelsOverEights<true> (dest, source, keep, width);
+    }
 #endif
+    if (keep != nullptr)
+        streamPixels (reinterpret_cast<juce::uint8*> (keep + done),
+                      reinterpret_cast<const juce::uint8*> (source + done), width - done);
     for (int i = done; i < width; ++i)
         dest[i].blend (source[i]);
 }
@@ -766,8 +800,10 @@ struct WaveformComponent::TargetRows
     }
 
     /** Blends rows of an ARGB image of the picture's width (its row imageTop for the picture's row top) over the
-        target, when they land whole on its pixels and within its clip: as the direct blit would blend them. */
-    bool blend (const juce::Image& image, int top, int bottom, int imageTop) noexcept
+        target, when they land whole on its pixels and within its clip: as the direct blit would blend them. With
+        keep, the rows are copied there too, at rows top to bottom. */
+    bool blend (const juce::Image& image, int top, int bottom, int imageTop,
+                const juce::Image::BitmapData* keep = nullptr) noexcept
     {
 #if JUCE_MAJOR_VERSION == 7
         if (state == nullptr || bottom <= top || image.getFormat() != juce::Image::ARGB || image.getWidth() != width)
@@ -786,10 +822,11 @@ struct WaveformComponent::TargetRows
         for (int r = 0; r < rows.getHeight(); ++r)
             blendPixelsOver (
                 reinterpret_cast<juce::PixelARGB*> (pixels->getPixelPointer (rows.getX(), rows.getY() + r)),
-                reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (r)), width);
+                reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (r)),
+                keep != nullptr ? reinterpret_cast<juce::PixelARGB*> (keep->getLinePointer (top + r)) : nullptr, width);
         return true;
 #else
-        juce::ignoreUnused (image, top, bottom, imageTop);
+        juce::ignoreUnused (image, top, bottom, imageTop, keep);
         return false;
 #endif
     }
@@ -883,9 +920,9 @@ void WaveformComponent::paint (juce::Graphics& g)
             if (blitting)
                 std::fill (blittedRows.begin() + top, blittedRows.begin() + bottom, (char) 1);
         };
-        // New data in a picture of the same static layer: the bands that need not be kept are drawn in the band
-        // image and sent on, and the rows outside the plot come from the static layer. The picture is completed
-        // when it is shown again unchanged.
+        // New data in a picture of the same static layer: the bands clear of the markers are drawn in the band
+        // image, sent on and copied into the picture past the cache, and the rows outside the plot come from the
+        // static layer.
         bool streaming = ! sameKey && copied != picture.getBounds();
         for (const auto& [top, bottom] : { std::pair (0, copied.getY()), std::pair (copied.getBottom(), pixelH) })
             if (streaming && top < bottom)
@@ -895,10 +932,16 @@ void WaveformComponent::paint (juce::Graphics& g)
                     std::fill (blittedRows.begin() + top, blittedRows.begin() + bottom, (char) 1);
             }
         jassert (streaming || std::none_of (blittedRows.begin(), blittedRows.end(), [] (char c) { return c != 0; }));
-        const BandSink sink = [&] (int top, int bottom, const juce::Image& band)
+        const BandSink sink = [&] (int top, int bottom, const juce::Image& band, const juce::Image::BitmapData& keep)
         {
-            if (! blitRows (band, top, bottom, 0))
-                return false;
+            if (! target.blend (band, top, bottom, 0, &keep))
+            {
+                if (! blitRows (band, top, bottom, 0))
+                    return false;
+                const juce::Image::BitmapData rows (band, juce::Image::BitmapData::readOnly);
+                for (int y = top; y < bottom; ++y)
+                    streamPixels (keep.getLinePointer (y), rows.getLinePointer (y - top), pixelW);
+            }
             std::fill (blittedRows.begin() + top, blittedRows.begin() + bottom, (char) 1);
             return true;
         };
@@ -1379,6 +1422,24 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     };
     const juce::Range<int> allColumns (copied.getX(), copied.getRight());
     tracedColumns.resize ((size_t) picture.getHeight());
+    // The columns this paint changes: the layers' and, whole, the rows of the markers and of the framework's fades.
+    const auto recordTraced = [&] (int top, int end)
+    {
+        for (int y = top; y < end; ++y)
+        {
+            juce::Range<int> traced;
+            if (markerBand.contains (y) || (plotRows.contains (y) && ! fades.contains (y)))
+                traced = allColumns;
+            else
+                for (size_t i = 0; i < layerCount; ++i)
+                {
+                    const auto columns = traceLayers[i].table.getRowColumns (y);
+                    if (! columns.isEmpty())
+                        traced = traced.isEmpty() ? columns : traced.getUnionWith (columns);
+                }
+            tracedColumns[(size_t) y] = traced;
+        }
+    };
     constexpr int bandRows = 16;
     // Bands sent on from the band image take the static layer's whole rows there: the image's rows from 0 are
     // addressed as the picture's rows from the band's top.
@@ -1407,9 +1468,9 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
                 drawLayerInto (pixels, traceLayers[i], top, end);
             blendFadeRows (pixels, fades, top, end);
             drawCornerFades (pixels, top, end);
-            if ((*sink) (top, end, bandImage))
+            if ((*sink) (top, end, bandImage, data))
             {
-                allKept = false;
+                recordTraced (top, end);
                 continue;
             }
             // Not sent: the band is kept in the picture as the others are.
@@ -1440,27 +1501,15 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
             drawLayer (traceLayers[i], top, end);
         blendFadeRows (data, fades, top, end);
         drawCornerFades (data, top, end);
-        // The columns this paint changes: the layers' and, whole, the rows of the markers and of the framework's
-        // fades.
-        for (int y = top; y < end; ++y)
-        {
-            juce::Range<int> traced;
-            if (markerBand.contains (y) || (plotRows.contains (y) && ! fades.contains (y)))
-                traced = allColumns;
-            else
-                for (size_t i = 0; i < layerCount; ++i)
-                {
-                    const auto columns = traceLayers[i].table.getRowColumns (y);
-                    if (! columns.isEmpty())
-                        traced = traced.isEmpty() ? columns : traced.getUnionWith (columns);
-                }
-            tracedColumns[(size_t) y] = traced;
-        }
+        recordTraced (top, end);
         if (done)
             rowsDone (top, end);
     }
     if (bandPixels.has_value())
         bandPixels->data = bandBase;
+#if WAVEFORM_AVX2
+    _mm_sfence();
+#endif
     if (! cornersDirect)
     {
         clipGraphics();

@@ -169,14 +169,15 @@ private:
     void resetAccumulator();
     std::vector<float> windowLocked (int history) const;
     void drawGridAndAxis (juce::Graphics&);
-    /** Sends a band of rows (top to bottom in picture rows, held in the band image's rows from 0) on to the target;
-        false, having drawn nothing, when it cannot. */
-    using BandSink = std::function<bool (int top, int bottom, const juce::Image& band)>;
+    /** Sends a band of rows (top to bottom in picture rows, held in the band image's rows from 0) on to the target
+        and copies them into keep's rows from top; false, having done neither, when it cannot. */
+    using BandSink =
+        std::function<bool (int top, int bottom, const juce::Image& band, const juce::Image::BitmapData& keep)>;
     /** The target's pixels where the picture's rows land whole, for blending them there. */
     struct TargetRows;
     /** Draws the traces over the static layer's copied pixels. With reuse the layers of the last draw, whose key
         was the same, are drawn again. With a sink, bands away from the markers and the framework's fades are drawn
-        in the band image and sent on instead of being kept. Returns whether the picture holds every row. */
+        in the band image, sent on and kept from there. Returns whether the picture holds every row. */
     bool drawTraces (juce::Graphics&, const std::vector<float>& in, const std::vector<float>& out,
                      const std::vector<float>& gr, juce::Rectangle<int> copied, bool reuse, const BandSink* sink,
                      const std::function<void (int top, int bottom)>& rowsDone);
