@@ -1451,7 +1451,6 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
     if (streaming)
         bandPixels.emplace (bandImage, juce::Image::BitmapData::readWrite);
     auto* const bandBase = streaming ? bandPixels->data : nullptr;
-    bool allKept = true;
     for (int top = copied.getY(); top < copied.getBottom(); top += bandRows)
     {
         const int end = std::min (top + bandRows, copied.getBottom());
@@ -1515,10 +1514,9 @@ bool WaveformComponent::drawTraces (juce::Graphics& g, const std::vector<float>&
         clipGraphics();
         drawEdgeFades (g, data, true);
     }
-    // Rows sent on from the band image left the picture's rows, and what their traced columns say of them, as
-    // they were.
-    tracedColumnsValid = allKept || restoreTraced;
-    return allKept;
+    // Every row, sent on from the band image or not, is kept with its traced columns.
+    tracedColumnsValid = true;
+    return true;
 }
 
 juce::Range<int> WaveformComponent::edgeFadeRows()
