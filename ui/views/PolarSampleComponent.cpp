@@ -442,7 +442,8 @@ bool PolarSampleComponent::prepareLinkClip (juce::Graphics& g, const juce::Path&
         return false;
     linkTransform = state->transform.getTransformWith ({});
     linkImage = state->image;
-    linkClip.setRectangle (rectangles->clip.getRectangle (0));
+    linkClipArea = rectangles->clip.getRectangle (0);
+    linkClip.setRectangle (linkClipArea);
     linkTable.setPath (linkClip.getMaximumBounds(), shape, linkTransform);
     linkClip.clipTo (linkTable);
     return true;
@@ -452,7 +453,35 @@ bool PolarSampleComponent::prepareLinkClip (juce::Graphics& g, const juce::Path&
 #endif
 }
 
-void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour)
+struct PolarSampleComponent::LinkFillRecorder
+{
+    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false>& filler;
+    std::vector<LinkFill>& fills;
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        filler.setEdgeTableYPos (y);
+        fills.push_back ({ y, -1, 0 });
+    }
+    void handleEdgeTablePixel (int x, int level) noexcept
+    {
+        filler.handleEdgeTablePixel (x, level);
+        fills.push_back ({ x, 0, level });
+    }
+    void handleEdgeTablePixelFull (int x) noexcept
+    {
+        filler.handleEdgeTablePixelFull (x);
+        fills.push_back ({ x, -2, 255 });
+    }
+    void handleEdgeTableLine (int x, int width, int level) noexcept
+    {
+        filler.handleEdgeTableLine (x, width, level);
+        fills.push_back ({ x, width, level });
+    }
+};
+
+void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour,
+                                     bool record)
 {
     // As the renderer's fillPath: the path's table within the clip's bounds, cut by the clip, filled in the colour.
     if (linkClip.isEmpty() || path.isEmpty())
@@ -466,7 +495,57 @@ void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, cons
         return;
     juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (pixels,
                                                                                           colour.getPixelARGB());
+    if (record)
+    {
+        LinkFillRecorder recorder { filler, linkFills };
+        linkTable.iterate (recorder);
+        return;
+    }
     linkTable.iterate (filler);
+}
+
+void PolarSampleComponent::replayLinkFills (const juce::Image::BitmapData& pixels, size_t path, juce::Colour colour) const
+{
+    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (pixels,
+                                                                                          colour.getPixelARGB());
+    for (auto i = linkFillStarts[path]; i < linkFillStarts[path + 1]; ++i)
+    {
+        const auto& fill = linkFills[i];
+        if (fill.width == -1)
+            filler.setEdgeTableYPos (fill.x);
+        else if (fill.width == 0)
+            filler.handleEdgeTablePixel (fill.x, fill.level);
+        else if (fill.width == -2)
+            filler.handleEdgeTablePixelFull (fill.x);
+        else
+            filler.handleEdgeTableLine (fill.x, fill.width, fill.level);
+    }
+}
+
+bool PolarSampleComponent::linksAsLastFrame (const juce::Rectangle<float>& area)
+{
+    // The links are made from the screen points (with their ages) and the area alone; the fill's rows from the
+    // transform and the clip's rectangle (the half disc follows the area).
+    const auto sameTransform = [] (const juce::AffineTransform& a, const juce::AffineTransform& b)
+    {
+        return a.mat00 == b.mat00 && a.mat01 == b.mat01 && a.mat02 == b.mat02 && a.mat10 == b.mat10 &&
+               a.mat11 == b.mat11 && a.mat12 == b.mat12;
+    };
+    auto same = area == lastLinkArea && sameTransform (linkTransform, lastLinkTransform) &&
+                linkClipArea == lastLinkClipArea && screenPoints.size() == lastLinkPoints.size();
+    for (size_t i = 0; same && i < screenPoints.size(); ++i)
+    {
+        const auto &a = screenPoints[i], &b = lastLinkPoints[i];
+        same = a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected && a.age == b.age;
+    }
+    if (! same)
+    {
+        lastLinkPoints.assign (screenPoints.begin(), screenPoints.end());
+        lastLinkArea = area;
+        lastLinkTransform = linkTransform;
+        lastLinkClipArea = linkClipArea;
+    }
+    return same;
 }
 
 void PolarSampleComponent::paint (juce::Graphics& g)
@@ -501,22 +580,49 @@ void PolarSampleComponent::paint (juce::Graphics& g)
             buildPartyLayers (bounds);
             const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
             std::optional<juce::Image::BitmapData> pixels;
+            // A frame whose links are as the last one's hands the filler the calls it kept; the first such frame
+            // keeps them.
+            auto replay = false, record = false;
             if (direct)
+            {
                 pixels.emplace (linkImage, juce::Image::BitmapData::readWrite);
+                const auto asLast = linksAsLastFrame (bounds);
+                replay = asLast && linkFillsKept;
+                record = asLast && ! linkFillsKept;
+                linkFillsKept = asLast;
+                if (record)
+                    linkFills.clear();
+            }
+            else
+            {
+                linkFillsKept = false;
+            }
             for (int group = 0; group < 2; ++group)
                 for (int a = 0; a < 16; ++a)
                     for (int t = 0; t < 8; ++t)
+                    {
+                        const auto index = (size_t) ((group * 16 + a) * 8 + t);
+                        if (record)
+                            linkFillStarts[index] = linkFills.size();
+                        const auto colour = colours[group].withAlpha (alphaByte (linkAlphaFraction (a)));
+                        if (replay)
+                        {
+                            replayLinkFills (*pixels, index, colour);
+                            continue;
+                        }
                         if (const auto& path = party.links[(size_t) group][(size_t) a][(size_t) t]; ! path.isEmpty())
                         {
-                            const auto colour = colours[group].withAlpha (alphaByte (linkAlphaFraction (a)));
                             if (pixels.has_value())
                             {
-                                fillLink (*pixels, path, colour);
+                                fillLink (*pixels, path, colour, record);
                                 continue;
                             }
                             g.setColour (colour);
                             g.fillPath (path);
                         }
+                    }
+            if (record)
+                linkFillStarts.back() = linkFills.size();
             pixels.reset();
             linkImage = {};
             for (int group = 0; group < 2; ++group)

@@ -213,10 +213,31 @@ private:
         that cannot be done as the framework does it. */
     bool prepareLinkClip (juce::Graphics& g, const juce::Path& shape);
     /** As g.setColour (colour) then g.fillPath (path) inside the clip prepareLinkClip made. */
-    void fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour);
+    void fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour,
+                   bool record);
     TraceEdgeTable linkClip, linkTable;
     juce::AffineTransform linkTransform;
+    juce::Rectangle<int> linkClipArea;
     juce::Image linkImage;
+
+    /** A filler call of the links' fill: a row (width -1), a pixel (width 0), a full pixel (width -2) or a line. */
+    struct LinkFill
+    {
+        int x, width, level;
+    };
+    struct LinkFillRecorder;
+    /** The links' filler calls, path by path, kept while the points and where they are filled stay the same: a
+        frame like the last one hands the same calls to the filler without building the links' tables again. */
+    std::vector<LinkFill> linkFills;
+    std::array<size_t, 2 * 16 * 8 + 1> linkFillStarts {};
+    bool linkFillsKept = false;
+    std::vector<ScreenPoint> lastLinkPoints;
+    juce::Rectangle<float> lastLinkArea;
+    juce::AffineTransform lastLinkTransform;
+    juce::Rectangle<int> lastLinkClipArea;
+    /** Whether the links come out as in the last frame filled straight into the pixels; remembers this one's. */
+    bool linksAsLastFrame (const juce::Rectangle<float>& area);
+    void replayLinkFills (const juce::Image::BitmapData& pixels, size_t path, juce::Colour colour) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
 };
