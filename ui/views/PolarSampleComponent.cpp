@@ -87,8 +87,18 @@ PolarSampleComponent::PolarSampleComponent()
     LocaleManager::getInstance().addListener (this);
     setSize (200, 200);
     setup3DPerspectiveControls();
-    startTimer (16);
+    wakeTick();
 }
+
+void PolarSampleComponent::wakeTick()
+{
+    if (tickWanted && ! isTimerRunning() && isVisibleInTree (*this))
+        startTimer (16);
+}
+
+void PolarSampleComponent::visibilityChanged() { wakeTick(); }
+
+void PolarSampleComponent::parentHierarchyChanged() { wakeTick(); }
 
 PolarSampleComponent::~PolarSampleComponent()
 {
@@ -126,6 +136,7 @@ void PolarSampleComponent::setActive (bool shouldBeActive)
         sampleCounter = 0;
         decimationCounter = 0;
     }
+    tickWanted = active;
     if (active)
         startTimer (16);
     else
@@ -191,9 +202,13 @@ std::pair<int, int> PolarSampleComponent::linkBuckets (float distance, float lin
 
 void PolarSampleComponent::timerCallback()
 {
-    // Hidden with its tile or panel: nothing to project.
+    // Hidden with its tile or panel: nothing to project; inactive, the tick sleeps until the view is shown.
     if (! isVisibleInTree (*this))
+    {
+        if (! active)
+            stopTimer();
         return;
+    }
 
     if (viewMode == 1)
     {
@@ -457,26 +472,27 @@ struct PolarSampleComponent::LinkFillRecorder
 {
     juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false>& filler;
     std::vector<LinkFill>& fills;
+    int y = 0;
 
-    void setEdgeTableYPos (int y) noexcept
+    void setEdgeTableYPos (int row) noexcept
     {
-        filler.setEdgeTableYPos (y);
-        fills.push_back ({ y, -1, 0 });
+        filler.setEdgeTableYPos (row);
+        y = row;
     }
     void handleEdgeTablePixel (int x, int level) noexcept
     {
         filler.handleEdgeTablePixel (x, level);
-        fills.push_back ({ x, 0, level });
+        fills.push_back ({ y, x, 1, level });
     }
     void handleEdgeTablePixelFull (int x) noexcept
     {
         filler.handleEdgeTablePixelFull (x);
-        fills.push_back ({ x, -2, 255 });
+        fills.push_back ({ y, x, 1, 256 });
     }
     void handleEdgeTableLine (int x, int width, int level) noexcept
     {
         filler.handleEdgeTableLine (x, width, level);
-        fills.push_back ({ x, width, level });
+        fills.push_back ({ y, x, width, level + 1 });
     }
 };
 
@@ -504,21 +520,19 @@ void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, cons
     linkTable.iterate (filler);
 }
 
-void PolarSampleComponent::replayLinkFills (const juce::Image::BitmapData& pixels, size_t path, juce::Colour colour) const
+void PolarSampleComponent::replayLinkFills (const juce::Image::BitmapData& pixels, size_t path,
+                                            juce::Colour colour) const
 {
-    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (pixels,
-                                                                                          colour.getPixelARGB());
+    // As the solid colour filler: its lines blend the colour at its alpha times level + 1, and the colour is not
+    // opaque, so none replaces the pixels.
+    jassert (colour.getAlpha() < 255 && pixels.pixelStride == 4);
+    const auto argb = colour.getPixelARGB();
     for (auto i = linkFillStarts[path]; i < linkFillStarts[path + 1]; ++i)
     {
         const auto& fill = linkFills[i];
-        if (fill.width == -1)
-            filler.setEdgeTableYPos (fill.x);
-        else if (fill.width == 0)
-            filler.handleEdgeTablePixel (fill.x, fill.level);
-        else if (fill.width == -2)
-            filler.handleEdgeTablePixelFull (fill.x);
-        else
-            filler.handleEdgeTableLine (fill.x, fill.width, fill.level);
+        auto* dest = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (fill.y)) + fill.x;
+        for (int k = 0; k < fill.width; ++k)
+            dest[k].blend (argb, (juce::uint32) fill.scale);
     }
 }
 
@@ -550,6 +564,7 @@ bool PolarSampleComponent::linksAsLastFrame (const juce::Rectangle<float>& area)
 
 void PolarSampleComponent::paint (juce::Graphics& g)
 {
+    wakeTick();
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
@@ -586,7 +601,8 @@ void PolarSampleComponent::paint (juce::Graphics& g)
             if (direct)
             {
                 pixels.emplace (linkImage, juce::Image::BitmapData::readWrite);
-                const auto asLast = linksAsLastFrame (bounds);
+                const auto asLast =
+                    linksAsLastFrame (bounds) && pixels->pixelStride == 4 && alphaByte (linkAlphaFraction (15)) < 255;
                 replay = asLast && linkFillsKept;
                 record = asLast && ! linkFillsKept;
                 linkFillsKept = asLast;
@@ -607,6 +623,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
                         const auto colour = colours[group].withAlpha (alphaByte (linkAlphaFraction (a)));
                         if (replay)
                         {
+                            linkReplayCount += index == 0 ? 1 : 0;
                             replayLinkFills (*pixels, index, colour);
                             continue;
                         }

@@ -82,7 +82,13 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    /** Projects the points and repaints while the view is visible in its tree; hidden and inactive, the tick
+        sleeps until the view is shown or painted again. */
     void timerCallback() override;
+    /** Tests: frames whose links were filled from the calls kept from the frame before. */
+    int getLinkReplayCount() const noexcept { return linkReplayCount; }
     void buttonClicked (juce::Button* button) override;
     void refreshTheme() override;
     void localeChanged() override;
@@ -174,6 +180,8 @@ private:
     int decimationCounter = 0;
     juce::CriticalSection pointLock;
     bool active = false;
+    bool tickWanted = true; // from construction until made inactive, as while active
+    void wakeTick();
     std::vector<ScreenPoint> screenPoints;
     float originX = 0.0f, baselineY = 0.0f, radius = 0.0f;
     int viewMode = 0;
@@ -213,17 +221,17 @@ private:
         that cannot be done as the framework does it. */
     bool prepareLinkClip (juce::Graphics& g, const juce::Path& shape);
     /** As g.setColour (colour) then g.fillPath (path) inside the clip prepareLinkClip made. */
-    void fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour,
-                   bool record);
+    void fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour, bool record);
     TraceEdgeTable linkClip, linkTable;
     juce::AffineTransform linkTransform;
     juce::Rectangle<int> linkClipArea;
     juce::Image linkImage;
 
-    /** A filler call of the links' fill: a row (width -1), a pixel (width 0), a full pixel (width -2) or a line. */
+    /** Pixels of a row the links' fill blends the colour into, scaled as the framework's solid colour filler
+        scales it there (a pixel at level a by a, a line at level l by l + 1, full by 256). */
     struct LinkFill
     {
-        int x, width, level;
+        int y, x, width, scale;
     };
     struct LinkFillRecorder;
     /** The links' filler calls, path by path, kept while the points and where they are filled stay the same: a
@@ -231,6 +239,7 @@ private:
     std::vector<LinkFill> linkFills;
     std::array<size_t, 2 * 16 * 8 + 1> linkFillStarts {};
     bool linkFillsKept = false;
+    int linkReplayCount = 0;
     std::vector<ScreenPoint> lastLinkPoints;
     juce::Rectangle<float> lastLinkArea;
     juce::AffineTransform lastLinkTransform;

@@ -347,3 +347,177 @@ TEST (PolarSample, PartyLinksFilledStraightIntoThePixelsMatchTheFrameworkByteFor
         view.stopTimer();
     }
 }
+
+TEST (PolarSample, PartyLinksOfFramesLikeTheLastMatchTheFrameworkByteForByte)
+{
+    // Frames of the same points fill the links from the calls kept from the frame before; a frame with other
+    // points, offset, scale or clip builds them again. Each must give what the framework draws.
+    struct Frame
+    {
+        float scale;
+        juce::Point<int> origin;
+        std::optional<juce::Rectangle<int>> clip;
+        bool freshPoints;
+    };
+    const Frame frames[] = {
+        { 1.0f, {}, std::nullopt, false },
+        { 1.0f, {}, std::nullopt, false },
+        { 1.0f, {}, std::nullopt, false },
+        { 1.0f, {}, std::nullopt, false },
+        { 1.0f, {}, std::nullopt, true },
+        { 1.0f, {}, std::nullopt, false },
+        { 1.0f, {}, std::nullopt, false },
+        { 2.0f, {}, std::nullopt, false },
+        { 2.0f, {}, std::nullopt, false },
+        { 2.0f, {}, std::nullopt, false },
+        { 2.0f, { 3, 5 }, std::nullopt, false },
+        { 2.0f, { 3, 5 }, std::nullopt, false },
+        { 2.0f, { 3, 5 }, std::nullopt, false },
+        { 2.0f, { 3, 5 }, juce::Rectangle<int> (40, 30, 250, 200), false },
+        { 2.0f, { 3, 5 }, juce::Rectangle<int> (40, 30, 250, 200), false },
+        { 2.0f, { 3, 5 }, juce::Rectangle<int> (40, 30, 250, 200), false },
+        { 1.25f, {}, std::nullopt, true },
+        { 1.25f, {}, std::nullopt, false },
+        { 1.25f, {}, std::nullopt, false },
+        { 1.25f, {}, std::nullopt, true },
+    };
+    ShownView shown (400, 300);
+    auto& view = shown.view;
+    view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    juce::Random random (77);
+    const auto push = [&] (int pairs)
+    {
+        for (int i = 0; i < pairs; ++i)
+            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.6f, (random.nextFloat() * 2.0f - 1.0f) * 0.6f,
+                             -1.0f);
+    };
+    push (4096);
+    view.timerCallback();
+    int index = 0, replays = 0;
+    for (const auto& frame : frames)
+    {
+        if (frame.freshPoints)
+        {
+            push (300);
+            view.timerCallback();
+        }
+        // The framework's picture of this frame first, so that the direct paints run one after another.
+        PolarSampleComponent::directLinkFill = false;
+        const auto expected = paintPartyView (view, frame.scale, frame.origin, frame.clip);
+        PolarSampleComponent::directLinkFill = true;
+        const auto before = view.getLinkReplayCount();
+        for (int repeat = 0; repeat < 3; ++repeat)
+        {
+            const auto direct = paintPartyView (view, frame.scale, frame.origin, frame.clip);
+            EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0)
+                << "frame " << index << ", paint " << repeat;
+        }
+        // After the framework's paint a direct paint keeps the calls when its frame is like the last direct one,
+        // and the paints after it replay them; a frame unlike the last builds the tables, then keeps, then replays.
+        const auto changed = index == 0 || frame.freshPoints || frame.scale != frames[index - 1].scale ||
+                             frame.origin != frames[index - 1].origin || frame.clip != frames[index - 1].clip;
+        EXPECT_EQ (view.getLinkReplayCount() - before, changed ? 1 : 2) << "frame " << index;
+        replays += view.getLinkReplayCount() - before;
+        ++index;
+    }
+    EXPECT_GT (replays, (int) std::size (frames));
+    view.stopTimer();
+}
+
+TEST (PolarSample, PartyLinksAreBuiltAgainWhenTheFrameBeforeDiffered)
+{
+    // Two alternating sets of points: no frame is like the one before, so none replays, and each matches the
+    // framework.
+    ShownView shown (400, 300);
+    auto& view = shown.view;
+    view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    juce::Random random (78);
+    for (int i = 0; i < 4096; ++i)
+        view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.6f, (random.nextFloat() * 2.0f - 1.0f) * 0.6f, -1.0f);
+    view.timerCallback();
+    const auto first = view.getScreenPoints();
+    view.pushSample (0.3f, 0.2f, -1.0f);
+    view.pushSample (0.3f, 0.2f, -1.0f);
+    view.timerCallback();
+    const auto second = view.getScreenPoints();
+    ASSERT_NE (first.size(), 0u);
+
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        view.getScreenPointsForTest() = frame % 2 == 0 ? first : second;
+        PolarSampleComponent::directLinkFill = false;
+        const auto expected = paintPartyView (view, 1.0f, {}, std::nullopt);
+        PolarSampleComponent::directLinkFill = true;
+        const auto direct = paintPartyView (view, 1.0f, {}, std::nullopt);
+        EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0) << "frame " << frame;
+    }
+    // Only direct paints one after another: each differs from the one before.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        view.getScreenPointsForTest() = frame % 2 == 0 ? first : second;
+        PolarSampleComponent::directLinkFill = false;
+        const auto expected = paintPartyView (view, 1.0f, {}, std::nullopt);
+        PolarSampleComponent::directLinkFill = true;
+        view.getScreenPointsForTest() = frame % 2 == 0 ? second : first;
+        paintPartyView (view, 1.0f, {}, std::nullopt);
+        view.getScreenPointsForTest() = frame % 2 == 0 ? first : second;
+        const auto direct = paintPartyView (view, 1.0f, {}, std::nullopt);
+        EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0) << "alternating frame " << frame;
+    }
+    EXPECT_EQ (view.getLinkReplayCount(), 0);
+    view.stopTimer();
+}
+
+TEST (PolarSample, TickRunsOnlyWhileShownOrActive)
+{
+    // Made and not shown: no tick.
+    PolarSampleComponent alone;
+    EXPECT_FALSE (alone.isTimerRunning());
+
+    // Shown in a visible parent: the tick runs as it did from the start.
+    juce::Component parent;
+    parent.setSize (400, 300);
+    parent.setVisible (true);
+    PolarSampleComponent view;
+    EXPECT_FALSE (view.isTimerRunning());
+    parent.addAndMakeVisible (view);
+    view.setBounds (0, 0, 400, 300);
+    EXPECT_TRUE (view.isTimerRunning());
+    EXPECT_EQ (view.getTimerInterval(), 16);
+
+    // Hidden with its parent and inactive: the next tick finds it hidden, projects nothing and sleeps.
+    view.pushSample (0.5f, 0.5f, -1.0f);
+    view.pushSample (0.5f, 0.5f, -1.0f);
+    parent.setVisible (false);
+    view.timerCallback();
+    EXPECT_TRUE (view.getScreenPoints().empty());
+    EXPECT_FALSE (view.isTimerRunning());
+
+    // Shown and painted again: it wakes and projects as before.
+    parent.setVisible (true);
+    {
+        juce::Image image (juce::Image::ARGB, 400, 300, true);
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    EXPECT_TRUE (view.isTimerRunning());
+    view.timerCallback();
+    EXPECT_FALSE (view.getScreenPoints().empty());
+
+    // Active and hidden, the tick keeps running; made inactive, it stops and painting does not wake it.
+    view.setActive (true);
+    parent.setVisible (false);
+    view.timerCallback();
+    EXPECT_TRUE (view.isTimerRunning());
+    view.setActive (false);
+    EXPECT_FALSE (view.isTimerRunning());
+    parent.setVisible (true);
+    view.setVisible (false);
+    view.setVisible (true);
+    {
+        juce::Image image (juce::Image::ARGB, 400, 300, true);
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    EXPECT_FALSE (view.isTimerRunning());
+}
