@@ -1,8 +1,9 @@
 // Frame costs of the stereo-field views in steady state (images rendered once before timing): the vectorscope
 // paint with a full ring, the polar sample tick plus paint (flat, and in party mode with every point inside
-// 0.8 R and the newest 90 fresh), the polar level paint (of the same pairs, and of fresh pairs each frame), the
-// perspective point rebuild (with its allocations) and 2048 pushes into both meters. The paints run at 1x and 2x
-// display scale (the last argument) and report their share of the frame budget.
+// 0.8 R and the newest 90 fresh; and in party mode with a frame of fresh pairs before each tick), the polar level paint
+// (of the same pairs, and of fresh pairs each frame), the perspective point rebuild (with its allocations) and 2048
+// pushes into both meters. The paints run at 1x and 2x display scale (the last argument) and report their share of the
+// frame budget.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
 #include "ui/views/PolarLevelComponent.h"
@@ -83,6 +84,43 @@ void polarSampleFrame (benchmark::State& state)
     testsupport::reportShareOfBudget (state, party ? 0.008 : 0.002, "share_of_budget");
     if (party)
         state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
+    view.stopTimer();
+}
+
+// As polarSampleFrame in party mode, with 800 fresh pairs (a frame of audio at 48 kHz) pushed before each tick,
+// outside the timing: the points and their ages move every frame, as they do while the signal runs.
+void polarSampleFreshFrame (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    juce::Component parent;
+    PolarSampleComponent view;
+    parent.setSize (600, 400);
+    parent.addAndMakeVisible (view);
+    parent.setVisible (true);
+    view.setBounds (0, 0, 600, 400);
+    view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    juce::Random random (2);
+    const auto push = [&] (int pairs)
+    {
+        for (int i = 0; i < pairs; ++i)
+            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.56f, (random.nextFloat() * 2.0f - 1.0f) * 0.56f,
+                             -1.0f);
+    };
+    push (4096);
+    ScaledTarget target (600, 400, (int) state.range (0));
+    const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
+    view.timerCallback();
+    target.paint (paint);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        push (800);
+        state.ResumeTiming();
+        view.timerCallback();
+        target.paint (paint);
+    }
+    testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
+    state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
     view.stopTimer();
 }
 
@@ -182,6 +220,7 @@ BENCHMARK (polarSampleFrame)
     ->ArgNames ({ "party", "scale" })
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (rebuild3DPoints)->Unit (benchmark::kMillisecond);
