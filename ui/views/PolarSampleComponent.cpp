@@ -472,27 +472,27 @@ struct PolarSampleComponent::LinkFillRecorder
 {
     juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false>& filler;
     std::vector<LinkFill>& fills;
-    int y = 0;
+    juce::uint16 y = 0;
 
     void setEdgeTableYPos (int row) noexcept
     {
         filler.setEdgeTableYPos (row);
-        y = row;
+        y = (juce::uint16) row;
     }
     void handleEdgeTablePixel (int x, int level) noexcept
     {
         filler.handleEdgeTablePixel (x, level);
-        fills.push_back ({ y, x, 1, level });
+        fills.push_back ({ y, (juce::uint16) x, 1, (juce::uint16) level });
     }
     void handleEdgeTablePixelFull (int x) noexcept
     {
         filler.handleEdgeTablePixelFull (x);
-        fills.push_back ({ y, x, 1, 256 });
+        fills.push_back ({ y, (juce::uint16) x, 1, 256 });
     }
     void handleEdgeTableLine (int x, int width, int level) noexcept
     {
         filler.handleEdgeTableLine (x, width, level);
-        fills.push_back ({ y, x, width, level + 1 });
+        fills.push_back ({ y, (juce::uint16) x, (juce::uint16) width, (juce::uint16) (level + 1) });
     }
 };
 
@@ -601,8 +601,10 @@ void PolarSampleComponent::paint (juce::Graphics& g)
             if (direct)
             {
                 pixels.emplace (linkImage, juce::Image::BitmapData::readWrite);
-                const auto asLast =
-                    linksAsLastFrame (bounds) && pixels->pixelStride == 4 && alphaByte (linkAlphaFraction (15)) < 255;
+                // Kept for colours that are not opaque, in 16 bits a coordinate.
+                const auto asLast = linksAsLastFrame (bounds) && pixels->pixelStride == 4 &&
+                                    alphaByte (linkAlphaFraction (15)) < 255 && linkImage.getWidth() < 65536 &&
+                                    linkImage.getHeight() < 65536;
                 replay = asLast && linkFillsKept;
                 record = asLast && ! linkFillsKept;
                 linkFillsKept = asLast;

@@ -231,7 +231,7 @@ private:
         scales it there (a pixel at level a by a, a line at level l by l + 1, full by 256). */
     struct LinkFill
     {
-        int y, x, width, scale;
+        juce::uint16 y, x, width, scale;
     };
     struct LinkFillRecorder;
     /** The links' filler calls, path by path, kept while the points and where they are filled stay the same: a
