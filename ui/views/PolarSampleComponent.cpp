@@ -13,6 +13,10 @@
 #include <cmath>
 #include <optional>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 juce::Random& sparkRandom()
@@ -520,19 +524,68 @@ void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, cons
     linkTable.iterate (filler);
 }
 
+void PolarSampleComponent::keepLinkQuads()
+{
+    // Each path's pixels (a path blends a pixel once) in steps of four from the first of each step.
+    linkQuads.clear();
+    for (size_t path = 0; path + 1 < linkFillStarts.size(); ++path)
+    {
+        linkQuadStarts[path] = linkQuads.size();
+        const auto pathQuads = linkQuads.size();
+        for (auto i = linkFillStarts[path]; i < linkFillStarts[path + 1]; ++i)
+        {
+            const auto& fill = linkFills[i];
+            for (int k = 0; k < fill.width; ++k)
+            {
+                const auto x = fill.x + k;
+                if (linkQuads.size() == pathQuads || linkQuads.back().y != fill.y || x >= linkQuads.back().x + 4 ||
+                    x < linkQuads.back().x)
+                    linkQuads.push_back ({ fill.y, (juce::uint16) x, {} });
+                auto& quad = linkQuads.back();
+                quad.scales[(size_t) (x - quad.x)] = fill.scale;
+            }
+        }
+    }
+    linkQuadStarts.back() = linkQuads.size();
+}
+
 void PolarSampleComponent::replayLinkFills (const juce::Image::BitmapData& pixels, size_t path,
                                             juce::Colour colour) const
 {
-    // As the solid colour filler: its lines blend the colour at its alpha times level + 1, and the colour is not
-    // opaque, so none replaces the pixels.
+    // As the solid colour filler: a pixel at level a blends the colour scaled by a, a line at level l by l + 1
+    // (256 when full), and the colour is not opaque, so none replaces the pixels. A scale of 0 leaves a pixel.
     jassert (colour.getAlpha() < 255 && pixels.pixelStride == 4);
     const auto argb = colour.getPixelARGB();
-    for (auto i = linkFillStarts[path]; i < linkFillStarts[path + 1]; ++i)
+#if defined(__SSE2__) || defined(_M_X64)
+    const auto low = _mm_set1_epi32 (0x00ff00ff), full = _mm_set1_epi16 (0x100), top = _mm_set1_epi16 (0xff);
+    const auto even = _mm_set1_epi32 ((int) argb.getEvenBytes());
+    const auto odd = _mm_set1_epi32 ((int) argb.getOddBytes());
+#endif
+    for (auto i = linkQuadStarts[path]; i < linkQuadStarts[path + 1]; ++i)
     {
-        const auto& fill = linkFills[i];
-        auto* dest = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (fill.y)) + fill.x;
-        for (int k = 0; k < fill.width; ++k)
-            dest[k].blend (argb, (juce::uint32) fill.scale);
+        const auto& quad = linkQuads[i];
+        auto* dest = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (quad.y)) + quad.x;
+#if defined(__SSE2__) || defined(_M_X64)
+        if (quad.x + 4 <= pixels.width)
+        {
+            const auto s = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (quad.scales.data()));
+            const auto e = _mm_unpacklo_epi16 (s, s);
+            const auto srcEven = _mm_srli_epi16 (_mm_mullo_epi16 (even, e), 8);
+            const auto srcOdd = _mm_srli_epi16 (_mm_mullo_epi16 (odd, e), 8);
+            const auto alpha = _mm_srli_epi32 (srcOdd, 16);
+            const auto inverse = _mm_sub_epi16 (full, _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16)));
+            const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest));
+            auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
+            auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
+            rb = _mm_min_epi16 (_mm_add_epi16 (rb, srcEven), top);
+            ag = _mm_min_epi16 (_mm_add_epi16 (ag, srcOdd), top);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
+            continue;
+        }
+#endif
+        for (size_t k = 0; k < 4; ++k)
+            if (quad.scales[k] != 0)
+                dest[k].blend (argb, (juce::uint32) quad.scales[k]);
     }
 }
 
@@ -641,7 +694,10 @@ void PolarSampleComponent::paint (juce::Graphics& g)
                         }
                     }
             if (record)
+            {
                 linkFillStarts.back() = linkFills.size();
+                keepLinkQuads();
+            }
             pixels.reset();
             linkImage = {};
             for (int group = 0; group < 2; ++group)

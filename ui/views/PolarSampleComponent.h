@@ -238,6 +238,15 @@ private:
         frame like the last one hands the same calls to the filler without building the links' tables again. */
     std::vector<LinkFill> linkFills;
     std::array<size_t, 2 * 16 * 8 + 1> linkFillStarts {};
+    /** The kept pixels four to a step: a row, the first of four pixels and each one's scale (0 for none). */
+    struct LinkQuad
+    {
+        juce::uint16 y, x;
+        std::array<juce::uint16, 4> scales;
+    };
+    std::vector<LinkQuad> linkQuads;
+    std::array<size_t, 2 * 16 * 8 + 1> linkQuadStarts {};
+    void keepLinkQuads();
     bool linkFillsKept = false;
     int linkReplayCount = 0;
     std::vector<ScreenPoint> lastLinkPoints;
