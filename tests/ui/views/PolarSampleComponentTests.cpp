@@ -380,6 +380,11 @@ TEST (PolarSample, PartyLinksOfFramesLikeTheLastMatchTheFrameworkByteForByte)
         { 1.25f, {}, std::nullopt, false },
         { 1.25f, {}, std::nullopt, false },
         { 1.25f, {}, std::nullopt, true },
+        // The picture's right edge through the links.
+        { 1.0f, { -150, -20 }, std::nullopt, false },
+        { 1.0f, { -150, -20 }, std::nullopt, false },
+        { 2.0f, { -151, -20 }, std::nullopt, false },
+        { 2.0f, { -151, -20 }, std::nullopt, false },
     };
     ShownView shown (400, 300);
     auto& view = shown.view;
@@ -398,7 +403,8 @@ TEST (PolarSample, PartyLinksOfFramesLikeTheLastMatchTheFrameworkByteForByte)
     {
         if (frame.freshPoints)
         {
-            push (300);
+            // A whole ring of new pairs: the newest stay at the ring's end, where they link among themselves.
+            push (4096);
             view.timerCallback();
         }
         // The framework's picture of this frame first, so that the direct paints run one after another.
