@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if JUCE_LINUX
 #include <sys/mman.h>
@@ -49,6 +50,20 @@ void blendEight (juce::PixelARGB* target, const juce::PixelARGB* source) noexcep
     for (int i = 0; i < 8; ++i)
         target[i].blend (source[i]);
 #endif
+}
+
+/** The overlay's pixels of row y from x0 to x1 blended over the target's, the transparent ones skipped. */
+void blendOverlayRow (const juce::Image::BitmapData& over, juce::Image::BitmapData& to, int y, int x0, int x1)
+{
+    const auto* source = pixelAt (over, 0, y);
+    auto* target = pixelAt (to, 0, y);
+    int x = x0;
+    for (; x + 8 <= x1; x += 8)
+        if (anyOverlayInk (source + x, 8))
+            blendEight (target + x, source + x);
+    for (; x < x1; ++x)
+        if (source[x].getNativeARGB() != 0)
+            target[x].blend (source[x]);
 }
 
 void copyRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& to, juce::Rectangle<int> area)
@@ -178,10 +193,15 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
 
     // The whole picture: the background with the overlay over it; and per plot column the runs of visible
     // overlay pixels, kept to draw again over what is redrawn.
+    // The plot's pixels are left to the next drawCurves, which draws all of them.
     const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (frame, juce::Image::BitmapData::writeOnly);
-    copyRows (from, to, frame.getBounds());
+    juce::RectangleList<int> outside (frame.getBounds());
+    outside.subtract (plotPixels);
+    for (const auto& r : outside)
+        copyRows (from, to, r);
     overlayStarts.assign ((size_t) columns + 1, 0);
+    overlayInPlot.clear();
     if (overlay.isValid())
     {
         const juce::Image::BitmapData over (overlay, juce::Image::BitmapData::readOnly);
@@ -200,6 +220,8 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         for (const auto& area : areas)
         {
             const auto scanned = area.getIntersection (plotPixels);
+            if (! scanned.isEmpty())
+                overlayInPlot.addWithoutMerging (scanned);
             const int firstColumn = scanned.getX() - plotPixels.getX();
             std::fill (above.begin(), above.end(), (juce::uint8) 0);
             const int lastRow =
@@ -208,15 +230,18 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
             {
                 if (y < area.getBottom())
                 {
-                    const auto* source = pixelAt (over, 0, y);
-                    auto* target = pixelAt (to, 0, y);
-                    int x = area.getX();
-                    for (; x + 8 <= area.getRight(); x += 8)
-                        if (anyOverlayInk (source + x, 8))
-                            blendEight (target + x, source + x);
-                    for (; x < area.getRight(); ++x)
-                        if (source[x].getNativeARGB() != 0)
-                            target[x].blend (source[x]);
+                    const bool plotRow = y >= plotPixels.getY() && y < plotPixels.getBottom();
+                    const int skipFrom = plotRow ? std::max (area.getX(), plotPixels.getX()) : area.getRight();
+                    const int skipTo = plotRow ? std::min (area.getRight(), plotPixels.getRight()) : area.getRight();
+                    if (skipFrom < skipTo)
+                    {
+                        blendOverlayRow (over, to, y, area.getX(), skipFrom);
+                        blendOverlayRow (over, to, y, skipTo, area.getRight());
+                    }
+                    else
+                    {
+                        blendOverlayRow (over, to, y, area.getX(), area.getRight());
+                    }
                 }
                 if (scanned.isEmpty() || y < scanned.getY() || y > scanned.getBottom())
                     continue;
@@ -282,13 +307,15 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
             overlayRuns[next[(size_t) foundColumn[i]]++] = found[i];
     }
     overlayShown = true;
-    rasteriser.resetPicture();
+    plotPending = true;
+    rasteriser.forgetPicture();
 }
 
 void CurveFrame::showOverlay (bool shouldShow)
 {
     // The plot as the background shows it, with or without the overlay; nothing drawn over it.
     overlayShown = shouldShow;
+    plotPending = false;
     const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
     copyRows (from, to, plotPixels);
@@ -310,6 +337,8 @@ void CurveFrame::drawCurves (const SliceRasteriser::Curve* curves, int numCurves
     withOverlay = withOverlay && overlay.isValid();
     if (withOverlay != overlayShown)
         showOverlay (withOverlay);
+    // After new layers every row is drawn again: the overlay then goes over the plot row by row.
+    const bool wholePlot = std::exchange (plotPending, false);
 
     const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
@@ -341,7 +370,7 @@ void CurveFrame::drawCurves (const SliceRasteriser::Curve* curves, int numCurves
             mixed.tween (*target, pixel.inside + (pixel.inside >> 7));
             *target = mixed;
         }
-        if (! overlayShown)
+        if (! overlayShown || wholePlot)
             continue;
         const int column = plotPixels.getX() + x;
         for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
@@ -355,12 +384,18 @@ void CurveFrame::drawCurves (const SliceRasteriser::Curve* curves, int numCurves
             }
         }
     }
+    if (wholePlot && overlayShown)
+        for (const auto& area : overlayInPlot)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                blendOverlayRow (over, to, y, area.getX(), area.getRight());
 }
 
-void CurveFrame::drawTo (juce::Graphics& g, juce::Rectangle<int> bounds) const
+void CurveFrame::drawTo (juce::Graphics& g, juce::Rectangle<int> bounds)
 {
     if (! frame.isValid())
         return;
+    if (plotPending)
+        drawCurves (nullptr, 0, overlayShown);
     if (frame.getWidth() == bounds.getWidth() && frame.getHeight() == bounds.getHeight())
         FrameBlit::drawAt (g, frame, bounds.getX(), bounds.getY());
     else

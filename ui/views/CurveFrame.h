@@ -16,7 +16,8 @@ class CurveFrame
 {
 public:
     /** Takes new layers (ARGB, one pixel size; the overlay may be null) and the rounded plot in their pixels.
-        The overlay's pixels outside overlayArea must be transparent; an empty area stands for all of it. */
+        The overlay's pixels outside overlayArea must be transparent; an empty area stands for all of it. The
+        plot's pixels are drawn by the next drawCurves. */
     void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Rectangle<float> plot,
                     float cornerRadius, const juce::RectangleList<int>& overlayArea = {});
 
@@ -30,6 +31,7 @@ public:
         column whose picture can have changed are drawn again. */
     void drawCurves (const SliceRasteriser::Curve* curves, int numCurves, bool withOverlay);
 
+    /** The picture; its plot is drawn by the first drawCurves after new layers. */
     const juce::Image& getImage() const noexcept { return frame; }
 
     /** A software image whose pixels the system is asked to back with large pages where it can (fewer
@@ -43,8 +45,9 @@ public:
     /** Sets every pixel of an ARGB image to the colour (no blending). */
     static void fillPixels (const juce::Image& image, juce::Colour colour);
 
-    /** Draws the picture over the bounds, pixel for pixel when the sizes match. */
-    void drawTo (juce::Graphics& g, juce::Rectangle<int> bounds) const;
+    /** Draws the picture over the bounds, pixel for pixel when the sizes match (the plot as the background
+        shows it when no drawCurves came since new layers). */
+    void drawTo (juce::Graphics& g, juce::Rectangle<int> bounds);
 
 private:
     struct EdgePixel
@@ -62,7 +65,8 @@ private:
 
     juce::Image background, overlay, frame, frameStorage, maskStorage;
     juce::Rectangle<int> plotPixels;
-    bool overlayShown = true;
+    bool overlayShown = true, plotPending = false;
+    juce::RectangleList<int> overlayInPlot; // the overlay's areas within the plot
 
     // Per plot column (index from the plot's left edge): its edge pixels and its runs of overlay pixels
     std::vector<EdgePixel> edge;

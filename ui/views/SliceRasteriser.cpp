@@ -93,6 +93,16 @@ void SliceRasteriser::resetPicture()
     previousStale = false;
 }
 
+void SliceRasteriser::forgetPicture()
+{
+    const auto columns = (size_t) clip.getWidth();
+    previousRuns.resize (columns * maxRuns);
+    previousRunCounts.assign (columns, 1);
+    for (size_t x = 0; x < columns; ++x)
+        previousRuns[x * maxRuns] = { clip.getY(), clip.getBottom(), busyState };
+    previousStale = false;
+}
+
 void SliceRasteriser::buildLookup (const juce::ColourGradient& gradient, std::vector<juce::PixelARGB>& table, float& gx,
                                    float& gy, float& g0) const
 {

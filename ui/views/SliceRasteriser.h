@@ -80,6 +80,9 @@ public:
         drawCurves copies back only what it draws. */
     void resetPicture();
 
+    /** Declares the target's clip area to hold anything, so the next drawCurves draws every row of it again. */
+    void forgetPicture();
+
     /** The rows of a clip column (0 = the clip's left edge) that the last drawCurves drew again: count
         pairs of first and end row. */
     const int* getRedrawnRows (int column, int& count) const noexcept;

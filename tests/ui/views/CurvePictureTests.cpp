@@ -531,3 +531,44 @@ TEST (SliceRasteriserCurves, OneColourStrokesMatchThePixelByPixelStrokeExactly)
         EXPECT_GT (differingPixels (fast, background), 200) << thickness;
     }
 }
+
+TEST (SpectrumPicture, PicturesAfterResizesEqualAFreshViewsAtBothScales)
+{
+    // Widths that step both ways (the layers drawn again where they changed), then a new height and a keep-out.
+    struct Step
+    {
+        int width, height;
+        juce::Rectangle<int> keepOut;
+    };
+    const Step steps[] = { { 1200, 600, {} },
+                           { 1201, 600, {} },
+                           { 1200, 600, {} },
+                           { 1187, 600, {} },
+                           { 1263, 600, {} },
+                           { 1263, 610, {} },
+                           { 900, 610, {} },
+                           { 905, 610, { 40, 560, 120, 50 } },
+                           { 903, 610, { 40, 560, 120, 50 } } };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        FFTComponent warm;
+        setChannels (warm, { 0, 1, 2, 3, 4 });
+        feedTones (warm, 48000);
+        for (const auto& step : steps)
+        {
+            warm.setSize (step.width, step.height);
+            warm.setLabelKeepOut (step.keepOut);
+            const auto painted = paintAt (warm, scale);
+
+            FFTComponent fresh;
+            fresh.setSize (step.width, step.height);
+            fresh.setLabelKeepOut (step.keepOut);
+            setChannels (fresh, { 0, 1, 2, 3, 4 });
+            feedTones (fresh, 48000);
+            EXPECT_EQ (differingPixels (painted, paintAt (fresh, scale)), 0)
+                << step.width << " x " << step.height << " at " << scale;
+            EXPECT_EQ (differingPixels (warm.getBackgroundLayer(), fresh.getBackgroundLayer()), 0) << step.width;
+            EXPECT_EQ (differingPixels (warm.getOverlayLayer(), fresh.getOverlayLayer()), 0) << step.width;
+        }
+    }
+}
