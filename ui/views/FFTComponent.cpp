@@ -77,17 +77,52 @@ void fillSpectrumPixelsAround (const juce::Image& image, juce::Colour colour, ju
     }
 }
 
-/** Fills each row of the copied area with the row's pixel in the drawn column. */
-void fillSpectrumRows (const juce::Image& image, const SpectrumRowSpans& spans)
+/** Fills each row of the copied area with the row's pixel in the drawn column, and keeps the rows' pixels. */
+void fillSpectrumRows (const juce::Image& image, const SpectrumRowSpans& spans, std::vector<juce::uint32>& rowPixels)
 {
+    rowPixels.clear();
     if (spans.copied.isEmpty())
         return;
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     for (int y = spans.copied.getY(); y < spans.copied.getBottom(); ++y)
     {
         auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
+        rowPixels.push_back (row[spans.column]);
         std::fill (row + spans.copied.getX(), row + spans.copied.getRight(), row[spans.column]);
     }
+}
+
+/** Within the areas: the tint outside the hole, and in it each row's kept pixel. */
+void fillSpectrumPixelsIn (const juce::Image& image, const juce::RectangleList<int>& areas, juce::Colour tint,
+                           juce::Rectangle<int> hole, const std::vector<juce::uint32>& rowPixels)
+{
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    const auto pixel = tint.getPixelARGB().getNativeARGB();
+    for (const auto& area : areas)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
+            const auto inHole = y >= hole.getY() && y < hole.getBottom()
+                                    ? area.getHorizontalRange().getIntersectionWith (hole.getHorizontalRange())
+                                    : juce::Range<int>();
+            if (inHole.isEmpty())
+            {
+                std::fill (row + area.getX(), row + area.getRight(), pixel);
+                continue;
+            }
+            std::fill (row + area.getX(), row + inHole.getStart(), pixel);
+            std::fill (row + inHole.getStart(), row + inHole.getEnd(), rowPixels[(size_t) (y - hole.getY())]);
+            std::fill (row + inHole.getEnd(), row + area.getRight(), pixel);
+        }
+}
+
+bool sameLabels (const std::vector<AxisLabels::Label>& a, const std::vector<AxisLabels::Label>& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                       [] (const AxisLabels::Label& x, const AxisLabels::Label& y) {
+                           return x.text == y.text && x.area == y.area && x.justification == y.justification &&
+                                  x.textBox == y.textBox;
+                       });
 }
 
 template <typename Array>
@@ -605,13 +640,72 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     const auto base = plotBase();
     const bool tintCoversPixels =
         pw > 0.0f && ph > 0.0f && (float) w * pixelScale == (float) pixelW && (float) h * pixelScale == (float) pixelH;
+    const auto* const storageBefore = backgroundStorage.isValid() ? backgroundStorage.getPixelData() : nullptr;
     backgroundLayer = CurveFrame::imageIn (backgroundStorage, pixelW, pixelH);
     const auto rowSpans =
         spectrumRowSpans (plot * pixelScale, m.cornerRadius * pixelScale, backgroundLayer.getBounds());
-    if (tintCoversPixels)
+    auto newFrequencyLabels = frequencyLabels();
+    auto newLevelLabels = levelLabels();
+
+    // A new width alone (same rows, scale, colours and labels at the left) changes the layer near the plot's
+    // right end, at the frequency lines and at their labels: only there is it drawn again.
+    const auto& last = backgroundLayout;
+    const bool widthOnly =
+        tintCoversPixels && last.tintCoversPixels && storageBefore != nullptr &&
+        storageBefore == backgroundStorage.getPixelData() && pixelH == last.pixelHeight &&
+        pixelScale == last.pixelScale && minDb == last.minDb && hash == last.colourHash &&
+        labelKeepOut == last.keepOut && plot.getX() == last.plot.getX() && plot.getY() == last.plot.getY() &&
+        plot.getHeight() == last.plot.getHeight() && m.cornerRadius == last.cornerRadius &&
+        m.axisFontHeight == last.axisFontHeight && ! rowSpans.copied.isEmpty() &&
+        rowSpans.copied.getY() == last.copied.getY() && rowSpans.copied.getBottom() == last.copied.getBottom() &&
+        rowSpans.copied.getX() == last.copied.getX() && rowSpans.column == last.column &&
+        (int) backgroundRowPixels.size() == rowSpans.copied.getHeight() && sameLabels (newLevelLabels, last.level);
+    juce::RectangleList<int> redrawn;
+    if (widthOnly)
+    {
+        const auto toPixels = [pixelScale] (juce::Rectangle<float> r)
+        { return (r * pixelScale).getSmallestIntegerContainer(); };
+        const int rows = std::max (pixelH, 1);
+        const float nearRight = std::min (last.plot.getRight(), plot.getRight()) - m.cornerRadius - 2.0f;
+        redrawn.add (juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (nearRight * pixelScale) - 2, 0,
+                                                               std::max (pixelW, last.pixelWidth), rows));
+        for (const auto& area : { last.plot, plot })
+            for (auto f : frequencyLines)
+            {
+                const int x = juce::roundToInt (area.getX() + area.getWidth() * std::log10 (f / 20.0f) / log10Of1000);
+                redrawn.add (
+                    toPixels (juce::Rectangle<float> ((float) x, area.getY(), 1.0f, area.getHeight())).expanded (2, 2));
+            }
+        for (const auto* labels :
+             { &last.frequency, static_cast<const std::vector<AxisLabels::Label>*> (&newFrequencyLabels) })
+            for (const auto& label : *labels)
+                redrawn.add (toPixels (label.area.getUnion (label.textBox).expanded (3.0f)));
+        redrawn.clipTo (backgroundLayer.getBounds());
+        fillSpectrumPixelsIn (backgroundLayer, redrawn, base.withAlpha (0.08f), rowSpans.copied.withTrimmedLeft (1),
+                              backgroundRowPixels);
+    }
+    else if (tintCoversPixels)
+    {
         fillSpectrumPixelsAround (backgroundLayer, base.withAlpha (0.08f), rowSpans.copied.withTrimmedLeft (1));
+    }
     else
+    {
         CurveFrame::fillPixels (backgroundLayer, {});
+    }
+    backgroundLayout = { pixelW,
+                         pixelH,
+                         pixelScale,
+                         minDb,
+                         hash,
+                         labelKeepOut,
+                         plot,
+                         m.cornerRadius,
+                         m.axisFontHeight,
+                         rowSpans.copied,
+                         rowSpans.column,
+                         tintCoversPixels,
+                         std::move (newFrequencyLabels),
+                         std::move (newLevelLabels) };
     // The overlay's storage is cleared where an earlier overlay drew, and all of it when it is new.
     if (! overlayStorage.isValid() || overlayStorage.getWidth() < pixelW || overlayStorage.getHeight() < pixelH)
     {
@@ -641,10 +735,14 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         g.setColour (base.withAlpha (0.08f));
         g.fillRect (0, 0, w, h);
     }
+    if (! widthOnly || redrawn.intersects (rowSpans.drawn))
     {
         // Both fills are vertical gradients: away from the corners and sides each row takes one colour.
+        auto drawn = rowSpans.drawn;
+        if (widthOnly)
+            drawn.clipTo (redrawn);
         juce::Graphics g (backgroundLayer);
-        g.reduceClipRegion (rowSpans.drawn);
+        g.reduceClipRegion (drawn);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
         juce::ColourGradient fill (base.withAlpha (0.34f), cx, top, base.withAlpha (0.08f), cx, bottom, false);
         fill.addColour (0.42, stereo.withAlpha (0.08f));
@@ -655,9 +753,12 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                                                  cx, top + 0.36f * ph, false));
         g.fillRoundedRectangle (plot, m.cornerRadius);
     }
-    fillSpectrumRows (backgroundLayer, rowSpans);
+    if (! widthOnly)
+        fillSpectrumRows (backgroundLayer, rowSpans, backgroundRowPixels);
     {
         juce::Graphics g (backgroundLayer);
+        if (widthOnly)
+            g.reduceClipRegion (redrawn);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
         {
             juce::Graphics::ScopedSaveState saved (g);
@@ -683,8 +784,8 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
 
         g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 0x99));
         g.setFont (makeFont (m.axisFontHeight, true));
-        AxisLabels::draw (g, frequencyLabels());
-        AxisLabels::draw (g, levelLabels());
+        AxisLabels::draw (g, backgroundLayout.frequency);
+        AxisLabels::draw (g, backgroundLayout.level);
     }
     // The side shades and the frame stay within a few pixels of the plot: its sides, corners and shades.
     const auto plotPixels = (plot * pixelScale).getSmallestIntegerContainer();

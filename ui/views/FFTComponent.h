@@ -151,6 +151,21 @@ private:
     // Cached layers and their key
     juce::Image backgroundLayer, overlayLayer, backgroundStorage, overlayStorage;
     juce::RectangleList<int> overlayInk; // the overlay storage's pixels that may not be transparent
+    struct BackgroundLayout
+    {
+        int pixelWidth = 0, pixelHeight = 0;
+        float pixelScale = 0.0f, minDb = 1.0f;
+        juce::uint64 colourHash = 0;
+        juce::Rectangle<int> keepOut;
+        juce::Rectangle<float> plot;
+        float cornerRadius = 0.0f, axisFontHeight = 0.0f;
+        juce::Rectangle<int> copied;
+        int column = 0;
+        bool tintCoversPixels = false;
+        std::vector<AxisLabels::Label> frequency, level;
+    };
+    BackgroundLayout backgroundLayout;             // what the background layer last showed
+    std::vector<juce::uint32> backgroundRowPixels; // its rows' pixel across the plot, away from the corners
     int layerWidth = 0, layerHeight = 0;
     float layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;

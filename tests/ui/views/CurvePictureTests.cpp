@@ -3,6 +3,7 @@
 #include "SpectrogramTestSupport.h"
 #include "SpectrumWaveformTestSupport.h"
 
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/SliceRasteriser.h"
@@ -569,6 +570,98 @@ TEST (SpectrumPicture, PicturesAfterResizesEqualAFreshViewsAtBothScales)
                 << step.width << " x " << step.height << " at " << scale;
             EXPECT_EQ (differingPixels (warm.getBackgroundLayer(), fresh.getBackgroundLayer()), 0) << step.width;
             EXPECT_EQ (differingPixels (warm.getOverlayLayer(), fresh.getOverlayLayer()), 0) << step.width;
+        }
+    }
+}
+
+namespace
+{
+int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y).getPixelARGB(), q = b.getPixelAt (x, y).getPixelARGB();
+            largest = std::max ({ largest, std::abs ((int) p.getAlpha() - (int) q.getAlpha()),
+                                  std::abs ((int) p.getRed() - (int) q.getRed()),
+                                  std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                                  std::abs ((int) p.getBlue() - (int) q.getBlue()) });
+        }
+    return largest;
+}
+
+/** The background layer as the framework draws it without clips or copied rows: tint, the two gradient fills of
+    the rounded plot, the grid through the plot's outline and the scale labels. */
+juce::Image frameworkBackground (const FFTComponent& view, int scale)
+{
+    juce::Image image (juce::Image::ARGB, view.getWidth() * scale, view.getHeight() * scale, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    const auto m = view.computeLayoutMetrics();
+    const juce::Rectangle<float> plot ((float) m.plotLeft, (float) m.plotTop,
+                                       (float) (view.getWidth() - m.plotLeft - m.plotRight),
+                                       (float) (view.getHeight() - m.plotTop - m.plotBottom));
+    const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
+    const float bottom = top + ph, cx = left + pw / 2.0f;
+    const auto base = ThemeColours::analysisShade, stereo = FFTComponent::curveColour (0);
+    g.setColour (base.withAlpha (0.08f));
+    g.fillRect (0, 0, view.getWidth(), view.getHeight());
+    juce::ColourGradient fill (base.withAlpha (0.34f), cx, top, base.withAlpha (0.08f), cx, bottom, false);
+    fill.addColour (0.42, stereo.withAlpha (0.08f));
+    fill.addColour (1.0, base.withAlpha (0.18f));
+    g.setGradientFill (fill);
+    g.fillRoundedRectangle (plot, m.cornerRadius);
+    g.setGradientFill (juce::ColourGradient (FFTComponent::curveColour (4).withAlpha (0.07f), cx, top,
+                                             stereo.withAlpha (0.0f), cx, top + 0.36f * ph, false));
+    g.fillRoundedRectangle (plot, m.cornerRadius);
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (plot, m.cornerRadius);
+        g.reduceClipRegion (clip);
+        for (auto f : { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 5000.0f, 10000.0f, 20000.0f })
+        {
+            const float x = left + pw * std::log10 (f / 20.0f) / 3.0f;
+            const bool major = f == 20.0f || f == 100.0f || f == 1000.0f || f == 10000.0f || f == 20000.0f;
+            g.setColour (ThemeColours::graphGrid.withAlpha (major ? 0.32f : 0.16f));
+            g.fillRect ((float) juce::roundToInt (x), top, 1.0f, ph);
+        }
+        for (float d = 0.0f; d >= view.getMinDb(); d -= 20.0f)
+        {
+            const float y = top + ph - ph * (d - view.getMinDb()) / (0.0f - view.getMinDb());
+            g.setColour (std::abs (d) < 0.001f ? ThemeColours::fixed888888.withAlpha ((juce::uint8) 0x61)
+                                               : ThemeColours::graphGrid.withAlpha ((juce::uint8) 0x3d));
+            g.fillRect (left, (float) juce::roundToInt (y), pw, 1.0f);
+        }
+    }
+    g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 0x99));
+    g.setFont (makeFont (m.axisFontHeight, true));
+    AxisLabels::draw (g, view.frequencyLabels());
+    AxisLabels::draw (g, view.levelLabels());
+    return image;
+}
+} // namespace
+
+TEST (SpectrumPicture, BackgroundLayersEqualTheFrameworksDrawingAfterEachResize)
+{
+    const std::pair<int, int> sizes[] = { { 340, 250 },  { 1200, 600 }, { 1201, 600 }, { 1180, 600 },
+                                          { 1180, 420 }, { 700, 420 },  { 703, 420 } };
+    for (const int scale : { 1, 2 })
+    {
+        FFTComponent view;
+        setChannels (view, { 0, 3 });
+        feedTones (view, 12000);
+        for (const auto& [width, height] : sizes)
+        {
+            view.setSize (width, height);
+            paintAt (view, (float) scale);
+            // The framework's gradient fills through a clip may round one column of the plot differently.
+            const auto expected = frameworkBackground (view, scale);
+            EXPECT_LE (largestChannelDifference (view.getBackgroundLayer(), expected), 2)
+                << width << " x " << height << " at " << scale;
+            EXPECT_LE (differingPixels (view.getBackgroundLayer(), expected), scale * height)
+                << width << " x " << height << " at " << scale;
         }
     }
 }
