@@ -116,6 +116,62 @@ void fillSpectrumPixelsIn (const juce::Image& image, const juce::RectangleList<i
         }
 }
 
+/** Keeps the layer's column at the plot's middle, which every column away from its corners and sides shows
+    before the grid. */
+void keepBaseColumn (const juce::Image& image, juce::Rectangle<float> plot, float cornerRadius, float pixelScale,
+                     std::vector<juce::uint32>& column)
+{
+    column.clear();
+    if (plot.getWidth() < 2.0f * cornerRadius + 8.0f)
+        return;
+    const int x = juce::roundToInt (plot.getCentreX() * pixelScale);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    if (x < 0 || x >= data.width)
+        return;
+    for (int y = 0; y < data.height; ++y)
+        column.push_back (*reinterpret_cast<const juce::uint32*> (data.getPixelPointer (x, y)));
+}
+
+/** The grid's lines within the pieces, which lie within the plot's outline (clear of its corners) or outside
+    its rows, blended as the framework's fills of whole pixels blend them: the frequency lines, then the level
+    lines. */
+void drawSpectrumGridIn (const juce::Image& image, const juce::RectangleList<int>& pieces, juce::Rectangle<float> plot,
+                         float minDb, float pixelScale)
+{
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto inside = (plot * pixelScale).toNearestInt();
+    const auto fill = [&] (juce::Rectangle<float> r, juce::Colour colour)
+    {
+        const auto area = (r * pixelScale).toNearestInt().getIntersection (inside);
+        const auto pixel = colour.getPixelARGB();
+        for (const auto& piece : pieces)
+        {
+            const auto part = area.getIntersection (piece);
+            for (int y = part.getY(); y < part.getBottom(); ++y)
+            {
+                auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+                for (int x = part.getX(); x < part.getRight(); ++x)
+                    row[x].blend (pixel);
+            }
+        }
+    };
+    const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
+    for (auto f : frequencyLines)
+    {
+        const float x = left + pw * std::log10 (f / 20.0f) / log10Of1000;
+        const bool major = f == 20.0f || f == 100.0f || f == 1000.0f || f == 10000.0f || f == 20000.0f;
+        fill ({ (float) juce::roundToInt (x), top, 1.0f, ph }, gridGrey().withAlpha (major ? 0.32f : 0.16f));
+    }
+    if (minDb <= 0.0f)
+        for (float d = 0.0f; d >= minDb; d -= 20.0f)
+        {
+            const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
+            fill ({ left, (float) juce::roundToInt (y), pw, 1.0f }, std::abs (d) < 0.001f
+                                                                        ? zeroDbGrey().withAlpha ((juce::uint8) 0x61)
+                                                                        : gridGrey().withAlpha ((juce::uint8) 0x3d));
+        }
+}
+
 bool sameLabels (const std::vector<AxisLabels::Label>& a, const std::vector<AxisLabels::Label>& b)
 {
     return std::equal (a.begin(), a.end(), b.begin(), b.end(),
@@ -647,42 +703,73 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     auto newFrequencyLabels = frequencyLabels();
     auto newLevelLabels = levelLabels();
 
-    // A new width alone (same rows, scale, colours and labels at the left) changes the layer near the plot's
-    // right end, at the frequency lines and at their labels: only there is it drawn again.
+    // A new width alone (same rows, scale, colours and labels at the left) changes the layer in a strip at the
+    // plot's right end, at the frequency lines that moved and at the labels that changed: only there is it drawn
+    // again. Away from the strip, the rows of the plot are alike from column to column but for the grid.
     const auto& last = backgroundLayout;
-    const bool widthOnly =
-        tintCoversPixels && last.tintCoversPixels && storageBefore != nullptr &&
-        storageBefore == backgroundStorage.getPixelData() && pixelH == last.pixelHeight &&
-        pixelScale == last.pixelScale && minDb == last.minDb && hash == last.colourHash &&
-        labelKeepOut == last.keepOut && plot.getX() == last.plot.getX() && plot.getY() == last.plot.getY() &&
-        plot.getHeight() == last.plot.getHeight() && m.cornerRadius == last.cornerRadius &&
-        m.axisFontHeight == last.axisFontHeight && ! rowSpans.copied.isEmpty() &&
-        rowSpans.copied.getY() == last.copied.getY() && rowSpans.copied.getBottom() == last.copied.getBottom() &&
-        rowSpans.copied.getX() == last.copied.getX() && rowSpans.column == last.column &&
-        (int) backgroundRowPixels.size() == rowSpans.copied.getHeight() && sameLabels (newLevelLabels, last.level);
-    juce::RectangleList<int> redrawn;
+    bool widthOnly = tintCoversPixels && last.tintCoversPixels && storageBefore != nullptr &&
+                     storageBefore == backgroundStorage.getPixelData() && pixelH == last.pixelHeight &&
+                     pixelScale == last.pixelScale && pixelScale == std::round (pixelScale) && minDb == last.minDb &&
+                     hash == last.colourHash && labelKeepOut == last.keepOut && plot.getX() == last.plot.getX() &&
+                     plot.getY() == last.plot.getY() && plot.getHeight() == last.plot.getHeight() &&
+                     m.cornerRadius == last.cornerRadius && m.axisFontHeight == last.axisFontHeight &&
+                     ! rowSpans.copied.isEmpty() && rowSpans.copied.getY() == last.copied.getY() &&
+                     rowSpans.copied.getBottom() == last.copied.getBottom() &&
+                     rowSpans.copied.getX() == last.copied.getX() && rowSpans.column == last.column &&
+                     (int) backgroundRowPixels.size() == rowSpans.copied.getHeight() &&
+                     (int) backgroundBaseColumn.size() == pixelH && sameLabels (newLevelLabels, last.level);
+    juce::Rectangle<int> strip, labelBand;
+    juce::RectangleList<int> pieces, stripArea;
+    const auto toPixels = [pixelScale] (juce::Rectangle<float> r)
+    { return (r * pixelScale).getSmallestIntegerContainer(); };
+    const auto lineX = [] (juce::Rectangle<float> area, float f)
+    { return juce::roundToInt (area.getX() + area.getWidth() * std::log10 (f / 20.0f) / log10Of1000); };
     if (widthOnly)
     {
-        const auto toPixels = [pixelScale] (juce::Rectangle<float> r)
-        { return (r * pixelScale).getSmallestIntegerContainer(); };
-        const int rows = std::max (pixelH, 1);
         const float nearRight = std::min (last.plot.getRight(), plot.getRight()) - m.cornerRadius - 2.0f;
-        redrawn.add (juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (nearRight * pixelScale) - 2, 0,
-                                                               std::max (pixelW, last.pixelWidth), rows));
-        for (const auto& area : { last.plot, plot })
-            for (auto f : frequencyLines)
-            {
-                const int x = juce::roundToInt (area.getX() + area.getWidth() * std::log10 (f / 20.0f) / log10Of1000);
-                redrawn.add (
-                    toPixels (juce::Rectangle<float> ((float) x, area.getY(), 1.0f, area.getHeight())).expanded (2, 2));
-            }
+        strip = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (nearRight * pixelScale) - 2, 0,
+                                                          std::max (pixelW, last.pixelWidth), pixelH)
+                    .getIntersection (backgroundLayer.getBounds());
+        for (auto f : frequencyLines)
+            if (lineX (last.plot, f) != lineX (plot, f))
+                for (const auto& area : { last.plot, plot })
+                    pieces.add (toPixels ({ (float) lineX (area, f), area.getY(), 1.0f, area.getHeight() }));
+        pieces.subtract (strip);
+        // The labels' rows across the whole layer, so that no clip edge crosses a glyph; the strip leaves them.
+        juce::Rectangle<int> band;
         for (const auto* labels :
              { &last.frequency, static_cast<const std::vector<AxisLabels::Label>*> (&newFrequencyLabels) })
             for (const auto& label : *labels)
-                redrawn.add (toPixels (label.area.getUnion (label.textBox).expanded (3.0f)));
-        redrawn.clipTo (backgroundLayer.getBounds());
-        fillSpectrumPixelsIn (backgroundLayer, redrawn, base.withAlpha (0.08f), rowSpans.copied.withTrimmedLeft (1),
+            {
+                const auto area = toPixels (label.area.getUnion (label.textBox).expanded (3.0f));
+                band = band.isEmpty() ? area : band.getUnion (area);
+            }
+        band = juce::Rectangle<int> (0, band.getY(), std::max (pixelW, last.pixelWidth), band.getHeight());
+        stripArea = strip;
+        stripArea.subtract (band);
+        pieces.add (band);
+        pieces.clipTo (backgroundLayer.getBounds());
+        labelBand = band.getIntersection (backgroundLayer.getBounds());
+        const juce::Range<int> alike ((int) std::ceil ((plot.getX() + m.cornerRadius + 1.0f) * pixelScale),
+                                      (int) std::floor ((nearRight + 1.0f) * pixelScale));
+        const juce::Range<int> plotRows ((int) std::floor (top * pixelScale), (int) std::ceil (bottom * pixelScale));
+        if (labelBand.getVerticalRange().intersects (plotRows))
+            widthOnly = false;
+        for (const auto& piece : pieces)
+            if (piece.getVerticalRange().intersects (plotRows) && ! alike.contains (piece.getHorizontalRange()))
+                widthOnly = false;
+    }
+    if (widthOnly)
+    {
+        fillSpectrumPixelsIn (backgroundLayer, stripArea, base.withAlpha (0.08f), rowSpans.copied.withTrimmedLeft (1),
                               backgroundRowPixels);
+        juce::Image::BitmapData data (backgroundLayer, juce::Image::BitmapData::readWrite);
+        for (const auto& piece : pieces)
+            for (int y = piece.getY(); y < piece.getBottom(); ++y)
+            {
+                auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
+                std::fill (row + piece.getX(), row + piece.getRight(), backgroundBaseColumn[(size_t) y]);
+            }
     }
     else if (tintCoversPixels)
     {
@@ -735,12 +822,12 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         g.setColour (base.withAlpha (0.08f));
         g.fillRect (0, 0, w, h);
     }
-    if (! widthOnly || redrawn.intersects (rowSpans.drawn))
+    if (! widthOnly || rowSpans.drawn.intersects (stripArea))
     {
         // Both fills are vertical gradients: away from the corners and sides each row takes one colour.
         auto drawn = rowSpans.drawn;
         if (widthOnly)
-            drawn.clipTo (redrawn);
+            drawn.clipTo (stripArea);
         juce::Graphics g (backgroundLayer);
         g.reduceClipRegion (drawn);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
@@ -754,11 +841,28 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         g.fillRoundedRectangle (plot, m.cornerRadius);
     }
     if (! widthOnly)
+    {
         fillSpectrumRows (backgroundLayer, rowSpans, backgroundRowPixels);
+        keepBaseColumn (backgroundLayer, plot, m.cornerRadius, pixelScale, backgroundBaseColumn);
+    }
+    if (widthOnly)
+    {
+        // The moved lines and changed labels: the grid's pixels blended as its fills blend them (all of each
+        // piece lies within the plot's outline, or outside its rows), the labels drawn through the piece.
+        drawSpectrumGridIn (backgroundLayer, pieces, plot, minDb, pixelScale);
+        juce::Graphics g (backgroundLayer);
+        const auto font = makeFont (m.axisFontHeight, true);
+        g.reduceClipRegion (labelBand);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 0x99));
+        g.setFont (font);
+        AxisLabels::draw (g, backgroundLayout.frequency);
+        AxisLabels::draw (g, backgroundLayout.level);
+    }
     {
         juce::Graphics g (backgroundLayer);
         if (widthOnly)
-            g.reduceClipRegion (redrawn);
+            g.reduceClipRegion (stripArea);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
         {
             juce::Graphics::ScopedSaveState saved (g);

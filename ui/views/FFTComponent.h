@@ -164,8 +164,9 @@ private:
         bool tintCoversPixels = false;
         std::vector<AxisLabels::Label> frequency, level;
     };
-    BackgroundLayout backgroundLayout;             // what the background layer last showed
-    std::vector<juce::uint32> backgroundRowPixels; // its rows' pixel across the plot, away from the corners
+    BackgroundLayout backgroundLayout;              // what the background layer last showed
+    std::vector<juce::uint32> backgroundRowPixels;  // its rows' pixel across the plot, away from the corners
+    std::vector<juce::uint32> backgroundBaseColumn; // its column at the plot's middle before the grid
     int layerWidth = 0, layerHeight = 0;
     float layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;
