@@ -21,49 +21,11 @@ juce::PixelARGB* pixelAt (const juce::Image::BitmapData& data, int x, int y) noe
     return reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
 }
 
-bool anyOverlayInk (const juce::PixelARGB* pixels, int count) noexcept
-{
-    juce::uint32 any = 0;
-    for (int i = 0; i < count; ++i)
-        any |= pixels[i].getNativeARGB();
-    return any != 0;
-}
-
-/** target[i].blend (source[i]) for eight pixels, four at a time where it can: the same integer steps. */
-void blendEight (juce::PixelARGB* target, const juce::PixelARGB* source) noexcept
-{
-#if defined(__SSE2__)
-    const auto low = _mm_set1_epi32 (0x00ff00ff), top = _mm_set1_epi16 (0xff), full = _mm_set1_epi32 (0x100);
-    for (int i = 0; i < 8; i += 4)
-    {
-        const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
-        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (target + i));
-        auto inverse = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
-        inverse = _mm_or_si128 (inverse, _mm_slli_epi32 (inverse, 16));
-        auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
-        auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
-        rb = _mm_min_epi16 (_mm_add_epi16 (rb, _mm_and_si128 (s, low)), top);
-        ag = _mm_min_epi16 (_mm_add_epi16 (ag, _mm_and_si128 (_mm_srli_epi16 (s, 8), low)), top);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (target + i), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
-    }
-#else
-    for (int i = 0; i < 8; ++i)
-        target[i].blend (source[i]);
-#endif
-}
-
 /** The overlay's pixels of row y from x0 to x1 blended over the target's, the transparent ones skipped. */
 void blendOverlayRow (const juce::Image::BitmapData& over, juce::Image::BitmapData& to, int y, int x0, int x1)
 {
-    const auto* source = pixelAt (over, 0, y);
-    auto* target = pixelAt (to, 0, y);
-    int x = x0;
-    for (; x + 8 <= x1; x += 8)
-        if (anyOverlayInk (source + x, 8))
-            blendEight (target + x, source + x);
-    for (; x < x1; ++x)
-        if (source[x].getNativeARGB() != 0)
-            target[x].blend (source[x]);
+    if (x1 > x0)
+        FrameBlit::blendRow (pixelAt (to, x0, y), pixelAt (over, x0, y), x1 - x0, 256);
 }
 
 void copyRows (const juce::Image::BitmapData& from, juce::Image::BitmapData& to, juce::Rectangle<int> area)

@@ -793,7 +793,24 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                          tintCoversPixels,
                          std::move (newFrequencyLabels),
                          std::move (newLevelLabels) };
-    // The overlay's storage is cleared where an earlier overlay drew, and all of it when it is new.
+    const auto plotPixels = (plot * pixelScale).getSmallestIntegerContainer();
+    const int reach = (int) std::ceil (2.0f * pixelScale) + 2;
+    const auto overlayBounds = plotPixels.expanded (reach).getIntersection ({ pixelW, pixelH });
+    // The side shades are horizontal gradients: their rows clear of the plot's top and bottom are alike, so
+    // one of them is drawn and copied to the others.
+    const int shadeTop = (int) std::ceil (top * pixelScale) + 1,
+              shadeBottom = (int) std::floor (bottom * pixelScale) - 1;
+    const bool copyShadeRows = pw > 0.0f && ph > 0.0f && shadeBottom - shadeTop > 2 &&
+                               overlayBounds.getY() <= shadeTop && overlayBounds.getBottom() >= shadeBottom;
+    const auto columns = [&] (float from, float to)
+    {
+        return juce::Range<int> ((int) std::floor (from * pixelScale), (int) std::ceil (to * pixelScale))
+            .getIntersectionWith ({ overlayBounds.getX(), overlayBounds.getRight() });
+    };
+    const juce::Range<int> spans[] = { columns (left, left + 0.1f * pw), columns (right - 0.1f * pw, right) };
+
+    // The overlay's storage is cleared where an earlier overlay drew (but for the rows the shades' copies fill),
+    // and all of it when it is new.
     if (! overlayStorage.isValid() || overlayStorage.getWidth() < pixelW || overlayStorage.getHeight() < pixelH)
     {
         overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
@@ -801,7 +818,12 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     }
     else
     {
-        for (const auto& ink : overlayInk)
+        auto cleared = overlayInk;
+        if (copyShadeRows)
+            for (const auto& span : spans)
+                cleared.subtract (
+                    juce::Rectangle<int> (span.getStart(), shadeTop + 1, span.getLength(), shadeBottom - shadeTop - 1));
+        for (const auto& ink : cleared)
             CurveFrame::fillPixels (overlayStorage.getClippedImage (ink), {});
     }
     overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
@@ -892,9 +914,6 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         AxisLabels::draw (g, backgroundLayout.level);
     }
     // The side shades and the frame stay within a few pixels of the plot: its sides, corners and shades.
-    const auto plotPixels = (plot * pixelScale).getSmallestIntegerContainer();
-    const int reach = (int) std::ceil (2.0f * pixelScale) + 2;
-    const auto overlayBounds = plotPixels.expanded (reach).getIntersection (overlayLayer.getBounds());
     {
         const int l = overlayBounds.getX(), r = overlayBounds.getRight(), t = overlayBounds.getY(),
                   b = overlayBounds.getBottom();
@@ -907,12 +926,6 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, plotPixels.getBottom() - reach, r, b));
         overlayInk.clipTo (overlayBounds);
     }
-    // The side shades are horizontal gradients: their rows clear of the plot's top and bottom are alike, so
-    // one of them is drawn and copied to the others.
-    const int shadeTop = (int) std::ceil (top * pixelScale) + 1,
-              shadeBottom = (int) std::floor (bottom * pixelScale) - 1;
-    const bool copyShadeRows =
-        shadeBottom - shadeTop > 2 && overlayBounds.getY() <= shadeTop && overlayBounds.getBottom() >= shadeBottom;
     {
         juce::RectangleList<int> shadeClip (overlayInk);
         if (copyShadeRows)
@@ -931,12 +944,6 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     }
     if (copyShadeRows)
     {
-        const auto columns = [&] (float from, float to)
-        {
-            return juce::Range<int> ((int) std::floor (from * pixelScale), (int) std::ceil (to * pixelScale))
-                .getIntersectionWith ({ overlayBounds.getX(), overlayBounds.getRight() });
-        };
-        const juce::Range<int> spans[] = { columns (left, left + 0.1f * pw), columns (right - 0.1f * pw, right) };
         juce::Image::BitmapData data (overlayLayer, juce::Image::BitmapData::readWrite);
         for (int y = shadeTop + 1; y < shadeBottom; ++y)
             for (const auto& span : spans)
