@@ -162,7 +162,6 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     outside.subtract (plotPixels);
     for (const auto& r : outside)
         copyRows (from, to, r);
-    overlayStarts.assign ((size_t) columns + 1, 0);
     overlayInPlot.clear();
     if (overlay.isValid())
     {
@@ -171,106 +170,119 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
         for (const auto& r : overlayArea.isEmpty() ? juce::RectangleList<int> (frame.getBounds()) : overlayArea)
             areas.addWithoutMerging (r.getIntersection (frame.getBounds()));
 
-        // One pass over each area's rows: the overlay blended over the picture and, within the plot, the runs
-        // of visible overlay pixels, which start and end where a column's visibility differs from the row
-        // above; a column's runs are kept in the order they are found.
-        runStart.assign ((size_t) columns, -1);
-        visible.assign ((size_t) columns, 0);
-        above.assign ((size_t) columns, 0);
-        found.clear();
-        foundColumn.clear();
+        // The overlay blended over the picture outside the plot (drawCurves lays it over the plot); the runs of
+        // its pixels within the plot are found when first needed.
         for (const auto& area : areas)
         {
             const auto scanned = area.getIntersection (plotPixels);
             if (! scanned.isEmpty())
                 overlayInPlot.addWithoutMerging (scanned);
-            const int firstColumn = scanned.getX() - plotPixels.getX();
-            std::fill (above.begin(), above.end(), (juce::uint8) 0);
-            const int lastRow =
-                scanned.isEmpty() ? area.getBottom() - 1 : std::max (area.getBottom() - 1, scanned.getBottom());
-            for (int y = area.getY(); y <= lastRow; ++y)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
             {
-                if (y < area.getBottom())
+                const bool plotRow = y >= plotPixels.getY() && y < plotPixels.getBottom();
+                const int skipFrom = plotRow ? std::max (area.getX(), plotPixels.getX()) : area.getRight();
+                const int skipTo = plotRow ? std::min (area.getRight(), plotPixels.getRight()) : area.getRight();
+                if (skipFrom < skipTo)
                 {
-                    const bool plotRow = y >= plotPixels.getY() && y < plotPixels.getBottom();
-                    const int skipFrom = plotRow ? std::max (area.getX(), plotPixels.getX()) : area.getRight();
-                    const int skipTo = plotRow ? std::min (area.getRight(), plotPixels.getRight()) : area.getRight();
-                    if (skipFrom < skipTo)
-                    {
-                        blendOverlayRow (over, to, y, area.getX(), skipFrom);
-                        blendOverlayRow (over, to, y, skipTo, area.getRight());
-                    }
-                    else
-                    {
-                        blendOverlayRow (over, to, y, area.getX(), area.getRight());
-                    }
-                }
-                if (scanned.isEmpty() || y < scanned.getY() || y > scanned.getBottom())
-                    continue;
-                if (y < scanned.getBottom())
-                {
-                    const auto* source = pixelAt (over, scanned.getX(), y);
-                    auto* const flags = visible.data() + firstColumn;
-                    int i = 0;
-#if defined(__SSE2__)
-                    // Four pixels at a time: the flags of each pattern of transparent ones.
-                    static constexpr juce::uint8 patterns[16][4] = {
-                        { 1, 1, 1, 1 }, { 0, 1, 1, 1 }, { 1, 0, 1, 1 }, { 0, 0, 1, 1 }, { 1, 1, 0, 1 }, { 0, 1, 0, 1 },
-                        { 1, 0, 0, 1 }, { 0, 0, 0, 1 }, { 1, 1, 1, 0 }, { 0, 1, 1, 0 }, { 1, 0, 1, 0 }, { 0, 0, 1, 0 },
-                        { 1, 1, 0, 0 }, { 0, 1, 0, 0 }, { 1, 0, 0, 0 }, { 0, 0, 0, 0 }
-                    };
-                    for (; i + 4 <= scanned.getWidth(); i += 4)
-                    {
-                        const auto pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
-                        const auto clear =
-                            _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (pixels, _mm_setzero_si128())));
-                        std::memcpy (flags + i, patterns[clear], 4);
-                    }
-#endif
-                    for (; i < scanned.getWidth(); ++i)
-                        flags[i] = source[i].getNativeARGB() != 0 ? 1 : 0;
+                    blendOverlayRow (over, to, y, area.getX(), skipFrom);
+                    blendOverlayRow (over, to, y, skipTo, area.getRight());
                 }
                 else
                 {
-                    std::fill (visible.begin(), visible.end(), (juce::uint8) 0);
+                    blendOverlayRow (over, to, y, area.getX(), area.getRight());
                 }
-                for (int x = firstColumn; x < firstColumn + scanned.getWidth(); ++x)
-                {
-                    if ((x - firstColumn) % 8 == 0 && x + 8 <= firstColumn + scanned.getWidth() &&
-                        std::memcmp (visible.data() + x, above.data() + x, 8) == 0)
-                    {
-                        x += 7;
-                        continue;
-                    }
-                    if (visible[(size_t) x] == above[(size_t) x])
-                        continue;
-                    auto& start = runStart[(size_t) x];
-                    if (visible[(size_t) x] != 0)
-                    {
-                        start = y;
-                    }
-                    else
-                    {
-                        found.push_back ({ start, y - start });
-                        foundColumn.push_back (x);
-                        ++overlayStarts[(size_t) x + 1];
-                        start = -1;
-                    }
-                }
-                std::swap (visible, above);
             }
         }
-        for (int x = 0; x < columns; ++x)
-            overlayStarts[(size_t) x + 1] += overlayStarts[(size_t) x];
-        overlayRuns.resize (found.size());
-        auto& next = runCursor;
-        next = overlayStarts;
-        for (size_t i = 0; i < found.size(); ++i)
-            overlayRuns[next[(size_t) foundColumn[i]]++] = found[i];
     }
+    runsStale = true;
     overlayShown = true;
     plotPending = true;
     rasteriser.forgetPicture();
+}
+
+void CurveFrame::findOverlayRuns()
+{
+    // Per area within the plot, one pass over its rows: the runs of visible overlay pixels, which start and end
+    // where a column's visibility differs from the row above; a column's runs are kept in the order they are
+    // found.
+    runsStale = false;
+    const int columns = plotPixels.getWidth();
+    overlayStarts.assign ((size_t) columns + 1, 0);
+    overlayRuns.clear();
+    if (! overlay.isValid())
+        return;
+    const juce::Image::BitmapData over (overlay, juce::Image::BitmapData::readOnly);
+    runStart.assign ((size_t) columns, -1);
+    visible.assign ((size_t) columns, 0);
+    above.assign ((size_t) columns, 0);
+    found.clear();
+    foundColumn.clear();
+    for (const auto& scanned : overlayInPlot)
+    {
+        const int firstColumn = scanned.getX() - plotPixels.getX();
+        std::fill (above.begin(), above.end(), (juce::uint8) 0);
+        for (int y = scanned.getY(); y <= scanned.getBottom(); ++y)
+        {
+            if (y < scanned.getBottom())
+            {
+                const auto* source = pixelAt (over, scanned.getX(), y);
+                auto* const flags = visible.data() + firstColumn;
+                int i = 0;
+#if defined(__SSE2__)
+                // Four pixels at a time: the flags of each pattern of transparent ones.
+                static constexpr juce::uint8 patterns[16][4] = {
+                    { 1, 1, 1, 1 }, { 0, 1, 1, 1 }, { 1, 0, 1, 1 }, { 0, 0, 1, 1 }, { 1, 1, 0, 1 }, { 0, 1, 0, 1 },
+                    { 1, 0, 0, 1 }, { 0, 0, 0, 1 }, { 1, 1, 1, 0 }, { 0, 1, 1, 0 }, { 1, 0, 1, 0 }, { 0, 0, 1, 0 },
+                    { 1, 1, 0, 0 }, { 0, 1, 0, 0 }, { 1, 0, 0, 0 }, { 0, 0, 0, 0 }
+                };
+                for (; i + 4 <= scanned.getWidth(); i += 4)
+                {
+                    const auto pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+                    const auto clear =
+                        _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (pixels, _mm_setzero_si128())));
+                    std::memcpy (flags + i, patterns[clear], 4);
+                }
+#endif
+                for (; i < scanned.getWidth(); ++i)
+                    flags[i] = source[i].getNativeARGB() != 0 ? 1 : 0;
+            }
+            else
+            {
+                std::fill (visible.begin(), visible.end(), (juce::uint8) 0);
+            }
+            for (int x = firstColumn; x < firstColumn + scanned.getWidth(); ++x)
+            {
+                if ((x - firstColumn) % 8 == 0 && x + 8 <= firstColumn + scanned.getWidth() &&
+                    std::memcmp (visible.data() + x, above.data() + x, 8) == 0)
+                {
+                    x += 7;
+                    continue;
+                }
+                if (visible[(size_t) x] == above[(size_t) x])
+                    continue;
+                auto& start = runStart[(size_t) x];
+                if (visible[(size_t) x] != 0)
+                {
+                    start = y;
+                }
+                else
+                {
+                    found.push_back ({ start, y - start });
+                    foundColumn.push_back (x);
+                    ++overlayStarts[(size_t) x + 1];
+                    start = -1;
+                }
+            }
+            std::swap (visible, above);
+        }
+    }
+    for (int x = 0; x < columns; ++x)
+        overlayStarts[(size_t) x + 1] += overlayStarts[(size_t) x];
+    overlayRuns.resize (found.size());
+    auto& next = runCursor;
+    next = overlayStarts;
+    for (size_t i = 0; i < found.size(); ++i)
+        overlayRuns[next[(size_t) foundColumn[i]]++] = found[i];
 }
 
 void CurveFrame::showOverlay (bool shouldShow)
@@ -283,6 +295,8 @@ void CurveFrame::showOverlay (bool shouldShow)
     copyRows (from, to, plotPixels);
     if (shouldShow)
     {
+        if (runsStale)
+            findOverlayRuns();
         const juce::Image::BitmapData over (overlay, juce::Image::BitmapData::readOnly);
         for (int x = 0; x < plotPixels.getWidth(); ++x)
             for (auto r = overlayStarts[(size_t) x]; r < overlayStarts[(size_t) x + 1]; ++r)
@@ -301,6 +315,8 @@ void CurveFrame::drawCurves (const SliceRasteriser::Curve* curves, int numCurves
         showOverlay (withOverlay);
     // After new layers every row is drawn again: the overlay then goes over the plot row by row.
     const bool wholePlot = std::exchange (plotPending, false);
+    if (overlayShown && ! wholePlot && runsStale)
+        findOverlayRuns();
 
     const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);

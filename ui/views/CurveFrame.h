@@ -62,10 +62,11 @@ private:
     };
 
     void showOverlay (bool shouldShow);
+    void findOverlayRuns();
 
     juce::Image background, overlay, frame, frameStorage, maskStorage;
     juce::Rectangle<int> plotPixels;
-    bool overlayShown = true, plotPending = false;
+    bool overlayShown = true, plotPending = false, runsStale = false;
     juce::RectangleList<int> overlayInPlot; // the overlay's areas within the plot
 
     // Per plot column (index from the plot's left edge): its edge pixels and its runs of overlay pixels

@@ -550,11 +550,17 @@ TEST (SpectrumPicture, PicturesAfterResizesEqualAFreshViewsAtBothScales)
                            { 900, 610, {} },
                            { 905, 610, { 40, 560, 120, 50 } },
                            { 903, 610, { 40, 560, 120, 50 } } };
+    const auto pushTone = [] (FFTComponent& view, int tone)
+    {
+        for (int k = 0; k < view.getHopSize(); ++k)
+            view.pushSample (0.3f * sine (tone, 48000, k), 0.1f);
+    };
     for (const float scale : { 1.0f, 2.0f })
     {
         FFTComponent warm;
         setChannels (warm, { 0, 1, 2, 3, 4 });
         feedTones (warm, 48000);
+        std::vector<int> tones;
         for (const auto& step : steps)
         {
             warm.setSize (step.width, step.height);
@@ -566,10 +572,25 @@ TEST (SpectrumPicture, PicturesAfterResizesEqualAFreshViewsAtBothScales)
             fresh.setLabelKeepOut (step.keepOut);
             setChannels (fresh, { 0, 1, 2, 3, 4 });
             feedTones (fresh, 48000);
+            for (const auto tone : tones)
+                pushTone (fresh, tone);
             EXPECT_EQ (differingPixels (painted, paintAt (fresh, scale)), 0)
                 << step.width << " x " << step.height << " at " << scale;
             EXPECT_EQ (differingPixels (warm.getBackgroundLayer(), fresh.getBackgroundLayer()), 0) << step.width;
             EXPECT_EQ (differingPixels (warm.getOverlayLayer(), fresh.getOverlayLayer()), 0) << step.width;
+
+            // New levels on the same layers redraw the changed rows only, and the overlay over them.
+            tones.push_back (700 + step.width);
+            pushTone (warm, tones.back());
+            FFTComponent latest;
+            latest.setSize (step.width, step.height);
+            latest.setLabelKeepOut (step.keepOut);
+            setChannels (latest, { 0, 1, 2, 3, 4 });
+            feedTones (latest, 48000);
+            for (const auto tone : tones)
+                pushTone (latest, tone);
+            EXPECT_EQ (differingPixels (paintAt (warm, scale), paintAt (latest, scale)), 0)
+                << step.width << " x " << step.height << " at " << scale << ", new levels";
         }
     }
 }
