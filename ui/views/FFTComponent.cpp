@@ -927,20 +927,35 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         overlayInk.clipTo (overlayBounds);
     }
     {
+        // With the copies, the rows drawn are the overlay's rows above and below them, where it inks its whole
+        // width: each band is drawn through its own clip, as the fills' rows do not depend on the rows clipped.
         juce::RectangleList<int> shadeClip (overlayInk);
+        std::vector<juce::RectangleList<int>> bands;
         if (copyShadeRows)
-            shadeClip.subtract (
-                { overlayBounds.getX(), shadeTop + 1, overlayBounds.getWidth(), shadeBottom - shadeTop - 1 });
+        {
+            bands.push_back (juce::Rectangle<int>::leftTopRightBottom (overlayBounds.getX(), overlayBounds.getY(),
+                                                                       overlayBounds.getRight(), shadeTop + 1));
+            bands.push_back (juce::Rectangle<int>::leftTopRightBottom (
+                overlayBounds.getX(), shadeBottom, overlayBounds.getRight(), overlayBounds.getBottom()));
+        }
+        else
+        {
+            bands.push_back (shadeClip);
+        }
         juce::Graphics g (overlayLayer);
-        g.reduceClipRegion (shadeClip);
-        g.addTransform (juce::AffineTransform::scale (pixelScale));
-        const float cy = top + ph / 2.0f;
-        g.setGradientFill (juce::ColourGradient (base.withAlpha ((juce::uint8) 0x4c), left, cy, base.withAlpha (0.0f),
-                                                 left + 0.08f * pw, cy, false));
-        g.fillRect (left, top, 0.1f * pw, ph);
-        g.setGradientFill (juce::ColourGradient (base.withAlpha (0.0f), right - 0.1f * pw, cy,
-                                                 base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
-        g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
+        for (const auto& band : bands)
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (band);
+            g.addTransform (juce::AffineTransform::scale (pixelScale));
+            const float cy = top + ph / 2.0f;
+            g.setGradientFill (juce::ColourGradient (base.withAlpha ((juce::uint8) 0x4c), left, cy,
+                                                     base.withAlpha (0.0f), left + 0.08f * pw, cy, false));
+            g.fillRect (left, top, 0.1f * pw, ph);
+            g.setGradientFill (juce::ColourGradient (base.withAlpha (0.0f), right - 0.1f * pw, cy,
+                                                     base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
+            g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
+        }
     }
     if (copyShadeRows)
     {
@@ -953,8 +968,9 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                                  (size_t) (span.getLength() * data.pixelStride));
     }
     {
+        // The frame lies within the ink's bounds, clear of their edges, and within the ink: no clip is needed.
         juce::Graphics g (overlayLayer);
-        g.reduceClipRegion (overlayInk);
+        g.reduceClipRegion (overlayInk.getBounds());
         g.addTransform (juce::AffineTransform::scale (pixelScale));
         g.setGradientFill (ViewColours::cardBorderGradient (left, top, right, bottom));
         g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f),
