@@ -710,7 +710,8 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     bool widthOnly = tintCoversPixels && last.tintCoversPixels && storageBefore != nullptr &&
                      storageBefore == backgroundStorage.getPixelData() && pixelH == last.pixelHeight &&
                      pixelScale == last.pixelScale && pixelScale == std::round (pixelScale) && minDb == last.minDb &&
-                     hash == last.colourHash && labelKeepOut == last.keepOut && plot.getX() == last.plot.getX() &&
+                     hash == last.colourHash && curveColour (4).getARGB() == last.sidesColour &&
+                     labelKeepOut == last.keepOut && plot.getX() == last.plot.getX() &&
                      plot.getY() == last.plot.getY() && plot.getHeight() == last.plot.getHeight() &&
                      m.cornerRadius == last.cornerRadius && m.axisFontHeight == last.axisFontHeight &&
                      ! rowSpans.copied.isEmpty() && rowSpans.copied.getY() == last.copied.getY() &&
@@ -784,6 +785,7 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                          pixelScale,
                          minDb,
                          hash,
+                         curveColour (4).getARGB(),
                          labelKeepOut,
                          plot,
                          m.cornerRadius,

@@ -156,6 +156,7 @@ private:
         int pixelWidth = 0, pixelHeight = 0;
         float pixelScale = 0.0f, minDb = 1.0f;
         juce::uint64 colourHash = 0;
+        juce::uint32 sidesColour = 0; // the top shade's colour, which the hash leaves out
         juce::Rectangle<int> keepOut;
         juce::Rectangle<float> plot;
         float cornerRadius = 0.0f, axisFontHeight = 0.0f;

@@ -686,3 +686,22 @@ TEST (SpectrumPicture, BackgroundLayersEqualTheFrameworksDrawingAfterEachResize)
         }
     }
 }
+
+TEST (SpectrumPicture, ANewWidthAfterAColourTheLayersLeaveOutDrawsAllOfThem)
+{
+    FFTComponent warm;
+    warm.setSize (1200, 600);
+    setChannels (warm, { 0, 4 });
+    feedTones (warm, 12000);
+    paintAt (warm, 2.0f);
+    const auto saved = ThemeColours::neonMagenta;
+    ThemeColours::neonMagenta = juce::Colour (0xff30e0a0);
+    warm.setSize (1201, 600);
+    const auto painted = paintAt (warm, 2.0f);
+    FFTComponent fresh;
+    fresh.setSize (1201, 600);
+    setChannels (fresh, { 0, 4 });
+    feedTones (fresh, 12000);
+    EXPECT_EQ (differingPixels (painted, paintAt (fresh, 2.0f)), 0);
+    ThemeColours::neonMagenta = saved;
+}
