@@ -14,8 +14,10 @@
 #endif
 
 #if ORVALENT_FRAME_PIXELS_SSE2 && defined(__GNUC__)
+#include <immintrin.h>
 #include <tmmintrin.h>
 #define ORVALENT_FRAME_PIXELS_SSSE3 1
+#define ORVALENT_FRAME_PIXELS_AVX2  1
 #endif
 
 namespace
@@ -562,6 +564,148 @@ __attribute__ ((target ("ssse3"))) size_t composeRgbColours (juce::uint8* out, c
     }
     return i;
 }
+#if ORVALENT_FRAME_PIXELS_AVX2
+bool hasAvx2() noexcept
+{
+    static const bool avx2 = __builtin_cpu_supports ("avx2") != 0;
+    return avx2;
+}
+
+/** Per byte min (255, s + d x (256 - a) / 256), 32 bytes at a time: d x (256 - a) / 256 is the high half of
+    (d x 256) x (256 - a), for the even and the odd bytes of each 16-bit lane. */
+__attribute__ ((target ("avx2"))) inline __m256i composeVector (__m256i d, __m256i s, __m256i a) noexcept
+{
+    const auto full = _mm256_set1_epi16 (256);
+    const auto lowBytes = _mm256_set1_epi16 (0x00ff);
+    const auto keepEven = _mm256_sub_epi16 (full, _mm256_and_si256 (a, lowBytes));
+    const auto keepOdd = _mm256_sub_epi16 (full, _mm256_srli_epi16 (a, 8));
+    const auto even = _mm256_mulhi_epu16 (_mm256_slli_epi16 (d, 8), keepEven);
+    const auto odd = _mm256_mulhi_epu16 (_mm256_andnot_si256 (lowBytes, d), keepOdd);
+    return _mm256_adds_epu8 (s, _mm256_or_si256 (even, _mm256_slli_epi16 (odd, 8)));
+}
+
+/** The same with one keep factor for every byte. */
+__attribute__ ((target ("avx2"))) inline __m256i composeVector (__m256i d, __m256i s, short keep) noexcept
+{
+    const auto lowBytes = _mm256_set1_epi16 (0x00ff);
+    const auto k = _mm256_set1_epi16 (keep);
+    const auto even = _mm256_mulhi_epu16 (_mm256_slli_epi16 (d, 8), k);
+    const auto odd = _mm256_mulhi_epu16 (_mm256_andnot_si256 (lowBytes, d), k);
+    return _mm256_adds_epu8 (s, _mm256_or_si256 (even, _mm256_slli_epi16 (odd, 8)));
+}
+
+/** Sixteen bytes from low in the lower half and sixteen from high in the upper. */
+__attribute__ ((target ("avx2"))) inline __m256i loadPair (const void* low, const void* high) noexcept
+{
+    return _mm256_inserti128_si256 (_mm256_castsi128_si256 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (low))),
+                                    _mm_loadu_si128 (reinterpret_cast<const __m128i*> (high)), 1);
+}
+
+/** composeColours onto 3-byte pixels, two runs of sixteen at a time (one in each half of the vectors); returns
+    how many pixels it blended. */
+__attribute__ ((target ("avx2"))) size_t composeRgbColoursAvx2 (juce::uint8* out, const juce::uint32* colours,
+                                                                size_t pixels) noexcept
+{
+    __m256i channels[3][2], alphas[3][2];
+    for (int w = 0; w < 3; ++w)
+        for (int k = 0; k < 2; ++k)
+        {
+            channels[w][k] = _mm256_broadcastsi128_si256 (
+                _mm_load_si128 (reinterpret_cast<const __m128i*> (rgbChannels.order[w][w + k])));
+            alphas[w][k] = _mm256_broadcastsi128_si256 (
+                _mm_load_si128 (reinterpret_cast<const __m128i*> (rgbAlphas.order[w][w + k])));
+        }
+    size_t i = 0;
+    for (; i + 32 <= pixels; i += 32)
+    {
+        __m256i c[4];
+        for (int v = 0; v < 4; ++v)
+            c[v] = loadPair (colours + i + 4 * (size_t) v, colours + i + 16 + 4 * (size_t) v);
+        for (int w = 0; w < 3; ++w)
+        {
+            const auto s = _mm256_or_si256 (_mm256_shuffle_epi8 (c[w], channels[w][0]),
+                                            _mm256_shuffle_epi8 (c[w + 1], channels[w][1]));
+            const auto a = _mm256_or_si256 (_mm256_shuffle_epi8 (c[w], alphas[w][0]),
+                                            _mm256_shuffle_epi8 (c[w + 1], alphas[w][1]));
+            auto* low = out + 3 * i + 16 * (size_t) w;
+            auto* high = low + 48;
+            const auto result = composeVector (loadPair (low, high), s, a);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (low), _mm256_castsi256_si128 (result));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (high), _mm256_extracti128_si256 (result, 1));
+        }
+    }
+    return i;
+}
+
+/** composeColours onto 4-byte pixels, eight at a time; returns how many pixels it blended. */
+__attribute__ ((target ("avx2"))) size_t composeArgbColoursAvx2 (juce::uint8* out, const juce::uint32* colours,
+                                                                 size_t pixels) noexcept
+{
+    static_assert (juce::PixelARGB::indexA == 3);
+    const auto alphaOf = _mm256_setr_epi8 (3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7,
+                                           7, 11, 11, 11, 11, 15, 15, 15, 15);
+    size_t i = 0;
+    for (; i + 8 <= pixels; i += 8)
+    {
+        const auto s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (colours + i));
+        auto* o = reinterpret_cast<__m256i*> (out + 4 * i);
+        _mm256_storeu_si256 (o, composeVector (_mm256_loadu_si256 (o), s, _mm256_shuffle_epi8 (s, alphaOf)));
+    }
+    return i;
+}
+
+/** composeBytes 32 bytes at a time; returns how many bytes it blended. */
+__attribute__ ((target ("avx2"))) size_t composeBytesAvx2 (juce::uint8* out, const juce::uint8* source,
+                                                           const juce::uint8* alphas, size_t bytes) noexcept
+{
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32)
+    {
+        auto* o = reinterpret_cast<__m256i*> (out + i);
+        _mm256_storeu_si256 (o, composeVector (_mm256_loadu_si256 (o),
+                                               _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i)),
+                                               _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (alphas + i))));
+    }
+    return i;
+}
+
+/** blendConstant's loop 32 bytes at a time over a pattern that repeats every period bytes (a multiple of 32, at
+    most 96); returns how many bytes it blended. */
+__attribute__ ((target ("avx2"))) size_t blendPatternAvx2 (juce::uint8* out, size_t bytes, const juce::uint8* pattern,
+                                                           size_t period, short keep) noexcept
+{
+    __m256i sources[3];
+    for (size_t k = 0; k < period / 32; ++k)
+        sources[k] = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (pattern + 32 * k));
+    size_t i = 0;
+    for (; i + period <= bytes; i += period)
+        for (size_t k = 0; k < period / 32; ++k)
+        {
+            auto* o = reinterpret_cast<__m256i*> (out + i + 32 * k);
+            _mm256_storeu_si256 (o, composeVector (_mm256_loadu_si256 (o), sources[k], keep));
+        }
+    return i;
+}
+
+/** dimBytes 32 bytes at a time; returns how many bytes it dimmed. */
+__attribute__ ((target ("avx2"))) size_t dimBytesAvx2 (juce::uint8* out, size_t bytes,
+                                                       const juce::uint8* extra) noexcept
+{
+    const auto add = _mm256_broadcastsi128_si256 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (extra)));
+    const auto lowBytes = _mm256_set1_epi16 (0x00ff);
+    const auto factor = _mm256_set1_epi16 (192);
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32)
+    {
+        auto* o = reinterpret_cast<__m256i*> (out + i);
+        const auto d = _mm256_loadu_si256 (o);
+        const auto even = _mm256_mulhi_epu16 (_mm256_slli_epi16 (d, 8), factor);
+        const auto odd = _mm256_mulhi_epu16 (_mm256_andnot_si256 (lowBytes, d), factor);
+        _mm256_storeu_si256 (o, _mm256_add_epi8 (_mm256_or_si256 (even, _mm256_slli_epi16 (odd, 8)), add));
+    }
+    return i;
+}
+#endif
 } // namespace
 #endif
 
@@ -683,9 +827,9 @@ bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, c
 
 void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::PixelARGB colour) noexcept
 {
-    // Sixteen pixels of the colour laid out as the destination's bytes; its alpha is the same under every byte.
-    alignas (16) juce::uint8 pattern[64];
-    for (int p = 0; p < 16; ++p)
+    // Thirty-two pixels of the colour laid out as the destination's bytes; its alpha is the same under every byte.
+    alignas (16) juce::uint8 pattern[128];
+    for (int p = 0; p < 32; ++p)
     {
         auto* bytes = pattern + p * pixelStride;
         if (pixelStride == 3)
@@ -706,6 +850,10 @@ void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::Pixe
     const auto block = (size_t) (16 * pixelStride);
     const auto bytes = pixels * (size_t) pixelStride;
     size_t i = 0;
+#if ORVALENT_FRAME_PIXELS_AVX2
+    if (hasAvx2())
+        i = blendPatternAvx2 (out, bytes, pattern, pixelStride == 4 ? 32 : 96, (short) (256 - colour.getAlpha()));
+#endif
 #if ORVALENT_FRAME_PIXELS_SSE2
     // The pattern repeats every block bytes: every vector for a 4-byte pixel, every third for a 3-byte one.
     const auto zero = _mm_setzero_si128();
@@ -744,6 +892,10 @@ void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::Pixe
 void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint8* alphas, size_t bytes) noexcept
 {
     size_t i = 0;
+#if ORVALENT_FRAME_PIXELS_AVX2
+    if (hasAvx2())
+        i = composeBytesAvx2 (out, source, alphas, bytes);
+#endif
 #if ORVALENT_FRAME_PIXELS_SSE2
     const auto zero = _mm_setzero_si128();
     const auto full = _mm_set1_epi16 (256);
@@ -771,6 +923,10 @@ void composeColours (juce::uint8* out, const juce::uint32* colours, size_t pixel
     if (pixelStride == 4)
     {
         size_t i = 0;
+#if ORVALENT_FRAME_PIXELS_AVX2
+        if (hasAvx2())
+            i = composeArgbColoursAvx2 (out, colours, pixels);
+#endif
 #if ORVALENT_FRAME_PIXELS_SSE2
         // The alpha of each pixel is the top byte of its native value, the fourth 16-bit lane of its half.
         static_assert (juce::PixelARGB::indexA == 3);
@@ -798,6 +954,15 @@ void composeColours (juce::uint8* out, const juce::uint32* colours, size_t pixel
 
 #if ORVALENT_FRAME_PIXELS_SSSE3
     static const bool shuffles = __builtin_cpu_supports ("ssse3");
+#if ORVALENT_FRAME_PIXELS_AVX2
+    if (hasAvx2())
+    {
+        const auto done = composeRgbColoursAvx2 (out, colours, pixels);
+        out += 3 * done;
+        colours += done;
+        pixels -= done;
+    }
+#endif
     if (shuffles)
     {
         const auto done = composeRgbColours (out, colours, pixels);
@@ -875,6 +1040,10 @@ void dimBytes (juce::uint8* out, size_t bytes, bool alphaEvery4th, int alphaInde
         for (int k = alphaIndex; k < 16; k += 4)
             extra[k] = 64;
     const auto add = _mm_load_si128 (reinterpret_cast<const __m128i*> (extra));
+#if ORVALENT_FRAME_PIXELS_AVX2
+    if (hasAvx2())
+        i = dimBytesAvx2 (out, bytes, extra);
+#endif
     for (; i + 16 <= bytes; i += 16)
     {
         const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out + i));

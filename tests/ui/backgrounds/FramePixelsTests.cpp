@@ -191,7 +191,7 @@ TEST (FramePixels, SolidFillsOfKeptEdgeTablesMatchTheRendererByteForByte)
 TEST (FramePixels, ComposeAndDimMatchTheirBytewiseFormulas)
 {
     juce::Random random (7);
-    std::vector<juce::uint8> out (101), source (101), alphas (101);
+    std::vector<juce::uint8> out (389), source (389), alphas (389);
     for (int round = 0; round < 50; ++round)
     {
         for (size_t i = 0; i < out.size(); ++i)
@@ -216,7 +216,8 @@ TEST (FramePixels, ComposedColoursMatchEachPixelsBlend)
 {
     juce::Random random (11);
     for (const int stride : { 3, 4 })
-        for (const size_t pixels : { (size_t) 1, (size_t) 3, (size_t) 4, (size_t) 17, (size_t) 64, (size_t) 131 })
+        for (const size_t pixels :
+             { (size_t) 1, (size_t) 3, (size_t) 4, (size_t) 17, (size_t) 64, (size_t) 131, (size_t) 333 })
         {
             std::vector<juce::uint32> colours (pixels);
             for (auto& c : colours)
@@ -254,7 +255,8 @@ TEST (FramePixels, ConstantBlendsMatchEachPixelsBlend)
     juce::Random random (13);
     for (const int stride : { 3, 4 })
         for (const juce::uint32 argb : { 0x20ff40a0u, 0x9a10c0ffu, 0x03ffffffu, 0xfe102030u })
-            for (const size_t pixels : { (size_t) 1, (size_t) 5, (size_t) 16, (size_t) 21, (size_t) 37, (size_t) 100 })
+            for (const size_t pixels :
+                 { (size_t) 1, (size_t) 5, (size_t) 16, (size_t) 21, (size_t) 37, (size_t) 100, (size_t) 293 })
             {
                 const auto colour = juce::Colour (argb).getPixelARGB();
                 std::vector<juce::uint8> out (pixels * (size_t) stride);
