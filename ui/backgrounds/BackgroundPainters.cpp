@@ -40,6 +40,62 @@ void fillEllipseWith (juce::Graphics& g, const juce::ColourGradient& gradient, f
         g.fillPath (ellipse);
 }
 
+/** The path Graphics::fillEllipse fills. */
+juce::Path ellipseOf (juce::Rectangle<float> area)
+{
+    juce::Path ellipse;
+    ellipse.addEllipse (area);
+    return ellipse;
+}
+
+/** g.setColour (colour) then g.fillPath (path), straight into the frame when g renders one. */
+void fillShape (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+{
+    if (FramePixels::fillSolid (g, path, colour))
+        return;
+    g.setColour (colour);
+    g.fillPath (path);
+}
+
+/** g.setColour (colour) then g.drawEllipse (area, thickness), straight into the frame when g renders one. */
+void strokeEllipse (juce::Graphics& g, juce::Rectangle<float> area, float thickness, juce::Colour colour)
+{
+    if (area.getWidth() != area.getHeight())
+    {
+        g.setColour (colour);
+        g.drawEllipse (area, thickness);
+        return;
+    }
+
+    // A circle's outline is the ring between two circles, as drawEllipse fills it.
+    juce::Path ring;
+    ring.addEllipse (area.expanded (thickness * 0.5f));
+    ring.addEllipse (area.reduced (thickness * 0.5f));
+    ring.setUsingNonZeroWinding (false);
+    fillShape (g, ring, colour);
+}
+
+/** g.setColour (colour) then g.fillRect (area) under a rotation: into the frame through the rotation when direct
+    (g then has no rotation of its own), else through g's own transform. */
+void fillRotatedRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool direct,
+                      const juce::AffineTransform& rotation)
+{
+    if (direct)
+    {
+        juce::Path rectangle;
+        rectangle.addRectangle (area);
+        if (FramePixels::fillSolid (g, rectangle, colour, rotation))
+            return;
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (rotation);
+        g.setColour (colour);
+        g.fillRect (area);
+        return;
+    }
+    g.setColour (colour);
+    g.fillRect (area);
+}
+
 void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from, juce::uint8 fromAlpha, float x1,
                      float y1, juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
 {
@@ -325,8 +381,8 @@ void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const Do
                                        (std::cos ((d1 + d2) * 0.5f * invDiag * 6.28f + 0.08f * t) * 0.5f + 0.5f) *
                                            0.4f);
             const float diameter = (m * 0.4f + 0.85f) * 3.0f;
-            g.setColour (at (colour, m * 0.35f + 0.25f));
-            g.fillEllipse (x - diameter / 2.0f, y - diameter / 2.0f, diameter, diameter);
+            fillShape (g, ellipseOf ({ x - diameter / 2.0f, y - diameter / 2.0f, diameter, diameter }),
+                       at (colour, m * 0.35f + 0.25f));
         }
     }
 }
@@ -377,8 +433,8 @@ void paintRings (juce::Graphics& g, int width, int height, float t, const RingCo
             if (alpha <= 0.01f || r <= 5.0f)
                 continue;
 
-            g.setColour (at (colours.sources[s], alpha));
-            g.drawEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r, (1.0f - rel) * 2.0f + 1.5f);
+            strokeEllipse (g, { cx - r, cy - r, 2.0f * r, 2.0f * r }, (1.0f - rel) * 2.0f + 1.5f,
+                           at (colours.sources[s], alpha));
         }
     }
 }
@@ -526,9 +582,16 @@ void paintStripes (juce::Graphics& g, int width, int height, float t, const Stri
     const float diagonal = std::sqrt (W * W + H * H);
     const int n = 4 + (int) (diagonal / 40.0f);
 
+    // Straight into the frame each stripe fills through its rotation, as the rotated context would.
+    const bool direct = BackgroundFrameCache::getDirectFrame (g) != nullptr;
+    const auto rotationOne = juce::AffineTransform::rotation (angle, W / 2.0f, H / 2.0f);
+    const auto rotationTwo =
+        juce::AffineTransform::rotation (juce::MathConstants<float>::halfPi - angle, W / 2.0f, H / 2.0f);
+    const bool directOne = direct, directTwo = direct;
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::rotation (angle, W / 2.0f, H / 2.0f));
+        if (! direct)
+            g.addTransform (rotationOne);
         for (int i = -(n / 2); i < n / 2; ++i)
         {
             const float x = 40.0f * (float) i + W / 2.0f + s - diagonal / 2.0f;
@@ -539,21 +602,22 @@ void paintStripes (juce::Graphics& g, int width, int height, float t, const Stri
                 stripeWidth = 4.0f;
                 alpha *= 1.5f;
             }
-            g.setColour (at (colours.palette[(size_t) ((i + 100) % 5)], alpha));
-            g.fillRect (
-                juce::Rectangle<float> (x - stripeWidth / 2.0f, -diagonal / 2.0f, stripeWidth, 2.0f * diagonal));
+            fillRotatedRect (g, { x - stripeWidth / 2.0f, -diagonal / 2.0f, stripeWidth, 2.0f * diagonal },
+                             at (colours.palette[(size_t) ((i + 100) % 5)], alpha), directOne, rotationOne);
         }
     }
 
     {
         juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (
-            juce::AffineTransform::rotation (juce::MathConstants<float>::halfPi - angle, W / 2.0f, H / 2.0f));
+        if (! direct)
+            g.addTransform (rotationTwo);
         for (int j = -(n / 4); j < n / 4; ++j)
         {
             const float x = 80.0f * (float) j + W / 2.0f - s / 2.0f - diagonal / 2.0f;
-            g.setColour (at (colours.setTwo, (std::sin (0.4f * (float) j + 0.3f * t) * 0.5f + 0.5f) * 0.06f + 0.04f));
-            g.fillRect (juce::Rectangle<float> (x - 1.0f, -diagonal / 2.0f, 2.0f, 2.0f * diagonal));
+            fillRotatedRect (
+                g, { x - 1.0f, -diagonal / 2.0f, 2.0f, 2.0f * diagonal },
+                at (colours.setTwo, (std::sin (0.4f * (float) j + 0.3f * t) * 0.5f + 0.5f) * 0.06f + 0.04f), directTwo,
+                rotationTwo);
         }
     }
 
@@ -604,8 +668,7 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                          cy - r, 2.0f * r, 2.0f * r);
         if (k < 5)
         {
-            g.setColour (at (colour, 0.3f * a));
-            g.drawEllipse (cx - 0.8f * r, cy - 0.8f * r, 1.6f * r, 1.6f * r, 1.5f);
+            strokeEllipse (g, { cx - 0.8f * r, cy - 0.8f * r, 1.6f * r, 1.6f * r }, 1.5f, at (colour, 0.3f * a));
         }
     }
 

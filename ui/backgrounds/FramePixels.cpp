@@ -772,6 +772,16 @@ bool fillSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour c
     return false;
 }
 
+bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const juce::AffineTransform& transform)
+{
+    auto* frame = BackgroundFrameCache::getDirectFrame (g);
+    if (frame == nullptr)
+        return false;
+    if (const auto table = edgeTableOf (*frame, transform.followedBy (frameTransform (g)), path))
+        return fillSolid (*frame, *table, colour);
+    return true;
+}
+
 bool fillGradient (juce::Graphics& g, juce::Rectangle<int> area, const juce::ColourGradient& gradient)
 {
     auto* frame = BackgroundFrameCache::getDirectFrame (g);

@@ -59,6 +59,12 @@ bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, c
 /** Fills an edge table of image's pixels with a colour as the renderer's solid fill does (not replacing). */
 bool fillSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour colour);
 
+/** Fills path (in the logical coordinates of the frame g renders straight into, under transform) with a colour as
+    g.setColour (colour) then g.fillPath (path, transform) would, from an edge table bounded by the shape rather
+    than the whole frame. False, drawing nothing, when g is not such a frame. */
+bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
+                const juce::AffineTransform& transform = {});
+
 /** The transform from a frame's logical coordinates to its pixels, for the frame g renders straight into. */
 juce::AffineTransform frameTransform (juce::Graphics& g);
 

@@ -292,14 +292,21 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
                 const auto fill = at (low.interpolatedWith (high, u), (0.6f * u * h + 0.5f) * 0.03f);
                 for (const auto& cell : { upper, lower })
                 {
-                    g.setColour (fill);
-                    g.fillRoundedRectangle (cell, 2.0f);
+                    // As fillRoundedRectangle, straight into the frame when g renders one.
+                    juce::Path shape;
+                    shape.addRoundedRectangle (cell, 2.0f);
+                    const auto fillCell = [&g, &shape] (juce::Colour colour)
+                    {
+                        if (FramePixels::fillSolid (g, shape, colour))
+                            return;
+                        g.setColour (colour);
+                        g.fillPath (shape);
+                    };
+                    fillCell (fill);
                     if (u > 0.2f)
                     {
-                        g.setColour (at (orchid, 0.25f * u * intensity));
-                        g.fillRoundedRectangle (cell, 2.0f);
-                        g.setColour (at (blueViolet, 0.15f * u * intensity));
-                        g.fillRoundedRectangle (cell, 2.0f);
+                        fillCell (at (orchid, 0.25f * u * intensity));
+                        fillCell (at (blueViolet, 0.15f * u * intensity));
                     }
                 }
             }
