@@ -7,12 +7,12 @@
 
 namespace
 {
-const void* currentBackgroundFrameTarget = nullptr;
+void* currentBackgroundFrameTarget = nullptr;
 } // namespace
 
 BackgroundFrameCache::Target::Target (BackgroundFrameCache& cache, juce::Graphics& g, bool roundedClip)
     : context (&g.getInternalContext()), image (&cache.frame), width (cache.frameWidth), height (cache.frameHeight),
-      clipped (roundedClip), previous (static_cast<const Target*> (currentBackgroundFrameTarget))
+      clipped (roundedClip), previous (static_cast<Target*> (currentBackgroundFrameTarget))
 {
     currentBackgroundFrameTarget = this;
 }
@@ -23,6 +23,17 @@ juce::Image* BackgroundFrameCache::getDirectFrame (juce::Graphics& g)
 {
     const auto* target = static_cast<const Target*> (currentBackgroundFrameTarget);
     return target != nullptr ? getDirectFrame (g, target->width, target->height) : nullptr;
+}
+
+bool BackgroundFrameCache::finishLater (juce::Graphics& g, FrameRows rows)
+{
+    if (getDirectFrame (g) == nullptr)
+        return false;
+    auto* target = static_cast<Target*> (currentBackgroundFrameTarget);
+    if (target->finish) // a second pass runs the first over the whole frame now
+        target->finish (*target->image, 0, target->image->getHeight());
+    target->finish = std::move (rows);
+    return true;
 }
 
 juce::Image* BackgroundFrameCache::getDirectFrame (juce::Graphics& g, int width, int height)
@@ -73,4 +84,26 @@ void BackgroundFrameCache::draw (juce::Graphics& g, int width, int height) const
         FrameBlit::drawAt (g, frame, 0, 0);
     else
         FrameBlit::draw (g, frame, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height));
+}
+
+void BackgroundFrameCache::drawFinishing (juce::Graphics& g, int width, int height, const FrameRows& finish)
+{
+    // At a whole display scale, bands of logical rows are whole bands of the frame's rows.
+    const auto scale = juce::roundToInt (frameScale);
+    if ((float) scale != frameScale || frame.getHeight() != height * scale)
+    {
+        finish (frame, 0, frame.getHeight());
+        draw (g, width, height);
+        return;
+    }
+
+    constexpr int bandRows = 8;
+    for (int y = 0; y < height; y += bandRows)
+    {
+        const auto end = juce::jmin (height, y + bandRows);
+        finish (frame, y * scale, end * scale);
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (0, y, width, end - y);
+        draw (g, width, height);
+    }
 }

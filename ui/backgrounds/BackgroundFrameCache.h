@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /**
     Keeps a style's last rendered frame as an image, so repaints between animation ticks (caused by the
     panels above at up to 60 fps) only draw that image. The frame is rendered again when the phase,
@@ -21,6 +23,15 @@ public:
     static juce::Image* getDirectFrame (juce::Graphics& g, int width, int height);
     /** The same for whatever logical size the frame has. */
     static juce::Image* getDirectFrame (juce::Graphics& g);
+
+    /** Rows of work on a frame's pixels: device rows from y0 to y1. */
+    using FrameRows = std::function<void (juce::Image& frame, int y0, int y1)>;
+
+    /** Leaves the last drawing of a render (a pass over every row of the frame g renders straight into, as
+        getDirectFrame (g) names it) to run once the render ends, a band of rows at a time just before each band
+        is drawn, while its rows are still in the cache. Nothing may be drawn into the frame after it. False
+        when g is not such a frame: the caller then does the work itself. */
+    static bool finishLater (juce::Graphics& g, FrameRows rows);
 
     /** Draws the frame of the given phase at (0, 0, width, height), rendering it with render when needed.
         An opaque frame (one whose picture covers every pixel) is kept without alpha, which draws faster. A
@@ -44,8 +55,17 @@ public:
             juce::Graphics frameGraphics (frame);
             if (scale != 1.0f)
                 frameGraphics.addTransform (juce::AffineTransform::scale (scale));
-            const Target target (*this, frameGraphics, roundedClip);
-            render (frameGraphics);
+            FrameRows finish;
+            {
+                Target target (*this, frameGraphics, roundedClip);
+                render (frameGraphics);
+                finish = std::move (target.finish);
+            }
+            if (finish)
+            {
+                drawFinishing (g, width, height, finish);
+                return;
+            }
         }
 
         draw (g, width, height);
@@ -74,12 +94,15 @@ private:
         juce::Image* image;
         int width, height;
         bool clipped;
-        const Target* previous;
+        Target* previous;
+        FrameRows finish;
     };
 
     bool matches (int width, int height, float scale, float phase, bool opaque) const;
     void prepare (int width, int height, float scale, float phase, bool opaque, bool clear);
     void draw (juce::Graphics& g, int width, int height) const;
+    /** Runs finish over the frame and draws it, band by band where each band lands on whole pixels. */
+    void drawFinishing (juce::Graphics& g, int width, int height, const FrameRows& finish);
 
     juce::Image frame;
     int frameWidth = 0, frameHeight = 0;

@@ -83,24 +83,26 @@ float BackgroundLayerCache::scaleOf (juce::Graphics& g)
 }
 
 bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height,
-                                             bool dim)
+                                             bool dim, bool later)
 {
     auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
     if (frame == nullptr || ! slot.image.isValid() || slot.image.getFormat() != juce::Image::ARGB)
         return false;
 
-    const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
-    const auto stride = target.pixelStride;
-    if (stride != 3 && stride != 4)
-        return false;
+    {
+        const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readOnly);
+        if (target.pixelStride != 3 && target.pixelStride != 4)
+            return false;
+        if (dim &&
+            (x != 0 || y != 0 || slot.image.getWidth() != target.width || slot.image.getHeight() != target.height))
+            return false;
+    }
 
     const auto sw = slot.image.getWidth(), sh = slot.image.getHeight();
-    if (dim && (x != 0 || y != 0 || sw != target.width || sh != target.height))
-        return false;
-    const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
     if (! slot.spansValid)
     {
         // Clear pixels blend to nothing, so each row only needs its span from the first to the last coloured one.
+        const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
         slot.spans.resize ((size_t) sh);
         for (int row = 0; row < sh; ++row)
         {
@@ -113,8 +115,22 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
         slot.spansValid = true;
     }
 
+    if (later && BackgroundFrameCache::finishLater (g, [&slot, x, y, dim] (juce::Image& image, int row0, int row1)
+                                                    { composeRows (image, slot, x, y, dim, row0, row1); }))
+        return true;
+    composeRows (*frame, slot, x, y, dim, 0, frame->getHeight());
+    return true;
+}
+
+void BackgroundLayerCache::composeRows (juce::Image& frame, const Slot& slot, int x, int y, bool dim, int row0,
+                                        int row1)
+{
+    const juce::Image::BitmapData target (frame, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
+    const auto stride = target.pixelStride;
+
     // Per byte as PixelRGB / PixelARGB::blend: min (255, source + destination x (256 - alpha) / 256).
-    const auto y0 = juce::jmax (0, y), y1 = juce::jmin (target.height, y + sh);
+    const auto y0 = juce::jmax (row0, y), y1 = juce::jmin (row1, y + source.height);
     for (int row = y0; row < y1; ++row)
     {
         const auto span = slot.spans[(size_t) (row - y)];
@@ -128,9 +144,8 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
         // The dim of the row while it is at hand, as paintDim does over the whole frame.
         if (dim)
             FramePixels::dimBytes (target.getLinePointer (row), (size_t) target.width * (size_t) stride,
-                                   frame->getFormat() == juce::Image::ARGB, (int) juce::PixelARGB::indexA);
+                                   frame.getFormat() == juce::Image::ARGB, (int) juce::PixelARGB::indexA);
     }
-    return true;
 }
 
 bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image& image, int x, int y, int width,

@@ -30,10 +30,11 @@ public:
         With ontoClearFrame (the layer is the first drawing on a frame that was cleared), a frame of the
         layer's format takes a copy of its pixels, which is what the blend onto clear pixels gives. Given dimmed,
         a whole frame at full opacity also takes the final dim (as BackgroundPainters::paintDim) a row at a time,
-        and dimmed tells whether it did. */
+        and dimmed tells whether it did. With last (the layer is the frame's last drawing), its blend onto a frame
+        at full opacity runs band by band as the frame is drawn (BackgroundFrameCache::finishLater). */
     template <typename Renderer>
     void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render, float opacity = 1.0f,
-                     bool ontoClearFrame = false, bool* dimmed = nullptr)
+                     bool ontoClearFrame = false, bool* dimmed = nullptr, bool last = false)
     {
         if (dimmed != nullptr)
             *dimmed = false;
@@ -55,12 +56,12 @@ public:
         }
         if (opacity == 1.0f && ontoClearFrame && copyOntoFrame (g, layer.image, width, height, true))
             return;
-        if (dimmed != nullptr && opacity == 1.0f && composeOntoFrame (g, layer, 0, 0, width, height, true))
+        if (dimmed != nullptr && opacity == 1.0f && composeOntoFrame (g, layer, 0, 0, width, height, true, last))
         {
             *dimmed = true;
             return;
         }
-        if (opacity == 1.0f ? composeOntoFrame (g, layer, 0, 0, width, height)
+        if (opacity == 1.0f ? composeOntoFrame (g, layer, 0, 0, width, height, false, last)
                             : blendOntoFrame (g, layer.image, 0, 0, width, height, opacity))
             return;
         g.setOpacity (opacity); // images are drawn with the current colour's alpha
@@ -163,8 +164,11 @@ private:
     /** Blends the slot's image at device pixel (x, y) straight onto the frame g renders (of that logical
         size), with the renderer's arithmetic for an image at full opacity; false when g is not such a frame.
         With dim, an image covering the whole frame at (0, 0) is followed by the final dim on each row (false,
-        drawing nothing, for any other image). */
-    static bool composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height, bool dim = false);
+        drawing nothing, for any other image). With later, the rows are left to BackgroundFrameCache::finishLater. */
+    static bool composeOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, int width, int height, bool dim = false,
+                                  bool later = false);
+    /** composeOntoFrame's blend of the frame's rows from row0 to row1. */
+    static void composeRows (juce::Image& frame, const Slot& slot, int x, int y, bool dim, int row0, int row1);
 
     /** Copies an image of the frame's size and format into the frame g renders; false when it cannot, having
         cleared that frame when asked to (for a frame left unrendered because this copy would replace it). */

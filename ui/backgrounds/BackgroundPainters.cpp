@@ -107,28 +107,34 @@ void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from
     False when g does not draw straight into a whole frame. */
 bool dimWholeFrame (juce::Graphics& g, int width, int height)
 {
-    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
-    if (frame == nullptr)
+    if (BackgroundFrameCache::getDirectFrame (g, width, height) == nullptr)
         return false;
 
-    const juce::Image::BitmapData data (*frame, juce::Image::BitmapData::readWrite);
-    const auto bytes = (size_t) data.width * (size_t) data.pixelStride;
-    const bool alpha = frame->getFormat() == juce::Image::ARGB;
-    for (int y = 0; y < data.height; ++y)
-        FramePixels::dimBytes (data.getLinePointer (y), bytes, alpha, (int) juce::PixelARGB::indexA);
-    return true;
+    // The frame's last pass: it runs on each band of rows just before the band is drawn.
+    return BackgroundFrameCache::finishLater (
+        g,
+        [] (juce::Image& frame, int y0, int y1)
+        {
+            const juce::Image::BitmapData data (frame, juce::Image::BitmapData::readWrite);
+            const auto bytes = (size_t) data.width * (size_t) data.pixelStride;
+            const bool alpha = frame.getFormat() == juce::Image::ARGB;
+            for (int y = y0; y < y1; ++y)
+                FramePixels::dimBytes (data.getLinePointer (y), bytes, alpha, (int) juce::PixelARGB::indexA);
+        });
 }
 
 /** A linear wash and the dim over it, kept as one layer. */
 void washAndDim (juce::Graphics& g, int width, int height, BackgroundLayerCache& layers, juce::Colour from,
                  juce::uint8 fromAlpha, float x1, float y1, juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
 {
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
-                       [&] (juce::Graphics& finish)
-                       {
-                           fillLinearWash (finish, width, height, from, fromAlpha, x1, y1, to, toAlpha, x2, y2);
-                           paintDim (finish, width, height);
-                       });
+    layers.drawStatic (
+        g, BackgroundLayerCache::finishSlot, width, height,
+        [&] (juce::Graphics& finish)
+        {
+            fillLinearWash (finish, width, height, from, fromAlpha, x1, y1, to, toAlpha, x2, y2);
+            paintDim (finish, width, height);
+        },
+        1.0f, false, nullptr, true);
 }
 } // namespace
 
@@ -682,7 +688,7 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                                                           W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
             fillBounds (finish, width, height);
         },
-        1.0f, false, &dimmed);
+        1.0f, false, &dimmed, true);
     if (! dimmed)
         paintDim (g, width, height);
 }

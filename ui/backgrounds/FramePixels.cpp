@@ -837,9 +837,9 @@ bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, c
 
 void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::PixelARGB colour) noexcept
 {
-    // Thirty-two pixels of the colour laid out as the destination's bytes; its alpha is the same under every byte.
+    // Sixteen pixels of the colour laid out as the destination's bytes; its alpha is the same under every byte.
     alignas (16) juce::uint8 pattern[128];
-    for (int p = 0; p < 32; ++p)
+    for (int p = 0; p < 16; ++p)
     {
         auto* bytes = pattern + p * pixelStride;
         if (pixelStride == 3)
@@ -861,8 +861,12 @@ void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::Pixe
     const auto bytes = pixels * (size_t) pixelStride;
     size_t i = 0;
 #if ORVALENT_FRAME_PIXELS_AVX2
-    if (hasAvx2())
-        i = blendPatternAvx2 (out, bytes, pattern, pixelStride == 4 ? 32 : 96, (short) (256 - colour.getAlpha()));
+    // Longer runs blend 32 bytes a step, over the pattern doubled to thirty-two pixels.
+    if (const auto period = pixelStride == 4 ? (size_t) 32 : (size_t) 96; bytes >= 2 * period && hasAvx2())
+    {
+        std::memcpy (pattern + block, pattern, block);
+        i = blendPatternAvx2 (out, bytes, pattern, period, (short) (256 - colour.getAlpha()));
+    }
 #endif
 #if ORVALENT_FRAME_PIXELS_SSE2
     // The pattern repeats every block bytes: every vector for a 4-byte pixel, every third for a 3-byte one.

@@ -324,12 +324,14 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
         }
     }
 
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
-                       [&] (juce::Graphics& finish)
-                       {
-                           finish.setGradientFill (juce::ColourGradient (atByte (slate950, 15), 0.0f, H,
-                                                                         atByte (slate800, 8), W, 0.0f, false));
-                           fillBounds (finish, width, height);
-                           paintDim (finish, width, height);
-                       });
+    layers.drawStatic (
+        g, BackgroundLayerCache::finishSlot, width, height,
+        [&] (juce::Graphics& finish)
+        {
+            finish.setGradientFill (
+                juce::ColourGradient (atByte (slate950, 15), 0.0f, H, atByte (slate800, 8), W, 0.0f, false));
+            fillBounds (finish, width, height);
+            paintDim (finish, width, height);
+        },
+        1.0f, false, nullptr, true);
 }
