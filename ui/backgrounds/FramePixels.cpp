@@ -36,6 +36,75 @@ enum class RadialMode
     general      // TransformedRadial
 };
 
+#if ORVALENT_FRAME_PIXELS_AVX2
+bool radialHasAvx2() noexcept
+{
+    static const bool avx2 = __builtin_cpu_supports ("avx2") != 0;
+    return avx2;
+}
+
+/**
+    The radial entries of count pixels from px on (x of a pixel: px x factor + shift, its squared distance x x x +
+    dy, all in doubles as the renderer computes them), eight at a time; returns how many it found. The square root
+    and scale run in floats; a pixel whose scaled distance lies near a half (where the float result might round
+    the other way) or is large takes the renderer's double arithmetic instead.
+*/
+__attribute__ ((target ("avx2"))) int radialEntriesAvx2 (int px, int count, double factor, double shift, double dy,
+                                                         double maxDist, double invScale, int numEntries,
+                                                         juce::int32* entries) noexcept
+{
+    const auto vShift = _mm256_set1_pd (shift), vFactor = _mm256_set1_pd (factor), vdy = _mm256_set1_pd (dy);
+    const auto vMax = _mm256_set1_pd (maxDist);
+    const auto vInv = _mm256_set1_ps ((float) invScale);
+    const auto last = _mm256_set1_epi32 (numEntries);
+    const auto half = _mm256_set1_ps (0.5f), guard = _mm256_set1_ps (0.002f), large = _mm256_set1_ps (4096.0f);
+    const auto signless = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    const auto step = _mm256_set1_pd (8.0);
+    const auto lowHalves = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
+    auto p0 = _mm256_setr_pd ((double) px, (double) px + 1.0, (double) px + 2.0, (double) px + 3.0);
+    auto p1 = _mm256_add_pd (p0, _mm256_set1_pd (4.0));
+    alignas (32) double d2[8];
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const auto x0 = _mm256_add_pd (_mm256_mul_pd (vFactor, p0), vShift);
+        const auto x1 = _mm256_add_pd (_mm256_mul_pd (vFactor, p1), vShift);
+        p0 = _mm256_add_pd (p0, step);
+        p1 = _mm256_add_pd (p1, step);
+        const auto a = _mm256_add_pd (_mm256_mul_pd (x0, x0), vdy);
+        const auto b = _mm256_add_pd (_mm256_mul_pd (x1, x1), vdy);
+        const auto farA = _mm256_cmp_pd (a, vMax, _CMP_GE_OQ), farB = _mm256_cmp_pd (b, vMax, _CMP_GE_OQ);
+        const auto farMask = _mm256_movemask_pd (farA) | (_mm256_movemask_pd (farB) << 4);
+
+        const auto d2f = _mm256_set_m128 (_mm256_cvtpd_ps (b), _mm256_cvtpd_ps (a));
+        const auto v = _mm256_mul_ps (_mm256_sqrt_ps (d2f), vInv);
+        const auto rounded = _mm256_round_ps (v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const auto nearHalf = _mm256_cmp_ps (
+            _mm256_sub_ps (half, _mm256_and_ps (_mm256_sub_ps (v, rounded), signless)), guard, _CMP_LT_OQ);
+        const auto unsure = _mm256_movemask_ps (_mm256_or_ps (nearHalf, _mm256_cmp_ps (v, large, _CMP_GE_OQ)));
+
+        auto e = _mm256_cvtps_epi32 (rounded);
+        e = _mm256_min_epi32 (e, last);
+        // The low halves of the 64-bit masks, a's four then b's.
+        const auto farInts = _mm256_blend_epi32 (_mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (farA), lowHalves),
+                                                 _mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (farB), lowHalves),
+                                                 0xf0);
+        e = _mm256_blendv_epi8 (e, last, farInts);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (entries + i), e);
+
+        if ((unsure & ~farMask) != 0)
+        {
+            _mm256_store_pd (d2, a);
+            _mm256_store_pd (d2 + 4, b);
+            for (int k = 0; k < 8; ++k)
+                if ((unsure & ~farMask) & (1 << k))
+                    entries[i + k] = juce::jmin (numEntries, juce::roundToInt (std::sqrt (d2[k]) * invScale));
+        }
+    }
+    return i;
+}
+#endif
+
 /** The pixel colours of GradientPixelIterators::Radial or TransformedRadial; a pixel's segment is its entry. */
 template <RadialMode mode>
 struct RadialSource
@@ -110,6 +179,26 @@ struct RadialSource
     void lineColours (int px, int count, juce::uint32* out) const noexcept
     {
         int i = 0;
+#if ORVALENT_FRAME_PIXELS_AVX2
+        if constexpr (mode != RadialMode::general)
+        {
+            if (radialHasAvx2())
+            {
+                constexpr int block = 256;
+                alignas (32) juce::int32 entries[block];
+                const auto factor = mode == RadialMode::identity ? 1.0 : tM00;
+                const auto shift = mode == RadialMode::identity ? -gx1 : lineYM01;
+                while (count - i >= 8)
+                {
+                    const auto found = radialEntriesAvx2 (px + i, juce::jmin (block, count - i), factor, shift, dy,
+                                                          maxDist, invScale, numEntries, entries);
+                    for (int k = 0; k < found; ++k)
+                        out[i + k] = lookupTable[entries[k]].getNativeARGB();
+                    i += found;
+                }
+            }
+        }
+#endif
 #if ORVALENT_FRAME_PIXELS_SSE2
         if constexpr (mode != RadialMode::general)
         {
@@ -120,7 +209,7 @@ struct RadialSource
             const auto vdy = _mm_set1_pd (dy), vmax = _mm_set1_pd (maxDist), vinv = _mm_set1_pd (invScale);
             const auto last = _mm_set1_epi32 (numEntries);
             const auto two = _mm_set1_pd (2.0);
-            auto p = _mm_set_pd ((double) px + 1.0, (double) px);
+            auto p = _mm_set_pd ((double) (px + i) + 1.0, (double) (px + i));
             alignas (16) juce::int32 entries[4];
             const auto distances = [&] (__m128d at)
             {
