@@ -79,16 +79,16 @@ __attribute__ ((target ("avx2"))) int radialEntriesAvx2 (int px, int count, doub
         const auto d2f = _mm256_set_m128 (_mm256_cvtpd_ps (b), _mm256_cvtpd_ps (a));
         const auto v = _mm256_mul_ps (_mm256_sqrt_ps (d2f), vInv);
         const auto rounded = _mm256_round_ps (v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        const auto nearHalf = _mm256_cmp_ps (
-            _mm256_sub_ps (half, _mm256_and_ps (_mm256_sub_ps (v, rounded), signless)), guard, _CMP_LT_OQ);
+        const auto nearHalf = _mm256_cmp_ps (_mm256_sub_ps (half, _mm256_and_ps (_mm256_sub_ps (v, rounded), signless)),
+                                             guard, _CMP_LT_OQ);
         const auto unsure = _mm256_movemask_ps (_mm256_or_ps (nearHalf, _mm256_cmp_ps (v, large, _CMP_GE_OQ)));
 
         auto e = _mm256_cvtps_epi32 (rounded);
         e = _mm256_min_epi32 (e, last);
         // The low halves of the 64-bit masks, a's four then b's.
-        const auto farInts = _mm256_blend_epi32 (_mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (farA), lowHalves),
-                                                 _mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (farB), lowHalves),
-                                                 0xf0);
+        const auto farInts =
+            _mm256_blend_epi32 (_mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (farA), lowHalves),
+                                _mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (farB), lowHalves), 0xf0);
         e = _mm256_blendv_epi8 (e, last, farInts);
         _mm256_storeu_si256 (reinterpret_cast<__m256i*> (entries + i), e);
 
@@ -866,9 +866,15 @@ bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, 
     auto* frame = BackgroundFrameCache::getDirectFrame (g);
     if (frame == nullptr)
         return false;
-    if (const auto table = edgeTableOf (*frame, transform.followedBy (frameTransform (g)), path))
-        return fillSolid (*frame, *table, colour);
-    return true;
+    const auto toFrame = transform.followedBy (frameTransform (g));
+    const auto clip = frame->getBounds();
+    const auto bounds = path.getBoundsTransformed (toFrame).getSmallestIntegerContainer();
+    if (path.isEmpty() || ! bounds.intersects (clip))
+        return true;
+    // A shape over most rows takes a table of the whole frame, as the renderer's fill does: tables of one size
+    // reuse one allocation from frame to frame.
+    const auto area = 2 * bounds.getHeight() > clip.getHeight() ? clip : bounds.expanded (1).getIntersection (clip);
+    return fillSolid (*frame, juce::EdgeTable (area, path, toFrame), colour);
 }
 
 bool fillGradient (juce::Graphics& g, juce::Rectangle<int> area, const juce::ColourGradient& gradient)
