@@ -221,6 +221,26 @@ bool BackgroundLayerCache::blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, 
         slot.spriteChannels.resize (count);
         slot.spriteAlphas.resize (count);
         const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
+        slot.spriteRuns.clear();
+        slot.spriteRowRuns.assign (1, 0);
+        for (int row = 0; row < sh; ++row)
+        {
+            // Clear pixels blend to nothing: runs a few clear pixels apart are joined.
+            const auto* native = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row));
+            for (int column = 0; column < sw;)
+            {
+                column += (int) FramePixels::countClearPixels (native + column, (size_t) (sw - column));
+                if (column >= sw)
+                    break;
+                auto end = column + 1, lastColoured = column;
+                while (end < sw && end - lastColoured <= 8)
+                    if (native[end++] != 0)
+                        lastColoured = end - 1;
+                slot.spriteRuns.emplace_back (column, lastColoured + 1);
+                column = lastColoured + 1;
+            }
+            slot.spriteRowRuns.push_back (slot.spriteRuns.size());
+        }
         for (int row = 0; row < sh; ++row)
         {
             const auto* pixels = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (row));
@@ -248,12 +268,25 @@ bool BackgroundLayerCache::blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, 
     const auto y0 = juce::jmax (0, y), y1 = juce::jmin (target.height, y + sh);
     if (x0 >= x1)
         return true;
-    const auto bytes = (size_t) (x1 - x0) * (size_t) stride;
     for (int row = y0; row < y1; ++row)
     {
-        const auto offset = ((size_t) (row - y) * (size_t) sw + (size_t) (x0 - x)) * (size_t) stride;
-        FramePixels::composeBytes (target.getLinePointer (row) + (size_t) x0 * (size_t) stride,
-                                   slot.spriteChannels.data() + offset, slot.spriteAlphas.data() + offset, bytes);
+        auto* line = target.getLinePointer (row);
+        const auto rowBase = (size_t) (row - y) * (size_t) sw;
+        const auto first = slot.spriteRowRuns[(size_t) (row - y)], end = slot.spriteRowRuns[(size_t) (row - y) + 1];
+        for (auto k = first; k < end; ++k)
+        {
+            const auto from = juce::jmax (x0, x + slot.spriteRuns[k].first),
+                       to = juce::jmin (x1, x + slot.spriteRuns[k].second);
+            if (from >= to)
+                continue;
+            // The clear pixels up to the next run blend to nothing, so a run may take some for whole vectors.
+            const auto limit = k + 1 < end ? juce::jmin (x1, x + slot.spriteRuns[k + 1].first) : x1;
+            const auto bytes = juce::jmin (((size_t) (to - from) * (size_t) stride + 15) & ~(size_t) 15,
+                                           (size_t) (limit - from) * (size_t) stride);
+            const auto offset = (rowBase + (size_t) (from - x)) * (size_t) stride;
+            FramePixels::composeBytes (line + (size_t) from * (size_t) stride, slot.spriteChannels.data() + offset,
+                                       slot.spriteAlphas.data() + offset, bytes);
+        }
     }
     return true;
 }

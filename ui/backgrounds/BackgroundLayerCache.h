@@ -159,6 +159,10 @@ private:
         // The same for a sprite at the opacity byte spriteOpacity.
         std::vector<juce::uint8> spriteChannels, spriteAlphas;
         int spriteStride = 0, spriteOpacity = -1;
+        // The sprite's runs of pixels that are not clear, row by row: row r's are from spriteRowRuns[r] to
+        // spriteRowRuns[r + 1].
+        std::vector<std::pair<int, int>> spriteRuns;
+        std::vector<size_t> spriteRowRuns;
     };
 
     /** Blends the slot's image at device pixel (x, y) straight onto the frame g renders (of that logical
