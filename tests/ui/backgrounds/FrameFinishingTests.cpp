@@ -1,0 +1,160 @@
+#include "ui/backgrounds/BackgroundFrameCache.h"
+#include "ui/backgrounds/BackgroundPainters.h"
+#include "ui/backgrounds/FramePixels.h"
+#include "ui/foundation/ThemeManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr int finishWidth = 150, finishHeight = 110;
+
+/** The bytes a frame cache draws onto a target of the format at the scale, its frame rendered by render. */
+std::vector<juce::uint8> paintThroughCache (const std::function<void (juce::Graphics&)>& render, float scale,
+                                            bool opaque, juce::Image::PixelFormat target, int paints = 1)
+{
+    BackgroundFrameCache cache;
+    juce::Image image (target, juce::roundToInt ((float) finishWidth * scale),
+                       juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+    for (int n = 0; n < paints; ++n)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        cache.paint (g, finishWidth, finishHeight, 0.25f, opaque, render);
+    }
+
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<juce::uint8> bytes;
+    for (int y = 0; y < data.height; ++y)
+        bytes.insert (bytes.end(), data.getLinePointer (y), data.getLinePointer (y) + data.width * data.pixelStride);
+    return bytes;
+}
+
+/** A picture with colour in every row, translucent in the lower half when not opaque. */
+void paintPicture (juce::Graphics& g, bool opaque)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f,
+                                             opaque ? juce::Colour (0xffc0a0e0) : juce::Colour (0x60c0a0e0),
+                                             (float) finishWidth, (float) finishHeight, false));
+    g.fillRect (0, 0, finishWidth, finishHeight);
+    g.setColour (juce::Colour (0x80ff8040));
+    g.fillEllipse (20.5f, 10.25f, 90.0f, 70.0f);
+}
+
+/** The shapes the painters fill straight into the frame: small and large, rounded, a ring and a rotated bar. */
+struct ShapeCase
+{
+    juce::Path path;
+    juce::AffineTransform transform;
+};
+
+std::vector<ShapeCase> shapeCases()
+{
+    std::vector<ShapeCase> cases;
+    juce::Path dot;
+    dot.addEllipse (40.3f, 20.7f, 3.4f, 3.4f);
+    cases.push_back ({ dot, {} });
+    juce::Path big;
+    big.addEllipse (-30.0f, -12.5f, 170.25f, 140.0f);
+    cases.push_back ({ big, {} });
+    juce::Path cell;
+    cell.addRoundedRectangle (juce::Rectangle<float> (64.0f, 41.5f, 28.0f, 10.0f), 2.0f);
+    cases.push_back ({ cell, {} });
+    juce::Path ring;
+    ring.addEllipse (juce::Rectangle<float> (30.0f, 15.0f, 80.0f, 80.0f).expanded (1.75f));
+    ring.addEllipse (juce::Rectangle<float> (30.0f, 15.0f, 80.0f, 80.0f).reduced (1.75f));
+    ring.setUsingNonZeroWinding (false);
+    cases.push_back ({ ring, {} });
+    juce::Path bar;
+    bar.addRectangle (72.0f, -100.0f, 3.0f, 400.0f);
+    cases.push_back ({ bar, juce::AffineTransform::rotation (0.8126f, 75.0f, 55.0f) });
+    return cases;
+}
+} // namespace
+
+TEST (FrameFinishing, SolidShapesStraightIntoTheFrameMatchTheRendererByteForByte)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    for (const auto& shape : shapeCases())
+        for (const float scale : { 1.0f, 2.0f, 1.5f })
+            for (const bool opaque : { true, false })
+                for (const juce::uint32 colour : { 0x20ff40a0u, 0x9a10c0ffu, 0xff336699u })
+                {
+                    const auto expected = paintThroughCache (
+                        [&] (juce::Graphics& g)
+                        {
+                            paintPicture (g, opaque);
+                            g.setColour (juce::Colour (colour));
+                            g.fillPath (shape.path, shape.transform);
+                        },
+                        scale, opaque, juce::Image::ARGB);
+                    bool direct = false;
+                    const auto actual = paintThroughCache (
+                        [&] (juce::Graphics& g)
+                        {
+                            paintPicture (g, opaque);
+                            direct = FramePixels::fillSolid (g, shape.path, juce::Colour (colour), shape.transform);
+                        },
+                        scale, opaque, juce::Image::ARGB);
+                    EXPECT_TRUE (direct);
+                    EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque;
+                }
+}
+
+TEST (FrameFinishing, TheDimRunBandByBandMatchesTheRenderersDimOnEveryTarget)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+        for (const bool opaque : { true, false })
+            for (const auto target : { juce::Image::ARGB, juce::Image::RGB })
+            {
+                const auto dimmedByRenderer = [&] (juce::Graphics& g)
+                {
+                    paintPicture (g, opaque);
+                    g.setColour (juce::Colour (0x40000000));
+                    g.fillRect (0, 0, finishWidth, finishHeight);
+                };
+                const auto dimmed = [&] (juce::Graphics& g)
+                {
+                    paintPicture (g, opaque);
+                    EXPECT_NE (BackgroundFrameCache::getDirectFrame (g, finishWidth, finishHeight), nullptr);
+                    BackgroundPainters::paintDim (g, finishWidth, finishHeight);
+                };
+                EXPECT_EQ (paintThroughCache (dimmed, scale, opaque, target),
+                           paintThroughCache (dimmedByRenderer, scale, opaque, target))
+                    << "scale " << scale << " opaque " << opaque;
+                // Later paints draw the kept frame: it was dimmed once.
+                EXPECT_EQ (paintThroughCache (dimmed, scale, opaque, target, 3),
+                           paintThroughCache (dimmedByRenderer, scale, opaque, target, 3))
+                    << "scale " << scale << " opaque " << opaque << ", painted three times";
+            }
+}
+
+TEST (FrameFinishing, ASecondLastPassRunsAfterTheFirst)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto expected = paintThroughCache (
+            [&] (juce::Graphics& g)
+            {
+                paintPicture (g, true);
+                g.setColour (juce::Colour (0x40000000));
+                g.fillRect (0, 0, finishWidth, finishHeight);
+                g.fillRect (0, 0, finishWidth, finishHeight);
+            },
+            scale, true, juce::Image::ARGB);
+        const auto actual = paintThroughCache (
+            [&] (juce::Graphics& g)
+            {
+                paintPicture (g, true);
+                BackgroundPainters::paintDim (g, finishWidth, finishHeight);
+                BackgroundPainters::paintDim (g, finishWidth, finishHeight);
+            },
+            scale, true, juce::Image::ARGB);
+        EXPECT_EQ (actual, expected) << "scale " << scale;
+    }
+}
