@@ -158,3 +158,52 @@ TEST (FrameFinishing, ASecondLastPassRunsAfterTheFirst)
         EXPECT_EQ (actual, expected) << "scale " << scale;
     }
 }
+
+// At full opacity: below it the frame's blend of the sprite's scaled planes and the renderer's draw at an opacity
+// may round a channel differently by one.
+TEST (FrameFinishing, SpritesBlendedStraightIntoTheFrameMatchTheirDrawnImage)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    const auto outline = [] (juce::Graphics& g, juce::Point<float> origin) {
+        g.drawRoundedRectangle ({ origin.x, origin.y, 28.0f, 10.0f }, 3.0f, 1.0f);
+    };
+    for (const float scale : { 1.0f, 2.0f })
+        for (const bool opaque : { true, false })
+            for (const float alpha : { 1.0f })
+            {
+                const auto colour = juce::Colour (0xff9ca3af).withAlpha (alpha);
+                const auto sprites = [&] (juce::Graphics& g, BackgroundLayerCache& layers)
+                {
+                    for (int k = 0; k < 4; ++k)
+                        layers.drawSprite (g, BackgroundLayerCache::firstFreeSlot, colour,
+                                           { 3.25f + 32.0f * (float) k, 20.5f + 13.0f * (float) k }, { 28.0f, 10.0f },
+                                           outline);
+                };
+
+                BackgroundLayerCache direct;
+                const auto actual = paintThroughCache (
+                    [&] (juce::Graphics& g)
+                    {
+                        paintPicture (g, opaque);
+                        sprites (g, direct);
+                    },
+                    scale, opaque, juce::Image::ARGB);
+
+                // Drawn into a plain image, the sprite's image is drawn by the renderer.
+                BackgroundLayerCache drawn;
+                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
+                                   juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    paintPicture (g, opaque);
+                    sprites (g, drawn);
+                }
+                const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+                std::vector<juce::uint8> expected;
+                for (int y = 0; y < data.height; ++y)
+                    expected.insert (expected.end(), data.getLinePointer (y),
+                                     data.getLinePointer (y) + data.width * data.pixelStride);
+                EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " alpha " << alpha;
+            }
+}
