@@ -89,6 +89,40 @@ TEST (FramePixels, RadialFillsMatchTheRendererByteForByte)
         }
 }
 
+TEST (FramePixels, RadialFillsOfManyGradientsMatchTheRendererByteForByte)
+{
+    // Random centres, radii and stops: the entries of long lines come eight at a time, some from the double
+    // arithmetic near a rounding half, and those of gradients with thousands of entries all from it.
+    juce::Random random (23);
+    for (int round = 0; round < 40; ++round)
+    {
+        const float scale = round % 3 == 0 ? 1.0f : (round % 3 == 1 ? 2.0f : 1.5f);
+        const auto format = round % 2 == 0 ? juce::Image::RGB : juce::Image::ARGB;
+        const int width = juce::roundToInt (150.0f * scale), height = juce::roundToInt (110.0f * scale);
+        const float cx = random.nextFloat() * 190.0f - 20.0f, cy = random.nextFloat() * 150.0f - 20.0f;
+        const float radius =
+            round % 5 == 4 ? 2000.0f + random.nextFloat() * 500.0f : 2.0f + random.nextFloat() * 160.0f;
+        juce::ColourGradient gradient (juce::Colour ((juce::uint32) random.nextInt()), cx, cy,
+                                       juce::Colour ((juce::uint32) random.nextInt()), cx + radius, cy, true);
+        for (int stop = 0, stops = round % 4 == 0 ? 24 : 0; stop < stops; ++stop)
+            gradient.addColour ((double) (stop + 1) / (double) (stops + 2),
+                                juce::Colour ((juce::uint32) random.nextInt()));
+
+        auto expected = startingPicture (format, width, height);
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setGradientFill (gradient);
+            g.fillAll();
+        }
+        auto actual = startingPicture (format, width, height);
+        const auto transform = scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale);
+        ASSERT_TRUE (FramePixels::fillGradient (actual, transform, gradient));
+        EXPECT_EQ (largestDifference (expected, actual), 0)
+            << "round " << round << " scale " << scale << " centre " << cx << ", " << cy << " radius " << radius;
+    }
+}
+
 TEST (FramePixels, LinearFillsMatchTheRendererByteForByte)
 {
     struct LinearCase
