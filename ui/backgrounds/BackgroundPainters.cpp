@@ -439,8 +439,8 @@ void paintRings (juce::Graphics& g, int width, int height, float t, const RingCo
             if (alpha <= 0.01f || r <= 5.0f)
                 continue;
 
-            g.setColour (at (colours.sources[s], alpha));
-            g.drawEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r, (1.0f - rel) * 2.0f + 1.5f);
+            strokeEllipse (g, { cx - r, cy - r, 2.0f * r, 2.0f * r }, (1.0f - rel) * 2.0f + 1.5f,
+                           at (colours.sources[s], alpha));
         }
     }
 }
