@@ -289,8 +289,8 @@ TEST (FramePixels, ConstantBlendsMatchEachPixelsBlend)
     juce::Random random (13);
     for (const int stride : { 3, 4 })
         for (const juce::uint32 argb : { 0x20ff40a0u, 0x9a10c0ffu, 0x03ffffffu, 0xfe102030u })
-            for (const size_t pixels :
-                 { (size_t) 1, (size_t) 5, (size_t) 16, (size_t) 21, (size_t) 37, (size_t) 100, (size_t) 293 })
+            for (const size_t pixels : { (size_t) 1, (size_t) 5, (size_t) 6, (size_t) 7, (size_t) 11, (size_t) 16,
+                                         (size_t) 21, (size_t) 33, (size_t) 37, (size_t) 100, (size_t) 293 })
             {
                 const auto colour = juce::Colour (argb).getPixelARGB();
                 std::vector<juce::uint8> out (pixels * (size_t) stride);
