@@ -253,6 +253,40 @@ struct RadialSource
     double tM10 = 0.0, tM00 = 0.0, lineYM01 = 0.0, lineYM11 = 0.0, dy = 0.0;
 };
 
+#if ORVALENT_FRAME_PIXELS_AVX2
+bool linearHasAvx2() noexcept
+{
+    static const bool avx2 = __builtin_cpu_supports ("avx2") != 0;
+    return avx2;
+}
+
+/** LinearSource::lineColours eight pixels at a time: the same wrapping integer steps and clamp; returns how many
+    pixels it coloured. */
+__attribute__ ((target ("avx2"))) int linearEntriesAvx2 (int px, int count, int scale, int start, int numEntries,
+                                                         int scaleBits, const juce::PixelARGB* lookupTable,
+                                                         juce::uint32* out) noexcept
+{
+    const auto first = (juce::uint32) px * (juce::uint32) scale - (juce::uint32) start;
+    const auto at = [&] (juce::uint32 k) { return (int) (first + k * (juce::uint32) scale); };
+    auto v = _mm256_setr_epi32 (at (0), at (1), at (2), at (3), at (4), at (5), at (6), at (7));
+    const auto step = _mm256_set1_epi32 ((int) (8u * (juce::uint32) scale));
+    const auto last = _mm256_set1_epi32 (numEntries);
+    const auto shift = _mm_cvtsi32_si128 (scaleBits);
+    alignas (32) juce::int32 entries[8];
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        auto e = _mm256_sra_epi32 (v, shift);
+        v = _mm256_add_epi32 (v, step);
+        e = _mm256_min_epi32 (_mm256_max_epi32 (e, _mm256_setzero_si256()), last);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (entries), e);
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = lookupTable[entries[k]].getNativeARGB();
+    }
+    return i;
+}
+#endif
+
 /** The pixel colours of GradientPixelIterators::Linear, as segments of one colour. */
 struct LinearSource
 {
@@ -328,9 +362,13 @@ struct LinearSource
     void lineColours (int px, int count, juce::uint32* out) const noexcept
     {
         int i = 0;
+#if ORVALENT_FRAME_PIXELS_AVX2
+        if (linearHasAvx2())
+            i = linearEntriesAvx2 (px, count, scale, start, numEntries, (int) numScaleBits, lookupTable, out);
+#endif
 #if ORVALENT_FRAME_PIXELS_SSE2
         // px x scale - start for four pixels, stepped by 4 scale with the same wrapping integer arithmetic.
-        const auto first = (juce::uint32) px * (juce::uint32) scale - (juce::uint32) start;
+        const auto first = (juce::uint32) (px + i) * (juce::uint32) scale - (juce::uint32) start;
         const auto at = [&] (juce::uint32 k) { return (int) (first + k * (juce::uint32) scale); };
         auto v = _mm_set_epi32 (at (3), at (2), at (1), at (0));
         const auto step = _mm_set1_epi32 ((int) (4u * (juce::uint32) scale));
