@@ -169,9 +169,9 @@ TEST (FrameFinishing, SpritesBlendedStraightIntoTheFrameMatchTheirDrawnImage)
     };
     for (const float scale : { 1.0f, 2.0f })
         for (const bool opaque : { true, false })
-            for (const float alpha : { 1.0f })
+            for (const juce::uint32 argb : { 0xff9ca3afu, 0xff4c1d95u })
             {
-                const auto colour = juce::Colour (0xff9ca3af).withAlpha (alpha);
+                const auto colour = juce::Colour (argb);
                 const auto sprites = [&] (juce::Graphics& g, BackgroundLayerCache& layers)
                 {
                     for (int k = 0; k < 4; ++k)
@@ -204,6 +204,7 @@ TEST (FrameFinishing, SpritesBlendedStraightIntoTheFrameMatchTheirDrawnImage)
                 for (int y = 0; y < data.height; ++y)
                     expected.insert (expected.end(), data.getLinePointer (y),
                                      data.getLinePointer (y) + data.width * data.pixelStride);
-                EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " alpha " << alpha;
+                EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " colour "
+                                             << juce::String::toHexString ((int) argb);
             }
 }
