@@ -363,10 +363,13 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
             continue;
         const auto fade = std::max (1.0f - (float) a.age / 120.0f, 0.1f);
 
+        // Links join recent dots to each other: a later entry of the ring that is older (the ring's order
+        // wraps at its write position) would link the newest dots to the whole history, some 180000 links
+        // a frame while audio plays, which no frame can draw in time.
         for (size_t j = i + 1; j < count; ++j)
         {
             const auto& b = screenPoints[j];
-            if (! (b.radius > candidateRadius))
+            if (! (b.radius > candidateRadius) || b.age > 90)
                 continue;
             const auto dx = b.x - a.x, dy = b.y - a.y;
             if (std::abs (dx) > linkDistance || std::abs (dy) > linkDistance)

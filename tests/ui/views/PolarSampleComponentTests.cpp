@@ -216,12 +216,39 @@ TEST (PolarSample, OldCandidatesNeitherLinkNorGlow)
     EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), true), 0);
     EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), false), 0);
 
+    // A recent candidate does not link to an old one later in the ring (its order wraps at the write position).
     points[0].age = 1;
+    view.buildPartyLayers ({ 0.0f, 0.0f, 400.0f, 300.0f });
+    EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), true), 0);
+    EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), false), 1);
+
+    points[1].age = 90;
     view.buildPartyLayers ({ 0.0f, 0.0f, 400.0f, 300.0f });
     EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), true), 1);
     // fade = 1 - 1/120: alpha bucket trunc(0.25 · fade · 16) = 3, thickness bucket 2.
     EXPECT_FALSE (view.getPartyLayers().links[0][3][2].isEmpty());
     EXPECT_EQ (countPathsWithContent (view.getPartyLayers(), false), 1);
+}
+
+TEST (PolarSample, LinksStayAmongRecentDotsWhereverTheRingWraps)
+{
+    // 91 candidates of age 0 to 90 can make at most 91 * 90 / 2 links, whatever order the ring holds them in.
+    constexpr int mostLinks = 91 * 90 / 2;
+    for (const int pushed : { 2048, 2048 + 700, 2048 + 1500, 3 * 2048 - 45 })
+    {
+        SCOPED_TRACE (pushed);
+        ShownView shown (400, 300);
+        auto& view = shown.view;
+        view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+        juce::Random random (pushed);
+        for (int i = 0; i < pushed; ++i)
+            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.5f, (random.nextFloat() * 2.0f - 1.0f) * 0.5f,
+                             -1.0f);
+        view.timerCallback();
+        view.buildPartyLayers (view.getLocalBounds().toFloat());
+        EXPECT_GT (view.getLinkSegmentCount(), 100);
+        EXPECT_LE (view.getLinkSegmentCount(), mostLinks);
+    }
 }
 
 TEST (PolarSample, ImagesRenderOncePerSizeScaleAndKey)
