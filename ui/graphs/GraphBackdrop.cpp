@@ -77,14 +77,15 @@ DynamicBackgroundContainer* GraphBackdrop::findStillBackground (const juce::Comp
             return nullptr;
     }
 
+    // The first visible background before the panel; the cast (a walk of the class tree) only for visible
+    // siblings while none is found.
     DynamicBackgroundContainer* background = nullptr;
     for (auto* sibling : parent->getChildren())
     {
         if (sibling == &panel)
             break;
-        if (auto* b = dynamic_cast<DynamicBackgroundContainer*> (sibling))
-            if (background == nullptr && b->isVisible())
-                background = b;
+        if (background == nullptr && sibling->isVisible())
+            background = dynamic_cast<DynamicBackgroundContainer*> (sibling);
     }
     if (background == nullptr || ! background->isShowingSnapshot() || ! drawsPlainly (*background) ||
         background->getCachedComponentImage() != nullptr)
