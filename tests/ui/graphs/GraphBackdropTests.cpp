@@ -5,6 +5,7 @@
 #include "PreparedProcessor.h"
 #include "TestSupport.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/editor/MasterEditor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/graphs/GraphPanel.h"
@@ -168,4 +169,33 @@ TEST_F (GraphBackdropTest, ThePanelAloneHasNoBackdrop)
     other->addGraph (GraphKind::waveform);
     other->updateBackdrops();
     EXPECT_FALSE (other->isOpaque());
+}
+
+TEST_F (GraphBackdropTest, TheBackgroundIsTheFirstVisibleOneBeforeThePanel)
+{
+    auto* parent = panel->getParentComponent();
+    ASSERT_NE (parent, nullptr);
+    auto* background = GraphBackdrop::findStillBackground (*panel, *panel);
+    ASSERT_NE (background, nullptr);
+
+    // A hidden background and a visible control clear of the panel, both before the page's own background, are
+    // passed over.
+    DynamicBackgroundContainer hidden (processor->getMainParameters(), true);
+    hidden.setBounds (parent->getLocalBounds());
+    parent->addChildComponent (hidden, 0);
+    juce::Component control;
+    control.setBounds (panel->getBounds().withY (panel->getBottom()).withHeight (1));
+    parent->addAndMakeVisible (control, 0);
+    EXPECT_EQ (GraphBackdrop::findStillBackground (*panel, *panel), background);
+    for (int i = 0; i < panel->getNumTiles(); ++i)
+        EXPECT_EQ (GraphBackdrop::findStillBackground (*panel, *panel->getTile (i)), background) << i;
+
+    // Hidden, the page's background stands for nothing, and the hidden one before it stays out of it.
+    background->setVisible (false);
+    EXPECT_EQ (GraphBackdrop::findStillBackground (*panel, *panel), nullptr);
+    background->setVisible (true);
+    EXPECT_EQ (GraphBackdrop::findStillBackground (*panel, *panel), background);
+
+    parent->removeChildComponent (&control);
+    parent->removeChildComponent (&hidden);
 }
