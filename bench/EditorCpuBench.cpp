@@ -171,7 +171,6 @@ void editorOpen (benchmark::State& state)
         editor->setVisible (true);
     }
 
-    auto* messageManager = juce::MessageManager::getInstance();
     platform::runMessageLoopFor (200); // the editor lays itself out
     if (route == graphRoute)
         if (auto* graphs = findGraphPanel (*editor))
@@ -219,7 +218,6 @@ void editorOpening (benchmark::State& state)
 
     const juce::ScopedJuceInitialiser_GUI juce;
     auto processor = testsupport::makePreparedProcessor (sampleRate, blockSize);
-    auto* messageManager = juce::MessageManager::getInstance();
     for (auto _ : state)
     {
         auto editor = std::make_unique<MasterEditor> (*processor);
