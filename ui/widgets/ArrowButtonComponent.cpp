@@ -1,5 +1,6 @@
 #include "ui/widgets/ArrowButtonComponent.h"
 
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cstring>
@@ -63,7 +64,7 @@ ArrowButtonComponent::ArrowButtonComponent()
 {
     lookAndFeel = std::make_unique<ArrowButtonLookAndFeel> (this);
     toggleButton.setClickingTogglesState (true);
-    toggleButton.setBufferedToImage (true);
+    FrameBlit::bufferToImage (toggleButton);
     toggleButton.setLookAndFeel (lookAndFeel.get());
     toggleButton.setToggleState (false, juce::dontSendNotification);
     toggleButton.addListener (this);

@@ -1,5 +1,6 @@
 #include "ui/widgets/HorizontalButton.h"
 
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -29,7 +30,7 @@ void strokeCloseCross (juce::Graphics& g, juce::Rectangle<float> area)
 HorizontalButton::HorizontalButton (const juce::String& name) : juce::Button (name), onText (name), offText (name)
 {
     setClickingTogglesState (true);
-    setBufferedToImage (true);
+    FrameBlit::bufferToImage (*this);
 }
 
 HorizontalButton::~HorizontalButton() { stopTimer(); }

@@ -1,5 +1,6 @@
 #include "ui/widgets/HorizontalButtonWToggle.h"
 
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconRecolouring.h"
@@ -23,7 +24,7 @@ HorizontalButtonWToggle::HorizontalButtonWToggle (const juce::String& name)
     : juce::Button (name), onText (name), offText (name)
 {
     setClickingTogglesState (true);
-    setBufferedToImage (true);
+    FrameBlit::bufferToImage (*this);
     loadDefaultIcons();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/LabelComponent.h"
 
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -22,8 +23,8 @@ LabelComponent::LabelComponent (const juce::String& text) : textColour (ThemeCol
 {
     font = makeFont (12.0f, true);
     font.setUnderline (true);
-    setBufferedToImage (true);
-    label.setBufferedToImage (true);
+    FrameBlit::bufferToImage (*this);
+    FrameBlit::bufferToImage (label);
     addAndMakeVisible (label);
     label.setColour (juce::Label::textColourId, textColour);
     label.setFont (font);

@@ -1,5 +1,6 @@
 #include "ui/widgets/LockButtonComponent.h"
 
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -15,7 +16,7 @@ const char* const LockButtonComponent::padlockSvg =
 
 LockButtonComponent::LockButtonComponent() : lookAndFeel (std::make_unique<LockButtonLookAndFeel> (this))
 {
-    toggle.setBufferedToImage (true);
+    FrameBlit::bufferToImage (toggle);
     toggle.setLookAndFeel (lookAndFeel.get());
     toggle.setToggleState (false, juce::dontSendNotification);
     toggle.addListener (this);

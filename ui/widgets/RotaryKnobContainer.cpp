@@ -1,6 +1,7 @@
 #include "ui/widgets/RotaryKnobContainer.h"
 
 #include "ui/foundation/CaptionCase.h"
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -32,7 +33,7 @@ void RotaryKnobContainer::setupSlider()
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setRotaryParameters (1.2f * juce::MathConstants<float>::pi, 2.8f * juce::MathConstants<float>::pi, true);
     slider.setLookAndFeel (knobLookAndFeel.get());
-    slider.setBufferedToImage (true);
+    FrameBlit::bufferToImage (slider);
     slider.setRange (0.0, 1.0, 0.01);
     slider.setValue (0.5, juce::dontSendNotification);
     slider.setNumDecimalPlacesToDisplay (juce::jmax (numDecimalPlaces, 0));
@@ -43,7 +44,7 @@ void RotaryKnobContainer::setupSlider()
 
 void RotaryKnobContainer::setupTitleLabel()
 {
-    titleLabel.setBufferedToImage (true);
+    FrameBlit::bufferToImage (titleLabel);
     titleLabel.setFont (makeFont (14.0f, true));
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setBorderSize ({ 0, titleInset, 0, titleInset });

@@ -1,5 +1,6 @@
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconRecolouring.h"
 
@@ -24,7 +25,7 @@ juce::ColourGradient gradient (juce::Colour a, float ax, float ay, juce::Colour 
 ToggleIconButtonComponent::ToggleIconButtonComponent() : juce::Button ("PowerToggle")
 {
     setClickingTogglesState (true);
-    setBufferedToImage (true);
+    FrameBlit::bufferToImage (*this);
     setIconSvg (defaultIconSvg);
 }
 
