@@ -6,9 +6,11 @@
 #include "TestSupport.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
+#include "ui/foundation/FrameBlitCache.h"
 #include "ui/editor/MasterEditor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/graphs/GraphPanel.h"
+#include "ui/widgets/RoundedDropDownContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +200,34 @@ TEST_F (GraphBackdropTest, TheBackgroundIsTheFirstVisibleOneBeforeThePanel)
 
     parent->removeChildComponent (&control);
     parent->removeChildComponent (&hidden);
+}
+
+TEST_F (GraphBackdropTest, TheArrangementPickerDrawsFromItsPictureAsItselfAfterEachChange)
+{
+    auto* picker = panel->getMacroPicker();
+    ASSERT_NE (picker, nullptr);
+    ASSERT_TRUE (picker->isVisible());
+    ASSERT_NE (picker->getCachedComponentImage(), nullptr);
+    const auto area = editor->getLocalArea (picker, picker->getLocalBounds());
+
+    const auto expectSameAsUnbuffered = [&] (const char* when)
+    {
+        for (auto scale : { 1.0f, 2.0f })
+        {
+            const auto buffered = editor->createComponentSnapshot (area, true, scale);
+            picker->setCachedComponentImage (nullptr);
+            const auto direct = editor->createComponentSnapshot (area, true, scale);
+            FrameBlit::bufferToImage (*picker);
+            // The see-through picker's picture is blended over what lies under it: a channel may round by one.
+            EXPECT_LE (largestDifference (buffered, direct), 1) << when << " at " << scale;
+        }
+    };
+    expectSameAsUnbuffered ("at first");
+    ASSERT_GT (picker->getComboBox().getNumItems(), 1);
+    picker->setSelectedItemIndex ((picker->getSelectedItemIndex() + 1) % picker->getComboBox().getNumItems());
+    testsupport::pumpMessages (20);
+    expectSameAsUnbuffered ("after another arrangement");
+    picker->getComboBox().setEnabled (false);
+    expectSameAsUnbuffered ("disabled");
+    picker->getComboBox().setEnabled (true);
 }
