@@ -48,6 +48,9 @@ public:
     /** Coverage at a pixel index (y * width + x) inside the image, 0 to 255. */
     int coverageAtIndex (int index) const noexcept { return (int) mask[(size_t) index]; }
 
+    /** Asks for the memory of a pixel's coverage (an index inside the image) ahead of coverageAtIndex. */
+    void prefetchCoverage (int index) const noexcept { __builtin_prefetch (mask.data() + index); }
+
 private:
     static constexpr int steps = 16;
 

@@ -1,10 +1,14 @@
 #include "ui/views/StereoFieldFrame.h"
 
+#include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/PixelRuns.h"
+#include "ui/foundation/SoftwareRendererState.h"
 #include "ui/views/StereoFieldImages.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 
 #if ((defined(__SSE2__) && defined(__x86_64__)) || defined(_M_X64)) && ! JUCE_ANDROID
@@ -12,6 +16,12 @@
 #define STEREO_FRAME_SSE2 1
 #else
 #define STEREO_FRAME_SSE2 0
+#endif
+#if STEREO_FRAME_SSE2 && defined(__GNUC__)
+#include <immintrin.h>
+#define STEREO_FRAME_AVX2 1
+#else
+#define STEREO_FRAME_AVX2 0
 #endif
 
 namespace
@@ -91,6 +101,15 @@ inline __m128i blended (__m128i d, __m128i s) noexcept
     return _mm_min_epi16 (_mm_add_epi16 (s, _mm_srli_epi16 (_mm_mullo_epi16 (d, keep), 8)), _mm_set1_epi16 (255));
 }
 #endif
+
+#if STEREO_FRAME_AVX2
+const bool frameHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+
 } // namespace stereoframe
 
 juce::PixelARGB StereoFieldFrame::composeLitReference (juce::PixelARGB back, juce::PixelARGB over, int level,
@@ -189,9 +208,22 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     odd.assign (marks.size(), 0);
     rowTexels.assign ((size_t) height, {});
     rowRanges.assign ((size_t) height, {});
+    rowExtents.assign ((size_t) height, {});
     rowsPerIndex = 1.0 / (double) std::max (1, width);
-    changed.clear();
-    fresh.clear();
+    // floor (n / width) = (n * m) >> (31 + l) for 0 <= n < 2^31, with l = ceil (log2 (width)) and
+    // m = ceil (2^(31 + l) / width).
+    int l = 0;
+    while ((1ll << l) < (long long) width)
+        ++l;
+    rowShift = 31 + l;
+    rowMultiplier = ((std::uint64_t { 1 } << rowShift) + (std::uint64_t) width - 1) / (std::uint64_t) width;
+    litStarts.assign ((size_t) height + 1, 0);
+    litPixels.clear();
+    oddStarts.assign ((size_t) height + 1, 0);
+    oddPixels.clear();
+    shown.clear();
+    litFound.clear();
+    imageCurrent = true;
     rowSpans.clear();
     numLayers = 0;
     const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
@@ -219,6 +251,8 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
                 {
                     left = std::min (left, x);
                     right = std::max (right, x + 1);
+                    auto& extent = rowExtents[(size_t) y];
+                    extent = extent.isEmpty() ? juce::Range<int> (x, x + 1) : extent.getUnionWith (x + 1);
                 }
             }
         }
@@ -267,8 +301,10 @@ void StereoFieldFrame::findRowTexel (int y)
         {
             const auto index = (size_t) y * (size_t) width + (size_t) x;
             odd[index >> 6] |= std::uint64_t { 1 } << (index & 63);
+            oddPixels.push_back ({ x, u.clean });
         }
     }
+    oddStarts[(size_t) y + 1] = (int) oddPixels.size();
 }
 
 const StereoFieldFrame::Texel& StereoFieldFrame::texelAt (int index) const noexcept
@@ -297,8 +333,6 @@ void StereoFieldFrame::finish()
 {
     if (! frame.isValid())
         return;
-    const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
-    auto* out = reinterpret_cast<juce::PixelARGB*> (f.data);
     auto* texel = texels.data();
     auto* mark = marks.data();
     const auto* oddBits = odd.data();
@@ -308,7 +342,7 @@ void StereoFieldFrame::finish()
     // Each lit pixel once: the backdrop, every layer's dots over it in turn, then the overlay. The pixels lie far
     // apart: their memory is asked for a few pixels ahead.
     constexpr size_t ahead = 48;
-    fresh.clear();
+    litFound.clear();
     juce::PixelARGB colours[std::tuple_size_v<decltype (layers)>];
     for (int k = 0; k < numLayers; ++k)
         colours[k] = layers[(size_t) k].colour;
@@ -317,11 +351,14 @@ void StereoFieldFrame::finish()
         const auto& lit = layers[(size_t) k].dots->getLit();
         for (size_t n = 0; n < lit.size(); ++n)
         {
+            if (n + 2 * ahead < lit.size() && lit[n + 2 * ahead] < size)
+                __builtin_prefetch (oddBits + (lit[n + 2 * ahead] >> 6));
             if (n + ahead < lit.size() && lit[n + ahead] < size)
             {
                 if (isOdd (lit[n + ahead]))
                     __builtin_prefetch (texel + lit[n + ahead]);
-                __builtin_prefetch (out + lit[n + ahead], 1);
+                for (int j = k; j < numLayers; ++j)
+                    layers[(size_t) j].dots->prefetchCoverage (lit[n + ahead]);
             }
             const auto index = lit[n];
             if (index >= size)
@@ -334,33 +371,248 @@ void StereoFieldFrame::finish()
             int coverages[std::tuple_size_v<decltype (layers)>];
             for (int j = k; j < numLayers; ++j)
                 coverages[j - k] = layers[(size_t) j].dots->coverageAtIndex (index);
-            out[index] = stereoframe::composeLitPixel (t.back, t.over, t.level, colours + k, coverages, numLayers - k);
             word |= bit;
-            fresh.push_back (index);
+            litFound.push_back ({ index, stereoframe::composeLitPixel (t.back, t.over, t.level, colours + k, coverages,
+                                                                       numLayers - k) });
         }
     }
-
-    // The last frame's dots that are gone.
-    for (size_t n = 0; n < changed.size(); ++n)
-    {
-        if (n + ahead < changed.size())
-            if (const auto later = changed[n + ahead]; ((mark[later >> 6] >> (later & 63)) & 1) == 0)
-            {
-                if (isOdd (later))
-                    __builtin_prefetch (texel + later);
-                __builtin_prefetch (out + later, 1);
-            }
-        if (const auto index = changed[n]; ((mark[index >> 6] >> (index & 63)) & 1) == 0)
-            out[index] = texelAt (index).clean;
-    }
-    for (const auto index : fresh)
-        mark[index >> 6] = 0;
-    std::swap (changed, fresh);
+    for (const auto& found : litFound)
+        mark[found.index >> 6] = 0;
     numLayers = 0;
+    imageCurrent = false;
+
+    // The lit pixels by rows, for draw.
+    litStarts.assign ((size_t) height + 1, 0);
+    for (const auto& found : litFound)
+        ++litStarts[(size_t) rowOf (found.index) + 1];
+    for (size_t r = 1; r < litStarts.size(); ++r)
+        litStarts[r] += litStarts[r - 1];
+    litPixels.resize (litFound.size());
+    for (const auto& found : litFound)
+    {
+        const auto y = rowOf (found.index);
+        litPixels[(size_t) litStarts[(size_t) y]++] = { found.index - y * width, found.colour };
+    }
+    for (auto r = (size_t) height; r > 0; --r)
+        litStarts[r] = litStarts[r - 1];
+    litStarts[0] = 0;
+    for (size_t r = 0; r < (size_t) height; ++r)
+    {
+        // Each row's in order of x: a few pixels, mostly in order already.
+        auto* first = litPixels.data() + litStarts[r];
+        auto* last = litPixels.data() + litStarts[r + 1];
+        for (auto* p = first + 1; p < last; ++p)
+        {
+            const auto pixel = *p;
+            auto* q = p;
+            for (; q > first && (q - 1)->x > pixel.x; --q)
+                *q = *(q - 1);
+            *q = pixel;
+        }
+    }
+}
+
+const juce::Image& StereoFieldFrame::getImage() const
+{
+    bringImageUpToDate();
+    return frame;
+}
+
+void StereoFieldFrame::bringImageUpToDate() const
+{
+    if (imageCurrent || ! frame.isValid())
+        return;
+    const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
+    auto* out = reinterpret_cast<juce::PixelARGB*> (f.data);
+    for (const auto index : shown)
+        out[index] = texelAt (index).clean;
+    shown.clear();
+    for (const auto& found : litFound)
+    {
+        out[found.index] = found.colour;
+        shown.push_back (found.index);
+    }
+    imageCurrent = true;
 }
 
 void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<float> bounds) const
 {
-    if (frame.isValid())
-        StereoFieldImages::drawInBands (g, frame, bounds, rowSpans);
+    if (! frame.isValid() || drawDirectly (g, bounds))
+        return;
+    bringImageUpToDate();
+    StereoFieldImages::drawInBands (g, frame, bounds, rowSpans);
+}
+
+bool StereoFieldFrame::drawDirectly (juce::Graphics& g, juce::Rectangle<float> bounds) const
+{
+#if JUCE_MAJOR_VERSION == 7
+    using State = SoftwareRendererState::State;
+    auto* state = SoftwareRendererState::of (g);
+    if (! FrameBlit::enabled || state == nullptr || bounds.isEmpty())
+        return false;
+    if (state->clip == nullptr || state->fillType.colour.getAlpha() == 0)
+        return true; // the framework draws nothing either
+    const auto* clip = dynamic_cast<const State::RectangleListRegionType*> (state->clip.get());
+    if (clip == nullptr || state->fillType.colour.getAlpha() != 255)
+        return false;
+
+    // As the software renderer lands an image on whole pixels: its test, and its rounding of the offset.
+    const auto placement = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                               .getTransformToFit (frame.getBounds().toFloat(), bounds);
+    const auto t = state->transform.getTransformWith (placement);
+    if (! State::isOnlyTranslationAllowingError (t, 0.002f))
+        return false;
+    const auto tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
+    if (state->interpolationQuality != juce::Graphics::lowResamplingQuality && ((tx | ty) & 224) != 0)
+        return false;
+    const juce::Point<int> offset ((tx + 128) >> 8, (ty + 128) >> 8);
+    const auto target = frame.getBounds().translated (offset.x, offset.y).getIntersection (state->image.getBounds());
+    if (target.isEmpty() || ! clip->clip.intersectsRectangle (target))
+        return true;
+    const juce::Image::BitmapData dest (state->image, juce::Image::BitmapData::readWrite);
+    if (dest.pixelFormat != juce::Image::ARGB || dest.pixelStride != 4)
+        return false;
+
+    for (const auto& clipRect : clip->clip)
+    {
+        const auto r = clipRect.getIntersection (target);
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            const auto row = y - offset.y;
+            const auto extent = rowExtents[(size_t) row];
+            const auto from = std::max (r.getX() - offset.x, extent.getStart()),
+                       to = std::min (r.getRight() - offset.x, extent.getEnd());
+            if (from < to)
+                blendRow (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (from + offset.x, y)), row, from,
+                          to);
+        }
+    }
+    return true;
+#else
+    juce::ignoreUnused (g, bounds);
+    return false;
+#endif
+}
+
+namespace stereoframe
+{
+/** The odd and lit pixels of a row in order of x. */
+struct OwnPixels
+{
+    const StereoFieldFrame::OwnPixel *odd, *oddEnd, *lit, *litEnd;
+
+    bool empty() const noexcept { return odd == oddEnd && lit == litEnd; }
+    /** The next one's x, or INT_MAX. */
+    int nextX() const noexcept
+    {
+        return std::min (odd != oddEnd ? odd->x : std::numeric_limits<int>::max(),
+                         lit != litEnd ? lit->x : std::numeric_limits<int>::max());
+    }
+    /** The next one; a lit one in place of an odd one at its x. */
+    const StereoFieldFrame::OwnPixel& take() noexcept
+    {
+        if (odd != oddEnd && (lit == litEnd || odd->x < lit->x))
+            return *odd++;
+        if (odd != oddEnd && odd->x == lit->x)
+            ++odd;
+        return *lit++;
+    }
+};
+
+/** Own pixels up to end laid over the target as they are (no colour under them), dest holding pixel x0. */
+inline void layOwn (juce::PixelARGB* dest, int x0, OwnPixels& own, int end) noexcept
+{
+    while (own.nextX() < end)
+    {
+        const auto& p = own.take();
+        dest[p.x - x0].blend (p.colour);
+    }
+}
+
+/** Pixels [0, width) of dest (pixel x0 of its row): the colour blended over each, but own pixels' own colour over
+    what was there before; pixel by pixel. */
+inline void blendColourAroundOne (juce::PixelARGB* dest, int x0, int width, juce::PixelARGB colour,
+                                  OwnPixels& own) noexcept
+{
+    for (int i = 0; i < width; ++i)
+    {
+        const auto below = dest[i];
+        auto pixel = below;
+        pixel.blend (colour);
+        while (own.nextX() == x0 + i)
+        {
+            pixel = below;
+            pixel.blend (own.take().colour);
+        }
+        dest[i] = pixel;
+    }
+}
+
+#if STEREO_FRAME_AVX2
+/** blendColourAroundOne eight pixels a step; returns how many pixels it did. */
+__attribute__ ((target ("avx2"))) int blendColourAroundEights (juce::PixelARGB* dest, int x0, int width,
+                                                               juce::PixelARGB colour, OwnPixels& own) noexcept
+{
+    const auto inverse = _mm256_set1_epi16 ((short) (0x100 - colour.getAlpha()));
+    const auto even = _mm256_set1_epi32 ((int) colour.getEvenBytes());
+    const auto oddBytes = _mm256_set1_epi32 ((int) colour.getOddBytes());
+    const auto low = _mm256_set1_epi32 (0x00ff00ff), top = _mm256_set1_epi16 (0xff);
+    auto next = own.nextX() - x0;
+    int i = 0;
+    for (; i + 8 <= width; i += 8)
+    {
+        auto* p = reinterpret_cast<__m256i*> (dest + i);
+        // The target is read once: its rows are asked for without being kept in the caches the frame's data uses.
+        _mm_prefetch (reinterpret_cast<const char*> (dest + i + 64), _MM_HINT_NTA);
+        const auto d = _mm256_loadu_si256 (p);
+        auto rb = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, low), inverse), 8);
+        auto ag = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_srli_epi16 (d, 8), inverse), 8);
+        rb = _mm256_min_epi16 (_mm256_add_epi16 (rb, even), top);
+        ag = _mm256_min_epi16 (_mm256_add_epi16 (ag, oddBytes), top);
+        _mm256_storeu_si256 (p, _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8)));
+        if (next < i + 8)
+        {
+            alignas (32) juce::uint32 below[8];
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (below), d);
+            do
+            {
+                const auto& o = own.take();
+                juce::PixelARGB pixel;
+                std::memcpy (static_cast<void*> (&pixel), below + (next - i), sizeof (pixel));
+                pixel.blend (o.colour);
+                dest[next] = pixel;
+                next = own.nextX() - x0;
+            } while (next < i + 8);
+        }
+    }
+    return i;
+}
+#endif
+} // namespace stereoframe
+
+void StereoFieldFrame::blendRow (juce::PixelARGB* dest, int y, int from, int to) const noexcept
+{
+    // The row's texel's clean colour over its range (what every pixel there is but the odd and lit ones; outside it
+    // they are clear), the odd and lit pixels' own colour over what was under them.
+    stereoframe::OwnPixels own { oddPixels.data() + oddStarts[(size_t) y], oddPixels.data() + oddStarts[(size_t) y + 1],
+                                 litPixels.data() + litStarts[(size_t) y],
+                                 litPixels.data() + litStarts[(size_t) y + 1] };
+    while (own.nextX() < from)
+        own.take();
+    const auto range = rowRanges[(size_t) y];
+    const auto colour = rowTexels[(size_t) y].clean;
+    const auto start = std::max (from, range.getStart()), end = std::min (to, range.getEnd());
+    if (colour.getNativeARGB() == 0 || start >= end)
+    {
+        stereoframe::layOwn (dest, from, own, to);
+        return;
+    }
+    stereoframe::layOwn (dest, from, own, start);
+    int done = 0;
+#if STEREO_FRAME_AVX2
+    if (stereoframe::frameHasAvx2)
+        done = stereoframe::blendColourAroundEights (dest + (start - from), start, end - start, colour, own);
+#endif
+    stereoframe::blendColourAroundOne (dest + (start - from + done), start + done, end - start - done, colour, own);
+    stereoframe::layOwn (dest, from, own, to);
 }

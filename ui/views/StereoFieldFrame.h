@@ -9,9 +9,10 @@
 #include <vector>
 
 /**
-    A stereo-field view's frame as one image: the backdrop, dots laid over it inside the plot shape (cut as a clip
-    region to that shape would cut them) and the overlay on top. Only the pixels the dots change, this frame or the
-    last, are composed again, each once, and a paint blends one image, only where it is not clear, instead of three.
+    A stereo-field view's frame: the backdrop, dots laid over it inside the plot shape (cut as a clip region to that
+    shape would cut them) and the overlay on top. Only the pixels the dots light are composed, each once, and a
+    paint blends one frame, only where it is not clear, instead of three images: most of a row is one colour, so a
+    row is blended as that colour but for its own pixels. The frame's image takes the lit pixels when it is read.
     The overlay is composed with the alpha that keeps the one blend within a level of blending the layers in turn
     over an opaque background. Everything is in the images' pixels. Message thread only.
 */
@@ -31,14 +32,17 @@ public:
         layers added before; the layer is read by finish and must live until then. */
     void addDots (const DotLayer& dots, juce::Colour colour);
 
-    /** Composes the pixels the dots lit, and shows the pixels the last frame's dots lit and these do not as they
-        are without dots. */
+    /** Composes the pixels the dots lit; the frame shows them, and the pixels the last frame's dots lit and these do
+        not as they are without dots. */
     void finish();
 
-    /** Blends the frame over the bounds (the component's) where it is not clear. */
+    /** Blends the frame over the bounds (the component's) where it is not clear. Where its pixels land whole on a
+        software renderer's pixels, each row is blended as its texel's colour but for its odd and lit pixels,
+        without reading the frame's other pixels. */
     void draw (juce::Graphics& g, juce::Rectangle<float> bounds) const;
 
-    const juce::Image& getImage() const noexcept { return frame; }
+    /** The frame as the last finish left it. */
+    const juce::Image& getImage() const;
 
     /** A lit pixel: the dots of count layers (colours premultiplied, coverages 0 to 255) over the backdrop pixel
         within the plot shape's coverage level, then the overlay, as one blend over a background will show them. */
@@ -49,6 +53,13 @@ public:
     static juce::PixelARGB composeLitReference (juce::PixelARGB back, juce::PixelARGB over, int level,
                                                 const juce::PixelARGB* colours, const int* coverages,
                                                 int count) noexcept;
+
+    /** A pixel of a row unlike the row's texel's clean colour: odd, or lit. */
+    struct OwnPixel
+    {
+        int x = 0;
+        juce::PixelARGB colour;
+    };
 
 private:
     struct Layer
@@ -67,20 +78,45 @@ private:
     /** Finds row y's texel and range and marks its odd pixels. */
     void findRowTexel (int y);
 
+    /** Lays the last finish's lit pixels in the image, and the ones it held before and these are not as they are
+        without dots. */
+    void bringImageUpToDate() const;
+
     /** The texel of a pixel: its own when odd, else its row's within the row's range and a clear one outside. */
     const Texel& texelAt (int index) const noexcept;
+
+    /** draw straight into the target's pixels; false, having drawn nothing, where that does not apply. */
+    bool drawDirectly (juce::Graphics& g, juce::Rectangle<float> bounds) const;
+
+    /** Blends the frame's pixels [from, to) of row y over dest (the target's pixel of the first). */
+    void blendRow (juce::PixelARGB* dest, int y, int from, int to) const noexcept;
+
+    /** The row of a pixel index. */
+    int rowOf (int index) const noexcept { return (int) (((std::uint64_t) index * rowMultiplier) >> rowShift); }
 
     juce::Image frame;
     int width = 0, height = 0;
     double rowsPerIndex = 0.0;
     std::vector<Texel> texels;
-    std::vector<Texel> rowTexels;            // per row, the texel of most of its pixels
-    std::vector<juce::Range<int>> rowRanges; // per row, where the pixels that are not odd have the row's texel
-    std::vector<std::uint64_t> odd;          // a bit a pixel: its texel is neither its row's nor clear
-    std::vector<std::uint64_t> marks;        // a bit a pixel: composed by this finish (apart from the texels, so that
-                                             // going over the last frame's pixels again reads only these)
-    std::vector<int> changed, fresh;         // pixels the last frame's dots changed; this frame's
+    std::vector<Texel> rowTexels;               // per row, the texel of most of its pixels
+    std::vector<juce::Range<int>> rowRanges;    // per row, where the pixels that are not odd have the row's texel
+    std::vector<std::uint64_t> odd;             // a bit a pixel: its texel is neither its row's nor clear
+    std::vector<std::uint64_t> marks;           // a bit a pixel: composed by this finish so far
     std::vector<juce::Rectangle<int>> rowSpans; // per band of rows, the box where the frame is not clear
     std::array<Layer, 4> layers;
     int numLayers = 0;
+
+    struct FoundPixel
+    {
+        int index = 0;
+        juce::PixelARGB colour;
+    };
+    std::vector<juce::Range<int>> rowExtents;   // per row, where its texels are not clear
+    std::vector<OwnPixel> oddPixels, litPixels; // by rows: the odd ones with their clean colour; the last finish's lit
+    std::vector<int> oddStarts, litStarts;      // per row and one more, where the row's pixels start in those
+    std::vector<FoundPixel> litFound;           // the last finish's lit pixels as it composed them
+    mutable std::vector<int> shown;             // the lit pixels the image holds
+    mutable bool imageCurrent = true;           // the image holds litFound's pixels and no others lit
+    std::uint64_t rowMultiplier = 0;
+    int rowShift = 0;
 };
