@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <tuple>
 
 #if ((defined(__SSE2__) && defined(__x86_64__)) || defined(_M_X64)) && ! JUCE_ANDROID
@@ -224,6 +223,8 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     shown.clear();
     litFound.clear();
     imageCurrent = true;
+    ownBits.assign ((size_t) width / 64 + 2, 0);
+    ownColours.assign ((size_t) width, {});
     rowSpans.clear();
     numLayers = 0;
     const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
@@ -346,8 +347,12 @@ void StereoFieldFrame::finish()
     juce::PixelARGB colours[std::tuple_size_v<decltype (layers)>];
     for (int k = 0; k < numLayers; ++k)
         colours[k] = layers[(size_t) k].colour;
+    auto inRowOrder = true;
+    int lastRow = 0;
     for (int k = 0; k < numLayers; ++k)
     {
+        // Marks keep a pixel that more than one layer lit to the first: none before the first layer's.
+        const auto checks = k > 0, leavesMarks = k + 1 < numLayers;
         const auto& lit = layers[(size_t) k].dots->getLit();
         for (size_t n = 0; n < lit.size(); ++n)
         {
@@ -363,31 +368,52 @@ void StereoFieldFrame::finish()
             const auto index = lit[n];
             if (index >= size)
                 continue;
-            auto& word = mark[index >> 6];
-            const auto bit = std::uint64_t { 1 } << (index & 63);
             const auto& t = texelAt (index);
-            if ((word & bit) != 0 || t.level == 0)
+            if (t.level == 0)
                 continue;
+            if (checks || leavesMarks)
+            {
+                auto& word = mark[index >> 6];
+                const auto bit = std::uint64_t { 1 } << (index & 63);
+                if ((word & bit) != 0)
+                    continue;
+                word |= bit;
+            }
             int coverages[std::tuple_size_v<decltype (layers)>];
             for (int j = k; j < numLayers; ++j)
                 coverages[j - k] = layers[(size_t) j].dots->coverageAtIndex (index);
-            word |= bit;
+            const auto row = rowOf (index);
+            inRowOrder = inRowOrder && row >= lastRow;
+            lastRow = row;
             litFound.push_back ({ index, stereoframe::composeLitPixel (t.back, t.over, t.level, colours + k, coverages,
                                                                        numLayers - k) });
         }
     }
-    for (const auto& found : litFound)
-        mark[found.index >> 6] = 0;
+    if (numLayers > 1)
+        for (const auto& found : litFound)
+            mark[found.index >> 6] = 0;
     numLayers = 0;
     imageCurrent = false;
 
-    // The lit pixels by rows, for draw.
+    // The lit pixels by rows, for draw; a large layer's are in order of their rows already.
     litStarts.assign ((size_t) height + 1, 0);
+    litPixels.resize (litFound.size());
+    if (inRowOrder)
+    {
+        for (size_t n = 0; n < litFound.size(); ++n)
+        {
+            const auto y = rowOf (litFound[n].index);
+            litPixels[n] = { litFound[n].index - y * width, litFound[n].colour };
+            ++litStarts[(size_t) y + 1];
+        }
+        for (size_t r = 1; r < litStarts.size(); ++r)
+            litStarts[r] += litStarts[r - 1];
+        return;
+    }
     for (const auto& found : litFound)
         ++litStarts[(size_t) rowOf (found.index) + 1];
     for (size_t r = 1; r < litStarts.size(); ++r)
         litStarts[r] += litStarts[r - 1];
-    litPixels.resize (litFound.size());
     for (const auto& found : litFound)
     {
         const auto y = rowOf (found.index);
@@ -396,20 +422,6 @@ void StereoFieldFrame::finish()
     for (auto r = (size_t) height; r > 0; --r)
         litStarts[r] = litStarts[r - 1];
     litStarts[0] = 0;
-    for (size_t r = 0; r < (size_t) height; ++r)
-    {
-        // Each row's in order of x: a few pixels, mostly in order already.
-        auto* first = litPixels.data() + litStarts[r];
-        auto* last = litPixels.data() + litStarts[r + 1];
-        for (auto* p = first + 1; p < last; ++p)
-        {
-            const auto pixel = *p;
-            auto* q = p;
-            for (; q > first && (q - 1)->x > pixel.x; --q)
-                *q = *(q - 1);
-            *q = pixel;
-        }
-    }
 }
 
 const juce::Image& StereoFieldFrame::getImage() const
@@ -476,15 +488,23 @@ bool StereoFieldFrame::drawDirectly (juce::Graphics& g, juce::Rectangle<float> b
     for (const auto& clipRect : clip->clip)
     {
         const auto r = clipRect.getIntersection (target);
+        const auto span = [&] (int y)
+        {
+            const auto extent = rowExtents[(size_t) (y - offset.y)];
+            return juce::Range<int> (std::max (r.getX() - offset.x, extent.getStart()),
+                                     std::max (std::max (r.getX() - offset.x, extent.getStart()),
+                                               std::min (r.getRight() - offset.x, extent.getEnd())));
+        };
         for (int y = r.getY(); y < r.getBottom(); ++y)
         {
-            const auto row = y - offset.y;
-            const auto extent = rowExtents[(size_t) row];
-            const auto from = std::max (r.getX() - offset.x, extent.getStart()),
-                       to = std::min (r.getRight() - offset.x, extent.getEnd());
-            if (from < to)
-                blendRow (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (from + offset.x, y)), row, from,
-                          to);
+            // The start of the next row is asked for a row ahead: rows lie far apart.
+            if (y + 1 < r.getBottom())
+                if (const auto next = span (y + 1); ! next.isEmpty())
+                    for (int x = next.getStart(); x < std::min (next.getEnd(), next.getStart() + 64); x += 16)
+                        __builtin_prefetch (dest.getPixelPointer (x + offset.x, y + 1), 1, 0);
+            if (const auto here = span (y); ! here.isEmpty())
+                blendRow (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (here.getStart() + offset.x, y)),
+                          y - offset.y, here.getStart(), here.getEnd());
         }
     }
     return true;
@@ -496,68 +516,63 @@ bool StereoFieldFrame::drawDirectly (juce::Graphics& g, juce::Rectangle<float> b
 
 namespace stereoframe
 {
-/** The odd and lit pixels of a row in order of x. */
-struct OwnPixels
+/** A row's own pixels: a bit a pixel, and their colours. */
+struct OwnRow
 {
-    const StereoFieldFrame::OwnPixel *odd, *oddEnd, *lit, *litEnd;
+    const std::uint64_t* bits;
+    const juce::PixelARGB* colours;
 
-    bool empty() const noexcept { return odd == oddEnd && lit == litEnd; }
-    /** The next one's x, or INT_MAX. */
-    int nextX() const noexcept
+    /** The bits of pixels x to x + 7. */
+    juce::uint32 eightAt (int x) const noexcept
     {
-        return std::min (odd != oddEnd ? odd->x : std::numeric_limits<int>::max(),
-                         lit != litEnd ? lit->x : std::numeric_limits<int>::max());
+        const auto word = x >> 6, shift = x & 63;
+        auto v = bits[word] >> shift;
+        if (shift > 56)
+            v |= bits[word + 1] << (64 - shift);
+        return (juce::uint32) (v & 0xff);
     }
-    /** The next one; a lit one in place of an odd one at its x. */
-    const StereoFieldFrame::OwnPixel& take() noexcept
+
+    /** Own pixels in [from, to) laid over the target as they are (no colour under them), dest holding pixel x0. */
+    void lay (juce::PixelARGB* dest, int x0, int from, int to) const noexcept
     {
-        if (odd != oddEnd && (lit == litEnd || odd->x < lit->x))
-            return *odd++;
-        if (odd != oddEnd && odd->x == lit->x)
-            ++odd;
-        return *lit++;
+        for (auto x = from; x < to;)
+        {
+            const auto word = bits[x >> 6] >> (x & 63);
+            if (word == 0)
+            {
+                x += 64 - (x & 63);
+                continue;
+            }
+            x += __builtin_ctzll (word);
+            if (x >= to)
+                break;
+            dest[x - x0].blend (colours[x]);
+            ++x;
+        }
+    }
+
+    /** Pixels [0, width) of dest (pixel x0 of its row): the colour blended over each, but own pixels' own colour over
+        what was there before; pixel by pixel. */
+    void blendAroundOne (juce::PixelARGB* dest, int x0, int width, juce::PixelARGB colour) const noexcept
+    {
+        for (int i = 0; i < width; ++i)
+        {
+            const auto x = x0 + i;
+            const auto own = ((bits[x >> 6] >> (x & 63)) & 1) != 0;
+            dest[i].blend (own ? colours[x] : colour);
+        }
     }
 };
 
-/** Own pixels up to end laid over the target as they are (no colour under them), dest holding pixel x0. */
-inline void layOwn (juce::PixelARGB* dest, int x0, OwnPixels& own, int end) noexcept
-{
-    while (own.nextX() < end)
-    {
-        const auto& p = own.take();
-        dest[p.x - x0].blend (p.colour);
-    }
-}
-
-/** Pixels [0, width) of dest (pixel x0 of its row): the colour blended over each, but own pixels' own colour over
-    what was there before; pixel by pixel. */
-inline void blendColourAroundOne (juce::PixelARGB* dest, int x0, int width, juce::PixelARGB colour,
-                                  OwnPixels& own) noexcept
-{
-    for (int i = 0; i < width; ++i)
-    {
-        const auto below = dest[i];
-        auto pixel = below;
-        pixel.blend (colour);
-        while (own.nextX() == x0 + i)
-        {
-            pixel = below;
-            pixel.blend (own.take().colour);
-        }
-        dest[i] = pixel;
-    }
-}
-
 #if STEREO_FRAME_AVX2
-/** blendColourAroundOne eight pixels a step; returns how many pixels it did. */
-__attribute__ ((target ("avx2"))) int blendColourAroundEights (juce::PixelARGB* dest, int x0, int width,
-                                                               juce::PixelARGB colour, OwnPixels& own) noexcept
+/** OwnRow::blendAroundOne eight pixels a step; returns how many pixels it did. */
+__attribute__ ((target ("avx2"))) int blendAroundEights (juce::PixelARGB* dest, int x0, int width,
+                                                         juce::PixelARGB colour, const OwnRow& own) noexcept
 {
     const auto inverse = _mm256_set1_epi16 ((short) (0x100 - colour.getAlpha()));
     const auto even = _mm256_set1_epi32 ((int) colour.getEvenBytes());
     const auto oddBytes = _mm256_set1_epi32 ((int) colour.getOddBytes());
     const auto low = _mm256_set1_epi32 (0x00ff00ff), top = _mm256_set1_epi16 (0xff);
-    auto next = own.nextX() - x0;
     int i = 0;
     for (; i + 8 <= width; i += 8)
     {
@@ -569,21 +584,24 @@ __attribute__ ((target ("avx2"))) int blendColourAroundEights (juce::PixelARGB* 
         auto ag = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_srli_epi16 (d, 8), inverse), 8);
         rb = _mm256_min_epi16 (_mm256_add_epi16 (rb, even), top);
         ag = _mm256_min_epi16 (_mm256_add_epi16 (ag, oddBytes), top);
-        _mm256_storeu_si256 (p, _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8)));
-        if (next < i + 8)
+        auto result = _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8));
+        if (auto bits = own.eightAt (x0 + i); bits != 0)
         {
-            alignas (32) juce::uint32 below[8];
+            alignas (32) juce::uint32 below[8], out[8];
             _mm256_store_si256 (reinterpret_cast<__m256i*> (below), d);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (out), result);
             do
             {
-                const auto& o = own.take();
+                const auto j = __builtin_ctz (bits);
                 juce::PixelARGB pixel;
-                std::memcpy (static_cast<void*> (&pixel), below + (next - i), sizeof (pixel));
-                pixel.blend (o.colour);
-                dest[next] = pixel;
-                next = own.nextX() - x0;
-            } while (next < i + 8);
+                std::memcpy (static_cast<void*> (&pixel), below + j, sizeof (pixel));
+                pixel.blend (own.colours[x0 + i + j]);
+                std::memcpy (out + j, &pixel, sizeof (pixel));
+                bits &= bits - 1;
+            } while (bits != 0);
+            result = _mm256_load_si256 (reinterpret_cast<const __m256i*> (out));
         }
+        _mm256_storeu_si256 (p, result);
     }
     return i;
 }
@@ -593,26 +611,45 @@ __attribute__ ((target ("avx2"))) int blendColourAroundEights (juce::PixelARGB* 
 void StereoFieldFrame::blendRow (juce::PixelARGB* dest, int y, int from, int to) const noexcept
 {
     // The row's texel's clean colour over its range (what every pixel there is but the odd and lit ones; outside it
-    // they are clear), the odd and lit pixels' own colour over what was under them.
-    stereoframe::OwnPixels own { oddPixels.data() + oddStarts[(size_t) y], oddPixels.data() + oddStarts[(size_t) y + 1],
-                                 litPixels.data() + litStarts[(size_t) y],
-                                 litPixels.data() + litStarts[(size_t) y + 1] };
-    while (own.nextX() < from)
-        own.take();
+    // they are clear), the odd and lit pixels' own colour (a lit one's in place of an odd one's) over what was under
+    // them.
+    const auto* oddBegin = oddPixels.data() + oddStarts[(size_t) y];
+    const auto* oddEnd = oddPixels.data() + oddStarts[(size_t) y + 1];
+    const auto* litBegin = litPixels.data() + litStarts[(size_t) y];
+    const auto* litEnd = litPixels.data() + litStarts[(size_t) y + 1];
+    auto* bits = ownBits.data();
+    auto* colours = ownColours.data();
+    const auto mark = [bits, colours] (const OwnPixel* first, const OwnPixel* last)
+    {
+        for (const auto* p = first; p != last; ++p)
+        {
+            bits[p->x >> 6] |= std::uint64_t { 1 } << (p->x & 63);
+            colours[p->x] = p->colour;
+        }
+    };
+    mark (oddBegin, oddEnd);
+    mark (litBegin, litEnd);
+    const stereoframe::OwnRow own { bits, colours };
+
     const auto range = rowRanges[(size_t) y];
     const auto colour = rowTexels[(size_t) y].clean;
     const auto start = std::max (from, range.getStart()), end = std::min (to, range.getEnd());
     if (colour.getNativeARGB() == 0 || start >= end)
+        own.lay (dest, from, from, to);
+    else
     {
-        stereoframe::layOwn (dest, from, own, to);
-        return;
-    }
-    stereoframe::layOwn (dest, from, own, start);
-    int done = 0;
+        own.lay (dest, from, from, start);
+        int done = 0;
 #if STEREO_FRAME_AVX2
-    if (stereoframe::frameHasAvx2)
-        done = stereoframe::blendColourAroundEights (dest + (start - from), start, end - start, colour, own);
+        if (stereoframe::frameHasAvx2)
+            done = stereoframe::blendAroundEights (dest + (start - from), start, end - start, colour, own);
 #endif
-    stereoframe::blendColourAroundOne (dest + (start - from + done), start + done, end - start - done, colour, own);
-    stereoframe::layOwn (dest, from, own, to);
+        own.blendAroundOne (dest + (start - from + done), start + done, end - start - done, colour);
+        own.lay (dest, from, end, to);
+    }
+
+    for (const auto* p = oddBegin; p != oddEnd; ++p)
+        bits[p->x >> 6] = 0;
+    for (const auto* p = litBegin; p != litEnd; ++p)
+        bits[p->x >> 6] = 0;
 }
