@@ -488,23 +488,15 @@ bool StereoFieldFrame::drawDirectly (juce::Graphics& g, juce::Rectangle<float> b
     for (const auto& clipRect : clip->clip)
     {
         const auto r = clipRect.getIntersection (target);
-        const auto span = [&] (int y)
-        {
-            const auto extent = rowExtents[(size_t) (y - offset.y)];
-            return juce::Range<int> (std::max (r.getX() - offset.x, extent.getStart()),
-                                     std::max (std::max (r.getX() - offset.x, extent.getStart()),
-                                               std::min (r.getRight() - offset.x, extent.getEnd())));
-        };
         for (int y = r.getY(); y < r.getBottom(); ++y)
         {
-            // The start of the next row is asked for a row ahead: rows lie far apart.
-            if (y + 1 < r.getBottom())
-                if (const auto next = span (y + 1); ! next.isEmpty())
-                    for (int x = next.getStart(); x < std::min (next.getEnd(), next.getStart() + 64); x += 16)
-                        __builtin_prefetch (dest.getPixelPointer (x + offset.x, y + 1), 1, 0);
-            if (const auto here = span (y); ! here.isEmpty())
-                blendRow (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (here.getStart() + offset.x, y)),
-                          y - offset.y, here.getStart(), here.getEnd());
+            const auto row = y - offset.y;
+            const auto extent = rowExtents[(size_t) row];
+            const auto from = std::max (r.getX() - offset.x, extent.getStart()),
+                       to = std::min (r.getRight() - offset.x, extent.getEnd());
+            if (from < to)
+                blendRow (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (from + offset.x, y)), row, from,
+                          to);
         }
     }
     return true;
@@ -522,14 +514,14 @@ struct OwnRow
     const std::uint64_t* bits;
     const juce::PixelARGB* colours;
 
-    /** The bits of pixels x to x + 7. */
-    juce::uint32 eightAt (int x) const noexcept
+    /** The bits of pixels x to x + 15. */
+    juce::uint32 sixteenAt (int x) const noexcept
     {
         const auto word = x >> 6, shift = x & 63;
         auto v = bits[word] >> shift;
-        if (shift > 56)
+        if (shift > 48)
             v |= bits[word + 1] << (64 - shift);
-        return (juce::uint32) (v & 0xff);
+        return (juce::uint32) (v & 0xffff);
     }
 
     /** Own pixels in [from, to) laid over the target as they are (no colour under them), dest holding pixel x0. */
@@ -565,31 +557,43 @@ struct OwnRow
 };
 
 #if STEREO_FRAME_AVX2
-/** OwnRow::blendAroundOne eight pixels a step; returns how many pixels it did. */
-__attribute__ ((target ("avx2"))) int blendAroundEights (juce::PixelARGB* dest, int x0, int width,
-                                                         juce::PixelARGB colour, const OwnRow& own) noexcept
+/** Per channel min (255, colour + ((d * (256 - alpha)) >> 8)) (the colour's even and odd bytes given): the high
+    halves of 16-bit products with the channel in the upper byte of its lane. */
+__attribute__ ((target ("avx2"))) inline __m256i blendedColour (__m256i d, __m256i inverse, __m256i even,
+                                                                __m256i odd) noexcept
+{
+    const auto top = _mm256_set1_epi16 (0xff);
+    const auto rb =
+        _mm256_min_epi16 (_mm256_add_epi16 (_mm256_mulhi_epu16 (_mm256_slli_epi16 (d, 8), inverse), even), top);
+    const auto ag = _mm256_min_epi16 (
+        _mm256_add_epi16 (_mm256_mulhi_epu16 (_mm256_and_si256 (d, _mm256_set1_epi32 ((int) 0xff00ff00u)), inverse),
+                          odd),
+        top);
+    return _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8));
+}
+
+/** OwnRow::blendAroundOne sixteen pixels a step; returns how many pixels it did. */
+__attribute__ ((target ("avx2"))) int blendAroundSixteens (juce::PixelARGB* dest, int x0, int width,
+                                                           juce::PixelARGB colour, const OwnRow& own) noexcept
 {
     const auto inverse = _mm256_set1_epi16 ((short) (0x100 - colour.getAlpha()));
     const auto even = _mm256_set1_epi32 ((int) colour.getEvenBytes());
     const auto oddBytes = _mm256_set1_epi32 ((int) colour.getOddBytes());
-    const auto low = _mm256_set1_epi32 (0x00ff00ff), top = _mm256_set1_epi16 (0xff);
     int i = 0;
-    for (; i + 8 <= width; i += 8)
+    for (; i + 16 <= width; i += 16)
     {
         auto* p = reinterpret_cast<__m256i*> (dest + i);
         // The target is read once: its rows are asked for without being kept in the caches the frame's data uses.
         _mm_prefetch (reinterpret_cast<const char*> (dest + i + 64), _MM_HINT_NTA);
-        const auto d = _mm256_loadu_si256 (p);
-        auto rb = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, low), inverse), 8);
-        auto ag = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_srli_epi16 (d, 8), inverse), 8);
-        rb = _mm256_min_epi16 (_mm256_add_epi16 (rb, even), top);
-        ag = _mm256_min_epi16 (_mm256_add_epi16 (ag, oddBytes), top);
-        auto result = _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8));
-        if (auto bits = own.eightAt (x0 + i); bits != 0)
+        const auto d0 = _mm256_loadu_si256 (p), d1 = _mm256_loadu_si256 (p + 1);
+        auto r0 = blendedColour (d0, inverse, even, oddBytes), r1 = blendedColour (d1, inverse, even, oddBytes);
+        if (auto bits = own.sixteenAt (x0 + i); bits != 0)
         {
-            alignas (32) juce::uint32 below[8], out[8];
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (below), d);
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (out), result);
+            alignas (32) juce::uint32 below[16], out[16];
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (below), d0);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (below + 8), d1);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (out), r0);
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (out + 8), r1);
             do
             {
                 const auto j = __builtin_ctz (bits);
@@ -599,9 +603,11 @@ __attribute__ ((target ("avx2"))) int blendAroundEights (juce::PixelARGB* dest, 
                 std::memcpy (out + j, &pixel, sizeof (pixel));
                 bits &= bits - 1;
             } while (bits != 0);
-            result = _mm256_load_si256 (reinterpret_cast<const __m256i*> (out));
+            r0 = _mm256_load_si256 (reinterpret_cast<const __m256i*> (out));
+            r1 = _mm256_load_si256 (reinterpret_cast<const __m256i*> (out + 8));
         }
-        _mm256_storeu_si256 (p, result);
+        _mm256_storeu_si256 (p, r0);
+        _mm256_storeu_si256 (p + 1, r1);
     }
     return i;
 }
@@ -642,7 +648,7 @@ void StereoFieldFrame::blendRow (juce::PixelARGB* dest, int y, int from, int to)
         int done = 0;
 #if STEREO_FRAME_AVX2
         if (stereoframe::frameHasAvx2)
-            done = stereoframe::blendAroundEights (dest + (start - from), start, end - start, colour, own);
+            done = stereoframe::blendAroundSixteens (dest + (start - from), start, end - start, colour, own);
 #endif
         own.blendAroundOne (dest + (start - from + done), start + done, end - start - done, colour);
         own.lay (dest, from, end, to);
