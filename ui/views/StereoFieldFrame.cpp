@@ -223,6 +223,7 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     shown.clear();
     litFound.clear();
     imageCurrent = true;
+    rowsDirect = width * height >= directFrom;
     ownBits.assign ((size_t) width / 64 + 2, 0);
     ownColours.assign ((size_t) width, {});
     rowSpans.clear();
@@ -334,6 +335,9 @@ void StereoFieldFrame::finish()
 {
     if (! frame.isValid())
         return;
+    // A frame drawn through the framework takes its lit pixels here; one drawn straight takes them when it is read.
+    const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
+    auto* out = rowsDirect ? nullptr : reinterpret_cast<juce::PixelARGB*> (f.data);
     auto* texel = texels.data();
     auto* mark = marks.data();
     const auto* oddBits = odd.data();
@@ -341,7 +345,7 @@ void StereoFieldFrame::finish()
     const auto size = width * height;
 
     // Each lit pixel once: the backdrop, every layer's dots over it in turn, then the overlay. The pixels lie far
-    // apart: their memory is asked for a few pixels ahead.
+    // apart: their memory is asked for a few pixels ahead (more of it in a frame too large for the caches).
     constexpr size_t ahead = 48;
     litFound.clear();
     juce::PixelARGB colours[std::tuple_size_v<decltype (layers)>];
@@ -351,19 +355,23 @@ void StereoFieldFrame::finish()
     int lastRow = 0;
     for (int k = 0; k < numLayers; ++k)
     {
-        // Marks keep a pixel that more than one layer lit to the first: none before the first layer's.
-        const auto checks = k > 0, leavesMarks = k + 1 < numLayers;
+        // Marks keep a pixel that more than one layer lit to the first, and the image's pixels lit this frame from
+        // being shown without dots.
+        const auto marking = k > 0 || k + 1 < numLayers || out != nullptr;
         const auto& lit = layers[(size_t) k].dots->getLit();
         for (size_t n = 0; n < lit.size(); ++n)
         {
-            if (n + 2 * ahead < lit.size() && lit[n + 2 * ahead] < size)
+            if (out == nullptr && n + 2 * ahead < lit.size() && lit[n + 2 * ahead] < size)
                 __builtin_prefetch (oddBits + (lit[n + 2 * ahead] >> 6));
             if (n + ahead < lit.size() && lit[n + ahead] < size)
             {
                 if (isOdd (lit[n + ahead]))
                     __builtin_prefetch (texel + lit[n + ahead]);
-                for (int j = k; j < numLayers; ++j)
-                    layers[(size_t) j].dots->prefetchCoverage (lit[n + ahead]);
+                if (out != nullptr)
+                    __builtin_prefetch (out + lit[n + ahead], 1);
+                else
+                    for (int j = k; j < numLayers; ++j)
+                        layers[(size_t) j].dots->prefetchCoverage (lit[n + ahead]);
             }
             const auto index = lit[n];
             if (index >= size)
@@ -371,7 +379,7 @@ void StereoFieldFrame::finish()
             const auto& t = texelAt (index);
             if (t.level == 0)
                 continue;
-            if (checks || leavesMarks)
+            if (marking)
             {
                 auto& word = mark[index >> 6];
                 const auto bit = std::uint64_t { 1 } << (index & 63);
@@ -382,17 +390,49 @@ void StereoFieldFrame::finish()
             int coverages[std::tuple_size_v<decltype (layers)>];
             for (int j = k; j < numLayers; ++j)
                 coverages[j - k] = layers[(size_t) j].dots->coverageAtIndex (index);
-            const auto row = rowOf (index);
-            inRowOrder = inRowOrder && row >= lastRow;
-            lastRow = row;
-            litFound.push_back ({ index, stereoframe::composeLitPixel (t.back, t.over, t.level, colours + k, coverages,
-                                                                       numLayers - k) });
+            const auto pixel =
+                stereoframe::composeLitPixel (t.back, t.over, t.level, colours + k, coverages, numLayers - k);
+            if (out != nullptr)
+                out[index] = pixel;
+            else
+            {
+                const auto row = rowOf (index);
+                inRowOrder = inRowOrder && row >= lastRow;
+                lastRow = row;
+            }
+            litFound.push_back ({ index, pixel });
         }
     }
-    if (numLayers > 1)
+    const auto layersMarked = numLayers > 1 || out != nullptr;
+    numLayers = 0;
+
+    if (out != nullptr)
+    {
+        // The last frame's dots that are gone.
+        for (size_t n = 0; n < shown.size(); ++n)
+        {
+            if (n + ahead < shown.size())
+                if (const auto later = shown[n + ahead]; ((mark[later >> 6] >> (later & 63)) & 1) == 0)
+                {
+                    if (isOdd (later))
+                        __builtin_prefetch (texel + later);
+                    __builtin_prefetch (out + later, 1);
+                }
+            if (const auto index = shown[n]; ((mark[index >> 6] >> (index & 63)) & 1) == 0)
+                out[index] = texelAt (index).clean;
+        }
+        shown.clear();
+        for (const auto& found : litFound)
+        {
+            mark[found.index >> 6] = 0;
+            shown.push_back (found.index);
+        }
+        imageCurrent = true;
+        return;
+    }
+    if (layersMarked)
         for (const auto& found : litFound)
             mark[found.index >> 6] = 0;
-    numLayers = 0;
     imageCurrent = false;
 
     // The lit pixels by rows, for draw; a large layer's are in order of their rows already.
@@ -436,12 +476,19 @@ void StereoFieldFrame::bringImageUpToDate() const
         return;
     const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
     auto* out = reinterpret_cast<juce::PixelARGB*> (f.data);
-    for (const auto index : shown)
-        out[index] = texelAt (index).clean;
-    shown.clear();
+    auto* mark = marks.data();
     for (const auto& found : litFound)
     {
         out[found.index] = found.colour;
+        mark[found.index >> 6] |= std::uint64_t { 1 } << (found.index & 63);
+    }
+    for (const auto index : shown)
+        if (((mark[index >> 6] >> (index & 63)) & 1) == 0)
+            out[index] = texelAt (index).clean;
+    shown.clear();
+    for (const auto& found : litFound)
+    {
+        mark[found.index >> 6] = 0;
         shown.push_back (found.index);
     }
     imageCurrent = true;
@@ -449,7 +496,7 @@ void StereoFieldFrame::bringImageUpToDate() const
 
 void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<float> bounds) const
 {
-    if (! frame.isValid() || drawDirectly (g, bounds))
+    if (! frame.isValid() || (rowsDirect && drawDirectly (g, bounds)))
         return;
     bringImageUpToDate();
     StereoFieldImages::drawInBands (g, frame, bounds, rowSpans);

@@ -36,10 +36,14 @@ public:
         not as they are without dots. */
     void finish();
 
-    /** Blends the frame over the bounds (the component's) where it is not clear. Where its pixels land whole on a
-        software renderer's pixels, each row is blended as its texel's colour but for its odd and lit pixels,
-        without reading the frame's other pixels. */
+    /** Blends the frame over the bounds (the component's) where it is not clear. A frame of directFrom pixels or
+        more whose pixels land whole on a software renderer's blends each row as its texel's colour but for its
+        odd and lit pixels, without reading the frame's other pixels: such a frame does not stay in the caches. */
     void draw (juce::Graphics& g, juce::Rectangle<float> bounds) const;
+
+    /** The frame size (in pixels) from which draw blends rows straight into the target (tests change it before
+        setLayers). */
+    static inline int directFrom = 1 << 21;
 
     /** The frame as the last finish left it. */
     const juce::Image& getImage() const;
@@ -101,7 +105,7 @@ private:
     std::vector<Texel> rowTexels;               // per row, the texel of most of its pixels
     std::vector<juce::Range<int>> rowRanges;    // per row, where the pixels that are not odd have the row's texel
     std::vector<std::uint64_t> odd;             // a bit a pixel: its texel is neither its row's nor clear
-    std::vector<std::uint64_t> marks;           // a bit a pixel: composed by this finish so far
+    mutable std::vector<std::uint64_t> marks;   // a bit a pixel: composed by this finish so far
     std::vector<juce::Rectangle<int>> rowSpans; // per band of rows, the box where the frame is not clear
     std::array<Layer, 4> layers;
     int numLayers = 0;
@@ -119,6 +123,7 @@ private:
     mutable std::vector<std::uint64_t> ownBits; // draw's row of bits of the odd and lit pixels (0 between rows)
     mutable std::vector<juce::PixelARGB> ownColours; // and their colours
     mutable bool imageCurrent = true;                // the image holds litFound's pixels and no others lit
+    bool rowsDirect = false;                         // draw blends rows straight into the target
     std::uint64_t rowMultiplier = 0;
     int rowShift = 0;
 };

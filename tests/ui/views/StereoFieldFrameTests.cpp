@@ -250,74 +250,83 @@ TEST (StereoFieldFrame, ADirectDrawBlendsAsTheFrameworksDrawImage)
         { "diamond", 60, 60, 1, 1.85f }, { "ellipse", 47, 33, 2, 2.5f }, { "whole", 41, 23, 0, 3.0f },
         { "oneRow", 30, 1, 0, 2.0f },    { "wide", 130, 18, 1, 3.7f },
     };
-    for (const auto& c : frames)
-        for (const auto& d : draws)
-        {
-            SCOPED_TRACE (juce::String (c.name) + " " + d.name);
-            juce::Random random (c.width * 7 + c.height);
-            const auto w = c.width * d.scale, h = c.height * d.scale;
-            const auto backdrop = rowsOfOneColour (w, h, random);
-            const auto overlay = rowsOfOneColour (w, h, random);
-            juce::Path shape;
-            const auto fw = (float) c.width, fh = (float) c.height;
-            if (c.shape == 0)
-                shape.addRectangle (-1.0f, -1.0f, fw + 2.0f, fh + 2.0f);
-            else if (c.shape == 1)
+    const auto defaultFrom = StereoFieldFrame::directFrom;
+    for (const auto direct : { true, false })
+        for (const auto& c : frames)
+            for (const auto& d : draws)
             {
-                shape.startNewSubPath (fw * 0.5f, 0.5f);
-                shape.lineTo (fw - 0.5f, fh * 0.5f);
-                shape.lineTo (fw * 0.5f, fh - 0.5f);
-                shape.lineTo (0.5f, fh * 0.5f);
-                shape.closeSubPath();
-            }
-            else
-                shape.addEllipse (1.0f, 1.0f, fw - 2.0f, fh - 2.0f);
-
-            StereoFieldFrame frame;
-            frame.setLayers (backdrop, overlay, shape, juce::AffineTransform::scale ((float) d.scale));
-            DotLayer first, second;
-            const auto target = someTarget (d.format, (int) std::ceil ((fw + 8.0f) * d.contextScale),
-                                            (int) std::ceil ((fh + 8.0f) * d.contextScale), random);
-            for (int n = 0; n < 3; ++n)
-            {
-                first.begin (w, h, c.diameter * (float) d.scale);
-                second.begin (w, h, c.diameter * (float) d.scale);
-                const auto a = someDots (w, h, 1 + w * h / 30, random);
-                const auto b = someDots (w, h, 1 + w * h / 60, random);
-                first.addAll (a.data(), (int) a.size());
-                second.addAll (b.data(), (int) b.size());
-                frame.begin();
-                if (n != 1)
-                    frame.addDots (first, juce::Colour (0xe0a0f0c0));
-                if (n != 0)
-                    frame.addDots (second, juce::Colour (0x80ff4020));
-                frame.finish();
-
-                juce::Image drawn[2];
-                for (int framework = 0; framework < 2; ++framework)
+                SCOPED_TRACE (juce::String (c.name) + " " + d.name + (direct ? " direct" : ""));
+                StereoFieldFrame::directFrom = direct ? 0 : defaultFrom;
+                juce::Random random (c.width * 7 + c.height);
+                const auto w = c.width * d.scale, h = c.height * d.scale;
+                const auto backdrop = rowsOfOneColour (w, h, random);
+                const auto overlay = rowsOfOneColour (w, h, random);
+                juce::Path shape;
+                const auto fw = (float) c.width, fh = (float) c.height;
+                if (c.shape == 0)
+                    shape.addRectangle (-1.0f, -1.0f, fw + 2.0f, fh + 2.0f);
+                else if (c.shape == 1)
                 {
-                    drawn[framework] = target.createCopy();
-                    FrameBlit::enabled = framework == 0;
-                    {
-                        juce::Graphics g (drawn[framework]);
-                        g.addTransform (juce::AffineTransform::scale (d.contextScale));
-                        g.addTransform (juce::AffineTransform::translation (d.origin));
-                        if (d.clip == 1)
-                            g.excludeClipRegion ({ c.width / 3, 0, std::max (1, c.width / 4), c.height / 2 + 1 });
-                        else if (d.clip == 2)
-                            g.reduceClipRegion ({ 2, 1, c.width / 2, c.height });
-                        else if (d.clip == 3)
-                        {
-                            juce::RectangleList<int> parts ({ 0, 0, c.width / 3, c.height });
-                            parts.addWithoutMerging ({ c.width / 2, c.height / 3, c.width, c.height });
-                            g.reduceClipRegion (parts);
-                        }
-                        g.setOpacity (d.opacity);
-                        frame.draw (g, { 0.0f, 0.0f, fw, fh });
-                    }
-                    FrameBlit::enabled = true;
+                    shape.startNewSubPath (fw * 0.5f, 0.5f);
+                    shape.lineTo (fw - 0.5f, fh * 0.5f);
+                    shape.lineTo (fw * 0.5f, fh - 0.5f);
+                    shape.lineTo (0.5f, fh * 0.5f);
+                    shape.closeSubPath();
                 }
-                ASSERT_EQ (firstDifference (drawn[0], drawn[1]), juce::String()) << "frame " << n;
+                else
+                    shape.addEllipse (1.0f, 1.0f, fw - 2.0f, fh - 2.0f);
+
+                StereoFieldFrame frame, eager; // eager: of the default size from which rows go straight
+                frame.setLayers (backdrop, overlay, shape, juce::AffineTransform::scale ((float) d.scale));
+                StereoFieldFrame::directFrom = defaultFrom;
+                eager.setLayers (backdrop, overlay, shape, juce::AffineTransform::scale ((float) d.scale));
+                DotLayer first, second;
+                const auto target = someTarget (d.format, (int) std::ceil ((fw + 8.0f) * d.contextScale),
+                                                (int) std::ceil ((fh + 8.0f) * d.contextScale), random);
+                for (int n = 0; n < 3; ++n)
+                {
+                    first.begin (w, h, c.diameter * (float) d.scale);
+                    second.begin (w, h, c.diameter * (float) d.scale);
+                    const auto a = someDots (w, h, 1 + w * h / 30, random);
+                    const auto b = someDots (w, h, 1 + w * h / 60, random);
+                    first.addAll (a.data(), (int) a.size());
+                    second.addAll (b.data(), (int) b.size());
+                    for (auto* f : { &frame, &eager })
+                    {
+                        f->begin();
+                        if (n != 1)
+                            f->addDots (first, juce::Colour (0xe0a0f0c0));
+                        if (n != 0)
+                            f->addDots (second, juce::Colour (0x80ff4020));
+                        f->finish();
+                    }
+
+                    juce::Image drawn[2];
+                    for (int framework = 0; framework < 2; ++framework)
+                    {
+                        drawn[framework] = target.createCopy();
+                        FrameBlit::enabled = framework == 0;
+                        {
+                            juce::Graphics g (drawn[framework]);
+                            g.addTransform (juce::AffineTransform::scale (d.contextScale));
+                            g.addTransform (juce::AffineTransform::translation (d.origin));
+                            if (d.clip == 1)
+                                g.excludeClipRegion ({ c.width / 3, 0, std::max (1, c.width / 4), c.height / 2 + 1 });
+                            else if (d.clip == 2)
+                                g.reduceClipRegion ({ 2, 1, c.width / 2, c.height });
+                            else if (d.clip == 3)
+                            {
+                                juce::RectangleList<int> parts ({ 0, 0, c.width / 3, c.height });
+                                parts.addWithoutMerging ({ c.width / 2, c.height / 3, c.width, c.height });
+                                g.reduceClipRegion (parts);
+                            }
+                            g.setOpacity (d.opacity);
+                            frame.draw (g, { 0.0f, 0.0f, fw, fh });
+                        }
+                        FrameBlit::enabled = true;
+                    }
+                    ASSERT_EQ (firstDifference (drawn[0], drawn[1]), juce::String()) << "frame " << n;
+                    ASSERT_EQ (firstDifference (frame.getImage(), eager.getImage()), juce::String()) << "frame " << n;
+                }
             }
-        }
 }
