@@ -221,6 +221,7 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     oddStarts.assign ((size_t) height + 1, 0);
     oddPixels.clear();
     shown.clear();
+    fresh.clear();
     litFound.clear();
     imageCurrent = true;
     rowsDirect = width * height >= directFrom;
@@ -348,6 +349,7 @@ void StereoFieldFrame::finish()
     // apart: their memory is asked for a few pixels ahead (more of it in a frame too large for the caches).
     constexpr size_t ahead = 48;
     litFound.clear();
+    fresh.clear();
     juce::PixelARGB colours[std::tuple_size_v<decltype (layers)>];
     for (int k = 0; k < numLayers; ++k)
         colours[k] = layers[(size_t) k].colour;
@@ -393,13 +395,14 @@ void StereoFieldFrame::finish()
             const auto pixel =
                 stereoframe::composeLitPixel (t.back, t.over, t.level, colours + k, coverages, numLayers - k);
             if (out != nullptr)
-                out[index] = pixel;
-            else
             {
-                const auto row = rowOf (index);
-                inRowOrder = inRowOrder && row >= lastRow;
-                lastRow = row;
+                out[index] = pixel;
+                fresh.push_back (index);
+                continue;
             }
+            const auto row = rowOf (index);
+            inRowOrder = inRowOrder && row >= lastRow;
+            lastRow = row;
             litFound.push_back ({ index, pixel });
         }
     }
@@ -421,13 +424,9 @@ void StereoFieldFrame::finish()
             if (const auto index = shown[n]; ((mark[index >> 6] >> (index & 63)) & 1) == 0)
                 out[index] = texelAt (index).clean;
         }
-        shown.clear();
-        for (const auto& found : litFound)
-        {
-            mark[found.index >> 6] = 0;
-            shown.push_back (found.index);
-        }
-        imageCurrent = true;
+        for (const auto index : fresh)
+            mark[index >> 6] = 0;
+        std::swap (shown, fresh);
         return;
     }
     if (layersMarked)

@@ -120,6 +120,7 @@ private:
     std::vector<int> oddStarts, litStarts;      // per row and one more, where the row's pixels start in those
     std::vector<FoundPixel> litFound;           // the last finish's lit pixels as it composed them
     mutable std::vector<int> shown;             // the lit pixels the image holds
+    std::vector<int> fresh;                     // the pixels finish lays in the image
     mutable std::vector<std::uint64_t> ownBits; // draw's row of bits of the odd and lit pixels (0 between rows)
     mutable std::vector<juce::PixelARGB> ownColours; // and their colours
     mutable bool imageCurrent = true;                // the image holds litFound's pixels and no others lit
