@@ -178,7 +178,38 @@ struct StrokeEdgeTable
                 auto* o = falling ? out + n - 1 : out;
                 out += n;
                 const std::ptrdiff_t advance = falling ? -1 : 1;
-                do
+#if defined(__SSE2__) || defined(_M_X64)
+                // The full steps two at a time: the same sums in doubles, rounded as roundToInt rounds them.
+                if (const auto pairs = ((rowEnd - y1) / stepSize) / 2; pairs > 0)
+                {
+                    const auto first = (y1 + (stepSize >> 1)) - segment.startY;
+                    auto t = _mm_set_pd ((double) (first + stepSize), (double) first);
+                    const auto tStep = _mm_set1_pd (2.0 * stepSize);
+                    const auto base = _mm_set1_pd (startX), slope = _mm_set1_pd (multiplier);
+                    const auto magic = _mm_set1_pd (6755399441055744.0);
+                    const auto low = _mm_set1_epi32 (leftLimit), high = _mm_set1_epi32 (rightLimit - 1);
+                    const auto level = _mm_set1_epi32 (segment.direction * stepSize);
+                    for (int k = 0; k < pairs; ++k)
+                    {
+                        const auto sum = _mm_add_pd (_mm_add_pd (base, _mm_mul_pd (slope, t)), magic);
+                        auto x = _mm_shuffle_epi32 (_mm_castpd_si128 (sum), _MM_SHUFFLE (3, 1, 2, 0));
+                        const auto under = _mm_cmplt_epi32 (x, low);
+                        x = _mm_or_si128 (_mm_and_si128 (under, low), _mm_andnot_si128 (under, x));
+                        const auto over = _mm_cmpgt_epi32 (x, high);
+                        x = _mm_or_si128 (_mm_and_si128 (over, high), _mm_andnot_si128 (over, x));
+                        const auto items = _mm_unpacklo_epi32 (x, level);
+                        if (falling)
+                            _mm_storeu_si128 (reinterpret_cast<__m128i*> (o - 1),
+                                              _mm_shuffle_epi32 (items, _MM_SHUFFLE (1, 0, 3, 2)));
+                        else
+                            _mm_storeu_si128 (reinterpret_cast<__m128i*> (o), items);
+                        o += 2 * advance;
+                        t = _mm_add_pd (t, tStep);
+                    }
+                    y1 += 2 * pairs * stepSize;
+                }
+#endif
+                while (y1 < rowEnd)
                 {
                     const auto step = juce::jmin (stepSize, rowEnd - y1);
                     auto x = juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - segment.startY));
@@ -189,7 +220,7 @@ struct StrokeEdgeTable
                     *o = { x, segment.direction * step };
                     o += advance;
                     y1 += step;
-                } while (y1 < rowEnd);
+                }
                 ordered = ordered && (out - n)->x >= lastX;
                 lastX = (out - 1)->x;
             }
