@@ -290,7 +290,9 @@ INSTANTIATE_TEST_SUITE_P (
                        DirectFillCase { 400, 220, 2.0f, 2, {}, juce::Image::RGB, {} },
                        DirectFillCase { 400, 220, 1.0f, 2, {}, juce::Image::ARGB, { 150, 40, 120, 90 } },
                        DirectFillCase { 400, 220, 2.0f, 0, { 5, 5 }, juce::Image::ARGB, { 300, 80, 400, 300 } },
-                       DirectFillCase { 40, 30, 2.0f, 2, {}, juce::Image::ARGB, {} }));
+                       DirectFillCase { 40, 30, 2.0f, 2, {}, juce::Image::ARGB, {} },
+                       DirectFillCase { 600, 300, 2.0f, 2, {}, juce::Image::ARGB, { 560, 200, 90, 420 } },
+                       DirectFillCase { 600, 300, 1.0f, 0, { 3, 2 }, juce::Image::ARGB, { 250, 120, 30, 200 } }));
 
 // Frame after frame, with fresh pairs, repeats, new sizes, scales and clips between them (the kept tables are
 // built again whenever what they come from changes), the direct fill matches the framework byte for byte.
