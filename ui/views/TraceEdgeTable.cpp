@@ -234,24 +234,43 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
 
 void TraceEdgeTable::placeSorted (int leftLimit, int xRange, bool useNonZeroWinding)
 {
-    // Two stable counting passes, by pixel column and then by row, leave each row in order of pixels; within a
-    // pixel the few points are put in order as the row is read. Points along a segment fall in nearby columns,
-    // so the first pass writes to few places at a time.
+    // Three stable counting passes, by the point's place within its pixel, by pixel column and then by row, leave
+    // each row in order of x. Points along a segment fall in nearby columns, so the passes write to few places at
+    // a time.
     const auto columns = (size_t) (xRange + 255) / 256;
     const auto count = points.size();
     keyed.resize (count);
     keyedSpare.resize (count);
-    digitCounts.assign (columns + 1, 0);
-    auto* offsets = digitCounts.data();
-    for (const auto& p : points)
-        ++offsets[(size_t) (p.x - leftLimit) / 256 + 1];
-    for (size_t c = 1; c <= columns; ++c)
-        offsets[c] += offsets[c - 1];
+    digitCounts.assign (columns + 257, 0);
+    auto* const within = digitCounts.data();
+    auto* const offsets = within + 256;
     for (const auto& p : points)
     {
         const auto xr = (juce::uint32) (p.x - leftLimit);
-        keyedSpare[offsets[xr / 256]++] = { ((p.packed >> 11) << 19) | xr, (int) (p.packed & 1023u) - 256 };
+        ++within[xr & 255u];
+        ++offsets[xr / 256];
     }
+    juce::uint32 sum = 0;
+    for (size_t c = 0; c < 256; ++c)
+    {
+        const auto n = within[c];
+        within[c] = sum;
+        sum += n;
+    }
+    sum = 0;
+    for (size_t c = 0; c < columns; ++c)
+    {
+        const auto n = offsets[c];
+        offsets[c] = sum;
+        sum += n;
+    }
+    for (const auto& p : points)
+    {
+        const auto xr = (juce::uint32) (p.x - leftLimit);
+        keyed[within[xr & 255u]++] = { ((p.packed >> 11) << 19) | xr, (int) (p.packed & 1023u) - 256 };
+    }
+    for (const auto& k : keyed)
+        keyedSpare[offsets[(k.key & ((1u << 19) - 1u)) / 256]++] = k;
     int total = 0;
     for (size_t r = 0; r < counts.size(); ++r)
     {
@@ -272,17 +291,7 @@ void TraceEdgeTable::placeSorted (int leftLimit, int xRange, bool useNonZeroWind
         starts[r] = (int) next;
         if (num <= 0)
             continue;
-        auto* const first = keyed.data() + next;
-        for (auto* i = first + 1; i < first + num; ++i)
-            if (i->key < (i - 1)->key)
-            {
-                const auto k = *i;
-                auto* j = i;
-                for (; j > first && k.key < (j - 1)->key; --j)
-                    *j = *(j - 1);
-                *j = k;
-            }
-        const auto* src = first;
+        const auto* src = keyed.data() + next;
         const auto* srcEnd = src + num;
         auto* dest = items.data() + next;
         auto* const rowStart = dest;
