@@ -188,7 +188,12 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
 
     // Scattered rows are ordered by a radix sort of all the points, keyed by row and x in 32 bits.
     const bool scattered = order == RowOrder::scattered && bounds.getWidth() <= 2048 && bounds.getHeight() <= 8192;
-    if (scattered || ! walkIntoRooms (path, transform))
+    if (scattered)
+    {
+        placeSorted (path, transform);
+        return;
+    }
+    if (! walkIntoRooms (path, transform))
     {
         std::fill (counts.begin(), counts.end(), 0);
         std::fill (forwardCounts.begin(), forwardCounts.end(), 0);
@@ -201,11 +206,6 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
                 forwardCounts[(size_t) row] += backwards ? 0 : 1;
                 return true;
             });
-        if (scattered)
-        {
-            placeSorted (256 * bounds.getX(), 256 * bounds.getWidth(), path.isUsingNonZeroWinding());
-            return;
-        }
 
         // Points into rows: those of segments running right from the row's start, the others from its end back.
         int total = 0;
@@ -232,24 +232,31 @@ void TraceEdgeTable::setPath (juce::Rectangle<int> area, const juce::Path& path,
     sanitiseLevels (path.isUsingNonZeroWinding());
 }
 
-void TraceEdgeTable::placeSorted (int leftLimit, int xRange, bool useNonZeroWinding)
+void TraceEdgeTable::placeSorted (const juce::Path& path, const juce::AffineTransform& transform)
 {
-    // Three stable counting passes, by the point's place within its pixel, by pixel column and then by row, leave
-    // each row in order of x. Points along a segment fall in nearby columns, so the passes write to few places at
-    // a time.
-    const auto columns = (size_t) (xRange + 255) / 256;
-    const auto count = points.size();
-    keyed.resize (count);
-    keyedSpare.resize (count);
-    digitCounts.assign (columns + 257, 0);
+    // The walk's points keyed by row and x, then three stable counting passes, by the point's place within its
+    // pixel, by pixel column and then by row, leave each row in order of x. Points along a segment fall in nearby
+    // columns, so the passes write to few places at a time.
+    const auto leftLimit = 256 * bounds.getX();
+    const auto columns = (size_t) bounds.getWidth() + 1;
+    const bool useNonZeroWinding = path.isUsingNonZeroWinding();
+    std::fill (counts.begin(), counts.end(), 0);
+    digitCounts.assign (columns + 256, 0);
     auto* const within = digitCounts.data();
     auto* const offsets = within + 256;
-    for (const auto& p : points)
-    {
-        const auto xr = (juce::uint32) (p.x - leftLimit);
-        ++within[xr & 255u];
-        ++offsets[xr / 256];
-    }
+    keyedSpare.clear();
+    traceWalkPath (path, transform, bounds,
+                   [&] (int x, int row, bool, int level)
+                   {
+                       const auto xr = (juce::uint32) (x - leftLimit);
+                       keyedSpare.push_back ({ ((juce::uint32) row << 19) | xr, level - 256 });
+                       ++counts[(size_t) row];
+                       ++within[xr & 255u];
+                       ++offsets[xr / 256];
+                       return true;
+                   });
+    const auto count = keyedSpare.size();
+    keyed.resize (count);
     juce::uint32 sum = 0;
     for (size_t c = 0; c < 256; ++c)
     {
@@ -264,11 +271,8 @@ void TraceEdgeTable::placeSorted (int leftLimit, int xRange, bool useNonZeroWind
         offsets[c] = sum;
         sum += n;
     }
-    for (const auto& p : points)
-    {
-        const auto xr = (juce::uint32) (p.x - leftLimit);
-        keyed[within[xr & 255u]++] = { ((p.packed >> 11) << 19) | xr, (int) (p.packed & 1023u) - 256 };
-    }
+    for (const auto& k : keyedSpare)
+        keyed[within[k.key & 255u]++] = k;
     for (const auto& k : keyed)
         keyedSpare[offsets[(k.key & ((1u << 19) - 1u)) / 256]++] = k;
     int total = 0;

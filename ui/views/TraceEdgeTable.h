@@ -134,7 +134,8 @@ private:
     };
 
     void resizeRows (int rows);
-    void placeSorted (int leftLimit, int xRange, bool useNonZeroWinding);
+    /** The walk along the path into rows ordered by counting passes over all its points. */
+    void placeSorted (const juce::Path& path, const juce::AffineTransform& transform);
     /** The walk along the path into rows of the room the last build's points suggest; false (the table unusable)
         when a row has no room left. */
     bool walkIntoRooms (const juce::Path& path, const juce::AffineTransform& transform);
