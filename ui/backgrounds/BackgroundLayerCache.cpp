@@ -98,28 +98,32 @@ bool BackgroundLayerCache::composeOntoFrame (juce::Graphics& g, Slot& slot, int 
             return false;
     }
 
-    const auto sw = slot.image.getWidth(), sh = slot.image.getHeight();
-    if (! slot.spansValid)
-    {
-        // Clear pixels blend to nothing, so each row only needs its span from the first to the last coloured one.
-        const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
-        slot.spans.resize ((size_t) sh);
-        for (int row = 0; row < sh; ++row)
-        {
-            const auto* pixels = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row));
-            auto first = (int) FramePixels::countClearPixels (pixels, (size_t) sw), end = sw;
-            while (end > first && pixels[end - 1] == 0)
-                --end;
-            slot.spans[(size_t) row] = { first, end };
-        }
-        slot.spansValid = true;
-    }
+    findSpans (slot);
 
     if (later && BackgroundFrameCache::finishLater (g, [&slot, x, y, dim] (juce::Image& image, int row0, int row1)
                                                     { composeRows (image, slot, x, y, dim, row0, row1); }))
         return true;
     composeRows (*frame, slot, x, y, dim, 0, frame->getHeight());
     return true;
+}
+
+void BackgroundLayerCache::findSpans (Slot& slot)
+{
+    if (slot.spansValid)
+        return;
+    // Clear pixels blend to nothing, so each row only needs its span from the first to the last coloured one.
+    const auto sw = slot.image.getWidth(), sh = slot.image.getHeight();
+    const juce::Image::BitmapData source (slot.image, juce::Image::BitmapData::readOnly);
+    slot.spans.resize ((size_t) sh);
+    for (int row = 0; row < sh; ++row)
+    {
+        const auto* pixels = reinterpret_cast<const juce::uint32*> (source.getLinePointer (row));
+        auto first = (int) FramePixels::countClearPixels (pixels, (size_t) sw), end = sw;
+        while (end > first && pixels[end - 1] == 0)
+            --end;
+        slot.spans[(size_t) row] = { first, end };
+    }
+    slot.spansValid = true;
 }
 
 void BackgroundLayerCache::composeRows (juce::Image& frame, const Slot& slot, int x, int y, bool dim, int row0,
@@ -300,15 +304,12 @@ void BackgroundLayerCache::drawAtDevicePixel (juce::Graphics& g, const juce::Ima
                                     juce::AffineTransform::translation ((float) x, (float) y).scaled (1.0f / scale));
 }
 
-void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx,
-                                     float cy, float radius)
+std::optional<juce::Point<int>> BackgroundLayerCache::prepareGlow (juce::Graphics& g, int slot, int width, int height,
+                                                                   juce::Colour inner, float cx, float cy, float radius)
 {
     if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice() || ! std::isfinite (radius) ||
         ! std::isfinite (cx) || ! std::isfinite (cy) || std::abs (radius) > 4.0f * (float) (width + height))
-    {
-        BackgroundPainters::fillRadialFade (g, width, height, inner, inner.withAlpha ((juce::uint8) 0), cx, cy, radius);
-        return;
-    }
+        return std::nullopt;
 
     // The sprite's centre lies on a device pixel, so the glow moves by whole device pixels. It keeps the
     // colour with its alpha (the glows fade slowly: a new alpha byte comes every few ticks at most).
@@ -328,13 +329,120 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
             spriteGraphics.fillAll();
         }
     }
+    return juce::Point<int> (juce::roundToInt (cx * scale) - centre, juce::roundToInt (cy * scale) - centre);
+}
 
-    const auto x = juce::roundToInt (cx * scale) - centre, y = juce::roundToInt (cy * scale) - centre;
+void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx,
+                                     float cy, float radius)
+{
+    const auto position = prepareGlow (g, slot, width, height, inner, cx, cy, radius);
+    if (! position)
+    {
+        BackgroundPainters::fillRadialFade (g, width, height, inner, inner.withAlpha ((juce::uint8) 0), cx, cy, radius);
+        return;
+    }
+
+    auto& sprite = slots[(size_t) slot];
+    const auto x = position->x, y = position->y;
     if (composeOntoFrame (g, sprite, x, y, width, height))
         return;
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (0, 0, width, height);
     g.setOpacity (1.0f);
-    drawAtDevicePixel (g, sprite.image, x, y, scale);
+    drawAtDevicePixel (g, sprite.image, x, y, scaleOf (g));
+}
+
+void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows,
+                                      size_t count)
+{
+    const auto drawEach = [&]
+    {
+        if (base.getAlpha() != 0 && ! FramePixels::fillOpaque (g, width, height, base))
+        {
+            g.setColour (base);
+            g.fillRect (0, 0, width, height);
+        }
+        for (size_t n = 0; n < count; ++n)
+            drawGlow (g, glows[n].slot, width, height, glows[n].inner, glows[n].cx, glows[n].cy, glows[n].radius);
+    };
+
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    const auto stride = frame == nullptr ? 0 : (frame->getFormat() == juce::Image::RGB ? 3 : 4);
+    constexpr size_t most = numSlots;
+    bool direct = frame != nullptr && count <= most && (base.getAlpha() == 0 || base.isOpaque()) &&
+                  (frame->getFormat() == juce::Image::RGB || frame->getFormat() == juce::Image::ARGB);
+    for (size_t n = 0; direct && n < count; ++n)
+    {
+        const auto& glow = glows[n];
+        direct = width > 0 && height > 0 && std::isfinite (glow.radius) && std::isfinite (glow.cx) &&
+                 std::isfinite (glow.cy) && std::abs (glow.radius) <= 4.0f * (float) (width + height);
+    }
+    if (direct)
+    {
+        const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readOnly);
+        direct = target.pixelStride == stride;
+    }
+    if (! direct)
+    {
+        drawEach();
+        return;
+    }
+
+    std::array<juce::Point<int>, most> positions;
+    for (size_t n = 0; n < count; ++n)
+    {
+        const auto& glow = glows[n];
+        positions[n] = *prepareGlow (g, glow.slot, width, height, glow.inner, glow.cx, glow.cy, glow.radius);
+        findSpans (slots[(size_t) glow.slot]);
+    }
+
+    const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
+    const auto rowBytes = (size_t) target.width * (size_t) stride;
+    const bool filled = base.getAlpha() != 0;
+    if (filled)
+    {
+        // The row fillOpaque sets.
+        baseRow.resize (rowBytes);
+        const auto argb = base.getPixelARGB();
+        for (int x = 0; x < target.width; ++x)
+            if (stride == 3)
+                reinterpret_cast<juce::PixelRGB*> (baseRow.data() + (size_t) x * 3)->set (argb);
+            else
+                reinterpret_cast<juce::PixelARGB*> (baseRow.data() + (size_t) x * 4)->set (argb);
+    }
+
+    std::array<const juce::uint8*, most> sources {};
+    std::array<size_t, most> sourceStrides {};
+    std::array<int, most> sourceHeights {};
+    for (size_t n = 0; n < count; ++n)
+    {
+        const juce::Image::BitmapData source (slots[(size_t) glows[n].slot].image, juce::Image::BitmapData::readOnly);
+        sources[n] = source.data;
+        sourceStrides[n] = (size_t) source.lineStride;
+        sourceHeights[n] = source.height;
+    }
+
+    // Each row as composeRows blends it, glow after glow.
+    for (int row = 0; row < target.height; ++row)
+    {
+        auto* line = target.getLinePointer (row);
+        if (filled)
+            std::memcpy (line, baseRow.data(), rowBytes);
+        for (size_t n = 0; n < count; ++n)
+        {
+            const auto x = positions[n].x, y = positions[n].y;
+            if (row < y || row >= y + sourceHeights[n])
+                continue;
+            const auto span = slots[(size_t) glows[n].slot].spans[(size_t) (row - y)];
+            const auto x0 = juce::jmax (0, x + span.first), x1 = juce::jmin (target.width, x + span.second);
+            if (x0 < x1)
+            {
+                const auto* pixels =
+                    reinterpret_cast<const juce::uint32*> (sources[n] + (size_t) (row - y) * sourceStrides[n]) +
+                    (x0 - x);
+                FramePixels::composeColours (line + (size_t) x0 * (size_t) stride, pixels, (size_t) (x1 - x0), stride);
+            }
+        }
+    }
 }

@@ -74,6 +74,18 @@ public:
     void drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx, float cy,
                    float radius);
 
+    /** A glow for drawGlows: drawGlow's arguments. */
+    struct Glow
+    {
+        int slot;
+        juce::Colour inner;
+        float cx, cy, radius;
+    };
+    /** Fills the bounds with base (none when it is fully transparent; an opaque one as FramePixels::fillOpaque
+        does) and then draws each glow in order as drawGlow does. Onto a frame g renders straight, the base and
+        the glows go over it in one pass, a row at a time. */
+    void drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count);
+
     /** Draws a small shape of one colour (a fill or stroke of a fixed size) with the colour's alpha at a position.
         render (g, origin) draws it at origin in the current colour; all shapes of a slot should share the
         fraction of their device position, or the sprite is rendered again. */
@@ -181,10 +193,18 @@ private:
     /** blendOntoFrame for a sprite's image, from planes of its pixels at the opacity kept in the slot. */
     static bool blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, float opacity);
 
+    /** Renders the glow's sprite when it changed and gives its device position, or nothing when drawGlow would
+        draw the glow without a sprite. */
+    std::optional<juce::Point<int>> prepareGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner,
+                                                 float cx, float cy, float radius);
+    /** Finds each row's span of pixels that are not clear, once for the slot's image. */
+    static void findSpans (Slot& slot);
+
     static float scaleOf (juce::Graphics& g);
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale);
 
     std::array<Slot, numSlots> slots;
+    std::vector<juce::uint8> baseRow;
     std::vector<std::optional<juce::EdgeTable>> shapes;
     int shapesWidth = 0, shapesHeight = 0;
     float shapesScale = 0.0f;

@@ -394,15 +394,18 @@ void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const Do
 }
 
 void paintRings (juce::Graphics& g, int width, int height, float t, const RingColours& colours,
-                 BackgroundLayerCache& layers)
+                 BackgroundLayerCache& layers, juce::Colour base)
 {
     const auto W = (float) width, H = (float) height;
     const float q1x = (std::sin (0.2f * t) * 0.15f + 0.35f) * W, q1y = (std::cos (0.15f * t) * 0.1f + 0.45f) * H;
-    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height,
-                     at (colours.glow1, std::sin (0.4f * t) * 0.12f + 0.2f), q1x, q1y, 0.35f * W);
     const float q2x = (std::cos (0.18f * t) * 0.1f + 0.65f) * W, q2y = (std::sin (0.22f * t) * 0.15f + 0.55f) * H;
-    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot + 1, width, height,
-                     at (colours.glow2, std::cos (0.35f * t) * 0.1f + 0.15f), q2x, q2y, 0.3f * W);
+    const BackgroundLayerCache::Glow glows[] = {
+        { BackgroundLayerCache::firstFreeSlot, at (colours.glow1, std::sin (0.4f * t) * 0.12f + 0.2f), q1x, q1y,
+          0.35f * W },
+        { BackgroundLayerCache::firstFreeSlot + 1, at (colours.glow2, std::cos (0.35f * t) * 0.1f + 0.15f), q2x, q2y,
+          0.3f * W },
+    };
+    layers.drawGlows (g, width, height, base, glows, std::size (glows));
 
     struct Source
     {
@@ -462,12 +465,14 @@ juce::Path makeHexagon (float x, float y)
 }
 
 void paintHexagons (juce::Graphics& g, int width, int height, float t, const HexagonColours& colours,
-                    const HexagonAudioGlow* audio, BackgroundLayerCache& layers)
+                    const HexagonAudioGlow* audio, BackgroundLayerCache& layers, juce::Colour base)
 {
     const auto W = (float) width, H = (float) height;
     const float k1x = (std::sin (0.25f * t) * 0.35f + 0.5f) * W, k1y = (std::cos (0.2f * t) * 0.3f + 0.5f) * H;
-    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height,
-                     at (colours.glow, std::sin (0.5f * t) * 0.12f + 0.18f), k1x, k1y, 0.4f * W);
+    const BackgroundLayerCache::Glow glow { BackgroundLayerCache::firstFreeSlot,
+                                            at (colours.glow, std::sin (0.5f * t) * 0.12f + 0.18f), k1x, k1y,
+                                            0.4f * W };
+    layers.drawGlows (g, width, height, base, &glow, 1);
 
     const float pitchX = 43.30127f, pitchY = 37.5f;
     const float k2x = (std::cos (0.18f * t) * 0.4f + 0.3f) * W, k2y = (std::sin (0.22f * t) * 0.25f + 0.6f) * H;
@@ -573,15 +578,16 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
 }
 
 void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours,
-                   BackgroundLayerCache& layers)
+                   BackgroundLayerCache& layers, juce::Colour base)
 {
     const auto W = (float) width, H = (float) height;
     const float s1x = (std::sin (0.2f * t) * 0.2f + 0.3f) * W, s1y = (std::cos (0.15f * t) * 0.2f + 0.4f) * H;
-    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height, atByte (colours.glow1, 38), s1x, s1y,
-                     0.5f * W);
     const float s2x = (std::cos (0.18f * t) * 0.15f + 0.7f) * W, s2y = (std::sin (0.22f * t) * 0.25f + 0.5f) * H;
-    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot + 1, width, height, atByte (colours.glow2, 31), s2x, s2y,
-                     0.45f * W);
+    const BackgroundLayerCache::Glow glows[] = {
+        { BackgroundLayerCache::firstFreeSlot, atByte (colours.glow1, 38), s1x, s1y, 0.5f * W },
+        { BackgroundLayerCache::firstFreeSlot + 1, atByte (colours.glow2, 31), s2x, s2y, 0.45f * W },
+    };
+    layers.drawGlows (g, width, height, base, glows, std::size (glows));
 
     const float angle = juce::MathConstants<float>::pi / 4.0f + 0.08726647f * std::sin (0.1f * t);
     const float s = std::fmod (30.0f * t, 40.0f);

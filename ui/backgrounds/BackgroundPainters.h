@@ -86,8 +86,9 @@ struct RingColours
     juce::Colour glow1, glow2;
     std::array<juce::Colour, 3> sources;
 };
+/** base, when not transparent, is filled first (under the glows). */
 void paintRings (juce::Graphics& g, int width, int height, float t, const RingColours& colours,
-                 BackgroundLayerCache& layers);
+                 BackgroundLayerCache& layers, juce::Colour base = {});
 
 /** The audio glow of the Labs hexagons; null for the classic style. */
 struct HexagonAudioGlow
@@ -103,8 +104,9 @@ struct HexagonColours
     juce::Colour washFrom, washTo; // washFrom at 20/255 at (0, H), washTo at 10/255 at (W, 0)
     bool thirdFocus;
 };
+/** base, when not transparent, is filled first (under the glows). */
 void paintHexagons (juce::Graphics& g, int width, int height, float t, const HexagonColours& colours,
-                    const HexagonAudioGlow* audio, BackgroundLayerCache& layers);
+                    const HexagonAudioGlow* audio, BackgroundLayerCache& layers, juce::Colour base = {});
 
 /** The hexagon of a cell centre: vertex radius 22.5, pointy top. */
 juce::Path makeHexagon (float x, float y);
@@ -116,8 +118,9 @@ struct StripeColours
     juce::Colour setTwo;
     juce::Colour washFrom, washTo; // washFrom at 15/255 at (0, 0), washTo at 10/255 at (W, H)
 };
+/** base, when not transparent, is filled first (under the glows). */
 void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours,
-                   BackgroundLayerCache& layers);
+                   BackgroundLayerCache& layers, juce::Colour base = {});
 
 struct BokehColours
 {

@@ -83,26 +83,24 @@ void DotMatrixBackground::paintFrame (juce::Graphics& g)
 void ConcentricRingsBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillSolidBase (g, getWidth(), getHeight());
     paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
-                { TC::violet, TC::neonMagenta, { TC::electricPurple, TC::neonMagenta, TC::indigo } }, layers);
+                { TC::violet, TC::neonMagenta, { TC::electricPurple, TC::neonMagenta, TC::indigo } }, layers,
+                TC::backgroundDeep);
     paintDim (g, getWidth(), getHeight());
 }
 
 void HexagonalGridBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillSolidBase (g, getWidth(), getHeight());
     paintHexagons (
         g, getWidth(), getHeight(), angleOf (animationPhase),
         { TC::plum, { TC::electricPurple, TC::indigo, TC::amethyst, TC::neonMagenta }, TC::plumDark, TC::wine, false },
-        nullptr, layers);
+        nullptr, layers, TC::backgroundDeep);
 }
 
 void DiagonalStripesBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillSolidBase (g, getWidth(), getHeight());
     paintStripes (g, getWidth(), getHeight(), angleOf (animationPhase),
                   { TC::plum,
                     TC::neonMagenta,
@@ -110,7 +108,7 @@ void DiagonalStripesBackground::paintFrame (juce::Graphics& g)
                     TC::berry,
                     TC::wine,
                     TC::plumDark },
-                  layers);
+                  layers, TC::backgroundDeep);
 }
 
 void BokehBlurBackground::paintFrame (juce::Graphics& g)
@@ -190,7 +188,6 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
     const float t = angleOf (animationPhase);
 
     clipToRoundedBounds (g);
-    fillSolidBase (g, width, height);
 
     struct Glow
     {
@@ -205,15 +202,16 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
     };
     const juce::Colour glowColours[5] = { TC::plum, TC::berry, TC::violet, TC::neonMagenta, TC::indigo };
 
+    BackgroundLayerCache::Glow drawn[5];
     for (int n = 0; n < 5; ++n)
     {
         const auto& glow = glows[n];
         const float u = glow.k * t + glow.p;
         const float cx = (std::sin (u) * glow.ax + glow.bx) * W, cy = (std::cos (0.8f * u) * glow.ay + glow.by) * H;
         const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
-        layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot + n, width, height, at (glowColours[n], a), cx, cy,
-                         W * glow.radius);
+        drawn[n] = { BackgroundLayerCache::firstFreeSlot + n, at (glowColours[n], a), cx, cy, W * glow.radius };
     }
+    layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5);
 
     if (width >= 1 && height >= 1)
     {

@@ -83,19 +83,17 @@ void DotMatrixBackgroundLabs::paintFrame (juce::Graphics& g)
 void ConcentricRingsBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillBlackBase (g, getWidth(), getHeight());
     paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
-                { grey600, grey500, { grey600, grey500, grey400 } }, layers);
+                { grey600, grey500, { grey600, grey500, grey400 } }, layers, juce::Colours::black);
     paintDim (g, getWidth(), getHeight());
 }
 
 void DiagonalStripesBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillBlackBase (g, getWidth(), getHeight());
     paintStripes (g, getWidth(), getHeight(), angleOf (animationPhase),
                   { grey900, grey600, { grey600, grey500, grey400, violet900, grey900 }, grey600, slate950, grey800 },
-                  layers);
+                  layers, juce::Colours::black);
 }
 
 void BokehBlurBackgroundLabs::paintFrame (juce::Graphics& g)
@@ -137,13 +135,13 @@ void HexagonalGridBackgroundLabs::updateFromMetering()
 void HexagonalGridBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillBlackBase (g, getWidth(), getHeight());
     updateFromMetering();
 
     const HexagonAudioGlow audio { energy, glowAmount, reductionNorm, ThemeColours::accentOrchid,
                                    ThemeColours::accentBlueViolet };
     paintHexagons (g, getWidth(), getHeight(), angleOf (animationPhase),
-                   { grey900, { slate950, grey400, grey700, grey600 }, slate950, slate800, true }, &audio, layers);
+                   { grey900, { slate950, grey400, grey700, grey600 }, slate950, slate800, true }, &audio, layers,
+                   juce::Colours::black);
 }
 
 //==============================================================================
@@ -252,14 +250,15 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
     const float t = angleOf (animationPhase);
 
     clipToRoundedBounds (g);
-    fillBlackBase (g, width, height);
 
     const float o = clamp01 (0.12f + 0.08f * std::sin (0.5f * t));
     const float g1x = (0.5f + 0.35f * std::sin (0.25f * t)) * W, g1y = (0.5f + 0.3f * std::cos (0.2f * t)) * H;
-    layers.drawGlow (g, BackgroundLayerCache::baseSlot, width, height, at (grey900, o), g1x, g1y, 0.4f * W);
     const float g2x = (0.7f + 0.2f * std::cos (0.18f * t)) * W, g2y = (0.3f + 0.25f * std::sin (0.22f * t)) * H;
-    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height, at (grey800, 0.6f * o), g2x, g2y,
-                     0.28f * W);
+    const BackgroundLayerCache::Glow glows[] = {
+        { BackgroundLayerCache::baseSlot, at (grey900, o), g1x, g1y, 0.4f * W },
+        { BackgroundLayerCache::firstFreeSlot, at (grey800, 0.6f * o), g2x, g2y, 0.28f * W },
+    };
+    layers.drawGlows (g, width, height, juce::Colours::black, glows, std::size (glows));
 
     const int n = columnsForWidth (W);
     const int bands = juce::jmin (n, maxBands);

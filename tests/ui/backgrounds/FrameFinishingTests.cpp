@@ -208,3 +208,48 @@ TEST (FrameFinishing, SpritesBlendedStraightIntoTheFrameMatchTheirDrawnImage)
                                              << juce::String::toHexString ((int) argb);
             }
 }
+
+TEST (FrameFinishing, BaseAndGlowsInOnePassMatchTheRendererByteForByte)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    // Glows inside, across the edges and far outside the frame, one larger than the frame.
+    const BackgroundLayerCache::Glow glows[] = {
+        { BackgroundLayerCache::firstFreeSlot, juce::Colour (0x30c040ff), 40.3f, 30.6f, 50.0f },
+        { BackgroundLayerCache::firstFreeSlot + 1, juce::Colour (0x5520ff80), 140.0f, 100.2f, 35.5f },
+        { BackgroundLayerCache::firstFreeSlot + 2, juce::Colour (0x18ffffff), 75.0f, 55.0f, 160.0f },
+        { BackgroundLayerCache::firstFreeSlot + 3, juce::Colour (0x80ff2020), -60.0f, 20.0f, 30.0f },
+        { BackgroundLayerCache::firstFreeSlot + 4, juce::Colour (0xff4080ff), 10.0f, 120.0f, 12.25f },
+    };
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+        for (const bool opaque : { true, false })
+            for (const auto base : { juce::Colour (0xff102030), juce::Colour() })
+            {
+                const auto render = [&] (juce::Graphics& g, BackgroundLayerCache& layers)
+                {
+                    if (base.getAlpha() == 0)
+                        paintPicture (g, opaque);
+                    layers.drawGlows (g, finishWidth, finishHeight, base, glows, std::size (glows));
+                };
+
+                BackgroundLayerCache direct;
+                const auto actual = paintThroughCache ([&] (juce::Graphics& g) { render (g, direct); }, scale, opaque,
+                                                       juce::Image::ARGB);
+
+                // Drawn into a plain image, the base is a fill and each glow's sprite is drawn by the renderer.
+                BackgroundLayerCache drawn;
+                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
+                                   juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    render (g, drawn);
+                }
+                const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+                std::vector<juce::uint8> expected;
+                for (int y = 0; y < data.height; ++y)
+                    expected.insert (expected.end(), data.getLinePointer (y),
+                                     data.getLinePointer (y) + data.width * data.pixelStride);
+                EXPECT_EQ (actual, expected)
+                    << "scale " << scale << " opaque " << opaque << " base " << base.toString();
+            }
+}
