@@ -44,6 +44,7 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
 
     spriteStride = 0;
     spansValid = false;
+    overStride = 0;
     width = w;
     height = h;
     scale = s;
@@ -423,6 +424,30 @@ void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, 
         sourceHeights[n] = source.height;
     }
 
+    // The first glow over the base depends on its own pixels only: its spans are kept blended onto the base.
+    auto& first = slots[(size_t) glows[0].slot];
+    const bool overBase = filled && count > 0;
+    if (overBase && (first.overStride != stride || first.overColour != base))
+    {
+        const auto sw = first.image.getWidth(), sh = first.image.getHeight();
+        first.over.resize ((size_t) sw * (size_t) sh * (size_t) stride);
+        for (int row = 0; row < sh; ++row)
+        {
+            const auto span = first.spans[(size_t) row];
+            if (span.first >= span.second)
+                continue;
+            auto* out = first.over.data() + ((size_t) row * (size_t) sw + (size_t) span.first) * (size_t) stride;
+            const auto bytes = (size_t) (span.second - span.first) * (size_t) stride;
+            for (size_t k = 0; k < bytes; k += (size_t) stride)
+                std::memcpy (out + k, baseRow.data(), (size_t) stride);
+            FramePixels::composeColours (
+                out, reinterpret_cast<const juce::uint32*> (sources[0] + (size_t) row * sourceStrides[0]) + span.first,
+                (size_t) (span.second - span.first), stride);
+        }
+        first.overStride = stride;
+        first.overColour = base;
+    }
+
     // Each row as composeRows blends it, glow after glow.
     for (int row = 0; row < target.height; ++row)
     {
@@ -431,6 +456,21 @@ void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, 
             std::memcpy (line, baseRow.data(), rowBytes);
         for (size_t n = 0; n < count; ++n)
         {
+            if (n == 0 && overBase)
+            {
+                const auto x = positions[0].x, y = positions[0].y;
+                if (row < y || row >= y + sourceHeights[0])
+                    continue;
+                const auto span = first.spans[(size_t) (row - y)];
+                const auto x0 = juce::jmax (0, x + span.first), x1 = juce::jmin (target.width, x + span.second);
+                if (x0 < x1)
+                    std::memcpy (line + (size_t) x0 * (size_t) stride,
+                                 first.over.data() +
+                                     ((size_t) (row - y) * (size_t) first.image.getWidth() + (size_t) (x0 - x)) *
+                                         (size_t) stride,
+                                 (size_t) (x1 - x0) * (size_t) stride);
+                continue;
+            }
             const auto x = positions[n].x, y = positions[n].y;
             if (row < y || row >= y + sourceHeights[n])
                 continue;

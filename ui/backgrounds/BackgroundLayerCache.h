@@ -168,6 +168,10 @@ private:
         // Each row's span from its first to past its last pixel that is not clear.
         std::vector<std::pair<int, int>> spans;
         bool spansValid = false;
+        // Each row's span blended onto the opaque colour overColour in frame pixels of stride overStride.
+        std::vector<juce::uint8> over;
+        juce::Colour overColour;
+        int overStride = 0;
         // The same for a sprite at the opacity byte spriteOpacity.
         std::vector<juce::uint8> spriteChannels, spriteAlphas;
         int spriteStride = 0, spriteOpacity = -1;
