@@ -151,6 +151,9 @@ public:
     /** Makes the next draw of the slot render it again. */
     void invalidate (int slot) noexcept { slots[(size_t) slot].image = {}; }
 
+    /** Exchanges what two slots keep. */
+    void swapSlots (int first, int second) noexcept { std::swap (slots[(size_t) first], slots[(size_t) second]); }
+
 private:
     struct Slot
     {

@@ -5,6 +5,7 @@
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace BackgroundPainters;
 namespace TC = ThemeColours;
@@ -229,6 +230,12 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
 
         // Above scale 1 the tiles are kept resampled to device pixels, from their slots.
         constexpr int slotA = BackgroundLayerCache::baseSlot, slotB = BackgroundLayerCache::numSlots - 1;
+        if (grainFrameA != e && grainFrameB == e) // the next tile and its layer become the current ones
+        {
+            std::swap (grainTileA, grainTileB);
+            std::swap (grainFrameA, grainFrameB);
+            layers.swapSlots (slotA, slotB);
+        }
         if (grainFrameA != e)
         {
             generateGrainTile (grainTileA, width, height, (juce::uint32) e * 7919u + 12345u);
