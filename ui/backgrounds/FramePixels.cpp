@@ -519,10 +519,9 @@ struct SolidFiller
 
     forcedinline void setEdgeTableYPos (int y) noexcept { linePixels = (PixelType*) destData.getLinePointer (y); }
 
-    forcedinline PixelType* pixel (int x) const noexcept
-    {
-        return juce::addBytesToPointer (linePixels, x * destData.pixelStride);
-    }
+    // The frame's pixels are packed: its stride is the pixel's size.
+    static_assert (sizeof (juce::PixelRGB) == 3 && sizeof (juce::PixelARGB) == 4);
+    forcedinline PixelType* pixel (int x) const noexcept { return linePixels + x; }
 
     forcedinline void handleEdgeTablePixel (int x, int alphaLevel) const noexcept
     {
@@ -547,17 +546,17 @@ struct SolidFiller
     {
         if (colour.getAlpha() >= 0xff)
         {
-            for (; width > 0; --width, dest = juce::addBytesToPointer (dest, destData.pixelStride))
+            for (; width > 0; --width, ++dest)
                 dest->set (colour);
         }
         else if (width < 8)
         {
-            for (; width > 0; --width, dest = juce::addBytesToPointer (dest, destData.pixelStride))
+            for (; width > 0; --width, ++dest)
                 dest->blend (colour);
         }
         else
         {
-            FramePixels::blendConstant (reinterpret_cast<juce::uint8*> (dest), (size_t) width, destData.pixelStride,
+            FramePixels::blendConstant (reinterpret_cast<juce::uint8*> (dest), (size_t) width, (int) sizeof (PixelType),
                                         colour);
         }
     }
