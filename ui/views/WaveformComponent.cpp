@@ -99,6 +99,21 @@ __attribute__ ((target ("avx2"))) int blendPixelsOverEights (juce::PixelARGB* de
     return i;
 }
 
+/** Fills count pixels with one colour, eight a step; returns how many it filled. */
+__attribute__ ((target ("avx2"))) int fillPixelsEights (juce::uint32* dest, int count, juce::uint32 colour) noexcept
+{
+    const auto c = _mm256_set1_epi32 ((int) colour);
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+    {
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i), c);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i + 8), c);
+    }
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i), c);
+    return i;
+}
+
 const bool waveformHasAvx2 = []
 {
     __builtin_cpu_init();
@@ -1026,7 +1041,12 @@ void WaveformComponent::copyStaticPixels (juce::uint8* dest, const juce::Image::
             if (a >= b)
                 continue;
             copy (x, a);
-            std::fill (out + a, out + b, run.colour);
+            int filled = 0;
+#if WAVEFORM_AVX2
+            if (waveformHasAvx2)
+                filled = fillPixelsEights (out + a, b - a, run.colour);
+#endif
+            std::fill (out + a + filled, out + b, run.colour);
             x = b;
         }
     copy (x, x1);
