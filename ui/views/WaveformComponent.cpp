@@ -1006,10 +1006,13 @@ void WaveformComponent::findStaticRuns()
     const juce::Image::BitmapData from (staticLayer, juce::Image::BitmapData::readOnly);
     staticRuns.clear();
     staticRunStarts.assign ((size_t) from.height + 1, 0);
+    staticLiterals.clear();
+    staticLiteralStarts.assign ((size_t) from.height, 0);
     for (int y = 0; y < from.height; ++y)
     {
         staticRunStarts[(size_t) y] = (int) staticRuns.size();
         const auto* row = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
+        staticLiteralStarts[(size_t) y] = (int) staticLiterals.size();
         for (int x = 0; x < from.width;)
         {
             int end = x + 1;
@@ -1017,6 +1020,8 @@ void WaveformComponent::findStaticRuns()
                 ++end;
             if (end - x >= longRun)
                 staticRuns.push_back ({ x, end, row[x] });
+            else
+                staticLiterals.insert (staticLiterals.end(), row + x, row + end);
             x = end;
         }
     }
@@ -1027,29 +1032,39 @@ void WaveformComponent::copyStaticPixels (juce::uint8* dest, const juce::Image::
                                           int x1) const noexcept
 {
     auto* out = reinterpret_cast<juce::uint32*> (dest) - x0;
-    const auto copy = [&] (int a, int b)
+    if ((size_t) y + 1 >= staticRunStarts.size() || (size_t) y >= staticLiteralStarts.size())
     {
+        if (x0 < x1)
+            std::memcpy (out + x0, from.getPixelPointer (x0, y), (size_t) (x1 - x0) * 4);
+        return;
+    }
+    // The pixels between runs come from the short runs' copies, read in order.
+    const auto* literal = staticLiterals.data() + staticLiteralStarts[(size_t) y];
+    const auto gap = [&] (int start, int end)
+    {
+        const int a = std::max (start, x0), b = std::min (end, x1);
         if (a < b)
-            std::memcpy (out + a, from.getPixelPointer (a, y), (size_t) (b - a) * 4);
+            std::memcpy (out + a, literal + (a - start), (size_t) (b - a) * 4);
+        literal += end - start;
     };
-    int x = x0;
-    if ((size_t) y + 1 < staticRunStarts.size())
-        for (int i = staticRunStarts[(size_t) y]; i < staticRunStarts[(size_t) y + 1] && x < x1; ++i)
-        {
-            const auto& run = staticRuns[(size_t) i];
-            const int a = std::max (x, run.start), b = std::min (x1, run.end);
-            if (a >= b)
-                continue;
-            copy (x, a);
-            int filled = 0;
+    int x = 0;
+    for (int i = staticRunStarts[(size_t) y]; i < staticRunStarts[(size_t) y + 1] && x < x1; ++i)
+    {
+        const auto& run = staticRuns[(size_t) i];
+        gap (x, run.start);
+        x = run.end;
+        const int a = std::max (x0, run.start), b = std::min (x1, run.end);
+        if (a >= b)
+            continue;
+        int filled = 0;
 #if WAVEFORM_AVX2
-            if (waveformHasAvx2)
-                filled = fillPixelsEights (out + a, b - a, run.colour);
+        if (waveformHasAvx2)
+            filled = fillPixelsEights (out + a, b - a, run.colour);
 #endif
-            std::fill (out + a + filled, out + b, run.colour);
-            x = b;
-        }
-    copy (x, x1);
+        std::fill (out + a + filled, out + b, run.colour);
+    }
+    if (x < x1)
+        gap (x, from.width);
 }
 
 juce::Range<int> WaveformComponent::markerRows() const

@@ -214,7 +214,9 @@ private:
         juce::uint32 colour = 0;
     };
     std::vector<ColourRun> staticRuns;
-    std::vector<int> staticRunStarts; // each row's first run in staticRuns, and one past the last row's last
+    std::vector<int> staticRunStarts;         // each row's first run in staticRuns, and one past the last row's last
+    std::vector<juce::uint32> staticLiterals; // the pixels outside the runs, row after row
+    std::vector<int> staticLiteralStarts;     // each row's first pixel in staticLiterals
     void findStaticRuns();
     /** Copies the static layer's pixels of row y from column x0 to x1 to dest (the row's pixel at x0). */
     void copyStaticPixels (juce::uint8* dest, const juce::Image::BitmapData& from, int y, int x0,
