@@ -46,24 +46,27 @@ juce::Colour plotBackground() { return ThemeColours::analysisShade; }
 juce::Colour markerBoxFill() { return ThemeColours::backgroundDeep; }
 
 #if WAVEFORM_AVX2
+/** Eight pixels d scaled by the 256 - alpha in each 16-bit half of inverse, with the source s added per channel up to
+    255: PixelARGB::blend's sums and clamp. */
+__attribute__ ((target ("avx2"))) inline __m256i blendEight (__m256i d, __m256i s, __m256i inverse) noexcept
+{
+    const auto low = _mm256_set1_epi32 (0x00ff00ff), high = _mm256_set1_epi32 ((int) 0xff00ff00);
+    const auto rb = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, low), inverse), 8);
+    const auto ag = _mm256_and_si256 (_mm256_mullo_epi16 (_mm256_srli_epi16 (d, 8), inverse), high);
+    return _mm256_adds_epu8 (_mm256_or_si256 (rb, ag), s);
+}
+
 /** blendColourOverRun in place, eight pixels a step; returns how many pixels it blended. */
 __attribute__ ((target ("avx2"))) int blendColourOverEights (juce::PixelARGB* line, int width,
                                                              juce::PixelARGB colour) noexcept
 {
     const auto inverse = _mm256_set1_epi16 ((short) (0x100 - colour.getAlpha()));
-    const auto even = _mm256_set1_epi32 ((int) colour.getEvenBytes());
-    const auto odd = _mm256_set1_epi32 ((int) colour.getOddBytes());
-    const auto low = _mm256_set1_epi32 (0x00ff00ff), top = _mm256_set1_epi16 (0xff);
+    const auto source = _mm256_set1_epi32 ((int) colour.getNativeARGB());
     int i = 0;
     for (; i + 8 <= width; i += 8)
     {
         auto* p = reinterpret_cast<__m256i*> (line + i);
-        const auto d = _mm256_loadu_si256 (p);
-        auto rb = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, low), inverse), 8);
-        auto ag = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_srli_epi16 (d, 8), inverse), 8);
-        rb = _mm256_min_epi16 (_mm256_add_epi16 (rb, even), top);
-        ag = _mm256_min_epi16 (_mm256_add_epi16 (ag, odd), top);
-        _mm256_storeu_si256 (p, _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8)));
+        _mm256_storeu_si256 (p, blendEight (_mm256_loadu_si256 (p), source, inverse));
     }
     return i;
 }
@@ -77,7 +80,7 @@ __attribute__ ((target ("avx2"))) int blendPixelsOverEights (juce::PixelARGB* de
     // Each pixel's 256 - alpha in both halves of it, against its red and blue and its alpha and green.
     const auto alphas = _mm256_setr_epi8 (3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
                                           -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
-    const auto whole = _mm256_set1_epi16 (0x100), low = _mm256_set1_epi32 (0x00ff00ff), top = _mm256_set1_epi16 (0xff);
+    const auto whole = _mm256_set1_epi16 (0x100);
     int i = 0;
     for (; i + 8 <= width; i += 8)
     {
@@ -88,13 +91,8 @@ __attribute__ ((target ("avx2"))) int blendPixelsOverEights (juce::PixelARGB* de
             _mm_stream_si128 (reinterpret_cast<__m128i*> (keep + i + 4), _mm256_extracti128_si256 (s, 1));
         }
         auto* p = reinterpret_cast<__m256i*> (dest + i);
-        const auto d = _mm256_loadu_si256 (p);
         const auto inverse = _mm256_sub_epi16 (whole, _mm256_shuffle_epi8 (s, alphas));
-        auto rb = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, low), inverse), 8);
-        auto ag = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_srli_epi16 (d, 8), inverse), 8);
-        rb = _mm256_min_epi16 (_mm256_add_epi16 (rb, _mm256_and_si256 (s, low)), top);
-        ag = _mm256_min_epi16 (_mm256_add_epi16 (ag, _mm256_srli_epi16 (s, 8)), top);
-        _mm256_storeu_si256 (p, _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8)));
+        _mm256_storeu_si256 (p, blendEight (_mm256_loadu_si256 (p), s, inverse));
     }
     return i;
 }
