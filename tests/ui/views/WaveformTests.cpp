@@ -651,6 +651,74 @@ TEST (WaveformPicture, RestoringOnlyTheTracedColumnsGivesAFreshPicture)
     }
 }
 
+TEST (WaveformPicture, ARedrawnStaticLayerUnderNewDataGivesAFreshPicture)
+{
+    // The static layer drawn again for a new hover or floor, with new data over it in a kept picture, must give
+    // the picture of a view that only ever had that hover and floor.
+    const auto feed = [] (WaveformComponent& view, int step)
+    {
+        const int points = step == 0 ? juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10 : 5;
+        for (int i = 0; i < points; ++i)
+        {
+            const float v = -8.0f + 6.0f * std::sin ((float) (i + 17 * step) * 0.06f);
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
+        }
+    };
+    const auto setUp = [] (WaveformComponent& view, int step)
+    {
+        view.setAxisHovered (step % 2 == 1);
+        view.yRangeSlider.setValue (step % 3 == 2 ? 5.0 : 2.0, juce::sendNotificationSync);
+        view.inputButton.setToggleState (step != 4, juce::dontSendNotification);
+        view.outputButton.setToggleState (step % 2 == 0, juce::dontSendNotification);
+    };
+    const auto paintInto = [] (WaveformComponent& view, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (430.0f * scale), (int) std::ceil (260.0f * scale), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paint (g);
+        return image;
+    };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        juce::Component parent;
+        WaveformComponent view;
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 430, 260);
+        view.setVisibleSeconds (20.0);
+        for (int step = 0; step < 6; ++step)
+        {
+            feed (view, step);
+            setUp (view, step);
+            paintInto (view, scale);
+            feed (view, step + 10);
+            const auto kept = paintInto (view, scale);
+
+            juce::Component freshParent;
+            WaveformComponent fresh;
+            freshParent.addAndMakeVisible (fresh);
+            fresh.setBounds (0, 0, 430, 260);
+            fresh.setVisibleSeconds (20.0);
+            for (int s = 0; s <= step; ++s)
+            {
+                feed (fresh, s);
+                feed (fresh, s + 10);
+            }
+            setUp (fresh, step);
+            const auto once = paintInto (fresh, scale);
+
+            const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (once, juce::Image::BitmapData::readOnly);
+            int differing = 0;
+            for (int y = 0; y < kept.getHeight(); ++y)
+                differing +=
+                    std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) kept.getWidth() * 4) != 0;
+            EXPECT_EQ (differing, 0) << "scale " << scale << ", step " << step;
+        }
+    }
+}
+
 TEST (WaveformPicture, NewDataSentOnInBandsThenShownAgainGivesAFreshPicture)
 {
     // A paint of new data sends most bands on without keeping them; the next paints of the same data complete the
