@@ -187,10 +187,19 @@ struct WaveformRowFiller
     void handleEdgeTableLine (int x, int width, int alpha) const noexcept
     {
         if (alpha < 0xff)
-            for (int i = 0; i < width; ++i)
-                line[x + i].blend (colour, (juce::uint32) alpha);
+        {
+            // blend (colour, alpha) is the blend of the colour with each channel scaled as it scales them.
+            const auto a = (juce::uint32) alpha;
+            const auto rb = ((a * colour.getEvenBytes()) >> 8) & 0x00ff00ffu;
+            const auto ag = ((a * colour.getOddBytes()) >> 8) & 0x00ff00ffu;
+            const juce::PixelARGB scaled ((juce::uint8) (ag >> 16), (juce::uint8) (rb >> 16), (juce::uint8) ag,
+                                          (juce::uint8) rb);
+            blendColourInPlace (line + x, width, scaled);
+        }
         else
+        {
             blendColourInPlace (line + x, width, colour);
+        }
     }
     void handleEdgeTableLineFull (int x, int width) const noexcept { blendColourInPlace (line + x, width, colour); }
 };
