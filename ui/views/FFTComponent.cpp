@@ -232,7 +232,7 @@ FFTComponent::FFTComponent()
 {
     attackCoef.store (SpectrumChoices::frameCoefficient (attackTime.load()));
     releaseCoef.store (SpectrumChoices::frameCoefficient (releaseTime.load()));
-    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    fft = std::make_unique<RealFft> (fftOrder);
     hopSize = hopSizeFor (fftSize);
     rebuildWindowTable();
     for (int c = 0; c < numChannels; ++c)
@@ -381,7 +381,7 @@ void FFTComponent::setFftSettings (int order, int newWindowType)
         fftOrder = order;
         fftSize = 1 << order;
         windowType = newWindowType;
-        fft = std::make_unique<juce::dsp::FFT> (order);
+        fft = std::make_unique<RealFft> (order);
         hopSize = hopSizeFor (fftSize);
         rebuildWindowTable();
         halfSize = fftSize / 2;
@@ -462,12 +462,19 @@ void FFTComponent::processFftBlock()
 
     for (int c = 0; c < numChannels; ++c)
     {
+        if (c == sameAsMidChannel)
+        {
+            // Fed the same samples as the mid channel from the same start: the same levels.
+            levels[(size_t) c] = levels[0];
+            updatedFlags[(size_t) c] = true;
+            continue;
+        }
         auto& data = fftData[(size_t) c];
         const auto& fifo = fifos[(size_t) c];
         for (size_t i = 0; i < n; ++i)
             data[i] = fifo[i] * windowTable[i];
 
-        fft->performFrequencyOnlyForwardTransform (data.data(), true);
+        fft->performFrequencyOnlyForwardTransform (data.data());
 
         for (int k = 0; k < scaledBins; ++k)
             data[(size_t) k] *= (k == 0 || k == scaledBins - 1) ? magnitudeScale * 0.5f : magnitudeScale;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/RealFft.h"
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/AxisLabels.h"
@@ -46,6 +47,8 @@ public:
     using ArrowOnlyComboBoxLookAndFeel = SpectrogramComponent::ArrowOnlyComboBoxLookAndFeel;
 
     static constexpr int numChannels = 5;
+    /** The channel fed the mid signal as channel 0 is: its analysis is channel 0's. */
+    static constexpr int sameAsMidChannel = 3;
 
     FFTComponent();
     ~FFTComponent() override;
@@ -126,7 +129,7 @@ private:
     int fftOrder = 11;
     int fftSize = 2048;
     int halfSize = 1024;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<RealFft> fft;
     std::vector<float> windowTable;
     int windowType = 2;
     float magnitudeScale = 0.0f; // 2 over the window's sum across the filled part

@@ -223,9 +223,38 @@ void SpectrogramComponent::analyseFrame()
     const auto half = n / 2;
     const float binWidth = (float) (sampleRate / (double) fftSize);
     const float nyquist = (float) (sampleRate * 0.5);
+    if (bandBinsRate != sampleRate || bandBinsFftSize != fftSize || (int) bandBins.size() != numBins)
+    {
+        // Each band's bin and the fraction towards the next; -1 where it reads none.
+        bandBins.assign ((size_t) numBins, -1);
+        bandFractions.assign ((size_t) numBins, 0.0f);
+        for (int j = 0; j < numBins; ++j)
+        {
+            const float f = 20.0f * std::pow (1000.0f, (float) j / (float) numBins);
+            if (f >= 0.0f && f < nyquist && binWidth > 0.0f)
+            {
+                const float p = f / binWidth;
+                const auto k = (size_t) p;
+                if (k + 1 <= half)
+                {
+                    bandBins[(size_t) j] = (int) k;
+                    bandFractions[(size_t) j] = p - (float) k;
+                }
+            }
+        }
+        bandBinsRate = sampleRate;
+        bandBinsFftSize = fftSize;
+    }
 
     for (int c = 0; c < numChannels; ++c)
     {
+        if (c == sameAsMidChannel)
+        {
+            // Fed the same samples as the mid channel from the same start: the same bands.
+            spectrum[(size_t) c] = spectrum[0];
+            smoothed[(size_t) c] = smoothed[0];
+            continue;
+        }
         auto& data = fftData[(size_t) c];
         std::copy (fifo[(size_t) c].begin(), fifo[(size_t) c].end(), data.begin());
         std::fill (data.begin() + (std::ptrdiff_t) n, data.end(), 0.0f);
@@ -243,15 +272,11 @@ void SpectrogramComponent::analyseFrame()
         auto& smooth = smoothed[(size_t) c];
         for (int j = 0; j < numBins; ++j)
         {
-            const float f = 20.0f * std::pow (1000.0f, (float) j / (float) numBins);
             float r = 0.0f;
-            if (f >= 0.0f && f < nyquist && binWidth > 0.0f)
+            if (const int k = bandBins[(size_t) j]; k >= 0)
             {
-                const float p = f / binWidth;
-                const auto k = (size_t) p;
-                const float t = p - (float) k;
-                if (k + 1 <= half)
-                    r = (1.0f - t) * data[k] + t * data[k + 1];
+                const float t = bandFractions[(size_t) j];
+                r = (1.0f - t) * data[(size_t) k] + t * data[(size_t) k + 1];
             }
 
             const float u = bands[(size_t) j] > -100.0f ? std::pow (10.0f, bands[(size_t) j] / 20.0f) : 0.0f;

@@ -51,6 +51,8 @@ public:
     };
 
     static constexpr int numChannels = 5;
+    /** The channel fed the mid signal as channel 0 is: its analysis is channel 0's. */
+    static constexpr int sameAsMidChannel = 3;
     static constexpr int numParameters = 13;
 
     struct ViewGeometry
@@ -249,6 +251,10 @@ private:
     std::vector<float> window;
     int windowType = 2;
     std::array<std::vector<float>, numChannels> fifo, fftData, spectrum, smoothed;
+    std::vector<int> bandBins; // per band: the bin it reads from, -1 for none
+    std::vector<float> bandFractions;
+    double bandBinsRate = 0.0;
+    int bandBinsFftSize = 0;
     juce::CriticalSection historyLock;
     std::vector<std::vector<float>> history;
     juce::uint64 historyGeneration = 0; // counts every change of the ring, under historyLock

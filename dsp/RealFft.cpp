@@ -1,0 +1,100 @@
+#include "dsp/RealFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+RealFft::RealFft (int order)
+{
+    order = std::clamp (order, 1, 16);
+    size = 1 << order;
+    half = size / 2;
+    const double twoPi = 6.283185307179586476925286766559;
+
+    reversed.resize ((size_t) half);
+    int bits = 0;
+    while ((1 << bits) < half)
+        ++bits;
+    for (int n = 0; n < half; ++n)
+    {
+        int r = 0;
+        for (int b = 0; b < bits; ++b)
+            r |= ((n >> b) & 1) << (bits - 1 - b);
+        reversed[(size_t) n] = r;
+    }
+
+    for (int h = 1; h < half; h *= 2)
+        for (int j = 0; j < h; ++j)
+        {
+            const double a = -twoPi * (double) j / (double) (2 * h);
+            stageCos.push_back ((float) std::cos (a));
+            stageSin.push_back ((float) std::sin (a));
+        }
+
+    splitCos.resize ((size_t) half);
+    splitSin.resize ((size_t) half);
+    for (int k = 0; k < half; ++k)
+    {
+        const double a = -twoPi * (double) k / (double) size;
+        splitCos[(size_t) k] = (float) std::cos (a);
+        splitSin[(size_t) k] = (float) std::sin (a);
+    }
+
+    re.resize ((size_t) half);
+    im.resize ((size_t) half);
+}
+
+void RealFft::performFrequencyOnlyForwardTransform (float* data) noexcept
+{
+    float* const xr = re.data();
+    float* const xi = im.data();
+    const int* const rev = reversed.data();
+
+    // Even samples as the real parts, odd ones as the imaginary parts, in bit-reversed order.
+    for (int n = 0; n < half; ++n)
+    {
+        xr[rev[n]] = data[2 * n];
+        xi[rev[n]] = data[2 * n + 1];
+    }
+
+    const float* wc = stageCos.data();
+    const float* ws = stageSin.data();
+    for (int h = 1; h < half; h *= 2)
+    {
+        for (int s = 0; s < half; s += 2 * h)
+        {
+            float* ar = xr + s;
+            float* ai = xi + s;
+            float* br = ar + h;
+            float* bi = ai + h;
+            for (int j = 0; j < h; ++j)
+            {
+                const float tr = wc[j] * br[j] - ws[j] * bi[j];
+                const float ti = wc[j] * bi[j] + ws[j] * br[j];
+                br[j] = ar[j] - tr;
+                bi[j] = ai[j] - ti;
+                ar[j] += tr;
+                ai[j] += ti;
+            }
+        }
+        wc += h;
+        ws += h;
+    }
+
+    // X[k] = E[k] + W^k O[k], E[k] = (Z[k] + conj Z[M-k]) / 2, O[k] = -i (Z[k] - conj Z[M-k]) / 2.
+    data[0] = std::abs (xr[0] + xi[0]);
+    data[half] = std::abs (xr[0] - xi[0]);
+    for (int k = 1; k < half; ++k)
+    {
+        const int m = half - k;
+        const float er = 0.5f * (xr[k] + xr[m]);
+        const float ei = 0.5f * (xi[k] - xi[m]);
+        const float orr = 0.5f * (xi[k] + xi[m]);
+        const float oi = -0.5f * (xr[k] - xr[m]);
+        const float c = splitCos[(size_t) k], s = splitSin[(size_t) k];
+        const float yr = er + (c * orr - s * oi);
+        const float yi = ei + (c * oi + s * orr);
+        data[k] = std::sqrt (yr * yr + yi * yi);
+    }
+    std::memset (data + half + 1, 0, sizeof (float) * (size_t) (2 * size - half - 1));
+}
