@@ -82,7 +82,7 @@ SpectrogramComponent::SpectrogramComponent()
     averagingCoeff = frameCoefficient (averagingTime);
     attackCoeff = frameCoefficient (attackTime);
     releaseCoeff = frameCoefficient (releaseTime);
-    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    fft = std::make_unique<StagedFft> (fftOrder);
     rebuildWindow();
 
     for (int i = 0; i < numChannels; ++i)
@@ -262,7 +262,7 @@ void SpectrogramComponent::analyseFrame()
         for (size_t i = 0; i < windowLength; ++i)
             data[i] *= window[i];
 
-        fft->performFrequencyOnlyForwardTransform (data.data(), true);
+        fft->performFrequencyOnlyForwardTransform (data.data());
 
         // Magnitudes relative to a full-scale sine: the window sums to N, so a bin-centred sine gives N / 2.
         for (size_t k = 0; k <= half && k < n; ++k)
@@ -382,7 +382,7 @@ void SpectrogramComponent::setFftOrder (int order, int newWindowType)
         fftOrder = order;
         fftSize = 1 << order;
         windowType = newWindowType;
-        fft = std::make_unique<juce::dsp::FFT> (order);
+        fft = std::make_unique<StagedFft> (order);
         rebuildWindow();
         for (int c = 0; c < numChannels; ++c)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/StagedFft.h"
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -247,7 +248,7 @@ private:
 
     // Analysis
     int fftOrder = 10, fftSize = 1024, numBins = 512;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<StagedFft> fft;
     std::vector<float> window;
     int windowType = 2;
     std::array<std::vector<float>, numChannels> fifo, fftData, spectrum, smoothed;

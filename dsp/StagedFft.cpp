@@ -1,0 +1,165 @@
+#include "dsp/StagedFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <functional>
+
+StagedFft::StagedFft (int order)
+{
+    order = std::clamp (order, 1, 16);
+    size = 1 << order;
+
+    // The framework's table, built the same way.
+    std::vector<std::complex<float>> table ((size_t) size);
+    const double factor = -2.0 * 3.141592653589793238462643383279502884 / (double) size;
+    if (size <= 4)
+    {
+        for (int i = 0; i < size; ++i)
+            table[(size_t) i] = { (float) std::cos (i * factor), (float) std::sin (i * factor) };
+    }
+    else
+    {
+        for (int i = 0; i < size / 4; ++i)
+            table[(size_t) i] = { (float) std::cos (i * factor), (float) std::sin (i * factor) };
+        for (int i = size / 4; i < size / 2; ++i)
+        {
+            const auto other = table[(size_t) (i - size / 4)];
+            table[(size_t) i] = { other.imag(), -other.real() };
+        }
+        table[(size_t) size / 2] = { -1.0f, 0.0f };
+        for (int i = size / 2; i < size; ++i)
+            table[(size_t) i] = std::conj (table[(size_t) (size / 2 - (i - size / 2))]);
+    }
+
+    // Factors outermost first: fours while they divide, then a two.
+    struct Factor
+    {
+        int radix, length;
+    };
+    std::vector<Factor> factors;
+    for (int n = size; n > 1;)
+    {
+        const int radix = n % 4 == 0 ? 4 : 2;
+        n /= radix;
+        factors.push_back ({ radix, n });
+    }
+
+    // Where each position's sample comes from, as the framework's recursion copies them.
+    source.assign ((size_t) size, 0);
+    std::function<void (int, int, int, size_t)> place = [&] (int in, int out, int stride, size_t level)
+    {
+        const auto f = factors[level];
+        for (int i = 0; i < f.radix; ++i)
+        {
+            if (f.length == 1)
+                source[(size_t) (out + i)] = in + stride * i;
+            else
+                place (in + stride * i, out + i * f.length, stride * f.radix, level + 1);
+        }
+    };
+    place (0, 0, 1, 0);
+
+    // Stride of a level: the product of the radices outside it.
+    int stride = 1;
+    std::vector<Stage> outerFirst;
+    for (const auto& f : factors)
+    {
+        Stage s { f.radix, f.length, twRe.size() };
+        for (int q = 1; q < f.radix; ++q)
+            for (int i = 0; i < f.length; ++i)
+            {
+                const auto& w = table[(size_t) ((q * stride * i) % size)];
+                twRe.push_back (w.real());
+                twIm.push_back (w.imag());
+            }
+        outerFirst.push_back (s);
+        stride *= f.radix;
+    }
+    stages.assign (outerFirst.rbegin(), outerFirst.rend());
+
+    re.resize ((size_t) size);
+    im.resize ((size_t) size);
+}
+
+void StagedFft::performFrequencyOnlyForwardTransform (float* data) noexcept
+{
+    float* const xr = re.data();
+    float* const xi = im.data();
+    for (int n = 0; n < size; ++n)
+    {
+        xr[n] = data[source[(size_t) n]];
+        xi[n] = 0.0f;
+    }
+
+    for (const auto& stage : stages)
+    {
+        const int length = stage.length;
+        const int block = stage.radix * length;
+        const float* t1r = twRe.data() + stage.twiddleStart;
+        const float* t1i = twIm.data() + stage.twiddleStart;
+        if (stage.radix == 2)
+        {
+            for (int b = 0; b < size; b += block)
+            {
+                float* ar = xr + b;
+                float* ai = xi + b;
+                float* br = ar + length;
+                float* bi = ai + length;
+                for (int i = 0; i < length; ++i)
+                {
+                    const float sr = br[i] * t1r[i] - bi[i] * t1i[i];
+                    const float si = br[i] * t1i[i] + bi[i] * t1r[i];
+                    br[i] = ar[i] - sr;
+                    bi[i] = ai[i] - si;
+                    ar[i] += sr;
+                    ai[i] += si;
+                }
+            }
+            continue;
+        }
+
+        const float* t2r = t1r + length;
+        const float* t2i = t1i + length;
+        const float* t3r = t2r + length;
+        const float* t3i = t2i + length;
+        for (int b = 0; b < size; b += block)
+        {
+            float* r0 = xr + b;
+            float* i0 = xi + b;
+            float* r1 = r0 + length;
+            float* i1 = i0 + length;
+            float* r2 = r1 + length;
+            float* i2 = i1 + length;
+            float* r3 = r2 + length;
+            float* i3 = i2 + length;
+            for (int i = 0; i < length; ++i)
+            {
+                const float s0r = r1[i] * t1r[i] - i1[i] * t1i[i];
+                const float s0i = r1[i] * t1i[i] + i1[i] * t1r[i];
+                const float s1r = r2[i] * t2r[i] - i2[i] * t2i[i];
+                const float s1i = r2[i] * t2i[i] + i2[i] * t2r[i];
+                const float s2r = r3[i] * t3r[i] - i3[i] * t3i[i];
+                const float s2i = r3[i] * t3i[i] + i3[i] * t3r[i];
+                const float s3r = s0r + s2r, s3i = s0i + s2i;
+                const float s4r = s0r - s2r, s4i = s0i - s2i;
+                const float s5r = r0[i] - s1r, s5i = i0[i] - s1i;
+                const float d0r = r0[i] + s1r, d0i = i0[i] + s1i;
+                r2[i] = d0r - s3r;
+                i2[i] = d0i - s3i;
+                r0[i] = d0r + s3r;
+                i0[i] = d0i + s3i;
+                r1[i] = s5r + s4i;
+                i1[i] = s5i - s4r;
+                r3[i] = s5r - s4i;
+                i3[i] = s5i + s4r;
+            }
+        }
+    }
+
+    const int limit = size / 2 + 1;
+    for (int k = 0; k < limit; ++k)
+        data[k] = std::abs (std::complex<float> (xr[k], xi[k]));
+    std::memset (data + limit, 0, sizeof (float) * (size_t) (2 * size - limit));
+}
