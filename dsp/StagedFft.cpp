@@ -6,6 +6,65 @@
 #include <cstring>
 #include <functional>
 
+namespace
+{
+// The framework's radix-4 butterfly over one block of 4 * length points, split rows.
+void radix4Row (float* __restrict re0, float* __restrict im0, const float* __restrict t1r, const float* __restrict t1i,
+                int length) noexcept
+{
+    float* __restrict r0 = re0;
+    float* __restrict i0 = im0;
+    float* __restrict r1 = re0 + length;
+    float* __restrict i1 = im0 + length;
+    float* __restrict r2 = re0 + 2 * length;
+    float* __restrict i2 = im0 + 2 * length;
+    float* __restrict r3 = re0 + 3 * length;
+    float* __restrict i3 = im0 + 3 * length;
+    const float* __restrict t2r = t1r + length;
+    const float* __restrict t2i = t1i + length;
+    const float* __restrict t3r = t1r + 2 * length;
+    const float* __restrict t3i = t1i + 2 * length;
+    for (int i = 0; i < length; ++i)
+    {
+        const float s0r = r1[i] * t1r[i] - i1[i] * t1i[i];
+        const float s0i = r1[i] * t1i[i] + i1[i] * t1r[i];
+        const float s1r = r2[i] * t2r[i] - i2[i] * t2i[i];
+        const float s1i = r2[i] * t2i[i] + i2[i] * t2r[i];
+        const float s2r = r3[i] * t3r[i] - i3[i] * t3i[i];
+        const float s2i = r3[i] * t3i[i] + i3[i] * t3r[i];
+        const float s3r = s0r + s2r, s3i = s0i + s2i;
+        const float s4r = s0r - s2r, s4i = s0i - s2i;
+        const float s5r = r0[i] - s1r, s5i = i0[i] - s1i;
+        const float d0r = r0[i] + s1r, d0i = i0[i] + s1i;
+        r2[i] = d0r - s3r;
+        i2[i] = d0i - s3i;
+        r0[i] = d0r + s3r;
+        i0[i] = d0i + s3i;
+        r1[i] = s5r + s4i;
+        i1[i] = s5i - s4r;
+        r3[i] = s5r - s4i;
+        i3[i] = s5i + s4r;
+    }
+}
+
+// The same butterfly on four points with twiddles of one; x * (1, 0) is x but for the sign of a zero.
+inline void radix4Unit (float* __restrict r, float* __restrict im) noexcept
+{
+    const float s3r = r[1] + r[3], s3i = im[1] + im[3];
+    const float s4r = r[1] - r[3], s4i = im[1] - im[3];
+    const float s5r = r[0] - r[2], s5i = im[0] - im[2];
+    const float d0r = r[0] + r[2], d0i = im[0] + im[2];
+    r[2] = d0r - s3r;
+    im[2] = d0i - s3i;
+    r[0] = d0r + s3r;
+    im[0] = d0i + s3i;
+    r[1] = s5r + s4i;
+    im[1] = s5i - s4r;
+    r[3] = s5r - s4i;
+    im[3] = s5i + s4r;
+}
+} // namespace
+
 StagedFft::StagedFft (int order)
 {
     order = std::clamp (order, 1, 16);
@@ -120,42 +179,15 @@ void StagedFft::performFrequencyOnlyForwardTransform (float* data) noexcept
             continue;
         }
 
-        const float* t2r = t1r + length;
-        const float* t2i = t1i + length;
-        const float* t3r = t2r + length;
-        const float* t3i = t2i + length;
-        for (int b = 0; b < size; b += block)
+        if (length == 1)
         {
-            float* r0 = xr + b;
-            float* i0 = xi + b;
-            float* r1 = r0 + length;
-            float* i1 = i0 + length;
-            float* r2 = r1 + length;
-            float* i2 = i1 + length;
-            float* r3 = r2 + length;
-            float* i3 = i2 + length;
-            for (int i = 0; i < length; ++i)
-            {
-                const float s0r = r1[i] * t1r[i] - i1[i] * t1i[i];
-                const float s0i = r1[i] * t1i[i] + i1[i] * t1r[i];
-                const float s1r = r2[i] * t2r[i] - i2[i] * t2i[i];
-                const float s1i = r2[i] * t2i[i] + i2[i] * t2r[i];
-                const float s2r = r3[i] * t3r[i] - i3[i] * t3i[i];
-                const float s2i = r3[i] * t3i[i] + i3[i] * t3r[i];
-                const float s3r = s0r + s2r, s3i = s0i + s2i;
-                const float s4r = s0r - s2r, s4i = s0i - s2i;
-                const float s5r = r0[i] - s1r, s5i = i0[i] - s1i;
-                const float d0r = r0[i] + s1r, d0i = i0[i] + s1i;
-                r2[i] = d0r - s3r;
-                i2[i] = d0i - s3i;
-                r0[i] = d0r + s3r;
-                i0[i] = d0i + s3i;
-                r1[i] = s5r + s4i;
-                i1[i] = s5i - s4r;
-                r3[i] = s5r - s4i;
-                i3[i] = s5i + s4r;
-            }
+            // Twiddles of one: the products are the samples themselves.
+            for (int b = 0; b < size; b += 4)
+                radix4Unit (xr + b, xi + b);
+            continue;
         }
+        for (int b = 0; b < size; b += block)
+            radix4Row (xr + b, xi + b, t1r, t1i, length);
     }
 
     const int limit = size / 2 + 1;
