@@ -14,6 +14,13 @@
 #define SLICE_RASTERISER_SSE2 0
 #endif
 
+#if SLICE_RASTERISER_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define SLICE_RASTERISER_EIGHT 1
+#else
+#define SLICE_RASTERISER_EIGHT 0
+#endif
+
 namespace
 {
 // Floor and ceiling of values known to be above -1 (pixel coordinates within a clip that starts at 0 or more).
@@ -455,25 +462,262 @@ inline __m128i sliceLoadLanes (const int* v) noexcept
 }
 } // namespace
 
-void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept
+#if SLICE_RASTERISER_EIGHT
+/** sliceBlendFourPixels of eight pixels in one row, each 128-bit half the same steps as there. */
+__attribute__ ((target ("avx2"))) inline __m256i sliceBlendEightPixels (__m256i pixels, __m256i colours,
+                                                                        __m256i alphas) noexcept
 {
-    // The steps of thin segments, gathered four at a time (segments of one axis, no major twice).
-    if (pending.count == 0)
-        return;
+    const auto zero = _mm256_setzero_si256();
+    const auto full = _mm256_set1_epi16 (0x100);
+    const auto alphaPairs = _mm256_unpacklo_epi16 (alphas, alphas);
+    const auto extraA = _mm256_unpacklo_epi32 (alphaPairs, alphaPairs),
+               extraB = _mm256_unpackhi_epi32 (alphaPairs, alphaPairs);
+    const auto sourceA = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (colours, zero), extraA), 8);
+    const auto sourceB = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (colours, zero), extraB), 8);
+    const auto keepA =
+        _mm256_sub_epi16 (full, _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (sourceA, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                        _MM_SHUFFLE (3, 3, 3, 3)));
+    const auto keepB =
+        _mm256_sub_epi16 (full, _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (sourceB, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                        _MM_SHUFFLE (3, 3, 3, 3)));
+    const auto resultA = _mm256_add_epi16 (
+        sourceA, _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (pixels, zero), keepA), 8));
+    const auto resultB = _mm256_add_epi16 (
+        sourceB, _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (pixels, zero), keepB), 8));
+    return _mm256_packus_epi16 (resultA, resultB);
+}
+
+__attribute__ ((target ("avx2"))) inline __m256 sliceLoadEight (const float* v) noexcept
+{
+    return _mm256_set_m128 (sliceLoadLanes (v + 4), sliceLoadLanes (v));
+}
+
+__attribute__ ((target ("avx2"))) inline __m256 sliceBoth (__m128 v) noexcept { return _mm256_set_m128 (v, v); }
+
+__attribute__ ((target ("avx2"))) inline __m256i sliceAlphaLanes (__m256 mask, __m256 amount, __m256 scale,
+                                                                  __m256 halfPixel) noexcept
+{
+    return _mm256_and_si256 (_mm256_castps_si256 (mask),
+                             _mm256_cvttps_epi32 (_mm256_add_ps (_mm256_mul_ps (amount, scale), halfPixel)));
+}
+
+__attribute__ ((target ("avx2"))) inline __m256i sliceIndexLanes (__m256 at, __m256 last) noexcept
+{
+    return _mm256_cvttps_epi32 (_mm256_min_ps (_mm256_max_ps (at, _mm256_setzero_ps()), last));
+}
+
+/** sliceBlendFourSteps' four columns side by side for eight columns side by side (majors first to first + 7,
+    4-byte pixels), every lane the same operations on the same values. False (nothing drawn) when their rows
+    spread too far. */
+template <bool three>
+__attribute__ ((target ("avx2"))) bool
+sliceBlendEightColumns (juce::uint8* base, size_t majorStride, size_t minorStride, const int* majorIn,
+                        const float* a0In, const float* b0In, const float* slopeIn, const float* halfIn,
+                        const SliceStepConstants& k) noexcept
+{
+    const auto low = sliceBoth (k.low), high = sliceBoth (k.high), halfPixel = sliceBoth (k.halfPixel),
+               one = sliceBoth (k.one);
+    const auto last = sliceBoth (k.last), majorStep = sliceBoth (k.majorStep);
+    const auto minorStep = sliceBoth (k.minorStep), g0 = sliceBoth (k.g0), alphaScale = sliceBoth (k.alphaScale);
+    const auto majors = _mm256_set_m128i (sliceLoadLanes (majorIn + 4), sliceLoadLanes (majorIn));
+    const auto vA0 = sliceLoadEight (a0In), vB0 = sliceLoadEight (b0In);
+    const auto vSlope = sliceLoadEight (slopeIn), vHalf = sliceLoadEight (halfIn);
+
+    const auto majorF = _mm256_cvtepi32_ps (majors);
+    const auto centre =
+        _mm256_add_ps (vB0, _mm256_mul_ps (vSlope, _mm256_sub_ps (_mm256_add_ps (majorF, halfPixel), vA0)));
+    const auto from2 = _mm256_max_ps (_mm256_sub_ps (centre, vHalf), low);
+    const auto to2 = _mm256_min_ps (_mm256_add_ps (centre, vHalf), high);
+    const auto inside = _mm256_cmp_ps (from2, to2, _CMP_LT_OQ);
+    const auto minors = _mm256_cvttps_epi32 (from2);
+    const auto minorF = _mm256_cvtepi32_ps (minors);
+    const auto split = _mm256_add_ps (minorF, one);
+    const auto position =
+        _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (majorF, majorStep), _mm256_mul_ps (minorF, minorStep)), g0);
+    const auto amount1 = _mm256_sub_ps (_mm256_min_ps (to2, split), from2);
+    const auto second = _mm256_and_ps (inside, _mm256_cmp_ps (to2, split, _CMP_GT_OQ));
+    const auto split2 = _mm256_add_ps (split, one);
+    const auto amount2 = three ? _mm256_sub_ps (_mm256_min_ps (to2, split2), split) : _mm256_sub_ps (to2, split);
+
+    alignas (32) int minorLanes[8], insideLanes[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (minorLanes), minors);
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (insideLanes), _mm256_castps_si256 (inside));
+    int lowRow = std::numeric_limits<int>::max(), highRow = std::numeric_limits<int>::min();
+    for (int i = 0; i < 8; ++i)
+        if (insideLanes[i] != 0)
+        {
+            lowRow = std::min (lowRow, minorLanes[i]);
+            highRow = std::max (highRow, minorLanes[i] + (three ? 2 : 1));
+        }
+    if (lowRow > highRow)
+        return true;
+    highRow = std::min (highRow, k.lastRow);
+    if (highRow - lowRow >= 6)
+        return false;
+
+    const auto* const table = reinterpret_cast<const int*> (k.table);
+    const auto zero = _mm256_setzero_si256();
+    const auto alpha1 = sliceAlphaLanes (inside, amount1, alphaScale, halfPixel),
+               alpha2 = sliceAlphaLanes (second, amount2, alphaScale, halfPixel);
+    const auto colours1 = _mm256_i32gather_epi32 (table, sliceIndexLanes (position, last), 4);
+    const auto colours2 =
+        _mm256_i32gather_epi32 (table, sliceIndexLanes (_mm256_add_ps (position, minorStep), last), 4);
+    auto alpha3 = zero, colours3 = zero;
+    if constexpr (three)
+    {
+        const auto third = _mm256_and_ps (inside, _mm256_cmp_ps (to2, split2, _CMP_GT_OQ));
+        alpha3 = sliceAlphaLanes (third, _mm256_sub_ps (to2, split2), alphaScale, halfPixel);
+        colours3 = _mm256_i32gather_epi32 (
+            table, sliceIndexLanes (_mm256_add_ps (position, _mm256_mul_ps (sliceBoth (k.two), minorStep)), last), 4);
+    }
+    const auto oneI = _mm256_set1_epi32 (1), twoI = _mm256_set1_epi32 (2);
+    auto* pixel = base + (size_t) majorIn[0] * majorStride + (size_t) lowRow * minorStride;
+    for (int row = lowRow; row <= highRow; ++row, pixel += minorStride)
+    {
+        const auto offset = _mm256_sub_epi32 (_mm256_set1_epi32 (row), minors);
+        const auto at0 = _mm256_cmpeq_epi32 (offset, zero), at1 = _mm256_cmpeq_epi32 (offset, oneI),
+                   at2 = _mm256_cmpeq_epi32 (offset, twoI);
+        const auto alpha =
+            _mm256_or_si256 (_mm256_or_si256 (_mm256_and_si256 (at0, alpha1), _mm256_and_si256 (at1, alpha2)),
+                             _mm256_and_si256 (at2, alpha3));
+        const auto colours =
+            _mm256_or_si256 (_mm256_or_si256 (_mm256_and_si256 (at0, colours1), _mm256_and_si256 (at1, colours2)),
+                             _mm256_and_si256 (at2, colours3));
+        auto* const at = reinterpret_cast<__m256i*> (pixel);
+        _mm256_storeu_si256 (
+            at, sliceBlendEightPixels (_mm256_loadu_si256 (at), colours, _mm256_packs_epi32 (alpha, alpha)));
+    }
+    return true;
+}
+
+/** sliceBlendFourSteps' steps across rows (two pixels each, next to each other in a row of 4-byte pixels)
+    for eight steps, every lane the same operations on the same values, four steps' pixels in one blend. False
+    (nothing drawn) when a step's pixels may reach beyond its row. */
+__attribute__ ((target ("avx2"))) bool sliceBlendEightRowSteps (juce::uint8* base, size_t majorStride,
+                                                                size_t minorStride, const int* majorIn,
+                                                                const float* a0In, const float* b0In,
+                                                                const float* slopeIn, const float* halfIn,
+                                                                const SliceStepConstants& k) noexcept
+{
+    const auto low = sliceBoth (k.low), high = sliceBoth (k.high), halfPixel = sliceBoth (k.halfPixel),
+               one = sliceBoth (k.one);
+    const auto last = sliceBoth (k.last), majorStep = sliceBoth (k.majorStep);
+    const auto minorStep = sliceBoth (k.minorStep), g0 = sliceBoth (k.g0), alphaScale = sliceBoth (k.alphaScale);
+    const auto majors = _mm256_set_m128i (sliceLoadLanes (majorIn + 4), sliceLoadLanes (majorIn));
+    const auto vA0 = sliceLoadEight (a0In), vB0 = sliceLoadEight (b0In);
+    const auto vSlope = sliceLoadEight (slopeIn), vHalf = sliceLoadEight (halfIn);
+
+    const auto majorF = _mm256_cvtepi32_ps (majors);
+    const auto centre =
+        _mm256_add_ps (vB0, _mm256_mul_ps (vSlope, _mm256_sub_ps (_mm256_add_ps (majorF, halfPixel), vA0)));
+    const auto from2 = _mm256_max_ps (_mm256_sub_ps (centre, vHalf), low);
+    const auto to2 = _mm256_min_ps (_mm256_add_ps (centre, vHalf), high);
+    const auto inside = _mm256_cmp_ps (from2, to2, _CMP_LT_OQ);
+    const auto minors = _mm256_cvttps_epi32 (from2);
+    const auto lastRun = _mm256_set_m128i (k.lastTwoRun, k.lastTwoRun);
+    if (_mm256_movemask_ps (_mm256_and_ps (inside, _mm256_castsi256_ps (_mm256_cmpgt_epi32 (minors, lastRun)))) != 0)
+        return false;
+    const auto minorF = _mm256_cvtepi32_ps (minors);
+    const auto split = _mm256_add_ps (minorF, one);
+    const auto position =
+        _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (majorF, majorStep), _mm256_mul_ps (minorF, minorStep)), g0);
+    const auto amount1 = _mm256_sub_ps (_mm256_min_ps (to2, split), from2);
+    const auto second = _mm256_and_ps (inside, _mm256_cmp_ps (to2, split, _CMP_GT_OQ));
+    const auto amount2 = _mm256_sub_ps (to2, split);
+
+    alignas (32) int minorLanes[8], insideLanes[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (minorLanes), minors);
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (insideLanes), _mm256_castps_si256 (inside));
+    alignas (32) juce::uint64 sink[8];
+    juce::uint64* runs[8];
+    for (int i = 0; i < 8; ++i)
+        runs[i] = insideLanes[i] != 0 ? reinterpret_cast<juce::uint64*> (base + (size_t) majorIn[i] * majorStride +
+                                                                         (size_t) minorLanes[i] * minorStride)
+                                      : sink + i;
+
+    const auto* const table = reinterpret_cast<const int*> (k.table);
+    const auto alpha1 = sliceAlphaLanes (inside, amount1, alphaScale, halfPixel),
+               alpha2 = sliceAlphaLanes (second, amount2, alphaScale, halfPixel);
+    const auto colours1 = _mm256_i32gather_epi32 (table, sliceIndexLanes (position, last), 4);
+    const auto colours2 =
+        _mm256_i32gather_epi32 (table, sliceIndexLanes (_mm256_add_ps (position, minorStep), last), 4);
+    // Steps 0, 1, 4, 5 and then 2, 3, 6, 7: each step's two pixels, alphas and colours side by side.
+    const auto lowAlphas = _mm256_unpacklo_epi32 (alpha1, alpha2), highAlphas = _mm256_unpackhi_epi32 (alpha1, alpha2);
+    const auto lowColours = _mm256_unpacklo_epi32 (colours1, colours2),
+               highColours = _mm256_unpackhi_epi32 (colours1, colours2);
+    for (int group = 0; group < 2; ++group)
+    {
+        const int a = 2 * group, b = a + 1, c = a + 4, d = a + 5;
+        const auto colours = group == 0 ? lowColours : highColours;
+        const auto alphas = group == 0 ? lowAlphas : highAlphas;
+        const auto pixels =
+            _mm256_set_epi64x ((long long) *runs[d], (long long) *runs[c], (long long) *runs[b], (long long) *runs[a]);
+        const auto result = sliceBlendEightPixels (pixels, colours, _mm256_packs_epi32 (alphas, alphas));
+        *runs[a] = (juce::uint64) _mm256_extract_epi64 (result, 0);
+        *runs[b] = (juce::uint64) _mm256_extract_epi64 (result, 1);
+        *runs[c] = (juce::uint64) _mm256_extract_epi64 (result, 2);
+        *runs[d] = (juce::uint64) _mm256_extract_epi64 (result, 3);
+    }
+    return true;
+}
+
+bool sliceHasAvx2() noexcept
+{
+    static const bool avx2 = __builtin_cpu_supports ("avx2") != 0;
+    return avx2;
+}
+#endif
+
+void SliceRasteriser::flushFourSteps (juce::Image::BitmapData& target, const PendingSteps& pending, int first,
+                                      int count) const noexcept
+{
     const bool steep = pending.steep;
-    juce::ignoreUnused (opacity);
     const SliceStepConstants& k = pending.constants[steep ? 1 : 0];
-    const auto count = _mm_set1_epi32 (pending.count);
-    const auto live = _mm_castsi128_ps (_mm_cmplt_epi32 (_mm_set_epi32 (3, 2, 1, 0), count));
+    const auto live = _mm_castsi128_ps (_mm_cmplt_epi32 (_mm_set_epi32 (3, 2, 1, 0), _mm_set1_epi32 (count)));
     const auto majorStride = (size_t) (steep ? target.lineStride : target.pixelStride);
     const auto minorStride = (size_t) (steep ? target.pixelStride : target.lineStride);
-    const auto majors = sliceLoadLanes (pending.major);
-    const auto a0 = sliceLoadLanes (pending.a0), b0 = sliceLoadLanes (pending.b0);
-    const auto slope = sliceLoadLanes (pending.slope), half = sliceLoadLanes (pending.half);
+    const auto majors = sliceLoadLanes (pending.major + first);
+    const auto a0 = sliceLoadLanes (pending.a0 + first), b0 = sliceLoadLanes (pending.b0 + first);
+    const auto slope = sliceLoadLanes (pending.slope + first), half = sliceLoadLanes (pending.half + first);
     if (pending.wide)
         sliceBlendFourSteps<true> (target.data, majorStride, minorStride, majors, live, a0, b0, slope, half, k);
     else
         sliceBlendFourSteps<false> (target.data, majorStride, minorStride, majors, live, a0, b0, slope, half, k);
+}
+
+void SliceRasteriser::flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept
+{
+    // The steps of thin segments, gathered eight at a time (segments of one axis, no major twice, so no two
+    // steps share a pixel and their order is free): eight columns side by side, or eight steps across rows,
+    // at once where the processor can, else four steps at a time.
+    if (pending.count == 0)
+        return;
+    juce::ignoreUnused (opacity);
+    bool done = false;
+#if SLICE_RASTERISER_EIGHT
+    const SliceStepConstants& k = pending.constants[0];
+    bool sideBySide = pending.count == 8 && ! pending.steep && k.columnBands;
+    for (int i = 1; i < 8 && sideBySide; ++i)
+        sideBySide = pending.major[i] == pending.major[0] + i;
+    if (sideBySide && sliceHasAvx2())
+    {
+        const auto majorStride = (size_t) target.pixelStride, minorStride = (size_t) target.lineStride;
+        done = pending.wide ? sliceBlendEightColumns<true> (target.data, majorStride, minorStride, pending.major,
+                                                            pending.a0, pending.b0, pending.slope, pending.half, k)
+                            : sliceBlendEightColumns<false> (target.data, majorStride, minorStride, pending.major,
+                                                             pending.a0, pending.b0, pending.slope, pending.half, k);
+    }
+    else if (pending.count == 8 && pending.steep && ! pending.wide && pending.constants[1].rowRuns && sliceHasAvx2())
+        done = sliceBlendEightRowSteps (target.data, (size_t) target.lineStride, (size_t) target.pixelStride,
+                                        pending.major, pending.a0, pending.b0, pending.slope, pending.half,
+                                        pending.constants[1]);
+#endif
+    if (! done)
+    {
+        flushFourSteps (target, pending, 0, std::min (pending.count, 4));
+        if (pending.count > 4)
+            flushFourSteps (target, pending, 4, pending.count - 4);
+    }
     pending.count = 0;
     pending.wide = false;
 }
@@ -500,7 +744,7 @@ forcedinline void SliceRasteriser::queueSteps (juce::Image::BitmapData& target, 
         pending.b0[n] = b0;
         pending.slope[n] = slope;
         pending.half[n] = half;
-        if (n == 3)
+        if (n == 7)
             flushSteps (target, pending, opacity);
     }
 }

@@ -124,16 +124,18 @@ private:
     static constexpr int maxRuns = 4 * maxCurves + 4 * maxBusy;
 
     struct StepConstants;
-    /** Steps of thin segments of one axis, waiting to be blended four at a time (wide: one may touch three
-        pixels). */
+    /** Steps of thin segments of one axis, waiting to be blended eight or four at a time (wide: one may touch
+        three pixels). */
     struct PendingSteps
     {
         int count = 0, lowMajor = 0, highMajor = -1; // the range of the majors waiting
         bool steep = false, wide = false;
         const StepConstants* constants = nullptr; // of the two axes: columns first, then rows
-        alignas (16) int major[4] {};
-        alignas (16) float a0[4] {}, b0[4] {}, slope[4] {}, half[4] {};
+        alignas (32) int major[8] {};
+        alignas (32) float a0[8] {}, b0[8] {}, slope[8] {}, half[8] {};
     };
+    void flushFourSteps (juce::Image::BitmapData& target, const PendingSteps& pending, int first,
+                         int count) const noexcept;
     void flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept;
     void queueSteps (juce::Image::BitmapData& target, PendingSteps& pending, bool steep, int first, int end, float a0,
                      float b0, float slope, float half, float opacity) const noexcept;

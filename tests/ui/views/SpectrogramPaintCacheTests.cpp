@@ -563,3 +563,76 @@ TEST (SliceRasteriser, SteepStepsAtTheRowEndsMatchThePixelByPixelStrokeExactly)
         EXPECT_GT (drawnAtEnds, 20) << thickness;
     }
 }
+
+TEST (SliceRasteriser, LongRunsOfStepsOfOneAxisMatchThePixelByPixelStrokeExactly)
+{
+    // Lines long enough along one axis that many steps of thin segments are drawn together: steep walks
+    // across the rows and shallow walks across the columns, at the slice widths of 1x and 2x and wider, with
+    // their pixels up to the clip's and the image's edges, over a background of varied pixels.
+    struct Case
+    {
+        const char* name;
+        float thickness;
+        juce::uint8 opacity;
+        bool steep;
+        float wobble;
+    };
+    const Case cases[] = {
+        { "steep 1x", 0.45f, 230, true, 0.6f },     { "steep 2x", 0.9f, 190, true, 1.5f },
+        { "steep wide", 1.3f, 255, true, 2.0f },    { "steep straight", 0.9f, 77, true, 0.0f },
+        { "shallow 1x", 0.45f, 230, false, 0.6f },  { "shallow 2x", 0.9f, 190, false, 1.5f },
+        { "shallow wide", 1.3f, 255, false, 2.0f }, { "shallow straight", 0.9f, 77, false, 0.0f },
+    };
+    juce::Random random (97531);
+    for (const auto& c : cases)
+    {
+        juce::Image fast (juce::Image::ARGB, 120, 110, true, juce::SoftwareImageType());
+        for (int y = 0; y < fast.getHeight(); ++y)
+            for (int x = 0; x < fast.getWidth(); ++x)
+                fast.setPixelAt (x, y,
+                                 juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 3), (juce::uint8) (x ^ y),
+                                               (juce::uint8) ((x * 5 + y * 13) % 256)));
+        auto slow = fast.createCopy();
+        const auto background = fast.createCopy();
+
+        SliceRasteriser fastRasteriser, slowRasteriser;
+        juce::ColourGradient gradient (juce::Colours::green, 0, 100, juce::Colours::magenta, 118, 2, false);
+        gradient.addColour (0.6, juce::Colours::white);
+        for (auto* r : { &fastRasteriser, &slowRasteriser })
+        {
+            r->setClip ({ 0, 4, 120, 100 });
+            r->setGradient (gradient);
+        }
+
+        std::vector<juce::Point<float>> points;
+        for (int line = 0; line < 16; ++line)
+        {
+            points.clear();
+            // Across the image, a few lines near its edges.
+            const float across = line < 3 ? 119.9f - (float) line * 0.7f
+                                          : (line < 5 ? (float) (line - 3) * 0.6f : random.nextFloat() * 120.0f);
+            const float start = random.nextFloat() * 10.0f - 5.0f, step = 2.0f + random.nextFloat() * 3.0f;
+            for (int i = 0; i < 40; ++i)
+            {
+                const float along = start + (float) i * step;
+                const float off = juce::jlimit (0.0f, 119.99f, across + (random.nextFloat() - 0.5f) * c.wobble);
+                points.push_back (c.steep ? juce::Point<float> { off, along } : juce::Point<float> { along, off });
+            }
+            juce::Image::BitmapData fastData (fast, juce::Image::BitmapData::readWrite);
+            juce::Image::BitmapData slowData (slow, juce::Image::BitmapData::readWrite);
+            fastRasteriser.drawPolyline (fastData, points.data(), (int) points.size(), c.thickness, c.opacity);
+            slowRasteriser.drawPolylinePixelByPixel (slowData, points.data(), (int) points.size(), c.thickness,
+                                                     c.opacity);
+        }
+
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < fast.getHeight(); ++y)
+            for (int x = 0; x < fast.getWidth(); ++x)
+            {
+                differing += fast.getPixelAt (x, y) != slow.getPixelAt (x, y) ? 1 : 0;
+                drawn += fast.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0) << c.name;
+        EXPECT_GT (drawn, 1000) << c.name;
+    }
+}
