@@ -613,6 +613,7 @@ void WaveformComponent::setActive (bool shouldBeActive)
         const std::lock_guard<std::mutex> lock (historyLock);
         resetAccumulator();
     }
+    repaintOwed = true;
     startTimer (tickIntervalMs);
 }
 
@@ -654,6 +655,7 @@ void WaveformComponent::setPaused (bool shouldPause)
     paused.store (shouldPause);
     if (! shouldPause)
         offsetSeconds.store (0.0);
+    repaintOwed = true;
     updateToolbarState();
 }
 
@@ -699,7 +701,10 @@ void WaveformComponent::timerCallback()
     }
 
     if (! powerToggle.getToggleState())
+    {
+        repaintOwed = true;
         return;
+    }
 
     const double span = juce::jlimit (0.5, 60.0, visibleSeconds);
     if (paused.load())
@@ -715,12 +720,20 @@ void WaveformComponent::timerCallback()
     else
     {
         readWaveformRing();
-        const double maxOffset = getMaxScrollBack (getHistoryCount(), getPointsPerSecond(), span);
+        const auto count = getHistoryCount();
+        const double maxOffset = getMaxScrollBack (count, getPointsPerSecond(), span);
+        const bool moved = count != lastTickHistoryCount || offsetSeconds.load() != 0.0;
+        lastTickHistoryCount = count;
         offsetSeconds.store (0.0);
         maxOffsetSeconds.store (maxOffset);
         if (toolbar != nullptr && toolbar->isForwardAvailable())
             toolbar->setForwardAvailable (false);
+        // Live, the picture moves only with a new point (one per 1024 frames): ticks between them leave it be.
+        if (! moved && ! repaintOwed)
+            return;
     }
+    repaintOwed = false;
+    ++tickRepaints;
     repaint();
 }
 

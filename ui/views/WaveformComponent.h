@@ -115,6 +115,8 @@ public:
     /** The visible window of a history (0 input, 1 output, 2 gain reduction), oldest first. */
     std::vector<float> copyVisibleWindow (int history) const;
     int getHistoryCount() const;
+    /** How many ticks have asked for a repaint. */
+    int getTickRepaintCount() const noexcept { return tickRepaints; }
 
     static double getMaxScrollBack (int count, double pointsPerSecond, double spanSeconds);
     static float yRangeFloorFromSliderValue (float value);
@@ -279,6 +281,10 @@ private:
     std::atomic<double> offsetSeconds { 0.0 }, maxOffsetSeconds { 0.0 };
     bool mouseOver = true;
     int tickCounter = 0;
+    /** The history's length at the last live tick, and whether the next tick repaints whatever it finds. */
+    int lastTickHistoryCount = -1;
+    bool repaintOwed = true;
+    int tickRepaints = 0;
     std::array<PeakMarker, 3> markers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformComponent)

@@ -375,6 +375,40 @@ TEST (WaveformHistory, OneTimerKeepsTheViewMovingWhileActive)
     EXPECT_EQ (view.getTimerInterval(), WaveformComponent::tickIntervalMs);
 }
 
+TEST (WaveformHistory, LiveTicksRepaintOnlyWithANewPoint)
+{
+    WaveformFixture f;
+    auto& view = f.view();
+    auto& ring = f.host->getAnalysisTaps().getWaveformRing();
+    ring.skipBacklog (view.getReaderIndex());
+    view.timerCallback(); // the first tick repaints whatever it finds
+    const auto settled = view.getTickRepaintCount();
+
+    pushFrames (ring, WaveformComponent::framesPerPoint / 2, 0.5f, 0.25f, 1.0f);
+    view.timerCallback();
+    view.timerCallback();
+    EXPECT_EQ (view.getTickRepaintCount(), settled) << "no new point: the picture is the same";
+
+    pushFrames (ring, WaveformComponent::framesPerPoint / 2, 0.5f, 0.25f, 1.0f);
+    view.timerCallback();
+    EXPECT_EQ (view.getTickRepaintCount(), settled + 1) << "a new point moves the picture";
+
+    // Pausing, resuming and switching the view on again each repaint at the next tick.
+    for (const auto& change :
+         std::initializer_list<std::function<void()>> { [&] { view.setPaused (true); }, [&] { view.setPaused (false); },
+                                                        [&]
+                                                        {
+                                                            view.setActive (false);
+                                                            view.setActive (true);
+                                                        } })
+    {
+        const auto before = view.getTickRepaintCount();
+        change();
+        view.timerCallback();
+        EXPECT_EQ (view.getTickRepaintCount(), before + 1);
+    }
+}
+
 TEST (WaveformScreenshots, BurstsAndMarkers)
 {
     WaveformFixture f;
