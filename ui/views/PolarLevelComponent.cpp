@@ -228,7 +228,7 @@ struct StrokeEdgeTable
             auto num = (int) (out - row.data());
             if (! ordered)
                 TraceEdgeTable::sortRowByX (row.data(), row.data() + num, 4);
-            num = nonZero ? mergeRow<true> (row.data(), num) : mergeRow<false> (row.data(), num);
+            num = TraceEdgeTable::mergeSortedRow (row.data(), num, nonZero);
 
             // As the framework's clip of the table by the clip's table.
             const auto clipRow = (size_t) r;
@@ -245,98 +245,11 @@ struct StrokeEdgeTable
             else
             {
                 clipped.resize ((size_t) (num + clipCount + 1));
-                num = intersect (row.data(), num, clipItems, clipCount, rightLimit, clipped.data());
+                num = TraceEdgeTable::intersectRows (row.data(), num, clipItems, clipCount, rightLimit, clipped.data());
                 items = clipped.data();
             }
             addRow (area.getY() + r, items, num, area.getRight());
         }
-    }
-
-    /** TraceEdgeTable::mergeSortedRow, inline: equal xs summed, levels kept as the winding rule keeps them. */
-    template <bool nonZero>
-    static int mergeRow (Item* row, int num) noexcept
-    {
-        auto* src = row;
-        auto* dest = row;
-        auto* const rowEnd = row + num;
-        int level = 0;
-        while (src < rowEnd)
-        {
-            level += src->level;
-            const auto x = src->x;
-            ++src;
-            while (src < rowEnd && src->x == x)
-            {
-                level += src->level;
-                ++src;
-            }
-            auto corrected = std::abs (level);
-            if constexpr (nonZero)
-            {
-                corrected = std::min (corrected, 255);
-            }
-            else if (corrected / 256)
-            {
-                corrected &= 511;
-                if (corrected / 256)
-                    corrected = 511 - corrected;
-            }
-            *dest++ = { x, corrected };
-        }
-        (dest - 1)->level = 0;
-        return (int) (dest - row);
-    }
-
-    /** As the framework's intersection of a row with another table's row, written to out; its count. */
-    static int intersect (const Item* src1, int srcNum1, const Item* src2, int srcNum2, int right, Item* out) noexcept
-    {
-        const Item* end1 = src1 + srcNum1;
-        const Item* end2 = src2 + srcNum2;
-        auto x1 = src1->x, x2 = src2->x;
-        int destTotal = 0, level1 = 0, level2 = 0;
-        int lastX = std::numeric_limits<int>::min(), lastLevel = 0;
-        while (srcNum1 > 0 && srcNum2 > 0)
-        {
-            int nextX;
-            if (x1 <= x2)
-            {
-                if (x1 == x2)
-                {
-                    level2 = src2->level;
-                    ++src2;
-                    x2 = src2 < end2 ? src2->x : INT_MAX;
-                    --srcNum2;
-                }
-                nextX = x1;
-                level1 = src1->level;
-                ++src1;
-                x1 = src1 < end1 ? src1->x : INT_MAX;
-                --srcNum1;
-            }
-            else
-            {
-                nextX = x2;
-                level2 = src2->level;
-                ++src2;
-                x2 = src2 < end2 ? src2->x : INT_MAX;
-                --srcNum2;
-            }
-            if (nextX > lastX)
-            {
-                if (nextX >= right)
-                    break;
-                lastX = nextX;
-                const auto nextLevel = (level1 * (level2 + 1)) / 256;
-                if (nextLevel != lastLevel)
-                {
-                    lastLevel = nextLevel;
-                    out[destTotal++] = { nextX, nextLevel };
-                }
-            }
-        }
-        if (lastLevel > 0)
-            out[destTotal++] = { right, 0 };
-        return destTotal;
     }
 
     /** The framework's walk along a row of the table (its points and levels are not negative, so its divisions by

@@ -347,42 +347,6 @@ void TraceEdgeTable::sanitiseLevels (bool useNonZeroWinding) noexcept
     }
 }
 
-int TraceEdgeTable::windingLevel (int level, bool useNonZeroWinding) noexcept
-{
-    auto corrected = std::abs (level);
-    if (corrected / 256)
-    {
-        if (useNonZeroWinding)
-            return 255;
-        corrected &= 511;
-        if (corrected / 256)
-            corrected = 511 - corrected;
-    }
-    return corrected;
-}
-
-int TraceEdgeTable::mergeSortedRow (Item* row, int num, bool useNonZeroWinding) noexcept
-{
-    auto* src = row;
-    auto* dest = row;
-    auto* const rowEnd = row + num;
-    int level = 0;
-    while (src < rowEnd)
-    {
-        level += src->level;
-        const auto x = src->x;
-        ++src;
-        while (src < rowEnd && src->x == x)
-        {
-            level += src->level;
-            ++src;
-        }
-        *dest++ = { x, windingLevel (level, useNonZeroWinding) };
-    }
-    (dest - 1)->level = 0;
-    return (int) (dest - row);
-}
-
 void TraceEdgeTable::clipRowToRange (Item* row, int& count, int x1, int x2) noexcept
 {
     int last = count - 1;
@@ -411,64 +375,6 @@ void TraceEdgeTable::clipRowToRange (Item* row, int& count, int x1, int x2) noex
         }
         row[0].x = x1;
     }
-}
-
-int TraceEdgeTable::intersectRow (size_t row, const Item* other, int otherCount, Item* out) const noexcept
-{
-    // As the framework's intersection of a row with another table's row, written to out.
-    const auto right = bounds.getRight() * 256;
-    const Item* src1 = items.data() + starts[row];
-    int srcNum1 = counts[row], srcNum2 = otherCount;
-    const Item* end1 = src1 + srcNum1;
-    const Item* src2 = other;
-    const Item* end2 = src2 + srcNum2;
-    auto x1 = src1->x, x2 = src2->x;
-    int destTotal = 0, level1 = 0, level2 = 0;
-    int lastX = std::numeric_limits<int>::min(), lastLevel = 0;
-
-    while (srcNum1 > 0 && srcNum2 > 0)
-    {
-        int nextX;
-        if (x1 <= x2)
-        {
-            if (x1 == x2)
-            {
-                level2 = src2->level;
-                ++src2;
-                x2 = src2 < end2 ? src2->x : INT_MAX;
-                --srcNum2;
-            }
-            nextX = x1;
-            level1 = src1->level;
-            ++src1;
-            x1 = src1 < end1 ? src1->x : INT_MAX;
-            --srcNum1;
-        }
-        else
-        {
-            nextX = x2;
-            level2 = src2->level;
-            ++src2;
-            x2 = src2 < end2 ? src2->x : INT_MAX;
-            --srcNum2;
-        }
-
-        if (nextX > lastX)
-        {
-            if (nextX >= right)
-                break;
-            lastX = nextX;
-            const auto nextLevel = (level1 * (level2 + 1)) / 256;
-            if (nextLevel != lastLevel)
-            {
-                lastLevel = nextLevel;
-                out[destTotal++] = { nextX, nextLevel };
-            }
-        }
-    }
-    if (lastLevel > 0)
-        out[destTotal++] = { right, 0 };
-    return destTotal;
 }
 
 void TraceEdgeTable::clipTo (const TraceEdgeTable& other)

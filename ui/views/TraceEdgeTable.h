@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdlib>
+#include <limits>
+
 #include <climits>
 #include <vector>
 
@@ -143,10 +146,109 @@ private:
     /** Sorts a row by x: by insertion while the points moved stay within movesPerPoint each, else outright. */
     static void sortRowByX (Item* begin, Item* end, int movesPerPoint) noexcept;
     /** A summed level as the framework keeps it: 255 at most under non-zero winding, folded under even-odd. */
-    static int windingLevel (int level, bool useNonZeroWinding) noexcept;
+    template <bool nonZero>
+    static int windingLevel (int level) noexcept
+    {
+        auto corrected = std::abs (level);
+        if (corrected / 256)
+        {
+            if constexpr (nonZero)
+                return 255;
+            corrected &= 511;
+            if (corrected / 256)
+                corrected = 511 - corrected;
+        }
+        return corrected;
+    }
+    static int windingLevel (int level, bool useNonZeroWinding) noexcept
+    {
+        return useNonZeroWinding ? windingLevel<true> (level) : windingLevel<false> (level);
+    }
+
     /** A row in order of x with equal xs summed and their levels as `windingLevel` keeps them; its new count. */
-    static int mergeSortedRow (Item* row, int num, bool useNonZeroWinding) noexcept;
-    int intersectRow (size_t row, const Item* other, int otherCount, Item* out) const noexcept;
+    template <bool nonZero>
+    static int mergeSortedRow (Item* row, int num) noexcept
+    {
+        auto* src = row;
+        auto* dest = row;
+        auto* const rowEnd = row + num;
+        int level = 0;
+        while (src < rowEnd)
+        {
+            level += src->level;
+            const auto x = src->x;
+            ++src;
+            while (src < rowEnd && src->x == x)
+            {
+                level += src->level;
+                ++src;
+            }
+            *dest++ = { x, windingLevel<nonZero> (level) };
+        }
+        (dest - 1)->level = 0;
+        return (int) (dest - row);
+    }
+    static int mergeSortedRow (Item* row, int num, bool useNonZeroWinding) noexcept
+    {
+        return useNonZeroWinding ? mergeSortedRow<true> (row, num) : mergeSortedRow<false> (row, num);
+    }
+
+    /** As the framework's intersection of one table's row with another's, up to right, written to out; its count. */
+    static int intersectRows (const Item* src1, int srcNum1, const Item* src2, int srcNum2, int right,
+                              Item* out) noexcept
+    {
+        const Item* end1 = src1 + srcNum1;
+        const Item* end2 = src2 + srcNum2;
+        auto x1 = src1->x, x2 = src2->x;
+        int destTotal = 0, level1 = 0, level2 = 0;
+        int lastX = std::numeric_limits<int>::min(), lastLevel = 0;
+        while (srcNum1 > 0 && srcNum2 > 0)
+        {
+            int nextX;
+            if (x1 <= x2)
+            {
+                if (x1 == x2)
+                {
+                    level2 = src2->level;
+                    ++src2;
+                    x2 = src2 < end2 ? src2->x : std::numeric_limits<int>::max();
+                    --srcNum2;
+                }
+                nextX = x1;
+                level1 = src1->level;
+                ++src1;
+                x1 = src1 < end1 ? src1->x : std::numeric_limits<int>::max();
+                --srcNum1;
+            }
+            else
+            {
+                nextX = x2;
+                level2 = src2->level;
+                ++src2;
+                x2 = src2 < end2 ? src2->x : std::numeric_limits<int>::max();
+                --srcNum2;
+            }
+            if (nextX > lastX)
+            {
+                if (nextX >= right)
+                    break;
+                lastX = nextX;
+                const auto nextLevel = (level1 * (level2 + 1)) / 256;
+                if (nextLevel != lastLevel)
+                {
+                    lastLevel = nextLevel;
+                    out[destTotal++] = { nextX, nextLevel };
+                }
+            }
+        }
+        if (lastLevel > 0)
+            out[destTotal++] = { right, 0 };
+        return destTotal;
+    }
+    int intersectRow (size_t row, const Item* other, int otherCount, Item* out) const noexcept
+    {
+        return intersectRows (items.data() + starts[row], counts[row], other, otherCount, bounds.getRight() * 256, out);
+    }
     static void clipRowToRange (Item* row, int& count, int x1, int x2) noexcept;
 
     juce::Rectangle<int> bounds;
