@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "FftTestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,26 +11,7 @@
 
 namespace
 {
-std::vector<float> realFftSignal (int size, int kind, juce::Random& random)
-{
-    std::vector<float> x ((size_t) size);
-    for (int n = 0; n < size; ++n)
-    {
-        const double t = (double) n / (double) size;
-        switch (kind)
-        {
-            case 0: x[(size_t) n] = random.nextFloat() * 2.0f - 1.0f; break;
-            case 1: x[(size_t) n] = (float) std::sin (6.283185307179586 * 5.0 * t); break;
-            case 2:
-                x[(size_t) n] = (float) (0.5 * std::cos (6.283185307179586 * 17.3 * t) + 0.01 * std::sin (n));
-                break;
-            case 3: x[(size_t) n] = n == 0 ? 1.0f : 0.0f; break;
-            case 4: x[(size_t) n] = 0.25f; break;
-            default: x[(size_t) n] = (n % 2 == 0 ? 1.0f : -1.0f) * 1.0e-3f; break;
-        }
-    }
-    return x;
-}
+using S = ffttest::Signal;
 } // namespace
 
 // Every bin the framework's transform gives, within float rounding, for each size the views use and more.
@@ -41,9 +24,9 @@ TEST (RealFft, MagnitudesMatchTheFrameworkTransform)
         juce::dsp::FFT reference (order);
         RealFft fft (order);
         ASSERT_EQ (fft.getSize(), size);
-        for (int kind = 0; kind < 6; ++kind)
+        for (const auto kind : { S::noise, S::sine, S::tones, S::impulse, S::constant, S::tinyAlternation })
         {
-            const auto signal = realFftSignal (size, kind, random);
+            const auto signal = ffttest::make (kind, size, random);
             std::vector<float> expected ((size_t) size * 2, 7.0f), actual ((size_t) size * 2, 7.0f);
             std::copy (signal.begin(), signal.end(), expected.begin());
             std::copy (signal.begin(), signal.end(), actual.begin());
@@ -56,7 +39,7 @@ TEST (RealFft, MagnitudesMatchTheFrameworkTransform)
             const float tolerance = 4.0e-7f * (float) (order + 1) * std::max (peak, 1.0e-3f);
             for (int k = 0; k < size * 2; ++k)
                 ASSERT_NEAR (actual[(size_t) k], expected[(size_t) k], tolerance)
-                    << "order " << order << " kind " << kind << " bin " << k;
+                    << "order " << order << " kind " << (int) kind << " bin " << k;
         }
     }
 }
