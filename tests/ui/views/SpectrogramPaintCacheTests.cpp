@@ -4,6 +4,9 @@
 #include "ui/views/SliceRasteriser.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include <array>
+#include <functional>
+
 using namespace spectrogramtest;
 
 namespace
@@ -133,6 +136,59 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
                 return false;
     return true;
 }
+/** Two copies of a patterned picture and two rasterisers set up alike: each line goes through the fast stroke
+    into one and the pixel-by-pixel stroke into the other. */
+struct StrokeComparison
+{
+    StrokeComparison (int width, int height, std::array<int, 4> pattern, juce::Rectangle<int> clip,
+                      const juce::ColourGradient& gradient)
+        : fast (juce::Image::ARGB, width, height, true, juce::SoftwareImageType())
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                fast.setPixelAt (x, y,
+                                 juce::Colour ((juce::uint8) (x * pattern[0]), (juce::uint8) (y * pattern[1]),
+                                               (juce::uint8) (x ^ y),
+                                               (juce::uint8) ((x * pattern[2] + y * pattern[3]) % 256)));
+        slow = fast.createCopy();
+        background = fast.createCopy();
+        for (auto* r : { &fastRasteriser, &slowRasteriser })
+        {
+            r->setClip (clip.isEmpty() ? fast.getBounds() : clip);
+            r->setGradient (gradient);
+        }
+    }
+
+    void draw (const std::vector<juce::Point<float>>& points, float thickness, juce::uint8 opacity)
+    {
+        juce::Image::BitmapData fastData (fast, juce::Image::BitmapData::readWrite);
+        juce::Image::BitmapData slowData (slow, juce::Image::BitmapData::readWrite);
+        fastRasteriser.drawPolyline (fastData, points.data(), (int) points.size(), thickness, opacity);
+        slowRasteriser.drawPolylinePixelByPixel (slowData, points.data(), (int) points.size(), thickness, opacity);
+    }
+
+    /** Pixels where the two strokes differ, and pixels (in the columns chosen, all by default) either drew on. */
+    int differing() const
+    {
+        int n = 0;
+        for (int y = 0; y < fast.getHeight(); ++y)
+            for (int x = 0; x < fast.getWidth(); ++x)
+                n += fast.getPixelAt (x, y) != slow.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    }
+    int drawn (const std::function<bool (int)>& column = {}) const
+    {
+        int n = 0;
+        for (int y = 0; y < fast.getHeight(); ++y)
+            for (int x = 0; x < fast.getWidth(); ++x)
+                if (! column || column (x))
+                    n += fast.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    }
+
+    juce::Image fast, slow, background;
+    SliceRasteriser fastRasteriser, slowRasteriser;
+};
 } // namespace
 
 //==============================================================================
@@ -464,23 +520,9 @@ TEST (SliceRasteriser, PolylinesMatchThePixelByPixelStrokeExactly)
     juce::Random random (20251);
     for (const auto& c : cases)
     {
-        juce::Image fast (juce::Image::ARGB, 96, 80, true, juce::SoftwareImageType());
-        for (int y = 0; y < fast.getHeight(); ++y)
-            for (int x = 0; x < fast.getWidth(); ++x)
-                fast.setPixelAt (x, y,
-                                 juce::Colour ((juce::uint8) (x * 3), (juce::uint8) (y * 5), (juce::uint8) (x ^ y),
-                                               (juce::uint8) ((x * 7 + y * 11) % 256)));
-        auto slow = fast.createCopy();
-        const auto background = fast.createCopy();
-
-        SliceRasteriser fastRasteriser, slowRasteriser;
         juce::ColourGradient gradient (juce::Colours::red, 3, 70, juce::Colours::cyan, 90, 4, false);
         gradient.addColour (0.4, juce::Colours::yellow);
-        for (auto* r : { &fastRasteriser, &slowRasteriser })
-        {
-            r->setClip ({ 2, 3, 90, 74 });
-            r->setGradient (gradient);
-        }
+        StrokeComparison strokes (96, 80, { 3, 5, 7, 11 }, { 2, 3, 90, 74 }, gradient);
 
         std::vector<juce::Point<float>> points;
         for (int line = 0; line < 12; ++line)
@@ -493,22 +535,10 @@ TEST (SliceRasteriser, PolylinesMatchThePixelByPixelStrokeExactly)
                 const float dx = (random.nextFloat() * (c.backAndForth ? 2.0f : 1.0f) - (c.backAndForth ? 1.0f : 0.0f));
                 p += { dx * c.stepX, (random.nextFloat() * 2.0f - 1.0f) * c.stepY };
             }
-            juce::Image::BitmapData fastData (fast, juce::Image::BitmapData::readWrite);
-            juce::Image::BitmapData slowData (slow, juce::Image::BitmapData::readWrite);
-            fastRasteriser.drawPolyline (fastData, points.data(), (int) points.size(), c.thickness, c.opacity);
-            slowRasteriser.drawPolylinePixelByPixel (slowData, points.data(), (int) points.size(), c.thickness,
-                                                     c.opacity);
+            strokes.draw (points, c.thickness, c.opacity);
         }
-
-        int differing = 0, drawn = 0;
-        for (int y = 0; y < fast.getHeight(); ++y)
-            for (int x = 0; x < fast.getWidth(); ++x)
-            {
-                differing += fast.getPixelAt (x, y) != slow.getPixelAt (x, y) ? 1 : 0;
-                drawn += fast.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
-            }
-        EXPECT_EQ (differing, 0) << c.name;
-        EXPECT_GT (drawn, 150) << c.name;
+        EXPECT_EQ (strokes.differing(), 0) << c.name;
+        EXPECT_GT (strokes.drawn(), 150) << c.name;
     }
 }
 
@@ -521,22 +551,9 @@ TEST (SliceRasteriser, SteepStepsAtTheRowEndsMatchThePixelByPixelStrokeExactly)
     juce::Random random (4711);
     for (const auto thickness : thicknesses)
     {
-        juce::Image fast (juce::Image::ARGB, 64, 48, true, juce::SoftwareImageType());
-        for (int y = 0; y < fast.getHeight(); ++y)
-            for (int x = 0; x < fast.getWidth(); ++x)
-                fast.setPixelAt (x, y,
-                                 juce::Colour ((juce::uint8) (x * 5), (juce::uint8) (y * 3), (juce::uint8) (x ^ y),
-                                               (juce::uint8) ((x * 13 + y * 7) % 256)));
-        auto slow = fast.createCopy();
-        const auto background = fast.createCopy();
-
-        SliceRasteriser fastRasteriser, slowRasteriser;
-        juce::ColourGradient gradient (juce::Colours::orange, 0, 0, juce::Colours::blue, 64, 48, false);
-        for (auto* r : { &fastRasteriser, &slowRasteriser })
-        {
-            r->setClip (fast.getBounds());
-            r->setGradient (gradient);
-        }
+        StrokeComparison strokes (
+            64, 48, { 5, 3, 13, 7 }, {},
+            juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::blue, 64, 48, false));
 
         std::vector<juce::Point<float>> points;
         for (const auto column : columns)
@@ -545,22 +562,10 @@ TEST (SliceRasteriser, SteepStepsAtTheRowEndsMatchThePixelByPixelStrokeExactly)
             for (int i = 0; i < 24; ++i)
                 points.push_back ({ juce::jlimit (0.0f, 63.99f, column + (random.nextFloat() - 0.5f) * 1.2f),
                                     (float) i * 2.0f + random.nextFloat() });
-            juce::Image::BitmapData fastData (fast, juce::Image::BitmapData::readWrite);
-            juce::Image::BitmapData slowData (slow, juce::Image::BitmapData::readWrite);
-            fastRasteriser.drawPolyline (fastData, points.data(), (int) points.size(), thickness, 210);
-            slowRasteriser.drawPolylinePixelByPixel (slowData, points.data(), (int) points.size(), thickness, 210);
+            strokes.draw (points, thickness, 210);
         }
-
-        int differing = 0, drawnAtEnds = 0;
-        for (int y = 0; y < fast.getHeight(); ++y)
-            for (int x = 0; x < fast.getWidth(); ++x)
-            {
-                differing += fast.getPixelAt (x, y) != slow.getPixelAt (x, y) ? 1 : 0;
-                if (x == 0 || x == fast.getWidth() - 1)
-                    drawnAtEnds += fast.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
-            }
-        EXPECT_EQ (differing, 0) << thickness;
-        EXPECT_GT (drawnAtEnds, 20) << thickness;
+        EXPECT_EQ (strokes.differing(), 0) << thickness;
+        EXPECT_GT (strokes.drawn ([] (int x) { return x == 0 || x == 63; }), 20) << thickness;
     }
 }
 
@@ -586,23 +591,9 @@ TEST (SliceRasteriser, LongRunsOfStepsOfOneAxisMatchThePixelByPixelStrokeExactly
     juce::Random random (97531);
     for (const auto& c : cases)
     {
-        juce::Image fast (juce::Image::ARGB, 120, 110, true, juce::SoftwareImageType());
-        for (int y = 0; y < fast.getHeight(); ++y)
-            for (int x = 0; x < fast.getWidth(); ++x)
-                fast.setPixelAt (x, y,
-                                 juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 3), (juce::uint8) (x ^ y),
-                                               (juce::uint8) ((x * 5 + y * 13) % 256)));
-        auto slow = fast.createCopy();
-        const auto background = fast.createCopy();
-
-        SliceRasteriser fastRasteriser, slowRasteriser;
         juce::ColourGradient gradient (juce::Colours::green, 0, 100, juce::Colours::magenta, 118, 2, false);
         gradient.addColour (0.6, juce::Colours::white);
-        for (auto* r : { &fastRasteriser, &slowRasteriser })
-        {
-            r->setClip ({ 0, 4, 120, 100 });
-            r->setGradient (gradient);
-        }
+        StrokeComparison strokes (120, 110, { 7, 3, 5, 13 }, { 0, 4, 120, 100 }, gradient);
 
         std::vector<juce::Point<float>> points;
         for (int line = 0; line < 16; ++line)
@@ -618,21 +609,9 @@ TEST (SliceRasteriser, LongRunsOfStepsOfOneAxisMatchThePixelByPixelStrokeExactly
                 const float off = juce::jlimit (0.0f, 119.99f, across + (random.nextFloat() - 0.5f) * c.wobble);
                 points.push_back (c.steep ? juce::Point<float> { off, along } : juce::Point<float> { along, off });
             }
-            juce::Image::BitmapData fastData (fast, juce::Image::BitmapData::readWrite);
-            juce::Image::BitmapData slowData (slow, juce::Image::BitmapData::readWrite);
-            fastRasteriser.drawPolyline (fastData, points.data(), (int) points.size(), c.thickness, c.opacity);
-            slowRasteriser.drawPolylinePixelByPixel (slowData, points.data(), (int) points.size(), c.thickness,
-                                                     c.opacity);
+            strokes.draw (points, c.thickness, c.opacity);
         }
-
-        int differing = 0, drawn = 0;
-        for (int y = 0; y < fast.getHeight(); ++y)
-            for (int x = 0; x < fast.getWidth(); ++x)
-            {
-                differing += fast.getPixelAt (x, y) != slow.getPixelAt (x, y) ? 1 : 0;
-                drawn += fast.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
-            }
-        EXPECT_EQ (differing, 0) << c.name;
-        EXPECT_GT (drawn, 1000) << c.name;
+        EXPECT_EQ (strokes.differing(), 0) << c.name;
+        EXPECT_GT (strokes.drawn(), 1000) << c.name;
     }
 }

@@ -38,6 +38,40 @@ void pushFrames (WaveformRing& ring, int count, float input, float output, float
     for (int i = 0; i < count; ++i)
         ring.push ({ input, -input, output, output, gain, 1.0f, i });
 }
+/** How many rows of two ARGB pictures of one size differ. */
+int differingRows (const juce::Image& x, const juce::Image& y)
+{
+    const juce::Image::BitmapData a (x, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (y, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int row = 0; row < x.getHeight(); ++row)
+        differing += std::memcmp (a.getLinePointer (row), b.getLinePointer (row), (size_t) x.getWidth() * 4) != 0;
+    return differing;
+}
+
+/** The view's paint at a scale into a clear picture of its 430 x 260 bounds. */
+juce::Image paintedAt (WaveformComponent& view, float scale)
+{
+    juce::Image image (juce::Image::ARGB, (int) std::ceil (430.0f * scale), (int) std::ceil (260.0f * scale), true,
+                       juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    view.paint (g);
+    return image;
+}
+
+/** A view of 430 x 260 in a parent, showing 20 seconds. */
+struct ShownWaveform
+{
+    ShownWaveform()
+    {
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 430, 260);
+        view.setVisibleSeconds (20.0);
+    }
+    juce::Component parent;
+    WaveformComponent view;
+};
 } // namespace
 
 TEST (WaveformRange, SliderValuesMapToFloorsAndBack)
@@ -616,12 +650,7 @@ TEST (WaveformPicture, BandsSentOnAsTheyAreDoneGiveTheFrameworksPicture)
     for (const float scale : { 1.0f, 2.0f, 3.0f, 1.5f })
     {
         const auto direct = paintOnce (scale, true), framework = paintOnce (scale, false);
-        const juce::Image::BitmapData a (direct, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData b (framework, juce::Image::BitmapData::readOnly);
-        int differing = 0;
-        for (int y = 0; y < direct.getHeight(); ++y)
-            differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) direct.getWidth() * 4) != 0;
-        EXPECT_EQ (differing, 0) << "scale " << scale;
+        EXPECT_EQ (differingRows (direct, framework), 0) << "scale " << scale;
     }
 }
 
@@ -644,43 +673,22 @@ TEST (WaveformPicture, RestoringOnlyTheTracedColumnsGivesAFreshPicture)
         view.outputButton.setToggleState (step != 5 && step != 6, juce::dontSendNotification);
         view.grButton.setToggleState (step % 4 != 1, juce::dontSendNotification);
     };
-    const auto paintInto = [] (WaveformComponent& view, float scale)
-    {
-        juce::Image image (juce::Image::ARGB, (int) std::ceil (430.0f * scale), (int) std::ceil (260.0f * scale), true,
-                           juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        view.paint (g);
-        return image;
-    };
     for (const float scale : { 1.0f, 2.0f })
     {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 430, 260);
-        view.setVisibleSeconds (20.0);
+        ShownWaveform shown;
+        auto& view = shown.view;
         for (int step = 0; step < 10; ++step)
         {
             feed (view, step);
-            const auto kept = paintInto (view, scale);
+            const auto kept = paintedAt (view, scale);
 
-            juce::Component freshParent;
-            WaveformComponent fresh;
-            freshParent.addAndMakeVisible (fresh);
-            fresh.setBounds (0, 0, 430, 260);
-            fresh.setVisibleSeconds (20.0);
+            ShownWaveform shownFresh;
+            auto& fresh = shownFresh.view;
             for (int s = 0; s <= step; ++s)
                 feed (fresh, s);
-            const auto once = paintInto (fresh, scale);
+            const auto once = paintedAt (fresh, scale);
 
-            const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData b (once, juce::Image::BitmapData::readOnly);
-            int differing = 0;
-            for (int y = 0; y < kept.getHeight(); ++y)
-                differing +=
-                    std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) kept.getWidth() * 4) != 0;
-            EXPECT_EQ (differing, 0) << "scale " << scale << ", step " << step;
+            EXPECT_EQ (differingRows (kept, once), 0) << "scale " << scale << ", step " << step;
         }
     }
 }
@@ -705,50 +713,29 @@ TEST (WaveformPicture, ARedrawnStaticLayerUnderNewDataGivesAFreshPicture)
         view.inputButton.setToggleState (step != 4, juce::dontSendNotification);
         view.outputButton.setToggleState (step % 2 == 0, juce::dontSendNotification);
     };
-    const auto paintInto = [] (WaveformComponent& view, float scale)
-    {
-        juce::Image image (juce::Image::ARGB, (int) std::ceil (430.0f * scale), (int) std::ceil (260.0f * scale), true,
-                           juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        view.paint (g);
-        return image;
-    };
     for (const float scale : { 1.0f, 2.0f })
     {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 430, 260);
-        view.setVisibleSeconds (20.0);
+        ShownWaveform shown;
+        auto& view = shown.view;
         for (int step = 0; step < 6; ++step)
         {
             feed (view, step);
             setUp (view, step);
-            paintInto (view, scale);
+            paintedAt (view, scale);
             feed (view, step + 10);
-            const auto kept = paintInto (view, scale);
+            const auto kept = paintedAt (view, scale);
 
-            juce::Component freshParent;
-            WaveformComponent fresh;
-            freshParent.addAndMakeVisible (fresh);
-            fresh.setBounds (0, 0, 430, 260);
-            fresh.setVisibleSeconds (20.0);
+            ShownWaveform shownFresh;
+            auto& fresh = shownFresh.view;
             for (int s = 0; s <= step; ++s)
             {
                 feed (fresh, s);
                 feed (fresh, s + 10);
             }
             setUp (fresh, step);
-            const auto once = paintInto (fresh, scale);
+            const auto once = paintedAt (fresh, scale);
 
-            const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData b (once, juce::Image::BitmapData::readOnly);
-            int differing = 0;
-            for (int y = 0; y < kept.getHeight(); ++y)
-                differing +=
-                    std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) kept.getWidth() * 4) != 0;
-            EXPECT_EQ (differing, 0) << "scale " << scale << ", step " << step;
+            EXPECT_EQ (differingRows (kept, once), 0) << "scale " << scale << ", step " << step;
         }
     }
 }
@@ -782,15 +769,6 @@ TEST (WaveformPicture, NewDataSentOnInBandsThenShownAgainGivesAFreshPicture)
         g.reduceClipRegion (juce::Rectangle<int> (0, 20, 430, 230));
         view.paint (g);
         return image;
-    };
-    const auto differingRows = [] (const juce::Image& x, const juce::Image& y)
-    {
-        const juce::Image::BitmapData a (x, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData b (y, juce::Image::BitmapData::readOnly);
-        int differing = 0;
-        for (int row = 0; row < x.getHeight(); ++row)
-            differing += std::memcmp (a.getLinePointer (row), b.getLinePointer (row), (size_t) x.getWidth() * 4) != 0;
-        return differing;
     };
     for (const float scale : { 1.0f, 2.0f, 1.5f })
     {
@@ -861,13 +839,7 @@ TEST (WaveformPicture, FadesAtThePlotsCornersFillAsTheFrameworkFillsThem)
         {
             const auto direct = paintOnce (scale, width, height, true);
             const auto framework = paintOnce (scale, width, height, false);
-            const juce::Image::BitmapData a (direct, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData b (framework, juce::Image::BitmapData::readOnly);
-            int differing = 0;
-            for (int y = 0; y < direct.getHeight(); ++y)
-                differing +=
-                    std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) direct.getWidth() * 4) != 0;
-            EXPECT_EQ (differing, 0) << "scale " << scale << ", " << width << " x " << height;
+            EXPECT_EQ (differingRows (direct, framework), 0) << "scale " << scale << ", " << width << " x " << height;
         }
 }
 
@@ -928,14 +900,8 @@ TEST (WaveformPicture, RowsBlendedHereGiveTheFrameBlitsPixels)
         const auto here = paintSeries (c, true), blitted = paintSeries (c, false);
         for (size_t paint = 0; paint < here.size(); ++paint)
         {
-            const juce::Image::BitmapData a (here[paint], juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData b (blitted[paint], juce::Image::BitmapData::readOnly);
-            int differing = 0;
-            for (int y = 0; y < here[paint].getHeight(); ++y)
-                differing +=
-                    std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) here[paint].getWidth() * 4) != 0;
-            EXPECT_EQ (differing, 0) << "scale " << c.scale << ", origin " << c.origin.toString() << ", paint "
-                                     << paint;
+            EXPECT_EQ (differingRows (here[paint], blitted[paint]), 0)
+                << "scale " << c.scale << ", origin " << c.origin.toString() << ", paint " << paint;
         }
     }
 }
