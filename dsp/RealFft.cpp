@@ -1,5 +1,7 @@
 #include "dsp/RealFft.h"
 
+#include "dsp/FftButterflies.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -63,19 +65,7 @@ void RealFft::performFrequencyOnlyForwardTransform (float* data) noexcept
     {
         for (int s = 0; s < half; s += 2 * h)
         {
-            float* ar = xr + s;
-            float* ai = xi + s;
-            float* br = ar + h;
-            float* bi = ai + h;
-            for (int j = 0; j < h; ++j)
-            {
-                const float tr = wc[j] * br[j] - ws[j] * bi[j];
-                const float ti = wc[j] * bi[j] + ws[j] * br[j];
-                br[j] = ar[j] - tr;
-                bi[j] = ai[j] - ti;
-                ar[j] += tr;
-                ai[j] += ti;
-            }
+            fftbutterflies::radix2 (xr + s, xi + s, xr + s + h, xi + s + h, wc, ws, h);
         }
         wc += h;
         ws += h;

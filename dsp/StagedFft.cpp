@@ -1,5 +1,7 @@
 #include "dsp/StagedFft.h"
 
+#include "dsp/FftButterflies.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -162,19 +164,8 @@ void StagedFft::performFrequencyOnlyForwardTransform (float* data) noexcept
         {
             for (int b = 0; b < size; b += block)
             {
-                float* ar = xr + b;
-                float* ai = xi + b;
-                float* br = ar + length;
-                float* bi = ai + length;
-                for (int i = 0; i < length; ++i)
-                {
-                    const float sr = br[i] * t1r[i] - bi[i] * t1i[i];
-                    const float si = br[i] * t1i[i] + bi[i] * t1r[i];
-                    br[i] = ar[i] - sr;
-                    bi[i] = ai[i] - si;
-                    ar[i] += sr;
-                    ai[i] += si;
-                }
+                // The framework's products and sums, in its order but for two that commute exactly.
+                fftbutterflies::radix2 (xr + b, xi + b, xr + b + length, xi + b + length, t1r, t1i, length);
             }
             continue;
         }
