@@ -628,12 +628,19 @@ __attribute__ ((target ("avx2"))) bool sliceBlendEightRowSteps (juce::uint8* bas
     alignas (32) int minorLanes[8], insideLanes[8];
     _mm256_store_si256 (reinterpret_cast<__m256i*> (minorLanes), minors);
     _mm256_store_si256 (reinterpret_cast<__m256i*> (insideLanes), _mm256_castps_si256 (inside));
+    // Each step's two pixels, read and written as eight bytes that are only four-byte aligned.
     alignas (32) juce::uint64 sink[8];
-    juce::uint64* runs[8];
+    juce::uint8* runs[8];
     for (int i = 0; i < 8; ++i)
-        runs[i] = insideLanes[i] != 0 ? reinterpret_cast<juce::uint64*> (base + (size_t) majorIn[i] * majorStride +
-                                                                         (size_t) minorLanes[i] * minorStride)
-                                      : sink + i;
+        runs[i] = insideLanes[i] != 0 ? base + (size_t) majorIn[i] * majorStride + (size_t) minorLanes[i] * minorStride
+                                      : reinterpret_cast<juce::uint8*> (sink + i);
+    const auto pairAt = [&runs] (int i)
+    {
+        juce::uint64 pair;
+        std::memcpy (&pair, runs[i], sizeof (pair));
+        return (long long) pair;
+    };
+    const auto storePair = [&runs] (int i, long long pair) { std::memcpy (runs[i], &pair, sizeof (pair)); };
 
     const auto* const table = reinterpret_cast<const int*> (k.table);
     const auto alpha1 = sliceAlphaLanes (inside, amount1, alphaScale, halfPixel),
@@ -650,13 +657,12 @@ __attribute__ ((target ("avx2"))) bool sliceBlendEightRowSteps (juce::uint8* bas
         const int a = 2 * group, b = a + 1, c = a + 4, d = a + 5;
         const auto colours = group == 0 ? lowColours : highColours;
         const auto alphas = group == 0 ? lowAlphas : highAlphas;
-        const auto pixels =
-            _mm256_set_epi64x ((long long) *runs[d], (long long) *runs[c], (long long) *runs[b], (long long) *runs[a]);
+        const auto pixels = _mm256_set_epi64x (pairAt (d), pairAt (c), pairAt (b), pairAt (a));
         const auto result = sliceBlendEightPixels (pixels, colours, _mm256_packs_epi32 (alphas, alphas));
-        *runs[a] = (juce::uint64) _mm256_extract_epi64 (result, 0);
-        *runs[b] = (juce::uint64) _mm256_extract_epi64 (result, 1);
-        *runs[c] = (juce::uint64) _mm256_extract_epi64 (result, 2);
-        *runs[d] = (juce::uint64) _mm256_extract_epi64 (result, 3);
+        storePair (a, _mm256_extract_epi64 (result, 0));
+        storePair (b, _mm256_extract_epi64 (result, 1));
+        storePair (c, _mm256_extract_epi64 (result, 2));
+        storePair (d, _mm256_extract_epi64 (result, 3));
     }
     return true;
 }
