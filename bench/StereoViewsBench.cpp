@@ -56,22 +56,38 @@ void vectorscopePaint (benchmark::State& state)
     scope.setActive (false);
 }
 
+/** A polar sample view of 600 x 400 shown in a parent, fed pairs inside 0.8 R (levels up to 0.8, |x|, |y| <= 0.56). */
+struct ShownPolarSample
+{
+    explicit ShownPolarSample (bool party)
+    {
+        parent.setSize (600, 400);
+        parent.addAndMakeVisible (view);
+        parent.setVisible (true);
+        view.setBounds (0, 0, 600, 400);
+        if (party)
+            view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    }
+
+    void push (int pairs)
+    {
+        for (int i = 0; i < pairs; ++i)
+            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.56f, (random.nextFloat() * 2.0f - 1.0f) * 0.56f,
+                             -1.0f);
+    }
+
+    juce::Component parent;
+    PolarSampleComponent view;
+    juce::Random random { 2 };
+};
+
 void polarSampleFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto party = state.range (0) != 0;
-    juce::Component parent;
-    PolarSampleComponent view;
-    parent.setSize (600, 400);
-    parent.addAndMakeVisible (view);
-    parent.setVisible (true);
-    view.setBounds (0, 0, 600, 400);
-    if (party)
-        view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
-    juce::Random random (2);
-    // Inside 0.8 R: levels up to 0.8 (|x|, |y| ≤ 0.56).
-    for (int i = 0; i < 4096; ++i)
-        view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.56f, (random.nextFloat() * 2.0f - 1.0f) * 0.56f, -1.0f);
+    ShownPolarSample shown (party);
+    auto& view = shown.view;
+    shown.push (4096);
     ScaledTarget target (600, 400, (int) state.range (1));
     const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
     view.timerCallback();
@@ -92,21 +108,9 @@ void polarSampleFrame (benchmark::State& state)
 void polarSampleFreshFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    juce::Component parent;
-    PolarSampleComponent view;
-    parent.setSize (600, 400);
-    parent.addAndMakeVisible (view);
-    parent.setVisible (true);
-    view.setBounds (0, 0, 600, 400);
-    view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
-    juce::Random random (2);
-    const auto push = [&] (int pairs)
-    {
-        for (int i = 0; i < pairs; ++i)
-            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.56f, (random.nextFloat() * 2.0f - 1.0f) * 0.56f,
-                             -1.0f);
-    };
-    push (4096);
+    ShownPolarSample shown (true);
+    auto& view = shown.view;
+    shown.push (4096);
     ScaledTarget target (600, 400, (int) state.range (0));
     const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
     view.timerCallback();
@@ -114,7 +118,7 @@ void polarSampleFreshFrame (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        push (800);
+        shown.push (800);
         state.ResumeTiming();
         view.timerCallback();
         target.paint (paint);
