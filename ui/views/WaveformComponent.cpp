@@ -97,19 +97,81 @@ __attribute__ ((target ("avx2"))) int blendPixelsOverEights (juce::PixelARGB* de
     return i;
 }
 
-/** Fills count pixels with one colour, eight a step; returns how many it filled. */
-__attribute__ ((target ("avx2"))) int fillPixelsEights (juce::uint32* dest, int count, juce::uint32 colour) noexcept
+/** Fills count pixels with one colour in overlapping 256- and 128-bit stores: short runs take two or three. */
+__attribute__ ((target ("avx2"))) inline void fillPixelsShort (juce::uint32* dest, int count,
+                                                               juce::uint32 colour) noexcept
 {
-    const auto c = _mm256_set1_epi32 ((int) colour);
-    int i = 0;
-    for (; i + 16 <= count; i += 16)
+    if (count >= 8)
     {
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i), c);
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i + 8), c);
+        const auto c = _mm256_set1_epi32 ((int) colour);
+        for (int i = 0; i + 8 < count; i += 8)
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i), c);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + count - 8), c);
     }
-    for (; i + 8 <= count; i += 8)
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i), c);
-    return i;
+    else if (count >= 4)
+    {
+        const auto c = _mm_set1_epi32 ((int) colour);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), c);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + count - 4), c);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            dest[i] = colour;
+    }
+}
+
+/** Copies count pixels (not overlapping) in overlapping 256- and 128-bit loads and stores. */
+__attribute__ ((target ("avx2"))) inline void copyPixelsShort (juce::uint32* dest, const juce::uint32* source,
+                                                               int count) noexcept
+{
+    if (count >= 8)
+    {
+        for (int i = 0; i + 8 < count; i += 8)
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i),
+                                 _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + i)));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + count - 8),
+                             _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (source + count - 8)));
+    }
+    else if (count >= 4)
+    {
+        const auto a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source));
+        const auto b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + count - 4));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), a);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + count - 4), b);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            dest[i] = source[i];
+    }
+}
+
+/** The static layer's row of pixels from x0 to x1 (out indexed by column) from its runs and the literals between
+    them. */
+template <typename Run>
+__attribute__ ((target ("avx2"))) void copyStaticRowShort (juce::uint32* out, const Run* run, const Run* runsEnd,
+                                                           const juce::uint32* literal, int width, int x0,
+                                                           int x1) noexcept
+{
+    int x = 0;
+    const auto gap = [&] (int start, int end)
+    {
+        const int a = std::max (start, x0), b = std::min (end, x1);
+        if (a < b)
+            copyPixelsShort (out + a, literal + (a - start), b - a);
+        literal += end - start;
+    };
+    for (; run < runsEnd && x < x1; ++run)
+    {
+        gap (x, run->start);
+        x = run->end;
+        const int a = std::max (x0, run->start), b = std::min (x1, run->end);
+        if (a < b)
+            fillPixelsShort (out + a, b - a, run->colour);
+    }
+    if (x < x1)
+        gap (x, width);
 }
 
 const bool waveformHasAvx2 = []
@@ -1052,7 +1114,7 @@ void WaveformComponent::copyStaticPixels (juce::uint8* dest, const juce::Image::
                                           int x1) const noexcept
 {
     auto* out = reinterpret_cast<juce::uint32*> (dest) - x0;
-    if ((size_t) y + 1 >= staticRunStarts.size() || (size_t) y >= staticLiteralStarts.size())
+    if (! staticRowsFromRuns || (size_t) y + 1 >= staticRunStarts.size() || (size_t) y >= staticLiteralStarts.size())
     {
         if (x0 < x1)
             std::memcpy (out + x0, from.getPixelPointer (x0, y), (size_t) (x1 - x0) * 4);
@@ -1060,6 +1122,14 @@ void WaveformComponent::copyStaticPixels (juce::uint8* dest, const juce::Image::
     }
     // The pixels between runs come from the short runs' copies, read in order.
     const auto* literal = staticLiterals.data() + staticLiteralStarts[(size_t) y];
+#if WAVEFORM_AVX2
+    if (waveformHasAvx2)
+    {
+        copyStaticRowShort (out, staticRuns.data() + staticRunStarts[(size_t) y],
+                            staticRuns.data() + staticRunStarts[(size_t) y + 1], literal, from.width, x0, x1);
+        return;
+    }
+#endif
     const auto gap = [&] (int start, int end)
     {
         const int a = std::max (start, x0), b = std::min (end, x1);
@@ -1076,12 +1146,7 @@ void WaveformComponent::copyStaticPixels (juce::uint8* dest, const juce::Image::
         const int a = std::max (x0, run.start), b = std::min (x1, run.end);
         if (a >= b)
             continue;
-        int filled = 0;
-#if WAVEFORM_AVX2
-        if (waveformHasAvx2)
-            filled = fillPixelsEights (out + a, b - a, run.colour);
-#endif
-        std::fill (out + a + filled, out + b, run.colour);
+        std::fill (out + a, out + b, run.colour);
     }
     if (x < x1)
         gap (x, from.width);

@@ -139,6 +139,8 @@ public:
     static inline bool cornerFadesDirect = true;
     /** Tests: while false, the picture's rows go to the target through the frame blit rather than blended here. */
     static inline bool rowsBlendedHere = true;
+    /** Tests: while false, the static layer's pixels are copied from the layer rather than made from its runs. */
+    static inline bool staticRowsFromRuns = true;
 
     /** Milliseconds for the reading budget; replaceable for tests. */
     std::function<double()> millisecondClock;

@@ -905,3 +905,77 @@ TEST (WaveformPicture, RowsBlendedHereGiveTheFrameBlitsPixels)
         }
     }
 }
+
+TEST (WaveformPicture, StaticPixelsMadeFromTheirRunsGiveTheLayersPixels)
+{
+    // The static layer's pixels made from its runs and the pixels between them, whole rows and spans of them, must
+    // give the layer's own pixels byte for byte: over many paints with a new point each, at whole and other scales,
+    // at offsets, under clips, sent on in bands or kept, with the hover and the floor changing on the way.
+    struct Case
+    {
+        float scale;
+        juce::Point<float> origin;
+        juce::Rectangle<int> clip;
+        bool direct;
+    };
+    const Case cases[] = {
+        { 1.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 }, true },  { 2.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 }, true },
+        { 1.5f, { 4.0f, 4.0f }, { 0, 0, 500, 320 }, true },  { 2.0f, { 11.0f, 7.0f }, { 20, 33, 300, 170 }, true },
+        { 2.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 }, false }, { 1.0f, { 3.0f, 5.0f }, { 0, 61, 460, 90 }, false },
+        { 3.0f, { 2.0f, 1.0f }, { 5, 5, 420, 250 }, true }
+    };
+    const auto paintSeries = [] (const Case& c, bool fromRuns)
+    {
+        juce::Component parent;
+        WaveformComponent view;
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 430, 260);
+        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
+            button->setToggleState (true, juce::dontSendNotification);
+        view.setVisibleSeconds (20.0);
+        const int points = juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10;
+        int next = 0;
+        const auto addPoint = [&]
+        {
+            const auto i = (float) next++;
+            const float v = -9.0f + 7.0f * std::sin (i * 0.08f) + 1.5f * std::sin (i * 0.9f);
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
+        };
+        while (next < points)
+            addPoint();
+        const auto previousRuns = WaveformComponent::staticRowsFromRuns;
+        const auto previousBlit = FrameBlit::enabled;
+        WaveformComponent::staticRowsFromRuns = fromRuns;
+        FrameBlit::enabled = c.direct;
+        std::vector<juce::Image> images;
+        for (int paint = 0; paint < 12; ++paint)
+        {
+            addPoint();
+            view.updatePeakMarkers();
+            if (paint == 5)
+                view.setAxisHovered (true);
+            if (paint == 8)
+                view.yRangeSlider.setValue (4.0, juce::sendNotificationSync);
+            juce::Image image (juce::Image::ARGB, (int) std::ceil (500.0f * c.scale),
+                               (int) std::ceil (320.0f * c.scale), true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0x70305090));
+            g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.origin * c.scale));
+            g.reduceClipRegion (c.clip);
+            view.paint (g);
+            if (paint % 4 == 3)
+                view.paint (g);
+            images.push_back (image);
+        }
+        WaveformComponent::staticRowsFromRuns = previousRuns;
+        FrameBlit::enabled = previousBlit;
+        return images;
+    };
+    for (const auto& c : cases)
+    {
+        const auto runs = paintSeries (c, true), layer = paintSeries (c, false);
+        for (size_t paint = 0; paint < runs.size(); ++paint)
+            EXPECT_EQ (differingRows (runs[paint], layer[paint]), 0)
+                << "scale " << c.scale << ", origin " << c.origin.toString() << ", paint " << paint;
+    }
+}
