@@ -1,5 +1,6 @@
 #include "ui/views/PolarLevelComponent.h"
 
+#include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/SoftwareRendererState.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
@@ -15,11 +16,52 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define POLAR_LEVEL_AVX2 1
+#include <immintrin.h>
+#else
+#define POLAR_LEVEL_AVX2 0
+#endif
 
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (float) (1 << 30); }
+
+#if POLAR_LEVEL_AVX2
+const bool polarLevelHasAvx2 = __builtin_cpu_supports ("avx2") != 0;
+
+/** dest[i] blended with the colour scaled by scale[i] as PixelARGB::blend (colour, scale) does, eight pixels a step
+    (eights of scales all 0 are skipped); returns how many pixels it went through. */
+__attribute__ ((target ("avx2"))) int polarLevelBlendScaledEights (juce::PixelARGB* dest, const juce::uint16* scale,
+                                                                   int size, juce::PixelARGB colour) noexcept
+{
+    const auto low = _mm256_set1_epi32 (0x00ff00ff), top = _mm256_set1_epi16 (0xff), full = _mm256_set1_epi16 (0x100);
+    const auto even = _mm256_set1_epi32 ((int) colour.getEvenBytes());
+    const auto odd = _mm256_set1_epi32 ((int) colour.getOddBytes());
+    int i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (scale + i));
+        if (_mm_testz_si128 (s, s))
+            continue;
+        const auto wide = _mm256_cvtepu16_epi32 (s);
+        const auto e = _mm256_or_si256 (wide, _mm256_slli_epi32 (wide, 16));
+        const auto srcEven = _mm256_srli_epi16 (_mm256_mullo_epi16 (even, e), 8);
+        const auto srcOdd = _mm256_srli_epi16 (_mm256_mullo_epi16 (odd, e), 8);
+        const auto alpha = _mm256_srli_epi32 (srcOdd, 16);
+        const auto inverse = _mm256_sub_epi16 (full, _mm256_or_si256 (alpha, _mm256_slli_epi32 (alpha, 16)));
+        auto* p = reinterpret_cast<__m256i*> (dest + i);
+        const auto d = _mm256_loadu_si256 (p);
+        auto rb = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_and_si256 (d, low), inverse), 8);
+        auto ag = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_srli_epi16 (d, 8), inverse), 8);
+        rb = _mm256_min_epi16 (_mm256_add_epi16 (rb, srcEven), top);
+        ag = _mm256_min_epi16 (_mm256_add_epi16 (ag, srcOdd), top);
+        _mm256_storeu_si256 (p, _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8)));
+    }
+    return i;
+}
+#endif
 } // namespace
 
 /** What filling a path of many small closed outlines (such as stroked lines fanning out from a hub) through a clip
@@ -39,6 +81,8 @@ struct StrokeEdgeTable
 
     std::vector<Stretch> stretches;
     std::vector<juce::uint16> scales;
+    const juce::Image::BitmapData* direct = nullptr; // while building straight into a target
+    juce::PixelARGB directColour;
 
     struct Segment
     {
@@ -63,8 +107,12 @@ struct StrokeEdgeTable
         return s;
     }
 
-    void build (const TraceEdgeTable& clip, const juce::Path& path, const juce::AffineTransform& transform)
+    /** Builds the stretches, or, with a target, blends each row's into it as soon as it is made and keeps none. */
+    void build (const TraceEdgeTable& clip, const juce::Path& path, const juce::AffineTransform& transform,
+                const juce::Image::BitmapData* target = nullptr, juce::PixelARGB colour = {})
     {
+        direct = target;
+        directColour = colour;
         stretches.clear();
         scales.clear();
         const auto area = clip.getMaximumBounds();
@@ -306,37 +354,58 @@ struct StrokeEdgeTable
 
         for (const auto& b : breaks)
         {
-            const auto from = b.getStart(), to = std::min (b.getEnd(), right);
+            const auto from = b.getStart();
+            auto to = std::min (b.getEnd(), right);
             if (from >= to)
                 continue;
-            const auto offset = scales.size();
-            scales.insert (scales.end(), scale + from, scale + to);
+            // Up to a whole number of fours where the row has room: the pixels past the end have scales of 0,
+            // which leave them as they are, and the blend then needs no pixel-by-pixel tail.
+            if (const auto padded = from + ((to - from + 3) & ~3); padded <= right)
+                to = padded;
+            if (direct != nullptr)
+            {
+                blendStretch (*direct, { y, from, to - from, 0 }, scale + from, directColour);
+            }
+            else
+            {
+                const auto offset = scales.size();
+                scales.insert (scales.end(), scale + from, scale + to);
+                stretches.push_back ({ y, from, to - from, (int) offset });
+            }
             std::fill (scale + from, scale + to, (juce::uint16) 0);
-            stretches.push_back ({ y, from, to - from, (int) offset });
         }
     }
 
-    /** Blends the kept stretches into ARGB or RGB pixels as the framework's solid colour filler does. */
-    void fill (const juce::Image::BitmapData& data, juce::PixelARGB colour) const noexcept
+    /** Blends the kept stretches from the one at `next` on, up to the first on a row at or below limitY (to the end
+        when none is); next moves past them. */
+    void fillAbove (const juce::Image::BitmapData& data, juce::PixelARGB colour, size_t& next,
+                    int limitY) const noexcept
     {
-        const auto* scale = scales.data();
+        auto i = next;
+        for (; i < stretches.size() && stretches[i].y < limitY; ++i)
+            blendStretch (data, stretches[i], scales.data() + stretches[i].offset, colour);
+        next = i;
+    }
+
+    /** Blends a stretch of scales into ARGB or RGB pixels as the framework's solid colour filler does. */
+    static void blendStretch (const juce::Image::BitmapData& data, const Stretch& stretch, const juce::uint16* scale,
+                              juce::PixelARGB colour) noexcept
+    {
         if (data.pixelFormat == juce::Image::ARGB && data.pixelStride == 4)
         {
-            for (const auto& stretch : stretches)
-                blendScaled (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (stretch.y)) + stretch.x,
-                             scale + stretch.offset, stretch.size, colour);
+            blendScaled (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (stretch.y)) + stretch.x, scale,
+                         stretch.size, colour);
             return;
         }
-        for (const auto& stretch : stretches)
-            for (int i = 0; i < stretch.size; ++i)
-                if (const auto a = scale[stretch.offset + i]; a != 0)
-                {
-                    auto* p = data.getPixelPointer (stretch.x + i, stretch.y);
-                    if (data.pixelFormat == juce::Image::ARGB)
-                        reinterpret_cast<juce::PixelARGB*> (p)->blend (colour, (juce::uint32) a);
-                    else
-                        reinterpret_cast<juce::PixelRGB*> (p)->blend (colour, (juce::uint32) a);
-                }
+        for (int k = 0; k < stretch.size; ++k)
+            if (const auto a = scale[k]; a != 0)
+            {
+                auto* p = data.getPixelPointer (stretch.x + k, stretch.y);
+                if (data.pixelFormat == juce::Image::ARGB)
+                    reinterpret_cast<juce::PixelARGB*> (p)->blend (colour, (juce::uint32) a);
+                else
+                    reinterpret_cast<juce::PixelRGB*> (p)->blend (colour, (juce::uint32) a);
+            }
     }
 
     /** dest[i] blended with the colour scaled by scale[i] (as PixelARGB::blend (colour, scale) does; 0 leaves it)
@@ -345,6 +414,10 @@ struct StrokeEdgeTable
                              juce::PixelARGB colour) noexcept
     {
         int i = 0;
+#if POLAR_LEVEL_AVX2
+        if (polarLevelHasAvx2 && size >= 8)
+            i = polarLevelBlendScaledEights (dest, scale, size, colour);
+#endif
 #if defined(__SSE2__) || defined(_M_X64)
         const auto low = _mm_set1_epi32 (0x00ff00ff), top = _mm_set1_epi16 (0xff), full = _mm_set1_epi16 (0x100);
         const auto even = _mm_set1_epi32 ((int) colour.getEvenBytes());
@@ -535,27 +608,103 @@ bool PolarLevelComponent::fillDirectly (juce::Graphics& g, const juce::Path& cli
         for (auto& cached : strokeTables)
             cached.valid = false;
     }
-    if (clipTable.isEmpty())
-        return true;
     const auto clipBounds = clipTable.getMaximumBounds();
     const juce::Image::BitmapData data (state.image, juce::Image::BitmapData::readWrite);
-    for (int i = 0; i < numStrokes; ++i)
+    // A stroke whose outline stays is blended from the scales kept for it. One that moved is worked out again and
+    // its scales kept; one that moved at its last frame as well is blended row by row as it is worked out, keeping
+    // nothing (it will most likely move again).
+    constexpr auto most = std::tuple_size_v<decltype (strokes)>;
+    std::array<StrokeTable*, most> tables {};
+    std::array<bool, most> direct {};
+    std::array<juce::PixelARGB, most> colours {};
+    int numTables = 0;
+    auto anyDirect = false;
+    const auto strokesCount = clipTable.isEmpty() ? 0 : numStrokes;
+    for (int i = 0; i < strokesCount; ++i)
     {
         auto& stroke = strokes[(size_t) i];
         auto& cached = strokeTables[(size_t) stroke.slot];
-        if (! cached.valid || cached.outline != stroke.outline)
+        const auto same = cached.outline == stroke.outline;
+        if (! cached.valid || ! same)
         {
             cached.valid = false;
             if (! stroke.outline.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
                 continue;
             if (cached.table == nullptr)
                 cached.table = std::make_unique<StrokeEdgeTable>();
-            cached.table->build (clipTable, stroke.outline, transform);
+            if (cached.moved && ! same)
+            {
+                direct[(size_t) numTables] = anyDirect = true;
+            }
+            else
+            {
+                cached.table->build (clipTable, stroke.outline, transform);
+                cached.valid = true;
+            }
             std::swap (cached.outline, stroke.outline); // the stroke's is made again next frame
-            cached.valid = true;
         }
-        cached.table->fill (data, stroke.colour.getPixelARGB());
+        cached.moved = ! same;
+        tables[(size_t) numTables] = &cached;
+        colours[(size_t) numTables++] = stroke.colour.getPixelARGB();
     }
+
+    // The backdrop, the strokes and the overlay, each row in that order. Where the images' bands land on whole
+    // rows (the transform scales by their pixels per unit and moves by whole pixels) and every stroke's scales are
+    // kept, band by band of rows, so that each band's pixels are blended three times while they are at hand;
+    // otherwise one after another.
+    std::array<size_t, most> next {};
+    const auto fillAbove = [&] (int limitY)
+    {
+        for (int k = 0; k < numTables; ++k)
+            tables[(size_t) k]->table->fillAbove (data, colours[(size_t) k], next[(size_t) k], limitY);
+    };
+    const auto bounds = getLocalBounds();
+    const auto width = backdropImage.getWidth(), height = backdropImage.getHeight();
+    const auto perUnit = bounds.isEmpty() ? 0 : juce::roundToInt ((float) width / (float) bounds.getWidth());
+    const auto whole = [] (float v) { return v == std::floor (v); };
+    const auto banded = backdropImage.isValid() && overlayImage.isValid() &&
+                        overlayImage.getBounds() == backdropImage.getBounds() && perUnit >= 1 &&
+                        StereoFieldImages::bandRows % perUnit == 0 && width / perUnit == bounds.getWidth() &&
+                        height / perUnit == bounds.getHeight() && transform.mat00 == (float) perUnit &&
+                        transform.mat11 == (float) perUnit && transform.mat01 == 0.0f && transform.mat10 == 0.0f &&
+                        whole (transform.mat02) && whole (transform.mat12) && std::abs (transform.mat12) < 1.0e6f;
+    if (! banded || anyDirect)
+    {
+        StereoFieldImages::drawInBands (g, backdropImage, bounds.toFloat(), backdropBands);
+        for (int k = 0; k < numTables; ++k)
+        {
+            auto& cached = *tables[(size_t) k];
+            if (direct[(size_t) k])
+                cached.table->build (clipTable, cached.outline, transform, &data, colours[(size_t) k]);
+            else
+                cached.table->fillAbove (data, colours[(size_t) k], next[(size_t) k], std::numeric_limits<int>::max());
+        }
+        StereoFieldImages::drawInBands (g, overlayImage, bounds.toFloat(), overlayBands);
+        return true;
+    }
+    const auto drawBand = [&] (const juce::Image& image, juce::Rectangle<int> band)
+    {
+        // As StereoFieldImages::drawInBands draws a band.
+        const auto left = band.getX() / perUnit, right = (band.getRight() + perUnit - 1) / perUnit;
+        const auto top = band.getY() / perUnit, bottom = (band.getBottom() + perUnit - 1) / perUnit;
+        FrameBlit::drawSection (g, image, left, top, right - left, bottom - top, left * perUnit, top * perUnit,
+                                (right - left) * perUnit, (bottom - top) * perUnit);
+    };
+    const auto deviceTop = (int) transform.mat12;
+    size_t backdropBand = 0, overlayBand = 0;
+    while (backdropBand < backdropBands.size() || overlayBand < overlayBands.size())
+    {
+        const auto top = std::min (
+            backdropBand < backdropBands.size() ? backdropBands[backdropBand].getY() : std::numeric_limits<int>::max(),
+            overlayBand < overlayBands.size() ? overlayBands[overlayBand].getY() : std::numeric_limits<int>::max());
+        fillAbove (deviceTop + top);
+        for (; backdropBand < backdropBands.size() && backdropBands[backdropBand].getY() == top; ++backdropBand)
+            drawBand (backdropImage, backdropBands[backdropBand]);
+        fillAbove (deviceTop + top + StereoFieldImages::bandRows);
+        for (; overlayBand < overlayBands.size() && overlayBands[overlayBand].getY() == top; ++overlayBand)
+            drawBand (overlayImage, overlayBands[overlayBand]);
+    }
+    fillAbove (std::numeric_limits<int>::max());
     return true;
 #else
     juce::ignoreUnused (g, clipShape);
@@ -575,9 +724,6 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     renderBackdropImages (StereoFieldImages::physicalScale (g));
     if (! directionTablesBuilt)
         buildDirectionTables();
-    const auto bounds = getLocalBounds().toFloat();
-    StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
-
     std::array<float, bins> frameMax {}, frameAngle {};
     float overallMax = 0.0f;
     std::array<std::array<float, bins>*, 3> envelopes { &centreEnvelope, &leftEnvelope, &rightEnvelope };
@@ -701,9 +847,12 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             addStroke (rayPaths[group][k], rayStroke,
                        colours[group].withAlpha (StereoFieldImages::alphaByte (rayAlphaFraction ((int) k))));
     if (! fillDirectly (g, hd))
+    {
+        const auto bounds = getLocalBounds().toFloat();
+        StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
         fillInBands (g, hd, by);
-
-    StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
+        StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
+    }
 }
 
 //==============================================================================

@@ -87,7 +87,8 @@ private:
     {
         juce::Path outline;
         std::unique_ptr<StrokeEdgeTable> table;
-        bool valid = false;
+        bool valid = false; // the table's scales are the outline's
+        bool moved = false; // the outline had changed at the last frame it was drawn
     };
 
     std::array<Record, capacity> records {};
