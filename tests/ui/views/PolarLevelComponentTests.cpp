@@ -405,3 +405,74 @@ TEST (PolarLevelDirectFill, KeptScalesMatchTheFrameworkOnEachTarget)
         framework.stopTimer();
     }
 }
+
+// Frame after frame of fresh pairs (every line moves each frame, as while the signal runs, with a still frame now
+// and then), painted over the last at whole and fractional scales, through clips and at offsets: each frame
+// matches the framework's own drawing byte for byte.
+TEST (PolarLevelDirectFill, FreshFramesMatchTheFrameworkFrameAfterFrame)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+        juce::Point<int> origin;
+        juce::Rectangle<int> clip; // in the image, empty for none
+        juce::Image::PixelFormat format;
+    };
+    const Case cases[] = { { 600, 300, 1.0f, {}, {}, juce::Image::ARGB },
+                           { 600, 300, 2.0f, {}, {}, juce::Image::ARGB },
+                           { 400, 220, 1.5f, {}, {}, juce::Image::ARGB },
+                           { 400, 220, 2.0f, { 3, 5 }, {}, juce::Image::ARGB },
+                           { 400, 220, 1.0f, { 7, 2 }, { 60, 30, 250, 150 }, juce::Image::ARGB },
+                           { 300, 170, 2.0f, {}, { 100, 0, 300, 330 }, juce::Image::ARGB },
+                           { 300, 170, 1.0f, { 1, 1 }, {}, juce::Image::RGB } };
+    const int freshPairs[] = { 1024, 800, 800, 800, 0, 800, 800, 0, 0, 800, 800, 800 };
+    for (const auto& c : cases)
+    {
+        PolarLevelComponent direct, framework;
+        direct.setSize (c.width, c.height);
+        framework.setSize (c.width, c.height);
+        const auto iw = (int) std::ceil ((float) (c.width + c.origin.x + 2) * c.scale);
+        const auto ih = (int) std::ceil ((float) (c.height + c.origin.y + 2) * c.scale);
+        juce::Image a (c.format, iw, ih, true), b (c.format, iw, ih, true);
+        for (auto* image : { &a, &b })
+        {
+            juce::Graphics g (*image);
+            g.fillAll (juce::Colour (0xff1a1e26));
+        }
+        juce::Random random (53);
+        for (size_t frame = 0; frame < std::size (freshPairs); ++frame)
+        {
+            for (int p = 0; p < freshPairs[frame]; ++p)
+            {
+                const auto l = random.nextFloat() * 2.0f - 1.0f, r = random.nextFloat() * 2.0f - 1.0f;
+                direct.pushSample (l, r);
+                framework.pushSample (l, r);
+            }
+            const auto paint = [&c] (PolarLevelComponent& view, juce::Image& image)
+            {
+                juce::Graphics g (image);
+                if (! c.clip.isEmpty())
+                    g.reduceClipRegion (c.clip);
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                g.setOrigin (c.origin);
+                view.paint (g);
+            };
+            paint (direct, a);
+            {
+                const juce::ScopedValueSetter<bool> mode (PolarLevelComponent::fillsDirectly, false);
+                const juce::ScopedValueSetter<bool> blits (FrameBlit::enabled, false);
+                paint (framework, b);
+            }
+            const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+            int differing = 0;
+            for (int y = 0; y < ih; ++y)
+                differing += std::memcmp (da.getLinePointer (y), db.getLinePointer (y),
+                                          (size_t) (da.pixelStride * da.width)) != 0;
+            EXPECT_EQ (differing, 0) << "scale " << c.scale << " width " << c.width << " frame " << frame;
+        }
+        direct.stopTimer();
+        framework.stopTimer();
+    }
+}
