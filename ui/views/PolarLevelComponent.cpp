@@ -29,7 +29,11 @@ constexpr float pi = juce::MathConstants<float>::pi;
 bool usable (float v) noexcept { return std::isfinite (v) && std::abs (v) < (float) (1 << 30); }
 
 #if POLAR_LEVEL_AVX2
-const bool polarLevelHasAvx2 = __builtin_cpu_supports ("avx2") != 0;
+const bool polarLevelHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
 
 /** dest[i] blended with the colour scaled by scale[i] as PixelARGB::blend (colour, scale) does, eight pixels a step
     (eights of scales all 0 are skipped); returns how many pixels it went through. */
