@@ -225,8 +225,7 @@ void StereoFieldFrame::setLayers (const juce::Image& backdropIn, const juce::Ima
     litFound.clear();
     imageCurrent = true;
     rowsDirect = width * height >= directFrom;
-    ownBits.assign ((size_t) width / 64 + 2, 0);
-    ownColours.assign ((size_t) width, {});
+    ownUnder.assign (2 * (size_t) width, {});
     rowSpans.clear();
     numLayers = 0;
     const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
@@ -531,6 +530,8 @@ bool StereoFieldFrame::drawDirectly (juce::Graphics& g, juce::Rectangle<float> b
     if (dest.pixelFormat != juce::Image::ARGB || dest.pixelStride != 4)
         return false;
 
+    // The target's rows come from memory: each row asks for the one two below as it goes.
+    constexpr int aheadRows = 2;
     for (const auto& clipRect : clip->clip)
     {
         const auto r = clipRect.getIntersection (target);
@@ -541,8 +542,8 @@ bool StereoFieldFrame::drawDirectly (juce::Graphics& g, juce::Rectangle<float> b
             const auto from = std::max (r.getX() - offset.x, extent.getStart()),
                        to = std::min (r.getRight() - offset.x, extent.getEnd());
             if (from < to)
-                blendRow (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (from + offset.x, y)), row, from,
-                          to);
+                blendRow (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (from + offset.x, y)), row, from, to,
+                          y + aheadRows < dest.height ? aheadRows * dest.lineStride : 0);
         }
     }
     return true;
@@ -554,53 +555,12 @@ bool StereoFieldFrame::drawDirectly (juce::Graphics& g, juce::Rectangle<float> b
 
 namespace stereoframe
 {
-/** A row's own pixels: a bit a pixel, and their colours. */
-struct OwnRow
+/** Pixels [0, count) of dest: the colour blended over each, pixel by pixel. */
+inline void blendRun (juce::PixelARGB* dest, int count, juce::PixelARGB colour) noexcept
 {
-    const std::uint64_t* bits;
-    const juce::PixelARGB* colours;
-
-    /** The bits of pixels x to x + 15. */
-    juce::uint32 sixteenAt (int x) const noexcept
-    {
-        const auto word = x >> 6, shift = x & 63;
-        auto v = bits[word] >> shift;
-        if (shift > 48)
-            v |= bits[word + 1] << (64 - shift);
-        return (juce::uint32) (v & 0xffff);
-    }
-
-    /** Own pixels in [from, to) laid over the target as they are (no colour under them), dest holding pixel x0. */
-    void lay (juce::PixelARGB* dest, int x0, int from, int to) const noexcept
-    {
-        for (auto x = from; x < to;)
-        {
-            const auto word = bits[x >> 6] >> (x & 63);
-            if (word == 0)
-            {
-                x += 64 - (x & 63);
-                continue;
-            }
-            x += __builtin_ctzll (word);
-            if (x >= to)
-                break;
-            dest[x - x0].blend (colours[x]);
-            ++x;
-        }
-    }
-
-    /** Pixels [0, width) of dest (pixel x0 of its row): the colour blended over each, but own pixels' own colour over
-        what was there before; pixel by pixel. */
-    void blendAroundOne (juce::PixelARGB* dest, int x0, int width, juce::PixelARGB colour) const noexcept
-    {
-        for (int i = 0; i < width; ++i)
-        {
-            const auto x = x0 + i;
-            const auto own = ((bits[x >> 6] >> (x & 63)) & 1) != 0;
-            dest[i].blend (own ? colours[x] : colour);
-        }
-    }
-};
+    for (int i = 0; i < count; ++i)
+        dest[i].blend (colour);
+}
 
 #if STEREO_FRAME_AVX2
 /** Per channel min (255, colour + ((d * (256 - alpha)) >> 8)) (the colour's even and odd bytes given): the high
@@ -618,90 +578,79 @@ __attribute__ ((target ("avx2"))) inline __m256i blendedColour (__m256i d, __m25
     return _mm256_or_si256 (rb, _mm256_slli_epi16 (ag, 8));
 }
 
-/** OwnRow::blendAroundOne sixteen pixels a step; returns how many pixels it did. */
-__attribute__ ((target ("avx2"))) int blendAroundSixteens (juce::PixelARGB* dest, int x0, int width,
-                                                           juce::PixelARGB colour, const OwnRow& own) noexcept
+/** blendRun eight pixels a step, the last few through a mask; asks for the memory ahead bytes on as it goes. */
+__attribute__ ((target ("avx2"))) void blendRunInEights (void* dest, int count, juce::PixelARGB colour,
+                                                         std::ptrdiff_t ahead) noexcept
 {
     const auto inverse = _mm256_set1_epi16 ((short) (0x100 - colour.getAlpha()));
     const auto even = _mm256_set1_epi32 ((int) colour.getEvenBytes());
     const auto oddBytes = _mm256_set1_epi32 ((int) colour.getOddBytes());
+    auto* p = static_cast<__m256i*> (dest);
     int i = 0;
-    for (; i + 16 <= width; i += 16)
+    for (; i + 16 <= count; i += 16, p += 2)
     {
-        auto* p = reinterpret_cast<__m256i*> (dest + i);
-        // The target is read once: its rows are asked for without being kept in the caches the frame's data uses.
-        _mm_prefetch (reinterpret_cast<const char*> (dest + i + 64), _MM_HINT_NTA);
+        _mm_prefetch (reinterpret_cast<const char*> (p) + ahead, _MM_HINT_T0);
         const auto d0 = _mm256_loadu_si256 (p), d1 = _mm256_loadu_si256 (p + 1);
-        auto r0 = blendedColour (d0, inverse, even, oddBytes), r1 = blendedColour (d1, inverse, even, oddBytes);
-        if (auto bits = own.sixteenAt (x0 + i); bits != 0)
-        {
-            alignas (32) juce::uint32 below[16], out[16];
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (below), d0);
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (below + 8), d1);
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (out), r0);
-            _mm256_store_si256 (reinterpret_cast<__m256i*> (out + 8), r1);
-            do
-            {
-                const auto j = __builtin_ctz (bits);
-                juce::PixelARGB pixel;
-                std::memcpy (static_cast<void*> (&pixel), below + j, sizeof (pixel));
-                pixel.blend (own.colours[x0 + i + j]);
-                std::memcpy (out + j, &pixel, sizeof (pixel));
-                bits &= bits - 1;
-            } while (bits != 0);
-            r0 = _mm256_load_si256 (reinterpret_cast<const __m256i*> (out));
-            r1 = _mm256_load_si256 (reinterpret_cast<const __m256i*> (out + 8));
-        }
-        _mm256_storeu_si256 (p, r0);
-        _mm256_storeu_si256 (p + 1, r1);
+        _mm256_storeu_si256 (p, blendedColour (d0, inverse, even, oddBytes));
+        _mm256_storeu_si256 (p + 1, blendedColour (d1, inverse, even, oddBytes));
     }
-    return i;
+    for (; i + 8 <= count; i += 8, ++p)
+        _mm256_storeu_si256 (p, blendedColour (_mm256_loadu_si256 (p), inverse, even, oddBytes));
+    if (i < count)
+    {
+        const auto lanes =
+            _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count - i), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+        auto* q = reinterpret_cast<int*> (p);
+        _mm256_maskstore_epi32 (q, lanes, blendedColour (_mm256_maskload_epi32 (q, lanes), inverse, even, oddBytes));
+    }
 }
 #endif
 } // namespace stereoframe
 
-void StereoFieldFrame::blendRow (juce::PixelARGB* dest, int y, int from, int to) const noexcept
+void StereoFieldFrame::blendRow (juce::PixelARGB* dest, int y, int from, int to, std::ptrdiff_t ahead) const noexcept
 {
     // The row's texel's clean colour over its range (what every pixel there is but the odd and lit ones; outside it
-    // they are clear), the odd and lit pixels' own colour (a lit one's in place of an odd one's) over what was under
-    // them.
+    // they are clear), then the odd and lit pixels' own colour (a lit one's after an odd one's) over what was under
+    // them, read before anything was blended.
     const auto* oddBegin = oddPixels.data() + oddStarts[(size_t) y];
     const auto* oddEnd = oddPixels.data() + oddStarts[(size_t) y + 1];
     const auto* litBegin = litPixels.data() + litStarts[(size_t) y];
     const auto* litEnd = litPixels.data() + litStarts[(size_t) y + 1];
-    auto* bits = ownBits.data();
-    auto* colours = ownColours.data();
-    const auto mark = [bits, colours] (const OwnPixel* first, const OwnPixel* last)
-    {
-        for (const auto* p = first; p != last; ++p)
-        {
-            bits[p->x >> 6] |= std::uint64_t { 1 } << (p->x & 63);
-            colours[p->x] = p->colour;
-        }
-    };
-    mark (oddBegin, oddEnd);
-    mark (litBegin, litEnd);
-    const stereoframe::OwnRow own { bits, colours };
+    auto* under = ownUnder.data();
+    auto* next = under;
+    for (const auto* p = oddBegin; p != oddEnd; ++p)
+        if (p->x >= from && p->x < to)
+            *next++ = dest[p->x - from];
+    for (const auto* p = litBegin; p != litEnd; ++p)
+        if (p->x >= from && p->x < to)
+            *next++ = dest[p->x - from];
 
     const auto range = rowRanges[(size_t) y];
     const auto colour = rowTexels[(size_t) y].clean;
     const auto start = std::max (from, range.getStart()), end = std::min (to, range.getEnd());
-    if (colour.getNativeARGB() == 0 || start >= end)
-        own.lay (dest, from, from, to);
-    else
+    if (colour.getNativeARGB() != 0 && start < end)
     {
-        own.lay (dest, from, from, start);
-        int done = 0;
 #if STEREO_FRAME_AVX2
         if (stereoframe::frameHasAvx2)
-            done = stereoframe::blendAroundSixteens (dest + (start - from), start, end - start, colour, own);
+            stereoframe::blendRunInEights (dest + (start - from), end - start, colour, ahead);
+        else
 #endif
-        own.blendAroundOne (dest + (start - from + done), start + done, end - start - done, colour);
-        own.lay (dest, from, end, to);
+            stereoframe::blendRun (dest + (start - from), end - start, colour);
     }
 
+    next = under;
     for (const auto* p = oddBegin; p != oddEnd; ++p)
-        bits[p->x >> 6] = 0;
+        if (p->x >= from && p->x < to)
+        {
+            auto pixel = *next++;
+            pixel.blend (p->colour);
+            dest[p->x - from] = pixel;
+        }
     for (const auto* p = litBegin; p != litEnd; ++p)
-        bits[p->x >> 6] = 0;
+        if (p->x >= from && p->x < to)
+        {
+            auto pixel = *next++;
+            pixel.blend (p->colour);
+            dest[p->x - from] = pixel;
+        }
 }

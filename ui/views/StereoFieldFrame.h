@@ -92,8 +92,9 @@ private:
     /** draw straight into the target's pixels; false, having drawn nothing, where that does not apply. */
     bool drawDirectly (juce::Graphics& g, juce::Rectangle<float> bounds) const;
 
-    /** Blends the frame's pixels [from, to) of row y over dest (the target's pixel of the first). */
-    void blendRow (juce::PixelARGB* dest, int y, int from, int to) const noexcept;
+    /** Blends the frame's pixels [from, to) of row y over dest (the target's pixel of the first), asking for the
+        memory ahead bytes past the pixels it blends. */
+    void blendRow (juce::PixelARGB* dest, int y, int from, int to, std::ptrdiff_t ahead) const noexcept;
 
     /** The row of a pixel index. */
     int rowOf (int index) const noexcept { return (int) (((std::uint64_t) index * rowMultiplier) >> rowShift); }
@@ -121,10 +122,9 @@ private:
     std::vector<FoundPixel> litFound;           // the last finish's lit pixels as it composed them
     mutable std::vector<int> shown;             // the lit pixels the image holds
     std::vector<int> fresh;                     // the pixels finish lays in the image
-    mutable std::vector<std::uint64_t> ownBits; // draw's row of bits of the odd and lit pixels (0 between rows)
-    mutable std::vector<juce::PixelARGB> ownColours; // and their colours
-    mutable bool imageCurrent = true;                // the image holds litFound's pixels and no others lit
-    bool rowsDirect = false;                         // draw blends rows straight into the target
+    mutable std::vector<juce::PixelARGB> ownUnder; // draw's target pixels under a row's odd and lit pixels
+    mutable bool imageCurrent = true;              // the image holds litFound's pixels and no others lit
+    bool rowsDirect = false;                       // draw blends rows straight into the target
     std::uint64_t rowMultiplier = 0;
     int rowShift = 0;
 };
