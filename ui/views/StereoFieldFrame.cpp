@@ -347,6 +347,12 @@ void StereoFieldFrame::finish()
     // Each lit pixel once: the backdrop, every layer's dots over it in turn, then the overlay. The pixels lie far
     // apart: their memory is asked for a few pixels ahead (more of it in a frame too large for the caches).
     constexpr size_t ahead = 48;
+    if (out == nullptr && numLayers == 1 && finishOneLayerInRows())
+    {
+        numLayers = 0;
+        imageCurrent = false;
+        return;
+    }
     litFound.clear();
     fresh.clear();
     juce::PixelARGB colours[std::tuple_size_v<decltype (layers)>];
@@ -462,6 +468,56 @@ void StereoFieldFrame::finish()
     litStarts[0] = 0;
 }
 
+bool StereoFieldFrame::finishOneLayerInRows()
+{
+    // The one layer's pixels go by rows (as a large layer lights them): each is composed straight into its row's
+    // list, the row followed as it goes. A pixel of an earlier row leaves it to the general way.
+    const auto& dots = *layers[0].dots;
+    const auto colour = layers[0].colour;
+    const auto& lit = dots.getLit();
+    const auto* oddBits = odd.data();
+    const auto isOdd = [oddBits] (int index) { return ((oddBits[index >> 6] >> (index & 63)) & 1) != 0; };
+    const auto size = width * height;
+    constexpr size_t ahead = 48;
+    static const Texel clear {};
+    litPixels.resize (lit.size());
+    auto* pixels = litPixels.data();
+    int count = 0, y = 0, rowStart = 0;
+    litStarts[0] = 0;
+    for (size_t n = 0; n < lit.size(); ++n)
+    {
+        if (n + 2 * ahead < lit.size() && lit[n + 2 * ahead] < size)
+            __builtin_prefetch (oddBits + (lit[n + 2 * ahead] >> 6));
+        if (n + ahead < lit.size() && lit[n + ahead] < size)
+        {
+            if (isOdd (lit[n + ahead]))
+                __builtin_prefetch (texels.data() + lit[n + ahead]);
+            dots.prefetchCoverage (lit[n + ahead]);
+        }
+        const auto index = lit[n];
+        if (index >= size)
+            continue;
+        if (index < rowStart)
+            return false;
+        while (index >= rowStart + width)
+        {
+            litStarts[(size_t) ++y] = count;
+            rowStart += width;
+        }
+        const auto x = index - rowStart;
+        const auto& t = isOdd (index) ? texels[(size_t) index]
+                                      : (rowRanges[(size_t) y].contains (x) ? rowTexels[(size_t) y] : clear);
+        if (t.level == 0)
+            continue;
+        const int coverage = dots.coverageAtIndex (index);
+        pixels[count++] = { x, stereoframe::composeLitPixel (t.back, t.over, t.level, &colour, &coverage, 1) };
+    }
+    while (y < height)
+        litStarts[(size_t) ++y] = count;
+    litPixels.resize ((size_t) count);
+    return true;
+}
+
 const juce::Image& StereoFieldFrame::getImage() const
 {
     bringImageUpToDate();
@@ -475,20 +531,28 @@ void StereoFieldFrame::bringImageUpToDate() const
     const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
     auto* out = reinterpret_cast<juce::PixelARGB*> (f.data);
     auto* mark = marks.data();
-    for (const auto& found : litFound)
+    const auto forEachLit = [this] (auto&& visit)
     {
-        out[found.index] = found.colour;
-        mark[found.index >> 6] |= std::uint64_t { 1 } << (found.index & 63);
-    }
+        for (int y = 0; y < height; ++y)
+            for (auto n = litStarts[(size_t) y]; n < litStarts[(size_t) y + 1]; ++n)
+                visit (y * width + litPixels[(size_t) n].x, litPixels[(size_t) n].colour);
+    };
+    forEachLit (
+        [out, mark] (int index, juce::PixelARGB colour)
+        {
+            out[index] = colour;
+            mark[index >> 6] |= std::uint64_t { 1 } << (index & 63);
+        });
     for (const auto index : shown)
         if (((mark[index >> 6] >> (index & 63)) & 1) == 0)
             out[index] = texelAt (index).clean;
     shown.clear();
-    for (const auto& found : litFound)
-    {
-        mark[found.index >> 6] = 0;
-        shown.push_back (found.index);
-    }
+    forEachLit (
+        [this, mark] (int index, juce::PixelARGB)
+        {
+            mark[index >> 6] = 0;
+            shown.push_back (index);
+        });
     imageCurrent = true;
 }
 

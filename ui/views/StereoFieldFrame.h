@@ -82,6 +82,9 @@ private:
     /** Finds row y's texel and range and marks its odd pixels. */
     void findRowTexel (int y);
 
+    /** finish for one layer whose pixels go by rows, straight into the rows' lists; false where they do not. */
+    bool finishOneLayerInRows();
+
     /** Lays the last finish's lit pixels in the image, and the ones it held before and these are not as they are
         without dots. */
     void bringImageUpToDate() const;
@@ -123,7 +126,7 @@ private:
     mutable std::vector<int> shown;             // the lit pixels the image holds
     std::vector<int> fresh;                     // the pixels finish lays in the image
     mutable std::vector<juce::PixelARGB> ownUnder; // draw's target pixels under a row's odd and lit pixels
-    mutable bool imageCurrent = true;              // the image holds litFound's pixels and no others lit
+    mutable bool imageCurrent = true;              // the image holds litPixels' pixels and no others lit
     bool rowsDirect = false;                       // draw blends rows straight into the target
     std::uint64_t rowMultiplier = 0;
     int rowShift = 0;
