@@ -594,20 +594,28 @@ bool StereoFieldFrame::drawDirectly (juce::Graphics& g, juce::Rectangle<float> b
     if (dest.pixelFormat != juce::Image::ARGB || dest.pixelStride != 4)
         return false;
 
-    // The target's rows come from memory: each row asks for the one two below as it goes.
+    // The target's rows come from memory: each row asks for the one two below as it goes, and for its ends.
     constexpr int aheadRows = 2;
     for (const auto& clipRect : clip->clip)
     {
         const auto r = clipRect.getIntersection (target);
+        const auto span = [&] (int y)
+        {
+            const auto extent = rowExtents[(size_t) (y - offset.y)];
+            return juce::Range<int> (std::max (r.getX() - offset.x, extent.getStart()),
+                                     std::min (r.getRight() - offset.x, extent.getEnd()));
+        };
         for (int y = r.getY(); y < r.getBottom(); ++y)
         {
-            const auto row = y - offset.y;
-            const auto extent = rowExtents[(size_t) row];
-            const auto from = std::max (r.getX() - offset.x, extent.getStart()),
-                       to = std::min (r.getRight() - offset.x, extent.getEnd());
-            if (from < to)
-                blendRow (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (from + offset.x, y)), row, from, to,
-                          y + aheadRows < dest.height ? aheadRows * dest.lineStride : 0);
+            const auto ahead = y + aheadRows < r.getBottom();
+            if (const auto later = ahead ? span (y + aheadRows) : juce::Range<int>(); ! later.isEmpty())
+            {
+                __builtin_prefetch (dest.getPixelPointer (later.getStart() + offset.x, y + aheadRows));
+                __builtin_prefetch (dest.getPixelPointer (later.getEnd() - 1 + offset.x, y + aheadRows));
+            }
+            if (const auto here = span (y); ! here.isEmpty())
+                blendRow (reinterpret_cast<juce::PixelARGB*> (dest.getPixelPointer (here.getStart() + offset.x, y)),
+                          y - offset.y, here.getStart(), here.getEnd(), ahead ? aheadRows * dest.lineStride : 0);
         }
     }
     return true;
