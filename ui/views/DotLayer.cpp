@@ -119,7 +119,7 @@ void DotLayer::add (float x, float y) noexcept
             {
                 if (dst[px] == 0)
                     lit.push_back (py * width + px);
-                dst[px] = (std::uint16_t) std::min (255, dst[px] + src[px]);
+                dst[px] = (std::uint8_t) std::min (255, dst[px] + src[px]);
             }
     }
     touched = touched.isEmpty() ? juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0)

@@ -65,7 +65,7 @@ private:
         int left = 0, top = 0, right = 0, bottom = 0;
     };
     std::vector<CellBox> cellBoxes; // per cell of the table, its pixels that are not 0
-    std::vector<std::uint16_t> mask;
+    std::vector<std::uint8_t> mask;
     juce::Rectangle<int> touched;  // the box of the pixels lit since begin
     std::vector<int> lit, painted; // pixels lit since begin; pixels set in the image since begin
     std::vector<int> rowCounts;    // addAll's dots per row
