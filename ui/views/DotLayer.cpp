@@ -5,13 +5,20 @@
 #include <cmath>
 #include <cstring>
 
+#if ((defined(__SSE2__) && defined(__x86_64__)) || defined(_M_X64)) && ! JUCE_ANDROID
+#include <emmintrin.h>
+#define DOT_LAYER_SSE2 1
+#else
+#define DOT_LAYER_SSE2 0
+#endif
+
 void DotLayer::buildTable (float diameter)
 {
     tableDiameter = diameter;
     const auto radius = 0.5f * diameter;
     reach = (int) std::ceil (radius) + 1;
     span = 2 * reach + 1;
-    table.assign ((size_t) (steps * steps * span * span), 0);
+    table.assign ((size_t) (steps * steps * span * span) + 16, 0); // 16 more: a row of a cell is read 16 at a time
 
     // Each pixel's share of the disc, from 16 x 16 samples; the centre sits at (reach + fx, reach + fy).
     constexpr int samples = 16;
@@ -74,12 +81,13 @@ void DotLayer::begin (int w, int h, float diameterInPixels)
         image = {};
         painted.clear();
     }
-    else
+    else if (maskHoldsLit)
     {
         // Only the pixels the dots lit hold anything.
         for (const auto index : lit)
             mask[(size_t) index] = 0;
     }
+    maskHoldsLit = true;
     if (image.isValid() && ! painted.empty())
     {
         const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
@@ -88,33 +96,49 @@ void DotLayer::begin (int w, int h, float diameterInPixels)
     }
     painted.clear();
     lit.clear();
+    litCoverages.clear();
+    coveragesCurrent = true;
     touched = {};
 }
 
-void DotLayer::add (float x, float y) noexcept
+bool DotLayer::place (float x, float y, Placement& p) const noexcept
 {
     if (! std::isfinite (x) || ! std::isfinite (y))
-        return;
+        return false;
     // Centre in table steps; the table's cell (sx, sy) has its centre that far into pixel (ix, iy).
     const auto qx = (int) std::floor (x * steps + 0.5f), qy = (int) std::floor (y * steps + 0.5f);
     const auto ix = qx >= 0 ? qx / steps : -((-qx + steps - 1) / steps);
     const auto iy = qy >= 0 ? qy / steps : -((-qy + steps - 1) / steps);
     const auto sx = qx - ix * steps, sy = qy - iy * steps;
-    const auto left = ix - reach, top = iy - reach;
-    if (left >= width || top >= height || left + span <= 0 || top + span <= 0)
-        return;
+    p.left = ix - reach;
+    p.top = iy - reach;
+    if (p.left >= width || p.top >= height || p.left + span <= 0 || p.top + span <= 0)
+        return false;
 
-    const auto* cell = table.data() + (size_t) ((sy * steps + sx) * span * span);
+    p.cell = table.data() + (size_t) ((sy * steps + sx) * span * span);
     const auto& box = cellBoxes[(size_t) (sy * steps + sx)];
-    const auto y0 = std::max (0, top), y1 = std::min (height, top + span);
-    const auto x0 = std::max (0, left), x1 = std::min (width, left + span);
-    const auto by0 = std::max (y0, top + box.top), by1 = std::min (y1, top + box.bottom);
-    const auto bx0 = std::max (x0, left + box.left), bx1 = std::min (x1, left + box.right);
-    for (int py = by0; py < by1; ++py)
+    const auto y0 = std::max (0, p.top), y1 = std::min (height, p.top + span);
+    const auto x0 = std::max (0, p.left), x1 = std::min (width, p.left + span);
+    p.rowFrom = std::max (y0, p.top + box.top);
+    p.rowTo = std::min (y1, p.top + box.bottom);
+    p.columnFrom = std::max (x0, p.left + box.left);
+    p.columnTo = std::min (x1, p.left + box.right);
+    p.clipped = { x0, y0, x1 - x0, y1 - y0 };
+    return true;
+}
+
+void DotLayer::add (float x, float y) noexcept
+{
+    Placement p;
+    if (! place (x, y, p))
+        return;
+    currentMask();
+    coveragesCurrent = false;
+    for (int py = p.rowFrom; py < p.rowTo; ++py)
     {
-        const auto* src = cell + (py - top) * span - left;
+        const auto* src = p.cell + (py - p.top) * span - p.left;
         auto* dst = mask.data() + (size_t) (py * width);
-        for (int px = bx0; px < bx1; ++px)
+        for (int px = p.columnFrom; px < p.columnTo; ++px)
             if (src[px] != 0)
             {
                 if (dst[px] == 0)
@@ -122,8 +146,7 @@ void DotLayer::add (float x, float y) noexcept
                 dst[px] = (std::uint8_t) std::min (255, dst[px] + src[px]);
             }
     }
-    touched = touched.isEmpty() ? juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0)
-                                : touched.getUnion ({ x0, y0, x1 - x0, y1 - y0 });
+    touched = touched.isEmpty() ? p.clipped : touched.getUnion (p.clipped);
 }
 
 void DotLayer::addAll (const juce::Point<float>* centres, int count)
@@ -153,6 +176,11 @@ void DotLayer::addAll (const juce::Point<float>* centres, int count)
     sorted.resize ((size_t) count);
     for (int i = 0; i < count; ++i)
         sorted[(size_t) rowCounts[(size_t) rowOf (centres[i].y)]++] = centres[i];
+    if (lit.empty())
+    {
+        addAllThroughWindow (sorted.data(), count);
+        return;
+    }
     for (const auto& c : sorted)
         add (c.x, c.y);
 
@@ -176,11 +204,110 @@ void DotLayer::addAll (const juce::Point<float>* centres, int count)
     lit.swap (litScratch);
 }
 
+void DotLayer::addAllThroughWindow (const juce::Point<float>* centres, int count)
+{
+    // A dot counted with row r (its centre's, rounded down) lights rows r - reach to r + 1 + reach: rows below
+    // r - reach - 1 are done. The ring holds the rows from there to the last a dot of row r lights.
+    int ring = 1;
+    while (ring < span + 3)
+        ring *= 2;
+    if (ring != windowRows || window.size() != (size_t) (ring * width))
+    {
+        windowRows = ring;
+        window.assign ((size_t) (ring * width) + 16, 0); // 16 more: a dot's row is summed 16 at a time
+        windowLit.assign ((size_t) ring, {});
+    }
+    const auto wrap = ring - 1;
+    int done = 0; // rows below this one are taken
+    const auto takeRowsBelow = [&] (int row)
+    {
+        for (; done < row; ++done)
+        {
+            auto* sums = window.data() + (size_t) ((done & wrap) * width);
+            auto& xs = windowLit[(size_t) (done & wrap)];
+            const auto base = done * width;
+            for (const auto x : xs)
+            {
+                lit.push_back (base + x);
+                litCoverages.push_back (sums[x]);
+                sums[x] = 0;
+            }
+            xs.clear();
+        }
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& c = centres[i];
+        Placement p;
+        if (! place (c.x, c.y, p))
+            continue;
+        const auto row = c.y >= 0.0f ? (c.y < (float) height ? (int) c.y : height - 1) : 0;
+        takeRowsBelow (std::min (row - reach - 1, p.rowFrom));
+        const auto columns = p.columnTo - p.columnFrom;
+        for (int py = p.rowFrom; py < p.rowTo; ++py)
+        {
+            const auto* src = p.cell + (py - p.top) * span - p.left;
+            auto* sums = window.data() + (size_t) ((py & wrap) * width);
+            auto& xs = windowLit[(size_t) (py & wrap)];
+#if DOT_LAYER_SSE2
+            if (columns <= 16)
+            {
+                // The row's pixels at once: sums saturate at 255, those that were 0 and take something are lit.
+                const auto lanes =
+                    _mm_cmpgt_epi8 (_mm_set1_epi8 ((char) columns),
+                                    _mm_setr_epi8 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+                const auto add =
+                    _mm_and_si128 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + p.columnFrom)), lanes);
+                auto* at = reinterpret_cast<__m128i*> (sums + p.columnFrom);
+                const auto before = _mm_loadu_si128 (at);
+                _mm_storeu_si128 (at, _mm_adds_epu8 (before, add));
+                const auto zero = _mm_setzero_si128();
+                auto fresh = (unsigned) _mm_movemask_epi8 (
+                    _mm_andnot_si128 (_mm_cmpeq_epi8 (add, zero), _mm_cmpeq_epi8 (before, zero)));
+                for (; fresh != 0; fresh &= fresh - 1)
+                    xs.push_back (p.columnFrom + __builtin_ctz (fresh));
+                continue;
+            }
+#endif
+            for (int px = p.columnFrom; px < p.columnTo; ++px)
+                if (src[px] != 0)
+                {
+                    if (sums[px] == 0)
+                        xs.push_back (px);
+                    sums[px] = (std::uint8_t) std::min (255, sums[px] + src[px]);
+                }
+        }
+        touched = touched.isEmpty() ? p.clipped : touched.getUnion (p.clipped);
+    }
+    takeRowsBelow (height);
+    maskHoldsLit = lit.empty();
+    coveragesCurrent = true;
+}
+
+void DotLayer::layLitInMask() const noexcept
+{
+    for (size_t n = 0; n < lit.size(); ++n)
+        mask[(size_t) lit[n]] = litCoverages[n];
+    maskHoldsLit = true;
+}
+
+const std::vector<std::uint8_t>& DotLayer::getLitCoverages() const
+{
+    if (! coveragesCurrent)
+    {
+        litCoverages.resize (lit.size());
+        for (size_t n = 0; n < lit.size(); ++n)
+            litCoverages[n] = mask[(size_t) lit[n]];
+        coveragesCurrent = true;
+    }
+    return litCoverages;
+}
+
 int DotLayer::coverageAt (int x, int y) const noexcept
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return 0;
-    return mask[(size_t) (y * width + x)];
+    return currentMask()[y * width + x];
 }
 
 const juce::Image& DotLayer::render (juce::Colour colour)
@@ -192,10 +319,12 @@ const juce::Image& DotLayer::render (juce::Colour colour)
 
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     const auto argb = colour.getPixelARGB(); // premultiplied
-    for (const auto index : lit)
+    const auto& coverages = getLitCoverages();
+    for (size_t n = 0; n < lit.size(); ++n)
     {
+        const auto index = lit[n];
         auto p = argb;
-        p.multiplyAlpha ((int) mask[(size_t) index]);
+        p.multiplyAlpha ((int) coverages[n]);
         *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)) = p;
     }
     painted.insert (painted.end(), lit.begin(), lit.end());

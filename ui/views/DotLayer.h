@@ -35,26 +35,54 @@ public:
     template <typename Visit>
     void forEachLit (Visit&& visit) const
     {
-        for (const auto index : lit)
-            visit (index, (int) mask[(size_t) index]);
+        const auto& coverages = getLitCoverages();
+        for (size_t n = 0; n < lit.size(); ++n)
+            visit (lit[n], (int) coverages[n]);
     }
 
     /** The pixels lit since begin (index = y * width + x), each once, in the order they were lit. */
     const std::vector<int>& getLit() const noexcept { return lit; }
 
+    /** The coverage of each pixel getLit holds, in its order (1 to 255). */
+    const std::vector<std::uint8_t>& getLitCoverages() const;
+
     /** Coverage at a pixel, 0 to 255 (for tests). */
     int coverageAt (int x, int y) const noexcept;
 
     /** Coverage at a pixel index (y * width + x) inside the image, 0 to 255. */
-    int coverageAtIndex (int index) const noexcept { return (int) mask[(size_t) index]; }
+    int coverageAtIndex (int index) const noexcept { return (int) currentMask()[index]; }
 
     /** Asks for the memory of a pixel's coverage (an index inside the image) ahead of coverageAtIndex. */
-    void prefetchCoverage (int index) const noexcept { __builtin_prefetch (mask.data() + index); }
+    void prefetchCoverage (int index) const noexcept { __builtin_prefetch (currentMask() + index); }
 
 private:
     static constexpr int steps = 16;
 
     void buildTable (float diameter);
+
+    /** Where a dot lands: its cell of the table and the image's pixels that cell's box covers. */
+    struct Placement
+    {
+        const std::uint8_t* cell = nullptr; // pixel (px, py) takes cell[(py - top) * span + px - left]
+        int top = 0, left = 0;
+        int rowFrom = 0, rowTo = 0, columnFrom = 0, columnTo = 0;
+        juce::Rectangle<int> clipped; // the dot's span of pixels within the image
+    };
+    /** False for a dot that adds nothing. */
+    bool place (float x, float y, Placement& placement) const noexcept;
+
+    /** The mask, with the lit pixels' coverages laid in it first where only litCoverages held them. */
+    const std::uint8_t* currentMask() const noexcept
+    {
+        if (! maskHoldsLit)
+            layLitInMask();
+        return mask.data();
+    }
+    void layLitInMask() const noexcept;
+
+    /** addAll for a large image into nothing lit yet: the dots by rows summed in a few rows at a time, each row's
+        pixels taken with their coverages once no later dot reaches it. */
+    void addAllThroughWindow (const juce::Point<float>* centres, int count);
 
     int width = 0, height = 0;
     float tableDiameter = -1.0f;
@@ -65,7 +93,13 @@ private:
         int left = 0, top = 0, right = 0, bottom = 0;
     };
     std::vector<CellBox> cellBoxes; // per cell of the table, its pixels that are not 0
-    std::vector<std::uint8_t> mask;
+    mutable std::vector<std::uint8_t> mask;
+    mutable bool maskHoldsLit = true;               // else only litCoverages hold the lit pixels' coverages
+    mutable std::vector<std::uint8_t> litCoverages; // per lit pixel
+    mutable bool coveragesCurrent = true;           // litCoverages hold every lit pixel's
+    std::vector<std::uint8_t> window;               // addAll's rows being summed, a ring
+    std::vector<std::vector<int>> windowLit;        // per row of the ring, its pixels lit in the order they were
+    int windowRows = 0;
     juce::Rectangle<int> touched;  // the box of the pixels lit since begin
     std::vector<int> lit, painted; // pixels lit since begin; pixels set in the image since begin
     std::vector<int> rowCounts;    // addAll's dots per row

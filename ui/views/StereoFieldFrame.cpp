@@ -475,6 +475,7 @@ bool StereoFieldFrame::finishOneLayerInRows()
     const auto& dots = *layers[0].dots;
     const auto colour = layers[0].colour;
     const auto& lit = dots.getLit();
+    const auto& coverages = dots.getLitCoverages();
     const auto* oddBits = odd.data();
     const auto isOdd = [oddBits] (int index) { return ((oddBits[index >> 6] >> (index & 63)) & 1) != 0; };
     const auto size = width * height;
@@ -488,12 +489,8 @@ bool StereoFieldFrame::finishOneLayerInRows()
     {
         if (n + 2 * ahead < lit.size() && lit[n + 2 * ahead] < size)
             __builtin_prefetch (oddBits + (lit[n + 2 * ahead] >> 6));
-        if (n + ahead < lit.size() && lit[n + ahead] < size)
-        {
-            if (isOdd (lit[n + ahead]))
-                __builtin_prefetch (texels.data() + lit[n + ahead]);
-            dots.prefetchCoverage (lit[n + ahead]);
-        }
+        if (n + ahead < lit.size() && lit[n + ahead] < size && isOdd (lit[n + ahead]))
+            __builtin_prefetch (texels.data() + lit[n + ahead]);
         const auto index = lit[n];
         if (index >= size)
             continue;
@@ -509,7 +506,7 @@ bool StereoFieldFrame::finishOneLayerInRows()
                                       : (rowRanges[(size_t) y].contains (x) ? rowTexels[(size_t) y] : clear);
         if (t.level == 0)
             continue;
-        const int coverage = dots.coverageAtIndex (index);
+        const int coverage = coverages[n];
         pixels[count++] = { x, stereoframe::composeLitPixel (t.back, t.over, t.level, &colour, &coverage, 1) };
     }
     while (y < height)
