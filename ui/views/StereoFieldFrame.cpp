@@ -480,7 +480,10 @@ bool StereoFieldFrame::finishOneLayerInRows()
     const auto isOdd = [oddBits] (int index) { return ((oddBits[index >> 6] >> (index & 63)) & 1) != 0; };
     const auto size = width * height;
     constexpr size_t ahead = 48;
-    static const Texel clear {};
+    std::array<juce::PixelARGB, 256> memo;
+    std::array<std::uint64_t, 4> known {};
+    Texel memoTexel; // of level 0, which no row composes
+    int memoRow = -1;
     litPixels.resize (lit.size());
     auto* pixels = litPixels.data();
     int count = 0, y = 0, rowStart = 0;
@@ -502,12 +505,35 @@ bool StereoFieldFrame::finishOneLayerInRows()
             rowStart += width;
         }
         const auto x = index - rowStart;
-        const auto& t = isOdd (index) ? texels[(size_t) index]
-                                      : (rowRanges[(size_t) y].contains (x) ? rowTexels[(size_t) y] : clear);
-        if (t.level == 0)
-            continue;
         const int coverage = coverages[n];
-        pixels[count++] = { x, stereoframe::composeLitPixel (t.back, t.over, t.level, &colour, &coverage, 1) };
+        if (isOdd (index))
+        {
+            if (const auto& t = texels[(size_t) index]; t.level != 0)
+                pixels[count++] = { x, stereoframe::composeLitPixel (t.back, t.over, t.level, &colour, &coverage, 1) };
+            continue;
+        }
+        const auto& t = rowTexels[(size_t) y];
+        if (t.level == 0 || ! rowRanges[(size_t) y].contains (x))
+            continue;
+        // Rows of one texel follow each other (the layers' gradients change slowly): a pixel of a coverage
+        // composed on such a row already is that one.
+        if (y != memoRow)
+        {
+            memoRow = y;
+            if (! sameTexel (t.back, t.over, t.level, memoTexel.back, memoTexel.over, memoTexel.level))
+            {
+                memoTexel = t;
+                known.fill (0);
+            }
+        }
+        auto& word = known[(size_t) coverage >> 6];
+        const auto bit = std::uint64_t { 1 } << (coverage & 63);
+        if ((word & bit) == 0)
+        {
+            memo[(size_t) coverage] = stereoframe::composeLitPixel (t.back, t.over, t.level, &colour, &coverage, 1);
+            word |= bit;
+        }
+        pixels[count++] = { x, memo[(size_t) coverage] };
     }
     while (y < height)
         litStarts[(size_t) ++y] = count;
