@@ -133,3 +133,48 @@ TEST (DotLayer, AllAtOnceLightsWhatOneByOneLightsRowAfterRow)
             ASSERT_EQ (together.coverageAtIndex (index), alone.coverageAtIndex (index)) << width << " " << index;
     }
 }
+
+// The lit pixels' coverages beside them are the mask's, after a large image's dots all at once and after more added
+// one by one on top of them.
+TEST (DotLayer, TheLitPixelsCoveragesAreTheMasks)
+{
+    for (const auto width : { 100, 700 })
+    {
+        const auto height = 400;
+        juce::Random random (width + 1);
+        std::vector<juce::Point<float>> centres;
+        for (int i = 0; i < 20000; ++i)
+            centres.push_back (
+                { random.nextFloat() * (float) (width + 8) - 4.0f, random.nextFloat() * (float) (height + 8) - 4.0f });
+        DotLayer layer, alone;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const auto count = frame == 1 ? 20000 : 500;
+            layer.begin (width, height, 3.7f);
+            alone.begin (width, height, 3.7f);
+            layer.addAll (centres.data() + frame, count);
+            for (int i = 0; i < count; ++i)
+                alone.add (centres[(size_t) (frame + i)].x, centres[(size_t) (frame + i)].y);
+            const auto check = [&]
+            {
+                const auto& lit = layer.getLit();
+                const auto& coverages = layer.getLitCoverages();
+                ASSERT_EQ (lit.size(), coverages.size());
+                ASSERT_EQ (lit.size(), alone.getLit().size());
+                for (size_t n = 0; n < lit.size(); ++n)
+                {
+                    ASSERT_EQ ((int) coverages[n], alone.coverageAtIndex (lit[n])) << width << " " << n;
+                    ASSERT_EQ (layer.coverageAtIndex (lit[n]), alone.coverageAtIndex (lit[n])) << width << " " << n;
+                }
+            };
+            check();
+            for (int i = 0; i < 50; ++i)
+            {
+                const auto c = centres[(size_t) (i * 7)];
+                layer.add (c.x, c.y);
+                alone.add (c.x, c.y);
+            }
+            check();
+        }
+    }
+}

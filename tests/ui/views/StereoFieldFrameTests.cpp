@@ -330,3 +330,93 @@ TEST (StereoFieldFrame, ADirectDrawBlendsAsTheFrameworksDrawImage)
                 }
             }
 }
+
+namespace
+{
+// Runs of rows of one colour (as a slow gradient gives them) inside a diamond, with a few other pixels on each row.
+juce::Image runsOfRows (int width, int height, juce::Random& random)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    auto colour = premultiplied (random);
+    for (int y = 0, left = 0; y < height; ++y, --left)
+    {
+        if (left <= 0)
+        {
+            colour = premultiplied (random);
+            left = 1 + random.nextInt (12);
+        }
+        auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+        const auto half = std::min (y, height - 1 - y) * width / height;
+        for (int x = width / 2 - half; x < width / 2 + half; ++x)
+            row[x] = colour;
+        for (int n = random.nextInt (4); --n >= 0;)
+            row[random.nextInt (width)] = premultiplied (random);
+    }
+    return image;
+}
+} // namespace
+
+// A frame large enough that its dots are summed by rows, drawn straight and through the framework, at the densities
+// of a quiet and of a full scope (dots piled up), with one layer and with two.
+TEST (StereoFieldFrame, ALargeFrameDrawnStraightIsTheFrameworksDraw)
+{
+    constexpr int width = 420, height = 400;
+    const auto defaultFrom = StereoFieldFrame::directFrom;
+    for (const auto scale : { 1, 2 })
+    {
+        SCOPED_TRACE (scale);
+        juce::Random random (77 + scale);
+        const auto w = width * scale, h = height * scale;
+        const auto backdrop = runsOfRows (w, h, random);
+        const auto overlay = runsOfRows (w, h, random);
+        juce::Path shape;
+        shape.startNewSubPath ((float) width * 0.5f, 0.5f);
+        shape.lineTo ((float) width - 0.5f, (float) height * 0.5f);
+        shape.lineTo ((float) width * 0.5f, (float) height - 0.5f);
+        shape.lineTo (0.5f, (float) height * 0.5f);
+        shape.closeSubPath();
+        StereoFieldFrame frame, eager;
+        StereoFieldFrame::directFrom = 0;
+        frame.setLayers (backdrop, overlay, shape, juce::AffineTransform::scale ((float) scale));
+        StereoFieldFrame::directFrom = 1 << 30;
+        eager.setLayers (backdrop, overlay, shape, juce::AffineTransform::scale ((float) scale));
+        StereoFieldFrame::directFrom = defaultFrom;
+        const auto target = someTarget (juce::Image::ARGB, w + 6, h + 6, random);
+        DotLayer first, second;
+        for (int n = 0; n < 6; ++n)
+        {
+            SCOPED_TRACE (n);
+            const auto dots = n % 3 == 0 ? 300 : (n % 3 == 1 ? 4000 : 60000);
+            first.begin (w, h, 1.85f * (float) scale);
+            second.begin (w, h, 1.85f * (float) scale);
+            const auto a = someDots (w, h, dots, random);
+            const auto b = someDots (w, h, dots / 3, random);
+            first.addAll (a.data(), (int) a.size());
+            second.addAll (b.data(), (int) b.size());
+            for (auto* f : { &frame, &eager })
+            {
+                f->begin();
+                f->addDots (first, juce::Colour (0xe0a0f0c0));
+                if (n >= 3)
+                    f->addDots (second, juce::Colour (0xeb40c0ff));
+                f->finish();
+            }
+            juce::Image drawn[2];
+            for (int framework = 0; framework < 2; ++framework)
+            {
+                drawn[framework] = target.createCopy();
+                FrameBlit::enabled = framework == 0;
+                {
+                    juce::Graphics g (drawn[framework]);
+                    g.addTransform (juce::AffineTransform::scale ((float) scale));
+                    g.addTransform (juce::AffineTransform::translation (3.0f / (float) scale, 2.0f / (float) scale));
+                    (framework == 0 ? frame : eager).draw (g, { 0.0f, 0.0f, (float) width, (float) height });
+                }
+                FrameBlit::enabled = true;
+            }
+            ASSERT_EQ (firstDifference (drawn[0], drawn[1]), juce::String());
+            ASSERT_EQ (firstDifference (frame.getImage(), eager.getImage()), juce::String());
+        }
+    }
+}
