@@ -366,6 +366,7 @@ void StereoFieldFrame::finish()
         // being shown without dots.
         const auto marking = k > 0 || k + 1 < numLayers || out != nullptr;
         const auto& lit = layers[(size_t) k].dots->getLit();
+        const auto& own = layers[(size_t) k].dots->getLitCoverages();
         for (size_t n = 0; n < lit.size(); ++n)
         {
             if (out == nullptr && n + 2 * ahead < lit.size() && lit[n + 2 * ahead] < size)
@@ -377,7 +378,7 @@ void StereoFieldFrame::finish()
                 if (out != nullptr)
                     __builtin_prefetch (out + lit[n + ahead], 1);
                 else
-                    for (int j = k; j < numLayers; ++j)
+                    for (int j = k + 1; j < numLayers; ++j)
                         layers[(size_t) j].dots->prefetchCoverage (lit[n + ahead]);
             }
             const auto index = lit[n];
@@ -395,7 +396,8 @@ void StereoFieldFrame::finish()
                 word |= bit;
             }
             int coverages[std::tuple_size_v<decltype (layers)>];
-            for (int j = k; j < numLayers; ++j)
+            coverages[0] = own[n];
+            for (int j = k + 1; j < numLayers; ++j)
                 coverages[j - k] = layers[(size_t) j].dots->coverageAtIndex (index);
             const auto pixel =
                 stereoframe::composeLitPixel (t.back, t.over, t.level, colours + k, coverages, numLayers - k);
