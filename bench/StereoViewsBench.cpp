@@ -1,9 +1,9 @@
 // Frame costs of the stereo-field views in steady state (images rendered once before timing): the vectorscope
-// paint with a full ring, the polar sample tick plus paint (flat, and in party mode with every point inside
-// 0.8 R and the newest 90 fresh; and in party mode with a frame of fresh pairs before each tick), the polar level paint
-// (of the same pairs, and of fresh pairs each frame), the perspective point rebuild (with its allocations) and 2048
-// pushes into both meters. The paints run at 1x and 2x display scale (the last argument) and report their share of the
-// frame budget.
+// paint with a full ring (of the same pairs, and of fresh pairs each frame), the polar sample tick plus paint (flat,
+// and in party mode with every point inside 0.8 R and the newest 90 fresh; and in party mode with a frame of fresh
+// pairs before each tick), the polar level paint (of the same pairs, and of fresh pairs each frame), the perspective
+// point rebuild (with its allocations) and 2048 pushes into both meters. The paints run at 1x and 2x display scale
+// (the last argument) and report their share of the frame budget.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
 #include "ui/views/PolarLevelComponent.h"
@@ -52,6 +52,35 @@ void vectorscopePaint (benchmark::State& state)
     target.paint (paint);
     for (auto _ : state)
         target.paint (paint);
+    testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
+    scope.setActive (false);
+}
+
+// As vectorscopePaint at its largest size, with 1600 fresh samples (a frame of audio at 48 kHz; every second pair
+// is kept) pushed before each paint, outside the timing: the dots move every frame, as they do while the signal runs.
+void vectorscopeFreshFrame (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    VectorscopeComponent scope;
+    scope.setSize (1200, 1200);
+    scope.setActive (true);
+    juce::Random random (6);
+    const auto push = [&] (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+            scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    };
+    push (4096);
+    ScaledTarget target (1200, 1200, (int) state.range (0));
+    const auto paint = [&] (juce::Graphics& g) { scope.paint (g); };
+    target.paint (paint);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        push (1600);
+        state.ResumeTiming();
+        target.paint (paint);
+    }
     testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
     scope.setActive (false);
 }
@@ -220,6 +249,7 @@ BENCHMARK (vectorscopePaint)
     ->ArgNames ({ "size", "scale" })
     ->ArgsProduct ({ { 200, 600, 1200 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFrame)
     ->ArgNames ({ "party", "scale" })
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
