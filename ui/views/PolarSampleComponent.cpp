@@ -348,6 +348,8 @@ void PolarSampleComponent::renderBackdropImages (float scale)
 void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
 {
     party.clear();
+    for (auto& outlines : linkOutlines)
+        outlines.clear();
     linkSegmentCount = 0;
     const auto r = std::min (area.getHeight() * 0.85f - 10.0f, area.getWidth() * 0.45f);
     const auto linkDistance = 0.8f * r;
@@ -386,11 +388,13 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
             const auto half = linkThickness (thickness) * 0.5f;
             const auto nx = length > 0.0f ? -dy / length * half : 0.0f;
             const auto ny = length > 0.0f ? dx / length * half : half;
-            path.startNewSubPath (a.x + nx, a.y + ny);
-            path.lineTo (b.x + nx, b.y + ny);
-            path.lineTo (b.x - nx, b.y - ny);
-            path.lineTo (a.x - nx, a.y - ny);
+            const LinkOutlineFill::Outline outline { { a.x + nx, b.x + nx, b.x - nx, a.x - nx },
+                                                     { a.y + ny, b.y + ny, b.y - ny, a.y - ny } };
+            path.startNewSubPath (outline.x[0], outline.y[0]);
+            for (int k = 1; k < 4; ++k)
+                path.lineTo (outline.x[k], outline.y[k]);
             path.closeSubPath();
+            linkOutlines[(size_t) ((group * 16 + alpha) * 8 + thickness)].push_back (outline);
             ++linkSegmentCount;
         }
 
@@ -503,28 +507,22 @@ struct PolarSampleComponent::LinkFillRecorder
     }
 };
 
-void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour,
+void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, size_t index, juce::Colour colour,
                                      bool record)
 {
     // As the renderer's fillPath: the path's table within the clip's bounds, cut by the clip, filled in the colour.
-    if (linkClip.isEmpty() || path.isEmpty())
-        return;
-    const auto clipBounds = linkClip.getMaximumBounds();
-    if (! path.getBoundsTransformed (linkTransform).getSmallestIntegerContainer().intersects (clipBounds))
-        return;
-    linkTable.setPath (clipBounds, path, linkTransform, TraceEdgeTable::RowOrder::scattered);
-    linkTable.clipTo (linkClip);
-    if (linkTable.isEmpty())
+    const auto& outlines = linkOutlines[index];
+    if (! linkFill.setOutlines (outlines.data(), outlines.size(), linkTransform, linkClip))
         return;
     juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (pixels,
                                                                                           colour.getPixelARGB());
     if (record)
     {
         LinkFillRecorder recorder { filler, linkFills };
-        linkTable.iterate (recorder);
+        linkFill.iterate (recorder);
         return;
     }
-    linkTable.iterate (filler);
+    linkFill.iterate (filler);
 }
 
 void PolarSampleComponent::keepLinkQuads()
@@ -689,7 +687,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
                         {
                             if (pixels.has_value())
                             {
-                                fillLink (*pixels, path, colour, record);
+                                fillLink (*pixels, index, colour, record);
                                 continue;
                             }
                             g.setColour (colour);

@@ -4,6 +4,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/DotLayer.h"
+#include "ui/views/LinkOutlineFill.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldFrame.h"
@@ -220,9 +221,12 @@ private:
     /** The clip that reducing g's to the shape gives, for filling the links straight into g's pixels; false where
         that cannot be done as the framework does it. */
     bool prepareLinkClip (juce::Graphics& g, const juce::Path& shape);
-    /** As g.setColour (colour) then g.fillPath (path) inside the clip prepareLinkClip made. */
-    void fillLink (const juce::Image::BitmapData& pixels, const juce::Path& path, juce::Colour colour, bool record);
+    /** As g.setColour (colour) then g.fillPath (the path of that index) inside the clip prepareLinkClip made. */
+    void fillLink (const juce::Image::BitmapData& pixels, size_t index, juce::Colour colour, bool record);
     TraceEdgeTable linkClip, linkTable;
+    /** Each link path's outlines as the path holds them, for filling them without the path. */
+    std::array<std::vector<LinkOutlineFill::Outline>, 2 * 16 * 8> linkOutlines;
+    LinkOutlineFill linkFill;
     juce::AffineTransform linkTransform;
     juce::Rectangle<int> linkClipArea;
     juce::Image linkImage;

@@ -64,64 +64,71 @@ public:
         for (int y = top; y < bottom; ++y)
         {
             const auto row = (size_t) (y - bounds.getY());
-            int numPoints = counts[row];
-            if (--numPoints <= 0)
-                continue;
-            const Item* item = items.data() + starts[row];
-            int x = item->x;
-            int levelAccumulator = 0;
-            callback.setEdgeTableYPos (y);
-            while (--numPoints >= 0)
-            {
-                const int level = item->level;
-                ++item;
-                const int endX = item->x;
-                const int endOfRun = endX / 256;
-                if (endOfRun == x / 256)
-                {
-                    levelAccumulator += (endX - x) * level;
-                }
-                else
-                {
-                    levelAccumulator += (0x100 - (x & 0xff)) * level;
-                    levelAccumulator /= 256;
-                    x /= 256;
-                    if (levelAccumulator > 0)
-                    {
-                        if (levelAccumulator >= 255)
-                            callback.handleEdgeTablePixelFull (x);
-                        else
-                            callback.handleEdgeTablePixel (x, levelAccumulator);
-                    }
-                    if (level > 0)
-                    {
-                        const int numPix = endOfRun - ++x;
-                        if (numPix > 0)
-                            callback.handleEdgeTableLine (x, numPix, level);
-                    }
-                    levelAccumulator = (endX & 0xff) * level;
-                }
-                x = endX;
-            }
-            levelAccumulator /= 256;
-            if (levelAccumulator > 0)
-            {
-                x /= 256;
-                if (levelAccumulator >= 255)
-                    callback.handleEdgeTablePixelFull (x);
-                else
-                    callback.handleEdgeTablePixel (x, levelAccumulator);
-            }
+            iterateRow (y, items.data() + starts[row], counts[row], callback);
         }
     }
 
 private:
     friend struct StrokeEdgeTable; // builds and fills the rows of a path of many small closed outlines
+    friend class LinkOutlineFill;  // makes the rows of a path of many four-point outlines one at a time
 
     struct Item
     {
         int x, level;
     };
+
+    /** One row of iterate: its points (x, level) handed to the callback as pixels and lines. */
+    template <class Callback>
+    static void iterateRow (int y, const Item* item, int numPoints, Callback& callback) noexcept
+    {
+        if (--numPoints <= 0)
+            return;
+        int x = item->x;
+        int levelAccumulator = 0;
+        callback.setEdgeTableYPos (y);
+        while (--numPoints >= 0)
+        {
+            const int level = item->level;
+            ++item;
+            const int endX = item->x;
+            const int endOfRun = endX / 256;
+            if (endOfRun == x / 256)
+            {
+                levelAccumulator += (endX - x) * level;
+            }
+            else
+            {
+                levelAccumulator += (0x100 - (x & 0xff)) * level;
+                levelAccumulator /= 256;
+                x /= 256;
+                if (levelAccumulator > 0)
+                {
+                    if (levelAccumulator >= 255)
+                        callback.handleEdgeTablePixelFull (x);
+                    else
+                        callback.handleEdgeTablePixel (x, levelAccumulator);
+                }
+                if (level > 0)
+                {
+                    const int numPix = endOfRun - ++x;
+                    if (numPix > 0)
+                        callback.handleEdgeTableLine (x, numPix, level);
+                }
+                levelAccumulator = (endX & 0xff) * level;
+            }
+            x = endX;
+        }
+        levelAccumulator /= 256;
+        if (levelAccumulator > 0)
+        {
+            x /= 256;
+            if (levelAccumulator >= 255)
+                callback.handleEdgeTablePixelFull (x);
+            else
+                callback.handleEdgeTablePixel (x, levelAccumulator);
+        }
+    }
+
     /** A point as it is made: x, and its row, whether it goes to the row's end and its level + 256 packed. */
     struct Point
     {

@@ -1,0 +1,273 @@
+#include "ui/views/LinkOutlineFill.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+bool LinkOutlineFill::setOutlines (const Outline* outlines, size_t count, const juce::AffineTransform& transform,
+                                   const TraceEdgeTable& clipTable)
+{
+    clip = &clipTable;
+    bounds = clipTable.getMaximumBounds();
+    firstRow = endRow = 0;
+    edges.clear();
+    if (count == 0 || clipTable.isEmpty())
+        return false;
+
+    // As the renderer: nothing when the path's bounds, transformed, miss the clip's.
+    auto xMin = outlines[0].x[0], xMax = xMin, yMin = outlines[0].y[0], yMax = yMin;
+    for (size_t i = 0; i < count; ++i)
+        for (int k = 0; k < 4; ++k)
+        {
+            xMin = juce::jmin (xMin, outlines[i].x[k]);
+            xMax = juce::jmax (xMax, outlines[i].x[k]);
+            yMin = juce::jmin (yMin, outlines[i].y[k]);
+            yMax = juce::jmax (yMax, outlines[i].y[k]);
+        }
+    const juce::Rectangle<float> pathBounds (xMin, yMin, xMax - xMin, yMax - yMin);
+    if (! pathBounds.transformedBy (transform).getSmallestIntegerContainer().intersects (bounds))
+        return false;
+
+    // The flattened path's lines: each outline's three sides and the one closing it, corners transformed.
+    const auto identity = transform.isIdentity();
+    quads.clear();
+    for (size_t i = 0; i < count; ++i)
+    {
+        float x[4], y[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            x[k] = outlines[i].x[k];
+            y[k] = outlines[i].y[k];
+            if (! identity)
+                transform.transformPoint (x[k], y[k]);
+        }
+        const auto first = (int) edges.size();
+        for (int k = 0; k < 3; ++k)
+            addEdge (x[k], y[k], x[k + 1], y[k + 1]);
+        if (x[3] != x[0] || y[3] != y[0])
+            addEdge (x[3], y[3], x[0], y[0]);
+        if ((int) edges.size() == first)
+            continue;
+        Quad quad { first, (int) edges.size() - first, std::numeric_limits<int>::max(), 0, 0 };
+        for (auto e = (size_t) first; e < edges.size(); ++e)
+        {
+            quad.top = juce::jmin (quad.top, edges[e].ys >> 8);
+            quad.bottom = juce::jmax (quad.bottom, ((edges[e].ye - 1) >> 8) + 1);
+            quad.pointsPerRow += (256 + edges[e].stepSize - 1) / edges[e].stepSize;
+        }
+        quads.push_back (quad);
+    }
+    if (quads.empty())
+        return false;
+
+    // Outlines by their first row, counted into place.
+    const auto rows = bounds.getHeight();
+    rowCounts.assign ((size_t) rows + 1, 0);
+    firstRow = rows;
+    for (const auto& q : quads)
+    {
+        ++rowCounts[(size_t) q.top + 1];
+        firstRow = juce::jmin (firstRow, q.top);
+        endRow = juce::jmax (endRow, q.bottom);
+    }
+    for (size_t r = 1; r < rowCounts.size(); ++r)
+        rowCounts[r] += rowCounts[r - 1];
+    order.resize (quads.size());
+    for (size_t i = 0; i < quads.size(); ++i)
+        order[(size_t) rowCounts[(size_t) quads[i].top]++] = (int) i;
+    active.clear();
+    nextQuad = 0;
+    const auto columns = (size_t) bounds.getWidth();
+    if (columnHeads.size() < columns)
+    {
+        columnHeads.assign (columns, 0);
+        columnMask.assign (columns / 64 + 1, 0);
+    }
+    return true;
+}
+
+void LinkOutlineFill::addEdge (float x1, float y1, float x2, float y2)
+{
+    // As the framework's edge table walks a line of the flattened path.
+    const auto topLimit = 256 * bounds.getY();
+    const auto heightLimit = 256 * bounds.getHeight();
+    auto iy1 = juce::roundToInt (y1 * 256.0f);
+    auto iy2 = juce::roundToInt (y2 * 256.0f);
+    if (iy1 == iy2)
+        return;
+    iy1 -= topLimit;
+    iy2 -= topLimit;
+    const auto startY = iy1;
+    int direction = -1;
+    if (iy1 > iy2)
+    {
+        std::swap (iy1, iy2);
+        direction = 1;
+    }
+    if (iy1 < 0)
+        iy1 = 0;
+    if (iy2 > heightLimit)
+        iy2 = heightLimit;
+    if (iy1 >= iy2)
+        return;
+    const double startX = 256.0f * x1;
+    const double multiplier = (x2 - x1) / (y2 - y1);
+    const auto stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+    edges.push_back ({
+        startX,
+        multiplier,
+        iy1,
+        iy2,
+        startY,
+        stepSize,
+        direction,
+    });
+}
+
+int LinkOutlineFill::edgeRun (const Edge& e, int y0, int end, Item* dest) const noexcept
+{
+    const auto leftLimit = 256 * bounds.getX();
+    const auto rightLimit = 256 * bounds.getRight();
+    auto* out = dest;
+    for (auto y = y0; y < end; y += e.stepSize)
+    {
+        const auto step = juce::jmin (e.stepSize, end - y);
+        auto x = juce::roundToInt (e.startX + e.multiplier * ((y + (step >> 1)) - e.startY));
+        if (x < leftLimit)
+            x = leftLimit;
+        else if (x >= rightLimit)
+            x = rightLimit - 1;
+        *out++ = { x, e.direction * step };
+    }
+    return (int) (out - dest);
+}
+
+int LinkOutlineFill::buildRow (int row)
+{
+    while (nextQuad < order.size() && quads[(size_t) order[nextQuad]].top <= row)
+        active.push_back (order[nextQuad++]);
+    active.erase (
+        std::remove_if (active.begin(), active.end(), [&] (int q) { return quads[(size_t) q].bottom <= row; }),
+        active.end());
+
+    const auto otherCount = clip->counts[(size_t) row];
+    if (otherCount == 0 || active.empty())
+        return 0;
+
+    // The points of every edge crossing this row.
+    size_t room = 0;
+    for (const auto q : active)
+        room += (size_t) quads[(size_t) q].pointsPerRow;
+    if (points.size() < room)
+    {
+        points.resize (room);
+        sorted.resize (room);
+        spare.resize (room);
+    }
+    const auto rowTop = row * 256, rowEnd = rowTop + 256;
+    int count = 0;
+    for (const auto q : active)
+    {
+        const auto& quad = quads[(size_t) q];
+        for (int k = 0; k < quad.edgeCount; ++k)
+        {
+            const auto& e = edges[(size_t) (quad.firstEdge + k)];
+            const auto y0 = juce::jmax (e.ys, rowTop);
+            const auto end = juce::jmin (e.ye, rowEnd);
+            if (y0 < end)
+                count += edgeRun (e, y0, end, points.data() + count);
+        }
+    }
+    if (count == 0)
+        return 0;
+
+    // In order of x: the points counted into their pixel columns, the columns with points taken in order from a
+    // mask and the points placed column by column; many points are first placed in order of their place within
+    // the pixel (so that each column comes out in order), few are sorted within their columns afterwards.
+    const auto leftLimit = 256 * bounds.getX();
+    auto* const columnStarts = columnHeads.data();
+    auto* const mask = columnMask.data();
+    const Item* pts = points.data();
+    size_t firstWord = columnMask.size(), lastWord = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto c = (size_t) ((pts[i].x - leftLimit) >> 8);
+        ++columnStarts[c];
+        const auto word = c >> 6;
+        mask[word] |= juce::uint64 (1) << (c & 63);
+        firstWord = juce::jmin (firstWord, word);
+        lastWord = juce::jmax (lastWord, word);
+    }
+    const auto byPlace = count >= 64;
+    if (byPlace)
+    {
+        std::array<int, 256> places {};
+        for (int i = 0; i < count; ++i)
+            ++places[(size_t) (pts[i].x & 255)];
+        int sum = 0;
+        for (auto& p : places)
+        {
+            const auto num = p;
+            p = sum;
+            sum += num;
+        }
+        auto* const placed = spare.data();
+        for (int i = 0; i < count; ++i)
+            placed[places[(size_t) (pts[i].x & 255)]++] = pts[i];
+        pts = placed;
+    }
+    int total = 0;
+    for (auto word = firstWord; word <= lastWord; ++word)
+        for (auto bits = mask[word]; bits != 0; bits &= bits - 1)
+        {
+            auto& start = columnStarts[word * 64 + (size_t) __builtin_ctzll (bits)];
+            const auto num = start;
+            start = total;
+            total += num;
+        }
+    auto* const out = sorted.data();
+    for (int i = 0; i < count; ++i)
+        out[columnStarts[(pts[i].x - leftLimit) >> 8]++] = pts[i];
+    // Each column's points, now from the end of the one before to its own end.
+    int columnStart = 0;
+    for (auto word = firstWord; word <= lastWord; ++word)
+    {
+        for (auto bits = mask[word]; bits != 0; bits &= bits - 1)
+        {
+            auto& columnEnd = columnStarts[word * 64 + (size_t) __builtin_ctzll (bits)];
+            if (! byPlace)
+            {
+                auto* const begin = out + columnStart;
+                auto* const end = out + columnEnd;
+                for (auto* i = begin + 1; i < end; ++i)
+                {
+                    const auto item = *i;
+                    auto* j = i;
+                    for (; j > begin && (j - 1)->x > item.x; --j)
+                        *j = *(j - 1);
+                    *j = item;
+                }
+            }
+            columnStart = columnEnd;
+            columnEnd = 0;
+        }
+        mask[word] = 0;
+    }
+    auto n = count;
+    n = TraceEdgeTable::mergeSortedRow<true> (out, n);
+
+    // Cut by the clip's row, as TraceEdgeTable::clipTo.
+    const auto* otherItems = clip->items.data() + clip->starts[(size_t) row];
+    if (clipped.size() < (size_t) (n + otherCount + 1))
+        clipped.resize ((size_t) (n + otherCount + 1));
+    if (otherCount == 2 && otherItems[0].level >= 255)
+    {
+        std::memcpy (clipped.data(), out, sizeof (Item) * (size_t) n);
+        TraceEdgeTable::clipRowToRange (clipped.data(), n, otherItems[0].x,
+                                        juce::jmin (bounds.getRight() * 256, otherItems[1].x));
+        return n;
+    }
+    return TraceEdgeTable::intersectRows (out, n, otherItems, otherCount, bounds.getRight() * 256, clipped.data());
+}

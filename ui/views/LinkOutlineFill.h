@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/views/TraceEdgeTable.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/**
+    Fills a path made of closed four-point outlines (non-zero winding) inside a clip table, handing a filler the
+    same calls as juce::EdgeTable (clip bounds, path, transform) cut by the clip would: the framework's points per
+    row, levels and clipping. The rows are made one at a time from the edges that cross them, so the points need
+    no sort over the whole path. Message thread only.
+*/
+class LinkOutlineFill
+{
+public:
+    /** The four corners of an outline as the path holds them, before the transform. */
+    struct Outline
+    {
+        float x[4], y[4];
+    };
+
+    /** Takes the outlines (in the order the path holds them) and the clip; false when nothing is filled, as when
+        the path's transformed bounds miss the clip's. The clip must outlive the iteration. */
+    bool setOutlines (const Outline* outlines, size_t count, const juce::AffineTransform& transform,
+                      const TraceEdgeTable& clip);
+
+    /** As iterating the clipped table of the outlines. */
+    template <class Callback>
+    void iterate (Callback& callback)
+    {
+        for (int row = firstRow; row < endRow; ++row)
+        {
+            const auto count = buildRow (row);
+            if (count > 1)
+                TraceEdgeTable::iterateRow (bounds.getY() + row, clipped.data(), count, callback);
+        }
+    }
+
+private:
+    using Item = TraceEdgeTable::Item;
+
+    /** An edge as the framework's walk steps along it: rows of sub-rows ys to ye (from the table's top). */
+    struct Edge
+    {
+        double startX, multiplier;
+        int ys, ye, startY, stepSize, direction;
+    };
+
+    /** An outline's edges (one after another in `edges`) and the rows they cross. */
+    struct Quad
+    {
+        int firstEdge, edgeCount, top, bottom, pointsPerRow;
+    };
+
+    /** Row's points merged, levelled and clipped into `clipped`; their count. */
+    int buildRow (int row);
+    void addEdge (float x1, float y1, float x2, float y2);
+    /** Edge's points in the row (sub-rows y0 to end) at dest; their count. */
+    int edgeRun (const Edge& e, int y0, int end, Item* dest) const noexcept;
+
+    const TraceEdgeTable* clip = nullptr;
+    juce::Rectangle<int> bounds;
+    int firstRow = 0, endRow = 0;
+    std::vector<Edge> edges;
+    std::vector<Quad> quads;
+    std::vector<int> order;  // quads by first row
+    std::vector<int> active; // quads crossing the current row
+    size_t nextQuad = 0;
+    std::vector<Item> points, spare, sorted, clipped;
+    std::vector<int> columnHeads; // each pixel column's count of points, then where they go
+    std::vector<juce::uint64> columnMask;
+    std::vector<int> rowCounts;
+};
