@@ -4,13 +4,16 @@
 #include "PreparedProcessor.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/views/StereoFieldImages.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -455,6 +458,142 @@ TEST (PolarSample, PartyLinksOfFramesLikeTheLastMatchTheFrameworkByteForByte)
     }
     EXPECT_GT (replays, (int) std::size (frames));
     view.stopTimer();
+}
+
+TEST (PolarSample, FreshPartyFramesMatchTheFrameworkByteForByte)
+{
+    // Frames with a frame of fresh pairs each (the ring's write position moving on), painted at each scale, offset
+    // and clip, against the framework's fill of the same links; the last frames are the densest: every pair of the
+    // 90 dots of ages 1 to 90 linked.
+    struct Paint
+    {
+        float scale;
+        juce::Point<int> origin;
+        std::optional<juce::Rectangle<int>> clip;
+    };
+    const Paint paints[] = {
+        { 1.0f, {}, std::nullopt },
+        { 1.5f, { 3, 1 }, std::nullopt },
+        { 2.0f, {}, std::nullopt },
+        { 2.0f, { -151, -20 }, std::nullopt },
+        { 1.0f, { 2, 5 }, juce::Rectangle<int> (60, 40, 300, 220) },
+        { 2.0f, {}, juce::Rectangle<int> (150, 120, 200, 150) },
+        { 1.5f, {}, juce::Rectangle<int> (-10, 200, 620, 90) },
+    };
+    ShownView shown (600, 400);
+    auto& view = shown.view;
+    view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    juce::Random random (91);
+    const auto push = [&] (int pairs, float centre, float spread)
+    {
+        for (int i = 0; i < pairs; ++i)
+            view.pushSample (centre + (random.nextFloat() * 2.0f - 1.0f) * spread,
+                             centre + (random.nextFloat() * 2.0f - 1.0f) * spread, -1.0f);
+    };
+    push (4096, 0.0f, 0.56f);
+    int densest = 0;
+    for (int frame = 0; frame < 9; ++frame)
+    {
+        const auto dense = frame >= 6;
+        push (dense ? 800 + frame : 800 + 37 * frame, dense ? 0.3f : 0.0f, dense ? 0.12f : 0.56f);
+        view.timerCallback();
+        view.buildPartyLayers (view.getLocalBounds().toFloat());
+        ASSERT_GT (view.getLinkSegmentCount(), 1000);
+        densest = std::max (densest, view.getLinkSegmentCount());
+        for (const auto& paint : paints)
+        {
+            PolarSampleComponent::directLinkFill = false;
+            const auto expected = paintPartyView (view, paint.scale, paint.origin, paint.clip);
+            PolarSampleComponent::directLinkFill = true;
+            const auto direct = paintPartyView (view, paint.scale, paint.origin, paint.clip);
+            EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0)
+                << "frame " << frame << " at " << paint.scale << ", origin " << paint.origin.toString();
+        }
+    }
+    EXPECT_EQ (densest, 90 * 89 / 2);
+    view.stopTimer();
+}
+
+namespace
+{
+/** The filler calls a table hands out, one entry a call. */
+struct FillCalls
+{
+    std::vector<std::array<int, 4>> calls;
+    int y = 0;
+    void setEdgeTableYPos (int row) { y = row; }
+    void handleEdgeTablePixel (int x, int level) { calls.push_back ({ y, x, 1, level }); }
+    void handleEdgeTablePixelFull (int x) { calls.push_back ({ y, x, 1, 256 }); }
+    void handleEdgeTableLine (int x, int width, int level) { calls.push_back ({ y, x, width, -level }); }
+    void handleEdgeTableLineFull (int x, int width) { calls.push_back ({ y, x, width, -256 }); }
+};
+} // namespace
+
+TEST (LinkOutlineFill, HandsOutTheCallsOfTheFrameworksClippedTable)
+{
+    // Outlines of thin links (crossing, overlapping, shallow, steep, reaching past the clip, of no length), under
+    // transforms and clips of a half disc cut by a rectangle, or of a rectangle alone.
+    juce::Random random (17);
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        const auto scale = trial % 3 == 0 ? 1.0f : (trial % 3 == 1 ? 1.5f : 2.0f);
+        const auto transform =
+            juce::AffineTransform::scale (scale).translated ((float) (trial % 5) * 1.25f, (float) (trial % 7) - 3.0f);
+        std::vector<LinkOutlineFill::Outline> outlines;
+        juce::Path path;
+        const auto count = 1 + random.nextInt (trial < 20 ? 60 : 400);
+        const juce::Point<float> hub (100.0f + random.nextFloat() * 200.0f, 80.0f + random.nextFloat() * 120.0f);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto a = random.nextInt (3) == 0 ? hub
+                                                   : juce::Point<float> (-20.0f + random.nextFloat() * 440.0f,
+                                                                         -20.0f + random.nextFloat() * 320.0f);
+            const auto b = random.nextInt (8) == 0 ? a
+                                                   : juce::Point<float> (-20.0f + random.nextFloat() * 440.0f,
+                                                                         a.y + (random.nextFloat() - 0.5f) * 160.0f);
+            const auto half = (0.3f + random.nextFloat() * 0.9f) * 0.5f;
+            const auto d = b - a;
+            const auto length = d.getDistanceFromOrigin();
+            const auto nx = length > 0.0f ? -d.y / length * half : 0.0f;
+            const auto ny = length > 0.0f ? d.x / length * half : half;
+            const LinkOutlineFill::Outline outline { { a.x + nx, b.x + nx, b.x - nx, a.x - nx },
+                                                     { a.y + ny, b.y + ny, b.y - ny, a.y - ny } };
+            outlines.push_back (outline);
+            path.startNewSubPath (outline.x[0], outline.y[0]);
+            for (int k = 1; k < 4; ++k)
+                path.lineTo (outline.x[k], outline.y[k]);
+            path.closeSubPath();
+        }
+
+        const juce::Rectangle<int> area (random.nextInt (60), random.nextInt (60), 300 + random.nextInt (500),
+                                         200 + random.nextInt (400));
+        TraceEdgeTable clip;
+        clip.setRectangle (area);
+        juce::EdgeTable expectedClip (area);
+        if (trial % 4 != 3)
+        {
+            const auto disc =
+                StereoFieldImages::halfDisc (200.0f + (float) (trial % 9), 250.0f, 170.0f + (float) (trial % 11));
+            TraceEdgeTable discTable;
+            discTable.setPath (clip.getMaximumBounds(), disc, transform);
+            clip.clipTo (discTable);
+            expectedClip.clipToEdgeTable (juce::EdgeTable (expectedClip.getMaximumBounds(), disc, transform));
+        }
+
+        FillCalls expected, actual;
+        const auto clipBounds = expectedClip.getMaximumBounds();
+        if (path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
+        {
+            juce::EdgeTable table (clipBounds, path, transform);
+            table.clipToEdgeTable (expectedClip);
+            table.iterate (expected);
+        }
+        LinkOutlineFill fill;
+        if (fill.setOutlines (outlines.data(), outlines.size(), transform, clip))
+            fill.iterate (actual);
+        ASSERT_EQ (actual.calls.size(), expected.calls.size()) << "trial " << trial;
+        EXPECT_TRUE (actual.calls == expected.calls) << "trial " << trial;
+    }
 }
 
 TEST (PolarSample, PartyLinksAreBuiltAgainWhenTheFrameBeforeDiffered)
