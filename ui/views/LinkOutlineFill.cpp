@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 bool LinkOutlineFill::setOutlines (const Outline* outlines, size_t count, const juce::AffineTransform& transform,
                                    const TraceEdgeTable& clipTable)
 {
@@ -270,4 +274,78 @@ int LinkOutlineFill::buildRow (int row)
         return n;
     }
     return TraceEdgeTable::intersectRows (out, n, otherItems, otherCount, bounds.getRight() * 256, clipped.data());
+}
+
+/** The filler calls of a row as scales by column, as the solid colour filler scales the colour: a pixel at level a
+    by a, a full one by 256, a line at level l by l + 1. */
+struct LinkOutlineFill::RowScales
+{
+    juce::uint16* scales;
+    int left, first = std::numeric_limits<int>::max(), last = -1;
+
+    void setEdgeTableYPos (int) noexcept {}
+    void handleEdgeTablePixel (int x, int level) noexcept { put (x, 1, level); }
+    void handleEdgeTablePixelFull (int x) noexcept { put (x, 1, 256); }
+    void handleEdgeTableLine (int x, int width, int level) noexcept { put (x, width, level + 1); }
+    void put (int x, int width, int scale) noexcept
+    {
+        first = juce::jmin (first, x);
+        last = juce::jmax (last, x + width - 1);
+        std::fill_n (scales + (x - left), width, (juce::uint16) scale);
+    }
+};
+
+void LinkOutlineFill::blend (const juce::Image::BitmapData& pixels, juce::PixelARGB colour)
+{
+    jassert (colour.getAlpha() < 255 && pixels.pixelStride == 4);
+    const auto left = bounds.getX();
+    if (scales.size() < (size_t) bounds.getWidth() + 4)
+        scales.assign ((size_t) bounds.getWidth() + 4, 0);
+#if defined(__SSE2__) || defined(_M_X64)
+    const auto low = _mm_set1_epi32 (0x00ff00ff), full = _mm_set1_epi16 (0x100), top = _mm_set1_epi16 (0xff);
+    const auto even = _mm_set1_epi32 ((int) colour.getEvenBytes());
+    const auto odd = _mm_set1_epi32 ((int) colour.getOddBytes());
+#endif
+    for (int row = firstRow; row < endRow; ++row)
+    {
+        const auto count = buildRow (row);
+        if (count <= 1)
+            continue;
+        RowScales rowScales { scales.data(), left };
+        TraceEdgeTable::iterateRow (bounds.getY() + row, clipped.data(), count, rowScales);
+        if (rowScales.last < rowScales.first)
+            continue;
+        auto* const line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (bounds.getY() + row));
+        for (auto x = rowScales.first; x <= rowScales.last; x += 4)
+        {
+            auto* const s = scales.data() + (x - left);
+            auto* const dest = line + x;
+#if defined(__SSE2__) || defined(_M_X64)
+            if (x + 4 <= pixels.width)
+            {
+                // As PixelARGB::blend (colour, scale) on four pixels; a scale of 0 leaves a pixel as it is.
+                const auto packed = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (s));
+                std::fill_n (s, 4, (juce::uint16) 0);
+                const auto e = _mm_unpacklo_epi16 (packed, packed);
+                const auto srcEven = _mm_srli_epi16 (_mm_mullo_epi16 (even, e), 8);
+                const auto srcOdd = _mm_srli_epi16 (_mm_mullo_epi16 (odd, e), 8);
+                const auto alpha = _mm_srli_epi32 (srcOdd, 16);
+                const auto inverse = _mm_sub_epi16 (full, _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16)));
+                const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest));
+                auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
+                auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
+                rb = _mm_min_epi16 (_mm_add_epi16 (rb, srcEven), top);
+                ag = _mm_min_epi16 (_mm_add_epi16 (ag, srcOdd), top);
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
+                continue;
+            }
+#endif
+            for (int k = 0; k < 4; ++k)
+            {
+                if (s[k] != 0)
+                    dest[k].blend (colour, (juce::uint32) s[k]);
+                s[k] = 0;
+            }
+        }
+    }
 }

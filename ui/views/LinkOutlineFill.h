@@ -38,8 +38,13 @@ public:
         }
     }
 
+    /** As iterating into the framework's solid colour filler of a colour that is not opaque: each row's pixels
+        and lines blended four at a time. */
+    void blend (const juce::Image::BitmapData& pixels, juce::PixelARGB colour);
+
 private:
     using Item = TraceEdgeTable::Item;
+    struct RowScales;
 
     /** An edge as the framework's walk steps along it: rows of sub-rows ys to ye (from the table's top). */
     struct Edge
@@ -72,4 +77,5 @@ private:
     std::vector<int> columnHeads; // each pixel column's count of points, then where they go
     std::vector<juce::uint64> columnMask;
     std::vector<int> rowCounts;
+    std::vector<juce::uint16> scales; // a row's blend scales by column, 0 where none
 };

@@ -514,6 +514,11 @@ void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, size
     const auto& outlines = linkOutlines[index];
     if (! linkFill.setOutlines (outlines.data(), outlines.size(), linkTransform, linkClip))
         return;
+    if (! record && colour.getAlpha() < 255 && pixels.pixelStride == 4)
+    {
+        linkFill.blend (pixels, colour.getPixelARGB());
+        return;
+    }
     juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (pixels,
                                                                                           colour.getPixelARGB());
     if (record)
