@@ -204,7 +204,7 @@ int LinkOutlineFill::buildRow (int row)
         firstWord = juce::jmin (firstWord, word);
         lastWord = juce::jmax (lastWord, word);
     }
-    const auto byPlace = count >= 64;
+    const auto byPlace = count >= 160;
     if (byPlace)
     {
         std::array<int, 256> places {};
