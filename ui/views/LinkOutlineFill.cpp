@@ -319,6 +319,10 @@ void LinkOutlineFill::blend (const juce::Image::BitmapData& pixels, juce::PixelA
         for (auto x = rowScales.first; x <= rowScales.last; x += 4)
         {
             auto* const s = scales.data() + (x - left);
+            juce::uint64 four;
+            std::memcpy (&four, s, sizeof (four));
+            if (four == 0)
+                continue;
             auto* const dest = line + x;
 #if defined(__SSE2__) || defined(_M_X64)
             if (x + 4 <= pixels.width)
