@@ -36,7 +36,6 @@ bool LinkOutlineFill::setOutlines (const Outline* outlines, size_t count, const 
 
     // The flattened path's lines: each outline's three sides and the one closing it, corners transformed.
     const auto identity = transform.isIdentity();
-    quads.clear();
     for (size_t i = 0; i < count; ++i)
     {
         float x[4], y[4];
@@ -47,42 +46,32 @@ bool LinkOutlineFill::setOutlines (const Outline* outlines, size_t count, const 
             if (! identity)
                 transform.transformPoint (x[k], y[k]);
         }
-        const auto first = (int) edges.size();
         for (int k = 0; k < 3; ++k)
             addEdge (x[k], y[k], x[k + 1], y[k + 1]);
         if (x[3] != x[0] || y[3] != y[0])
             addEdge (x[3], y[3], x[0], y[0]);
-        if ((int) edges.size() == first)
-            continue;
-        Quad quad { first, (int) edges.size() - first, std::numeric_limits<int>::max(), 0, 0 };
-        for (auto e = (size_t) first; e < edges.size(); ++e)
-        {
-            quad.top = juce::jmin (quad.top, edges[e].ys >> 8);
-            quad.bottom = juce::jmax (quad.bottom, ((edges[e].ye - 1) >> 8) + 1);
-            quad.pointsPerRow += (256 + edges[e].stepSize - 1) / edges[e].stepSize;
-        }
-        quads.push_back (quad);
     }
-    if (quads.empty())
+    if (edges.empty())
         return false;
 
-    // Outlines by their first row, counted into place.
+    // Edges by their first row, counted into place.
     const auto rows = bounds.getHeight();
     rowCounts.assign ((size_t) rows + 1, 0);
     firstRow = rows;
-    for (const auto& q : quads)
+    for (const auto& e : edges)
     {
-        ++rowCounts[(size_t) q.top + 1];
-        firstRow = juce::jmin (firstRow, q.top);
-        endRow = juce::jmax (endRow, q.bottom);
+        ++rowCounts[(size_t) (e.ys >> 8) + 1];
+        firstRow = juce::jmin (firstRow, e.ys >> 8);
+        endRow = juce::jmax (endRow, ((e.ye - 1) >> 8) + 1);
     }
     for (size_t r = 1; r < rowCounts.size(); ++r)
         rowCounts[r] += rowCounts[r - 1];
-    order.resize (quads.size());
-    for (size_t i = 0; i < quads.size(); ++i)
-        order[(size_t) rowCounts[(size_t) quads[i].top]++] = (int) i;
+    order.resize (edges.size());
+    for (size_t i = 0; i < edges.size(); ++i)
+        order[(size_t) rowCounts[(size_t) (edges[i].ys >> 8)]++] = (int) i;
     active.clear();
-    nextQuad = 0;
+    nextEdge = 0;
+    activeRoom = 0;
     const auto columns = (size_t) bounds.getWidth();
     if (columnHeads.size() < columns)
     {
@@ -119,15 +108,7 @@ void LinkOutlineFill::addEdge (float x1, float y1, float x2, float y2)
     const double startX = 256.0f * x1;
     const double multiplier = (x2 - x1) / (y2 - y1);
     const auto stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
-    edges.push_back ({
-        startX,
-        multiplier,
-        iy1,
-        iy2,
-        startY,
-        stepSize,
-        direction,
-    });
+    edges.push_back ({ startX, multiplier, iy1, iy2, startY, stepSize, direction, (256 + stepSize - 1) / stepSize });
 }
 
 int LinkOutlineFill::edgeRun (const Edge& e, int y0, int end, Item* dest) const noexcept
@@ -150,39 +131,39 @@ int LinkOutlineFill::edgeRun (const Edge& e, int y0, int end, Item* dest) const 
 
 int LinkOutlineFill::buildRow (int row)
 {
-    while (nextQuad < order.size() && quads[(size_t) order[nextQuad]].top <= row)
-        active.push_back (order[nextQuad++]);
-    active.erase (
-        std::remove_if (active.begin(), active.end(), [&] (int q) { return quads[(size_t) q].bottom <= row; }),
-        active.end());
+    const auto rowTop = row * 256, rowEnd = rowTop + 256;
+    while (nextEdge < order.size() && (edges[(size_t) order[nextEdge]].ys >> 8) <= row)
+    {
+        const auto index = order[nextEdge++];
+        active.push_back (index);
+        activeRoom += (size_t) edges[(size_t) index].room;
+    }
+    active.erase (std::remove_if (active.begin(), active.end(),
+                                  [&] (int e)
+                                  {
+                                      const auto ended = edges[(size_t) e].ye <= rowTop;
+                                      if (ended)
+                                          activeRoom -= (size_t) edges[(size_t) e].room;
+                                      return ended;
+                                  }),
+                  active.end());
 
     const auto otherCount = clip->counts[(size_t) row];
     if (otherCount == 0 || active.empty())
         return 0;
 
     // The points of every edge crossing this row.
-    size_t room = 0;
-    for (const auto q : active)
-        room += (size_t) quads[(size_t) q].pointsPerRow;
-    if (points.size() < room)
+    if (points.size() < activeRoom)
     {
-        points.resize (room);
-        sorted.resize (room);
-        spare.resize (room);
+        points.resize (activeRoom);
+        sorted.resize (activeRoom);
+        spare.resize (activeRoom);
     }
-    const auto rowTop = row * 256, rowEnd = rowTop + 256;
     int count = 0;
-    for (const auto q : active)
+    for (const auto index : active)
     {
-        const auto& quad = quads[(size_t) q];
-        for (int k = 0; k < quad.edgeCount; ++k)
-        {
-            const auto& e = edges[(size_t) (quad.firstEdge + k)];
-            const auto y0 = juce::jmax (e.ys, rowTop);
-            const auto end = juce::jmin (e.ye, rowEnd);
-            if (y0 < end)
-                count += edgeRun (e, y0, end, points.data() + count);
-        }
+        const auto& e = edges[(size_t) index];
+        count += edgeRun (e, juce::jmax (e.ys, rowTop), juce::jmin (e.ye, rowEnd), points.data() + count);
     }
     if (count == 0)
         return 0;

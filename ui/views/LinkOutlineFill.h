@@ -51,12 +51,7 @@ private:
     {
         double startX, multiplier;
         int ys, ye, startY, stepSize, direction;
-    };
-
-    /** An outline's edges (one after another in `edges`) and the rows they cross. */
-    struct Quad
-    {
-        int firstEdge, edgeCount, top, bottom, pointsPerRow;
+        int room; // most points in a row
     };
 
     /** Row's points merged, levelled and clipped into `clipped`; their count. */
@@ -69,10 +64,9 @@ private:
     juce::Rectangle<int> bounds;
     int firstRow = 0, endRow = 0;
     std::vector<Edge> edges;
-    std::vector<Quad> quads;
-    std::vector<int> order;  // quads by first row
-    std::vector<int> active; // quads crossing the current row
-    size_t nextQuad = 0;
+    std::vector<int> order;  // edges by first row
+    std::vector<int> active; // edges crossing the current row
+    size_t nextEdge = 0, activeRoom = 0;
     std::vector<Item> points, spare, sorted, clipped;
     std::vector<int> columnHeads; // each pixel column's count of points, then where they go
     std::vector<juce::uint64> columnMask;
