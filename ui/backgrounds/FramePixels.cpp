@@ -103,6 +103,46 @@ __attribute__ ((target ("avx2"))) int radialEntriesAvx2 (int px, int count, doub
     }
     return i;
 }
+
+/**
+    The colours of count pixels from px on for an x of factor x (px + k) + shift, k from 0, found as
+    radialEntriesAvx2 finds their entries but all in floats, eight at a time, with the colours gathered from the
+    table: c + factor x k with c = factor x px + shift, its square plus dy, its square root times invScale. The
+    caller keeps the floats' error well under the guard, so a pixel not near a half rounds as the doubles do; a
+    distance from maxDist on lands past the last entry either way. Pixels near a half, or far, are marked in
+    unsure (a bit per pixel of each eight) for the caller to find exactly. Returns how many it coloured.
+*/
+__attribute__ ((target ("avx2"))) int radialColoursAvx2 (int count, float c, float factor, float dy, float invScale,
+                                                         int numEntries, const void* lookupTable, juce::uint32* out,
+                                                         juce::uint8* unsure) noexcept
+{
+    const auto vc = _mm256_set1_ps (c), vFactor = _mm256_set1_ps (factor), vdy = _mm256_set1_ps (dy);
+    const auto vInv = _mm256_set1_ps (invScale);
+    const auto last = _mm256_set1_epi32 (numEntries);
+    const auto half = _mm256_set1_ps (0.5f), guard = _mm256_set1_ps (0.002f), large = _mm256_set1_ps (4096.0f);
+    const auto signless = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    const auto step = _mm256_set1_ps (8.0f);
+    auto k = _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    const auto* table = static_cast<const juce::uint32*> (lookupTable);
+    alignas (32) juce::int32 entries[8];
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const auto x = _mm256_add_ps (vc, _mm256_mul_ps (vFactor, k));
+        k = _mm256_add_ps (k, step);
+        const auto v = _mm256_mul_ps (_mm256_sqrt_ps (_mm256_add_ps (_mm256_mul_ps (x, x), vdy)), vInv);
+        const auto rounded = _mm256_round_ps (v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const auto nearHalf = _mm256_cmp_ps (_mm256_sub_ps (half, _mm256_and_ps (_mm256_sub_ps (v, rounded), signless)),
+                                             guard, _CMP_LT_OQ);
+        unsure[i / 8] =
+            (juce::uint8) _mm256_movemask_ps (_mm256_or_ps (nearHalf, _mm256_cmp_ps (v, large, _CMP_GE_OQ)));
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (entries),
+                            _mm256_min_epi32 (_mm256_cvtps_epi32 (rounded), last));
+        for (int n = 0; n < 8; ++n)
+            out[i + n] = (juce::uint32) table[entries[n]];
+    }
+    return i;
+}
 #endif
 
 /** The pixel colours of GradientPixelIterators::Radial or TransformedRadial; a pixel's segment is its entry. */
@@ -182,6 +222,8 @@ struct RadialSource
 #if ORVALENT_FRAME_PIXELS_AVX2
         if constexpr (mode != RadialMode::general)
         {
+            if (radialHasAvx2() && floatColours (px, count, out))
+                return;
             if (radialHasAvx2())
             {
                 constexpr int block = 256;
@@ -242,6 +284,42 @@ struct RadialSource
         for (; i < count; ++i)
             out[i] = lookupTable[segmentAt (px + i)].getNativeARGB();
     }
+
+#if ORVALENT_FRAME_PIXELS_AVX2
+    /** lineColours through radialColoursAvx2 where the floats' error stays far under its guard: false, colouring
+        nothing, where it might not. */
+    bool floatColours (int px, int count, juce::uint32* out) const noexcept
+    {
+        const auto factor = mode == RadialMode::identity ? 1.0 : tM00;
+        const auto c = factor * (double) px + (mode == RadialMode::identity ? -gx1 : lineYM01);
+        // x's error is within a few float steps of the largest term; a distance's error times invScale is at
+        // most that times invScale, and the relative errors of the rest stay under 3e-4 below 1024 entries.
+        const auto largest = std::abs (c) + std::abs (factor) * (double) count + 1.0;
+        if (numEntries > 1024 || ! (largest * invScale * 2.5e-7 < 2.0e-4) || ! (dy < 1.0e12))
+            return false;
+
+        constexpr int block = 256;
+        juce::uint8 unsure[block / 8];
+        int i = 0;
+        while (count - i >= 8)
+        {
+            const auto n = juce::jmin (block, count - i);
+            const auto start = factor * (double) (px + i) + (mode == RadialMode::identity ? -gx1 : lineYM01);
+            const auto found = radialColoursAvx2 (n, (float) start, (float) factor, (float) dy, (float) invScale,
+                                                  numEntries, static_cast<const void*> (lookupTable), out + i, unsure);
+            for (int group = 0; group < found / 8; ++group)
+                for (unsigned bits = unsure[group]; bits != 0; bits &= bits - 1)
+                {
+                    const auto k = i + 8 * group + __builtin_ctz (bits);
+                    out[k] = lookupTable[segmentAt (px + k)].getNativeARGB();
+                }
+            i += found;
+        }
+        for (; i < count; ++i)
+            out[i] = lookupTable[segmentAt (px + i)].getNativeARGB();
+        return true;
+    }
+#endif
 
     static constexpr bool changesAlongLines() noexcept { return true; }
 

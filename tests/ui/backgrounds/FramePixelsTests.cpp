@@ -123,6 +123,47 @@ TEST (FramePixels, RadialFillsOfManyGradientsMatchTheRendererByteForByte)
     }
 }
 
+TEST (FramePixels, LargeTranslucentRadialFillsMatchTheRendererByteForByte)
+{
+    // Frame-sized glows and orbs of low alpha, whose long lines take the float distances: centres on and off
+    // the picture, radii from a few pixels (over the whole picture, where the doubles keep them) to past it.
+    juce::Random random (71);
+    for (int round = 0; round < 24; ++round)
+    {
+        const float scale = round % 3 == 0 ? 1.0f : (round % 3 == 1 ? 2.0f : 1.5f);
+        const auto format = round % 2 == 0 ? juce::Image::RGB : juce::Image::ARGB;
+        const int width = juce::roundToInt (480.0f * scale), height = juce::roundToInt (390.0f * scale);
+        const float cx = random.nextFloat() * 560.0f - 40.0f, cy = random.nextFloat() * 470.0f - 40.0f;
+        const float radius = round % 6 == 5 ? 1.0f + random.nextFloat() * 6.0f : 20.0f + random.nextFloat() * 400.0f;
+        const auto colour =
+            juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.05f + 0.5f * random.nextFloat());
+        const juce::ColourGradient gradient (colour, cx, cy, colour.withAlpha ((juce::uint8) 0), cx + radius,
+                                             cy + (round % 4 == 0 ? radius : 0.0f), true);
+        juce::Path ellipse;
+        ellipse.addEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+
+        const auto transform = scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale);
+        for (const bool whole : { false, true })
+        {
+            auto expected = startingPicture (format, width, height);
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setGradientFill (gradient);
+                if (whole)
+                    g.fillAll();
+                else
+                    g.fillPath (ellipse);
+            }
+            auto actual = startingPicture (format, width, height);
+            ASSERT_TRUE (whole ? FramePixels::fillGradient (actual, transform, gradient)
+                               : FramePixels::fillGradient (actual, transform, ellipse, gradient));
+            EXPECT_EQ (largestDifference (expected, actual), 0)
+                << "round " << round << " scale " << scale << " radius " << radius << (whole ? " whole" : "");
+        }
+    }
+}
+
 TEST (FramePixels, LinearFillsMatchTheRendererByteForByte)
 {
     struct LinearCase
