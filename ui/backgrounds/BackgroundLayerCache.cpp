@@ -65,17 +65,29 @@ bool BackgroundLayerCache::copyOntoFrame (juce::Graphics& g, const juce::Image& 
             FramePixels::clear (*frame);
         return false;
     };
-    if (! image.isValid() || image.getFormat() != frame->getFormat() || image.getBounds() != frame->getBounds())
+    if (! copies (image, *frame))
         return refuse();
 
     const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::writeOnly);
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
-    if (target.pixelStride != source.pixelStride)
-        return refuse();
     const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
     for (int row = 0; row < target.height; ++row)
         std::memcpy (target.getLinePointer (row), source.getLinePointer (row), bytes);
     return true;
+}
+
+juce::Image* BackgroundLayerCache::frameOf (juce::Graphics& g, int width, int height)
+{
+    return BackgroundFrameCache::getDirectFrame (g, width, height);
+}
+
+bool BackgroundLayerCache::copies (const juce::Image& image, const juce::Image& frame)
+{
+    if (! image.isValid() || image.getFormat() != frame.getFormat() || image.getBounds() != frame.getBounds())
+        return false;
+    const juce::Image::BitmapData target (frame, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    return target.pixelStride == source.pixelStride;
 }
 
 float BackgroundLayerCache::scaleOf (juce::Graphics& g)

@@ -45,15 +45,7 @@ public:
         }
 
         const auto scale = scaleOf (g);
-        auto& layer = slots[(size_t) slot];
-        if (! layer.matches (width, height, scale, {}, {}))
-        {
-            layer.prepare (width, height, scale, {}, {}, juce::jmax (1, juce::roundToInt ((float) width * scale)),
-                           juce::jmax (1, juce::roundToInt ((float) height * scale)));
-            juce::Graphics layerGraphics (layer.image);
-            layerGraphics.addTransform (juce::AffineTransform::scale (scale));
-            render (layerGraphics);
-        }
+        auto& layer = prepareStatic (slot, width, height, scale, render);
         if (opacity == 1.0f && ontoClearFrame && copyOntoFrame (g, layer.image, width, height, true))
             return;
         if (dimmed != nullptr && opacity == 1.0f && composeOntoFrame (g, layer, 0, 0, width, height, true, last))
@@ -67,6 +59,21 @@ public:
         g.setOpacity (opacity); // images are drawn with the current colour's alpha
         drawAtDevicePixel (g, layer.image, 0, 0, scale);
         g.setOpacity (1.0f);
+    }
+
+    /** The layer drawStatic (g, slot, width, height, render, 1.0f, true) would copy onto the frame g renders
+        straight into (rendered when needed), for a painter that copies its rows itself; null when drawStatic
+        would not copy it. */
+    template <typename Renderer>
+    const juce::Image* layerToCopy (juce::Graphics& g, int slot, int width, int height, Renderer&& render)
+    {
+        if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
+            return nullptr;
+        auto* frame = frameOf (g, width, height);
+        if (frame == nullptr)
+            return nullptr;
+        const auto& image = prepareStatic (slot, width, height, scaleOf (g), render).image;
+        return copies (image, *frame) ? &image : nullptr;
     }
 
     /** Fills the bounds with a radial gradient from inner at (cx, cy) to transparent at the radius, as
@@ -183,6 +190,27 @@ private:
         std::vector<std::pair<int, int>> spriteRuns;
         std::vector<size_t> spriteRowRuns;
     };
+
+    /** The slot's static layer, rendered again when it does not match. */
+    template <typename Renderer>
+    Slot& prepareStatic (int slot, int width, int height, float scale, Renderer&& render)
+    {
+        auto& layer = slots[(size_t) slot];
+        if (! layer.matches (width, height, scale, {}, {}))
+        {
+            layer.prepare (width, height, scale, {}, {}, juce::jmax (1, juce::roundToInt ((float) width * scale)),
+                           juce::jmax (1, juce::roundToInt ((float) height * scale)));
+            juce::Graphics layerGraphics (layer.image);
+            layerGraphics.addTransform (juce::AffineTransform::scale (scale));
+            render (layerGraphics);
+        }
+        return layer;
+    }
+
+    /** BackgroundFrameCache::getDirectFrame. */
+    static juce::Image* frameOf (juce::Graphics& g, int width, int height);
+    /** Whether copyOntoFrame copies image into frame. */
+    static bool copies (const juce::Image& image, const juce::Image& frame);
 
     /** Blends the slot's image at device pixel (x, y) straight onto the frame g renders (of that logical
         size), with the renderer's arithmetic for an image at full opacity; false when g is not such a frame.

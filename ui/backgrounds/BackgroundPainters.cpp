@@ -4,6 +4,7 @@
 #include "ui/backgrounds/FramePixels.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace BackgroundPainters
 {
@@ -57,6 +58,16 @@ void fillShape (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
     g.fillPath (path);
 }
 
+/** A circle's outline as drawEllipse fills it: the ring between two circles. */
+juce::Path ringOf (juce::Rectangle<float> area, float thickness)
+{
+    juce::Path ring;
+    ring.addEllipse (area.expanded (thickness * 0.5f));
+    ring.addEllipse (area.reduced (thickness * 0.5f));
+    ring.setUsingNonZeroWinding (false);
+    return ring;
+}
+
 /** g.setColour (colour) then g.drawEllipse (area, thickness), straight into the frame when g renders one. */
 void strokeEllipse (juce::Graphics& g, juce::Rectangle<float> area, float thickness, juce::Colour colour)
 {
@@ -67,12 +78,7 @@ void strokeEllipse (juce::Graphics& g, juce::Rectangle<float> area, float thickn
         return;
     }
 
-    // A circle's outline is the ring between two circles, as drawEllipse fills it.
-    juce::Path ring;
-    ring.addEllipse (area.expanded (thickness * 0.5f));
-    ring.addEllipse (area.reduced (thickness * 0.5f));
-    ring.setUsingNonZeroWinding (false);
-    fillShape (g, ring, colour);
+    fillShape (g, ringOf (area, thickness), colour);
 }
 
 /** g.setColour (colour) then g.fillRect (area) under a rotation: into the frame through the rotation when direct
@@ -640,15 +646,12 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                  BackgroundLayerCache& layers)
 {
     const auto W = (float) width, H = (float) height;
-    layers.drawStatic (
-        g, BackgroundLayerCache::baseSlot, width, height,
-        [&] (juce::Graphics& base)
-        {
-            base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
-                                                        atByte (colours.baseBottom, 76), W, H, false));
-            fillBounds (base, width, height);
-        },
-        1.0f, true);
+    const auto renderBase = [&] (juce::Graphics& base)
+    {
+        base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
+                                                    atByte (colours.baseBottom, 76), W, H, false));
+        fillBounds (base, width, height);
+    };
 
     struct Circle
     {
@@ -667,7 +670,7 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
         { 0.10f, 0.10f, 0.10f, 0.08f, 0.3f, 2.3f, 0.18f, 0.16f, 0.07f, 0.07f },
     };
 
-    for (size_t k = 0; k < 10; ++k)
+    const auto circleAt = [&] (size_t k, auto&& fill, auto&& stroke)
     {
         const auto& circle = circles[k];
         const auto colour = colours.circles[k];
@@ -676,12 +679,55 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
         const float r = (std::sin (0.5f * (float) k + 0.4f * t) * 0.2f + 0.9f) * (W * circle.size);
         const float a = ((std::sin (0.7f * (float) k + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * circle.alpha;
 
-        fillEllipseWith (g, juce::ColourGradient (at (colour, a), cx, cy, at (colour, 0.0f), cx + r, cy, true), cx - r,
-                         cy - r, 2.0f * r, 2.0f * r);
+        fill (juce::ColourGradient (at (colour, a), cx, cy, at (colour, 0.0f), cx + r, cy, true),
+              juce::Rectangle<float> (cx - r, cy - r, 2.0f * r, 2.0f * r));
         if (k < 5)
+            stroke (juce::Rectangle<float> (cx - 0.8f * r, cy - 0.8f * r, 1.6f * r, 1.6f * r), at (colour, 0.3f * a));
+    };
+
+    // Onto a frame g renders straight, the base's rows and the circles go down a band of rows at a time.
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    const auto* base =
+        frame != nullptr ? layers.layerToCopy (g, BackgroundLayerCache::baseSlot, width, height, renderBase) : nullptr;
+    bool banded = base != nullptr;
+    if (banded)
+    {
+        FramePixels::BandedFills fills;
+        const auto toFrame = FramePixels::frameTransform (g);
+        for (size_t k = 0; k < 10; ++k)
+            circleAt (
+                k,
+                [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+                { banded = banded && fills.addGradient (*frame, toFrame, ellipseOf (area), gradient); },
+                [&] (juce::Rectangle<float> area, juce::Colour colour)
+                {
+                    if (const auto table = FramePixels::solidTableOf (*frame, ringOf (area, 1.5f), toFrame))
+                        banded = banded && fills.addSolid (*frame, *table, colour);
+                });
+        if (banded)
         {
-            strokeEllipse (g, { cx - 0.8f * r, cy - 0.8f * r, 1.6f * r, 1.6f * r }, 1.5f, at (colour, 0.3f * a));
+            const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData source (*base, juce::Image::BitmapData::readOnly);
+            const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
+            constexpr int band = 16;
+            for (int y0 = 0; y0 < target.height; y0 += band)
+            {
+                const auto y1 = juce::jmin (target.height, y0 + band);
+                for (int y = y0; y < y1; ++y)
+                    std::memcpy (target.getLinePointer (y), source.getLinePointer (y), bytes);
+                fills.drawRows (y0, y1);
+            }
         }
+    }
+    if (! banded)
+    {
+        layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase, 1.0f, true);
+        for (size_t k = 0; k < 10; ++k)
+            circleAt (
+                k,
+                [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+                { fillEllipseWith (g, gradient, area.getX(), area.getY(), area.getWidth(), area.getHeight()); },
+                [&] (juce::Rectangle<float> area, juce::Colour colour) { strokeEllipse (g, area, 1.5f, colour); });
     }
 
     bool dimmed = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -707,6 +708,51 @@ bool renderRadial (const juce::Image& image, const PreparedGradient& prepared, I
     return true;
 }
 
+/** One call an edge table's iteration makes on its filler after setEdgeTableYPos (y). */
+struct EdgeCall
+{
+    int y, x, width, alpha; // width 0: a pixel; alpha 256: at full level
+};
+
+/** Keeps the calls of an edge table's iteration, to make them again later. */
+struct EdgeRecorder
+{
+    void setEdgeTableYPos (int row) noexcept { y = row; }
+    void handleEdgeTablePixel (int x, int alpha) { calls.push_back ({ y, x, 0, alpha }); }
+    void handleEdgeTablePixelFull (int x) { calls.push_back ({ y, x, 0, 256 }); }
+    void handleEdgeTableLine (int x, int width, int alpha) { calls.push_back ({ y, x, width, alpha }); }
+    void handleEdgeTableLineFull (int x, int width) { calls.push_back ({ y, x, width, 256 }); }
+
+    std::vector<EdgeCall> calls;
+    int y = 0;
+};
+
+/** Makes the recorded calls of rows before y1 on filler, from calls[next] on. */
+template <class Filler>
+void replayRows (Filler& filler, const std::vector<EdgeCall>& calls, size_t& next, int y1)
+{
+    int row = std::numeric_limits<int>::min();
+    for (; next < calls.size() && calls[next].y < y1; ++next)
+    {
+        const auto& call = calls[next];
+        if (call.y != row)
+        {
+            row = call.y;
+            filler.setEdgeTableYPos (row);
+        }
+        if (call.width == 0)
+        {
+            if (call.alpha == 256)
+                filler.handleEdgeTablePixelFull (call.x);
+            else
+                filler.handleEdgeTablePixel (call.x, call.alpha);
+        }
+        else if (call.alpha == 256)
+            filler.handleEdgeTableLineFull (call.x, call.width);
+        else
+            filler.handleEdgeTableLine (call.x, call.width, call.alpha);
+    }
+}
 } // namespace
 
 namespace FramePixels
@@ -976,20 +1022,98 @@ bool fillSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour c
     return false;
 }
 
+std::optional<juce::EdgeTable> solidTableOf (const juce::Image& frame, const juce::Path& path,
+                                             const juce::AffineTransform& toFrame)
+{
+    const auto clip = frame.getBounds();
+    const auto bounds = path.getBoundsTransformed (toFrame).getSmallestIntegerContainer();
+    if (path.isEmpty() || ! bounds.intersects (clip))
+        return std::nullopt;
+    // A shape over most rows takes a table of the whole frame, as the renderer's fill does: tables of one size
+    // reuse one allocation from frame to frame.
+    const auto area = 2 * bounds.getHeight() > clip.getHeight() ? clip : bounds.expanded (1).getIntersection (clip);
+    return juce::EdgeTable (area, path, toFrame);
+}
+
 bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const juce::AffineTransform& transform)
 {
     auto* frame = BackgroundFrameCache::getDirectFrame (g);
     if (frame == nullptr)
         return false;
-    const auto toFrame = transform.followedBy (frameTransform (g));
-    const auto clip = frame->getBounds();
-    const auto bounds = path.getBoundsTransformed (toFrame).getSmallestIntegerContainer();
-    if (path.isEmpty() || ! bounds.intersects (clip))
+    const auto table = solidTableOf (*frame, path, transform.followedBy (frameTransform (g)));
+    return ! table.has_value() || fillSolid (*frame, *table, colour);
+}
+
+bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
+                               const juce::ColourGradient& gradient)
+{
+    if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
+        return false;
+    const auto table = edgeTableOf (image, transform, path);
+    if (! table.has_value())
         return true;
-    // A shape over most rows takes a table of the whole frame, as the renderer's fill does: tables of one size
-    // reuse one allocation from frame to frame.
-    const auto area = 2 * bounds.getHeight() > clip.getHeight() ? clip : bounds.expanded (1).getIntersection (clip);
-    return fillSolid (*frame, juce::EdgeTable (area, path, toFrame), colour);
+    auto prepared = std::make_shared<PreparedGradient> (gradient, transform);
+    if (! prepared->usable())
+        return false;
+
+    auto data = std::make_shared<juce::Image::BitmapData> (image, juce::Image::BitmapData::readWrite);
+    if (data->pixelStride != (image.getFormat() == juce::Image::RGB ? 3 : 4))
+        return false;
+    auto recorder = std::make_shared<EdgeRecorder>();
+    table->iterate (*recorder);
+    const auto keep = [&] (auto pixel, auto source)
+    {
+        using Filler = SegmentFiller<typename decltype (pixel)::type, typename decltype (source)::type>;
+        auto filler = std::make_shared<Filler> (*data, prepared->gradient, prepared->t, prepared->lookupTable,
+                                                prepared->numEntries - 1);
+        fills.push_back ([filler, data, prepared, recorder, next = (size_t) 0] (int, int y1) mutable
+                         { replayRows (*filler, recorder->calls, next, y1); });
+    };
+    const auto forSource = [&] (auto pixel)
+    {
+        if (! prepared->gradient.isRadial)
+            keep (pixel, std::common_type<LinearSource>());
+        else if (prepared->identity)
+            keep (pixel, std::common_type<RadialSource<RadialMode::identity>>());
+        else if (prepared->t.inverted().mat10 == 0.0f)
+            keep (pixel, std::common_type<RadialSource<RadialMode::axisAligned>>());
+        else
+            keep (pixel, std::common_type<RadialSource<RadialMode::general>>());
+    };
+    if (image.getFormat() == juce::Image::RGB)
+        forSource (std::common_type<juce::PixelRGB>());
+    else
+        forSource (std::common_type<juce::PixelARGB>());
+    return true;
+}
+
+bool BandedFills::addSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour colour)
+{
+    if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
+        return false;
+    auto data = std::make_shared<juce::Image::BitmapData> (image, juce::Image::BitmapData::readWrite);
+    if (data->pixelStride != (image.getFormat() == juce::Image::RGB ? 3 : 4))
+        return false;
+    auto recorder = std::make_shared<EdgeRecorder>();
+    table.iterate (*recorder);
+    const auto keep = [&] (auto pixel)
+    {
+        using Filler = SolidFiller<typename decltype (pixel)::type>;
+        auto filler = std::make_shared<Filler> (*data, colour.getPixelARGB());
+        fills.push_back ([filler, data, recorder, next = (size_t) 0] (int, int y1) mutable
+                         { replayRows (*filler, recorder->calls, next, y1); });
+    };
+    if (image.getFormat() == juce::Image::RGB)
+        keep (std::common_type<juce::PixelRGB>());
+    else
+        keep (std::common_type<juce::PixelARGB>());
+    return true;
+}
+
+void BandedFills::drawRows (int y0, int y1)
+{
+    for (auto& fill : fills)
+        fill (y0, y1);
 }
 
 bool fillGradient (juce::Graphics& g, juce::Rectangle<int> area, const juce::ColourGradient& gradient)

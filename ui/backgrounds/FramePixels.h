@@ -3,7 +3,9 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <vector>
 
 /*
     Pixel loops over a background frame's bytes, with the renderer's arithmetic, a vector at a time.
@@ -64,6 +66,32 @@ bool fillSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour c
     than the whole frame. False, drawing nothing, when g is not such a frame. */
 bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
                 const juce::AffineTransform& transform = {});
+
+/** The edge table fillSolid (g, path, colour, transform) fills frame with (toFrame: transform then the frame's
+    own); none when it draws nothing. */
+std::optional<juce::EdgeTable> solidTableOf (const juce::Image& frame, const juce::Path& path,
+                                             const juce::AffineTransform& toFrame);
+
+/**
+    Fills of one image kept to be drawn band by band: drawRows draws each kept fill's rows of a band in the
+    order they were added, so each pixel takes the same blends in the same order as filling them one after
+    another, while a band's rows stay in cache. The image must outlive the fills.
+*/
+class BandedFills
+{
+public:
+    /** Keeps fillGradient (image, transform, path, gradient); false, keeping nothing, when it would refuse. */
+    bool addGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
+                      const juce::ColourGradient& gradient);
+    /** Keeps fillSolid (image, table, colour); false, keeping nothing, when it would refuse. */
+    bool addSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour colour);
+
+    /** Draws the kept fills' rows from y0 to y1; bands must come top to bottom. */
+    void drawRows (int y0, int y1);
+
+private:
+    std::vector<std::function<void (int, int)>> fills;
+};
 
 /** The transform from a frame's logical coordinates to its pixels, for the frame g renders straight into. */
 juce::AffineTransform frameTransform (juce::Graphics& g);

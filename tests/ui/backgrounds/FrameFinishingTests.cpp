@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -251,5 +252,57 @@ TEST (FrameFinishing, BaseAndGlowsInOnePassMatchTheRendererByteForByte)
                                      data.getLinePointer (y) + data.width * data.pixelStride);
                 EXPECT_EQ (actual, expected)
                     << "scale " << scale << " opaque " << opaque << " base " << base.toString();
+            }
+}
+
+namespace
+{
+/** The bytes of render's picture painted through a frame cache, and drawn by the renderer into a plain image. */
+std::pair<std::vector<juce::uint8>, std::vector<juce::uint8>>
+paintedBothWays (const std::function<void (juce::Graphics&, BackgroundLayerCache&)>& render, float scale, bool opaque)
+{
+    BackgroundLayerCache direct;
+    auto actual = paintThroughCache ([&] (juce::Graphics& g) { render (g, direct); }, scale, opaque, juce::Image::ARGB);
+
+    BackgroundLayerCache drawn;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
+                       juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        render (g, drawn);
+    }
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<juce::uint8> expected;
+    for (int y = 0; y < data.height; ++y)
+        expected.insert (expected.end(), data.getLinePointer (y),
+                         data.getLinePointer (y) + data.width * data.pixelStride);
+    return { std::move (actual), std::move (expected) };
+}
+} // namespace
+
+TEST (FrameFinishing, BokehBaseAndCirclesBandByBandMatchTheRendererByteForByte)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    BackgroundPainters::BokehColours colours {
+        juce::Colour (0xff101828), juce::Colour (0xff301040), {}, juce::Colour (0x00101828), juce::Colour (0xff000000)
+    };
+    for (size_t k = 0; k < colours.circles.size(); ++k)
+        colours.circles[k] =
+            juce::Colour ((juce::uint8) (40 + 20 * k), (juce::uint8) (200 - 15 * k), (juce::uint8) (90 + 13 * k));
+    // Phases where circles cross the edges, grow past the frame and overlap; the frame keeps alpha.
+    for (const float t : { 0.0f, 1.7f, 12.9f, 40.25f })
+        for (const float scale : { 1.0f, 2.0f, 1.5f })
+            for (const bool opaque : { false })
+            {
+                const auto [actual, expected] = paintedBothWays (
+                    [&] (juce::Graphics& g, BackgroundLayerCache& layers)
+                    { BackgroundPainters::paintBokeh (g, finishWidth, finishHeight, t, colours, layers); },
+                    scale, opaque);
+                ASSERT_EQ (actual.size(), expected.size());
+                int largest = 0;
+                for (size_t i = 0; i < actual.size(); ++i)
+                    largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
+                EXPECT_EQ (largest, 0) << "t " << t << " scale " << scale << " opaque " << opaque;
             }
 }
