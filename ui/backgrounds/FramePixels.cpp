@@ -1040,8 +1040,67 @@ bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, 
     auto* frame = BackgroundFrameCache::getDirectFrame (g);
     if (frame == nullptr)
         return false;
-    const auto table = solidTableOf (*frame, path, transform.followedBy (frameTransform (g)));
-    return ! table.has_value() || fillSolid (*frame, *table, colour);
+    const auto toFrame = transform.followedBy (frameTransform (g));
+    const auto clip = frame->getBounds();
+    const auto bounds = path.getBoundsTransformed (toFrame).getSmallestIntegerContainer();
+    if (path.isEmpty() || ! bounds.intersects (clip))
+        return true;
+    const auto area = 2 * bounds.getHeight() > clip.getHeight() ? clip : bounds.expanded (1).getIntersection (clip);
+    constexpr int band = 64;
+    if (area.getHeight() <= 2 * band)
+        return fillSolid (*frame, juce::EdgeTable (area, path, toFrame), colour);
+    if (frame->getFormat() != juce::Image::RGB && frame->getFormat() != juce::Image::ARGB)
+        return false;
+
+    // A tall shape's table goes a band of rows at a time, each band's from the lines of the flattened shape that
+    // reach it, in their order: its edges step along each row from the row's top, so it holds the same rows as
+    // the whole table, in a small allocation instead of a large fresh one.
+    struct Segment
+    {
+        float x1, y1, x2, y2;
+    };
+    std::vector<Segment> segments;
+    std::vector<std::vector<int>> bands ((size_t) ((area.getHeight() + band - 1) / band));
+    juce::PathFlatteningIterator iterator (path, toFrame);
+    while (iterator.next())
+    {
+        // The table rounds y to 1/256 of a row and skips lines that stay within one such step.
+        const auto top = juce::jmin (iterator.y1, iterator.y2), bottom = juce::jmax (iterator.y1, iterator.y2);
+        if (! (bottom >= (float) area.getY() - 1.0f && top <= (float) area.getBottom() + 1.0f))
+            continue;
+        const auto first = juce::jlimit (0, (int) bands.size() - 1, ((int) std::floor (top) - 1 - area.getY()) / band);
+        const auto last =
+            juce::jlimit (0, (int) bands.size() - 1, ((int) std::floor (bottom) + 1 - area.getY()) / band);
+        for (int b = juce::jmax (0, first); b <= last; ++b)
+            bands[(size_t) b].push_back ((int) segments.size());
+        segments.push_back ({ iterator.x1, iterator.y1, iterator.x2, iterator.y2 });
+    }
+
+    juce::Path lines;
+    for (size_t b = 0; b < bands.size(); ++b)
+    {
+        lines.clear();
+        lines.setUsingNonZeroWinding (path.isUsingNonZeroWinding());
+        float x = 0.0f, y = 0.0f;
+        bool started = false;
+        for (const auto index : bands[b])
+        {
+            const auto& segment = segments[(size_t) index];
+            if (! started || segment.x1 != x || segment.y1 != y)
+                lines.startNewSubPath (segment.x1, segment.y1);
+            lines.lineTo (segment.x2, segment.y2);
+            started = true;
+            x = segment.x2;
+            y = segment.y2;
+        }
+        if (! started)
+            continue;
+        const auto y0 = area.getY() + (int) b * band;
+        fillSolid (*frame,
+                   juce::EdgeTable (area.withTop (y0).withBottom (juce::jmin (area.getBottom(), y0 + band)), lines, {}),
+                   colour);
+    }
+    return true;
 }
 
 bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,

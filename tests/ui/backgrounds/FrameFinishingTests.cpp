@@ -306,3 +306,56 @@ TEST (FrameFinishing, BokehBaseAndCirclesBandByBandMatchTheRendererByteForByte)
                 EXPECT_EQ (largest, 0) << "t " << t << " scale " << scale << " opaque " << opaque;
             }
 }
+
+TEST (FrameFinishing, TallShapesFilledBandByBandMatchTheRendererByteForByte)
+{
+    // Rings, discs, a star with crossing edges and rotated bars over most rows: their tables go a band at a time.
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    juce::Random random (5);
+    for (int round = 0; round < 18; ++round)
+    {
+        const float scale = round % 3 == 0 ? 1.0f : (round % 3 == 1 ? 2.0f : 1.5f);
+        const float cx = random.nextFloat() * 150.0f, cy = random.nextFloat() * 110.0f;
+        const float r = 40.0f + random.nextFloat() * 120.0f;
+        juce::Path path;
+        juce::AffineTransform transform;
+        if (round % 4 == 0)
+        {
+            const float thickness = 1.0f + random.nextFloat() * 3.0f;
+            path.addEllipse (juce::Rectangle<float> (cx - r, cy - r, 2.0f * r, 2.0f * r).expanded (thickness * 0.5f));
+            path.addEllipse (juce::Rectangle<float> (cx - r, cy - r, 2.0f * r, 2.0f * r).reduced (thickness * 0.5f));
+            path.setUsingNonZeroWinding (false);
+        }
+        else if (round % 4 == 1)
+            path.addEllipse (cx - r, cy - 0.7f * r, 2.0f * r, 1.4f * r);
+        else if (round % 4 == 2)
+            path.addStar ({ cx, cy }, 7, 0.3f * r, r, 0.4f);
+        else
+        {
+            path.addRectangle (cx - 2.0f, -80.0f, 3.5f, 300.0f);
+            transform = juce::AffineTransform::rotation (random.nextFloat() * 3.0f, cx, cy);
+        }
+        for (const bool opaque : { true, false })
+        {
+            const juce::uint32 colour = round % 2 == 0 ? 0x5530c0ffu : 0xe0ff8020u;
+            const auto expected = paintThroughCache (
+                [&] (juce::Graphics& g)
+                {
+                    paintPicture (g, opaque);
+                    g.setColour (juce::Colour (colour));
+                    g.fillPath (path, transform);
+                },
+                scale, opaque, juce::Image::ARGB);
+            bool direct = false;
+            const auto actual = paintThroughCache (
+                [&] (juce::Graphics& g)
+                {
+                    paintPicture (g, opaque);
+                    direct = FramePixels::fillSolid (g, path, juce::Colour (colour), transform);
+                },
+                scale, opaque, juce::Image::ARGB);
+            EXPECT_TRUE (direct);
+            EXPECT_EQ (actual, expected) << "round " << round << " scale " << scale << " opaque " << opaque;
+        }
+    }
+}
