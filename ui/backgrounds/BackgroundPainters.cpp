@@ -3,8 +3,10 @@
 #include "ui/backgrounds/BackgroundFrameCache.h"
 #include "ui/backgrounds/FramePixels.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace BackgroundPainters
 {
@@ -751,16 +753,17 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
     const auto w = (float) width, h = (float) height;
     const float t = phase * twoPi;
 
-    if (! FramePixels::fillOpaque (g, width, height, colours.base))
+    struct Orb
     {
-        g.setColour (colours.base);
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
-    }
-
-    const auto orb = [&g] (float x, float y, float r, juce::Colour c, float a)
+        juce::ColourGradient gradient;
+        juce::Rectangle<float> area;
+    };
+    std::array<Orb, 6> orbs;
+    size_t numOrbs = 0;
+    const auto orb = [&] (float x, float y, float r, juce::Colour c, float a)
     {
-        fillEllipseWith (g, juce::ColourGradient (at (c, a), x, y, at (c, 0.0f), x + r, y + r, true), x - r, y - r,
-                         2.0f * r, 2.0f * r);
+        orbs[numOrbs++] = { juce::ColourGradient (at (c, a), x, y, at (c, 0.0f), x + r, y + r, true),
+                            { x - r, y - r, 2.0f * r, 2.0f * r } };
     };
 
     const float o = 0.5f + 0.5f * std::sin (0.8f * t);
@@ -790,6 +793,47 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
          0.08f + 0.15f * (0.5f + 0.5f * std::cos (1.1f * t)));
     orb ((0.8f + 0.15f * std::cos (0.25f * t * 1.2f)) * w, (0.15f + 0.25f * std::sin (0.25f * t * 0.9f)) * h,
          (0.09f + 0.04f * std::cos (1.7f * t)) * w, colours.orbs[6], 0.06f + 0.12f * o);
+
+    // Onto a frame g renders straight, the base and the orbs go down a band of rows at a time.
+    auto* frame = colours.base.isOpaque() ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
+    bool banded = frame != nullptr;
+    FramePixels::BandedFills fills;
+    for (size_t n = 0; banded && n < numOrbs; ++n)
+        banded =
+            fills.addGradient (*frame, FramePixels::frameTransform (g), ellipseOf (orbs[n].area), orbs[n].gradient);
+    if (banded)
+    {
+        // The row fillOpaque sets, then each band's orbs over it.
+        const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
+        const auto stride = (size_t) target.pixelStride;
+        const auto bytes = (size_t) target.width * stride;
+        std::vector<juce::uint8> row (bytes);
+        const auto argb = colours.base.getPixelARGB();
+        for (size_t x = 0; x < (size_t) target.width; ++x)
+            if (stride == 3)
+                reinterpret_cast<juce::PixelRGB*> (row.data() + x * 3)->set (argb);
+            else
+                reinterpret_cast<juce::PixelARGB*> (row.data() + x * 4)->set (argb);
+        constexpr int band = 16;
+        for (int y0 = 0; y0 < target.height; y0 += band)
+        {
+            const auto y1 = juce::jmin (target.height, y0 + band);
+            for (int y = y0; y < y1; ++y)
+                std::memcpy (target.getLinePointer (y), row.data(), bytes);
+            fills.drawRows (y0, y1);
+        }
+    }
+    else
+    {
+        if (! FramePixels::fillOpaque (g, width, height, colours.base))
+        {
+            g.setColour (colours.base);
+            g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+        }
+        for (size_t n = 0; n < numOrbs; ++n)
+            fillEllipseWith (g, orbs[n].gradient, orbs[n].area.getX(), orbs[n].area.getY(), orbs[n].area.getWidth(),
+                             orbs[n].area.getHeight());
+    }
 
     const auto streak = [&g] (float x, float y, float theta, float sw, float sh, float a, float e, juce::Colour c)
     {

@@ -359,3 +359,32 @@ TEST (FrameFinishing, TallShapesFilledBandByBandMatchTheRendererByteForByte)
         }
     }
 }
+
+TEST (FrameFinishing, OrbsOverTheBaseBandByBandMatchTheRendererByteForByte)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    const BackgroundPainters::AtmosphericColours colours {
+        juce::Colour (0xff0c0818),
+        { juce::Colour (0xff6a2c91), juce::Colour (0xff2a1040), juce::Colour (0xffb0306a), juce::Colour (0xff7048e8),
+          juce::Colour (0xff501830), juce::Colour (0xff9a60d0), juce::Colour (0xffc0a0ff) },
+        { juce::Colour (0xffff40c0), juce::Colour (0xffe070ff) },
+        juce::Colour (0xff8040ff),
+        juce::Colour (0xffff60d0),
+        { juce::Colour (0xff9050ff), juce::Colour (0xffff50b0), juce::Colour (0xff4050e0) }
+    };
+    // Phases where orbs cross the edges and overlap; an opaque frame and one that keeps alpha.
+    for (const float phase : { 0.0f, 0.137f, 0.5f, 0.871f })
+        for (const float scale : { 1.0f, 2.0f, 1.5f })
+            for (const bool opaque : { true, false })
+            {
+                const auto [actual, expected] = paintedBothWays (
+                    [&] (juce::Graphics& g, BackgroundLayerCache& layers)
+                    { BackgroundPainters::paintAtmospheric (g, finishWidth, finishHeight, phase, colours, layers); },
+                    scale, opaque);
+                ASSERT_EQ (actual.size(), expected.size());
+                int largest = 0;
+                for (size_t i = 0; i < actual.size(); ++i)
+                    largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
+                EXPECT_EQ (largest, 0) << "phase " << phase << " scale " << scale << " opaque " << opaque;
+            }
+}
