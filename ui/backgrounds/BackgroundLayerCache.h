@@ -76,6 +76,21 @@ public:
         return copies (image, *frame) ? &image : nullptr;
     }
 
+    /** The layer drawStatic (g, slot, width, height, render) would blend over the whole frame g renders straight
+        into (rendered when needed), for a painter that blends its rows itself (FramePixels::composeColours);
+        null when drawStatic would not blend it so. */
+    template <typename Renderer>
+    const juce::Image* layerToBlend (juce::Graphics& g, int slot, int width, int height, Renderer&& render)
+    {
+        if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
+            return nullptr;
+        auto* frame = frameOf (g, width, height);
+        if (frame == nullptr || (frame->getFormat() != juce::Image::RGB && frame->getFormat() != juce::Image::ARGB))
+            return nullptr;
+        const auto& image = prepareStatic (slot, width, height, scaleOf (g), render).image;
+        return image.getFormat() == juce::Image::ARGB && image.getBounds() == frame->getBounds() ? &image : nullptr;
+    }
+
     /** Fills the bounds with a radial gradient from inner at (cx, cy) to transparent at the radius, as
         BackgroundPainters::fillRadialFade does, from a sprite of that colour drawn at the nearest device pixel. */
     void drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx, float cy,

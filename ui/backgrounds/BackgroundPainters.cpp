@@ -794,54 +794,20 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
     orb ((0.8f + 0.15f * std::cos (0.25f * t * 1.2f)) * w, (0.15f + 0.25f * std::sin (0.25f * t * 0.9f)) * h,
          (0.09f + 0.04f * std::cos (1.7f * t)) * w, colours.orbs[6], 0.06f + 0.12f * o);
 
-    // Onto a frame g renders straight, the base and the orbs go down a band of rows at a time.
-    auto* frame = colours.base.isOpaque() ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
-    bool banded = frame != nullptr;
-    FramePixels::BandedFills fills;
-    for (size_t n = 0; banded && n < numOrbs; ++n)
-        banded =
-            fills.addGradient (*frame, FramePixels::frameTransform (g), ellipseOf (orbs[n].area), orbs[n].gradient);
-    if (banded)
+    struct Streak
     {
-        // The row fillOpaque sets, then each band's orbs over it.
-        const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
-        const auto stride = (size_t) target.pixelStride;
-        const auto bytes = (size_t) target.width * stride;
-        std::vector<juce::uint8> row (bytes);
-        const auto argb = colours.base.getPixelARGB();
-        for (size_t x = 0; x < (size_t) target.width; ++x)
-            if (stride == 3)
-                reinterpret_cast<juce::PixelRGB*> (row.data() + x * 3)->set (argb);
-            else
-                reinterpret_cast<juce::PixelARGB*> (row.data() + x * 4)->set (argb);
-        constexpr int band = 16;
-        for (int y0 = 0; y0 < target.height; y0 += band)
-        {
-            const auto y1 = juce::jmin (target.height, y0 + band);
-            for (int y = y0; y < y1; ++y)
-                std::memcpy (target.getLinePointer (y), row.data(), bytes);
-            fills.drawRows (y0, y1);
-        }
-    }
-    else
+        juce::AffineTransform rotation;
+        juce::ColourGradient gradient;
+        juce::Rectangle<float> area;
+    };
+    std::array<Streak, 2> streaks;
+    size_t numStreaks = 0;
+    const auto streak = [&] (float x, float y, float theta, float sw, float sh, float a, float e, juce::Colour c)
     {
-        if (! FramePixels::fillOpaque (g, width, height, colours.base))
-        {
-            g.setColour (colours.base);
-            g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
-        }
-        for (size_t n = 0; n < numOrbs; ++n)
-            fillEllipseWith (g, orbs[n].gradient, orbs[n].area.getX(), orbs[n].area.getY(), orbs[n].area.getWidth(),
-                             orbs[n].area.getHeight());
-    }
-
-    const auto streak = [&g] (float x, float y, float theta, float sw, float sh, float a, float e, juce::Colour c)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::rotation (theta, x, y));
-        g.setGradientFill (juce::ColourGradient (at (c, a), x - sw / 2.0f, y - sh / 2.0f, at (c, e), x + sw / 2.0f,
-                                                 y + sh / 2.0f, false));
-        g.fillRect (juce::Rectangle<float> (x - sw / 2.0f, y - sh / 2.0f, sw, sh));
+        streaks[numStreaks++] = { juce::AffineTransform::rotation (theta, x, y),
+                                  juce::ColourGradient (at (c, a), x - sw / 2.0f, y - sh / 2.0f, at (c, e),
+                                                        x + sw / 2.0f, y + sh / 2.0f, false),
+                                  { x - sw / 2.0f, y - sh / 2.0f, sw, sh } };
     };
 
     {
@@ -861,13 +827,79 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
                 colours.streaks[1]);
     }
 
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
-                       [&] (juce::Graphics& sheen)
-                       {
-                           sheen.setGradientFill (juce::ColourGradient (
-                               at (colours.sheenFrom, 0.08f), w, h, at (colours.sheenTo, 0.03f), 0.0f, 0.0f, false));
-                           sheen.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
-                       });
+    const juce::ColourGradient sheen (at (colours.sheenFrom, 0.08f), w, h, at (colours.sheenTo, 0.03f), 0.0f, 0.0f,
+                                      false);
+
+    const auto renderSheen = [&] (juce::Graphics& layer)
+    {
+        layer.setGradientFill (sheen);
+        layer.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    };
+
+    // Onto a frame g renders straight, the base, the orbs, the streaks and the sheen's layer go down a band of
+    // rows at a time; a streak the renderer fills as a rectangle rather than a rotated path keeps to the renderer.
+    auto* frame = colours.base.isOpaque() ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
+    const auto toFrame = FramePixels::frameTransform (g);
+    const auto* sheenLayer = frame != nullptr
+                                 ? layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, renderSheen)
+                                 : nullptr;
+    bool banded = sheenLayer != nullptr;
+    FramePixels::BandedFills fills;
+    for (size_t n = 0; banded && n < numOrbs; ++n)
+        banded = fills.addGradient (*frame, toFrame, ellipseOf (orbs[n].area), orbs[n].gradient);
+    for (size_t n = 0; banded && n < numStreaks; ++n)
+    {
+        juce::Path rectangle;
+        rectangle.addRectangle (streaks[n].area);
+        banded = (streaks[n].rotation.mat01 != 0.0f || streaks[n].rotation.mat10 != 0.0f) &&
+                 fills.addGradient (*frame, streaks[n].rotation.followedBy (toFrame), rectangle, streaks[n].gradient);
+    }
+    if (banded)
+    {
+        // The row fillOpaque sets, then each band's orbs, streaks and sheen over it.
+        const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData sheenRows (*sheenLayer, juce::Image::BitmapData::readOnly);
+        const auto stride = (size_t) target.pixelStride;
+        const auto bytes = (size_t) target.width * stride;
+        std::vector<juce::uint8> row (bytes);
+        const auto argb = colours.base.getPixelARGB();
+        for (size_t x = 0; x < (size_t) target.width; ++x)
+            if (stride == 3)
+                reinterpret_cast<juce::PixelRGB*> (row.data() + x * 3)->set (argb);
+            else
+                reinterpret_cast<juce::PixelARGB*> (row.data() + x * 4)->set (argb);
+        constexpr int band = 16;
+        for (int y0 = 0; y0 < target.height; y0 += band)
+        {
+            const auto y1 = juce::jmin (target.height, y0 + band);
+            for (int y = y0; y < y1; ++y)
+                std::memcpy (target.getLinePointer (y), row.data(), bytes);
+            fills.drawRows (y0, y1);
+            for (int y = y0; y < y1; ++y)
+                FramePixels::composeColours (target.getLinePointer (y),
+                                             reinterpret_cast<const juce::uint32*> (sheenRows.getLinePointer (y)),
+                                             (size_t) target.width, target.pixelStride);
+        }
+    }
+    else
+    {
+        if (! FramePixels::fillOpaque (g, width, height, colours.base))
+        {
+            g.setColour (colours.base);
+            g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+        }
+        for (size_t n = 0; n < numOrbs; ++n)
+            fillEllipseWith (g, orbs[n].gradient, orbs[n].area.getX(), orbs[n].area.getY(), orbs[n].area.getWidth(),
+                             orbs[n].area.getHeight());
+        for (size_t n = 0; n < numStreaks; ++n)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (streaks[n].rotation);
+            g.setGradientFill (streaks[n].gradient);
+            g.fillRect (streaks[n].area);
+        }
+        layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, renderSheen);
+    }
 
     if (! g.isClipEmpty())
     {
