@@ -388,3 +388,58 @@ TEST (FrameFinishing, OrbsOverTheBaseBandByBandMatchTheRendererByteForByte)
                 EXPECT_EQ (largest, 0) << "phase " << phase << " scale " << scale << " opaque " << opaque;
             }
 }
+
+TEST (FrameFinishing, SparseStaticLayersBlendedStraightIntoTheFrameMatchTheWholeImageBlend)
+{
+    // A grain-like layer of scattered cells and specks, resampled above scale 1: drawn as a static layer at full
+    // and partial opacity, as the blend of the whole image.
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    const auto renderSparse = [] (juce::Graphics& g)
+    {
+        juce::Random random (9);
+        for (int k = 0; k < 160; ++k)
+        {
+            g.setColour (juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.05f + 0.3f * random.nextFloat()));
+            if (k % 3 == 0)
+                g.fillEllipse (random.nextFloat() * 150.0f, random.nextFloat() * 110.0f,
+                               2.0f + 4.0f * random.nextFloat(), 2.0f + 4.0f * random.nextFloat());
+            else
+                g.fillRect (3 * random.nextInt (50), 3 * random.nextInt (37), 3, 3);
+        }
+        g.setColour (juce::Colour (0x30ffffff));
+        g.fillRect (0, 60, 150, 2); // a row coloured from edge to edge
+    };
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+        for (const bool opaque : { true, false })
+            for (const float opacity : { 1.0f, 0.37f, 0.8f, 0.004f })
+            {
+                BackgroundLayerCache layers;
+                const auto actual = paintThroughCache (
+                    [&] (juce::Graphics& g)
+                    {
+                        paintPicture (g, opaque);
+                        layers.drawStatic (g, BackgroundLayerCache::baseSlot, finishWidth, finishHeight, renderSparse,
+                                           opacity);
+                    },
+                    scale, opaque, juce::Image::ARGB, 2);
+
+                juce::Image layer (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
+                                   juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g (layer);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    renderSparse (g);
+                }
+                bool blended = false;
+                const auto expected = paintThroughCache (
+                    [&] (juce::Graphics& g)
+                    {
+                        paintPicture (g, opaque);
+                        blended =
+                            BackgroundLayerCache::blendOntoFrame (g, layer, 0, 0, finishWidth, finishHeight, opacity);
+                    },
+                    scale, opaque, juce::Image::ARGB, 2);
+                EXPECT_TRUE (blended);
+                EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " opacity " << opacity;
+            }
+}
