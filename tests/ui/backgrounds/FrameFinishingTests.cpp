@@ -443,3 +443,33 @@ TEST (FrameFinishing, SparseStaticLayersBlendedStraightIntoTheFrameMatchTheWhole
                 EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " opacity " << opacity;
             }
 }
+
+TEST (FrameFinishing, AuroraBaseAndBandsBandByBandMatchTheRendererByteForByte)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    BackgroundPainters::AuroraColours colours {
+        juce::Colour (0xff0c0818), juce::Colour (0xff401a50), {}, {}, juce::Colour (0xffb070ff)
+    };
+    for (size_t k = 0; k < colours.bandA.size(); ++k)
+    {
+        colours.bandA[k] = juce::Colour ((juce::uint8) (60 + 30 * k), (juce::uint8) (20 + 40 * k), 200);
+        colours.bandB[k] = juce::Colour (230, (juce::uint8) (50 + 25 * k), (juce::uint8) (180 - 30 * k));
+    }
+    // Phases where the bands wave across each other and the top glow is at its strongest and weakest.
+    for (const float t : { 0.0f, 2.3f, 5.2f, 31.7f })
+        for (const float scale : { 1.0f, 2.0f, 1.5f })
+        {
+            const auto [actual, expected] = paintedBothWays (
+                [&] (juce::Graphics& g, BackgroundLayerCache& layers)
+                {
+                    BackgroundPainters::paintAurora (g, finishWidth, finishHeight, t, colours, layers);
+                    BackgroundPainters::paintDim (g, finishWidth, finishHeight);
+                },
+                scale, false);
+            ASSERT_EQ (actual.size(), expected.size());
+            int largest = 0;
+            for (size_t i = 0; i < actual.size(); ++i)
+                largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
+            EXPECT_EQ (largest, 0) << "t " << t << " scale " << scale;
+        }
+}
