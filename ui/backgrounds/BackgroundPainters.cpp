@@ -702,10 +702,7 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                 [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
                 { banded = banded && fills.addGradient (*frame, toFrame, ellipseOf (area), gradient); },
                 [&] (juce::Rectangle<float> area, juce::Colour colour)
-                {
-                    if (const auto table = FramePixels::solidTableOf (*frame, ringOf (area, 1.5f), toFrame))
-                        banded = banded && fills.addSolid (*frame, *table, colour);
-                });
+                { banded = banded && fills.addSolid (*frame, ringOf (area, 1.5f), toFrame, colour); });
         if (banded)
         {
             const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);

@@ -2,6 +2,7 @@
 
 #include "ui/backgrounds/BackgroundFrameCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -1022,68 +1023,80 @@ bool fillSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour c
     return false;
 }
 
-std::optional<juce::EdgeTable> solidTableOf (const juce::Image& frame, const juce::Path& path,
-                                             const juce::AffineTransform& toFrame)
+namespace
+{
+constexpr int shapeBand = 32;
+
+/** The area of the edge table fillSolid fills path with in frame through toFrame: the whole frame for a shape
+    over most rows (tables of one size reuse one allocation), else the shape's bounds; none when it draws
+    nothing. */
+std::optional<juce::Rectangle<int>> solidAreaOf (const juce::Image& frame, const juce::Path& path,
+                                                 const juce::AffineTransform& toFrame)
 {
     const auto clip = frame.getBounds();
     const auto bounds = path.getBoundsTransformed (toFrame).getSmallestIntegerContainer();
     if (path.isEmpty() || ! bounds.intersects (clip))
         return std::nullopt;
-    // A shape over most rows takes a table of the whole frame, as the renderer's fill does: tables of one size
-    // reuse one allocation from frame to frame.
-    const auto area = 2 * bounds.getHeight() > clip.getHeight() ? clip : bounds.expanded (1).getIntersection (clip);
-    return juce::EdgeTable (area, path, toFrame);
+    return 2 * bounds.getHeight() > clip.getHeight() ? clip : bounds.expanded (1).getIntersection (clip);
 }
 
-bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const juce::AffineTransform& transform)
+/**
+    A tall shape's table a few rows at a time, each from the lines of the flattened shape that reach those rows,
+    in their order: a line's edges step along each row from the row's top, so such a table holds the same rows
+    as the whole one, in a small allocation instead of a large fresh one.
+*/
+class TallShape
 {
-    auto* frame = BackgroundFrameCache::getDirectFrame (g);
-    if (frame == nullptr)
-        return false;
-    const auto toFrame = transform.followedBy (frameTransform (g));
-    const auto clip = frame->getBounds();
-    const auto bounds = path.getBoundsTransformed (toFrame).getSmallestIntegerContainer();
-    if (path.isEmpty() || ! bounds.intersects (clip))
-        return true;
-    const auto area = 2 * bounds.getHeight() > clip.getHeight() ? clip : bounds.expanded (1).getIntersection (clip);
-    constexpr int band = 64;
-    if (area.getHeight() <= 2 * band)
-        return fillSolid (*frame, juce::EdgeTable (area, path, toFrame), colour);
-    if (frame->getFormat() != juce::Image::RGB && frame->getFormat() != juce::Image::ARGB)
-        return false;
-
-    // A tall shape's table goes a band of rows at a time, each band's from the lines of the flattened shape that
-    // reach it, in their order: its edges step along each row from the row's top, so it holds the same rows as
-    // the whole table, in a small allocation instead of a large fresh one.
-    struct Segment
+public:
+    TallShape (const juce::Path& path, const juce::AffineTransform& toFrame, juce::Rectangle<int> tableArea,
+               juce::Colour fillColour)
+        : area (tableArea), nonZero (path.isUsingNonZeroWinding()), colour (fillColour),
+          buckets ((size_t) ((tableArea.getHeight() + shapeBand - 1) / shapeBand))
     {
-        float x1, y1, x2, y2;
-    };
-    std::vector<Segment> segments;
-    std::vector<std::vector<int>> bands ((size_t) ((area.getHeight() + band - 1) / band));
-    juce::PathFlatteningIterator iterator (path, toFrame);
-    while (iterator.next())
-    {
-        // The table rounds y to 1/256 of a row and skips lines that stay within one such step.
-        const auto top = juce::jmin (iterator.y1, iterator.y2), bottom = juce::jmax (iterator.y1, iterator.y2);
-        if (! (bottom >= (float) area.getY() - 1.0f && top <= (float) area.getBottom() + 1.0f))
-            continue;
-        const auto first = juce::jlimit (0, (int) bands.size() - 1, ((int) std::floor (top) - 1 - area.getY()) / band);
-        const auto last =
-            juce::jlimit (0, (int) bands.size() - 1, ((int) std::floor (bottom) + 1 - area.getY()) / band);
-        for (int b = juce::jmax (0, first); b <= last; ++b)
-            bands[(size_t) b].push_back ((int) segments.size());
-        segments.push_back ({ iterator.x1, iterator.y1, iterator.x2, iterator.y2 });
+        juce::PathFlatteningIterator iterator (path, toFrame);
+        while (iterator.next())
+        {
+            // The table rounds y to 1/256 of a row: a line reaches the rows it spans, give or take one.
+            const auto top = juce::jmin (iterator.y1, iterator.y2), bottom = juce::jmax (iterator.y1, iterator.y2);
+            if (! (bottom >= (float) area.getY() - 1.0f && top <= (float) area.getBottom() + 1.0f))
+                continue;
+            const auto last = (int) buckets.size() - 1;
+            const auto first = juce::jlimit (0, last, ((int) std::floor (top) - 1 - area.getY()) / shapeBand);
+            const auto end = juce::jlimit (0, last, ((int) std::floor (bottom) + 1 - area.getY()) / shapeBand);
+            for (int b = first; b <= end; ++b)
+                buckets[(size_t) b].push_back ((int) segments.size());
+            segments.push_back ({ iterator.x1, iterator.y1, iterator.x2, iterator.y2 });
+        }
     }
 
-    juce::Path lines;
-    for (size_t b = 0; b < bands.size(); ++b)
+    /** Fills the shape's rows from y0 to y1 into frame. */
+    void fillRows (juce::Image& frame, int y0, int y1)
     {
+        y0 = juce::jmax (y0, area.getY());
+        y1 = juce::jmin (y1, area.getBottom());
+        if (y0 >= y1)
+            return;
+        const auto first = (size_t) ((y0 - area.getY()) / shapeBand),
+                   last = (size_t) ((y1 - 1 - area.getY()) / shapeBand);
+        const std::vector<int>* indices = &buckets[first];
+        if (last != first)
+        {
+            // The lines of several buckets, once each, in their order.
+            merged.clear();
+            for (auto b = first; b <= last; ++b)
+                merged.insert (merged.end(), buckets[b].begin(), buckets[b].end());
+            std::sort (merged.begin(), merged.end());
+            merged.erase (std::unique (merged.begin(), merged.end()), merged.end());
+            indices = &merged;
+        }
+        if (indices->empty())
+            return;
+
         lines.clear();
-        lines.setUsingNonZeroWinding (path.isUsingNonZeroWinding());
+        lines.setUsingNonZeroWinding (nonZero);
         float x = 0.0f, y = 0.0f;
         bool started = false;
-        for (const auto index : bands[b])
+        for (const auto index : *indices)
         {
             const auto& segment = segments[(size_t) index];
             if (! started || segment.x1 != x || segment.y1 != y)
@@ -1093,13 +1106,57 @@ bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, 
             x = segment.x2;
             y = segment.y2;
         }
-        if (! started)
-            continue;
-        const auto y0 = area.getY() + (int) b * band;
-        fillSolid (*frame,
-                   juce::EdgeTable (area.withTop (y0).withBottom (juce::jmin (area.getBottom(), y0 + band)), lines, {}),
-                   colour);
+        FramePixels::fillSolid (frame, juce::EdgeTable (area.withTop (y0).withBottom (y1), lines, {}), colour);
     }
+
+    const juce::Rectangle<int> area;
+
+private:
+    struct Segment
+    {
+        float x1, y1, x2, y2;
+    };
+    const bool nonZero;
+    const juce::Colour colour;
+    std::vector<Segment> segments;
+    std::vector<std::vector<int>> buckets;
+    std::vector<int> merged;
+    juce::Path lines;
+};
+} // namespace
+
+bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const juce::AffineTransform& transform)
+{
+    auto* frame = BackgroundFrameCache::getDirectFrame (g);
+    if (frame == nullptr)
+        return false;
+    const auto toFrame = transform.followedBy (frameTransform (g));
+    const auto area = solidAreaOf (*frame, path, toFrame);
+    if (! area.has_value())
+        return true;
+    if (area->getHeight() <= 4 * shapeBand)
+        return fillSolid (*frame, juce::EdgeTable (*area, path, toFrame), colour);
+    if (frame->getFormat() != juce::Image::RGB && frame->getFormat() != juce::Image::ARGB)
+        return false;
+
+    TallShape shape (path, toFrame, *area, colour);
+    for (int y0 = area->getY(); y0 < area->getBottom(); y0 += shapeBand)
+        shape.fillRows (*frame, y0, y0 + shapeBand);
+    return true;
+}
+
+bool BandedFills::addSolid (juce::Image& image, const juce::Path& path, const juce::AffineTransform& toFrame,
+                            juce::Colour colour)
+{
+    if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
+        return false;
+    const auto area = solidAreaOf (image, path, toFrame);
+    if (! area.has_value())
+        return true;
+    if (area->getHeight() <= 4 * shapeBand)
+        return addSolid (image, juce::EdgeTable (*area, path, toFrame), colour);
+    auto shape = std::make_shared<TallShape> (path, toFrame, *area, colour);
+    fills.push_back ([shape, &image] (int y0, int y1) { shape->fillRows (image, y0, y1); });
     return true;
 }
 

@@ -67,11 +67,6 @@ bool fillSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour c
 bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
                 const juce::AffineTransform& transform = {});
 
-/** The edge table fillSolid (g, path, colour, transform) fills frame with (toFrame: transform then the frame's
-    own); none when it draws nothing. */
-std::optional<juce::EdgeTable> solidTableOf (const juce::Image& frame, const juce::Path& path,
-                                             const juce::AffineTransform& toFrame);
-
 /**
     Fills of one image kept to be drawn band by band: drawRows draws each kept fill's rows of a band in the
     order they were added, so each pixel takes the same blends in the same order as filling them one after
@@ -85,6 +80,11 @@ public:
                       const juce::ColourGradient& gradient);
     /** Keeps fillSolid (image, table, colour); false, keeping nothing, when it would refuse. */
     bool addSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour colour);
+    /** Keeps what fillSolid (g, path, colour, transform) fills into image, the frame g renders (toFrame: transform
+        then the frame's own), a tall shape's rows from tables of a few rows at a time; false, keeping nothing,
+        when it would refuse. */
+    bool addSolid (juce::Image& image, const juce::Path& path, const juce::AffineTransform& toFrame,
+                   juce::Colour colour);
 
     /** Draws the kept fills' rows from y0 to y1; bands must come top to bottom. */
     void drawRows (int y0, int y1);

@@ -473,3 +473,31 @@ TEST (FrameFinishing, AuroraBaseAndBandsBandByBandMatchTheRendererByteForByte)
             EXPECT_EQ (largest, 0) << "t " << t << " scale " << scale;
         }
 }
+
+TEST (FrameFinishing, RingsBandByBandMatchTheRendererByteForByte)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    const BackgroundPainters::RingColours colours { juce::Colour (0xff7048e8),
+                                                    juce::Colour (0xffff40c0),
+                                                    { juce::Colour (0xff9050ff), juce::Colour (0xffff50b0),
+                                                      juce::Colour (0xff4050e0) } };
+    // Phases where rings of three sources cross each other and the edges; an opaque frame and one with alpha.
+    for (const float t : { 0.0f, 1.3f, 7.7f, 22.1f })
+        for (const float scale : { 1.0f, 2.0f, 1.5f })
+            for (const bool opaque : { true, false })
+            {
+                const auto [actual, expected] = paintedBothWays (
+                    [&] (juce::Graphics& g, BackgroundLayerCache& layers)
+                    {
+                        BackgroundPainters::paintRings (g, finishWidth, finishHeight, t, colours, layers,
+                                                        juce::Colour (0xff0c0818));
+                        BackgroundPainters::paintDim (g, finishWidth, finishHeight);
+                    },
+                    scale, opaque);
+                ASSERT_EQ (actual.size(), expected.size());
+                int largest = 0;
+                for (size_t i = 0; i < actual.size(); ++i)
+                    largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
+                EXPECT_EQ (largest, 0) << "t " << t << " scale " << scale << " opaque " << opaque;
+            }
+}
