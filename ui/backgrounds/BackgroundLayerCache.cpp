@@ -172,22 +172,30 @@ bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image&
         width < 0 ? BackgroundFrameCache::getDirectFrame (g) : BackgroundFrameCache::getDirectFrame (g, width, height);
     if (frame == nullptr || ! image.isValid() || image.getFormat() != juce::Image::ARGB)
         return false;
+    {
+        const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readOnly);
+        if (target.pixelStride != 3 && target.pixelStride != 4)
+            return false;
+    }
+    blendRows (*frame, image, x, y, opacity, 0, frame->getHeight());
+    return true;
+}
 
-    const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
+void BackgroundLayerCache::blendRows (juce::Image& frame, const juce::Image& image, int x, int y, float opacity,
+                                      int row0, int row1)
+{
+    const juce::Image::BitmapData target (frame, juce::Image::BitmapData::readWrite);
     const auto stride = target.pixelStride;
-    if (stride != 3 && stride != 4)
-        return false;
-
     const auto alphaByte = fillAlphaByte (opacity);
     if (alphaByte == 0)
-        return true;
+        return;
     // Each byte scaled by the opacity byte plus one below 254, then blended as a premultiplied pixel.
     const auto extra = (unsigned) alphaByte + 1u;
     const bool scaled = extra < 0xfeu;
 
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
     const auto x0 = juce::jmax (0, x), x1 = juce::jmin (target.width, x + source.width);
-    const auto y0 = juce::jmax (0, y), y1 = juce::jmin (target.height, y + source.height);
+    const auto y0 = juce::jmax (row0, y), y1 = juce::jmin (juce::jmin (row1, target.height), y + source.height);
     constexpr int block = 64;
     juce::uint32 colours[block];
     for (int row = y0; row < y1; ++row)
@@ -210,7 +218,6 @@ bool BackgroundLayerCache::blendOntoFrame (juce::Graphics& g, const juce::Image&
             column += count;
         }
     }
-    return true;
 }
 
 bool BackgroundLayerCache::blendSpriteOntoFrame (juce::Graphics& g, Slot& slot, int x, int y, float opacity)

@@ -155,6 +155,9 @@ public:
     */
     static bool blendOntoFrame (juce::Graphics& g, const juce::Image& image, int x, int y, int width, int height,
                                 float opacity);
+    /** blendOntoFrame's blend of the rows from row0 to row1 of frame (of 3 or 4 bytes a pixel). */
+    static void blendRows (juce::Image& frame, const juce::Image& image, int x, int y, float opacity, int row0,
+                           int row1);
 
     /** Edge tables (in device pixels) of shapes that keep their place while the frame's logical size and
         device scale stay; emptied when they change, for the painter to fill again. */

@@ -1,5 +1,6 @@
 #include "ui/backgrounds/ClassicBackgrounds.h"
 
+#include "ui/backgrounds/BackgroundFrameCache.h"
 #include "ui/backgrounds/BackgroundPainters.h"
 #include "ui/backgrounds/FramePixels.h"
 #include "ui/foundation/ThemeColours.h"
@@ -250,15 +251,36 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         }
 
         const bool deviceScaled = g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f;
+        const auto renderTile = [] (const juce::Image& tile)
+        { return [&tile] (juce::Graphics& layer) { layer.drawImageAt (tile, 0, 0); }; };
+        // Above scale 1, onto a frame g renders straight, both tiles' layers blend a band of rows at a time.
+        auto* frame = deviceScaled ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
+        const auto* layerA = frame != nullptr && blend < 1.0f && grainTileA.isValid()
+                                 ? layers.layerToBlend (g, slotA, width, height, renderTile (grainTileA))
+                                 : nullptr;
+        const auto* layerB = frame != nullptr && blend > 0.0f && grainTileB.isValid()
+                                 ? layers.layerToBlend (g, slotB, width, height, renderTile (grainTileB))
+                                 : nullptr;
+        const bool banded = frame != nullptr && (layerA != nullptr || blend >= 1.0f || ! grainTileA.isValid()) &&
+                            (layerB != nullptr || blend <= 0.0f || ! grainTileB.isValid());
+        if (banded)
+        {
+            constexpr int band = 16;
+            for (int y0 = 0; y0 < frame->getHeight(); y0 += band)
+            {
+                if (layerA != nullptr)
+                    BackgroundLayerCache::blendRows (*frame, *layerA, 0, 0, 1.0f - blend, y0, y0 + band);
+                if (layerB != nullptr)
+                    BackgroundLayerCache::blendRows (*frame, *layerB, 0, 0, blend, y0, y0 + band);
+            }
+        }
         const auto drawTile = [&] (const juce::Image& tile, int slot, float opacity)
         {
             if (! tile.isValid())
                 return;
             if (deviceScaled)
             {
-                layers.drawStatic (
-                    g, slot, width, height, [&tile] (juce::Graphics& layer) { layer.drawImageAt (tile, 0, 0); },
-                    opacity);
+                layers.drawStatic (g, slot, width, height, renderTile (tile), opacity);
                 return;
             }
             if (BackgroundLayerCache::blendOntoFrame (g, tile, 0, 0, width, height, opacity))
@@ -267,9 +289,9 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
             g.drawImageAt (tile, 0, 0);
             g.setOpacity (1.0f);
         };
-        if (blend < 1.0f)
+        if (blend < 1.0f && ! banded)
             drawTile (grainTileA, slotA, 1.0f - blend);
-        if (blend > 0.0f)
+        if (blend > 0.0f && ! banded)
             drawTile (grainTileB, slotB, blend);
 
         const float yc = std::fmod (100.0f * t, H + 20.0f) - 10.0f;

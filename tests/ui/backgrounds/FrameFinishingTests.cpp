@@ -501,3 +501,54 @@ TEST (FrameFinishing, RingsBandByBandMatchTheRendererByteForByte)
                 EXPECT_EQ (largest, 0) << "t " << t << " scale " << scale << " opaque " << opaque;
             }
 }
+
+TEST (FrameFinishing, TwoLayersBlendedBandByBandMatchTheirWholeBlendsInTurn)
+{
+    // Two grain-like layers cross-faded: their rows blended a band at a time, one layer after the other in each
+    // band, as blending the whole of one and then the whole of the other.
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    const auto sparseLayer = [] (float scale, int seed)
+    {
+        juce::Image layer (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
+                           juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+        juce::Graphics g (layer);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        juce::Random random (seed);
+        for (int k = 0; k < 200; ++k)
+        {
+            g.setColour (juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.05f + 0.4f * random.nextFloat()));
+            g.fillRect (3 * random.nextInt (50), 3 * random.nextInt (37), 3, 3);
+        }
+        return layer;
+    };
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+        for (const bool opaque : { true, false })
+            for (const float weight : { 0.0f, 0.3f, 0.5f, 0.93f, 1.0f })
+            {
+                const auto first = sparseLayer (scale, 1), second = sparseLayer (scale, 2);
+                const auto actual = paintThroughCache (
+                    [&] (juce::Graphics& g)
+                    {
+                        paintPicture (g, opaque);
+                        auto* frame = BackgroundFrameCache::getDirectFrame (g, finishWidth, finishHeight);
+                        ASSERT_NE (frame, nullptr);
+                        for (int y0 = 0; y0 < frame->getHeight(); y0 += 16)
+                        {
+                            BackgroundLayerCache::blendRows (*frame, first, 0, 0, 1.0f - weight, y0, y0 + 16);
+                            BackgroundLayerCache::blendRows (*frame, second, 0, 0, weight, y0, y0 + 16);
+                        }
+                    },
+                    scale, opaque, juce::Image::ARGB);
+                const auto expected = paintThroughCache (
+                    [&] (juce::Graphics& g)
+                    {
+                        paintPicture (g, opaque);
+                        EXPECT_TRUE (BackgroundLayerCache::blendOntoFrame (g, first, 0, 0, finishWidth, finishHeight,
+                                                                           1.0f - weight));
+                        EXPECT_TRUE (
+                            BackgroundLayerCache::blendOntoFrame (g, second, 0, 0, finishWidth, finishHeight, weight));
+                    },
+                    scale, opaque, juce::Image::ARGB);
+                EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " weight " << weight;
+            }
+}
