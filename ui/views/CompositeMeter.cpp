@@ -66,8 +66,7 @@ void CompositeMeter::paint (juce::Graphics& g)
         // drawn again, without another step.
         if (! lastChanges.isEmpty() && onScreen())
         {
-            for (const auto& r : lastChanges)
-                repaint (r);
+            repaintChanges();
             advanced = true;
         }
     }
@@ -89,8 +88,7 @@ void CompositeMeter::advance()
     auto now = shownNow();
     lastChanges = changesBetween (lastShown, now);
     lastShown = now;
-    for (const auto& r : lastChanges)
-        repaint (r);
+    repaintChanges();
 }
 
 bool CompositeMeter::onScreen() const noexcept
@@ -186,6 +184,43 @@ std::array<CompositeMeter::Shown, 2> CompositeMeter::shownNow()
             }
     }
     return result;
+}
+
+void CompositeMeter::forEachRepaintArea (const juce::RectangleList<int>& changes,
+                                         const std::function<void (juce::Rectangle<int>)>& use)
+{
+    // Changes close together are repainted as one rectangle: each rectangle is a blit of its own to the window.
+    struct Group
+    {
+        juce::Rectangle<int> bounds;
+        juce::int64 area = 0;
+    };
+    const auto areaOf = [] (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); };
+    std::array<Group, 8> groups;
+    size_t count = 0;
+    for (const auto& r : changes)
+    {
+        auto* joined =
+            std::find_if (groups.begin(), groups.begin() + (std::ptrdiff_t) count,
+                          [&] (const Group& group)
+                          { return areaOf (group.bounds.getUnion (r)) <= 2 * (group.area + areaOf (r)) + 1024; });
+        if (joined != groups.begin() + (std::ptrdiff_t) count)
+        {
+            joined->bounds = joined->bounds.getUnion (r);
+            joined->area += areaOf (r);
+        }
+        else if (count < groups.size())
+            groups[count++] = { r, areaOf (r) };
+        else
+            use (r);
+    }
+    for (size_t i = 0; i < count; ++i)
+        use (groups[i].bounds);
+}
+
+void CompositeMeter::repaintChanges()
+{
+    forEachRepaintArea (lastChanges, [this] (juce::Rectangle<int> area) { repaint (area); });
 }
 
 juce::Rectangle<int> CompositeMeter::barChange (juce::Rectangle<float> before, juce::Rectangle<float> after) const

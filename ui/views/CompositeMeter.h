@@ -99,6 +99,11 @@ public:
     /** The rectangle the bar of a smoothed value takes inside a bar area (empty for no bar). */
     juce::Rectangle<float> barRectangle (juce::Rectangle<int> area, float smoothedDb) const noexcept;
 
+    /** The rectangles a repaint of changes asks for: changes close together (their bounds at most twice their
+        area and 1024 pixels more) as one rectangle around them, each other change as itself. */
+    static void forEachRepaintArea (const juce::RectangleList<int>& changes,
+                                    const std::function<void (juce::Rectangle<int>)>& use);
+
     /** The area the bar runs in: the bar area less its 2 px inset and, inverted, the 4.2 % reserve. */
     juce::Rectangle<float> innerArea (juce::Rectangle<int> area) const noexcept;
 
@@ -127,6 +132,8 @@ private:
     /** The pixels that differ between two drawings. */
     juce::RectangleList<int> changesBetween (const std::array<Shown, 2>& before,
                                              const std::array<Shown, 2>& after) const;
+    /** Repaints the last changes, those close together as one rectangle around them. */
+    void repaintChanges();
     /** The pixels in which a bar drawn at one rectangle differs from it drawn at the other. */
     juce::Rectangle<int> barChange (juce::Rectangle<float> before, juce::Rectangle<float> after) const;
 
