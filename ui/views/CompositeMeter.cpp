@@ -175,7 +175,12 @@ std::array<CompositeMeter::Shown, 2> CompositeMeter::shownNow()
                 // "-inf", or a readout hidden under the over threshold, is drawn transparent
                 s.readout = true;
                 s.readoutColour = ThemeColours::primaryText.withAlpha (1.0f);
-                std::snprintf (s.readoutText.data(), s.readoutText.size(), "%d", *value);
+                if (channel.readoutFor != value)
+                {
+                    channel.readoutFor = value;
+                    std::snprintf (channel.readoutChars.data(), channel.readoutChars.size(), "%d", *value);
+                }
+                s.readoutText = channel.readoutChars;
                 s.readoutArea = readout.toFloat();
                 channel.readoutText.layOut (numberFont, s.readoutText.data(), s.readoutArea,
                                             juce::Justification::centredBottom);

@@ -69,6 +69,8 @@ public:
         CachedLine peakText, readoutText;
         float numberFor = std::numeric_limits<float>::quiet_NaN(); // the held value numberChars shows
         std::array<char, 32> numberChars {};
+        std::optional<int> readoutFor; // the number readoutChars shows
+        std::array<char, 32> readoutChars {};
     };
 
     CompositeMeter (ChannelFeeds left, ChannelFeeds right, bool showReadouts, bool inverted, bool noOverWarning,

@@ -486,3 +486,35 @@ TEST (CompositeMeterChanges, ChangesCloseTogetherAreRepaintedAsOneRectangle)
         EXPECT_LE (repaintedArea, 2 * changedArea + 1024 * (juce::int64) repainted.size());
     }
 }
+
+// The readouts' texts are made again only when their number changes: a meter that went through other readouts
+// shows the same picture as one that only ever read the last values.
+TEST (CompositeMeterChanges, AReadoutShowsItsLatestNumberAfterOthers)
+{
+    const auto settledPicture = [] (ChangeRig& rig)
+    {
+        for (int i = 0; i < 400 && ! rig.meter.isSettled(); ++i)
+            rig.paint (1);
+        return rig.paint (1);
+    };
+    const auto setUp = [] (ChangeRig& rig)
+    {
+        rig.meter.setBounds (0, 0, 300, 70);
+        rig.meter.barArea = { juce::Rectangle<int> (43, 25, 257, 20), juce::Rectangle<int> (43, 49, 257, 20) };
+        rig.meter.readoutArea = { juce::Rectangle<int> (0, 25, 43, 20), juce::Rectangle<int> (0, 49, 43, 20) };
+    };
+    ChangeRig travelled (false, false, true, -100.0f, 6.0f), direct (false, false, true, -100.0f, 6.0f);
+    setUp (travelled);
+    setUp (direct);
+    for (int step = 0; step < 40; ++step)
+    {
+        const auto readout = -30.0f + (float) step;
+        travelled.values = { -20.0f, -22.0f, readout, -18.0f, -21.0f, readout - 4.6f };
+        travelled.paint (1);
+    }
+    travelled.values = direct.values = { -20.0f, -22.0f, -12.4f, -18.0f, -21.0f, -7.6f };
+    const auto a = settledPicture (travelled), b = settledPicture (direct);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            ASSERT_EQ (a.getPixelAt (x, y).getARGB(), b.getPixelAt (x, y).getARGB()) << x << ", " << y;
+}
