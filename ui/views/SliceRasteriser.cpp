@@ -201,6 +201,8 @@ struct SliceStepConstants
     // Steps down four columns side by side of 4-byte pixels: drawn row by row, rows up to lastRow
     bool columnBands;
     int lastRow;
+    // Steps across rows eight at a time (rowRuns and a processor that can)
+    bool eightRows;
 };
 
 SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, float majorStep, float minorStep,
@@ -227,7 +229,8 @@ SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, fl
              _mm_setzero_si128(),
              _mm_setzero_si128(),
              false,
-             0 };
+             0,
+             false };
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
@@ -593,19 +596,15 @@ sliceBlendEightColumns (juce::uint8* base, size_t majorStride, size_t minorStrid
 /** sliceBlendFourSteps' steps across rows (two pixels each, next to each other in a row of 4-byte pixels)
     for eight steps, every lane the same operations on the same values, four steps' pixels in one blend. False
     (nothing drawn) when a step's pixels may reach beyond its row. */
-__attribute__ ((target ("avx2"))) bool sliceBlendEightRowSteps (juce::uint8* base, size_t majorStride,
-                                                                size_t minorStride, const int* majorIn,
-                                                                const float* a0In, const float* b0In,
-                                                                const float* slopeIn, const float* halfIn,
-                                                                const SliceStepConstants& k) noexcept
+__attribute__ ((target ("avx2"))) inline bool sliceBlendEightRowStepsOf (juce::uint8* base, size_t majorStride,
+                                                                         size_t minorStride, __m256i majors, __m256 vA0,
+                                                                         __m256 vB0, __m256 vSlope, __m256 vHalf,
+                                                                         const SliceStepConstants& k) noexcept
 {
     const auto low = sliceBoth (k.low), high = sliceBoth (k.high), halfPixel = sliceBoth (k.halfPixel),
                one = sliceBoth (k.one);
     const auto last = sliceBoth (k.last), majorStep = sliceBoth (k.majorStep);
     const auto minorStep = sliceBoth (k.minorStep), g0 = sliceBoth (k.g0), alphaScale = sliceBoth (k.alphaScale);
-    const auto majors = _mm256_set_m128i (sliceLoadLanes (majorIn + 4), sliceLoadLanes (majorIn));
-    const auto vA0 = sliceLoadEight (a0In), vB0 = sliceLoadEight (b0In);
-    const auto vSlope = sliceLoadEight (slopeIn), vHalf = sliceLoadEight (halfIn);
 
     const auto majorF = _mm256_cvtepi32_ps (majors);
     const auto centre =
@@ -625,7 +624,8 @@ __attribute__ ((target ("avx2"))) bool sliceBlendEightRowSteps (juce::uint8* bas
     const auto second = _mm256_and_ps (inside, _mm256_cmp_ps (to2, split, _CMP_GT_OQ));
     const auto amount2 = _mm256_sub_ps (to2, split);
 
-    alignas (32) int minorLanes[8], insideLanes[8];
+    alignas (32) int majorIn[8], minorLanes[8], insideLanes[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (majorIn), majors);
     _mm256_store_si256 (reinterpret_cast<__m256i*> (minorLanes), minors);
     _mm256_store_si256 (reinterpret_cast<__m256i*> (insideLanes), _mm256_castps_si256 (inside));
     // Each step's two pixels, read and written as eight bytes that are only four-byte aligned.
@@ -665,6 +665,29 @@ __attribute__ ((target ("avx2"))) bool sliceBlendEightRowSteps (juce::uint8* bas
         storePair (d, _mm256_extract_epi64 (result, 3));
     }
     return true;
+}
+
+__attribute__ ((target ("avx2"))) bool sliceBlendEightRowSteps (juce::uint8* base, size_t majorStride,
+                                                                size_t minorStride, const int* majorIn,
+                                                                const float* a0In, const float* b0In,
+                                                                const float* slopeIn, const float* halfIn,
+                                                                const SliceStepConstants& k) noexcept
+{
+    return sliceBlendEightRowStepsOf (
+        base, majorStride, minorStride, _mm256_set_m128i (sliceLoadLanes (majorIn + 4), sliceLoadLanes (majorIn)),
+        sliceLoadEight (a0In), sliceLoadEight (b0In), sliceLoadEight (slopeIn), sliceLoadEight (halfIn), k);
+}
+
+/** sliceBlendEightRowSteps of eight steps of one segment, rows first to first + 7. */
+__attribute__ ((target ("avx2"))) bool sliceBlendEightRowsOfSegment (juce::uint8* base, size_t majorStride,
+                                                                     size_t minorStride, int first, float a0, float b0,
+                                                                     float slope, float half,
+                                                                     const SliceStepConstants& k) noexcept
+{
+    return sliceBlendEightRowStepsOf (
+        base, majorStride, minorStride,
+        _mm256_add_epi32 (_mm256_set1_epi32 (first), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7)), _mm256_set1_ps (a0),
+        _mm256_set1_ps (b0), _mm256_set1_ps (slope), _mm256_set1_ps (half), k);
 }
 
 bool sliceHasAvx2() noexcept
@@ -739,6 +762,14 @@ forcedinline void SliceRasteriser::queueSteps (juce::Image::BitmapData& target, 
         flushSteps (target, pending, opacity);
     pending.steep = steep;
     const bool wide = half > 0.5f;
+#if SLICE_RASTERISER_EIGHT
+    // A steep segment's steps eight rows at a time straight away: no step waiting shares their pixels.
+    if (steep && ! wide && end - first >= 8 && pending.constants[1].eightRows)
+        while (end - first >= 8 &&
+               sliceBlendEightRowsOfSegment (target.data, (size_t) target.lineStride, (size_t) target.pixelStride,
+                                             first, a0, b0, slope, half, pending.constants[1]))
+            first += 8;
+#endif
     for (int major = first; major < end; ++major)
     {
         const int n = pending.count++;
@@ -866,6 +897,9 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
     constants[1].rowRuns = target.pixelStride == 4 && target.width >= 4;
     constants[1].lastTwoRun = _mm_set1_epi32 (target.width - 2);
     constants[1].lastFourRun = _mm_set1_epi32 (target.width - 4);
+#if SLICE_RASTERISER_EIGHT
+    constants[1].eightRows = constants[1].rowRuns && sliceHasAvx2();
+#endif
     constants[0].columnBands = target.pixelStride == 4;
     constants[0].lastRow = target.height - 1;
     pending.constants = constants;
