@@ -555,7 +555,7 @@ sliceBlendEightColumns (juce::uint8* base, size_t majorStride, size_t minorStrid
     if (lowRow > highRow)
         return true;
     highRow = std::min (highRow, k.lastRow);
-    if (highRow - lowRow >= 6)
+    if (highRow - lowRow >= 10)
         return false;
 
     const auto* const table = reinterpret_cast<const int*> (k.table);
