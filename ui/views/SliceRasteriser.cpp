@@ -770,28 +770,39 @@ forcedinline void SliceRasteriser::queueSteps (juce::Image::BitmapData& target, 
                                              first, a0, b0, slope, half, pending.constants[1]))
             first += 8;
 #endif
-    for (int major = first; major < end; ++major)
+    // The majors rise within the segment: up to eight of them join the queue at once (the stores run past the
+    // ones taken, into the queue's spare lanes).
+    const auto iota = _mm_set_epi32 (3, 2, 1, 0), four = _mm_set1_epi32 (4);
+    const auto va0 = _mm_set1_ps (a0), vb0 = _mm_set1_ps (b0), vSlope = _mm_set1_ps (slope), vHalf = _mm_set1_ps (half);
+    while (first < end)
     {
-        const int n = pending.count++;
+        const int n = pending.count, take = std::min (end - first, 8 - n);
         pending.wide = pending.wide || wide;
-        pending.lowMajor = n == 0 ? major : std::min (pending.lowMajor, major);
-        pending.highMajor = n == 0 ? major : std::max (pending.highMajor, major);
-        pending.major[n] = major;
-        pending.a0[n] = a0;
-        pending.b0[n] = b0;
-        pending.slope[n] = slope;
-        pending.half[n] = half;
-        if (n == 7)
+        pending.lowMajor = n == 0 ? first : std::min (pending.lowMajor, first);
+        pending.highMajor = n == 0 ? first + take - 1 : std::max (pending.highMajor, first + take - 1);
+        const auto majors = _mm_add_epi32 (_mm_set1_epi32 (first), iota);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pending.major + n), majors);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pending.major + n + 4), _mm_add_epi32 (majors, four));
+        for (auto* lanes : { pending.a0 + n, pending.a0 + n + 4 })
+            _mm_storeu_ps (lanes, va0);
+        for (auto* lanes : { pending.b0 + n, pending.b0 + n + 4 })
+            _mm_storeu_ps (lanes, vb0);
+        for (auto* lanes : { pending.slope + n, pending.slope + n + 4 })
+            _mm_storeu_ps (lanes, vSlope);
+        for (auto* lanes : { pending.half + n, pending.half + n + 4 })
+            _mm_storeu_ps (lanes, vHalf);
+        pending.count = n + take;
+        first += take;
+        if (pending.count == 8)
             flushSteps (target, pending, opacity);
     }
 }
 
-void SliceRasteriser::strokeFourSegments (juce::Image::BitmapData& target, const juce::Point<float>* points,
-                                          float halfThickness, float opacity, PendingSteps& pending,
-                                          float* bounds) const
+void SliceRasteriser::setUpFourSegments (const juce::Point<float>* points, float halfThickness, int index,
+                                         float* bounds) noexcept
 {
-    // strokeGradientRun's set-up of the segments from the five points, four at a time with the same operations;
-    // the steps then wait as there, and a wider segment is drawn by it.
+    // strokeGradientRun's set-up of the segments from the five points, four at a time with the same operations,
+    // into the segment arrays at the index.
     static_assert (sizeof (juce::Point<float>) == 2 * sizeof (float));
     const auto* const p = reinterpret_cast<const float*> (points);
     const auto q0 = _mm_loadu_ps (p), q1 = _mm_loadu_ps (p + 4), q2 = _mm_loadu_ps (p + 2), q3 = _mm_loadu_ps (p + 6);
@@ -835,30 +846,38 @@ void SliceRasteriser::strokeFourSegments (juce::Image::BitmapData& target, const
     bounds[2] = std::max (bounds[2], std::max (std::max (p[2], p[4]), std::max (p[6], p[8])));
     bounds[3] = std::max (bounds[3], std::max (std::max (p[3], p[5]), std::max (p[7], p[9])));
 
-    const int validMask = _mm_movemask_ps (valid);
-    if (validMask == 0)
-        return;
-    const int steepMask = _mm_movemask_ps (steep);
-    alignas (16) int firstLanes[4], endLanes[4];
-    alignas (16) float a0Lanes[4], b0Lanes[4], slopeLanes[4], halfLanes[4];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (firstLanes), _mm_cvttps_epi32 (firstF));
-    _mm_store_si128 (reinterpret_cast<__m128i*> (endLanes), _mm_cvttps_epi32 (endF));
-    _mm_store_ps (a0Lanes, a0);
-    _mm_store_ps (b0Lanes, b0);
-    _mm_store_ps (slopeLanes, slope);
-    _mm_store_ps (halfLanes, extent);
-    static constexpr signed char lowestLane[16] = { 0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0 };
-    for (int lanes = validMask; lanes != 0; lanes &= lanes - 1)
+    auto& arrays = polylineSegments;
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (arrays.first.data() + index), _mm_cvttps_epi32 (firstF));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (arrays.end.data() + index), _mm_cvttps_epi32 (endF));
+    _mm_storeu_ps (arrays.a0.data() + index, a0);
+    _mm_storeu_ps (arrays.b0.data() + index, b0);
+    _mm_storeu_ps (arrays.slope.data() + index, slope);
+    _mm_storeu_ps (arrays.half.data() + index, extent);
+    // Per segment: 0 when it draws nothing, 1 shallow, 2 steep.
+    const auto kinds =
+        _mm_and_si128 (_mm_castps_si128 (valid), _mm_sub_epi32 (_mm_set1_epi32 (1), _mm_castps_si128 (steep)));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (arrays.kind.data() + index), kinds);
+}
+
+void SliceRasteriser::strokeSegments (juce::Image::BitmapData& target, const juce::Point<float>* points,
+                                      int numSegments, float halfThickness, float opacity, PendingSteps& pending) const
+{
+    // The segments in order: a thin one's steps wait, a wider one is drawn by strokeGradientRun.
+    const auto& arrays = polylineSegments;
+    for (int i = 0; i < numSegments; ++i)
     {
-        const int k = lowestLane[lanes];
-        const bool isSteep = ((steepMask >> k) & 1) != 0;
-        if (halfLanes[k] <= 1.0f)
+        const int kind = arrays.kind[(size_t) i];
+        if (kind == 0)
+            continue;
+        const bool isSteep = kind == 2;
+        const float half = arrays.half[(size_t) i];
+        if (half <= 1.0f)
         {
-            queueSteps (target, pending, isSteep, firstLanes[k], endLanes[k], a0Lanes[k], b0Lanes[k], slopeLanes[k],
-                        halfLanes[k], opacity);
+            queueSteps (target, pending, isSteep, arrays.first[(size_t) i], arrays.end[(size_t) i],
+                        arrays.a0[(size_t) i], arrays.b0[(size_t) i], arrays.slope[(size_t) i], half, opacity);
             continue;
         }
-        const auto s0 = points[k], s1 = points[k + 1];
+        const auto s0 = points[i], s1 = points[i + 1];
         if (isSteep)
             strokeGradientRun<true> (target, s0.y, s0.x, s1.y, s1.x, halfThickness, opacity, pending);
         else
@@ -903,18 +922,21 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
     constants[0].columnBands = target.pixelStride == 4;
     constants[0].lastRow = target.height - 1;
     pending.constants = constants;
-    // Four segments at a time; the last ones from a copy that repeats the last point (segments of no length).
+    // The segments set up four at a time (the last ones from a copy that repeats the last point: segments of no
+    // length), then drawn in order.
+    polylineSegments.resize ((size_t) numPoints + 4);
     float bounds[4] = { left, top, right, bottom };
     int i = 0;
     for (; i + 4 < numPoints; i += 4)
-        strokeFourSegments (target, points + i, halfThickness, (float) opacity, pending, bounds);
+        setUpFourSegments (points + i, halfThickness, i, bounds);
     if (i + 1 < numPoints)
     {
         juce::Point<float> rest[5];
         for (int j = 0; j < 5; ++j)
             rest[j] = points[std::min (i + j, numPoints - 1)];
-        strokeFourSegments (target, rest, halfThickness, (float) opacity, pending, bounds);
+        setUpFourSegments (rest, halfThickness, i, bounds);
     }
+    strokeSegments (target, points, numPoints - 1, halfThickness, (float) opacity, pending);
     flushSteps (target, pending, (float) opacity);
     left = bounds[0];
     top = bounds[1];

@@ -131,16 +131,33 @@ private:
         int count = 0, lowMajor = 0, highMajor = -1; // the range of the majors waiting
         bool steep = false, wide = false;
         const StepConstants* constants = nullptr; // of the two axes: columns first, then rows
-        alignas (32) int major[8] {};
-        alignas (32) float a0[8] {}, b0[8] {}, slope[8] {}, half[8] {};
+        // Eight lanes and eight spare ones that whole-vector stores may run into
+        alignas (32) int major[16] {};
+        alignas (32) float a0[16] {}, b0[16] {}, slope[16] {}, half[16] {};
+    };
+    /** A polyline's segments as strokeGradientRun sets them up (kind 0 draws nothing, 1 shallow, 2 steep). */
+    struct SegmentArrays
+    {
+        std::vector<int> first, end, kind;
+        std::vector<float> a0, b0, slope, half;
+        void resize (size_t size)
+        {
+            for (auto* v : { &first, &end, &kind })
+                if (v->size() < size)
+                    v->resize (size);
+            for (auto* v : { &a0, &b0, &slope, &half })
+                if (v->size() < size)
+                    v->resize (size);
+        }
     };
     void flushFourSteps (juce::Image::BitmapData& target, const PendingSteps& pending, int first,
                          int count) const noexcept;
     void flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept;
     void queueSteps (juce::Image::BitmapData& target, PendingSteps& pending, bool steep, int first, int end, float a0,
                      float b0, float slope, float half, float opacity) const noexcept;
-    void strokeFourSegments (juce::Image::BitmapData& target, const juce::Point<float>* points, float halfThickness,
-                             float opacity, PendingSteps& pending, float* bounds) const;
+    void setUpFourSegments (const juce::Point<float>* points, float halfThickness, int index, float* bounds) noexcept;
+    void strokeSegments (juce::Image::BitmapData& target, const juce::Point<float>* points, int numSegments,
+                         float halfThickness, float opacity, PendingSteps& pending) const;
     template <bool steep>
     void strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,
                             float halfThickness, float opacity, PendingSteps& pending) const;
@@ -161,6 +178,7 @@ private:
 
     juce::Rectangle<int> clip, drawn;
     std::vector<juce::PixelARGB> lookup;
+    SegmentArrays polylineSegments;
     float gradientX = 0, gradientY = 0, gradientStart = 0;
 
     // Area colours per clip row and their blends for every set of areas (built when first used)
