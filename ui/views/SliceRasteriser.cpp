@@ -509,6 +509,15 @@ __attribute__ ((target ("avx2"))) inline __m256i sliceIndexLanes (__m256 at, __m
     return _mm256_cvttps_epi32 (_mm256_min_ps (_mm256_max_ps (at, _mm256_setzero_ps()), last));
 }
 
+/** The table's entries at eight indices, loaded one at a time (faster here than a gather). */
+__attribute__ ((target ("avx2"))) inline __m256i sliceLookUpEight (const int* table, __m256i indices) noexcept
+{
+    alignas (32) int at[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (at), indices);
+    return _mm256_setr_epi32 (table[at[0]], table[at[1]], table[at[2]], table[at[3]], table[at[4]], table[at[5]],
+                              table[at[6]], table[at[7]]);
+}
+
 /** sliceBlendFourSteps' four columns side by side for eight columns side by side (majors first to first + 7,
     4-byte pixels), every lane the same operations on the same values. False (nothing drawn) when their rows
     spread too far. */
@@ -562,16 +571,15 @@ sliceBlendEightColumns (juce::uint8* base, size_t majorStride, size_t minorStrid
     const auto zero = _mm256_setzero_si256();
     const auto alpha1 = sliceAlphaLanes (inside, amount1, alphaScale, halfPixel),
                alpha2 = sliceAlphaLanes (second, amount2, alphaScale, halfPixel);
-    const auto colours1 = _mm256_i32gather_epi32 (table, sliceIndexLanes (position, last), 4);
-    const auto colours2 =
-        _mm256_i32gather_epi32 (table, sliceIndexLanes (_mm256_add_ps (position, minorStep), last), 4);
+    const auto colours1 = sliceLookUpEight (table, sliceIndexLanes (position, last));
+    const auto colours2 = sliceLookUpEight (table, sliceIndexLanes (_mm256_add_ps (position, minorStep), last));
     auto alpha3 = zero, colours3 = zero;
     if constexpr (three)
     {
         const auto third = _mm256_and_ps (inside, _mm256_cmp_ps (to2, split2, _CMP_GT_OQ));
         alpha3 = sliceAlphaLanes (third, _mm256_sub_ps (to2, split2), alphaScale, halfPixel);
-        colours3 = _mm256_i32gather_epi32 (
-            table, sliceIndexLanes (_mm256_add_ps (position, _mm256_mul_ps (sliceBoth (k.two), minorStep)), last), 4);
+        colours3 = sliceLookUpEight (
+            table, sliceIndexLanes (_mm256_add_ps (position, _mm256_mul_ps (sliceBoth (k.two), minorStep)), last));
     }
     const auto oneI = _mm256_set1_epi32 (1), twoI = _mm256_set1_epi32 (2);
     auto* pixel = base + (size_t) majorIn[0] * majorStride + (size_t) lowRow * minorStride;
@@ -645,9 +653,8 @@ __attribute__ ((target ("avx2"))) inline bool sliceBlendEightRowStepsOf (juce::u
     const auto* const table = reinterpret_cast<const int*> (k.table);
     const auto alpha1 = sliceAlphaLanes (inside, amount1, alphaScale, halfPixel),
                alpha2 = sliceAlphaLanes (second, amount2, alphaScale, halfPixel);
-    const auto colours1 = _mm256_i32gather_epi32 (table, sliceIndexLanes (position, last), 4);
-    const auto colours2 =
-        _mm256_i32gather_epi32 (table, sliceIndexLanes (_mm256_add_ps (position, minorStep), last), 4);
+    const auto colours1 = sliceLookUpEight (table, sliceIndexLanes (position, last));
+    const auto colours2 = sliceLookUpEight (table, sliceIndexLanes (_mm256_add_ps (position, minorStep), last));
     // Steps 0, 1, 4, 5 and then 2, 3, 6, 7: each step's two pixels, alphas and colours side by side.
     const auto lowAlphas = _mm256_unpacklo_epi32 (alpha1, alpha2), highAlphas = _mm256_unpackhi_epi32 (alpha1, alpha2);
     const auto lowColours = _mm256_unpacklo_epi32 (colours1, colours2),
