@@ -805,8 +805,8 @@ forcedinline void SliceRasteriser::queueSteps (juce::Image::BitmapData& target, 
     }
 }
 
-void SliceRasteriser::setUpFourSegments (const juce::Point<float>* points, float halfThickness, int index,
-                                         float* bounds) noexcept
+void SliceRasteriser::setUpFourSegments (const juce::Point<float>* points, float halfThickness, int index, __m128& low,
+                                         __m128& high) noexcept
 {
     // strokeGradientRun's set-up of the segments from the five points, four at a time with the same operations,
     // into the segment arrays at the index.
@@ -848,10 +848,9 @@ void SliceRasteriser::setUpFourSegments (const juce::Point<float>* points, float
     const auto extent = _mm_mul_ps (_mm_set1_ps (halfThickness),
                                     _mm_sqrt_ps (_mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (slope, slope))));
 
-    bounds[0] = std::min (bounds[0], std::min (std::min (p[2], p[4]), std::min (p[6], p[8])));
-    bounds[1] = std::min (bounds[1], std::min (std::min (p[3], p[5]), std::min (p[7], p[9])));
-    bounds[2] = std::max (bounds[2], std::max (std::max (p[2], p[4]), std::max (p[6], p[8])));
-    bounds[3] = std::max (bounds[3], std::max (std::max (p[3], p[5]), std::max (p[7], p[9])));
+    // The bounds of points 1 to 4, as (x, y) pairs.
+    low = _mm_min_ps (low, _mm_min_ps (q2, q3));
+    high = _mm_max_ps (high, _mm_max_ps (q2, q3));
 
     auto& arrays = polylineSegments;
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (arrays.first.data() + index), _mm_cvttps_epi32 (firstF));
@@ -932,17 +931,22 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
     // The segments set up four at a time (the last ones from a copy that repeats the last point: segments of no
     // length), then drawn in order.
     polylineSegments.resize ((size_t) numPoints + 4);
-    float bounds[4] = { left, top, right, bottom };
+    auto low = _mm_setr_ps (left, top, left, top), high = low;
     int i = 0;
     for (; i + 4 < numPoints; i += 4)
-        setUpFourSegments (points + i, halfThickness, i, bounds);
+        setUpFourSegments (points + i, halfThickness, i, low, high);
     if (i + 1 < numPoints)
     {
         juce::Point<float> rest[5];
         for (int j = 0; j < 5; ++j)
             rest[j] = points[std::min (i + j, numPoints - 1)];
-        setUpFourSegments (rest, halfThickness, i, bounds);
+        setUpFourSegments (rest, halfThickness, i, low, high);
     }
+    alignas (16) float lows[4], highs[4];
+    _mm_store_ps (lows, low);
+    _mm_store_ps (highs, high);
+    const float bounds[4] = { std::min (lows[0], lows[2]), std::min (lows[1], lows[3]), std::max (highs[0], highs[2]),
+                              std::max (highs[1], highs[3]) };
     strokeSegments (target, points, numPoints - 1, halfThickness, (float) opacity, pending);
     flushSteps (target, pending, (float) opacity);
     left = bounds[0];

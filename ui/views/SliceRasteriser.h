@@ -2,6 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <vector>
 
@@ -155,7 +159,10 @@ private:
     void flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept;
     void queueSteps (juce::Image::BitmapData& target, PendingSteps& pending, bool steep, int first, int end, float a0,
                      float b0, float slope, float half, float opacity) const noexcept;
-    void setUpFourSegments (const juce::Point<float>* points, float halfThickness, int index, float* bounds) noexcept;
+#if defined(__SSE2__) || defined(_M_X64)
+    void setUpFourSegments (const juce::Point<float>* points, float halfThickness, int index, __m128& low,
+                            __m128& high) noexcept;
+#endif
     void strokeSegments (juce::Image::BitmapData& target, const juce::Point<float>* points, int numSegments,
                          float halfThickness, float opacity, PendingSteps& pending) const;
     template <bool steep>
