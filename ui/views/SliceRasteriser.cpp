@@ -865,6 +865,111 @@ void SliceRasteriser::setUpFourSegments (const juce::Point<float>* points, float
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (arrays.kind.data() + index), kinds);
 }
 
+#if SLICE_RASTERISER_EIGHT
+__attribute__ ((target ("avx2"))) inline __m256 sliceInOrder (__m256 v) noexcept
+{
+    return _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (v), _MM_SHUFFLE (3, 1, 2, 0)));
+}
+
+__attribute__ ((target ("avx2"))) inline __m256 sliceSelect (__m256 mask, __m256 ifSet, __m256 ifClear) noexcept
+{
+    return _mm256_or_ps (_mm256_and_ps (mask, ifSet), _mm256_andnot_ps (mask, ifClear));
+}
+
+/** ceilOf of values above -1 (others are not used), in floats: the integer part, plus one when below. */
+__attribute__ ((target ("avx2"))) inline __m256 sliceCeilAbove (__m256 v) noexcept
+{
+    const auto whole = _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (v));
+    return _mm256_add_ps (whole, _mm256_and_ps (_mm256_cmp_ps (whole, v, _CMP_LT_OQ), _mm256_set1_ps (1.0f)));
+}
+
+/** setUpFourSegments for eight segments from nine points, every lane the same operations. */
+__attribute__ ((target ("avx2"))) void sliceSetUpEightSegments (const juce::Point<float>* points, float halfThickness,
+                                                                juce::Rectangle<int> clip, int* first, int* end,
+                                                                float* a0Out, float* b0Out, float* slopeOut,
+                                                                float* halfOut, int* kindOut, __m256& low,
+                                                                __m256& high) noexcept
+{
+    const auto* const p = reinterpret_cast<const float*> (points);
+    const auto q0 = _mm256_loadu_ps (p), q1 = _mm256_loadu_ps (p + 8), q2 = _mm256_loadu_ps (p + 2),
+               q3 = _mm256_loadu_ps (p + 10);
+    // Within each half the shuffles take points 0, 1, 4, 5 and 2, 3, 6, 7: the permute puts them in order.
+    const auto inOrder = sliceInOrder;
+    const auto x0 = inOrder (_mm256_shuffle_ps (q0, q1, _MM_SHUFFLE (2, 0, 2, 0))),
+               y0 = inOrder (_mm256_shuffle_ps (q0, q1, _MM_SHUFFLE (3, 1, 3, 1)));
+    const auto x1 = inOrder (_mm256_shuffle_ps (q2, q3, _MM_SHUFFLE (2, 0, 2, 0))),
+               y1 = inOrder (_mm256_shuffle_ps (q2, q3, _MM_SHUFFLE (3, 1, 3, 1)));
+
+    const auto select = sliceSelect;
+    const auto magnitude = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+    const auto steep = _mm256_cmp_ps (_mm256_and_ps (_mm256_sub_ps (y1, y0), magnitude),
+                                      _mm256_and_ps (_mm256_sub_ps (x1, x0), magnitude), _CMP_GT_OQ);
+    const auto m0 = select (steep, y0, x0), n0 = select (steep, x0, y0);
+    const auto m1 = select (steep, y1, x1), n1 = select (steep, x1, y1);
+    const auto flip = _mm256_cmp_ps (m1, m0, _CMP_LT_OQ);
+    const auto a0 = select (flip, m1, m0), b0 = select (flip, n1, n0);
+    const auto a1 = select (flip, m0, m1), b1 = select (flip, n0, n1);
+    const auto majorLow = select (steep, _mm256_set1_ps ((float) clip.getY()), _mm256_set1_ps ((float) clip.getX()));
+    const auto majorHigh =
+        select (steep, _mm256_set1_ps ((float) clip.getBottom()), _mm256_set1_ps ((float) clip.getRight()));
+    const auto from = _mm256_max_ps (a0, majorLow), to = _mm256_min_ps (a1, majorHigh);
+
+    const auto ceilAbove = sliceCeilAbove;
+    const auto half = _mm256_set1_ps (0.5f);
+    const auto firstF = ceilAbove (_mm256_sub_ps (_mm256_min_ps (from, majorHigh), half));
+    const auto endF =
+        _mm256_min_ps (ceilAbove (_mm256_sub_ps (_mm256_max_ps (to, _mm256_setzero_ps()), half)), majorHigh);
+    const auto valid =
+        _mm256_and_ps (_mm256_and_ps (_mm256_cmp_ps (a1, a0, _CMP_GT_OQ), _mm256_cmp_ps (from, to, _CMP_LT_OQ)),
+                       _mm256_cmp_ps (firstF, endF, _CMP_LT_OQ));
+    const auto slope = _mm256_div_ps (_mm256_sub_ps (b1, b0), _mm256_sub_ps (a1, a0));
+    const auto extent =
+        _mm256_mul_ps (_mm256_set1_ps (halfThickness),
+                       _mm256_sqrt_ps (_mm256_add_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (slope, slope))));
+
+    // The bounds of points 1 to 8, as (x, y) pairs.
+    low = _mm256_min_ps (low, _mm256_min_ps (q2, q3));
+    high = _mm256_max_ps (high, _mm256_max_ps (q2, q3));
+
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (first), _mm256_cvttps_epi32 (firstF));
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (end), _mm256_cvttps_epi32 (endF));
+    _mm256_storeu_ps (a0Out, a0);
+    _mm256_storeu_ps (b0Out, b0);
+    _mm256_storeu_ps (slopeOut, slope);
+    _mm256_storeu_ps (halfOut, extent);
+    const auto kinds = _mm256_and_si256 (_mm256_castps_si256 (valid),
+                                         _mm256_sub_epi32 (_mm256_set1_epi32 (1), _mm256_castps_si256 (steep)));
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (kindOut), kinds);
+}
+
+/** The polyline's segments set up eight at a time (the last ones from a copy that repeats the last point), with
+    the bounds of the points as (x, y) pairs. */
+__attribute__ ((target ("avx2"))) void sliceSetUpSegments (const juce::Point<float>* points, int numPoints,
+                                                           float halfThickness, juce::Rectangle<int> clip, int* first,
+                                                           int* end, float* a0, float* b0, float* slope, float* half,
+                                                           int* kind, float* lows, float* highs) noexcept
+{
+    auto low = _mm256_castps128_ps256 (_mm_loadu_ps (lows));
+    low = _mm256_insertf128_ps (low, _mm_loadu_ps (lows), 1);
+    auto high = _mm256_castps128_ps256 (_mm_loadu_ps (highs));
+    high = _mm256_insertf128_ps (high, _mm_loadu_ps (highs), 1);
+    int i = 0;
+    for (; i + 8 < numPoints; i += 8)
+        sliceSetUpEightSegments (points + i, halfThickness, clip, first + i, end + i, a0 + i, b0 + i, slope + i,
+                                 half + i, kind + i, low, high);
+    if (i + 1 < numPoints)
+    {
+        juce::Point<float> rest[9];
+        for (int j = 0; j < 9; ++j)
+            rest[j] = points[std::min (i + j, numPoints - 1)];
+        sliceSetUpEightSegments (rest, halfThickness, clip, first + i, end + i, a0 + i, b0 + i, slope + i, half + i,
+                                 kind + i, low, high);
+    }
+    _mm_storeu_ps (lows, _mm_min_ps (_mm256_castps256_ps128 (low), _mm256_extractf128_ps (low, 1)));
+    _mm_storeu_ps (highs, _mm_max_ps (_mm256_castps256_ps128 (high), _mm256_extractf128_ps (high, 1)));
+}
+#endif
+
 void SliceRasteriser::strokeSegments (juce::Image::BitmapData& target, const juce::Point<float>* points,
                                       int numSegments, float halfThickness, float opacity, PendingSteps& pending) const
 {
@@ -930,21 +1035,33 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
     pending.constants = constants;
     // The segments set up four at a time (the last ones from a copy that repeats the last point: segments of no
     // length), then drawn in order.
-    polylineSegments.resize ((size_t) numPoints + 4);
-    auto low = _mm_setr_ps (left, top, left, top), high = low;
-    int i = 0;
-    for (; i + 4 < numPoints; i += 4)
-        setUpFourSegments (points + i, halfThickness, i, low, high);
-    if (i + 1 < numPoints)
+    polylineSegments.resize ((size_t) numPoints + 8);
+    alignas (16) float lows[4] = { left, top, left, top }, highs[4] = { left, top, left, top };
+#if SLICE_RASTERISER_EIGHT
+    if (constants[1].eightRows)
     {
-        juce::Point<float> rest[5];
-        for (int j = 0; j < 5; ++j)
-            rest[j] = points[std::min (i + j, numPoints - 1)];
-        setUpFourSegments (rest, halfThickness, i, low, high);
+        auto& arrays = polylineSegments;
+        sliceSetUpSegments (points, numPoints, halfThickness, clip, arrays.first.data(), arrays.end.data(),
+                            arrays.a0.data(), arrays.b0.data(), arrays.slope.data(), arrays.half.data(),
+                            arrays.kind.data(), lows, highs);
     }
-    alignas (16) float lows[4], highs[4];
-    _mm_store_ps (lows, low);
-    _mm_store_ps (highs, high);
+    else
+#endif
+    {
+        auto low = _mm_load_ps (lows), high = low;
+        int i = 0;
+        for (; i + 4 < numPoints; i += 4)
+            setUpFourSegments (points + i, halfThickness, i, low, high);
+        if (i + 1 < numPoints)
+        {
+            juce::Point<float> rest[5];
+            for (int j = 0; j < 5; ++j)
+                rest[j] = points[std::min (i + j, numPoints - 1)];
+            setUpFourSegments (rest, halfThickness, i, low, high);
+        }
+        _mm_store_ps (lows, low);
+        _mm_store_ps (highs, high);
+    }
     const float bounds[4] = { std::min (lows[0], lows[2]), std::min (lows[1], lows[3]), std::max (highs[0], highs[2]),
                               std::max (highs[1], highs[3]) };
     strokeSegments (target, points, numPoints - 1, halfThickness, (float) opacity, pending);
