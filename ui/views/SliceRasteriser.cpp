@@ -136,6 +136,8 @@ void SliceRasteriser::buildLookup (const juce::ColourGradient& gradient, std::ve
 void SliceRasteriser::setGradient (const juce::ColourGradient& gradient)
 {
     buildLookup (gradient, lookup, gradientX, gradientY, gradientStart);
+    pairLookup = lookup;
+    pairLookup.push_back (lookup.back());
 }
 
 //==============================================================================
@@ -203,6 +205,9 @@ struct SliceStepConstants
     int lastRow;
     // Steps across rows eight at a time (rowRuns and a processor that can)
     bool eightRows;
+    // The table with its last entry once more, when the minor step is 0 to 0.99: a step's second colour is then
+    // its first one's or the next one's, both read at once
+    const juce::uint32* pairTable;
 };
 
 SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, float majorStep, float minorStep,
@@ -230,7 +235,8 @@ SliceStepConstants makeSliceStepConstants (float minorLowF, float minorHighF, fl
              _mm_setzero_si128(),
              false,
              0,
-             false };
+             false,
+             nullptr };
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
@@ -604,10 +610,9 @@ sliceBlendEightColumns (juce::uint8* base, size_t majorStride, size_t minorStrid
 /** sliceBlendFourSteps' steps across rows (two pixels each, next to each other in a row of 4-byte pixels)
     for eight steps, every lane the same operations on the same values, four steps' pixels in one blend. False
     (nothing drawn) when a step's pixels may reach beyond its row. */
-__attribute__ ((target ("avx2"))) inline bool sliceBlendEightRowStepsOf (juce::uint8* base, size_t majorStride,
-                                                                         size_t minorStride, __m256i majors, __m256 vA0,
-                                                                         __m256 vB0, __m256 vSlope, __m256 vHalf,
-                                                                         const SliceStepConstants& k) noexcept
+__attribute__ ((target ("avx2"), always_inline)) inline bool
+sliceBlendEightRowStepsOf (juce::uint8* base, size_t majorStride, size_t minorStride, __m256i majors, __m256 vA0,
+                           __m256 vB0, __m256 vSlope, __m256 vHalf, const SliceStepConstants& k) noexcept
 {
     const auto low = sliceBoth (k.low), high = sliceBoth (k.high), halfPixel = sliceBoth (k.halfPixel),
                one = sliceBoth (k.one);
@@ -653,12 +658,36 @@ __attribute__ ((target ("avx2"))) inline bool sliceBlendEightRowStepsOf (juce::u
     const auto* const table = reinterpret_cast<const int*> (k.table);
     const auto alpha1 = sliceAlphaLanes (inside, amount1, alphaScale, halfPixel),
                alpha2 = sliceAlphaLanes (second, amount2, alphaScale, halfPixel);
-    const auto colours1 = sliceLookUpEight (table, sliceIndexLanes (position, last));
-    const auto colours2 = sliceLookUpEight (table, sliceIndexLanes (_mm256_add_ps (position, minorStep), last));
+    const auto index1 = sliceIndexLanes (position, last),
+               index2 = sliceIndexLanes (_mm256_add_ps (position, minorStep), last);
     // Steps 0, 1, 4, 5 and then 2, 3, 6, 7: each step's two pixels, alphas and colours side by side.
     const auto lowAlphas = _mm256_unpacklo_epi32 (alpha1, alpha2), highAlphas = _mm256_unpackhi_epi32 (alpha1, alpha2);
-    const auto lowColours = _mm256_unpacklo_epi32 (colours1, colours2),
-               highColours = _mm256_unpackhi_epi32 (colours1, colours2);
+    __m256i lowColours, highColours;
+    if (k.pairTable != nullptr)
+    {
+        // Each step's entry and the next, the first twice where its second index is its first.
+        alignas (32) int at[8];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (at), index1);
+        const auto pairOf = [&k, &at] (int i)
+        {
+            long long pair;
+            std::memcpy (&pair, k.pairTable + at[i], sizeof (pair));
+            return pair;
+        };
+        const auto same = _mm256_cmpeq_epi32 (index1, index2);
+        const auto lowPairs = _mm256_set_epi64x (pairOf (5), pairOf (4), pairOf (1), pairOf (0)),
+                   highPairs = _mm256_set_epi64x (pairOf (7), pairOf (6), pairOf (3), pairOf (2));
+        lowColours = _mm256_blendv_epi8 (lowPairs, _mm256_shuffle_epi32 (lowPairs, _MM_SHUFFLE (2, 2, 0, 0)),
+                                         _mm256_unpacklo_epi32 (same, same));
+        highColours = _mm256_blendv_epi8 (highPairs, _mm256_shuffle_epi32 (highPairs, _MM_SHUFFLE (2, 2, 0, 0)),
+                                          _mm256_unpackhi_epi32 (same, same));
+    }
+    else
+    {
+        const auto colours1 = sliceLookUpEight (table, index1), colours2 = sliceLookUpEight (table, index2);
+        lowColours = _mm256_unpacklo_epi32 (colours1, colours2);
+        highColours = _mm256_unpackhi_epi32 (colours1, colours2);
+    }
     for (int group = 0; group < 2; ++group)
     {
         const int a = 2 * group, b = a + 1, c = a + 4, d = a + 5;
@@ -1029,6 +1058,10 @@ void SliceRasteriser::drawPolyline (juce::Image::BitmapData& target, const juce:
     constants[1].lastFourRun = _mm_set1_epi32 (target.width - 4);
 #if SLICE_RASTERISER_EIGHT
     constants[1].eightRows = constants[1].rowRuns && sliceHasAvx2();
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Waddress-of-packed-member")
+    if (gradientX >= 0.0f && gradientX <= 0.99f && pairLookup.size() == lookup.size() + 1)
+        constants[1].pairTable = reinterpret_cast<const juce::uint32*> (pairLookup.data());
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #endif
     constants[0].columnBands = target.pixelStride == 4;
     constants[0].lastRow = target.height - 1;

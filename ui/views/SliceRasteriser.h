@@ -184,7 +184,7 @@ private:
     void drawBusyAreas (juce::Image::BitmapData& target, const Curve& curve, int index);
 
     juce::Rectangle<int> clip, drawn;
-    std::vector<juce::PixelARGB> lookup;
+    std::vector<juce::PixelARGB> lookup, pairLookup; // the colours, and they with the last once more
     SegmentArrays polylineSegments;
     float gradientX = 0, gradientY = 0, gradientStart = 0;
 

@@ -621,37 +621,43 @@ TEST (SliceRasteriser, WallsAndSlopingFloorsMatchThePixelByPixelStrokeExactly)
     // Slices as the 3D view draws them at 1x, 1.5x and 2x: sloping floors (eight columns side by side whose
     // pixels spread over up to a dozen rows), walls whose segments each cross many rows (drawn eight rows at a
     // time), up to the image's right edge and beyond the clip, over a background of varied pixels.
+    // The gradients change colour by more than a table entry per pixel across, and by less (as the view's).
     const float scales[] = { 1.0f, 1.5f, 2.0f };
     const float floorSlopes[] = { 0.3f, 0.55f, 0.73f, 0.95f, -0.8f };
     juce::Random random (8642);
-    for (const auto scale : scales)
-        for (const auto slope : floorSlopes)
-        {
-            juce::ColourGradient gradient (juce::Colours::blue, 2, 5, juce::Colours::magenta, 150, 120, false);
-            gradient.addColour (0.5, juce::Colours::violet);
-            StrokeComparison strokes (160, 130, { 3, 7, 5, 11 }, { 0, 2, 160, 126 }, gradient);
-
-            std::vector<juce::Point<float>> points;
-            for (int slice = 0; slice < 10; ++slice)
+    for (const bool gentle : { false, true })
+        for (const auto scale : scales)
+            for (const auto slope : floorSlopes)
             {
-                points.clear();
-                juce::Point<float> p { random.nextFloat() * 8.0f - 4.0f,
-                                       slope > 0.0f ? 20.0f + random.nextFloat() * 20.0f : 110.0f };
-                // A floor, a wall up and down again (segments of 5 to 40 rows), and the floor to the right edge.
-                while (p.x < 165.0f)
+                juce::ColourGradient gradient (juce::Colours::blue, 2, 5, juce::Colours::magenta, 150, 120, false);
+                gradient.addColour (0.5, juce::Colours::violet);
+                if (gentle)
+                    gradient =
+                        juce::ColourGradient (juce::Colours::blue, -120, 10, juce::Colours::magenta, 190, 60, false);
+                StrokeComparison strokes (160, 130, { 3, 7, 5, 11 }, { 0, 2, 160, 126 }, gradient);
+
+                std::vector<juce::Point<float>> points;
+                for (int slice = 0; slice < 10; ++slice)
                 {
+                    points.clear();
+                    juce::Point<float> p { random.nextFloat() * 8.0f - 4.0f,
+                                           slope > 0.0f ? 20.0f + random.nextFloat() * 20.0f : 110.0f };
+                    // A floor, a wall up and down again (segments of 5 to 40 rows), and the floor to the right edge.
+                    while (p.x < 165.0f)
+                    {
+                        points.push_back (p);
+                        const float dx = 1.0f + random.nextFloat() * 2.5f * scale;
+                        const bool wall = p.x > 60.0f + (float) slice && p.x < 64.0f + (float) slice;
+                        const float rise =
+                            wall ? (random.nextFloat() * 35.0f + 5.0f) * (p.y > 60.0f ? -1.0f : 1.0f) : 0.0f;
+                        p += { wall ? 0.1f + random.nextFloat() * 0.6f : dx, wall ? rise : dx * slope };
+                        if (p.x > 150.0f && p.x < 158.0f && slice % 3 == 0)
+                            p.x = 159.0f + random.nextFloat() * 0.9f; // a wall at the last columns
+                    }
                     points.push_back (p);
-                    const float dx = 1.0f + random.nextFloat() * 2.5f * scale;
-                    const bool wall = p.x > 60.0f + (float) slice && p.x < 64.0f + (float) slice;
-                    const float rise = wall ? (random.nextFloat() * 35.0f + 5.0f) * (p.y > 60.0f ? -1.0f : 1.0f) : 0.0f;
-                    p += { wall ? 0.1f + random.nextFloat() * 0.6f : dx, wall ? rise : dx * slope };
-                    if (p.x > 150.0f && p.x < 158.0f && slice % 3 == 0)
-                        p.x = 159.0f + random.nextFloat() * 0.9f; // a wall at the last columns
+                    strokes.draw (points, 0.45f * scale, (juce::uint8) (60 + 19 * slice));
                 }
-                points.push_back (p);
-                strokes.draw (points, 0.45f * scale, (juce::uint8) (60 + 19 * slice));
+                EXPECT_EQ (strokes.differing(), 0) << scale << " " << slope << " " << gentle;
+                EXPECT_GT (strokes.drawn(), 1500) << scale << " " << slope << " " << gentle;
             }
-            EXPECT_EQ (strokes.differing(), 0) << scale << " " << slope;
-            EXPECT_GT (strokes.drawn(), 1500) << scale << " " << slope;
-        }
 }
