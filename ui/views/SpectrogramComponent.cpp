@@ -1003,10 +1003,27 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
     if (! staticLayerChanged && frameValid && key == frameKey)
         return;
 
-    copyPixels (staticLayer, frame, staticLayerChanged ? frame.getBounds() : rasteriser.getDrawnArea());
+    // What the last slices drew goes back to the static layer: within the rows' spans where they are known.
+    const auto lastDrawn = rasteriser.getDrawnArea();
+    if (staticLayerChanged || sliceSpans.size() != (size_t) frame.getHeight())
+    {
+        copyPixels (staticLayer, frame, staticLayerChanged ? frame.getBounds() : lastDrawn);
+    }
+    else
+    {
+        for (int y = lastDrawn.getY(); y < lastDrawn.getBottom(); ++y)
+        {
+            const auto columns = sliceSpans[(size_t) y].getIntersectionWith (lastDrawn.getHorizontalRange());
+            if (! columns.isEmpty())
+                copyPixels (staticLayer, frame, { columns.getStart(), y, columns.getLength(), 1 });
+        }
+    }
     rasteriser.resetDrawnArea();
     copyRowsForPaint();
     drawSlices (geometry);
+    findSliceSpans (geometry, frame.getHeight(),
+                    (paintRowCount > 1 ? (float) (paintRowCount - 1) / 179.0f : 0.0f) * depthPerAge,
+                    2.0f * strokeWidth * staticKey.pixelScale + 2.0f);
 
     const auto drawnArea = rasteriser.getDrawnArea();
     frameSpans.resize (staticSpans.size());
@@ -1021,6 +1038,70 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
     frameKey = key;
     frameValid = true;
     ++sliceRenders;
+}
+
+void SpectrogramComponent::findSliceSpans (const ViewGeometry& g, int rows, float maxDepth, float reach)
+{
+    // The slices' points lie in the box of the columns, levels and depths they take: their pixels within reach of
+    // the hull of its corners, projected as drawSlices projects them (in front of the camera: a convex hull).
+    sliceSpans.clear();
+    const float pixelScale = staticKey.pixelScale, height = (float) g.modelHeight;
+    std::array<juce::Point<float>, 8> corners;
+    for (int i = 0; i < 8; ++i)
+    {
+        const float modelX = (i & 1) != 0 ? (float) g.modelWidth : 0.0f;
+        const float levelY = (i & 2) != 0 ? height : 0.0f;
+        const float zp = (i & 4) != 0 ? maxDepth * depth : 0.0f;
+        float x = 0, y = 0;
+        if (g.use3D != 0)
+        {
+            const float h = g.floorY - levelY;
+            const float x1 = (modelX - g.centreX) * g.cosYaw - (zp - g.centreZ) * g.sinYaw;
+            const float z1 = (modelX - g.centreX) * g.sinYaw + (zp - g.centreZ) * g.cosYaw;
+            const float y2 = z1 * g.sinPitch + (h - g.centreY) * g.cosPitch;
+            const float z2 = z1 * g.cosPitch - (h - g.centreY) * g.sinPitch + g.centreZ;
+            if (! (g.cameraDistance + z2 > 0.2f * g.cameraDistance))
+                return;
+            const float k = g.cameraDistance / (g.cameraDistance + z2);
+            x = k * (x1 * g.cosRoll - y2 * g.sinRoll + g.centreX);
+            y = -k * (y2 * g.cosRoll + x1 * g.sinRoll + g.centreY);
+        }
+        else
+        {
+            x = modelX - g.sinYaw * zp;
+            y = levelY - g.floorY - g.sinPitch * zp;
+        }
+        corners[(size_t) i] = { pixelScale * (g.scale * x + g.offsetX), pixelScale * (g.scale * y + g.offsetY) };
+        if (! isFinite (corners[(size_t) i]))
+            return;
+    }
+    // Over a band of rows the hull reaches as far as the lines between the corners do.
+    sliceSpans.assign ((size_t) rows, {});
+    for (int a = 0; a < 8; ++a)
+        for (int b = a; b < 8; ++b)
+        {
+            const auto p = corners[(size_t) a], q = corners[(size_t) b];
+            const float top = std::min (p.y, q.y) - reach, bottom = std::max (p.y, q.y) + reach;
+            const int first = std::max (0, (int) std::floor (top)), end = std::min (rows, (int) std::ceil (bottom) + 1);
+            for (int y = first; y < end; ++y)
+            {
+                // The line's x over the rows y - reach to y + 1 + reach.
+                const float y0 = std::max ((float) y - reach, std::min (p.y, q.y)),
+                            y1 = std::min ((float) y + 1.0f + reach, std::max (p.y, q.y));
+                float x0 = p.x, x1 = q.x;
+                if (q.y != p.y)
+                {
+                    const float t0 = juce::jlimit (0.0f, 1.0f, (y0 - p.y) / (q.y - p.y)),
+                                t1 = juce::jlimit (0.0f, 1.0f, (y1 - p.y) / (q.y - p.y));
+                    x0 = p.x + (q.x - p.x) * t0;
+                    x1 = p.x + (q.x - p.x) * t1;
+                }
+                const juce::Range<int> columns ((int) std::floor (std::min (x0, x1) - reach),
+                                                (int) std::ceil (std::max (x0, x1) + reach) + 1);
+                auto& span = sliceSpans[(size_t) y];
+                span = span.isEmpty() ? columns : span.getUnionWith (columns);
+            }
+        }
 }
 
 void SpectrogramComponent::copyRowsForPaint()

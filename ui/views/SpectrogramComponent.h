@@ -295,6 +295,9 @@ private:
     std::vector<float> columnModelX, columnAcrossCos, columnAcrossSin, columnLevels, columnScreenX, columnScreenY;
     std::vector<juce::Point<float>> slicePoints;
     std::vector<juce::Range<int>> staticSpans, frameSpans; // per row, the columns outside which pixels are 0
+    // Per frame row, the columns the last slices drawn may have touched (none known when empty)
+    std::vector<juce::Range<int>> sliceSpans;
+    void findSliceSpans (const ViewGeometry&, int rows, float maxDepth, float reach);
 
     // Parameter changes from other threads, applied on the message thread
     std::array<std::atomic<float>, numParameters> pendingValues {};

@@ -401,6 +401,54 @@ TEST (SpectrogramPaintCache, ScaledContextDrawsAtThePhysicalResolution)
                  0.12 * ink (normal, normal.getBounds()));
 }
 
+// Frame after frame, the slices drawn over what the last frame left are the slices drawn over a fresh static
+// layer, byte for byte, at 1x, 1.5x and 2x, in the perspective, rolled and classic projections.
+TEST (SpectrogramPaintCache, FramesDrawnOverTheLastOnesMatchFreshFrames)
+{
+    ViewSettings perspective;
+    perspective.historyRows = 540;
+    perspective.slices = 360;
+    ViewSettings rolled = perspective;
+    rolled.yaw = 35.0f;
+    rolled.pitch = 50.0f;
+    rolled.roll = 20.0f;
+    rolled.placement = 1;
+    ViewSettings classic;
+    classic.use3D = false;
+    classic.placement = 2;
+    const ViewSettings cases[] = { perspective, rolled, classic };
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto& settings : cases)
+        {
+            SpectrogramComponent kept, fresh;
+            apply (kept, settings);
+            apply (fresh, settings);
+            const int start = 768 * (settings.historyRows + 10);
+            feedTwoTones (kept, start);
+            feedTwoTones (fresh, start);
+            const auto paint = [scale, &settings] (SpectrogramComponent& view)
+            {
+                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) settings.width * scale),
+                                   juce::roundToInt ((float) settings.height * scale), true, juce::SoftwareImageType());
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                view.paint (g);
+                return image;
+            };
+            paint (kept);
+            for (int frame = 0; frame < 4; ++frame)
+            {
+                // A timer tick's worth of samples, and for the fresh view a static layer drawn anew.
+                feedTwoTones (kept, 2640, start + 2640 * frame);
+                feedTwoTones (fresh, 2640, start + 2640 * frame);
+                fresh.setLabelKeepOut (frame % 2 == 0 ? juce::Rectangle<int> (0, 0, 1, 1) : juce::Rectangle<int>());
+                const auto a = paint (kept), b = paint (fresh);
+                EXPECT_TRUE (samePixels (a, b))
+                    << scale << " " << settings.use3D << " " << settings.roll << " " << frame;
+            }
+        }
+}
+
 //==============================================================================
 
 TEST (SliceRasteriser, HorizontalAndVerticalLinesCoverTheirWidth)
