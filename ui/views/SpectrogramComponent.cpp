@@ -836,6 +836,62 @@ juce::uint8 toAlphaByte (float fraction) { return (juce::uint8) juce::roundToInt
 /** Depth order key: NaN sorts as nearest, so the ordering stays strict. */
 float sortableDepth (float depth) { return std::isnan (depth) ? -std::numeric_limits<float>::infinity() : depth; }
 
+#if COLUMN_LEVELS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define COLUMN_LEVELS_EIGHT 1
+/** The 3D projection loop of drawSlices eight columns at a time, every lane the same operations as there; returns
+    the columns done. */
+__attribute__ ((target ("avx2"))) size_t projectEightColumns (size_t numColumns, const float* columnLevel,
+                                                              const float* acrossCos, const float* acrossSin, float* xs,
+                                                              float* ys, const float* c) noexcept
+{
+    // c: floor, factor, height, floorY, depthSin, depthCos, sinPitch, cosPitch, sinRoll, cosRoll, centreX,
+    // centreY, centreZ, camera, nearest, scale, offsetX, offsetY
+    const auto one = _mm256_set1_ps (1.0f), zero = _mm256_setzero_ps();
+    const auto vFloor = _mm256_set1_ps (c[0]), vFactor = _mm256_set1_ps (c[1]);
+    const auto vHeight = _mm256_set1_ps (c[2]), vFloorY = _mm256_set1_ps (c[3]);
+    const auto vDepthSin = _mm256_set1_ps (c[4]), vDepthCos = _mm256_set1_ps (c[5]);
+    const auto vSinPitch = _mm256_set1_ps (c[6]), vCosPitch = _mm256_set1_ps (c[7]);
+    const auto vSinRoll = _mm256_set1_ps (c[8]), vCosRoll = _mm256_set1_ps (c[9]);
+    const auto vCentreX = _mm256_set1_ps (c[10]), vCentreY = _mm256_set1_ps (c[11]);
+    const auto vCentreZ = _mm256_set1_ps (c[12]), vCamera = _mm256_set1_ps (c[13]);
+    const auto vNearest = _mm256_set1_ps (c[14]), vScale = _mm256_set1_ps (c[15]);
+    const auto vOffsetX = _mm256_set1_ps (c[16]), vOffsetY = _mm256_set1_ps (c[17]);
+    const auto sign = _mm256_set1_ps (-0.0f);
+    size_t k = 0;
+    for (; k + 8 <= numColumns; k += 8)
+    {
+        const auto t = _mm256_mul_ps (_mm256_sub_ps (_mm256_loadu_ps (columnLevel + k), vFloor), vFactor);
+        const auto clamped = _mm256_and_ps (_mm256_cmp_ps (t, zero, _CMP_GT_OQ), _mm256_min_ps (t, one));
+        const auto levelY = _mm256_mul_ps (_mm256_sub_ps (one, clamped), vHeight);
+        const auto h = _mm256_sub_ps (vFloorY, levelY);
+        const auto x1 = _mm256_sub_ps (_mm256_loadu_ps (acrossCos + k), vDepthSin);
+        const auto z1 = _mm256_add_ps (_mm256_loadu_ps (acrossSin + k), vDepthCos);
+        const auto hc = _mm256_sub_ps (h, vCentreY);
+        const auto y2 = _mm256_add_ps (_mm256_mul_ps (z1, vSinPitch), _mm256_mul_ps (hc, vCosPitch));
+        const auto z2 =
+            _mm256_add_ps (_mm256_sub_ps (_mm256_mul_ps (z1, vCosPitch), _mm256_mul_ps (hc, vSinPitch)), vCentreZ);
+        const auto kk = _mm256_div_ps (vCamera, _mm256_max_ps (_mm256_add_ps (vCamera, z2), vNearest));
+        const auto x = _mm256_mul_ps (
+            kk, _mm256_add_ps (_mm256_sub_ps (_mm256_mul_ps (x1, vCosRoll), _mm256_mul_ps (y2, vSinRoll)), vCentreX));
+        const auto y = _mm256_mul_ps (
+            _mm256_xor_ps (kk, sign),
+            _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (y2, vCosRoll), _mm256_mul_ps (x1, vSinRoll)), vCentreY));
+        _mm256_storeu_ps (xs + k, _mm256_add_ps (_mm256_mul_ps (vScale, x), vOffsetX));
+        _mm256_storeu_ps (ys + k, _mm256_add_ps (_mm256_mul_ps (vScale, y), vOffsetY));
+    }
+    return k;
+}
+
+bool columnsHaveAvx2() noexcept
+{
+    static const bool avx2 = __builtin_cpu_supports ("avx2") != 0;
+    return avx2;
+}
+#else
+#define COLUMN_LEVELS_EIGHT 0
+#endif
+
 /** Copies the pixels of an area between two images of one format. */
 void copyPixels (juce::Image& source, juce::Image& target, juce::Rectangle<int> area)
 {
@@ -1272,6 +1328,15 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         {
             const float depthCos = (zp - centreZ) * cosYaw, depthSin = (zp - centreZ) * sinYaw;
             size_t k = 0;
+#if COLUMN_LEVELS_EIGHT
+            if (columnsHaveAvx2())
+            {
+                const float constants[] = { levelFloor, levelFactor, height,  floorY,  depthSin, depthCos,
+                                            sinPitch,   cosPitch,    sinRoll, cosRoll, centreX,  centreY,
+                                            centreZ,    camera,      nearest, scaleX,  offsetX,  offsetY };
+                k = projectEightColumns (numColumns, columnLevel, acrossCos, acrossSin, xs, ys, constants);
+            }
+#endif
 #if COLUMN_LEVELS_SSE2
             {
                 // The loop below four columns at a time, each lane the same operations.
