@@ -283,9 +283,7 @@ void LinkOutlineFill::blend (const juce::Image::BitmapData& pixels, juce::PixelA
     if (scales.size() < (size_t) bounds.getWidth() + 4)
         scales.assign ((size_t) bounds.getWidth() + 4, 0);
 #if defined(__SSE2__) || defined(_M_X64)
-    const auto low = _mm_set1_epi32 (0x00ff00ff), full = _mm_set1_epi16 (0x100), top = _mm_set1_epi16 (0xff);
-    const auto even = _mm_set1_epi32 ((int) colour.getEvenBytes());
-    const auto odd = _mm_set1_epi32 ((int) colour.getOddBytes());
+    const FourPixelScaledBlend fourWide { colour };
 #endif
     for (int row = firstRow; row < endRow; ++row)
     {
@@ -308,20 +306,8 @@ void LinkOutlineFill::blend (const juce::Image::BitmapData& pixels, juce::PixelA
 #if defined(__SSE2__) || defined(_M_X64)
             if (x + 4 <= pixels.width)
             {
-                // As PixelARGB::blend (colour, scale) on four pixels; a scale of 0 leaves a pixel as it is.
-                const auto packed = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (s));
+                fourWide.blend (dest, s);
                 std::fill_n (s, 4, (juce::uint16) 0);
-                const auto e = _mm_unpacklo_epi16 (packed, packed);
-                const auto srcEven = _mm_srli_epi16 (_mm_mullo_epi16 (even, e), 8);
-                const auto srcOdd = _mm_srli_epi16 (_mm_mullo_epi16 (odd, e), 8);
-                const auto alpha = _mm_srli_epi32 (srcOdd, 16);
-                const auto inverse = _mm_sub_epi16 (full, _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16)));
-                const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest));
-                auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
-                auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
-                rb = _mm_min_epi16 (_mm_add_epi16 (rb, srcEven), top);
-                ag = _mm_min_epi16 (_mm_add_epi16 (ag, srcOdd), top);
-                _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
                 continue;
             }
 #endif

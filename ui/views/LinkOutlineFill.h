@@ -6,6 +6,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 /**
     Fills a path made of closed four-point outlines (non-zero winding) inside a clip table, handing a filler the
     same calls as juce::EdgeTable (clip bounds, path, transform) cut by the clip would: the framework's points per
@@ -73,3 +77,34 @@ private:
     std::vector<int> rowCounts;
     std::vector<juce::uint16> scales; // a row's blend scales by column, 0 where none
 };
+
+#if defined(__SSE2__) || defined(_M_X64)
+/** PixelARGB::blend (colour, scale) on four pixels at once, for a colour that is not opaque; a scale of 0 leaves a
+    pixel as it is. */
+struct FourPixelScaledBlend
+{
+    explicit FourPixelScaledBlend (juce::PixelARGB colour)
+        : even (_mm_set1_epi32 ((int) colour.getEvenBytes())), odd (_mm_set1_epi32 ((int) colour.getOddBytes()))
+    {
+    }
+
+    void blend (juce::PixelARGB* dest, const juce::uint16* fourScales) const noexcept
+    {
+        const auto packed = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (fourScales));
+        const auto e = _mm_unpacklo_epi16 (packed, packed);
+        const auto srcEven = _mm_srli_epi16 (_mm_mullo_epi16 (even, e), 8);
+        const auto srcOdd = _mm_srli_epi16 (_mm_mullo_epi16 (odd, e), 8);
+        const auto alpha = _mm_srli_epi32 (srcOdd, 16);
+        const auto inverse = _mm_sub_epi16 (full, _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16)));
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest));
+        auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
+        auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
+        rb = _mm_min_epi16 (_mm_add_epi16 (rb, srcEven), top);
+        ag = _mm_min_epi16 (_mm_add_epi16 (ag, srcOdd), top);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
+    }
+
+    const __m128i even, odd;
+    const __m128i low = _mm_set1_epi32 (0x00ff00ff), full = _mm_set1_epi16 (0x100), top = _mm_set1_epi16 (0xff);
+};
+#endif

@@ -563,9 +563,7 @@ void PolarSampleComponent::replayLinkFills (const juce::Image::BitmapData& pixel
     jassert (colour.getAlpha() < 255 && pixels.pixelStride == 4);
     const auto argb = colour.getPixelARGB();
 #if defined(__SSE2__) || defined(_M_X64)
-    const auto low = _mm_set1_epi32 (0x00ff00ff), full = _mm_set1_epi16 (0x100), top = _mm_set1_epi16 (0xff);
-    const auto even = _mm_set1_epi32 ((int) argb.getEvenBytes());
-    const auto odd = _mm_set1_epi32 ((int) argb.getOddBytes());
+    const FourPixelScaledBlend fourWide { argb };
 #endif
     for (auto i = linkQuadStarts[path]; i < linkQuadStarts[path + 1]; ++i)
     {
@@ -574,18 +572,7 @@ void PolarSampleComponent::replayLinkFills (const juce::Image::BitmapData& pixel
 #if defined(__SSE2__) || defined(_M_X64)
         if (quad.x + 4 <= pixels.width)
         {
-            const auto s = _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (quad.scales.data()));
-            const auto e = _mm_unpacklo_epi16 (s, s);
-            const auto srcEven = _mm_srli_epi16 (_mm_mullo_epi16 (even, e), 8);
-            const auto srcOdd = _mm_srli_epi16 (_mm_mullo_epi16 (odd, e), 8);
-            const auto alpha = _mm_srli_epi32 (srcOdd, 16);
-            const auto inverse = _mm_sub_epi16 (full, _mm_or_si128 (alpha, _mm_slli_epi32 (alpha, 16)));
-            const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest));
-            auto rb = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_and_si128 (d, low), inverse), 8);
-            auto ag = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_srli_epi16 (d, 8), inverse), 8);
-            rb = _mm_min_epi16 (_mm_add_epi16 (rb, srcEven), top);
-            ag = _mm_min_epi16 (_mm_add_epi16 (ag, srcOdd), top);
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_or_si128 (rb, _mm_slli_epi16 (ag, 8)));
+            fourWide.blend (dest, quad.scales.data());
             continue;
         }
 #endif

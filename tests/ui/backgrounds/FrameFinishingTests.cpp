@@ -257,6 +257,17 @@ TEST (FrameFinishing, BaseAndGlowsInOnePassMatchTheRendererByteForByte)
 
 namespace
 {
+/** The largest difference of two pictures' bytes, or -1 when their sizes differ. */
+int largestByteDifference (const std::vector<juce::uint8>& actual, const std::vector<juce::uint8>& expected)
+{
+    if (actual.size() != expected.size())
+        return -1;
+    int largest = 0;
+    for (size_t i = 0; i < actual.size(); ++i)
+        largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
+    return largest;
+}
+
 /** The bytes of render's picture painted through a frame cache, and drawn by the renderer into a plain image. */
 std::pair<std::vector<juce::uint8>, std::vector<juce::uint8>>
 paintedBothWays (const std::function<void (juce::Graphics&, BackgroundLayerCache&)>& render, float scale, bool opaque)
@@ -299,11 +310,8 @@ TEST (FrameFinishing, BokehBaseAndCirclesBandByBandMatchTheRendererByteForByte)
                     [&] (juce::Graphics& g, BackgroundLayerCache& layers)
                     { BackgroundPainters::paintBokeh (g, finishWidth, finishHeight, t, colours, layers); },
                     scale, opaque);
-                ASSERT_EQ (actual.size(), expected.size());
-                int largest = 0;
-                for (size_t i = 0; i < actual.size(); ++i)
-                    largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
-                EXPECT_EQ (largest, 0) << "t " << t << " scale " << scale << " opaque " << opaque;
+                EXPECT_EQ (largestByteDifference (actual, expected), 0)
+                    << "t " << t << " scale " << scale << " opaque " << opaque;
             }
 }
 
@@ -381,11 +389,8 @@ TEST (FrameFinishing, OrbsOverTheBaseBandByBandMatchTheRendererByteForByte)
                     [&] (juce::Graphics& g, BackgroundLayerCache& layers)
                     { BackgroundPainters::paintAtmospheric (g, finishWidth, finishHeight, phase, colours, layers); },
                     scale, opaque);
-                ASSERT_EQ (actual.size(), expected.size());
-                int largest = 0;
-                for (size_t i = 0; i < actual.size(); ++i)
-                    largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
-                EXPECT_EQ (largest, 0) << "phase " << phase << " scale " << scale << " opaque " << opaque;
+                EXPECT_EQ (largestByteDifference (actual, expected), 0)
+                    << "phase " << phase << " scale " << scale << " opaque " << opaque;
             }
 }
 
@@ -466,11 +471,7 @@ TEST (FrameFinishing, AuroraBaseAndBandsBandByBandMatchTheRendererByteForByte)
                     BackgroundPainters::paintDim (g, finishWidth, finishHeight);
                 },
                 scale, false);
-            ASSERT_EQ (actual.size(), expected.size());
-            int largest = 0;
-            for (size_t i = 0; i < actual.size(); ++i)
-                largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
-            EXPECT_EQ (largest, 0) << "t " << t << " scale " << scale;
+            EXPECT_EQ (largestByteDifference (actual, expected), 0) << "t " << t << " scale " << scale;
         }
 }
 
@@ -494,11 +495,8 @@ TEST (FrameFinishing, RingsBandByBandMatchTheRendererByteForByte)
                         BackgroundPainters::paintDim (g, finishWidth, finishHeight);
                     },
                     scale, opaque);
-                ASSERT_EQ (actual.size(), expected.size());
-                int largest = 0;
-                for (size_t i = 0; i < actual.size(); ++i)
-                    largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
-                EXPECT_EQ (largest, 0) << "t " << t << " scale " << scale << " opaque " << opaque;
+                EXPECT_EQ (largestByteDifference (actual, expected), 0)
+                    << "t " << t << " scale " << scale << " opaque " << opaque;
             }
 }
 
