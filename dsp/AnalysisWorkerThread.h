@@ -176,13 +176,14 @@ private:
 };
 
 /**
-    Takes up to maxEntries frames waiting for the reader slot, in chunks, and hands each to consume
-    in ring order. Stops early when nothing is waiting any more or an entry is still torn after its
-    retry; that entry stays at the slot's read index for the next pass. Returns the frames taken.
+    Takes up to maxEntries frames waiting for the reader slot, in chunks, and hands each chunk to
+    consume as (const Frame*, int count) in ring order. Stops early when nothing is waiting any more
+    or an entry is still torn after its retry; that entry stays at the slot's read index for the next
+    pass. Returns the frames taken.
 */
 template <typename Frame, int ringCapacity, int maxReaderSlots, typename Consume>
-int drainRing (SequencedRing<Frame, ringCapacity, maxReaderSlots>& ring, int readerSlot, int maxEntries,
-               Consume&& consume) noexcept
+int drainRingChunks (SequencedRing<Frame, ringCapacity, maxReaderSlots>& ring, int readerSlot, int maxEntries,
+                     Consume&& consume) noexcept
 {
     constexpr int chunkSize = 64;
     std::array<Frame, chunkSize> chunk;
@@ -199,8 +200,8 @@ int drainRing (SequencedRing<Frame, ringCapacity, maxReaderSlots>& ring, int rea
             while (got < wanted && ring.read (readerSlot, chunk.data() + got, 1))
                 ++got;
 
-        for (int i = 0; i < got; ++i)
-            consume (chunk[(std::size_t) i]);
+        if (got > 0)
+            consume (static_cast<const Frame*> (chunk.data()), got);
 
         taken += got;
         if (got < wanted)
@@ -208,5 +209,18 @@ int drainRing (SequencedRing<Frame, ringCapacity, maxReaderSlots>& ring, int rea
     }
 
     return taken;
+}
+
+/** As drainRingChunks, handing each frame to consume on its own. */
+template <typename Frame, int ringCapacity, int maxReaderSlots, typename Consume>
+int drainRing (SequencedRing<Frame, ringCapacity, maxReaderSlots>& ring, int readerSlot, int maxEntries,
+               Consume&& consume) noexcept
+{
+    return drainRingChunks (ring, readerSlot, maxEntries,
+                            [&consume] (const Frame* frames, int count)
+                            {
+                                for (int i = 0; i < count; ++i)
+                                    consume (frames[i]);
+                            });
 }
 } // namespace NEVOVisualization

@@ -11,15 +11,21 @@
 
 namespace
 {
-/** Hands a pair to a stereo-field view and to its holder's correlation and balance displays. */
+/** Hands each pair to a stereo-field view and to its holder's correlation and balance displays. */
 template <typename Holder, typename View>
 auto stereoFieldFeed (Holder& holder, View& view)
 {
-    return [&holder, &view] (float left, float right)
+    return [&holder, &view] (const StereoSample* pairs, int count)
     {
-        view.pushSample (left, right);
-        holder.getPolarityDisplay().pushSample (left, right);
-        holder.getBalanceDisplay().pushSample (left, right);
+        auto& polarity = holder.getPolarityDisplay();
+        auto& balance = holder.getBalanceDisplay();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto left = pairs[i].left, right = pairs[i].right;
+            view.pushSample (left, right);
+            polarity.pushSample (left, right);
+            balance.pushSample (left, right);
+        }
     };
 }
 
@@ -28,13 +34,15 @@ void drainPairs (Ring& ring, int readerSlot, GraphKind kind, const GraphPairObse
 {
     // Everything waiting (at most a ring less one): at 192 kHz a tick brings about 3072 pairs, and a
     // reader that took less would be lapped by the writer.
-    NEVOVisualization::drainRing (ring, readerSlot, ring.getNumAvailable (readerSlot),
-                                  [kind, &onPair, &push] (const StereoSample& pair)
-                                  {
-                                      push (pair.left, pair.right);
-                                      if (onPair)
-                                          onPair (kind, pair.left, pair.right);
-                                  });
+    const bool observed = static_cast<bool> (onPair);
+    NEVOVisualization::drainRingChunks (ring, readerSlot, ring.getNumAvailable (readerSlot),
+                                        [kind, observed, &onPair, &push] (const StereoSample* pairs, int count)
+                                        {
+                                            push (pairs, count);
+                                            if (observed)
+                                                for (int i = 0; i < count; ++i)
+                                                    onPair (kind, pairs[i].left, pairs[i].right);
+                                        });
 }
 } // namespace
 
@@ -56,7 +64,11 @@ void pumpGraphView (AnalysisTaps& taps, double sampleRate, GraphKind kind, int r
         case GraphKind::polarSample:
             if (auto* holder = dynamic_cast<SharedPolarSampleContainer*> (content))
                 drainPairs (taps.getPolarSampleRing(), readerSlot, kind, onPair,
-                            [holder] (float left, float right) { holder->pushSample (left, right); });
+                            [holder] (const StereoSample* pairs, int count)
+                            {
+                                for (int i = 0; i < count; ++i)
+                                    holder->pushSample (pairs[i].left, pairs[i].right);
+                            });
             break;
 
         case GraphKind::polarLevel:
@@ -73,7 +85,8 @@ void pumpGraphView (AnalysisTaps& taps, double sampleRate, GraphKind kind, int r
                 if (sampleRate > 0.0)
                     spectrum.setSampleRate (sampleRate);
                 drainPairs (taps.getSpectrumRing(), readerSlot, kind, onPair,
-                            [&spectrum] (float left, float right) { spectrum.pushSample (left, right); });
+                            [&spectrum] (const StereoSample* pairs, int count)
+                            { spectrum.pushSamples (pairs, count); });
             }
             break;
 

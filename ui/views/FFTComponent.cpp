@@ -329,6 +329,8 @@ void FFTComponent::clearBuffers()
         std::fill (levels[(size_t) c].begin(), levels[(size_t) c].end(), -100.0f);
     }
     writeIndex = 0;
+    fifoHeadStale = false;
+    fifoTailDirty = false;
     ++levelGeneration;
 }
 
@@ -349,24 +351,48 @@ void FFTComponent::setActive (bool shouldBeActive)
 
 void FFTComponent::pushSample (float left, float right)
 {
-    if (! active)
+    const StereoSample pair { left, right };
+    pushSamples (&pair, 1);
+}
+
+void FFTComponent::pushSamples (const StereoSample* pairs, int count)
+{
+    if (! active || count <= 0)
         return;
 
     const juce::ScopedLock sl (analysisLock);
-    const auto i = (size_t) writeIndex;
-    const float mid = (left + right) * 0.5f;
-    fifos[0][i] = mid;
-    fifos[1][i] = left;
-    fifos[2][i] = right;
-    fifos[3][i] = mid;
-    fifos[4][i] = (left - right) * 0.5f;
-
-    if (++writeIndex >= hopSize)
+    while (count > 0)
     {
-        processFftBlock();
-        writeIndex = 0;
-        for (auto& fifo : fifos)
-            std::fill (fifo.begin(), fifo.end(), 0.0f);
+        const int take = std::min (count, hopSize - writeIndex);
+        const auto start = (size_t) writeIndex;
+        float* const midOut = fifos[0].data() + start;
+        float* const leftOut = fifos[1].data() + start;
+        float* const rightOut = fifos[2].data() + start;
+        float* const sidesOut = fifos[4].data() + start;
+        // Channel 3 carries the same samples as channel 0 and takes its levels, so it is not written.
+        for (int i = 0; i < take; ++i)
+        {
+            const float l = pairs[i].left, r = pairs[i].right;
+            midOut[i] = (l + r) * 0.5f;
+            leftOut[i] = l;
+            rightOut[i] = r;
+            sidesOut[i] = (l - r) * 0.5f;
+        }
+        pairs += take;
+        count -= take;
+        writeIndex += take;
+
+        if (writeIndex >= hopSize)
+        {
+            processFftBlock();
+            writeIndex = 0;
+            // The hop is written over before the next block; only a tail left by a size change needs zeros.
+            if (fifoTailDirty)
+                for (auto& fifo : fifos)
+                    std::fill (fifo.begin() + hopSize, fifo.end(), 0.0f);
+            fifoTailDirty = false;
+            fifoHeadStale = true;
+        }
     }
 }
 
@@ -378,6 +404,11 @@ void FFTComponent::setFftSettings (int order, int newWindowType)
 
     {
         const juce::ScopedLock sl (analysisLock);
+        if (fifoHeadStale)
+            for (auto& fifo : fifos) // what has not been written since the last block counts as zero
+                std::fill (fifo.begin() + writeIndex, fifo.begin() + hopSize, 0.0f);
+        fifoHeadStale = false;
+        fifoTailDirty = true;
         fftOrder = order;
         fftSize = 1 << order;
         windowType = newWindowType;

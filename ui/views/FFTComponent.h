@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/AnalysisRings.h"
 #include "dsp/RealFft.h"
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
@@ -56,6 +57,8 @@ public:
     // Analysis
     void setActive (bool shouldBeActive);
     void pushSample (float left, float right);
+    /** As pushSample for each pair in turn, under one lock. */
+    void pushSamples (const StereoSample* pairs, int count);
     void setFftSettings (int order, int newWindowType);
     void setWindowType (int type);
     /** The rate that maps bins to frequencies; ignored unless above 0. */
@@ -136,6 +139,9 @@ private:
     std::array<std::vector<float>, numChannels> fifos, fftData, levels;
     std::array<bool, numChannels> updatedFlags { true, true, true, true, true };
     int writeIndex = 0;
+    // After a block the written part of the hop is stale, not zeroed; after a size change the part past
+    // the hop may hold samples until the next block.
+    bool fifoHeadStale = false, fifoTailDirty = false;
     double sampleRate = 44100.0;
     std::vector<double> pointBins;
     double pointBinsRate = 0.0;

@@ -1,5 +1,7 @@
 #include "ui/views/SharedSpectrogramContainer.h"
 
+#include "dsp/AnalysisWorkerThread.h"
+
 #include "core/StateChunkReader.h"
 #include "ui/foundation/ViewBackground.h"
 #include "ui/foundation/InterfaceFonts.h"
@@ -171,17 +173,11 @@ SharedSpectrogramContainer::~SharedSpectrogramContainer()
 
 void SharedSpectrogramContainer::pumpSamples (StereoSampleRing& ring, int readerSlot)
 {
-    auto n = ring.getNumAvailable (readerSlot);
+    const auto n = std::min (ring.getNumAvailable (readerSlot), 8192);
     if (n <= 0)
         return;
-    n = std::min (n, 8192);
-    for (int i = 0; i < n; ++i)
-    {
-        StereoSample pair {};
-        if (! ring.read (readerSlot, &pair, 1))
-            break;
-        spectrogram.pushSample (pair.left, pair.right);
-    }
+    NEVOVisualization::drainRingChunks (
+        ring, readerSlot, n, [this] (const StereoSample* pairs, int count) { spectrogram.pushSamples (pairs, count); });
 }
 
 //==============================================================================

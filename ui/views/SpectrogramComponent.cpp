@@ -118,7 +118,7 @@ SpectrogramComponent::SpectrogramComponent()
 
     for (int c = 0; c < numChannels; ++c)
     {
-        fifo[(size_t) c].assign ((size_t) fftSize, 0.0f);
+        fifo[(size_t) c].assign ((size_t) (fftSize * fifoFrames), 0.0f);
         fftData[(size_t) c].assign ((size_t) fftSize * 2, 0.0f);
         spectrum[(size_t) c].assign ((size_t) numBins, -100.0f);
         smoothed[(size_t) c].assign ((size_t) numBins, -100.0f);
@@ -194,26 +194,71 @@ void SpectrogramComponent::rebuildWindow() { SpectrumChoices::fillWindowTable (w
 
 void SpectrogramComponent::pushSample (float leftSample, float rightSample)
 {
-    if (! active)
+    const StereoSample pair { leftSample, rightSample };
+    pushSamples (&pair, 1);
+}
+
+void SpectrogramComponent::pushSamples (const StereoSample* pairs, int count)
+{
+    if (! active || count <= 0)
         return;
 
     const juce::ScopedLock sl (analysisLock);
-    const float values[numChannels] = { (leftSample + rightSample) * 0.5f, leftSample, rightSample,
-                                        (leftSample + rightSample) * 0.5f, (leftSample - rightSample) * 0.5f };
-    const auto writeIndex = (size_t) (fftSize - hopSize + fifoPosition);
-    for (int c = 0; c < numChannels; ++c)
-        fifo[(size_t) c][writeIndex] = values[c];
-
-    if (++fifoPosition >= hopSize)
+    const int overlap = fftSize - hopSize;
+    while (count > 0)
     {
-        analyseFrame();
-        fifoPosition = 0;
-        for (auto& f : fifo)
+        const int take = std::min (count, hopSize - fifoPosition);
+        const auto start = (size_t) (fifoBase + overlap + fifoPosition);
+        float* const midOut = fifo[0].data() + start;
+        float* const leftOut = fifo[1].data() + start;
+        float* const rightOut = fifo[2].data() + start;
+        float* const sidesOut = fifo[4].data() + start;
+        // Channel 3 carries the same samples as channel 0 and is analysed as it, so it is not written.
+        for (int i = 0; i < take; ++i)
         {
-            std::copy (f.begin() + hopSize, f.end(), f.begin());
-            std::fill (f.end() - hopSize, f.end(), 0.0f);
+            const float l = pairs[i].left, r = pairs[i].right;
+            midOut[i] = (l + r) * 0.5f;
+            leftOut[i] = l;
+            rightOut[i] = r;
+            sidesOut[i] = (l - r) * 0.5f;
+        }
+        pairs += take;
+        count -= take;
+        fifoPosition += take;
+
+        if (fifoPosition >= hopSize)
+        {
+            analyseFrame();
+            fifoPosition = 0;
+            // The frame moves on by a hop; the overlap goes back to the start when the next frame would
+            // not fit. What lies past the written part counts as zero from here on.
+            fifoBase += hopSize;
+            if (fifoBase + fftSize > (int) fifo[0].size())
+            {
+                for (auto& f : fifo)
+                    std::copy (f.begin() + fifoBase, f.begin() + fifoBase + overlap, f.begin());
+                fifoBase = 0;
+            }
+            fifoTailIsZero = true;
         }
     }
+}
+
+void SpectrogramComponent::resetFifo (int newFftSize)
+{
+    // The frame as one linear block, cut or padded with zeros to the new size.
+    const int written = fftSize - hopSize + fifoPosition;
+    for (auto& f : fifo)
+    {
+        std::vector<float> linear ((size_t) newFftSize, 0.0f);
+        const int kept = std::min (newFftSize, fifoTailIsZero ? written : fftSize);
+        if (! f.empty())
+            std::copy (f.begin() + fifoBase, f.begin() + fifoBase + std::max (kept, 0), linear.begin());
+        f.assign ((size_t) newFftSize * fifoFrames, 0.0f);
+        std::copy (linear.begin(), linear.end(), f.begin());
+    }
+    fifoBase = 0;
+    fifoTailIsZero = false;
 }
 
 void SpectrogramComponent::analyseFrame()
@@ -256,7 +301,8 @@ void SpectrogramComponent::analyseFrame()
             continue;
         }
         auto& data = fftData[(size_t) c];
-        std::copy (fifo[(size_t) c].begin(), fifo[(size_t) c].end(), data.begin());
+        const auto* linear = fifo[(size_t) c].data() + fifoBase;
+        std::copy (linear, linear + n, data.begin());
         std::fill (data.begin() + (std::ptrdiff_t) n, data.end(), 0.0f);
         const auto windowLength = std::min (window.size(), n);
         for (size_t i = 0; i < windowLength; ++i)
@@ -356,12 +402,14 @@ void SpectrogramComponent::setActive (bool shouldBeActive)
         active = shouldBeActive;
         for (int c = 0; c < numChannels; ++c)
         {
-            fifo[(size_t) c].assign ((size_t) fftSize, 0.0f);
+            fifo[(size_t) c].assign ((size_t) (fftSize * fifoFrames), 0.0f);
             std::fill (fftData[(size_t) c].begin(), fftData[(size_t) c].end(), 0.0f);
             std::fill (spectrum[(size_t) c].begin(), spectrum[(size_t) c].end(), -100.0f);
             std::fill (smoothed[(size_t) c].begin(), smoothed[(size_t) c].end(), -100.0f);
         }
         fifoPosition = 0;
+        fifoBase = 0;
+        fifoTailIsZero = false;
         clearHistory();
     }
     repaint();
@@ -379,6 +427,7 @@ void SpectrogramComponent::setFftOrder (int order, int newWindowType)
 
     {
         const juce::ScopedLock sl (analysisLock);
+        resetFifo (1 << order);
         fftOrder = order;
         fftSize = 1 << order;
         windowType = newWindowType;
@@ -386,7 +435,6 @@ void SpectrogramComponent::setFftOrder (int order, int newWindowType)
         rebuildWindow();
         for (int c = 0; c < numChannels; ++c)
         {
-            fifo[(size_t) c].resize ((size_t) fftSize, 0.0f);
             fftData[(size_t) c].resize ((size_t) fftSize * 2, 0.0f);
         }
         numBins = fftSize / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/AnalysisRings.h"
 #include "dsp/StagedFft.h"
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
@@ -91,6 +92,8 @@ public:
 
     // Analysis
     void pushSample (float left, float right);
+    /** As pushSample for each pair in turn, under one lock. */
+    void pushSamples (const StereoSample* pairs, int count);
     void setActive (bool shouldBeActive);
     bool isActive() const noexcept { return active; }
     void setFftOrder (int order, int windowType);
@@ -208,6 +211,7 @@ public:
 
 private:
     void analyseFrame();
+    void resetFifo (int newFftSize);
     void pushHistoryRow (int channel);
     void clearHistory();
     void rebuildWindow();
@@ -261,6 +265,11 @@ private:
     juce::uint64 historyGeneration = 0; // counts every change of the ring, under historyLock
     int historyWriteIndex = 0, historyFilled = 0, historyCapacity = 1080, historyRows = 360;
     int fifoPosition = 0;
+    // Each fifo holds fifoFrames frames' room; the current frame starts at fifoBase. Past the written
+    // part of the frame the samples count as zero once a hop has been taken since the last reset.
+    static constexpr int fifoFrames = 4;
+    int fifoBase = 0;
+    bool fifoTailIsZero = false;
     int selectedChannel = 0;
     float averagingTime = 0.3f, attackTime = 0.01f, releaseTime = 0.05f;
     float averagingCoeff = 0, attackCoeff = 0, releaseCoeff = 0;
