@@ -3,6 +3,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -614,11 +615,74 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
     {
         if (end.isEmpty() || ! g.clipRegionIntersects (end))
             continue;
+        if (drawEnd (g, roundedShape(), image, barFill, end))
+            continue;
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (end);
         g.reduceClipRegion (roundedShape());
         drawFill (g, image, barFill, end);
     }
+}
+
+bool CompositeMeter::drawEnd (juce::Graphics& g, const juce::Path& shape, const juce::Image& image,
+                              const BarFills& barFill, juce::Rectangle<int> end) const
+{
+#if JUCE_MAJOR_VERSION == 7
+    // The steps of the framework's clip to the end and the shape and its blit of the fill through them, on edge
+    // tables of its own: no saved state, clip regions or image draw to dispatch.
+    auto* rendererState = SoftwareRendererState::of (g);
+    if (! FrameBlit::enabled || rendererState == nullptr)
+        return false;
+    auto& state = *rendererState;
+    if (state.clip == nullptr)
+        return true;
+    const auto* clip = dynamic_cast<const SoftwareRendererState::RectangleListRegion*> (state.clip.get());
+    if (clip == nullptr || state.transform.isRotated)
+        return false;
+
+    // drawFill's part of the image and where the framework would land it.
+    const auto scaled = end.toFloat() * barFill.scale;
+    const auto area = juce::Rectangle<int>::leftTopRightBottom (
+                          (int) std::floor (scaled.getX()), (int) std::floor (scaled.getY()),
+                          (int) std::ceil (scaled.getRight()), (int) std::ceil (scaled.getBottom()))
+                          .translated (-barFill.origin.x, -barFill.origin.y)
+                          .getIntersection (image.getBounds());
+    const auto whole = area == image.getBounds();
+    const auto t =
+        state.transform.getTransformWith (fillTransform (barFill, whole ? juce::Point<int>() : area.getPosition()));
+    if (! SoftwareRendererState::State::isOnlyTranslationAllowingError (t, 0.002f))
+        return false;
+    auto tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
+    if (state.interpolationQuality != juce::Graphics::lowResamplingQuality && ((tx | ty) & 224) != 0)
+        return false;
+    tx = (tx + 128) >> 8;
+    ty = (ty + 128) >> 8;
+
+    auto rectangles = clip->clip;
+    rectangles.clipTo (state.transform.isOnlyTranslated ? state.transform.translated (end)
+                                                        : state.transform.transformed (end));
+    if (rectangles.isEmpty() || area.isEmpty() || state.fillType.colour.isTransparent())
+        return true;
+    juce::EdgeTable clipped (rectangles);
+    clipped.clipToEdgeTable (
+        juce::EdgeTable (clipped.getMaximumBounds(), shape, state.transform.getTransformWith ({})));
+    if (clipped.isEmpty())
+        return true;
+
+    const auto landed =
+        juce::Rectangle<int> (tx, ty, area.getWidth(), area.getHeight()).getIntersection (state.image.getBounds());
+    if (landed.isEmpty())
+        return true;
+    juce::EdgeTable drawn (landed);
+    drawn.clipToEdgeTable (clipped);
+    if (! drawn.isEmpty())
+        state.renderImageUntransformed (drawn, whole ? image : image.getClippedImage (area),
+                                        state.fillType.colour.getAlpha(), tx, ty, false);
+    return true;
+#else
+    juce::ignoreUnused (g, shape, image, barFill, end);
+    return false;
+#endif
 }
 
 void CompositeMeter::CachedLine::layOut (const juce::Font& font, const char* text, juce::Rectangle<float> newArea,

@@ -171,6 +171,10 @@ private:
     /** Fills a bar's rounded rectangle with one of its fills, leaving out the skipped part of its straight part. */
     void drawBar (juce::Graphics& g, juce::Rectangle<float> bar, const juce::Image& image, const BarFills& barFill,
                   juce::Rectangle<int> skip) const;
+    /** Draws the fill through a clip to an end of a bar and its shape as the framework does, straight into a
+        software renderer's pixels; false, having drawn nothing, where that does not apply. */
+    bool drawEnd (juce::Graphics& g, const juce::Path& shape, const juce::Image& image, const BarFills& barFill,
+                  juce::Rectangle<int> end) const;
     std::array<BarFills, 2> fills;
     std::array<Shown, 2> lastShown;
     juce::RectangleList<int> lastChanges;
