@@ -1,13 +1,15 @@
 // One meter frame each, against a budget of 0.5 ms: a paint of the meter row (766 x 80), of the column container
 // (315 x 295) and of the loudness panel (564 x 300), each at 1x and 2x display scale, with values that move every
 // frame, and a meter update that drains 3072 waiting ring entries (16 ms at 192 kHz). Heap allocations per paint or
-// update are reported beside them.
+// update are reported beside them. meterEnds: a column meter (101 x 270) painted, as on screen, only where its last
+// step changed it, each frame a step of a tone's moving level.
 #include "AllocationCounter.h"
 #include "core/AnalysisTaps.h"
 #include "BenchmarkReporting.h"
 #include "PreparedProcessor.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/views/LoudnessMeterContainer.h"
+#include "ui/views/CompositeMeter.h"
 #include "ui/views/MeterRowWithSliders.h"
 
 #include <benchmark/benchmark.h>
@@ -99,6 +101,40 @@ void loudnessPanel (benchmark::State& state)
     parent.removeAllChildren();
 }
 
+void meterEnds (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const ScopedInterfaceFonts fonts;
+    float left = -20.0f, right = -23.0f;
+    Gui::CompositeMeter meter ({ [&] { return left; }, [&] { return left; }, [&] { return left; } },
+                               { [&] { return right; }, [&] { return right; }, [&] { return right; } }, true, false,
+                               false, -100.0f, 6.0f, false);
+    meter.setSize (101, 270);
+    meter.barArea = { juce::Rectangle<int> (0, 0, 48, 240), juce::Rectangle<int> (53, 0, 48, 240) };
+    meter.readoutArea = { juce::Rectangle<int> (0, 240, 48, 25), juce::Rectangle<int> (53, 240, 48, 25) };
+    const auto scale = (int) state.range (0);
+    juce::Image image (juce::Image::ARGB, 101 * scale, 270 * scale, true);
+    juce::RectangleList<int> clip (meter.getLocalBounds());
+
+    timeFrames (state,
+                [&] (int frame)
+                {
+                    left = -12.0f + 0.8f * std::sin ((float) frame * 0.7f);
+                    right = left - 3.0f;
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale ((float) scale));
+                    g.reduceClipRegion (clip);
+                    g.fillAll (juce::Colour (0xff202428));
+                    meter.paint (g);
+                    clip.clear();
+                    Gui::CompositeMeter::forEachRepaintArea (meter.getLastChanges(),
+                                                             [&] (juce::Rectangle<int> r) { clip.add (r); });
+                    if (clip.isEmpty())
+                        clip.add (meter.getLocalBounds());
+                });
+    testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
+}
+
 void ringUpdate (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -131,6 +167,7 @@ void ringUpdate (benchmark::State& state)
 BENCHMARK (meterRow)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (columnContainer)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (loudnessPanel)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (meterEnds)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ringUpdate)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
