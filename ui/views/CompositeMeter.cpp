@@ -663,9 +663,14 @@ bool CompositeMeter::drawEnd (juce::Graphics& g, const juce::Path& shape, const 
                                                         : state.transform.transformed (end));
     if (rectangles.isEmpty() || area.isEmpty() || state.fillType.colour.isTransparent())
         return true;
-    juce::EdgeTable clipped (rectangles);
-    clipped.clipToEdgeTable (
-        juce::EdgeTable (clipped.getMaximumBounds(), shape, state.transform.getTransformWith ({})));
+    // Intersecting with a table of one rectangle at full level leaves the other table's levels as they are.
+    juce::EdgeTable clipped (rectangles.getBounds(), shape, state.transform.getTransformWith ({}));
+    if (rectangles.getNumRectangles() != 1)
+    {
+        juce::EdgeTable withShape (rectangles);
+        withShape.clipToEdgeTable (clipped);
+        clipped = withShape;
+    }
     if (clipped.isEmpty())
         return true;
 
@@ -673,11 +678,17 @@ bool CompositeMeter::drawEnd (juce::Graphics& g, const juce::Path& shape, const 
         juce::Rectangle<int> (tx, ty, area.getWidth(), area.getHeight()).getIntersection (state.image.getBounds());
     if (landed.isEmpty())
         return true;
-    juce::EdgeTable drawn (landed);
-    drawn.clipToEdgeTable (clipped);
-    if (! drawn.isEmpty())
-        state.renderImageUntransformed (drawn, whole ? image : image.getClippedImage (area),
-                                        state.fillType.colour.getAlpha(), tx, ty, false);
+    const auto sub = whole ? image : image.getClippedImage (area);
+    const auto alpha = state.fillType.colour.getAlpha();
+    if (landed.contains (clipped.getMaximumBounds()))
+        state.renderImageUntransformed (clipped, sub, alpha, tx, ty, false);
+    else
+    {
+        juce::EdgeTable drawn (landed);
+        drawn.clipToEdgeTable (clipped);
+        if (! drawn.isEmpty())
+            state.renderImageUntransformed (drawn, sub, alpha, tx, ty, false);
+    }
     return true;
 #else
     juce::ignoreUnused (g, shape, image, barFill, end);
