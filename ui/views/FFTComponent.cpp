@@ -365,19 +365,9 @@ void FFTComponent::pushSamples (const StereoSample* pairs, int count)
     {
         const int take = std::min (count, hopSize - writeIndex);
         const auto start = (size_t) writeIndex;
-        float* const midOut = fifos[0].data() + start;
-        float* const leftOut = fifos[1].data() + start;
-        float* const rightOut = fifos[2].data() + start;
-        float* const sidesOut = fifos[4].data() + start;
         // Channel 3 carries the same samples as channel 0 and takes its levels, so it is not written.
-        for (int i = 0; i < take; ++i)
-        {
-            const float l = pairs[i].left, r = pairs[i].right;
-            midOut[i] = (l + r) * 0.5f;
-            leftOut[i] = l;
-            rightOut[i] = r;
-            sidesOut[i] = (l - r) * 0.5f;
-        }
+        SpectrumChoices::splitPairs (pairs, take, fifos[0].data() + start, fifos[1].data() + start,
+                                     fifos[2].data() + start, fifos[4].data() + start);
         pairs += take;
         count -= take;
         writeIndex += take;

@@ -209,19 +209,9 @@ void SpectrogramComponent::pushSamples (const StereoSample* pairs, int count)
     {
         const int take = std::min (count, hopSize - fifoPosition);
         const auto start = (size_t) (fifoBase + overlap + fifoPosition);
-        float* const midOut = fifo[0].data() + start;
-        float* const leftOut = fifo[1].data() + start;
-        float* const rightOut = fifo[2].data() + start;
-        float* const sidesOut = fifo[4].data() + start;
         // Channel 3 carries the same samples as channel 0 and is analysed as it, so it is not written.
-        for (int i = 0; i < take; ++i)
-        {
-            const float l = pairs[i].left, r = pairs[i].right;
-            midOut[i] = (l + r) * 0.5f;
-            leftOut[i] = l;
-            rightOut[i] = r;
-            sidesOut[i] = (l - r) * 0.5f;
-        }
+        SpectrumChoices::splitPairs (pairs, take, fifo[0].data() + start, fifo[1].data() + start,
+                                     fifo[2].data() + start, fifo[4].data() + start);
         pairs += take;
         count -= take;
         fifoPosition += take;

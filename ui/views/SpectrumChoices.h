@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-/** Choice tables and texts shared by the spectrum and the spectrogram views. */
+/** Choice tables, texts and the channel split shared by the spectrum and the spectrogram views. */
 namespace SpectrumChoices
 {
 /** Per-frame smoothing coefficient of a time defined for a nominal 60 updates per second. */
@@ -26,6 +26,20 @@ inline void fillWindowTable (std::vector<float>& table, int size, int type)
     juce::dsp::WindowingFunction<float>::fillWindowingTables (
         table.data(), (size_t) size,
         static_cast<juce::dsp::WindowingFunction<float>::WindowingMethod> (juce::jlimit (0, 7, type)), true, 0.0f);
+}
+
+/** The analysis channels of count stereo pairs: mid ((l + r) / 2), left, right and sides ((l - r) / 2). */
+template <typename Pair>
+void splitPairs (const Pair* pairs, int count, float* mid, float* left, float* right, float* sides) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float l = pairs[i].left, r = pairs[i].right;
+        mid[i] = (l + r) * 0.5f;
+        left[i] = l;
+        right[i] = r;
+        sides[i] = (l - r) * 0.5f;
+    }
 }
 
 /** Channel button captions: stereo, left, right, mid, sides. */

@@ -74,6 +74,40 @@ std::vector<ShapeCase> shapeCases()
     cases.push_back ({ bar, juce::AffineTransform::rotation (0.8126f, 75.0f, 55.0f) });
     return cases;
 }
+
+/** The largest difference of two pictures' bytes, or -1 when their sizes differ. */
+int largestByteDifference (const std::vector<juce::uint8>& actual, const std::vector<juce::uint8>& expected)
+{
+    if (actual.size() != expected.size())
+        return -1;
+    int largest = 0;
+    for (size_t i = 0; i < actual.size(); ++i)
+        largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
+    return largest;
+}
+
+/** The bytes of render's picture painted through a frame cache, and drawn by the renderer into a plain image. */
+std::pair<std::vector<juce::uint8>, std::vector<juce::uint8>>
+paintedBothWays (const std::function<void (juce::Graphics&, BackgroundLayerCache&)>& render, float scale, bool opaque)
+{
+    BackgroundLayerCache direct;
+    auto actual = paintThroughCache ([&] (juce::Graphics& g) { render (g, direct); }, scale, opaque, juce::Image::ARGB);
+
+    BackgroundLayerCache drawn;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
+                       juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        render (g, drawn);
+    }
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<juce::uint8> expected;
+    for (int y = 0; y < data.height; ++y)
+        expected.insert (expected.end(), data.getLinePointer (y),
+                         data.getLinePointer (y) + data.width * data.pixelStride);
+    return { std::move (actual), std::move (expected) };
+}
 } // namespace
 
 TEST (FrameFinishing, SolidShapesStraightIntoTheFrameMatchTheRendererByteForByte)
@@ -181,30 +215,14 @@ TEST (FrameFinishing, SpritesBlendedStraightIntoTheFrameMatchTheirDrawnImage)
                                            outline);
                 };
 
-                BackgroundLayerCache direct;
-                const auto actual = paintThroughCache (
-                    [&] (juce::Graphics& g)
+                // Drawn into a plain image, the sprite's image is drawn by the renderer.
+                const auto [actual, expected] = paintedBothWays (
+                    [&] (juce::Graphics& g, BackgroundLayerCache& layers)
                     {
                         paintPicture (g, opaque);
-                        sprites (g, direct);
+                        sprites (g, layers);
                     },
-                    scale, opaque, juce::Image::ARGB);
-
-                // Drawn into a plain image, the sprite's image is drawn by the renderer.
-                BackgroundLayerCache drawn;
-                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
-                                   juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
-                {
-                    juce::Graphics g (image);
-                    g.addTransform (juce::AffineTransform::scale (scale));
-                    paintPicture (g, opaque);
-                    sprites (g, drawn);
-                }
-                const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-                std::vector<juce::uint8> expected;
-                for (int y = 0; y < data.height; ++y)
-                    expected.insert (expected.end(), data.getLinePointer (y),
-                                     data.getLinePointer (y) + data.width * data.pixelStride);
+                    scale, opaque);
                 EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " colour "
                                              << juce::String::toHexString ((int) argb);
             }
@@ -232,65 +250,12 @@ TEST (FrameFinishing, BaseAndGlowsInOnePassMatchTheRendererByteForByte)
                     layers.drawGlows (g, finishWidth, finishHeight, base, glows, std::size (glows));
                 };
 
-                BackgroundLayerCache direct;
-                const auto actual = paintThroughCache ([&] (juce::Graphics& g) { render (g, direct); }, scale, opaque,
-                                                       juce::Image::ARGB);
-
                 // Drawn into a plain image, the base is a fill and each glow's sprite is drawn by the renderer.
-                BackgroundLayerCache drawn;
-                juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
-                                   juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
-                {
-                    juce::Graphics g (image);
-                    g.addTransform (juce::AffineTransform::scale (scale));
-                    render (g, drawn);
-                }
-                const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-                std::vector<juce::uint8> expected;
-                for (int y = 0; y < data.height; ++y)
-                    expected.insert (expected.end(), data.getLinePointer (y),
-                                     data.getLinePointer (y) + data.width * data.pixelStride);
+                const auto [actual, expected] = paintedBothWays (render, scale, opaque);
                 EXPECT_EQ (actual, expected)
                     << "scale " << scale << " opaque " << opaque << " base " << base.toString();
             }
 }
-
-namespace
-{
-/** The largest difference of two pictures' bytes, or -1 when their sizes differ. */
-int largestByteDifference (const std::vector<juce::uint8>& actual, const std::vector<juce::uint8>& expected)
-{
-    if (actual.size() != expected.size())
-        return -1;
-    int largest = 0;
-    for (size_t i = 0; i < actual.size(); ++i)
-        largest = juce::jmax (largest, std::abs ((int) actual[i] - (int) expected[i]));
-    return largest;
-}
-
-/** The bytes of render's picture painted through a frame cache, and drawn by the renderer into a plain image. */
-std::pair<std::vector<juce::uint8>, std::vector<juce::uint8>>
-paintedBothWays (const std::function<void (juce::Graphics&, BackgroundLayerCache&)>& render, float scale, bool opaque)
-{
-    BackgroundLayerCache direct;
-    auto actual = paintThroughCache ([&] (juce::Graphics& g) { render (g, direct); }, scale, opaque, juce::Image::ARGB);
-
-    BackgroundLayerCache drawn;
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
-                       juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        render (g, drawn);
-    }
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    std::vector<juce::uint8> expected;
-    for (int y = 0; y < data.height; ++y)
-        expected.insert (expected.end(), data.getLinePointer (y),
-                         data.getLinePointer (y) + data.width * data.pixelStride);
-    return { std::move (actual), std::move (expected) };
-}
-} // namespace
 
 TEST (FrameFinishing, BokehBaseAndCirclesBandByBandMatchTheRendererByteForByte)
 {
