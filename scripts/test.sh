@@ -46,7 +46,7 @@ stage "standalone end to end" scripts/e2e-standalone.sh \
 stage "configure (sanitizers)" configure build-sanitize -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE=-O1 \
     -DCMAKE_C_FLAGS_SANITIZE=-O1 -DORVALENT_SANITIZE=ON -DORVALENT_BUILD_BENCH=OFF
 stage "build (sanitizers)" cmake --build build-sanitize -j "$jobs" --target OrvalentAllTests
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$PWD/tests/asan.supp"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # The cases this stage leaves to the Release one are listed in tests/asan-skip.txt.

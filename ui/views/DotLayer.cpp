@@ -244,7 +244,9 @@ void DotLayer::addAllThroughWindow (const juce::Point<float>* centres, int count
         const auto row = c.y >= 0.0f ? (c.y < (float) height ? (int) c.y : height - 1) : 0;
         takeRowsBelow (std::min (row - reach - 1, p.rowFrom));
         const auto columns = p.columnTo - p.columnFrom;
-        for (int py = p.rowFrom; py < p.rowTo; ++py)
+        // A dot whose lit part lies past the image's side lights nothing (and its first column may lie past
+        // the window's row).
+        for (int py = p.rowFrom; columns > 0 && py < p.rowTo; ++py)
         {
             const auto* src = p.cell + (py - p.top) * span - p.left;
             auto* sums = window.data() + (size_t) ((py & wrap) * width);
