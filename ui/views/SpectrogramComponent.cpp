@@ -221,7 +221,7 @@ void SpectrogramComponent::pushSamples (const StereoSample* pairs, int count)
             analyseFrame();
             fifoPosition = 0;
             // The frame moves on by a hop; the overlap goes back to the start when the next frame would
-            // not fit. What lies past the written part counts as zero from here on.
+            // not fit. What lies past the samples written counts as zero from here on.
             fifoBase += hopSize;
             if (fifoBase + fftSize > (int) fifo[0].size())
             {

@@ -265,8 +265,8 @@ private:
     juce::uint64 historyGeneration = 0; // counts every change of the ring, under historyLock
     int historyWriteIndex = 0, historyFilled = 0, historyCapacity = 1080, historyRows = 360;
     int fifoPosition = 0;
-    // Each fifo holds fifoFrames frames' room; the current frame starts at fifoBase. Past the written
-    // part of the frame the samples count as zero once a hop has been taken since the last reset.
+    // Each fifo holds fifoFrames frames' room; the current frame starts at fifoBase. Past the samples written
+    // into the frame the fifo counts as zero once a hop has been taken since the last reset.
     static constexpr int fifoFrames = 4;
     int fifoBase = 0;
     bool fifoTailIsZero = false;

@@ -195,7 +195,7 @@ struct StrokeComparison
 
 TEST (SpectrogramPaintCache, SlicesMatchThePathStrokedReference)
 {
-    ViewSettings perspective;
+    ViewSettings cameraView;
     ViewSettings classic;
     classic.width = 340;
     classic.height = 250;
@@ -209,7 +209,7 @@ TEST (SpectrogramPaintCache, SlicesMatchThePathStrokedReference)
     rolled.roll = 20.0f;
     rolled.placement = 1;
 
-    const std::pair<const char*, ViewSettings> cases[] = { { "3d-900x560", perspective },
+    const std::pair<const char*, ViewSettings> cases[] = { { "3d-900x560", cameraView },
                                                            { "classic-340x250", classic },
                                                            { "rolled-900x560", rolled } };
     for (const auto& [name, settings] : cases)
@@ -402,13 +402,13 @@ TEST (SpectrogramPaintCache, ScaledContextDrawsAtThePhysicalResolution)
 }
 
 // Frame after frame, the slices drawn over what the last frame left are the slices drawn over a fresh static
-// layer, byte for byte, at 1x, 1.5x and 2x, in the perspective, rolled and classic projections.
+// layer, byte for byte, at 1x, 1.5x and 2x, in the camera, rolled and classic projections.
 TEST (SpectrogramPaintCache, FramesDrawnOverTheLastOnesMatchFreshFrames)
 {
-    ViewSettings perspective;
-    perspective.historyRows = 540;
-    perspective.slices = 360;
-    ViewSettings rolled = perspective;
+    ViewSettings cameraView;
+    cameraView.historyRows = 540;
+    cameraView.slices = 360;
+    ViewSettings rolled = cameraView;
     rolled.yaw = 35.0f;
     rolled.pitch = 50.0f;
     rolled.roll = 20.0f;
@@ -416,7 +416,7 @@ TEST (SpectrogramPaintCache, FramesDrawnOverTheLastOnesMatchFreshFrames)
     ViewSettings classic;
     classic.use3D = false;
     classic.placement = 2;
-    const ViewSettings cases[] = { perspective, rolled, classic };
+    const ViewSettings cases[] = { cameraView, rolled, classic };
     for (const auto scale : { 1.0f, 1.5f, 2.0f })
         for (const auto& settings : cases)
         {

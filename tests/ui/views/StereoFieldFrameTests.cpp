@@ -50,6 +50,25 @@ namespace
 {
 // Rows of one colour between two edges, with a few other pixels in and around them, clear beyond; every
 // fourth row wholly clear or wholly of one colour.
+/** The frame's clip shape over width x height: 0 a rectangle past every side, 1 a diamond, 2 an ellipse. */
+juce::Path frameShape (int kind, float w, float h)
+{
+    juce::Path shape;
+    if (kind == 0)
+        shape.addRectangle (-1.0f, -1.0f, w + 2.0f, h + 2.0f);
+    else if (kind == 1)
+    {
+        shape.startNewSubPath (w * 0.5f, 0.5f);
+        shape.lineTo (w - 0.5f, h * 0.5f);
+        shape.lineTo (w * 0.5f, h - 0.5f);
+        shape.lineTo (0.5f, h * 0.5f);
+        shape.closeSubPath();
+    }
+    else
+        shape.addEllipse (1.0f, 1.0f, w - 2.0f, h - 2.0f);
+    return shape;
+}
+
 juce::Image rowsOfOneColour (int width, int height, juce::Random& random)
 {
     juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
@@ -136,19 +155,7 @@ TEST (StereoFieldFrame, LitPixelsAreComposedFromTheirOwnLayersAndGoneDotsLeaveTh
         const auto backdrop = rowsOfOneColour (c.width, c.height, random);
         const auto overlay = rowsOfOneColour (c.width, c.height, random);
         const auto w = (float) c.width, h = (float) c.height;
-        juce::Path shape;
-        if (c.shape == 0)
-            shape.addRectangle (-1.0f, -1.0f, w + 2.0f, h + 2.0f);
-        else if (c.shape == 1)
-        {
-            shape.startNewSubPath (w * 0.5f, 0.5f);
-            shape.lineTo (w - 0.5f, h * 0.5f);
-            shape.lineTo (w * 0.5f, h - 0.5f);
-            shape.lineTo (0.5f, h * 0.5f);
-            shape.closeSubPath();
-        }
-        else
-            shape.addEllipse (1.0f, 1.0f, w - 2.0f, h - 2.0f);
+        const auto shape = frameShape (c.shape, w, h);
 
         ShapeLevels levels { std::vector<int> ((size_t) (c.width * c.height), 0), c.width };
         juce::EdgeTable ({ 0, 0, c.width, c.height }, shape, {}).iterate (levels);
@@ -261,20 +268,8 @@ TEST (StereoFieldFrame, ADirectDrawBlendsAsTheFrameworksDrawImage)
                 const auto w = c.width * d.scale, h = c.height * d.scale;
                 const auto backdrop = rowsOfOneColour (w, h, random);
                 const auto overlay = rowsOfOneColour (w, h, random);
-                juce::Path shape;
                 const auto fw = (float) c.width, fh = (float) c.height;
-                if (c.shape == 0)
-                    shape.addRectangle (-1.0f, -1.0f, fw + 2.0f, fh + 2.0f);
-                else if (c.shape == 1)
-                {
-                    shape.startNewSubPath (fw * 0.5f, 0.5f);
-                    shape.lineTo (fw - 0.5f, fh * 0.5f);
-                    shape.lineTo (fw * 0.5f, fh - 0.5f);
-                    shape.lineTo (0.5f, fh * 0.5f);
-                    shape.closeSubPath();
-                }
-                else
-                    shape.addEllipse (1.0f, 1.0f, fw - 2.0f, fh - 2.0f);
+                const auto shape = frameShape (c.shape, fw, fh);
 
                 StereoFieldFrame frame, eager; // eager: of the default size from which rows go straight
                 frame.setLayers (backdrop, overlay, shape, juce::AffineTransform::scale ((float) d.scale));
@@ -370,12 +365,7 @@ TEST (StereoFieldFrame, ALargeFrameDrawnStraightIsTheFrameworksDraw)
         const auto w = width * scale, h = height * scale;
         const auto backdrop = runsOfRows (w, h, random);
         const auto overlay = runsOfRows (w, h, random);
-        juce::Path shape;
-        shape.startNewSubPath ((float) width * 0.5f, 0.5f);
-        shape.lineTo ((float) width - 0.5f, (float) height * 0.5f);
-        shape.lineTo ((float) width * 0.5f, (float) height - 0.5f);
-        shape.lineTo (0.5f, (float) height * 0.5f);
-        shape.closeSubPath();
+        const auto shape = frameShape (1, (float) width, (float) height);
         StereoFieldFrame frame, eager;
         StereoFieldFrame::directFrom = 0;
         frame.setLayers (backdrop, overlay, shape, juce::AffineTransform::scale ((float) scale));
