@@ -384,6 +384,21 @@ void ManualDialogLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int widt
 }
 
 //==============================================================================
+ManualSearchBox::ManualSearchBox() { setCaretVisible (false); }
+
+void ManualSearchBox::focusGained (FocusChangeType cause)
+{
+    setCaretVisible (true);
+    juce::TextEditor::focusGained (cause);
+}
+
+void ManualSearchBox::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+    setCaretVisible (false);
+}
+
+//==============================================================================
 /** The web view: pages of the manual stay inside; web addresses go to the external browser. */
 class UserManualDialog::ManualWebView : public RetiringWebView
 {

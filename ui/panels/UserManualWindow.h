@@ -106,6 +106,21 @@ public:
 
 //==============================================================================
 /**
+    The dialog's search box. Its caret exists only while it has the keyboard focus: the framework's caret
+    blinks on a timer from its creation on, focused or not, which would wake the idle window every 380 ms
+    for a caret it hides.
+*/
+class ManualSearchBox : public juce::TextEditor
+{
+public:
+    ManualSearchBox();
+
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
+};
+
+//==============================================================================
+/**
     The manual window's content: a top bar (search box, language selector, search, "Open in Browser",
     close) over a web view showing the manual page of the chosen language. Message thread.
 */
@@ -161,7 +176,7 @@ private:
     std::unique_ptr<RetiringWebView> webView;
     HorizontalButton closeButton { "Close" };
     HorizontalButton openBrowserButton { "Open in Browser" };
-    juce::TextEditor searchBox;
+    ManualSearchBox searchBox;
     HorizontalButton searchButton { "Search" };
     juce::ComboBox languageCombo;
     juce::Label languageLabel;

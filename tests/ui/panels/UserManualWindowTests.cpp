@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -283,6 +284,56 @@ TEST (UserManualWindow, TitleSizeLimitsAndClosing)
     juce::Component::SafePointer<UserManualWindow> safeSecond (second);
     second->closeButtonPressed();
     EXPECT_EQ (safeSecond, nullptr);
+}
+
+TEST (UserManualWindow, TheSearchBoxHasACaretOnlyWhileFocused)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const ScopedManualEnvironment env;
+
+    auto* window = openUserManualWindow ("en");
+    ASSERT_NE (window, nullptr);
+    juce::Component::SafePointer<UserManualWindow> safe (window);
+    auto& box = window->getDialog().getSearchBox();
+    const auto caret = [&box]() -> juce::CaretComponent*
+    {
+        std::function<juce::CaretComponent*(juce::Component&)> find = [&find] (juce::Component& c)
+        {
+            if (auto* found = dynamic_cast<juce::CaretComponent*> (&c))
+                return found;
+            for (auto* child : c.getChildren())
+                if (auto* found = find (*child))
+                    return found;
+            return static_cast<juce::CaretComponent*> (nullptr);
+        };
+        return find (box);
+    };
+    // The window's own activation, which gives the window the focus, is let through first.
+    pumpUntil ([&] { return window->isActiveWindow(); }, 2000);
+    pump (200);
+    EXPECT_FALSE (box.hasKeyboardFocus (false));
+    EXPECT_EQ (caret(), nullptr) << "no caret, and so no caret timer, while unfocused";
+
+    box.focusGained (juce::Component::focusChangedDirectly);
+    ASSERT_NE (caret(), nullptr) << "told of the focus, it makes its caret";
+    EXPECT_FALSE (caret()->isVisible()) << "which shows only while the box really has the focus";
+    box.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_EQ (caret(), nullptr);
+
+    // Without a window manager the window may not keep the focus; what follows needs it.
+    box.grabKeyboardFocus();
+    if (pumpUntil ([&] { return box.hasKeyboardFocus (false); }, 2000))
+    {
+        ASSERT_NE (caret(), nullptr);
+        EXPECT_TRUE (caret()->isVisible());
+        EXPECT_FALSE (caret()->getBounds().isEmpty());
+    }
+    window->getDialog().getLanguageCombo().grabKeyboardFocus();
+    EXPECT_TRUE (pumpUntil ([&] { return ! box.hasKeyboardFocus (false); }, 2000));
+    EXPECT_EQ (caret(), nullptr);
+
+    window->closeButtonPressed();
+    EXPECT_EQ (safe, nullptr);
 }
 
 TEST (UserManualWindow, TheLastProcessorClosesEveryOpenWindow)
