@@ -568,6 +568,22 @@ void WaveformComponent::readWaveformRing()
 
     const double start = millisecondClock();
     const int slot = getReaderIndex();
+    // The dB conversions rise with the level, so the loudest level of a run gives the run's largest dB (the
+    // smallest gain its deepest reduction): each run of frames is converted once, when it ends.
+    float inPeak = 0.0f, outPeak = 0.0f, lowestGain = 1.0f;
+    bool runTaken = false;
+    const auto foldRun = [&]
+    {
+        if (! runTaken)
+            return;
+        maxInDb = std::max (maxInDb, levelToDb (inPeak));
+        maxOutDb = std::max (maxOutDb, levelToDb (outPeak));
+        if (lowestGain < 1.0f)
+            minGrDb = std::min (minGrDb, 20.0f * std::log10 (lowestGain));
+        inPeak = outPeak = 0.0f;
+        lowestGain = 1.0f;
+        runTaken = false;
+    };
     for (int step = 0; step < maxEntriesPerTick; ++step)
     {
         if (millisecondClock() - start > readBudgetMs)
@@ -578,15 +594,16 @@ void WaveformComponent::readWaveformRing()
         if (! ring->read (slot, &frame, 1))
             break;
 
-        const float inDb = levelToDb ((std::abs (frame.inputLeft) + std::abs (frame.inputRight)) * 0.5f);
-        const float outDb = levelToDb ((std::abs (frame.outputLeft) + std::abs (frame.outputRight)) * 0.5f);
+        const float in = (std::abs (frame.inputLeft) + std::abs (frame.inputRight)) * 0.5f;
+        const float out = (std::abs (frame.outputLeft) + std::abs (frame.outputRight)) * 0.5f;
         const float g = std::min (frame.gainLeft, frame.gainRight);
-        const float grDb = (g > 0.0f && g < 1.0f) ? 20.0f * std::log10 (g) : 0.0f;
-        maxInDb = std::max (maxInDb, inDb);
-        maxOutDb = std::max (maxOutDb, outDb);
-        minGrDb = std::min (minGrDb, grDb);
+        inPeak = in > inPeak ? in : inPeak; // levels of 0, below or not a number read as the floor
+        outPeak = out > outPeak ? out : outPeak;
+        lowestGain = (g > 0.0f && g < lowestGain) ? g : lowestGain;
+        runTaken = true;
         if (++entries >= framesPerPoint)
         {
+            foldRun();
             appendHistoryPoint (maxInDb, maxOutDb, minGrDb);
             const std::lock_guard<std::mutex> lock (historyLock);
             const int rest = entries - framesPerPoint;
@@ -594,6 +611,7 @@ void WaveformComponent::readWaveformRing()
             entries = rest;
         }
     }
+    foldRun();
     updatePeakMarkers();
 }
 

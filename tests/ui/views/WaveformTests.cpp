@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -135,6 +136,82 @@ TEST (WaveformHistory, OnePointPer1024FramesWithMaxInMaxOutMinGain)
     // Silence sits on the floor; gains of 0 count as no reduction.
     EXPECT_FLOAT_EQ (in[1], -16.0f);
     EXPECT_FLOAT_EQ (gr[1], 0.0f);
+}
+
+TEST (WaveformHistory, PointsMatchEveryFrameConvertedOnItsOwn)
+{
+    // The frames' levels and gains: ordinary, silent, negative, not a number, infinite, tiny and over 1; the
+    // floor changes between reads.
+    const float levels[] = { 0.5f, 0.0f, -0.25f, 1.0f, 2.5f, 1.0e-30f, 0.01f, 0.3f, 0.7f, 0.99f, 1.0e-6f, 0.125f };
+    const float gains[] = { 1.0f, 0.5f, 0.0f, -1.0f, 0.999f, 1.5f, 0.01f, 1.0e-20f, 0.75f, 0.25f };
+    const float oddLevels[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() };
+    juce::Random random (77);
+    std::vector<WaveformFrame> frames;
+    for (int i = 0; i < 12 * WaveformComponent::framesPerPoint + 300; ++i)
+    {
+        WaveformFrame frame;
+        const auto pick = [&random] (const auto& table)
+        { return table[(size_t) random.nextInt ((int) std::size (table))]; };
+        frame.inputLeft = random.nextInt (50) == 0 ? pick (oddLevels) : pick (levels) * random.nextFloat();
+        frame.inputRight = pick (levels);
+        frame.outputLeft = pick (levels) * random.nextFloat();
+        frame.outputRight = random.nextInt (70) == 0 ? pick (oddLevels) : -pick (levels);
+        frame.gainLeft = random.nextInt (60) == 0 ? std::numeric_limits<float>::quiet_NaN() : pick (gains);
+        frame.gainRight = pick (gains) * (0.5f + random.nextFloat());
+        frame.sampleIndex = i;
+        frames.push_back (frame);
+    }
+
+    WaveformFixture f;
+    auto& ring = f.host->getAnalysisTaps().getWaveformRing();
+    auto& view = f.view();
+    view.setActive (false);
+    ring.skipBacklog (2);
+    view.setActive (true);
+    view.setVisibleSeconds (60);
+
+    // Each frame converted on its own and the largest dB (smallest reduction) of 1024 kept, as a point.
+    std::array<std::vector<float>, 3> expected;
+    float maxIn = -100.0f, maxOut = -100.0f, minGr = 0.0f;
+    int entries = 0;
+    const int reads[] = { 1, 700, 2000, 1024, 5, 3000, 900, 100000 };
+    const float sliderValues[] = { 2.0f, 0.0f, 9.0f, 4.5f, 2.0f, 7.0f, 1.0f, 3.0f };
+    size_t next = 0;
+    for (int r = 0; r < (int) std::size (reads) && next < frames.size(); ++r)
+    {
+        view.yRangeSlider.setValue (sliderValues[r], juce::sendNotificationSync);
+        const auto count = std::min ((size_t) reads[r], frames.size() - next);
+        for (size_t i = next; i < next + count; ++i)
+        {
+            const auto& frame = frames[i];
+            ring.push (frame);
+            const float g = std::min (frame.gainLeft, frame.gainRight);
+            maxIn =
+                std::max (maxIn, view.levelToDb ((std::abs (frame.inputLeft) + std::abs (frame.inputRight)) * 0.5f));
+            maxOut =
+                std::max (maxOut, view.levelToDb ((std::abs (frame.outputLeft) + std::abs (frame.outputRight)) * 0.5f));
+            minGr = std::min (minGr, (g > 0.0f && g < 1.0f) ? 20.0f * std::log10 (g) : 0.0f);
+            if (++entries == WaveformComponent::framesPerPoint)
+            {
+                expected[0].push_back (maxIn);
+                expected[1].push_back (maxOut);
+                expected[2].push_back (minGr);
+                maxIn = maxOut = -100.0f;
+                minGr = 0.0f;
+                entries = 0;
+            }
+        }
+        next += count;
+        view.readWaveformRing();
+    }
+
+    ASSERT_EQ (view.getHistoryCount(), (int) expected[0].size());
+    for (int h = 0; h < 3; ++h)
+    {
+        const auto points = view.copyVisibleWindow (h);
+        ASSERT_EQ (points.size(), expected[(size_t) h].size());
+        EXPECT_EQ (std::memcmp (points.data(), expected[(size_t) h].data(), points.size() * sizeof (float)), 0) << h;
+    }
 }
 
 TEST (WaveformHistory, ReadingStopsAtTheEntryCapAndTheTimeBudget)
