@@ -6,6 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define REAL_FFT_SSE2 1
+#else
+#define REAL_FFT_SSE2 0
+#endif
+
 RealFft::RealFft (int order)
 {
     order = std::clamp (order, 1, 16);
@@ -74,7 +81,30 @@ void RealFft::performFrequencyOnlyForwardTransform (float* data) noexcept
     // X[k] = E[k] + W^k O[k], E[k] = (Z[k] + conj Z[M-k]) / 2, O[k] = -i (Z[k] - conj Z[M-k]) / 2.
     data[0] = std::abs (xr[0] + xi[0]);
     data[half] = std::abs (xr[0] - xi[0]);
-    for (int k = 1; k < half; ++k)
+    int k = 1;
+#if REAL_FFT_SSE2
+    // Four bins at a time, each with the same products and sums as one alone.
+    for (; k + 4 <= half; k += 4)
+    {
+        const auto reversedAt = [] (const float* p)
+        {
+            const __m128 v = _mm_loadu_ps (p);
+            return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3));
+        };
+        const __m128 rK = _mm_loadu_ps (xr + k), iK = _mm_loadu_ps (xi + k);
+        const __m128 rM = reversedAt (xr + half - k - 3), iM = reversedAt (xi + half - k - 3);
+        const __m128 halfOf = _mm_set1_ps (0.5f);
+        const __m128 er = _mm_mul_ps (halfOf, _mm_add_ps (rK, rM));
+        const __m128 ei = _mm_mul_ps (halfOf, _mm_sub_ps (iK, iM));
+        const __m128 orr = _mm_mul_ps (halfOf, _mm_add_ps (iK, iM));
+        const __m128 oi = _mm_mul_ps (_mm_set1_ps (-0.5f), _mm_sub_ps (rK, rM));
+        const __m128 c = _mm_loadu_ps (splitCos.data() + k), sn = _mm_loadu_ps (splitSin.data() + k);
+        const __m128 yr = _mm_add_ps (er, _mm_sub_ps (_mm_mul_ps (c, orr), _mm_mul_ps (sn, oi)));
+        const __m128 yi = _mm_add_ps (ei, _mm_add_ps (_mm_mul_ps (c, oi), _mm_mul_ps (sn, orr)));
+        _mm_storeu_ps (data + k, _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (yr, yr), _mm_mul_ps (yi, yi))));
+    }
+#endif
+    for (; k < half; ++k)
     {
         const int m = half - k;
         const float er = 0.5f * (xr[k] + xr[m]);

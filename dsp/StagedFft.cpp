@@ -8,6 +8,13 @@
 #include <cstring>
 #include <functional>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define STAGED_FFT_SSE2 1
+#else
+#define STAGED_FFT_SSE2 0
+#endif
+
 namespace
 {
 // The framework's radix-4 butterfly over one block of 4 * length points, split rows.
@@ -182,7 +189,29 @@ void StagedFft::performFrequencyOnlyForwardTransform (float* data) noexcept
     }
 
     const int limit = size / 2 + 1;
-    for (int k = 0; k < limit; ++k)
+    int k = 0;
+#if STAGED_FFT_SSE2
+    // The library's hypotf of finite parts: the root of the sum of squares in double, rounded once to float.
+    for (; k + 4 <= limit; k += 4)
+    {
+        const __m128 r = _mm_loadu_ps (xr + k), i = _mm_loadu_ps (xi + k);
+        if (_mm_movemask_ps (_mm_cmpunord_ps (_mm_sub_ps (r, r), _mm_sub_ps (i, i))) != 0)
+        {
+            for (int j = k; j < k + 4; ++j)
+                data[j] = std::abs (std::complex<float> (xr[j], xi[j]));
+            continue;
+        }
+        const auto magnitudes = [] (__m128 a, __m128 b)
+        {
+            const __m128d ad = _mm_cvtps_pd (a), bd = _mm_cvtps_pd (b);
+            return _mm_cvtpd_ps (_mm_sqrt_pd (_mm_add_pd (_mm_mul_pd (ad, ad), _mm_mul_pd (bd, bd))));
+        };
+        const __m128 low = magnitudes (r, i);
+        const __m128 high = magnitudes (_mm_movehl_ps (r, r), _mm_movehl_ps (i, i));
+        _mm_storeu_ps (data + k, _mm_movelh_ps (low, high));
+    }
+#endif
+    for (; k < limit; ++k)
         data[k] = std::abs (std::complex<float> (xr[k], xi[k]));
     std::memset (data + limit, 0, sizeof (float) * (size_t) (2 * size - limit));
 }

@@ -41,3 +41,36 @@ TEST (StagedFft, MatchesTheFrameworkTransformBitForBit)
             }
     }
 }
+
+// Samples far from 1, tiny or below the normal range take the framework's magnitudes too.
+TEST (StagedFft, MatchesTheFrameworkOnSamplesFarFromOne)
+{
+    juce::Random random (8765);
+    const float odd[] = { 1.0e30f, -3.0e33f, 1.0e-30f, 1.0e-38f, 1.0e-44f, -0.0f, 65504.0f };
+    for (int order : { 2, 3, 5, 10, 11 })
+    {
+        const int size = 1 << order;
+        juce::dsp::FFT reference (order);
+        StagedFft fft (order);
+        for (const auto value : odd)
+            for (int place : { 0, 1, size / 2, size - 1 })
+            {
+                auto signal = ffttest::make (S::noise, size, random);
+                for (auto& x : signal)
+                    x *= value;
+                signal[(size_t) place] = value;
+                std::vector<float> expected ((size_t) size * 2, 7.0f), actual ((size_t) size * 2, -3.0f);
+                std::copy (signal.begin(), signal.end(), expected.begin());
+                std::copy (signal.begin(), signal.end(), actual.begin());
+                reference.performFrequencyOnlyForwardTransform (expected.data(), true);
+                fft.performFrequencyOnlyForwardTransform (actual.data());
+                for (int k = 0; k < size * 2; ++k)
+                {
+                    const auto bothNaN = std::isnan (actual[(size_t) k]) && std::isnan (expected[(size_t) k]);
+                    ASSERT_TRUE (bothNaN ||
+                                 std::memcmp (&actual[(size_t) k], &expected[(size_t) k], sizeof (float)) == 0)
+                        << "order " << order << " value " << value << " at " << place << " bin " << k;
+                }
+            }
+    }
+}
