@@ -3,6 +3,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/SpectrumChoices.h"
+#include "ui/views/SpectrumSmoothing.h"
 #include "ui/views/ViewColours.h"
 
 #include <algorithm>
@@ -500,7 +501,9 @@ void FFTComponent::processFftBlock()
         for (int k = 0; k < scaledBins; ++k)
             data[(size_t) k] *= (k == 0 || k == scaledBins - 1) ? magnitudeScale * 0.5f : magnitudeScale;
 
-        auto& level = levels[(size_t) c];
+        // Past the magnitudes the data has room for the points' magnitudes and their targets.
+        float* const magnitudes = data.data() + n;
+        float* const targets = magnitudes + halfSize;
         for (int j = 0; j < halfSize; ++j)
         {
             const double q = pointBins[(size_t) j];
@@ -514,11 +517,14 @@ void FFTComponent::processFftBlock()
                 else if (i < scaledBins)
                     o = data[(size_t) i];
             }
+            magnitudes[j] = o;
+        }
 
-            const float prev = level[(size_t) j];
-            const float r = prev > -100.0f ? std::pow (10.0f, prev / 20.0f) : 0.0f;
-            const float v = (1.0f - a) * r + a * o;
-            const float u = v > 0.0f ? juce::jlimit (-100.0f, 0.0f, 20.0f * std::log10 (v)) : -100.0f;
+        auto& level = levels[(size_t) c];
+        SpectrumSmoothing::averagedTargets (level.data(), magnitudes, a, targets, halfSize);
+        for (int j = 0; j < halfSize; ++j)
+        {
+            const float prev = level[(size_t) j], u = targets[j];
             level[(size_t) j] = prev + (u - prev) * (u > prev ? up : down);
         }
         updatedFlags[(size_t) c] = true;

@@ -6,6 +6,7 @@
 #include "ui/views/CubicHermite.h"
 #include "ui/views/CurveFrame.h"
 #include "ui/views/SpectrumChoices.h"
+#include "ui/views/SpectrumSmoothing.h"
 #include "ui/foundation/FrameBlit.h"
 
 #include <algorithm>
@@ -304,8 +305,9 @@ void SpectrogramComponent::analyseFrame()
         for (size_t k = 0; k <= half && k < n; ++k)
             data[k] *= (k == 0 || k >= half - 1) ? 1.0f / (float) n : 2.0f / (float) n;
 
-        auto& bands = spectrum[(size_t) c];
-        auto& smooth = smoothed[(size_t) c];
+        // Past the magnitudes the data has room for the bands' magnitudes and their targets.
+        float* const magnitudes = data.data() + n;
+        float* const targets = magnitudes + numBins;
         for (int j = 0; j < numBins; ++j)
         {
             float r = 0.0f;
@@ -314,10 +316,15 @@ void SpectrogramComponent::analyseFrame()
                 const float t = bandFractions[(size_t) j];
                 r = (1.0f - t) * data[(size_t) k] + t * data[(size_t) k + 1];
             }
+            magnitudes[j] = r;
+        }
 
-            const float u = bands[(size_t) j] > -100.0f ? std::pow (10.0f, bands[(size_t) j] / 20.0f) : 0.0f;
-            const float v = (1.0f - averagingCoeff) * u + averagingCoeff * r;
-            const float w = v > 0.0f ? juce::jlimit (-100.0f, 0.0f, 20.0f * std::log10 (v)) : -100.0f;
+        auto& bands = spectrum[(size_t) c];
+        auto& smooth = smoothed[(size_t) c];
+        SpectrumSmoothing::averagedTargetsWithLibrary (bands.data(), magnitudes, averagingCoeff, targets, numBins);
+        for (int j = 0; j < numBins; ++j)
+        {
+            const float w = targets[j];
             auto& s = smooth[(size_t) j];
             s += (w - s) * (w > s ? attackCoeff : releaseCoeff);
             s = juce::jlimit (-100.0f, 0.0f, finiteOr (s, -100.0f));
