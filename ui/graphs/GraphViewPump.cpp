@@ -29,6 +29,22 @@ auto stereoFieldFeed (Holder& holder, View& view)
     };
 }
 
+/** As stereoFieldFeed with the vectorscope taking each chunk at once (the displays keep their own turn per pair). */
+auto vectorscopeFeed (SharedVectorscopeContainer& holder)
+{
+    return [&holder] (const StereoSample* pairs, int count)
+    {
+        holder.getScope().pushSamples (pairs, count);
+        auto& polarity = holder.getPolarityDisplay();
+        auto& balance = holder.getBalanceDisplay();
+        for (int i = 0; i < count; ++i)
+        {
+            polarity.pushSample (pairs[i].left, pairs[i].right);
+            balance.pushSample (pairs[i].left, pairs[i].right);
+        }
+    };
+}
+
 template <typename Ring, typename Push>
 void drainPairs (Ring& ring, int readerSlot, GraphKind kind, const GraphPairObserver& onPair, Push&& push)
 {
@@ -56,8 +72,7 @@ void pumpGraphView (AnalysisTaps& taps, double sampleRate, GraphKind kind, int r
             if (auto* holder = dynamic_cast<SharedVectorscopeContainer*> (content))
             {
                 holder->getScope().setActive (true);
-                drainPairs (taps.getVectorscopeRing(), readerSlot, kind, onPair,
-                            stereoFieldFeed (*holder, holder->getScope()));
+                drainPairs (taps.getVectorscopeRing(), readerSlot, kind, onPair, vectorscopeFeed (*holder));
             }
             break;
 

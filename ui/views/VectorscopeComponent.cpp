@@ -44,6 +44,22 @@ void VectorscopeComponent::pushSample (float left, float right) noexcept
     writeIndex = (writeIndex + 1) % capacity;
 }
 
+void VectorscopeComponent::pushSamples (const StereoSample* pairs, int count) noexcept
+{
+    const juce::ScopedNoDenormals noDenormals;
+    if (! active)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        if (++decimationCounter < 2)
+            continue;
+        decimationCounter = 0;
+        points[(size_t) writeIndex] = { juce::jlimit (-1.0f, 1.0f, pairs[i].left),
+                                        juce::jlimit (-1.0f, 1.0f, pairs[i].right) };
+        writeIndex = (writeIndex + 1) % capacity;
+    }
+}
+
 void VectorscopeComponent::timerCallback() { repaint(); }
 
 float VectorscopeComponent::dotDiameter() const noexcept

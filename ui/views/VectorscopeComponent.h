@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/AnalysisRings.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/DotLayer.h"
 #include "ui/views/SharedMetering.h"
@@ -30,6 +31,8 @@ public:
     void setActive (bool shouldBeActive);
     bool isActive() const noexcept { return active; }
     void pushSample (float left, float right) noexcept;
+    /** As pushSample for each of count pairs in turn. */
+    void pushSamples (const StereoSample* pairs, int count) noexcept;
 
     void paint (juce::Graphics& g) override;
     void timerCallback() override;

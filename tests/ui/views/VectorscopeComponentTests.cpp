@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <vector>
+
 namespace
 {
 int countStored (const VectorscopeComponent& scope)
@@ -38,6 +42,41 @@ TEST (Vectorscope, DecimationStoresEverySecondPair)
         full.pushSample (0.25f, -0.125f);
     EXPECT_EQ (countStored (full), 2048);
     EXPECT_EQ (full.getWriteIndex(), 0);
+}
+
+TEST (Vectorscope, ChunksStoreWhatSinglePairsStore)
+{
+    // Ordinary, out of range, below the normal range, not finite; chunks of many lengths, odd ones included.
+    juce::Random random (5);
+    std::vector<StereoSample> pairs;
+    const float odd[] = { 1.0e-40f, -1.0e-42f, 3.0f, -7.0f, std::numeric_limits<float>::infinity(), 0.0f, -0.0f };
+    for (int i = 0; i < 6000; ++i)
+    {
+        const auto pick = [&] {
+            return random.nextInt (9) == 0 ? odd[random.nextInt ((int) std::size (odd))]
+                                           : random.nextFloat() * 2.0f - 1.0f;
+        };
+        pairs.push_back ({ pick(), pick() });
+    }
+    VectorscopeComponent single, chunks;
+    single.setActive (true);
+    chunks.setActive (true);
+    const int lengths[] = { 1, 2, 3, 64, 63, 1000, 7, 0, 2048, 5 };
+    size_t next = 0;
+    for (int round = 0; next < pairs.size(); ++round)
+    {
+        const auto count = std::min ((size_t) lengths[round % (int) std::size (lengths)], pairs.size() - next);
+        for (size_t i = next; i < next + count; ++i)
+            single.pushSample (pairs[i].left, pairs[i].right);
+        chunks.pushSamples (pairs.data() + next, (int) count);
+        next += count;
+        ASSERT_EQ (chunks.getWriteIndex(), single.getWriteIndex());
+        ASSERT_EQ (std::memcmp (chunks.getPoints().data(), single.getPoints().data(), sizeof (single.getPoints())), 0)
+            << round;
+    }
+    chunks.setActive (false);
+    chunks.pushSamples (pairs.data(), 10);
+    EXPECT_EQ (chunks.getWriteIndex(), 0);
 }
 
 TEST (Vectorscope, InactivePushesAreIgnoredAndActivationRules)
