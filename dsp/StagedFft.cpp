@@ -33,7 +33,37 @@ void radix4Row (float* __restrict re0, float* __restrict im0, const float* __res
     const float* __restrict t2i = t1i + length;
     const float* __restrict t3r = t1r + 2 * length;
     const float* __restrict t3i = t1i + 2 * length;
-    for (int i = 0; i < length; ++i)
+    int i = 0;
+#if STAGED_FFT_SSE2
+    // Four points of each row at a time, each lane the loop's own products and sums.
+    for (; i + 4 <= length; i += 4)
+    {
+        const auto product = [i] (const float* ar, const float* ai, const float* wr, const float* wi)
+        {
+            const __m128 xr = _mm_loadu_ps (ar + i), xi = _mm_loadu_ps (ai + i);
+            const __m128 cr = _mm_loadu_ps (wr + i), ci = _mm_loadu_ps (wi + i);
+            return std::pair { _mm_sub_ps (_mm_mul_ps (xr, cr), _mm_mul_ps (xi, ci)),
+                               _mm_add_ps (_mm_mul_ps (xr, ci), _mm_mul_ps (xi, cr)) };
+        };
+        const auto [s0r, s0i] = product (r1, i1, t1r, t1i);
+        const auto [s1r, s1i] = product (r2, i2, t2r, t2i);
+        const auto [s2r, s2i] = product (r3, i3, t3r, t3i);
+        const __m128 s3r = _mm_add_ps (s0r, s2r), s3i = _mm_add_ps (s0i, s2i);
+        const __m128 s4r = _mm_sub_ps (s0r, s2r), s4i = _mm_sub_ps (s0i, s2i);
+        const __m128 a0r = _mm_loadu_ps (r0 + i), a0i = _mm_loadu_ps (i0 + i);
+        const __m128 s5r = _mm_sub_ps (a0r, s1r), s5i = _mm_sub_ps (a0i, s1i);
+        const __m128 d0r = _mm_add_ps (a0r, s1r), d0i = _mm_add_ps (a0i, s1i);
+        _mm_storeu_ps (r2 + i, _mm_sub_ps (d0r, s3r));
+        _mm_storeu_ps (i2 + i, _mm_sub_ps (d0i, s3i));
+        _mm_storeu_ps (r0 + i, _mm_add_ps (d0r, s3r));
+        _mm_storeu_ps (i0 + i, _mm_add_ps (d0i, s3i));
+        _mm_storeu_ps (r1 + i, _mm_add_ps (s5r, s4i));
+        _mm_storeu_ps (i1 + i, _mm_sub_ps (s5i, s4r));
+        _mm_storeu_ps (r3 + i, _mm_sub_ps (s5r, s4i));
+        _mm_storeu_ps (i3 + i, _mm_add_ps (s5i, s4r));
+    }
+#endif
+    for (; i < length; ++i)
     {
         const float s0r = r1[i] * t1r[i] - i1[i] * t1i[i];
         const float s0i = r1[i] * t1i[i] + i1[i] * t1r[i];
@@ -72,6 +102,38 @@ inline void radix4Unit (float* __restrict r, float* __restrict im) noexcept
     r[3] = s5r - s4i;
     im[3] = s5i + s4r;
 }
+#if STAGED_FFT_SSE2
+// radix4Unit on four blocks at once: the blocks' points transposed into lanes, the same sums, and back.
+inline void radix4UnitFour (float* __restrict r, float* __restrict im) noexcept
+{
+    __m128 r0 = _mm_loadu_ps (r), r1 = _mm_loadu_ps (r + 4), r2 = _mm_loadu_ps (r + 8), r3 = _mm_loadu_ps (r + 12);
+    __m128 i0 = _mm_loadu_ps (im), i1 = _mm_loadu_ps (im + 4), i2 = _mm_loadu_ps (im + 8), i3 = _mm_loadu_ps (im + 12);
+    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+    _MM_TRANSPOSE4_PS (i0, i1, i2, i3);
+    const __m128 s3r = _mm_add_ps (r1, r3), s3i = _mm_add_ps (i1, i3);
+    const __m128 s4r = _mm_sub_ps (r1, r3), s4i = _mm_sub_ps (i1, i3);
+    const __m128 s5r = _mm_sub_ps (r0, r2), s5i = _mm_sub_ps (i0, i2);
+    const __m128 d0r = _mm_add_ps (r0, r2), d0i = _mm_add_ps (i0, i2);
+    r2 = _mm_sub_ps (d0r, s3r);
+    i2 = _mm_sub_ps (d0i, s3i);
+    r0 = _mm_add_ps (d0r, s3r);
+    i0 = _mm_add_ps (d0i, s3i);
+    r1 = _mm_add_ps (s5r, s4i);
+    i1 = _mm_sub_ps (s5i, s4r);
+    r3 = _mm_sub_ps (s5r, s4i);
+    i3 = _mm_add_ps (s5i, s4r);
+    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+    _MM_TRANSPOSE4_PS (i0, i1, i2, i3);
+    _mm_storeu_ps (r, r0);
+    _mm_storeu_ps (r + 4, r1);
+    _mm_storeu_ps (r + 8, r2);
+    _mm_storeu_ps (r + 12, r3);
+    _mm_storeu_ps (im, i0);
+    _mm_storeu_ps (im + 4, i1);
+    _mm_storeu_ps (im + 8, i2);
+    _mm_storeu_ps (im + 12, i3);
+}
+#endif
 } // namespace
 
 StagedFft::StagedFft (int order)
@@ -180,7 +242,12 @@ void StagedFft::performFrequencyOnlyForwardTransform (float* data) noexcept
         if (length == 1)
         {
             // Twiddles of one: the products are the samples themselves.
-            for (int b = 0; b < size; b += 4)
+            int b = 0;
+#if STAGED_FFT_SSE2
+            for (; b + 16 <= size; b += 16)
+                radix4UnitFour (xr + b, xi + b);
+#endif
+            for (; b < size; b += 4)
                 radix4Unit (xr + b, xi + b);
             continue;
         }
