@@ -30,9 +30,15 @@ bool BackgroundFrameCache::finishLater (juce::Graphics& g, FrameRows rows)
     if (getDirectFrame (g) == nullptr)
         return false;
     auto* target = static_cast<Target*> (currentBackgroundFrameTarget);
-    if (target->finish) // a second pass runs the first over the whole frame now
-        target->finish (*target->image, 0, target->image->getHeight());
-    target->finish = std::move (rows);
+    if (target->finish) // a second pass runs after the first on each band
+        target->finish =
+            [first = std::move (target->finish), second = std::move (rows)] (juce::Image& frame, int y0, int y1)
+        {
+            first (frame, y0, y1);
+            second (frame, y0, y1);
+        };
+    else
+        target->finish = std::move (rows);
     return true;
 }
 

@@ -29,8 +29,9 @@ public:
 
     /** Leaves the last drawing of a render (a pass over every row of the frame g renders straight into, as
         getDirectFrame (g) names it) to run once the render ends, a band of rows at a time just before each band
-        is drawn, while its rows are still in the cache. Nothing may be drawn into the frame after it. False
-        when g is not such a frame: the caller then does the work itself. */
+        is drawn, while its rows are still in the cache. Nothing may be drawn into the frame after it but further
+        such passes, which run after it on each band. False when g is not such a frame: the caller then does the
+        work itself. */
     static bool finishLater (juce::Graphics& g, FrameRows rows);
 
     /** Draws the frame of the given phase at (0, 0, width, height), rendering it with render when needed.

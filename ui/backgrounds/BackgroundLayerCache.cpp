@@ -376,17 +376,24 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
 void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows,
                                       size_t count)
 {
-    const auto drawEach = [&]
+    if (auto rows = glowRows (g, width, height, base, glows, count))
     {
-        if (base.getAlpha() != 0 && ! FramePixels::fillOpaque (g, width, height, base))
-        {
-            g.setColour (base);
-            g.fillRect (0, 0, width, height);
-        }
-        for (size_t n = 0; n < count; ++n)
-            drawGlow (g, glows[n].slot, width, height, glows[n].inner, glows[n].cx, glows[n].cy, glows[n].radius);
-    };
+        rows (0, BackgroundFrameCache::getDirectFrame (g, width, height)->getHeight());
+        return;
+    }
 
+    if (base.getAlpha() != 0 && ! FramePixels::fillOpaque (g, width, height, base))
+    {
+        g.setColour (base);
+        g.fillRect (0, 0, width, height);
+    }
+    for (size_t n = 0; n < count; ++n)
+        drawGlow (g, glows[n].slot, width, height, glows[n].inner, glows[n].cx, glows[n].cy, glows[n].radius);
+}
+
+std::function<void (int, int)> BackgroundLayerCache::glowRows (juce::Graphics& g, int width, int height,
+                                                               juce::Colour base, const Glow* glows, size_t count)
+{
     auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
     const auto stride = frame == nullptr ? 0 : (frame->getFormat() == juce::Image::RGB ? 3 : 4);
     constexpr size_t most = numSlots;
@@ -404,104 +411,113 @@ void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, 
         direct = target.pixelStride == stride;
     }
     if (! direct)
-    {
-        drawEach();
-        return;
-    }
+        return {};
 
-    std::array<juce::Point<int>, most> positions;
+    struct Pass
+    {
+        juce::Image* frame;
+        int stride;
+        size_t count;
+        bool filled, overBase;
+        std::array<juce::Point<int>, most> positions;
+        std::array<int, most> slots;
+        std::array<const juce::uint8*, most> sources;
+        std::array<size_t, most> sourceStrides;
+        std::array<int, most> sourceHeights;
+    };
+    Pass pass { frame, stride, count, base.getAlpha() != 0, false, {}, {}, {}, {}, {} };
     for (size_t n = 0; n < count; ++n)
     {
         const auto& glow = glows[n];
-        positions[n] = *prepareGlow (g, glow.slot, width, height, glow.inner, glow.cx, glow.cy, glow.radius);
+        pass.positions[n] = *prepareGlow (g, glow.slot, width, height, glow.inner, glow.cx, glow.cy, glow.radius);
+        pass.slots[n] = glow.slot;
         findSpans (slots[(size_t) glow.slot]);
     }
 
-    const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
-    const auto rowBytes = (size_t) target.width * (size_t) stride;
-    const bool filled = base.getAlpha() != 0;
-    if (filled)
+    const auto rowBytes = (size_t) frame->getWidth() * (size_t) stride;
+    if (pass.filled)
     {
         // The row fillOpaque sets.
         baseRow.resize (rowBytes);
         const auto argb = base.getPixelARGB();
-        for (int x = 0; x < target.width; ++x)
+        for (int x = 0; x < frame->getWidth(); ++x)
             if (stride == 3)
                 reinterpret_cast<juce::PixelRGB*> (baseRow.data() + (size_t) x * 3)->set (argb);
             else
                 reinterpret_cast<juce::PixelARGB*> (baseRow.data() + (size_t) x * 4)->set (argb);
     }
 
-    std::array<const juce::uint8*, most> sources {};
-    std::array<size_t, most> sourceStrides {};
-    std::array<int, most> sourceHeights {};
     for (size_t n = 0; n < count; ++n)
     {
         const juce::Image::BitmapData source (slots[(size_t) glows[n].slot].image, juce::Image::BitmapData::readOnly);
-        sources[n] = source.data;
-        sourceStrides[n] = (size_t) source.lineStride;
-        sourceHeights[n] = source.height;
+        pass.sources[n] = source.data;
+        pass.sourceStrides[n] = (size_t) source.lineStride;
+        pass.sourceHeights[n] = source.height;
     }
 
     // The first glow over the base depends on its own pixels only: its spans are kept blended onto the base.
-    auto& first = slots[(size_t) glows[0].slot];
-    const bool overBase = filled && count > 0;
-    if (overBase && (first.overStride != stride || first.overColour != base))
+    pass.overBase = pass.filled && count > 0;
+    if (pass.overBase)
     {
-        const auto sw = first.image.getWidth(), sh = first.image.getHeight();
-        first.over.resize ((size_t) sw * (size_t) sh * (size_t) stride);
-        for (int row = 0; row < sh; ++row)
+        auto& first = slots[(size_t) glows[0].slot];
+        if (first.overStride != stride || first.overColour != base)
         {
-            const auto span = first.spans[(size_t) row];
-            if (span.first >= span.second)
-                continue;
-            auto* out = first.over.data() + ((size_t) row * (size_t) sw + (size_t) span.first) * (size_t) stride;
-            const auto bytes = (size_t) (span.second - span.first) * (size_t) stride;
-            for (size_t k = 0; k < bytes; k += (size_t) stride)
-                std::memcpy (out + k, baseRow.data(), (size_t) stride);
-            FramePixels::composeColours (
-                out, reinterpret_cast<const juce::uint32*> (sources[0] + (size_t) row * sourceStrides[0]) + span.first,
-                (size_t) (span.second - span.first), stride);
+            const auto sw = first.image.getWidth(), sh = first.image.getHeight();
+            first.over.resize ((size_t) sw * (size_t) sh * (size_t) stride);
+            for (int row = 0; row < sh; ++row)
+            {
+                const auto span = first.spans[(size_t) row];
+                if (span.first >= span.second)
+                    continue;
+                auto* out = first.over.data() + ((size_t) row * (size_t) sw + (size_t) span.first) * (size_t) stride;
+                const auto bytes = (size_t) (span.second - span.first) * (size_t) stride;
+                for (size_t k = 0; k < bytes; k += (size_t) stride)
+                    std::memcpy (out + k, baseRow.data(), (size_t) stride);
+                FramePixels::composeColours (
+                    out,
+                    reinterpret_cast<const juce::uint32*> (pass.sources[0] + (size_t) row * pass.sourceStrides[0]) +
+                        span.first,
+                    (size_t) (span.second - span.first), stride);
+            }
+            first.overStride = stride;
+            first.overColour = base;
         }
-        first.overStride = stride;
-        first.overColour = base;
     }
 
     // Each row as composeRows blends it, glow after glow.
-    for (int row = 0; row < target.height; ++row)
+    return [this, pass] (int row0, int row1)
     {
-        auto* line = target.getLinePointer (row);
-        if (filled)
-            std::memcpy (line, baseRow.data(), rowBytes);
-        for (size_t n = 0; n < count; ++n)
+        const juce::Image::BitmapData target (*pass.frame, juce::Image::BitmapData::readWrite);
+        const auto pixelBytes = (size_t) pass.stride;
+        const auto lineBytes = (size_t) target.width * pixelBytes;
+        for (int row = juce::jmax (0, row0); row < juce::jmin (target.height, row1); ++row)
         {
-            if (n == 0 && overBase)
+            auto* line = target.getLinePointer (row);
+            if (pass.filled)
+                std::memcpy (line, baseRow.data(), lineBytes);
+            for (size_t n = 0; n < pass.count; ++n)
             {
-                const auto x = positions[0].x, y = positions[0].y;
-                if (row < y || row >= y + sourceHeights[0])
+                const auto& slot = slots[(size_t) pass.slots[n]];
+                const auto x = pass.positions[n].x, y = pass.positions[n].y;
+                if (row < y || row >= y + pass.sourceHeights[n])
                     continue;
-                const auto span = first.spans[(size_t) (row - y)];
+                const auto span = slot.spans[(size_t) (row - y)];
                 const auto x0 = juce::jmax (0, x + span.first), x1 = juce::jmin (target.width, x + span.second);
-                if (x0 < x1)
-                    std::memcpy (line + (size_t) x0 * (size_t) stride,
-                                 first.over.data() +
-                                     ((size_t) (row - y) * (size_t) first.image.getWidth() + (size_t) (x0 - x)) *
-                                         (size_t) stride,
-                                 (size_t) (x1 - x0) * (size_t) stride);
-                continue;
-            }
-            const auto x = positions[n].x, y = positions[n].y;
-            if (row < y || row >= y + sourceHeights[n])
-                continue;
-            const auto span = slots[(size_t) glows[n].slot].spans[(size_t) (row - y)];
-            const auto x0 = juce::jmax (0, x + span.first), x1 = juce::jmin (target.width, x + span.second);
-            if (x0 < x1)
-            {
-                const auto* pixels =
-                    reinterpret_cast<const juce::uint32*> (sources[n] + (size_t) (row - y) * sourceStrides[n]) +
-                    (x0 - x);
-                FramePixels::composeColours (line + (size_t) x0 * (size_t) stride, pixels, (size_t) (x1 - x0), stride);
+                if (x0 >= x1)
+                    continue;
+                if (n == 0 && pass.overBase)
+                    std::memcpy (line + (size_t) x0 * pixelBytes,
+                                 slot.over.data() +
+                                     ((size_t) (row - y) * (size_t) slot.image.getWidth() + (size_t) (x0 - x)) *
+                                         pixelBytes,
+                                 (size_t) (x1 - x0) * pixelBytes);
+                else
+                    FramePixels::composeColours (line + (size_t) x0 * pixelBytes,
+                                                 reinterpret_cast<const juce::uint32*> (
+                                                     pass.sources[n] + (size_t) (row - y) * pass.sourceStrides[n]) +
+                                                     (x0 - x),
+                                                 (size_t) (x1 - x0), pass.stride);
             }
         }
-    }
+    };
 }

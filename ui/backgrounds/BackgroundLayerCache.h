@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -107,6 +108,11 @@ public:
         does) and then draws each glow in order as drawGlow does. Onto a frame g renders straight, the base and
         the glows go over it in one pass, a row at a time. */
     void drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count);
+    /** drawGlows' one pass onto the frame g renders straight, left for the caller to run over the frame's rows
+        from row0 to row1, bands top to bottom; empty, preparing nothing, when drawGlows would not draw so. The
+        pass reads the glows' sprites as they are now, so it runs before anything else is drawn through the cache. */
+    std::function<void (int row0, int row1)> glowRows (juce::Graphics& g, int width, int height, juce::Colour base,
+                                                       const Glow* glows, size_t count);
 
     /** Draws a small shape of one colour (a fill or stroke of a fixed size) with the colour's alpha at a position.
         render (g, origin) draws it at origin in the current colour; all shapes of a slot should share the

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace BackgroundPainters
@@ -413,7 +415,6 @@ void paintRings (juce::Graphics& g, int width, int height, float t, const RingCo
         { BackgroundLayerCache::firstFreeSlot + 1, at (colours.glow2, std::cos (0.35f * t) * 0.1f + 0.15f), q2x, q2y,
           0.3f * W },
     };
-    layers.drawGlows (g, width, height, base, glows, std::size (glows));
 
     struct Source
     {
@@ -427,33 +428,65 @@ void paintRings (juce::Graphics& g, int width, int height, float t, const RingCo
         { 0.50f, 0.30f, 0.20f, 0.08f, 2.0f, 8, 0.7f },
     };
 
-    for (size_t s = 0; s < 3; ++s)
+    const auto forEachRing = [&] (auto&& ring)
     {
-        const auto& source = sources[s];
-        const float cx = (std::sin (0.2f * t + source.p) * source.ampX + source.baseX) * W;
-        const float cy = (std::cos (0.15f * t + source.p) * source.ampY + source.baseY) * H;
-        const float maxR = juce::jmax (W, H) * source.reach;
-        if (maxR <= 0.0f)
-            continue;
-
-        const float spacing = maxR / (float) source.n;
-        const float f = std::fmod (0.5f * t + source.p, 1.0f);
-
-        for (int k = 0; k < source.n; ++k)
+        for (size_t s = 0; s < 3; ++s)
         {
-            float r = (float) k * spacing + spacing * f;
-            if (r > maxR)
-                r -= maxR;
-            const float rel = r / maxR;
-            const float alpha = ((std::sin (0.5f * (float) k + 0.8f * t + source.p) * 0.5f + 0.5f) * 0.4f + 0.6f) *
-                                ((1.0f - 0.7f * rel) * 0.25f);
-            if (alpha <= 0.01f || r <= 5.0f)
+            const auto& source = sources[s];
+            const float cx = (std::sin (0.2f * t + source.p) * source.ampX + source.baseX) * W;
+            const float cy = (std::cos (0.15f * t + source.p) * source.ampY + source.baseY) * H;
+            const float maxR = juce::jmax (W, H) * source.reach;
+            if (maxR <= 0.0f)
                 continue;
 
-            strokeEllipse (g, { cx - r, cy - r, 2.0f * r, 2.0f * r }, (1.0f - rel) * 2.0f + 1.5f,
-                           at (colours.sources[s], alpha));
+            const float spacing = maxR / (float) source.n;
+            const float f = std::fmod (0.5f * t + source.p, 1.0f);
+
+            for (int k = 0; k < source.n; ++k)
+            {
+                float r = (float) k * spacing + spacing * f;
+                if (r > maxR)
+                    r -= maxR;
+                const float rel = r / maxR;
+                const float alpha = ((std::sin (0.5f * (float) k + 0.8f * t + source.p) * 0.5f + 0.5f) * 0.4f + 0.6f) *
+                                    ((1.0f - 0.7f * rel) * 0.25f);
+                if (alpha <= 0.01f || r <= 5.0f)
+                    continue;
+
+                ring (juce::Rectangle<float> (cx - r, cy - r, 2.0f * r, 2.0f * r), (1.0f - rel) * 2.0f + 1.5f,
+                      at (colours.sources[s], alpha));
+            }
+        }
+    };
+
+    // Onto a frame g renders straight, the base, the glows and the rings go down a band of rows at a time as
+    // the frame is drawn.
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    auto glowPass = frame != nullptr ? layers.glowRows (g, width, height, base, glows, std::size (glows))
+                                     : std::function<void (int, int)>();
+    if (glowPass)
+    {
+        auto fills = std::make_shared<FramePixels::BandedFills>();
+        const auto toFrame = FramePixels::frameTransform (g);
+        bool banded = true;
+        forEachRing ([&] (juce::Rectangle<float> area, float thickness, juce::Colour colour)
+                     { banded = banded && fills->addSolid (*frame, ringOf (area, thickness), toFrame, colour); });
+        if (banded)
+        {
+            const auto rows = [glowPass, fills] (juce::Image&, int y0, int y1)
+            {
+                glowPass (y0, y1);
+                fills->drawRows (y0, y1);
+            };
+            if (! BackgroundFrameCache::finishLater (g, rows))
+                rows (*frame, 0, frame->getHeight());
+            return;
         }
     }
+
+    layers.drawGlows (g, width, height, base, glows, std::size (glows));
+    forEachRing ([&] (juce::Rectangle<float> area, float thickness, juce::Colour colour)
+                 { strokeEllipse (g, area, thickness, colour); });
 }
 
 juce::Path makeHexagon (float x, float y)
