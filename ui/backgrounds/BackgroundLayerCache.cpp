@@ -45,6 +45,7 @@ void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c,
     spriteStride = 0;
     spansValid = false;
     overStride = 0;
+    mirrorSum = 0;
     width = w;
     height = h;
     scale = s;
@@ -342,8 +343,21 @@ std::optional<juce::Point<int>> BackgroundLayerCache::prepareGlow (juce::Graphic
         sprite.prepare (0, 0, scale, inner, { deviceRadius, 0.0f }, 2 * centre + 1, 2 * centre + 1);
         const juce::ColourGradient gradient (inner, (float) centre, (float) centre, inner.withAlpha ((juce::uint8) 0),
                                              (float) centre + deviceRadius, (float) centre, true);
-        if (! FramePixels::fillGradient (sprite.image, {}, gradient))
+        // Pixel centres lie half a pixel either side of the gradient's centre, so rows centre + k and
+        // centre - 1 - k take the same distances: the rows below the centre are copies of those above.
+        const auto side = 2 * centre + 1;
+        if (FramePixels::fillGradient (sprite.image, {}, { 0, 0, side, centre + 1 }, gradient) &&
+            FramePixels::fillGradient (sprite.image, {}, { 0, side - 1, side, 1 }, gradient))
         {
+            const juce::Image::BitmapData pixels (sprite.image, juce::Image::BitmapData::readWrite);
+            for (int row = centre + 1; row < side - 1; ++row)
+                std::memcpy (pixels.getLinePointer (row), pixels.getLinePointer (2 * centre - 1 - row),
+                             (size_t) side * (size_t) pixels.pixelStride);
+            sprite.mirrorSum = 2 * centre - 1;
+        }
+        else
+        {
+            FramePixels::clear (sprite.image);
             juce::Graphics spriteGraphics (sprite.image);
             spriteGraphics.setGradientFill (gradient);
             spriteGraphics.fillAll();
@@ -467,7 +481,7 @@ std::function<void (int, int)> BackgroundLayerCache::glowRows (juce::Graphics& g
             for (int row = 0; row < sh; ++row)
             {
                 const auto span = first.spans[(size_t) row];
-                if (span.first >= span.second)
+                if (span.first >= span.second || first.rowOf (row) != row)
                     continue;
                 auto* out = first.over.data() + ((size_t) row * (size_t) sw + (size_t) span.first) * (size_t) stride;
                 const auto bytes = (size_t) (span.second - span.first) * (size_t) stride;
@@ -489,34 +503,55 @@ std::function<void (int, int)> BackgroundLayerCache::glowRows (juce::Graphics& g
     {
         const juce::Image::BitmapData target (*pass.frame, juce::Image::BitmapData::readWrite);
         const auto pixelBytes = (size_t) pass.stride;
-        const auto lineBytes = (size_t) target.width * pixelBytes;
+        const auto spanOf = [&] (size_t n, int row) -> std::pair<int, int>
+        {
+            const auto& slot = slots[(size_t) pass.slots[n]];
+            const auto x = pass.positions[n].x, y = pass.positions[n].y;
+            if (row < y || row >= y + pass.sourceHeights[n])
+                return {};
+            const auto span = slot.spans[(size_t) (row - y)];
+            return { juce::jmax (0, x + span.first), juce::jmin (target.width, x + span.second) };
+        };
         for (int row = juce::jmax (0, row0); row < juce::jmin (target.height, row1); ++row)
         {
             auto* line = target.getLinePointer (row);
-            if (pass.filled)
-                std::memcpy (line, baseRow.data(), lineBytes);
-            for (size_t n = 0; n < pass.count; ++n)
+            size_t n = 0;
+            if (pass.overBase)
             {
-                const auto& slot = slots[(size_t) pass.slots[n]];
-                const auto x = pass.positions[n].x, y = pass.positions[n].y;
-                if (row < y || row >= y + pass.sourceHeights[n])
-                    continue;
-                const auto span = slot.spans[(size_t) (row - y)];
-                const auto x0 = juce::jmax (0, x + span.first), x1 = juce::jmin (target.width, x + span.second);
-                if (x0 >= x1)
-                    continue;
-                if (n == 0 && pass.overBase)
+                // The first glow's copy, and the base either side of it.
+                const auto& slot = slots[(size_t) pass.slots[0]];
+                auto [x0, x1] = spanOf (0, row);
+                if (x0 < x1)
+                {
+                    const auto x = pass.positions[0].x;
+                    const auto sourceRow = (size_t) slot.rowOf (row - pass.positions[0].y);
                     std::memcpy (line + (size_t) x0 * pixelBytes,
                                  slot.over.data() +
-                                     ((size_t) (row - y) * (size_t) slot.image.getWidth() + (size_t) (x0 - x)) *
-                                         pixelBytes,
+                                     (sourceRow * (size_t) slot.image.getWidth() + (size_t) (x0 - x)) * pixelBytes,
                                  (size_t) (x1 - x0) * pixelBytes);
+                }
                 else
-                    FramePixels::composeColours (line + (size_t) x0 * pixelBytes,
-                                                 reinterpret_cast<const juce::uint32*> (
-                                                     pass.sources[n] + (size_t) (row - y) * pass.sourceStrides[n]) +
-                                                     (x0 - x),
-                                                 (size_t) (x1 - x0), pass.stride);
+                    x0 = x1 = target.width;
+                std::memcpy (line, baseRow.data(), (size_t) x0 * pixelBytes);
+                std::memcpy (line + (size_t) x1 * pixelBytes, baseRow.data() + (size_t) x1 * pixelBytes,
+                             (size_t) (target.width - x1) * pixelBytes);
+                n = 1;
+            }
+            else if (pass.filled)
+                std::memcpy (line, baseRow.data(), (size_t) target.width * pixelBytes);
+
+            for (; n < pass.count; ++n)
+            {
+                const auto [x0, x1] = spanOf (n, row);
+                if (x0 >= x1)
+                    continue;
+                const auto& slot = slots[(size_t) pass.slots[n]];
+                const auto sourceRow = (size_t) slot.rowOf (row - pass.positions[n].y);
+                FramePixels::composeColours (
+                    line + (size_t) x0 * pixelBytes,
+                    reinterpret_cast<const juce::uint32*> (pass.sources[n] + sourceRow * pass.sourceStrides[n]) +
+                        (x0 - pass.positions[n].x),
+                    (size_t) (x1 - x0), pass.stride);
             }
         }
     };

@@ -199,6 +199,14 @@ private:
         juce::Point<float> size, fraction;
         ThemeSeeds seeds;
 
+        // With mirrorSum, the image's rows past (mirrorSum + 1) / 2 up to mirrorSum are copies of rows
+        // mirrorSum - row: rowOf gives the row a row's pixels are read from.
+        int mirrorSum = 0;
+        int rowOf (int row) const noexcept
+        {
+            return row > (mirrorSum + 1) / 2 && row <= mirrorSum ? mirrorSum - row : row;
+        }
+
         // Each row's span from its first to past its last pixel that is not clear.
         std::vector<std::pair<int, int>> spans;
         bool spansValid = false;

@@ -1040,88 +1040,331 @@ std::optional<juce::Rectangle<int>> solidAreaOf (const juce::Image& frame, const
     return 2 * bounds.getHeight() > clip.getHeight() ? clip : bounds.expanded (1).getIntersection (clip);
 }
 
+/** An edge table's point: its x in 1/256 of a pixel and its winding, or once levelled, the level after it. */
+struct EdgePoint
+{
+    int x, level;
+};
+
+/** The edge points of one row, added a line's run at a time, each run in the order of x: kept from row to row so
+    their allocation is reused. */
+struct RowPoints
+{
+    void clear() noexcept
+    {
+        count = 0;
+        runs.clear();
+    }
+
+    /** Starts the run of the next points. */
+    void startRun() { runs.push_back (count); }
+
+    forcedinline void add (int x, int level)
+    {
+        if (count == items.size())
+            items.resize (juce::jmax ((size_t) 64, 2 * items.size()));
+        items[count++] = { x, level };
+    }
+
+    /** The points sorted by x. Points at one x merge whichever comes first, so any such order gives the same line;
+        the runs of a shape's lines in a row mostly lie apart, so they are put in the order of their first x. */
+    EdgePoint* sorted()
+    {
+        auto* points = items.data();
+        const auto num = (int) count;
+        if (runs.size() <= 1)
+            return points;
+        if (num <= 8)
+        {
+            for (int i = 1; i < num; ++i)
+            {
+                const auto item = points[i];
+                int j = i;
+                for (; j > 0 && points[j - 1].x > item.x; --j)
+                    points[j] = points[j - 1];
+                points[j] = item;
+            }
+            return points;
+        }
+
+        order.clear();
+        for (size_t k = 0; k < runs.size(); ++k)
+        {
+            const auto end = k + 1 < runs.size() ? runs[k + 1] : count;
+            if (runs[k] < end)
+                order.push_back ({ runs[k], end });
+        }
+        std::sort (order.begin(), order.end(),
+                   [points] (const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b)
+                   { return points[a.first].x < points[b.first].x; });
+        if (merged.size() < count)
+            merged.resize (items.size());
+        size_t next = 0;
+        for (const auto& [start, end] : order)
+        {
+            if (next > 0 && merged[next - 1].x > points[start].x)
+            {
+                std::sort (points, points + num, [] (const EdgePoint& a, const EdgePoint& b) { return a.x < b.x; });
+                return points;
+            }
+            std::copy (points + start, points + end, merged.begin() + (std::ptrdiff_t) next);
+            next += end - start;
+        }
+        return merged.data();
+    }
+
+    std::vector<EdgePoint> items, merged;
+    std::vector<size_t> runs;
+    std::vector<std::pair<size_t, size_t>> order;
+    size_t count = 0;
+};
+
+RowPoints& rowPoints()
+{
+    static RowPoints points;
+    return points;
+}
+
+/** One line of an edge table from its points sorted by x, as EdgeTable::sanitiseLevels leaves it and
+    EdgeTable::iterate then goes along it; the points are levelled in place. */
+template <class Filler>
+void fillTableLine (EdgePoint* items, int num, bool nonZero, int y, Filler& filler) noexcept
+{
+    if (num <= 1)
+        return;
+
+    // Relative windings to levels, points at one x merged.
+    auto* src = items;
+    auto* const end = items + num;
+    auto* out = items;
+    int level = 0;
+    while (src < end)
+    {
+        level += src->level;
+        const auto x = src->x;
+        ++src;
+        while (src < end && src->x == x)
+            level += (src++)->level;
+
+        auto corrected = std::abs (level);
+        if (corrected >> 8)
+        {
+            if (nonZero)
+                corrected = 255;
+            else
+            {
+                corrected &= 511;
+                if (corrected >> 8)
+                    corrected = 511 - corrected;
+            }
+        }
+        *out++ = { x, corrected };
+    }
+    (out - 1)->level = 0;
+
+    const auto count = (int) (out - items);
+    if (count <= 1)
+        return;
+    filler.setEdgeTableYPos (y);
+    int x = items[0].x;
+    int levelAccumulator = 0;
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        const int lineLevel = items[i].level;
+        const int endX = items[i + 1].x;
+        const int endOfRun = endX >> 8;
+        if (endOfRun == (x >> 8))
+            levelAccumulator += (endX - x) * lineLevel;
+        else
+        {
+            levelAccumulator += (0x100 - (x & 0xff)) * lineLevel;
+            levelAccumulator >>= 8;
+            x >>= 8;
+            if (levelAccumulator > 0)
+            {
+                if (levelAccumulator >= 255)
+                    filler.handleEdgeTablePixelFull (x);
+                else
+                    filler.handleEdgeTablePixel (x, levelAccumulator);
+            }
+            if (lineLevel > 0)
+            {
+                const int numPix = endOfRun - ++x;
+                if (numPix > 0)
+                    filler.handleEdgeTableLine (x, numPix, lineLevel);
+            }
+            levelAccumulator = (endX & 0xff) * lineLevel;
+        }
+        x = endX;
+    }
+    levelAccumulator >>= 8;
+    if (levelAccumulator > 0)
+    {
+        x >>= 8;
+        if (levelAccumulator >= 255)
+            filler.handleEdgeTablePixelFull (x);
+        else
+            filler.handleEdgeTablePixel (x, levelAccumulator);
+    }
+}
+
 /**
-    A tall shape's table a few rows at a time, each from the lines of the flattened shape that reach those rows,
-    in their order: a line's edges step along each row from the row's top, so such a table holds the same rows
-    as the whole one, in a small allocation instead of a large fresh one.
+    A tall shape filled row by row as the renderer's table of its area fills it: each row's edge points come from
+    the lines of the flattened shape that reach the row (a line's points step along each row from the row's top,
+    so they are the same whichever rows a table holds), and are then sorted, levelled and filled as the table
+    does. Any run of rows can be filled, in any bands, without a table of them.
 */
 class TallShape
 {
 public:
     TallShape (const juce::Path& path, const juce::AffineTransform& toFrame, juce::Rectangle<int> tableArea,
                juce::Colour fillColour)
-        : area (tableArea), nonZero (path.isUsingNonZeroWinding()), colour (fillColour),
-          buckets ((size_t) ((tableArea.getHeight() + shapeBand - 1) / shapeBand))
+        : area (tableArea), nonZero (path.isUsingNonZeroWinding()), colour (fillColour)
     {
+        const auto leftLimit = 256 * area.getX(), rightLimit = 256 * area.getRight();
+        const auto tableTop = 256 * area.getY(), tableBottom = 256 * area.getBottom();
         juce::PathFlatteningIterator iterator (path, toFrame);
         while (iterator.next())
         {
-            // The table rounds y to 1/256 of a row: a line reaches the rows it spans, give or take one.
-            const auto top = juce::jmin (iterator.y1, iterator.y2), bottom = juce::jmax (iterator.y1, iterator.y2);
-            if (! (bottom >= (float) area.getY() - 1.0f && top <= (float) area.getBottom() + 1.0f))
+            // As the table's constructor takes each line.
+            auto top = juce::roundToInt (iterator.y1 * 256.0f);
+            auto bottom = juce::roundToInt (iterator.y2 * 256.0f);
+            if (top == bottom)
                 continue;
-            const auto last = (int) buckets.size() - 1;
-            const auto first = juce::jlimit (0, last, ((int) std::floor (top) - 1 - area.getY()) / shapeBand);
-            const auto end = juce::jlimit (0, last, ((int) std::floor (bottom) + 1 - area.getY()) / shapeBand);
-            for (int b = first; b <= end; ++b)
-                buckets[(size_t) b].push_back ((int) segments.size());
-            segments.push_back ({ iterator.x1, iterator.y1, iterator.x2, iterator.y2 });
+            Edge edge;
+            edge.startY = top;
+            edge.direction = -1;
+            if (top > bottom)
+            {
+                std::swap (top, bottom);
+                edge.direction = 1;
+            }
+            edge.top = juce::jmax (top, tableTop);
+            edge.bottom = juce::jmin (bottom, tableBottom);
+            if (edge.top >= edge.bottom)
+                continue;
+            edge.startX = 256.0f * iterator.x1;
+            edge.multiplier = (iterator.x2 - iterator.x1) / (iterator.y2 - iterator.y1);
+            edge.stepSize = juce::jlimit (1, 256, 256 / (1 + (int) std::abs (edge.multiplier)));
+            edge.leftLimit = leftLimit;
+            edge.rightLimit = rightLimit;
+            // A point's x lies within the line's, give or take a step's rounding.
+            const auto margin = std::abs (edge.multiplier) + 4.0;
+            const auto lowest = 256.0 * juce::jmin (iterator.x1, iterator.x2) - margin;
+            const auto highest = 256.0 * juce::jmax (iterator.x1, iterator.x2) + margin;
+            edge.clamped = highest < (double) leftLimit || lowest >= (double) rightLimit;
+            edge.clampedX = highest < (double) leftLimit ? leftLimit : rightLimit - 1;
+
+            edges.push_back (edge);
         }
+        std::sort (edges.begin(), edges.end(), [] (const Edge& a, const Edge& b) { return a.top < b.top; });
     }
 
-    /** Fills the shape's rows from y0 to y1 into frame. */
+    /** Fills the shape's rows from y0 to y1 into frame, which stays the same from call to call. */
     void fillRows (juce::Image& frame, int y0, int y1)
     {
         y0 = juce::jmax (y0, area.getY());
         y1 = juce::jmin (y1, area.getBottom());
         if (y0 >= y1)
             return;
-        const auto first = (size_t) ((y0 - area.getY()) / shapeBand),
-                   last = (size_t) ((y1 - 1 - area.getY()) / shapeBand);
-        const std::vector<int>* indices = &buckets[first];
-        if (last != first)
+        if (! data.has_value())
+            data.emplace (frame, juce::Image::BitmapData::readWrite);
+        const auto argb = colour.getPixelARGB();
+        if (frame.getFormat() == juce::Image::RGB && data->pixelStride == 3)
         {
-            // The lines of several buckets, once each, in their order.
-            merged.clear();
-            for (auto b = first; b <= last; ++b)
-                merged.insert (merged.end(), buckets[b].begin(), buckets[b].end());
-            std::sort (merged.begin(), merged.end());
-            merged.erase (std::unique (merged.begin(), merged.end()), merged.end());
-            indices = &merged;
+            SolidFiller<juce::PixelRGB> filler (*data, argb);
+            fillRowsWith (filler, y0, y1);
         }
-        if (indices->empty())
-            return;
-
-        lines.clear();
-        lines.setUsingNonZeroWinding (nonZero);
-        float x = 0.0f, y = 0.0f;
-        bool started = false;
-        for (const auto index : *indices)
+        else if (frame.getFormat() == juce::Image::ARGB && data->pixelStride == 4)
         {
-            const auto& segment = segments[(size_t) index];
-            if (! started || segment.x1 != x || segment.y1 != y)
-                lines.startNewSubPath (segment.x1, segment.y1);
-            lines.lineTo (segment.x2, segment.y2);
-            started = true;
-            x = segment.x2;
-            y = segment.y2;
+            SolidFiller<juce::PixelARGB> filler (*data, argb);
+            fillRowsWith (filler, y0, y1);
         }
-        FramePixels::fillSolid (frame, juce::EdgeTable (area.withTop (y0).withBottom (y1), lines, {}), colour);
     }
 
     const juce::Rectangle<int> area;
 
 private:
-    struct Segment
+    /** A line as the table's constructor steps along it: its rows' span (top to bottom, in 1/256 of a row, within
+        the table) and what each step's x is found from. */
+    struct Edge
     {
-        float x1, y1, x2, y2;
+        int top, bottom, startY, direction, stepSize, leftLimit, rightLimit;
+        double startX, multiplier;
+        bool clamped; // all its points land on clampedX, past one side of the table
+        int clampedX;
     };
+
+    /** The points the table's constructor adds for edge in the row from rowTop (in 1/256 of a row), as a run in
+        the order of x. */
+    static forcedinline void addPoints (RowPoints& points, const Edge& edge, int rowTop)
+    {
+        auto top = juce::jmax (edge.top, rowTop);
+        const auto bottom = juce::jmin (edge.bottom, rowTop + 256);
+        if (top >= bottom)
+            return;
+        points.startRun();
+        if (edge.clamped)
+        {
+            // Every point lands on one x, where their windings add up.
+            points.add (edge.clampedX, edge.direction * (bottom - top));
+            return;
+        }
+        const auto first = points.count;
+        do
+        {
+            const auto step = juce::jmin (edge.stepSize, bottom - top, 256 - (top & 255));
+            const auto x = juce::roundToInt (edge.startX + edge.multiplier * ((top + (step >> 1)) - edge.startY));
+            points.add (juce::jmin (juce::jmax (x, edge.leftLimit), edge.rightLimit - 1), edge.direction * step);
+            top += step;
+        } while (top < bottom);
+        if (edge.multiplier < 0.0)
+            std::reverse (points.items.begin() + (std::ptrdiff_t) first,
+                          points.items.begin() + (std::ptrdiff_t) points.count);
+    }
+
+    template <class Filler>
+    void fillRowsWith (Filler& filler, int y0, int y1)
+    {
+        // The lines that reach each row, as rows come down; rows above the last ones start again.
+        if (y0 < nextRow)
+        {
+            nextEdge = 0;
+            active.clear();
+        }
+        nextRow = y1;
+        auto& points = rowPoints();
+        for (int y = y0; y < y1; ++y)
+        {
+            const auto rowTop = 256 * y, rowBottom = rowTop + 256;
+            for (; nextEdge < edges.size() && edges[nextEdge].top < rowBottom; ++nextEdge)
+                if (edges[nextEdge].bottom > rowTop)
+                    active.push_back (nextEdge);
+            points.clear();
+            for (size_t k = 0; k < active.size();)
+            {
+                const auto& edge = edges[active[k]];
+                addPoints (points, edge, rowTop);
+                if (edge.bottom <= rowBottom)
+                {
+                    active[k] = active.back();
+                    active.pop_back();
+                }
+                else
+                    ++k;
+            }
+            if (points.count > 1)
+                fillTableLine (points.sorted(), (int) points.count, nonZero, y, filler);
+        }
+    }
+
     const bool nonZero;
     const juce::Colour colour;
-    std::vector<Segment> segments;
-    std::vector<std::vector<int>> buckets;
-    std::vector<int> merged;
-    juce::Path lines;
+    std::vector<Edge> edges;
+    std::vector<size_t> active;
+    size_t nextEdge = 0;
+    int nextRow = std::numeric_limits<int>::max();
+    std::optional<juce::Image::BitmapData> data;
 };
 } // namespace
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -513,5 +515,147 @@ TEST (FrameFinishing, TwoLayersBlendedBandByBandMatchTheirWholeBlendsInTurn)
                     },
                     scale, opaque, juce::Image::ARGB);
                 EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " weight " << weight;
+            }
+}
+
+TEST (FrameFinishing, TallShapesKeptForBandsMatchTheRendererRowForRow)
+{
+    // Rings and discs larger than the frame, past its sides, nearly flat over many pixels at their tops, thin and
+    // thick, with both windings, filled one after another in bands of several heights.
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    constexpr int width = 320, height = 240;
+    const auto ring = [] (float cx, float cy, float r, float thickness)
+    {
+        juce::Path path;
+        const juce::Rectangle<float> area (cx - r, cy - r, 2.0f * r, 2.0f * r);
+        path.addEllipse (area.expanded (thickness * 0.5f));
+        path.addEllipse (area.reduced (thickness * 0.5f));
+        path.setUsingNonZeroWinding (false);
+        return path;
+    };
+    std::vector<std::pair<juce::Path, juce::Colour>> shapes;
+    shapes.emplace_back (ring (110.3f, 120.7f, 290.0f, 3.5f), juce::Colour (0x4030c0ff));
+    shapes.emplace_back (ring (-40.0f, 100.25f, 200.5f, 1.5f), juce::Colour (0x90ff8020));
+    shapes.emplace_back (ring (360.6f, 20.0f, 150.0f, 6.0f), juce::Colour (0x22ffffff));
+    shapes.emplace_back (ring (160.0f, 120.0f, 100.0f, 2.25f), juce::Colour (0xff336699));
+    shapes.emplace_back (ring (160.0f, 1200.0f, 1100.0f, 4.0f), juce::Colour (0x6020ff60)); // nearly flat
+    juce::Path disc;
+    disc.addEllipse (-300.0f, -20.5f, 900.0f, 700.0f);
+    shapes.emplace_back (disc, juce::Colour (0x18c040ff));
+    juce::Path star;
+    star.addStar ({ 150.0f, 130.0f }, 9, 40.0f, 170.0f, 0.3f); // crossing its own edges under non-zero winding
+    shapes.emplace_back (star, juce::Colour (0x50ff2080));
+    // Nearly flat wedges from far outside to just past the sides, whose edges' steps round onto the frame.
+    juce::Path wedges;
+    for (int k = 0; k < 8; ++k)
+    {
+        const auto y = 10.0f + 28.0f * (float) k, reach = 0.002f + 0.0031f * (float) k;
+        wedges.addTriangle (-240.0f, y, -reach, y + 0.35f + 0.1f * (float) k, -180.0f, y + 9.0f);
+        wedges.addTriangle ((float) width + 240.0f, y + 5.0f, (float) width + reach, y + 5.7f - 0.1f * (float) k,
+                            (float) width + 200.0f, y - 4.0f);
+        wedges.addTriangle (-200.0f, y + 14.0f, 0.4f + 0.1f * (float) k, y + 14.5f, -200.0f, y + 16.0f);
+    }
+    shapes.emplace_back (wedges, juce::Colour (0xc0ffd040));
+    shapes.emplace_back (ring (-150.0f - 0.01f, 130.0f, 148.0f, 4.0f), juce::Colour (0xa040a0ff)); // grazing a side
+
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+            for (const int band : { 1, 7, 32, 64 })
+            {
+                const auto picture = [&]
+                {
+                    juce::Image image (format, juce::roundToInt ((float) width * scale),
+                                       juce::roundToInt ((float) height * scale), true, juce::SoftwareImageType());
+                    juce::Graphics g (image);
+                    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f,
+                                                             juce::Colour (0x80c0a0e0), (float) image.getWidth(),
+                                                             (float) image.getHeight(), false));
+                    g.fillAll();
+                    return image;
+                };
+                auto expected = picture();
+                {
+                    juce::Graphics g (expected);
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    for (const auto& [path, colour] : shapes)
+                    {
+                        g.setColour (colour);
+                        g.fillPath (path);
+                    }
+                }
+                auto actual = picture();
+                FramePixels::BandedFills fills;
+                for (const auto& [path, colour] : shapes)
+                    ASSERT_TRUE (fills.addSolid (actual, path, juce::AffineTransform::scale (scale), colour));
+                for (int y0 = 0; y0 < actual.getHeight(); y0 += band)
+                    fills.drawRows (y0, juce::jmin (actual.getHeight(), y0 + band));
+
+                const juce::Image::BitmapData a (actual, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
+                int rowsDiffering = 0;
+                for (int y = 0; y < a.height; ++y)
+                    rowsDiffering += std::memcmp (a.getLinePointer (y), e.getLinePointer (y),
+                                                  (size_t) (a.width * a.pixelStride)) != 0
+                                         ? 1
+                                         : 0;
+                EXPECT_EQ (rowsDiffering, 0) << "scale " << scale << " format " << (int) format << " band " << band;
+            }
+}
+
+TEST (FrameFinishing, GlowSpritesMatchTheRenderersGradientFillDrawnAtTheirPixel)
+{
+    // Glows of even and odd device radii, small and larger than the frame, inside and across its edges, over an
+    // opaque base and over a clear frame, each against the renderer's own fill of the sprite's square.
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    struct GlowCase
+    {
+        juce::Colour inner;
+        float cx, cy, radius;
+    };
+    const GlowCase cases[] = {
+        { juce::Colour (0x33c040ff), 40.3f, 30.6f, 50.0f },  { juce::Colour (0x5520ff80), 140.0f, 100.2f, 35.5f },
+        { juce::Colour (0x18ffffff), 75.0f, 55.0f, 160.0f }, { juce::Colour (0xff4080ff), 10.0f, 120.0f, 12.25f },
+        { juce::Colour (0x80ff2020), 75.5f, 54.5f, 3.0f },   { juce::Colour (0x0affe0c0), -20.0f, 60.0f, 90.75f },
+    };
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+        for (const bool opaque : { true, false })
+            for (const auto& glowCase : cases)
+            {
+                const auto base = opaque ? juce::Colour (0xff102030) : juce::Colour();
+                BackgroundLayerCache layers;
+                const BackgroundLayerCache::Glow glow { BackgroundLayerCache::firstFreeSlot, glowCase.inner,
+                                                        glowCase.cx, glowCase.cy, glowCase.radius };
+                const auto actual = paintThroughCache (
+                    [&] (juce::Graphics& g) { layers.drawGlows (g, finishWidth, finishHeight, base, &glow, 1); }, scale,
+                    opaque, juce::Image::ARGB);
+
+                // The sprite: a square of odd side whose centre pixel sits at the glow's nearest device pixel.
+                const auto deviceRadius = glowCase.radius * scale;
+                const int centre = (int) std::ceil (std::abs (deviceRadius) + scale) + 1;
+                juce::Image sprite (juce::Image::ARGB, 2 * centre + 1, 2 * centre + 1, true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g (sprite);
+                    g.setGradientFill (juce::ColourGradient (glowCase.inner, (float) centre, (float) centre,
+                                                             glowCase.inner.withAlpha ((juce::uint8) 0),
+                                                             (float) centre + deviceRadius, (float) centre, true));
+                    g.fillAll();
+                }
+                const auto expected = paintThroughCache (
+                    [&] (juce::Graphics& g)
+                    {
+                        auto* frame = BackgroundFrameCache::getDirectFrame (g, finishWidth, finishHeight);
+                        ASSERT_NE (frame, nullptr);
+                        juce::Graphics device (*frame);
+                        if (opaque)
+                        {
+                            device.setColour (base);
+                            device.fillAll();
+                        }
+                        device.drawImageAt (sprite, juce::roundToInt (glowCase.cx * scale) - centre,
+                                            juce::roundToInt (glowCase.cy * scale) - centre);
+                    },
+                    scale, opaque, juce::Image::ARGB);
+                EXPECT_EQ (largestByteDifference (actual, expected), 0)
+                    << "scale " << scale << " opaque " << opaque << " radius " << glowCase.radius;
             }
 }
