@@ -1125,27 +1125,22 @@ RowPoints& rowPoints()
     return points;
 }
 
-/** One line of an edge table from its points sorted by x, as EdgeTable::sanitiseLevels leaves it and
-    EdgeTable::iterate then goes along it; the points are levelled in place. */
+/** One line of an edge table from its points sorted by x, as EdgeTable::sanitiseLevels levels it and
+    EdgeTable::iterate then goes along it. */
 template <class Filler>
-void fillTableLine (EdgePoint* items, int num, bool nonZero, int y, Filler& filler) noexcept
+void fillTableLine (const EdgePoint* items, int num, bool nonZero, int y, Filler& filler) noexcept
 {
     if (num <= 1)
         return;
 
-    // Relative windings to levels, points at one x merged.
-    auto* src = items;
-    auto* const end = items + num;
-    auto* out = items;
-    int level = 0;
-    while (src < end)
+    // Relative windings to levels as the points go by, points at one x merged; the level after the last point
+    // is never used.
+    const auto levelAt = [&] (int& i, int& level)
     {
-        level += src->level;
-        const auto x = src->x;
-        ++src;
-        while (src < end && src->x == x)
-            level += (src++)->level;
-
+        const auto x = items[i].x;
+        level += items[i++].level;
+        while (i < num && items[i].x == x)
+            level += items[i++].level;
         auto corrected = std::abs (level);
         if (corrected >> 8)
         {
@@ -1158,20 +1153,20 @@ void fillTableLine (EdgePoint* items, int num, bool nonZero, int y, Filler& fill
                     corrected = 511 - corrected;
             }
         }
-        *out++ = { x, corrected };
-    }
-    (out - 1)->level = 0;
+        return corrected;
+    };
 
-    const auto count = (int) (out - items);
-    if (count <= 1)
+    int i = 0, winding = 0;
+    int x = items[0].x;
+    int lineLevel = levelAt (i, winding);
+    if (i >= num)
         return;
     filler.setEdgeTableYPos (y);
-    int x = items[0].x;
     int levelAccumulator = 0;
-    for (int i = 0; i + 1 < count; ++i)
+    for (;;)
     {
-        const int lineLevel = items[i].level;
-        const int endX = items[i + 1].x;
+        const int endX = items[i].x;
+        const int nextLevel = levelAt (i, winding);
         const int endOfRun = endX >> 8;
         if (endOfRun == (x >> 8))
             levelAccumulator += (endX - x) * lineLevel;
@@ -1196,6 +1191,9 @@ void fillTableLine (EdgePoint* items, int num, bool nonZero, int y, Filler& fill
             levelAccumulator = (endX & 0xff) * lineLevel;
         }
         x = endX;
+        lineLevel = nextLevel;
+        if (i >= num)
+            break;
     }
     levelAccumulator >>= 8;
     if (levelAccumulator > 0)
