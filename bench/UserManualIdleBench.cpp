@@ -1,5 +1,6 @@
 // The user manual window open and idle on a real desktop (needs an X display; under Xvfb here): the window
-// loads the English manual, then the message loop runs for three seconds with nothing to do. Reported: the
+// loads the English manual, the X pointer is put away from the window or rests over the page (WebKitGTK's
+// overlay scrollbar reacts to it), then the message loop runs for three seconds with nothing to do. Reported: the
 // CPU share of one core of this process (getrusage) as share_of_budget against 1 % of a core, the share of
 // the web view's reader thread alone, and, for reference, the share of the engine's processes (the children
 // of this process, read from /proc). For comparison the same idle time runs with no window and with an
@@ -111,15 +112,24 @@ enum Shown
 {
     noWindow = 0,
     emptyWindow = 1,
-    manualWindow = 2
+    manualWindow = 2,
+    manualWindowPointerOver = 3
 };
+
+/** Puts the X pointer at the given screen point (XWarpPointer through the framework) and lets it settle. */
+void restPointerAt (juce::Point<int> screenPoint)
+{
+    juce::Desktop::setMousePosition (screenPoint);
+    platform::runMessageLoopFor (500);
+}
 
 void manualWindowIdle (benchmark::State& state)
 {
     const auto shown = (Shown) state.range (0);
-    state.SetLabel (shown == noWindow      ? "no window"
-                    : shown == emptyWindow ? "empty JUCE window, 1000 x 700"
-                                           : "manual window open, page loaded");
+    state.SetLabel (shown == noWindow       ? "no window"
+                    : shown == emptyWindow  ? "empty JUCE window, 1000 x 700"
+                    : shown == manualWindow ? "manual window open, page loaded, pointer away"
+                                            : "manual window open, page loaded, pointer resting over the page");
     if (! uitest::prepareDesktopForWindows())
     {
         state.SkipWithError ("needs an X display");
@@ -139,10 +149,15 @@ void manualWindowIdle (benchmark::State& state)
         empty->setSize (1000, 700);
         empty->setVisible (true);
     }
-    if (shown == manualWindow)
+    // Away is the display's far corner, from before the window opens.
+    const auto display = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    restPointerAt (display.getBottomRight() - juce::Point<int> (1, 1));
+
+    juce::Component::SafePointer<UserManualWindow> window;
+    if (shown == manualWindow || shown == manualWindowPointerOver)
     {
         bool loaded = false;
-        juce::Component::SafePointer<UserManualWindow> window = openUserManualWindow ("en");
+        window = openUserManualWindow ("en");
         window->getDialog().onPageFinishedLoading = [&loaded, &window] (const juce::String& url)
         { loaded = loaded || url == window->getDialog().getLastRequestedUrl(); };
         for (int waited = 0; ! loaded && waited < 30000; waited += 50)
@@ -156,6 +171,8 @@ void manualWindowIdle (benchmark::State& state)
         }
     }
     platform::runMessageLoopFor (1000); // the engine paints after it reports the load
+    if (window != nullptr && shown == manualWindowPointerOver)
+        restPointerAt (window->getDialog().getScreenBounds().getCentre().translated (0, 20)); // below the bar
 
     double process = 0.0, reader = 0.0, engine = 0.0, wall = 0.0;
     for (auto _ : state)
@@ -186,6 +203,7 @@ BENCHMARK (manualidlebench::manualWindowIdle)
     ->Arg (manualidlebench::noWindow)
     ->Arg (manualidlebench::emptyWindow)
     ->Arg (manualidlebench::manualWindow)
+    ->Arg (manualidlebench::manualWindowPointerOver)
     ->Iterations (1)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);
