@@ -1,6 +1,6 @@
 // The user manual window open and idle on a real desktop (needs an X display; under Xvfb here): the window
-// loads the English manual, the X pointer is put away from the window or rests over the page (WebKitGTK's
-// overlay scrollbar reacts to it), then the message loop runs for three seconds with nothing to do. Reported: the
+// loads the English manual with the X pointer away from the window, or then resting over the page, and the
+// message loop runs for three seconds with nothing to do. Reported: the
 // CPU share of one core of this process (getrusage) as share_of_budget against 1 % of a core, the share of
 // the web view's reader thread alone, and, for reference, the share of the engine's processes (the children
 // of this process, read from /proc). For comparison the same idle time runs with no window and with an

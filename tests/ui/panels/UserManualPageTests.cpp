@@ -357,6 +357,31 @@ TEST (UserManualContent, SevenPagesWithTheSameSectionsAndNoRemoteResources)
         pageOf (folder.getChildFile (userManualFileName ("jp"))).contains (juce::String::fromUTF8 ("マニュアル")));
 }
 
+TEST (UserManualContent, EveryPageDrawsItsOwnScrollbarOnThePageBackground)
+{
+    // WebKitGTK's overlay scrollbar repaints the page about 60 times a second while idle; a page that styles
+    // its scrollbar gets WebKit's plain one, painted once. Its track shows the view's white base unless given
+    // the page's colour, and scrollbar-width or scrollbar-color would bring the overlay one back.
+    const auto folder = manualtest::manualSourceFolder();
+    const std::regex bodyBackground (R"re(body \{[^}]*background: (#[0-9a-f]{6});)re");
+    const std::regex barBackground (
+        R"re(::-webkit-scrollbar \{[^}]*width: ([0-9]+)px;[^}]*background: (#[0-9a-f]{6});)re");
+    for (const auto& code : manualCodes)
+    {
+        SCOPED_TRACE (code);
+        const auto page = pageOf (folder.getChildFile (userManualFileName (code))).toStdString();
+        std::smatch body, bar;
+        ASSERT_TRUE (std::regex_search (page, body, bodyBackground));
+        ASSERT_TRUE (std::regex_search (page, bar, barBackground));
+        EXPECT_EQ (bar[2].str(), body[1].str());
+        EXPECT_LE (std::stoi (bar[1].str()), 10) << "a thin bar";
+        EXPECT_NE (page.find ("::-webkit-scrollbar-thumb {"), std::string::npos);
+        EXPECT_NE (page.find ("::-webkit-scrollbar-corner {"), std::string::npos);
+        EXPECT_EQ (page.find ("scrollbar-width"), std::string::npos);
+        EXPECT_EQ (page.find ("scrollbar-color"), std::string::npos);
+    }
+}
+
 //==============================================================================
 namespace
 {
