@@ -198,6 +198,68 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     overlayShown = true;
     plotPending = true;
     rasteriser.forgetPicture();
+    addChanged (frame.getBounds());
+}
+
+void CurveFrame::addChanged (juce::Rectangle<int> area)
+{
+    // Many pieces are not worth their count: past a few dozen their bounds stand for them.
+    changed.add (area);
+    if (changed.getNumRectangles() > 64)
+        changed = changed.getBounds();
+}
+
+void CurveFrame::addRedrawnRows()
+{
+    // Columns side by side join one rectangle while it covers little more than they do: each rectangle costs
+    // about as much as a few hundred pixels wherever it is drawn.
+    constexpr juce::int64 rectangleCost = 256;
+    juce::Rectangle<int> group;
+    juce::int64 groupInk = 0;
+    for (int x = 0; x < plotPixels.getWidth(); ++x)
+    {
+        int numSpans = 0;
+        const int* const spans = rasteriser.getRedrawnRows (x, numSpans);
+        int top = 0, bottom = 0;
+        for (int s = 0; s < numSpans; ++s)
+            if (spans[2 * s + 1] > spans[2 * s])
+            {
+                top = bottom > top ? std::min (top, spans[2 * s]) : spans[2 * s];
+                bottom = std::max (bottom, spans[2 * s + 1]);
+            }
+        if (bottom <= top)
+        {
+            if (! group.isEmpty())
+                addChanged (group);
+            group = {};
+            groupInk = 0;
+            continue;
+        }
+        const juce::Rectangle<int> column (plotPixels.getX() + x, top, 1, bottom - top);
+        const juce::int64 ink = bottom - top;
+        if (! group.isEmpty())
+        {
+            const auto joined = group.getUnion (column);
+            if ((juce::int64) joined.getWidth() * joined.getHeight() <= groupInk + ink + rectangleCost)
+            {
+                group = joined;
+                groupInk += ink;
+                continue;
+            }
+            addChanged (group);
+        }
+        group = column;
+        groupInk = ink;
+    }
+    if (! group.isEmpty())
+        addChanged (group);
+}
+
+juce::RectangleList<int> CurveFrame::takeChangedArea()
+{
+    if (! std::exchange (everTaken, true) && frame.isValid())
+        changed = frame.getBounds();
+    return std::exchange (changed, {});
 }
 
 void CurveFrame::findOverlayRuns()
@@ -290,6 +352,7 @@ void CurveFrame::showOverlay (bool shouldShow)
     // The plot as the background shows it, with or without the overlay; nothing drawn over it.
     overlayShown = shouldShow;
     plotPending = false;
+    addChanged (plotPixels);
     const juce::Image::BitmapData from (background, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (frame, juce::Image::BitmapData::readWrite);
     copyRows (from, to, plotPixels);
@@ -366,6 +429,10 @@ void CurveFrame::drawCurves (const SliceRasteriser::Curve* curves, int numCurves
         for (const auto& area : overlayInPlot)
             for (int y = area.getY(); y < area.getBottom(); ++y)
                 blendOverlayRow (over, to, y, area.getX(), area.getRight());
+    if (wholePlot)
+        addChanged (plotPixels);
+    else
+        addRedrawnRows();
 }
 
 void CurveFrame::drawTo (juce::Graphics& g, juce::Rectangle<int> bounds)

@@ -31,6 +31,11 @@ public:
         column whose picture can have changed are drawn again. */
     void drawCurves (const SliceRasteriser::Curve* curves, int numCurves, bool withOverlay);
 
+    /** The picture's pixels that may differ from what they were at the last call (all of them at the first):
+        new layers change the whole picture, a drawCurves the rows of each column it drew again, gathered into a
+        few rectangles. */
+    juce::RectangleList<int> takeChangedArea();
+
     /** The picture; its plot is drawn by the first drawCurves after new layers. */
     const juce::Image& getImage() const noexcept { return frame; }
 
@@ -63,11 +68,15 @@ private:
 
     void showOverlay (bool shouldShow);
     void findOverlayRuns();
+    void addChanged (juce::Rectangle<int> area);
+    void addRedrawnRows();
 
     juce::Image background, overlay, frame, frameStorage, maskStorage;
     juce::Rectangle<int> plotPixels;
     bool overlayShown = true, plotPending = false, runsStale = false;
     juce::RectangleList<int> overlayInPlot; // the overlay's areas within the plot
+    juce::RectangleList<int> changed;       // the pixels changed since the last takeChangedArea
+    bool everTaken = false;
 
     // Per plot column (index from the plot's left edge): its edge pixels and its runs of overlay pixels
     std::vector<EdgePixel> edge;

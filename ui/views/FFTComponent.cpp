@@ -2,6 +2,7 @@
 
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/VisibleInTree.h"
 #include "ui/views/SpectrumChoices.h"
 #include "ui/views/SpectrumSmoothing.h"
 #include "ui/views/ViewColours.h"
@@ -577,7 +578,13 @@ void FFTComponent::buttonClicked (juce::Button*) { repaint(); }
 
 void FFTComponent::timerCallback()
 {
-    if (std::any_of (updatedFlags.begin(), updatedFlags.end(), [] (bool f) { return f; }))
+    if (! std::any_of (updatedFlags.begin(), updatedFlags.end(), [] (bool f) { return f; }))
+        return;
+    // While the window's refreshes come, the next one draws the picture and repaints what changed; else all of
+    // the view is repainted.
+    if (std::exchange (vblankSeen, false))
+        frameWanted = true;
+    else
         repaint();
 }
 
@@ -1014,7 +1021,7 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     }
 }
 
-void FFTComponent::paint (juce::Graphics& g)
+FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
 {
     bool on[numChannels];
     int onCount = 0;
@@ -1024,15 +1031,16 @@ void FFTComponent::paint (juce::Graphics& g)
     const auto m = computeLayoutMetrics();
     const auto plot = plotArea (m);
     if (plot.getWidth() < 1.0f || plot.getHeight() < 1.0f)
-        return;
+        return PictureChange::nothingToShow;
 
-    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float scale = physical > 0.0f ? physical : 1.0f;
+    const auto layersBefore = layerRenderCount;
     renderSpectrumImage (scale);
+    auto change = layersBefore != layerRenderCount ? PictureChange::whole : PictureChange::none;
     if (pictureLayers != layerRenderCount)
     {
         picture.setLayers (backgroundLayer, overlayLayer, plot * scale, m.cornerRadius * scale, overlayInk);
         pictureLayers = layerRenderCount;
+        change = PictureChange::whole;
     }
 
     const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
@@ -1049,6 +1057,7 @@ void FFTComponent::paint (juce::Graphics& g)
     if (key != areaKey)
     {
         pictureStale = true;
+        change = PictureChange::whole;
         for (int c = 0; c < numChannels; ++c)
         {
             const auto colour = curveColour (c);
@@ -1068,10 +1077,9 @@ void FFTComponent::paint (juce::Graphics& g)
     for (int c = 0; c < numChannels; ++c)
         drawnKey[4] |= (on[c] && updatedFlags[(size_t) c] ? 1u : 0u) << c;
     if (drawnKey == pictureKey && key == areaKey && ! pictureStale)
-    {
-        picture.drawTo (g, getLocalBounds());
-        return;
-    }
+        return change;
+    if (drawnKey[2] != pictureKey[2] || drawnKey[3] != pictureKey[3] || drawnKey[4] != pictureKey[4])
+        change = PictureChange::whole;
     pictureKey = drawnKey;
 
     // Each curve: its area down to the plot's bottom, a shadow 0.9 below, a glow and the line.
@@ -1111,5 +1119,67 @@ void FFTComponent::paint (juce::Graphics& g)
         curve.numStrokes = 3;
     }
     picture.drawCurves (curves.data(), numChannels, true);
+    return change == PictureChange::whole ? change : PictureChange::curves;
+}
+
+juce::Rectangle<int> FFTComponent::pictureToLocal (juce::Rectangle<int> pixels) const
+{
+    // The picture covers the view, stretched when its size is not the view's times a whole scale.
+    const auto& image = picture.getImage();
+    if (! image.isValid())
+        return getLocalBounds();
+    const auto sx = (float) getWidth() / (float) image.getWidth(), sy = (float) getHeight() / (float) image.getHeight();
+    const auto area = juce::Rectangle<float> ((float) pixels.getX() * sx, (float) pixels.getY() * sy,
+                                              (float) pixels.getWidth() * sx, (float) pixels.getHeight() * sy);
+    const bool exact = sx * (float) image.getWidth() == (float) getWidth() &&
+                       sy * (float) image.getHeight() == (float) getHeight() && (1.0f / sx) == std::round (1.0f / sx) &&
+                       (1.0f / sy) == std::round (1.0f / sy);
+    return area.getSmallestIntegerContainer().expanded (exact ? 0 : 1).getIntersection (getLocalBounds());
+}
+
+juce::RectangleList<int> FFTComponent::changedArea (PictureChange change)
+{
+    auto changed = picture.takeChangedArea();
+    juce::RectangleList<int> area;
+    if (change == PictureChange::whole)
+        area.add (getLocalBounds());
+    else if (change == PictureChange::curves)
+        for (const auto& r : changed)
+            area.add (pictureToLocal (r));
+    return area;
+}
+
+juce::RectangleList<int> FFTComponent::updateFrame (float scale) { return changedArea (updatePicture (scale)); }
+
+void FFTComponent::frameDue()
+{
+    vblankSeen = true;
+    if (! std::exchange (frameWanted, false))
+        return;
+    // The picture is brought up to date now, just before the window paints, and only what changed is repainted.
+    if (paintedScale <= 0.0f)
+    {
+        repaint();
+        return;
+    }
+    if (! isVisibleInTree (*this))
+        return;
+    for (const auto& area : updateFrame (paintedScale))
+        repaint (area);
+}
+
+void FFTComponent::paint (juce::Graphics& g)
+{
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float scale = physical > 0.0f ? physical : 1.0f;
+    const auto change = updatePicture (scale);
+    if (change == PictureChange::nothingToShow)
+        return;
+    // A change found here, not before the window's paint, may lie outside what this paint covers.
+    const auto painted = paintedScale == scale ? g.getClipBounds() : getLocalBounds();
+    for (const auto& area : changedArea (change))
+        if (! painted.contains (area))
+            repaint (area);
+    paintedScale = scale;
     picture.drawTo (g, getLocalBounds());
 }

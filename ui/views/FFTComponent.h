@@ -77,6 +77,10 @@ public:
     /** An area of the view (a control its host lays over it) that no label is drawn under. */
     void setLabelKeepOut (juce::Rectangle<int> area);
     void renderSpectrumImage (float pixelScale);
+    /** Draws the picture the next paint at the pixel scale shows and returns the view's area that changed: the
+        rows the curves were drawn again in, or all of the view when more than the curves changed. The window's
+        refresh calls it just before it paints, for the frames the timer asks for. */
+    juce::RectangleList<int> updateFrame (float pixelScale);
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
@@ -123,6 +127,23 @@ public:
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
 
 private:
+    enum class PictureChange
+    {
+        nothingToShow, // the plot is too small to draw
+        none,
+        curves, // only the picture's changed area
+        whole
+    };
+
+    /** Brings the picture up to date for the pixel scale: layers, area colours and curves. */
+    PictureChange updatePicture (float scale);
+    /** The view's area under an area of the picture's pixels. */
+    juce::Rectangle<int> pictureToLocal (juce::Rectangle<int> pixels) const;
+    /** The view's area under what the change drew. */
+    juce::RectangleList<int> changedArea (PictureChange);
+    /** The window is about to paint: the frame the timer asked for is drawn and its changed area repainted. */
+    void frameDue();
+
     void processFftBlock();
     void rebuildWindowTable();
     void clearBuffers();
@@ -195,6 +216,11 @@ private:
     juce::AudioProcessorValueTreeState* parameters = nullptr;
     juce::Label titleLabel;
     std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeLookAndFeel;
+
+    // The frames the timer asks for, drawn at the window's refresh at the scale of the last paint
+    float paintedScale = 0.0f;
+    bool frameWanted = false, vblankSeen = false;
+    juce::VBlankAttachment vblank { this, [this] { frameDue(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTComponent)
 };

@@ -1,0 +1,143 @@
+// The spectrum view drawing its next frame ahead of a paint: repainting only the area it reports over the last
+// picture shows the same pixels as painting the whole view, at both scales, for each set of channels.
+#include "SpectrogramTestSupport.h"
+#include "SpectrumWaveformTestSupport.h"
+
+#include "ui/views/FFTComponent.h"
+
+#include <cmath>
+
+namespace
+{
+/** A tone whose level and pitch drift from call to call, so that every frame's curves move. */
+void feedDrifting (FFTComponent& view, int pairs, int& position)
+{
+    for (int i = 0; i < pairs; ++i, ++position)
+    {
+        const double drift = 1.0 + 0.2 * std::sin ((double) position / 7000.0);
+        const float l = spectrogramtest::sine (440.0 * drift, 48000, position, 0.3) +
+                        spectrogramtest::sine (3000, 48000, position, 0.02 * drift);
+        const float r = spectrogramtest::sine (444.4, 48000, position, 0.2);
+        view.pushSample (l, r);
+    }
+}
+
+/** The window's side: what lies under the view where the area is repainted, then the view through the area. */
+void repaintArea (juce::Image& screen, const juce::Image& under, FFTComponent& view, float scale,
+                  const juce::RectangleList<int>& area)
+{
+    {
+        juce::Graphics g (screen);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        g.drawImageTransformed (under, juce::AffineTransform::scale (1.0f / scale));
+    }
+    juce::Graphics g (screen);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.reduceClipRegion (area);
+    view.paint (g);
+}
+
+juce::Image wholePaint (const juce::Image& under, FFTComponent& view, float scale)
+{
+    auto image = under.createCopy();
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    view.paint (g);
+    return image;
+}
+
+int pixelsThatDiffer (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
+
+juce::int64 areaOf (const juce::RectangleList<int>& list)
+{
+    juce::int64 total = 0;
+    for (const auto& r : list)
+        total += (juce::int64) r.getWidth() * r.getHeight();
+    return total;
+}
+} // namespace
+
+TEST (SpectrumChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+        std::vector<int> channels;
+    };
+    const Case cases[] = { { 340, 250, 1.0f, { 3, 4 } },          { 738, 270, 1.0f, { 3, 4 } },
+                           { 738, 270, 2.0f, { 3, 4 } },          { 500, 300, 1.0f, { 0 } },
+                           { 500, 300, 2.0f, { 0, 1, 2, 3, 4 } }, { 420, 260, 1.0f, { 1, 2 } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale));
+        FFTComponent view;
+        view.setSize (c.width, c.height);
+        view.setSampleRate (48000);
+        for (int channel = 0; channel < FFTComponent::numChannels; ++channel)
+            view.getChannelButton (channel).setToggleState (false, juce::dontSendNotification);
+        for (auto channel : c.channels)
+            view.getChannelButton (channel).setToggleState (true, juce::dontSendNotification);
+
+        int position = 0;
+        feedDrifting (view, 12000, position);
+        const auto under =
+            widgettest::backdropImage (juce::roundToInt ((float) c.width * c.scale),
+                                       juce::roundToInt ((float) c.height * c.scale), juce::Colour (0xff202830));
+        auto screen = wholePaint (under, view, c.scale);
+        const auto whole = (juce::int64) c.width * c.height;
+
+        bool somePartial = false;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            SCOPED_TRACE (frame);
+            if (frame == 6)
+                view.getRangeBox().setSelectedId (3, juce::sendNotificationSync); // the floor moves: all of it
+            if (frame != 4)
+                feedDrifting (view, 1536 + 700 * (frame % 3), position);
+            const auto area = view.updateFrame (c.scale);
+            if (frame == 4)
+                EXPECT_TRUE (area.isEmpty()); // nothing new
+            if (frame == 6)
+                EXPECT_EQ (areaOf (area), whole);
+            if (frame != 4 && frame != 6)
+            {
+                EXPECT_FALSE (area.isEmpty());
+                somePartial = somePartial || areaOf (area) < whole / 2;
+            }
+            repaintArea (screen, under, view, c.scale, area);
+            EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, view, c.scale)), 0);
+        }
+        EXPECT_TRUE (somePartial);
+    }
+}
+
+TEST (SpectrumChangedArea, APaintThatFindsNewLevelsDrawsThemAsAFrameDrawnBeforeIt)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        FFTComponent ahead, inPaint;
+        int positionAhead = 0, positionInPaint = 0;
+        for (auto* view : { &ahead, &inPaint })
+        {
+            view->setSize (600, 280);
+            view->setSampleRate (48000);
+        }
+        const auto under = widgettest::backdropImage (juce::roundToInt (600 * scale), juce::roundToInt (280 * scale));
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            feedDrifting (ahead, 4000, positionAhead);
+            feedDrifting (inPaint, 4000, positionInPaint);
+            ahead.updateFrame (scale);
+            EXPECT_EQ (pixelsThatDiffer (wholePaint (under, ahead, scale), wholePaint (under, inPaint, scale)), 0);
+        }
+    }
+}
