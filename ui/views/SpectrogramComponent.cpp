@@ -3,6 +3,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/VisibleInTree.h"
 #include "ui/views/CubicHermite.h"
 #include "ui/views/CurveFrame.h"
 #include "ui/views/SpectrumChoices.h"
@@ -668,7 +669,15 @@ void SpectrogramComponent::handleAsyncUpdate()
         repaint();
 }
 
-void SpectrogramComponent::timerCallback() { repaint(); }
+void SpectrogramComponent::timerCallback()
+{
+    // While the window's refreshes come, the next one draws the frame and repaints what changed; else all of the
+    // view is repainted.
+    if (std::exchange (vblankSeen, false))
+        frameWanted = true;
+    else
+        repaint();
+}
 
 //==============================================================================
 // Geometry
@@ -952,19 +961,68 @@ void copyPixels (juce::Image& source, juce::Image& target, juce::Rectangle<int> 
 }
 } // namespace
 
-void SpectrogramComponent::paint (juce::Graphics& g)
+juce::RectangleList<int> SpectrogramComponent::updatePicture (float physicalScale)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
-        return;
-
-    const float pixelScale = juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        return {};
+    const float pixelScale = juce::jlimit (0.25f, 8.0f, physicalScale);
     const auto geometry = computeViewGeometry (getPlotArea(), getModelWidth(), getModelHeight(), getDepthUnits());
 
     const auto key = makeLayerKey (pixelScale);
     const bool staticLayerChanged = ! staticValid || ! (key == staticKey);
     if (staticLayerChanged)
         renderStaticLayer (geometry, key);
+    // The slices change the frame where the last ones were drawn and where the new ones are.
+    const auto lastDrawn = rasteriser.getDrawnArea();
+    const auto rendersBefore = sliceRenders;
     updateFrame (geometry, staticLayerChanged);
+    if (staticLayerChanged)
+        return getLocalBounds();
+    if (rendersBefore == sliceRenders)
+        return {};
+    const auto changed = lastDrawn.getUnion (rasteriser.getDrawnArea());
+    if (changed.isEmpty())
+        return {};
+    if (pixelScale == 1.0f && frame.getWidth() == getWidth() && frame.getHeight() == getHeight())
+        return changed.getIntersection (getLocalBounds());
+    const auto sx = (float) getWidth() / (float) frame.getWidth(), sy = (float) getHeight() / (float) frame.getHeight();
+    return juce::Rectangle<float> ((float) changed.getX() * sx, (float) changed.getY() * sy,
+                                   (float) changed.getWidth() * sx, (float) changed.getHeight() * sy)
+        .getSmallestIntegerContainer()
+        .expanded (1)
+        .getIntersection (getLocalBounds());
+}
+
+void SpectrogramComponent::frameDue()
+{
+    vblankSeen = true;
+    if (! std::exchange (frameWanted, false))
+        return;
+    // The frame is brought up to date just before the window paints, and only what changed is repainted.
+    if (paintedScale <= 0.0f)
+    {
+        repaint();
+        return;
+    }
+    if (! isVisibleInTree (*this))
+        return;
+    for (const auto& area : updatePicture (paintedScale))
+        repaint (area);
+}
+
+void SpectrogramComponent::paint (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float pixelScale = juce::jlimit (0.25f, 8.0f, physical);
+    // A change found here, not before the window's paint, may lie outside what this paint covers.
+    const auto painted = paintedScale == physical ? g.getClipBounds() : getLocalBounds();
+    for (const auto& area : updatePicture (physical))
+        if (! painted.contains (area))
+            repaint (area);
+    paintedScale = physical;
 
     // Pixels outside the static layer's spans and the slices' area are 0: the blit skips them.
     g.setOpacity (1.0f);

@@ -137,6 +137,10 @@ public:
     juce::Rectangle<float> getPlotArea() const;
 
     // Painting
+    /** Draws the picture the next paint at the pixel scale shows and returns the view's area that changed: where
+        the last slices and the new ones lie, or all of the view when its layer changed. The window's refresh calls
+        it just before it paints, for the frames the timer asks for. */
+    juce::RectangleList<int> updatePicture (float physicalScale);
     void paint (juce::Graphics&) override;
     void drawGrid3D (juce::Graphics&, const ViewGeometry&);
     void drawBox (juce::Graphics&, const ViewGeometry&);
@@ -321,6 +325,12 @@ private:
     juce::Rectangle<int> labelKeepOut;
     std::unique_ptr<SliderParameterBinding> warpAttachment;
     juce::Label titleLabel;
+
+    // The frames the timer asks for, drawn at the window's refresh at the scale of the last paint
+    void frameDue();
+    float paintedScale = 0.0f;
+    bool frameWanted = false, vblankSeen = false;
+    juce::VBlankAttachment vblank { this, [this] { frameDue(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrogramComponent)
 };

@@ -1,5 +1,5 @@
-// The spectrum view drawing its next frame ahead of a paint: repainting only the area it reports over the last
-// picture shows the same pixels as painting the whole view, at both scales, for each set of channels.
+// The spectrum and spectrogram views drawing their next frame ahead of a paint: repainting only the area they
+// report over the last picture shows the same pixels as painting the whole view, at both scales.
 #include "SpectrogramTestSupport.h"
 #include "SpectrumWaveformTestSupport.h"
 
@@ -23,7 +23,8 @@ void feedDrifting (FFTComponent& view, int pairs, int& position)
 }
 
 /** The window's side: what lies under the view where the area is repainted, then the view through the area. */
-void repaintArea (juce::Image& screen, const juce::Image& under, FFTComponent& view, float scale,
+template <typename View>
+void repaintArea (juce::Image& screen, const juce::Image& under, View& view, float scale,
                   const juce::RectangleList<int>& area)
 {
     {
@@ -38,7 +39,8 @@ void repaintArea (juce::Image& screen, const juce::Image& under, FFTComponent& v
     view.paint (g);
 }
 
-juce::Image wholePaint (const juce::Image& under, FFTComponent& view, float scale)
+template <typename View>
+juce::Image wholePaint (const juce::Image& under, View& view, float scale)
 {
     auto image = under.createCopy();
     juce::Graphics g (image);
@@ -139,5 +141,71 @@ TEST (SpectrumChangedArea, APaintThatFindsNewLevelsDrawsThemAsAFrameDrawnBeforeI
             ahead.updateFrame (scale);
             EXPECT_EQ (pixelsThatDiffer (wholePaint (under, ahead, scale), wholePaint (under, inPaint, scale)), 0);
         }
+    }
+}
+
+TEST (SpectrogramChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+        bool use3D;
+        float yaw;
+    };
+    const Case cases[] = { { 410, 264, 1.0f, true, -60.0f },
+                           { 410, 264, 2.0f, true, -60.0f },
+                           { 700, 420, 1.0f, true, -30.0f },
+                           { 600, 300, 1.0f, false, -60.0f },
+                           { 600, 300, 2.0f, false, -20.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (c.scale) +
+                      (c.use3D ? " 3D" : " 2D"));
+        SpectrogramComponent view;
+        view.sampleRate = 48000.0;
+        view.setSize (c.width, c.height);
+        view.setProjection3D (c.use3D);
+        view.setViewAngles (c.yaw, 25.0f, 0.0f, 320.0f);
+        const auto signal = [] (int i)
+        {
+            const float tone = spectrogramtest::sine (440, 48000, i, 0.5) +
+                               spectrogramtest::sine (5000, 48000, i, 0.2 + 0.2 * std::sin (i / 20000.0));
+            return std::pair { tone, 0.6f * tone };
+        };
+        int position = 0;
+        spectrogramtest::feed (view, 6000, signal, position);
+        position += 6000;
+        const auto under =
+            widgettest::backdropImage (juce::roundToInt ((float) c.width * c.scale),
+                                       juce::roundToInt ((float) c.height * c.scale), juce::Colour (0xff202830));
+        auto screen = wholePaint (under, view, c.scale);
+        const auto whole = (juce::int64) c.width * c.height;
+
+        bool somePartial = false;
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            SCOPED_TRACE (frame);
+            if (frame == 8)
+                view.setViewAngles (c.yaw + 10.0f, 25.0f, 0.0f, 320.0f); // the layer changes: all of it
+            if (frame != 5)
+            {
+                spectrogramtest::feed (view, 2500, signal, position);
+                position += 2500;
+            }
+            const auto area = view.updatePicture (c.scale);
+            if (frame == 5)
+                EXPECT_TRUE (area.isEmpty()); // nothing new
+            if (frame == 8)
+                EXPECT_EQ (areaOf (area), whole);
+            if (frame != 5 && frame != 8)
+            {
+                EXPECT_FALSE (area.isEmpty());
+                somePartial = somePartial || areaOf (area) < whole / 2;
+            }
+            repaintArea (screen, under, view, c.scale, area);
+            EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, view, c.scale)), 0);
+        }
+        EXPECT_TRUE (somePartial);
     }
 }
