@@ -811,6 +811,13 @@ void WaveformComponent::timerCallback()
         // Live, the picture moves only with a new point (one per 1024 frames): ticks between them leave it be.
         if (! moved && ! repaintOwed)
             return;
+        // Over the same static layer a new point changes the picture within the plot only.
+        if (! repaintOwed && staticLayerCurrent())
+        {
+            ++tickRepaints;
+            repaint (getPictureChangeArea());
+            return;
+        }
     }
     repaintOwed = false;
     ++tickRepaints;
@@ -956,6 +963,35 @@ private:
 #endif
 };
 
+juce::uint64 WaveformComponent::staticLayerHash() const
+{
+    juce::uint64 hash = (juce::uint64) (axisHovered ? 1 : 0);
+    for (auto colour : { ThemeColours::panelFillTop, ThemeColours::panelFillBottom, ThemeColours::panelOutlineStart,
+                         ThemeColours::panelOutlineHighlight, ThemeColours::panelOutlineShade,
+                         ThemeColours::panelOutlineEnd, plotBackground(), ThemeColours::graphGrid })
+        hash = hash * 1000003u + (juce::uint64) colour.getARGB();
+    return hash;
+}
+
+bool WaveformComponent::staticLayerCurrent() const
+{
+    if (! staticLayer.isValid() || ! picture.isValid() || pictureScale <= 0.0f)
+        return false;
+    const int pixelW = std::max (1, juce::roundToInt ((float) getWidth() * pictureScale));
+    const int pixelH = std::max (1, juce::roundToInt ((float) getHeight() * pictureScale));
+    return staticLayer.getWidth() == pixelW && staticLayer.getHeight() == pixelH && staticFloorDb == floorDb &&
+           staticHash == staticLayerHash() && picture.getBounds() == staticLayer.getBounds();
+}
+
+juce::Rectangle<int> WaveformComponent::getPictureChangeArea() const
+{
+    // The picture's pixels copied back from its static layer and drawn again, in the view's coordinates, with a
+    // margin for the rounding to pixels at any scale.
+    return juce::Rectangle<int> (plotX, plotY, plotWidth(), plotHeight())
+        .expanded (2)
+        .getIntersection (getLocalBounds());
+}
+
 void WaveformComponent::paint (juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
@@ -967,11 +1003,7 @@ void WaveformComponent::paint (juce::Graphics& g)
     const float scale = physical > 0.0f ? physical : 1.0f;
     const int pixelW = std::max (1, juce::roundToInt ((float) width * scale));
     const int pixelH = std::max (1, juce::roundToInt ((float) height * scale));
-    juce::uint64 hash = (juce::uint64) (axisHovered ? 1 : 0);
-    for (auto colour : { ThemeColours::panelFillTop, ThemeColours::panelFillBottom, ThemeColours::panelOutlineStart,
-                         ThemeColours::panelOutlineHighlight, ThemeColours::panelOutlineShade,
-                         ThemeColours::panelOutlineEnd, plotBackground(), ThemeColours::graphGrid })
-        hash = hash * 1000003u + (juce::uint64) colour.getARGB();
+    const auto hash = staticLayerHash();
     if (! staticLayer.isValid() || staticLayer.getWidth() != pixelW || staticLayer.getHeight() != pixelH ||
         staticFloorDb != floorDb || staticHash != hash)
     {

@@ -117,6 +117,8 @@ public:
     int getHistoryCount() const;
     /** How many ticks have asked for a repaint. */
     int getTickRepaintCount() const noexcept { return tickRepaints; }
+    /** Where the picture can change while its card, grid and labels stay: the plot, with a margin. */
+    juce::Rectangle<int> getPictureChangeArea() const;
 
     static double getMaxScrollBack (int count, double pointsPerSecond, double spanSeconds);
     static float yRangeFloorFromSliderValue (float value);
@@ -194,6 +196,10 @@ private:
     /** The picture columns of the left and right fades that blendFadeRows blends. */
     std::array<juce::Range<int>, 2> fadeColumns() const;
     void drawPeakMarkers (juce::Graphics&);
+    juce::uint64 staticLayerHash() const;
+    /** The static layer and the picture are those of the current size, floor, hover and colours at the last
+        paint's scale. */
+    bool staticLayerCurrent() const;
     int plotWidth() const noexcept { return getWidth() - 75; }
     int plotHeight() const noexcept { return getHeight() - 70; }
 

@@ -1,9 +1,10 @@
-// The spectrum and spectrogram views drawing their next frame ahead of a paint: repainting only the area they
-// report over the last picture shows the same pixels as painting the whole view, at both scales.
+// The spectrum, spectrogram and waveform views: repainting only the area where their next picture differs
+// over the last picture shows the same pixels as painting the whole view, at each scale.
 #include "SpectrogramTestSupport.h"
 #include "SpectrumWaveformTestSupport.h"
 
 #include "ui/views/FFTComponent.h"
+#include "ui/views/WaveformComponent.h"
 
 #include <cmath>
 
@@ -208,4 +209,48 @@ TEST (SpectrogramChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
         }
         EXPECT_TRUE (somePartial);
     }
+}
+
+TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWithinItsChangeArea)
+{
+    struct Holder : juce::Component
+    {
+    };
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+        for (const auto size : { juce::Point<int> (308, 108), juce::Point<int> (600, 300) })
+        {
+            SCOPED_TRACE (juce::String (scale) + " " + size.toString());
+            Holder parent;
+            WaveformComponent view;
+            parent.addAndMakeVisible (view);
+            view.setBounds (0, 0, size.x, size.y);
+            for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
+                button->setToggleState (true, juce::dontSendNotification);
+            view.setVisibleSeconds (10.0);
+            juce::Random random (11);
+            int point = 0;
+            const auto append = [&] (int count)
+            {
+                for (int i = 0; i < count; ++i, ++point)
+                {
+                    const float v = -12.0f + 8.0f * std::sin ((float) point * 0.05f) + random.nextFloat();
+                    view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
+                }
+                view.updatePeakMarkers();
+            };
+            append (400);
+            const auto under =
+                widgettest::backdropImage (juce::roundToInt ((float) size.x * scale),
+                                           juce::roundToInt ((float) size.y * scale), juce::Colour (0xff202830));
+            auto screen = wholePaint (under, view, scale);
+            const auto area = view.getPictureChangeArea();
+            EXPECT_LT ((juce::int64) area.getWidth() * area.getHeight(), (juce::int64) size.x * size.y);
+            for (int frame = 0; frame < 8; ++frame)
+            {
+                SCOPED_TRACE (frame);
+                append (1 + frame % 3);
+                repaintArea (screen, under, view, scale, juce::RectangleList<int> (area));
+                EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, view, scale)), 0);
+            }
+        }
 }
