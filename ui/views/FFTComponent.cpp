@@ -580,12 +580,17 @@ void FFTComponent::timerCallback()
 {
     if (! std::any_of (updatedFlags.begin(), updatedFlags.end(), [] (bool f) { return f; }))
         return;
-    // While the window's refreshes come, the next one draws the picture and repaints what changed; else all of
-    // the view is repainted.
-    if (std::exchange (vblankSeen, false))
+    // While the window's refreshes come, the next one draws the picture and repaints what changed; when none came
+    // for a few ticks, all of the view is repainted.
+    if (ticksSinceVBlank < ticksWithoutVBlank)
+    {
+        ++ticksSinceVBlank;
         frameWanted = true;
+    }
     else
+    {
         repaint();
+    }
 }
 
 FftLayoutMetrics FFTComponent::computeLayoutMetrics() const
@@ -1153,7 +1158,7 @@ juce::RectangleList<int> FFTComponent::updateFrame (float scale) { return change
 
 void FFTComponent::frameDue()
 {
-    vblankSeen = true;
+    ticksSinceVBlank = 0;
     if (! std::exchange (frameWanted, false))
         return;
     // The picture is brought up to date now, just before the window paints, and only what changed is repainted.

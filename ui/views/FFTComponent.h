@@ -219,7 +219,9 @@ private:
 
     // The frames the timer asks for, drawn at the window's refresh at the scale of the last paint
     float paintedScale = 0.0f;
-    bool frameWanted = false, vblankSeen = false;
+    bool frameWanted = false;
+    static constexpr int ticksWithoutVBlank = 3;
+    int ticksSinceVBlank = ticksWithoutVBlank;
     juce::VBlankAttachment vblank { this, [this] { frameDue(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTComponent)

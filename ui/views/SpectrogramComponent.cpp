@@ -671,12 +671,17 @@ void SpectrogramComponent::handleAsyncUpdate()
 
 void SpectrogramComponent::timerCallback()
 {
-    // While the window's refreshes come, the next one draws the frame and repaints what changed; else all of the
-    // view is repainted.
-    if (std::exchange (vblankSeen, false))
+    // While the window's refreshes come, the next one draws the frame and repaints what changed; when none came
+    // for a few ticks, all of the view is repainted.
+    if (ticksSinceVBlank < ticksWithoutVBlank)
+    {
+        ++ticksSinceVBlank;
         frameWanted = true;
+    }
     else
+    {
         repaint();
+    }
 }
 
 //==============================================================================
@@ -995,7 +1000,7 @@ juce::RectangleList<int> SpectrogramComponent::updatePicture (float physicalScal
 
 void SpectrogramComponent::frameDue()
 {
-    vblankSeen = true;
+    ticksSinceVBlank = 0;
     if (! std::exchange (frameWanted, false))
         return;
     // The frame is brought up to date just before the window paints, and only what changed is repainted.
