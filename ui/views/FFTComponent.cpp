@@ -2,7 +2,6 @@
 
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/foundation/VisibleInTree.h"
 #include "ui/views/SpectrumChoices.h"
 #include "ui/views/SpectrumSmoothing.h"
 #include "ui/views/ViewColours.h"
@@ -580,17 +579,7 @@ void FFTComponent::timerCallback()
 {
     if (! std::any_of (updatedFlags.begin(), updatedFlags.end(), [] (bool f) { return f; }))
         return;
-    // While the window's refreshes come, the next one draws the picture and repaints what changed; when none came
-    // for a few ticks, all of the view is repainted.
-    if (ticksSinceVBlank < ticksWithoutVBlank)
-    {
-        ++ticksSinceVBlank;
-        frameWanted = true;
-    }
-    else
-    {
-        repaint();
-    }
+    frames.tick();
 }
 
 FftLayoutMetrics FFTComponent::computeLayoutMetrics() const
@@ -1156,23 +1145,6 @@ juce::RectangleList<int> FFTComponent::changedArea (PictureChange change)
 
 juce::RectangleList<int> FFTComponent::updateFrame (float scale) { return changedArea (updatePicture (scale)); }
 
-void FFTComponent::frameDue()
-{
-    ticksSinceVBlank = 0;
-    if (! std::exchange (frameWanted, false))
-        return;
-    // The picture is brought up to date now, just before the window paints, and only what changed is repainted.
-    if (paintedScale <= 0.0f)
-    {
-        repaint();
-        return;
-    }
-    if (! isVisibleInTree (*this))
-        return;
-    for (const auto& area : updateFrame (paintedScale))
-        repaint (area);
-}
-
 void FFTComponent::paint (juce::Graphics& g)
 {
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -1180,11 +1152,6 @@ void FFTComponent::paint (juce::Graphics& g)
     const auto change = updatePicture (scale);
     if (change == PictureChange::nothingToShow)
         return;
-    // A change found here, not before the window's paint, may lie outside what this paint covers.
-    const auto painted = paintedScale == scale ? g.getClipBounds() : getLocalBounds();
-    for (const auto& area : changedArea (change))
-        if (! painted.contains (area))
-            repaint (area);
-    paintedScale = scale;
+    frames.painted (g, scale, changedArea (change));
     picture.drawTo (g, getLocalBounds());
 }

@@ -6,6 +6,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/AxisLabels.h"
 #include "ui/views/CurveFrame.h"
+#include "ui/views/RefreshFrames.h"
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -141,8 +142,6 @@ private:
     juce::Rectangle<int> pictureToLocal (juce::Rectangle<int> pixels) const;
     /** The view's area under what the change drew. */
     juce::RectangleList<int> changedArea (PictureChange);
-    /** The window is about to paint: the frame the timer asked for is drawn and its changed area repainted. */
-    void frameDue();
 
     void processFftBlock();
     void rebuildWindowTable();
@@ -217,12 +216,7 @@ private:
     juce::Label titleLabel;
     std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeLookAndFeel;
 
-    // The frames the timer asks for, drawn at the window's refresh at the scale of the last paint
-    float paintedScale = 0.0f;
-    bool frameWanted = false;
-    static constexpr int ticksWithoutVBlank = 3;
-    int ticksSinceVBlank = ticksWithoutVBlank;
-    juce::VBlankAttachment vblank { this, [this] { frameDue(); } };
+    RefreshFrames frames { *this, 3, [this] (float scale) { return updateFrame (scale); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTComponent)
 };

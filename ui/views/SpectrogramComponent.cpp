@@ -3,7 +3,6 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/foundation/VisibleInTree.h"
 #include "ui/views/CubicHermite.h"
 #include "ui/views/CurveFrame.h"
 #include "ui/views/SpectrumChoices.h"
@@ -669,20 +668,7 @@ void SpectrogramComponent::handleAsyncUpdate()
         repaint();
 }
 
-void SpectrogramComponent::timerCallback()
-{
-    // While the window's refreshes come, the next one draws the frame and repaints what changed; when none came
-    // for a few ticks, all of the view is repainted.
-    if (ticksSinceVBlank < ticksWithoutVBlank)
-    {
-        ++ticksSinceVBlank;
-        frameWanted = true;
-    }
-    else
-    {
-        repaint();
-    }
-}
+void SpectrogramComponent::timerCallback() { frames.tick(); }
 
 //==============================================================================
 // Geometry
@@ -998,23 +984,6 @@ juce::RectangleList<int> SpectrogramComponent::updatePicture (float physicalScal
         .getIntersection (getLocalBounds());
 }
 
-void SpectrogramComponent::frameDue()
-{
-    ticksSinceVBlank = 0;
-    if (! std::exchange (frameWanted, false))
-        return;
-    // The frame is brought up to date just before the window paints, and only what changed is repainted.
-    if (paintedScale <= 0.0f)
-    {
-        repaint();
-        return;
-    }
-    if (! isVisibleInTree (*this))
-        return;
-    for (const auto& area : updatePicture (paintedScale))
-        repaint (area);
-}
-
 void SpectrogramComponent::paint (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
@@ -1022,12 +991,7 @@ void SpectrogramComponent::paint (juce::Graphics& g)
 
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float pixelScale = juce::jlimit (0.25f, 8.0f, physical);
-    // A change found here, not before the window's paint, may lie outside what this paint covers.
-    const auto painted = paintedScale == physical ? g.getClipBounds() : getLocalBounds();
-    for (const auto& area : updatePicture (physical))
-        if (! painted.contains (area))
-            repaint (area);
-    paintedScale = physical;
+    frames.painted (g, physical, updatePicture (physical));
 
     // Pixels outside the static layer's spans and the slices' area are 0: the blit skips them.
     g.setOpacity (1.0f);

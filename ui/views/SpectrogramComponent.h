@@ -6,6 +6,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/AxisLabels.h"
+#include "ui/views/RefreshFrames.h"
 #include "ui/views/SliceRasteriser.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -326,13 +327,7 @@ private:
     std::unique_ptr<SliderParameterBinding> warpAttachment;
     juce::Label titleLabel;
 
-    // The frames the timer asks for, drawn at the window's refresh at the scale of the last paint
-    void frameDue();
-    float paintedScale = 0.0f;
-    bool frameWanted = false;
-    static constexpr int ticksWithoutVBlank = 2;
-    int ticksSinceVBlank = ticksWithoutVBlank;
-    juce::VBlankAttachment vblank { this, [this] { frameDue(); } };
+    RefreshFrames frames { *this, 2, [this] (float scale) { return updatePicture (scale); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrogramComponent)
 };
