@@ -66,6 +66,37 @@ juce::int64 areaOf (const juce::RectangleList<int>& list)
         total += (juce::int64) r.getWidth() * r.getHeight();
     return total;
 }
+/** Frames over a screen repainted only in each frame's reported area, which must keep showing the whole paint:
+    the idle frame reports nothing, the whole frame all of the view, the others some, a few less than half. */
+template <typename View, typename Step, typename Update>
+void repaintFrames (View& view, int width, int height, float scale, int frames, int idleFrame, int wholeFrame,
+                    Step step, Update update)
+{
+    const auto under = widgettest::backdropImage (juce::roundToInt ((float) width * scale),
+                                                  juce::roundToInt ((float) height * scale), juce::Colour (0xff202830));
+    auto screen = wholePaint (under, view, scale);
+    const auto whole = (juce::int64) width * height;
+
+    bool somePartial = false;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        SCOPED_TRACE (frame);
+        step (frame);
+        const auto area = update();
+        if (frame == idleFrame)
+            EXPECT_TRUE (area.isEmpty());
+        else if (frame == wholeFrame)
+            EXPECT_EQ (areaOf (area), whole);
+        else
+        {
+            EXPECT_FALSE (area.isEmpty());
+            somePartial = somePartial || areaOf (area) < whole / 2;
+        }
+        repaintArea (screen, under, view, scale, area);
+        EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, view, scale)), 0);
+    }
+    EXPECT_TRUE (somePartial);
+}
 } // namespace
 
 TEST (SpectrumChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
@@ -92,34 +123,16 @@ TEST (SpectrumChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
 
         int position = 0;
         feedDrifting (view, 12000, position);
-        const auto under =
-            widgettest::backdropImage (juce::roundToInt ((float) c.width * c.scale),
-                                       juce::roundToInt ((float) c.height * c.scale), juce::Colour (0xff202830));
-        auto screen = wholePaint (under, view, c.scale);
-        const auto whole = (juce::int64) c.width * c.height;
-
-        bool somePartial = false;
-        for (int frame = 0; frame < 10; ++frame)
-        {
-            SCOPED_TRACE (frame);
-            if (frame == 6)
-                view.getRangeBox().setSelectedId (3, juce::sendNotificationSync); // the floor moves: all of it
-            if (frame != 4)
-                feedDrifting (view, 1536 + 700 * (frame % 3), position);
-            const auto area = view.updateFrame (c.scale);
-            if (frame == 4)
-                EXPECT_TRUE (area.isEmpty()); // nothing new
-            if (frame == 6)
-                EXPECT_EQ (areaOf (area), whole);
-            if (frame != 4 && frame != 6)
+        repaintFrames (
+            view, c.width, c.height, c.scale, 10, 4, 6,
+            [&] (int frame)
             {
-                EXPECT_FALSE (area.isEmpty());
-                somePartial = somePartial || areaOf (area) < whole / 2;
-            }
-            repaintArea (screen, under, view, c.scale, area);
-            EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, view, c.scale)), 0);
-        }
-        EXPECT_TRUE (somePartial);
+                if (frame == 6)
+                    view.getRangeBox().setSelectedId (3, juce::sendNotificationSync); // the floor moves: all of it
+                if (frame != 4)
+                    feedDrifting (view, 1536 + 700 * (frame % 3), position);
+            },
+            [&] { return view.updateFrame (c.scale); });
     }
 }
 
@@ -177,37 +190,19 @@ TEST (SpectrogramChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
         int position = 0;
         spectrogramtest::feed (view, 6000, signal, position);
         position += 6000;
-        const auto under =
-            widgettest::backdropImage (juce::roundToInt ((float) c.width * c.scale),
-                                       juce::roundToInt ((float) c.height * c.scale), juce::Colour (0xff202830));
-        auto screen = wholePaint (under, view, c.scale);
-        const auto whole = (juce::int64) c.width * c.height;
-
-        bool somePartial = false;
-        for (int frame = 0; frame < 12; ++frame)
-        {
-            SCOPED_TRACE (frame);
-            if (frame == 8)
-                view.setViewAngles (c.yaw + 10.0f, 25.0f, 0.0f, 320.0f); // the layer changes: all of it
-            if (frame != 5)
+        repaintFrames (
+            view, c.width, c.height, c.scale, 12, 5, 8,
+            [&] (int frame)
             {
-                spectrogramtest::feed (view, 2500, signal, position);
-                position += 2500;
-            }
-            const auto area = view.updatePicture (c.scale);
-            if (frame == 5)
-                EXPECT_TRUE (area.isEmpty()); // nothing new
-            if (frame == 8)
-                EXPECT_EQ (areaOf (area), whole);
-            if (frame != 5 && frame != 8)
-            {
-                EXPECT_FALSE (area.isEmpty());
-                somePartial = somePartial || areaOf (area) < whole / 2;
-            }
-            repaintArea (screen, under, view, c.scale, area);
-            EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, view, c.scale)), 0);
-        }
-        EXPECT_TRUE (somePartial);
+                if (frame == 8)
+                    view.setViewAngles (c.yaw + 10.0f, 25.0f, 0.0f, 320.0f); // the layer changes: all of it
+                if (frame != 5)
+                {
+                    spectrogramtest::feed (view, 2500, signal, position);
+                    position += 2500;
+                }
+            },
+            [&] { return view.updatePicture (c.scale); });
     }
 }
 
