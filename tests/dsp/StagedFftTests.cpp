@@ -8,11 +8,24 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
 {
 using S = ffttest::Signal;
+
+/** The framework's magnitudes and ours of one signal, each in a buffer of twice its size. */
+std::pair<std::vector<float>, std::vector<float>> bothTransforms (juce::dsp::FFT& reference, StagedFft& fft,
+                                                                  const std::vector<float>& signal)
+{
+    std::vector<float> expected (signal.size() * 2, 7.0f), actual (signal.size() * 2, -3.0f);
+    std::copy (signal.begin(), signal.end(), expected.begin());
+    std::copy (signal.begin(), signal.end(), actual.begin());
+    reference.performFrequencyOnlyForwardTransform (expected.data(), true);
+    fft.performFrequencyOnlyForwardTransform (actual.data());
+    return { expected, actual };
+}
 } // namespace
 
 // Every float of the framework's transform, bit for bit, for each size the views use and more.
@@ -29,11 +42,7 @@ TEST (StagedFft, MatchesTheFrameworkTransformBitForBit)
             for (int repeat = 0; repeat < 2; ++repeat)
             {
                 const auto signal = ffttest::make (kind, size, random);
-                std::vector<float> expected ((size_t) size * 2, 7.0f), actual ((size_t) size * 2, -3.0f);
-                std::copy (signal.begin(), signal.end(), expected.begin());
-                std::copy (signal.begin(), signal.end(), actual.begin());
-                reference.performFrequencyOnlyForwardTransform (expected.data(), true);
-                fft.performFrequencyOnlyForwardTransform (actual.data());
+                const auto [expected, actual] = bothTransforms (reference, fft, signal);
                 for (int k = 0; k < size * 2; ++k)
                     ASSERT_EQ (std::memcmp (&actual[(size_t) k], &expected[(size_t) k], sizeof (float)), 0)
                         << "order " << order << " kind " << (int) kind << " bin " << k << ": " << actual[(size_t) k]
@@ -59,11 +68,7 @@ TEST (StagedFft, MatchesTheFrameworkOnSamplesFarFromOne)
                 for (auto& x : signal)
                     x *= value;
                 signal[(size_t) place] = value;
-                std::vector<float> expected ((size_t) size * 2, 7.0f), actual ((size_t) size * 2, -3.0f);
-                std::copy (signal.begin(), signal.end(), expected.begin());
-                std::copy (signal.begin(), signal.end(), actual.begin());
-                reference.performFrequencyOnlyForwardTransform (expected.data(), true);
-                fft.performFrequencyOnlyForwardTransform (actual.data());
+                const auto [expected, actual] = bothTransforms (reference, fft, signal);
                 for (int k = 0; k < size * 2; ++k)
                 {
                     const auto bothNaN = std::isnan (actual[(size_t) k]) && std::isnan (expected[(size_t) k]);

@@ -29,6 +29,14 @@ struct WaveformFixture
 
     WaveformComponent& view() { return *holder->getWaveformComponent(); }
 
+    /** The view active again over a ring with nothing waiting: its history starts from the next frame. */
+    void startAfterBacklog()
+    {
+        view().setActive (false);
+        host->getAnalysisTaps().getWaveformRing().skipBacklog (2);
+        view().setActive (true);
+    }
+
     testsupport::PreparedProcessor host;
     juce::Component parent;
     std::unique_ptr<SharedWaveformContainer> holder;
@@ -118,9 +126,7 @@ TEST (WaveformHistory, OnePointPer1024FramesWithMaxInMaxOutMinGain)
     WaveformFixture f;
     auto& ring = f.host->getAnalysisTaps().getWaveformRing();
     auto& view = f.view();
-    view.setActive (false);
-    ring.skipBacklog (2);
-    view.setActive (true);
+    f.startAfterBacklog();
     pushFrames (ring, 1023, 0.5f, 0.25f, 0.5f);
     view.readWaveformRing();
     EXPECT_EQ (view.getHistoryCount(), 0);
@@ -165,9 +171,7 @@ TEST (WaveformHistory, PointsMatchEveryFrameConvertedOnItsOwn)
     WaveformFixture f;
     auto& ring = f.host->getAnalysisTaps().getWaveformRing();
     auto& view = f.view();
-    view.setActive (false);
-    ring.skipBacklog (2);
-    view.setActive (true);
+    f.startAfterBacklog();
     view.setVisibleSeconds (60);
 
     // Each frame converted on its own and the largest dB (smallest reduction) of 1024 kept, as a point.
