@@ -213,7 +213,17 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
         drawn[n] = { BackgroundLayerCache::firstFreeSlot + n, at (glowColours[n], a), cx, cy, W * glow.radius };
     }
-    layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5);
+    // Onto a frame g renders straight, the glows' pass runs on each band of rows just before the tiles' blends.
+    auto glowPass = layers.glowRows (g, width, height, TC::backgroundDeep, drawn, 5);
+    auto* glowFrame = glowPass ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
+    if (glowFrame == nullptr)
+        layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5);
+    const auto finishGlows = [&]
+    {
+        if (glowFrame != nullptr)
+            glowPass (0, glowFrame->getHeight());
+        glowFrame = nullptr;
+    };
 
     if (width >= 1 && height >= 1)
     {
@@ -268,12 +278,17 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
             constexpr int band = 16;
             for (int y0 = 0; y0 < frame->getHeight(); y0 += band)
             {
+                if (glowFrame != nullptr)
+                    glowPass (y0, juce::jmin (y0 + band, frame->getHeight()));
                 if (layerA != nullptr)
                     BackgroundLayerCache::blendRows (*frame, *layerA, 0, 0, 1.0f - blend, y0, y0 + band);
                 if (layerB != nullptr)
                     BackgroundLayerCache::blendRows (*frame, *layerB, 0, 0, blend, y0, y0 + band);
             }
         }
+        if (banded)
+            glowFrame = nullptr;
+        finishGlows();
         const auto drawTile = [&] (const juce::Image& tile, int slot, float opacity)
         {
             if (! tile.isValid())
@@ -300,5 +315,6 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         g.fillRect (0, (int) (yc - 10.0f), width, 20);
     }
 
+    finishGlows();
     paintDim (g, width, height);
 }

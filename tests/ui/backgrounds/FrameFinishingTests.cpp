@@ -518,6 +518,71 @@ TEST (FrameFinishing, TwoLayersBlendedBandByBandMatchTheirWholeBlendsInTurn)
             }
 }
 
+TEST (FrameFinishing, GlowsRunBandByBandBeforeTwoLayersMatchTheWholeGlowsThenTheWholeBlends)
+{
+    // The grain's glows' pass run on each band just before the band's two layer blends, as drawing the glows over
+    // the whole frame and then blending each whole layer in turn.
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    const BackgroundLayerCache::Glow glows[] = {
+        { BackgroundLayerCache::firstFreeSlot, juce::Colour (0x30c040ff), 40.3f, 30.6f, 50.0f },
+        { BackgroundLayerCache::firstFreeSlot + 1, juce::Colour (0x5520ff80), 140.0f, 100.2f, 35.5f },
+        { BackgroundLayerCache::firstFreeSlot + 2, juce::Colour (0x18ffffff), 75.0f, 55.0f, 160.0f },
+    };
+    const auto sparseLayer = [] (float scale, int seed)
+    {
+        juce::Image layer (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
+                           juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+        juce::Graphics g (layer);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        juce::Random random (seed);
+        for (int k = 0; k < 300; ++k)
+        {
+            g.setColour (juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.05f + 0.4f * random.nextFloat()));
+            g.fillRect (3 * random.nextInt (50), 3 * random.nextInt (37), 3, 3);
+        }
+        return layer;
+    };
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+        for (const bool opaque : { true, false })
+            for (const float weight : { 0.0f, 0.4f, 1.0f })
+            {
+                const auto base = opaque ? juce::Colour (0xff102030) : juce::Colour();
+                const auto first = sparseLayer (scale, 3), second = sparseLayer (scale, 4);
+                BackgroundLayerCache bandedLayers, wholeLayers;
+                const auto actual = paintThroughCache (
+                    [&] (juce::Graphics& g)
+                    {
+                        if (! opaque)
+                            paintPicture (g, opaque);
+                        auto pass =
+                            bandedLayers.glowRows (g, finishWidth, finishHeight, base, glows, std::size (glows));
+                        ASSERT_TRUE (pass);
+                        auto* frame = BackgroundFrameCache::getDirectFrame (g, finishWidth, finishHeight);
+                        ASSERT_NE (frame, nullptr);
+                        for (int y0 = 0; y0 < frame->getHeight(); y0 += 16)
+                        {
+                            pass (y0, juce::jmin (y0 + 16, frame->getHeight()));
+                            BackgroundLayerCache::blendRows (*frame, first, 0, 0, 1.0f - weight, y0, y0 + 16);
+                            BackgroundLayerCache::blendRows (*frame, second, 0, 0, weight, y0, y0 + 16);
+                        }
+                    },
+                    scale, opaque, juce::Image::ARGB);
+                const auto expected = paintThroughCache (
+                    [&] (juce::Graphics& g)
+                    {
+                        if (! opaque)
+                            paintPicture (g, opaque);
+                        wholeLayers.drawGlows (g, finishWidth, finishHeight, base, glows, std::size (glows));
+                        EXPECT_TRUE (BackgroundLayerCache::blendOntoFrame (g, first, 0, 0, finishWidth, finishHeight,
+                                                                           1.0f - weight));
+                        EXPECT_TRUE (
+                            BackgroundLayerCache::blendOntoFrame (g, second, 0, 0, finishWidth, finishHeight, weight));
+                    },
+                    scale, opaque, juce::Image::ARGB);
+                EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " weight " << weight;
+            }
+}
+
 TEST (FrameFinishing, TallShapesKeptForBandsMatchTheRendererRowForRow)
 {
     // Rings and discs larger than the frame, past its sides, nearly flat over many pixels at their tops, thin and
