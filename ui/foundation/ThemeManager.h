@@ -60,6 +60,9 @@ public:
         "color_theme.json" win (applied and saved back into the tree); later calls only save. */
     void syncWithSettings (juce::ValueTree& state);
 
+    /** Makes the next syncWithSettings act as the process's first again. */
+    void forgetSettingsSyncForTesting() noexcept { settingsSynced = false; }
+
     /** The colour panel's live change: applies the seeds, saves them into the tree when it is valid,
         warms the themed background (see setThemeWarmUpHook), then walks every root (and the extra
         component when it lies outside them) replacing colour ids that held an old theme colour and

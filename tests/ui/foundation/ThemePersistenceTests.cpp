@@ -324,6 +324,7 @@ TEST_F (ThemeFileTest, TwoProcessesChangingDifferentSlotsKeepBoth)
 // Needs a fresh manager: CTest runs each test in a process of its own.
 TEST_F (ThemeFileTest, TheFirstSyncLetsTheFileWinAndLaterOnesOnlySave)
 {
+    themetest::manager().forgetSettingsSyncForTesting(); // an earlier editor in this process synced already
     writeFile ("{ \"current\": { \"backgroundBase\": \"#060010\", \"accentPrimary\": \"#ED1D6B\", "
                "\"sunlightPanelBacking\": true } }");
     juce::ValueTree state ("Parameters");
