@@ -960,6 +960,12 @@ __attribute__ ((target ("avx2"))) size_t dimBytesAvx2 (juce::uint8* out, size_t 
 } // namespace
 #endif
 
+namespace
+{
+std::optional<bool> fillTallGradient (juce::Image& image, const juce::AffineTransform& transform,
+                                      const juce::Path& path, const juce::ColourGradient& gradient);
+} // namespace
+
 juce::AffineTransform frameTransform (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -977,6 +983,8 @@ bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, c
 {
     if (! image.isValid())
         return false;
+    if (const auto filled = fillTallGradient (image, transform, path, gradient); filled.has_value())
+        return *filled;
     const auto table = edgeTableOf (image, transform, path);
     return ! table.has_value() || fillGradient (image, transform, *table, gradient);
 }
@@ -1280,6 +1288,43 @@ public:
         }
     }
 
+    /** Fills the shape's rows from y0 to y1 (within its area) with filler, rows above the last ones starting
+        again. */
+    template <class Filler>
+    void fillRowsWith (Filler& filler, int y0, int y1)
+    {
+        // The lines that reach each row, as rows come down.
+        if (y0 < nextRow)
+        {
+            nextEdge = 0;
+            active.clear();
+        }
+        nextRow = y1;
+        auto& points = rowPoints();
+        for (int y = y0; y < y1; ++y)
+        {
+            const auto rowTop = 256 * y, rowBottom = rowTop + 256;
+            for (; nextEdge < edges.size() && edges[nextEdge].top < rowBottom; ++nextEdge)
+                if (edges[nextEdge].bottom > rowTop)
+                    active.push_back (nextEdge);
+            points.clear();
+            for (size_t k = 0; k < active.size();)
+            {
+                const auto& edge = edges[active[k]];
+                addPoints (points, edge, rowTop);
+                if (edge.bottom <= rowBottom)
+                {
+                    active[k] = active.back();
+                    active.pop_back();
+                }
+                else
+                    ++k;
+            }
+            if (points.count > 1)
+                fillTableLine (points.sorted(), (int) points.count, nonZero, y, filler);
+        }
+    }
+
     const juce::Rectangle<int> area;
 
 private:
@@ -1321,41 +1366,6 @@ private:
                           points.items.begin() + (std::ptrdiff_t) points.count);
     }
 
-    template <class Filler>
-    void fillRowsWith (Filler& filler, int y0, int y1)
-    {
-        // The lines that reach each row, as rows come down; rows above the last ones start again.
-        if (y0 < nextRow)
-        {
-            nextEdge = 0;
-            active.clear();
-        }
-        nextRow = y1;
-        auto& points = rowPoints();
-        for (int y = y0; y < y1; ++y)
-        {
-            const auto rowTop = 256 * y, rowBottom = rowTop + 256;
-            for (; nextEdge < edges.size() && edges[nextEdge].top < rowBottom; ++nextEdge)
-                if (edges[nextEdge].bottom > rowTop)
-                    active.push_back (nextEdge);
-            points.clear();
-            for (size_t k = 0; k < active.size();)
-            {
-                const auto& edge = edges[active[k]];
-                addPoints (points, edge, rowTop);
-                if (edge.bottom <= rowBottom)
-                {
-                    active[k] = active.back();
-                    active.pop_back();
-                }
-                else
-                    ++k;
-            }
-            if (points.count > 1)
-                fillTableLine (points.sorted(), (int) points.count, nonZero, y, filler);
-        }
-    }
-
     const bool nonZero;
     const juce::Colour colour;
     std::vector<Edge> edges;
@@ -1364,6 +1374,28 @@ private:
     int nextRow = std::numeric_limits<int>::max();
     std::optional<juce::Image::BitmapData> data;
 };
+/** A tall shape's gradient fill row by row from its lines, over the same area as edgeTableOf's table; none when the
+    shape is short enough for a table. */
+std::optional<bool> fillTallGradient (juce::Image& image, const juce::AffineTransform& transform,
+                                      const juce::Path& path, const juce::ColourGradient& gradient)
+{
+    if (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB)
+        return std::nullopt;
+    const auto clip = image.getBounds();
+    const auto bounds = path.getBoundsTransformed (transform).getSmallestIntegerContainer();
+    if (path.isEmpty() || ! bounds.intersects (clip))
+        return true;
+    const auto area = bounds.expanded (1).getIntersection (clip);
+    if (area.getHeight() <= 4 * shapeBand)
+        return std::nullopt;
+
+    const PreparedGradient prepared (gradient, transform);
+    if (! prepared.usable())
+        return false;
+    TallShape shape (path, transform, area, {});
+    return renderRadial (image, prepared,
+                         [&] (auto& filler) { shape.fillRowsWith (filler, area.getY(), area.getBottom()); });
+}
 } // namespace
 
 bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const juce::AffineTransform& transform)

@@ -216,6 +216,59 @@ TEST (FramePixels, LinearFillsMatchTheRendererByteForByte)
         }
 }
 
+TEST (FramePixels, TallGradientShapesMatchTheRendererByteForByte)
+{
+    // Shapes over more rows than one table's worth, filled row by row from their lines: within the picture, past
+    // each of its sides, crossing themselves, with either winding rule.
+    struct TallCase
+    {
+        float x0, y0, x1, y1, thickness;
+    };
+    const TallCase cases[] = {
+        { 0.0f, 12.3f, 18.75f, 15.1f, 80.0f },   { 18.75f, 15.1f, 37.5f, 9.6f, 95.5f },
+        { -6.0f, -20.4f, 40.0f, -3.0f, 70.0f },  { 120.0f, 40.0f, 160.0f, 52.5f, 90.0f },
+        { 60.0f, 0.35f, 61.0f, 107.0f, 75.25f }, { 100.7f, 30.2f, 20.1f, 70.8f, 66.6f },
+    };
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const float scale : { 1.0f, 1.5f, 2.0f })
+            for (const bool radial : { false, true })
+                for (const bool nonZero : { true, false })
+                    for (const auto& c : cases)
+                    {
+                        const int width = juce::roundToInt (150.0f * scale), height = juce::roundToInt (110.0f * scale);
+                        juce::ColourGradient gradient (juce::Colour (0x1cff40a0), c.x0, c.y0, juce::Colour (0x40a0ff40),
+                                                       c.x1, c.y0 + c.thickness / 2.0f, radial);
+                        gradient.addColour (0.5, juce::Colour (0x304080ff));
+                        gradient.addColour (1.0, juce::Colour (0x0aff40a0));
+                        juce::Path quad;
+                        quad.setUsingNonZeroWinding (nonZero);
+                        quad.startNewSubPath (c.x0, c.y0);
+                        quad.lineTo (c.x1, c.y1);
+                        quad.lineTo (c.x1, c.y1 + c.thickness);
+                        quad.lineTo (c.x0, c.y0 + c.thickness);
+                        quad.closeSubPath();
+                        quad.startNewSubPath (c.x0 + 3.0f, c.y0 + 0.3f * c.thickness);
+                        quad.lineTo (c.x1 - 2.5f, c.y1 + 0.7f * c.thickness);
+                        quad.lineTo (c.x1 - 4.0f, c.y1 + 0.2f * c.thickness);
+                        quad.closeSubPath();
+                        const auto transform =
+                            scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale);
+
+                        auto expected = startingPicture (format, width, height);
+                        {
+                            juce::Graphics g (expected);
+                            g.addTransform (transform);
+                            g.setGradientFill (gradient);
+                            g.fillPath (quad);
+                        }
+                        auto actual = startingPicture (format, width, height);
+                        ASSERT_TRUE (FramePixels::fillGradient (actual, transform, quad, gradient));
+                        EXPECT_EQ (largestDifference (expected, actual), 0)
+                            << "scale " << scale << " radial " << radial << " non-zero " << nonZero << " from " << c.x0
+                            << ", " << c.y0;
+                    }
+}
+
 TEST (FramePixels, SolidFillsOfKeptEdgeTablesMatchTheRendererByteForByte)
 {
     juce::Path hexagon;
