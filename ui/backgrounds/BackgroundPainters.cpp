@@ -296,15 +296,12 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
 {
     const auto W = (float) width, H = (float) height;
 
-    layers.drawStatic (
-        g, BackgroundLayerCache::baseSlot, width, height,
-        [&] (juce::Graphics& base)
-        {
-            base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
-                                                        atByte (colours.baseBottom, 79), 0.0f, H, false));
-            fillBounds (base, width, height);
-        },
-        1.0f, true);
+    const auto renderBase = [&] (juce::Graphics& base)
+    {
+        base.setGradientFill (juce::ColourGradient (colours.baseTop.withAlpha ((juce::uint8) 255), 0.0f, 0.0f,
+                                                    atByte (colours.baseBottom, 79), 0.0f, H, false));
+        fillBounds (base, width, height);
+    };
 
     struct Band
     {
@@ -315,6 +312,7 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
         { 0.55f, 0.30f, 1.5f, 0.9f }, { 0.70f, 0.20f, 2.0f, 1.1f },
     };
 
+    std::array<std::pair<juce::ColourGradient, juce::Path>, 40> quads;
     for (size_t b = 0; b < 5; ++b)
     {
         const auto& band = bands[b];
@@ -332,17 +330,52 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
             const float y0 = std::sin (v) * H * 0.03f + baseY;
             const float y1 = std::sin (v + 0.3f) * H * 0.03f + baseY;
 
-            juce::ColourGradient gradient (at (colourA, 0.3f * a), x0, y0, at (colourB, a), x1, y0 + th / 2.0f, false);
+            auto& [gradient, quad] = quads[8 * b + (size_t) u];
+            gradient =
+                juce::ColourGradient (at (colourA, 0.3f * a), x0, y0, at (colourB, a), x1, y0 + th / 2.0f, false);
             gradient.addColour (0.5, at (halfway, 0.8f * a));
             gradient.addColour (1.0, at (colourA, 0.2f * a));
-            g.setGradientFill (gradient);
 
-            juce::Path quad;
             quad.startNewSubPath (x0, y0);
             quad.lineTo (x1, y1);
             quad.lineTo (x1, y1 + th);
             quad.lineTo (x0, y0 + th);
             quad.closeSubPath();
+        }
+    }
+
+    // Onto a frame g renders straight, the base's rows and the quads go down a band of rows at a time.
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    const auto* base =
+        frame != nullptr ? layers.layerToCopy (g, BackgroundLayerCache::baseSlot, width, height, renderBase) : nullptr;
+    bool banded = base != nullptr;
+    if (banded)
+    {
+        FramePixels::BandedFills fills;
+        const auto toFrame = FramePixels::frameTransform (g);
+        for (const auto& [gradient, quad] : quads)
+            banded = banded && fills.addGradient (*frame, toFrame, quad, gradient);
+        if (banded)
+        {
+            const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData source (*base, juce::Image::BitmapData::readOnly);
+            const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
+            constexpr int band = 16;
+            for (int y0 = 0; y0 < target.height; y0 += band)
+            {
+                const auto y1 = juce::jmin (target.height, y0 + band);
+                for (int y = y0; y < y1; ++y)
+                    std::memcpy (target.getLinePointer (y), source.getLinePointer (y), bytes);
+                fills.drawRows (y0, y1);
+            }
+        }
+    }
+    if (! banded)
+    {
+        layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase, 1.0f, true);
+        for (const auto& [gradient, quad] : quads)
+        {
+            g.setGradientFill (gradient);
             if (! FramePixels::fillGradient (g, quad, gradient))
                 g.fillPath (quad);
         }

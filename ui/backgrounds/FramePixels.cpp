@@ -1438,9 +1438,11 @@ bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& 
 {
     if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
         return false;
-    const auto table = edgeTableOf (image, transform, path);
-    if (! table.has_value())
+    const auto clip = image.getBounds();
+    const auto bounds = path.getBoundsTransformed (transform).getSmallestIntegerContainer();
+    if (path.isEmpty() || ! bounds.intersects (clip))
         return true;
+    const auto area = bounds.expanded (1).getIntersection (clip);
     auto prepared = std::make_shared<PreparedGradient> (gradient, transform);
     if (! prepared->usable())
         return false;
@@ -1448,15 +1450,30 @@ bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& 
     auto data = std::make_shared<juce::Image::BitmapData> (image, juce::Image::BitmapData::readWrite);
     if (data->pixelStride != (image.getFormat() == juce::Image::RGB ? 3 : 4))
         return false;
+    // A tall shape's rows come from its lines, a short one's from its table's recorded calls.
+    std::shared_ptr<TallShape> shape;
     auto recorder = std::make_shared<EdgeRecorder>();
-    table->iterate (*recorder);
+    if (area.getHeight() > 4 * shapeBand)
+        shape = std::make_shared<TallShape> (path, transform, area, juce::Colour());
+    else
+        juce::EdgeTable (area, path, transform).iterate (*recorder);
     const auto keep = [&] (auto pixel, auto source)
     {
         using Filler = SegmentFiller<typename decltype (pixel)::type, typename decltype (source)::type>;
         auto filler = std::make_shared<Filler> (*data, prepared->gradient, prepared->t, prepared->lookupTable,
                                                 prepared->numEntries - 1);
-        fills.push_back ([filler, data, prepared, recorder, next = (size_t) 0] (int, int y1) mutable
-                         { replayRows (*filler, recorder->calls, next, y1); });
+        if (shape != nullptr)
+            fills.push_back (
+                [filler, data, prepared, shape] (int y0, int y1)
+                {
+                    y0 = juce::jmax (y0, shape->area.getY());
+                    y1 = juce::jmin (y1, shape->area.getBottom());
+                    if (y0 < y1)
+                        shape->fillRowsWith (*filler, y0, y1);
+                });
+        else
+            fills.push_back ([filler, data, prepared, recorder, next = (size_t) 0] (int, int y1) mutable
+                             { replayRows (*filler, recorder->calls, next, y1); });
     };
     const auto forSource = [&] (auto pixel)
     {

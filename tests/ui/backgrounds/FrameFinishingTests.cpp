@@ -17,16 +17,17 @@ constexpr int finishWidth = 150, finishHeight = 110;
 
 /** The bytes a frame cache draws onto a target of the format at the scale, its frame rendered by render. */
 std::vector<juce::uint8> paintThroughCache (const std::function<void (juce::Graphics&)>& render, float scale,
-                                            bool opaque, juce::Image::PixelFormat target, int paints = 1)
+                                            bool opaque, juce::Image::PixelFormat target, int paints = 1,
+                                            int width = finishWidth, int height = finishHeight)
 {
     BackgroundFrameCache cache;
-    juce::Image image (target, juce::roundToInt ((float) finishWidth * scale),
-                       juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+    juce::Image image (target, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale),
+                       true, juce::SoftwareImageType());
     for (int n = 0; n < paints; ++n)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        cache.paint (g, finishWidth, finishHeight, 0.25f, opaque, render);
+        cache.paint (g, width, height, 0.25f, opaque, render);
     }
 
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
@@ -90,14 +91,16 @@ int largestByteDifference (const std::vector<juce::uint8>& actual, const std::ve
 
 /** The bytes of render's picture painted through a frame cache, and drawn by the renderer into a plain image. */
 std::pair<std::vector<juce::uint8>, std::vector<juce::uint8>>
-paintedBothWays (const std::function<void (juce::Graphics&, BackgroundLayerCache&)>& render, float scale, bool opaque)
+paintedBothWays (const std::function<void (juce::Graphics&, BackgroundLayerCache&)>& render, float scale, bool opaque,
+                 int width = finishWidth, int height = finishHeight)
 {
     BackgroundLayerCache direct;
-    auto actual = paintThroughCache ([&] (juce::Graphics& g) { render (g, direct); }, scale, opaque, juce::Image::ARGB);
+    auto actual = paintThroughCache ([&] (juce::Graphics& g) { render (g, direct); }, scale, opaque, juce::Image::ARGB,
+                                     1, width, height);
 
     BackgroundLayerCache drawn;
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
-                       juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                       juce::roundToInt ((float) height * scale), true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
@@ -440,6 +443,35 @@ TEST (FrameFinishing, AuroraBaseAndBandsBandByBandMatchTheRendererByteForByte)
                 scale, false);
             EXPECT_EQ (largestByteDifference (actual, expected), 0) << "t " << t << " scale " << scale;
         }
+}
+
+TEST (FrameFinishing, TallAuroraBandsBandByBandMatchTheRendererByteForByte)
+{
+    // A frame tall enough that the bands' quads are filled from their lines rather than tables; the frame keeps
+    // alpha.
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    BackgroundPainters::AuroraColours colours {
+        juce::Colour (0xff0c0818), juce::Colour (0xff401a50), {}, {}, juce::Colour (0xffb070ff)
+    };
+    for (size_t k = 0; k < colours.bandA.size(); ++k)
+    {
+        colours.bandA[k] = juce::Colour ((juce::uint8) (60 + 30 * k), (juce::uint8) (20 + 40 * k), 200);
+        colours.bandB[k] = juce::Colour (230, (juce::uint8) (50 + 25 * k), (juce::uint8) (180 - 30 * k));
+    }
+    for (const float t : { 0.0f, 5.2f, 31.7f })
+        for (const float scale : { 1.0f, 2.0f, 1.5f })
+            for (const bool opaque : { false })
+            {
+                const auto [actual, expected] = paintedBothWays (
+                    [&] (juce::Graphics& g, BackgroundLayerCache& layers)
+                    {
+                        BackgroundPainters::paintAurora (g, 480, 390, t, colours, layers);
+                        BackgroundPainters::paintDim (g, 480, 390);
+                    },
+                    scale, opaque, 480, 390);
+                EXPECT_EQ (largestByteDifference (actual, expected), 0)
+                    << "t " << t << " scale " << scale << " opaque " << opaque;
+            }
 }
 
 TEST (FrameFinishing, RingsBandByBandMatchTheRendererByteForByte)
