@@ -146,6 +146,23 @@ void washAndDim (juce::Graphics& g, int width, int height, BackgroundLayerCache&
         },
         1.0f, false, nullptr, true);
 }
+
+/** The base's rows copied into the frame and the fills drawn over them, a band of rows at a time while the rows
+    are in cache. */
+void copyBaseAndDrawInBands (juce::Image& frame, const juce::Image& base, FramePixels::BandedFills& fills)
+{
+    const juce::Image::BitmapData target (frame, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData source (base, juce::Image::BitmapData::readOnly);
+    const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
+    constexpr int band = 16;
+    for (int y0 = 0; y0 < target.height; y0 += band)
+    {
+        const auto y1 = juce::jmin (target.height, y0 + band);
+        for (int y = y0; y < y1; ++y)
+            std::memcpy (target.getLinePointer (y), source.getLinePointer (y), bytes);
+        fills.drawRows (y0, y1);
+    }
+}
 } // namespace
 
 void fillBounds (juce::Graphics& g, int width, int height) { g.fillRect (0, 0, width, height); }
@@ -356,19 +373,7 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
         for (const auto& [gradient, quad] : quads)
             banded = banded && fills.addGradient (*frame, toFrame, quad, gradient);
         if (banded)
-        {
-            const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
-            const juce::Image::BitmapData source (*base, juce::Image::BitmapData::readOnly);
-            const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
-            constexpr int band = 16;
-            for (int y0 = 0; y0 < target.height; y0 += band)
-            {
-                const auto y1 = juce::jmin (target.height, y0 + band);
-                for (int y = y0; y < y1; ++y)
-                    std::memcpy (target.getLinePointer (y), source.getLinePointer (y), bytes);
-                fills.drawRows (y0, y1);
-            }
-        }
+            copyBaseAndDrawInBands (*frame, *base, fills);
     }
     if (! banded)
     {
@@ -770,19 +775,7 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                 [&] (juce::Rectangle<float> area, juce::Colour colour)
                 { banded = banded && fills.addSolid (*frame, ringOf (area, 1.5f), toFrame, colour); });
         if (banded)
-        {
-            const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
-            const juce::Image::BitmapData source (*base, juce::Image::BitmapData::readOnly);
-            const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
-            constexpr int band = 16;
-            for (int y0 = 0; y0 < target.height; y0 += band)
-            {
-                const auto y1 = juce::jmin (target.height, y0 + band);
-                for (int y = y0; y < y1; ++y)
-                    std::memcpy (target.getLinePointer (y), source.getLinePointer (y), bytes);
-                fills.drawRows (y0, y1);
-            }
-        }
+            copyBaseAndDrawInBands (*frame, *base, fills);
     }
     if (! banded)
     {

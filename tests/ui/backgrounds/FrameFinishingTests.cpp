@@ -419,7 +419,10 @@ TEST (FrameFinishing, SparseStaticLayersBlendedStraightIntoTheFrameMatchTheWhole
             }
 }
 
-TEST (FrameFinishing, AuroraBaseAndBandsBandByBandMatchTheRendererByteForByte)
+namespace
+{
+/** Aurora colours whose bands all differ, under the default theme seeds. */
+BackgroundPainters::AuroraColours finishingAuroraColours()
 {
     Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
     BackgroundPainters::AuroraColours colours {
@@ -430,6 +433,13 @@ TEST (FrameFinishing, AuroraBaseAndBandsBandByBandMatchTheRendererByteForByte)
         colours.bandA[k] = juce::Colour ((juce::uint8) (60 + 30 * k), (juce::uint8) (20 + 40 * k), 200);
         colours.bandB[k] = juce::Colour (230, (juce::uint8) (50 + 25 * k), (juce::uint8) (180 - 30 * k));
     }
+    return colours;
+}
+} // namespace
+
+TEST (FrameFinishing, AuroraBaseAndBandsBandByBandMatchTheRendererByteForByte)
+{
+    const auto colours = finishingAuroraColours();
     // Phases where the bands wave across each other and the top glow is at its strongest and weakest.
     for (const float t : { 0.0f, 2.3f, 5.2f, 31.7f })
         for (const float scale : { 1.0f, 2.0f, 1.5f })
@@ -449,15 +459,7 @@ TEST (FrameFinishing, TallAuroraBandsBandByBandMatchTheRendererByteForByte)
 {
     // A frame tall enough that the bands' quads are filled from their lines rather than tables; the frame keeps
     // alpha.
-    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
-    BackgroundPainters::AuroraColours colours {
-        juce::Colour (0xff0c0818), juce::Colour (0xff401a50), {}, {}, juce::Colour (0xffb070ff)
-    };
-    for (size_t k = 0; k < colours.bandA.size(); ++k)
-    {
-        colours.bandA[k] = juce::Colour ((juce::uint8) (60 + 30 * k), (juce::uint8) (20 + 40 * k), 200);
-        colours.bandB[k] = juce::Colour (230, (juce::uint8) (50 + 25 * k), (juce::uint8) (180 - 30 * k));
-    }
+    const auto colours = finishingAuroraColours();
     for (const float t : { 0.0f, 5.2f, 31.7f })
         for (const float scale : { 1.0f, 2.0f, 1.5f })
             for (const bool opaque : { false })
