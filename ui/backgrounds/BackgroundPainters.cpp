@@ -163,6 +163,24 @@ void copyBaseAndDrawInBands (juce::Image& frame, const juce::Image& base, FrameP
         fills.drawRows (y0, y1);
     }
 }
+
+/** Onto a frame g renders straight: the fills that addFills adds drawn over the base's rows a band of rows at a
+    time. False, drawing nothing, when g renders otherwise or a fill cannot be added. */
+template <typename RenderBase, typename AddFills>
+bool drawOverBaseInBands (juce::Graphics& g, BackgroundLayerCache& layers, int width, int height,
+                          const RenderBase& renderBase, AddFills&& addFills)
+{
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    const auto* base =
+        frame != nullptr ? layers.layerToCopy (g, BackgroundLayerCache::baseSlot, width, height, renderBase) : nullptr;
+    if (base == nullptr)
+        return false;
+    FramePixels::BandedFills fills;
+    if (! addFills (fills, *frame, FramePixels::frameTransform (g)))
+        return false;
+    copyBaseAndDrawInBands (*frame, *base, fills);
+    return true;
+}
 } // namespace
 
 void fillBounds (juce::Graphics& g, int width, int height) { g.fillRect (0, 0, width, height); }
@@ -362,19 +380,15 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
     }
 
     // Onto a frame g renders straight, the base's rows and the quads go down a band of rows at a time.
-    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
-    const auto* base =
-        frame != nullptr ? layers.layerToCopy (g, BackgroundLayerCache::baseSlot, width, height, renderBase) : nullptr;
-    bool banded = base != nullptr;
-    if (banded)
-    {
-        FramePixels::BandedFills fills;
-        const auto toFrame = FramePixels::frameTransform (g);
-        for (const auto& [gradient, quad] : quads)
-            banded = banded && fills.addGradient (*frame, toFrame, quad, gradient);
-        if (banded)
-            copyBaseAndDrawInBands (*frame, *base, fills);
-    }
+    const bool banded = drawOverBaseInBands (
+        g, layers, width, height, renderBase,
+        [&] (FramePixels::BandedFills& fills, juce::Image& frame, const juce::AffineTransform& toFrame)
+        {
+            for (const auto& [gradient, quad] : quads)
+                if (! fills.addGradient (frame, toFrame, quad, gradient))
+                    return false;
+            return true;
+        });
     if (! banded)
     {
         layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase, 1.0f, true);
@@ -759,24 +773,20 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
     };
 
     // Onto a frame g renders straight, the base's rows and the circles go down a band of rows at a time.
-    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
-    const auto* base =
-        frame != nullptr ? layers.layerToCopy (g, BackgroundLayerCache::baseSlot, width, height, renderBase) : nullptr;
-    bool banded = base != nullptr;
-    if (banded)
-    {
-        FramePixels::BandedFills fills;
-        const auto toFrame = FramePixels::frameTransform (g);
-        for (size_t k = 0; k < 10; ++k)
-            circleAt (
-                k,
-                [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
-                { banded = banded && fills.addGradient (*frame, toFrame, ellipseOf (area), gradient); },
-                [&] (juce::Rectangle<float> area, juce::Colour colour)
-                { banded = banded && fills.addSolid (*frame, ringOf (area, 1.5f), toFrame, colour); });
-        if (banded)
-            copyBaseAndDrawInBands (*frame, *base, fills);
-    }
+    const bool banded = drawOverBaseInBands (
+        g, layers, width, height, renderBase,
+        [&] (FramePixels::BandedFills& fills, juce::Image& frame, const juce::AffineTransform& toFrame)
+        {
+            bool added = true;
+            for (size_t k = 0; k < 10; ++k)
+                circleAt (
+                    k,
+                    [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+                    { added = added && fills.addGradient (frame, toFrame, ellipseOf (area), gradient); },
+                    [&] (juce::Rectangle<float> area, juce::Colour colour)
+                    { added = added && fills.addSolid (frame, ringOf (area, 1.5f), toFrame, colour); });
+            return added;
+        });
     if (! banded)
     {
         layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase, 1.0f, true);

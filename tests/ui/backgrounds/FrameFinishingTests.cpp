@@ -501,25 +501,31 @@ TEST (FrameFinishing, RingsBandByBandMatchTheRendererByteForByte)
             }
 }
 
+namespace
+{
+/** A clear layer of the finishing frame's size at the scale with some translucent 3 x 3 squares on it. */
+juce::Image sparseSquares (float scale, int seed, int squares)
+{
+    juce::Image layer (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
+                       juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
+    juce::Graphics g (layer);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    juce::Random random (seed);
+    for (int k = 0; k < squares; ++k)
+    {
+        g.setColour (juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.05f + 0.4f * random.nextFloat()));
+        g.fillRect (3 * random.nextInt (50), 3 * random.nextInt (37), 3, 3);
+    }
+    return layer;
+}
+} // namespace
+
 TEST (FrameFinishing, TwoLayersBlendedBandByBandMatchTheirWholeBlendsInTurn)
 {
     // Two grain-like layers cross-faded: their rows blended a band at a time, one layer after the other in each
     // band, as blending the whole of one and then the whole of the other.
     Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
-    const auto sparseLayer = [] (float scale, int seed)
-    {
-        juce::Image layer (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
-                           juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
-        juce::Graphics g (layer);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        juce::Random random (seed);
-        for (int k = 0; k < 200; ++k)
-        {
-            g.setColour (juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.05f + 0.4f * random.nextFloat()));
-            g.fillRect (3 * random.nextInt (50), 3 * random.nextInt (37), 3, 3);
-        }
-        return layer;
-    };
+    const auto sparseLayer = [] (float scale, int seed) { return sparseSquares (scale, seed, 200); };
     for (const float scale : { 1.0f, 2.0f, 1.5f })
         for (const bool opaque : { true, false })
             for (const float weight : { 0.0f, 0.3f, 0.5f, 0.93f, 1.0f })
@@ -562,20 +568,7 @@ TEST (FrameFinishing, GlowsRunBandByBandBeforeTwoLayersMatchTheWholeGlowsThenThe
         { BackgroundLayerCache::firstFreeSlot + 1, juce::Colour (0x5520ff80), 140.0f, 100.2f, 35.5f },
         { BackgroundLayerCache::firstFreeSlot + 2, juce::Colour (0x18ffffff), 75.0f, 55.0f, 160.0f },
     };
-    const auto sparseLayer = [] (float scale, int seed)
-    {
-        juce::Image layer (juce::Image::ARGB, juce::roundToInt ((float) finishWidth * scale),
-                           juce::roundToInt ((float) finishHeight * scale), true, juce::SoftwareImageType());
-        juce::Graphics g (layer);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        juce::Random random (seed);
-        for (int k = 0; k < 300; ++k)
-        {
-            g.setColour (juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.05f + 0.4f * random.nextFloat()));
-            g.fillRect (3 * random.nextInt (50), 3 * random.nextInt (37), 3, 3);
-        }
-        return layer;
-    };
+    const auto sparseLayer = [] (float scale, int seed) { return sparseSquares (scale, seed, 300); };
     for (const float scale : { 1.0f, 2.0f, 1.5f })
         for (const bool opaque : { true, false })
             for (const float weight : { 0.0f, 0.4f, 1.0f })
