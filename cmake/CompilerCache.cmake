@@ -14,7 +14,11 @@ if(CCACHE_PROGRAM)
 endif()
 
 # mold links the large test programs in a fraction of the time the default linker takes (Debian: mold).
+# Each loadable segment starts on its own page: by default mold 1.10 can put an empty thread-local block (.tbss)
+# just below a writable segment that starts on a page boundary. The read-only-after-relocation range then starts
+# in an unmapped page, and the loader refuses the program ("cannot apply additional memory protection after
+# relocation"). Whether it happens depends on the program's size, so on the build folder's path too.
 find_program(ORVALENT_MOLD mold)
 if(ORVALENT_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
-    add_link_options(-fuse-ld=mold)
+    add_link_options(-fuse-ld=mold LINKER:-z,separate-loadable-segments)
 endif()
