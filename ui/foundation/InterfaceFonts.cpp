@@ -32,6 +32,33 @@ Installation& installation()
     static Installation state;
     return state;
 }
+
+/** Graphics keeps the last 128 texts laid out by each of its text calls, keyed by the font's name, style and
+    height but not by the face the layout was made in; a kept layout drawn after the face changed shows the
+    new face's glyphs at the old face's positions. Laying out 128 texts of our own through each call pushes
+    every earlier one out. */
+void dropLaidOutTexts()
+{
+    constexpr int kept = 128;
+    juce::Image image (juce::Image::ARGB, 1, 1, true);
+    juce::Graphics g (image);
+    g.setFont (juce::Font (1.0f));
+    const juce::String space (" "); // laid out, nothing drawn
+    for (int i = 0; i < kept; ++i)
+    {
+        g.drawSingleLineText (space, 0, i);
+        g.drawMultiLineText (space, 0, i, 1);
+        g.drawText (space, juce::Rectangle<float> (0.0f, 0.0f, (float) (i + 1), 1.0f), juce::Justification::left);
+        g.drawFittedText (space, { 0, 0, i + 1, 1 }, juce::Justification::left, 1);
+    }
+}
+
+/** Forgets every face, glyph and text layout resolved through the previous default look-and-feel. */
+void forgetResolvedFaces()
+{
+    juce::Typeface::clearTypefaceCache();
+    dropLaidOutTexts();
+}
 } // namespace
 
 juce::Font makeFont (float height, bool bold)
@@ -48,8 +75,8 @@ ScopedInterfaceFonts::ScopedInterfaceFonts()
 
     state.lookAndFeel = std::make_unique<InterfaceFontsLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (state.lookAndFeel.get());
-    // Faces resolved before the installation would otherwise stay cached.
-    juce::Typeface::clearTypefaceCache();
+    // Faces and layouts made before the installation would otherwise stay cached.
+    forgetResolvedFaces();
 }
 
 ScopedInterfaceFonts::~ScopedInterfaceFonts()
@@ -60,7 +87,7 @@ ScopedInterfaceFonts::~ScopedInterfaceFonts()
         return;
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    juce::Typeface::clearTypefaceCache();
+    forgetResolvedFaces();
     state.lookAndFeel.reset();
 }
 

@@ -235,3 +235,72 @@ TEST (InterfaceFonts, ScreenshotOfTwoCaptionsInSevenLanguages)
     ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     platform::runMessageLoopFor (20);
 }
+
+namespace
+{
+/** One of the framework's text calls, drawing text at a vertical offset of the area it is given. */
+struct TextCall
+{
+    const char* name;
+    void (*draw) (juce::Graphics&, const juce::String&, int dy);
+};
+
+const TextCall textCalls[] = {
+    { "drawSingleLineText",
+      [] (juce::Graphics& g, const juce::String& t, int dy) { g.drawSingleLineText (t, 6, 26 + dy); } },
+    { "drawMultiLineText",
+      [] (juce::Graphics& g, const juce::String& t, int dy) { g.drawMultiLineText (t, 6, 26 + dy, 340); } },
+    { "drawText",
+      [] (juce::Graphics& g, const juce::String& t, int dy)
+      {
+          g.drawText (t, juce::Rectangle<float> (6.0f, 2.0f + (float) dy, 340.0f, 36.0f),
+                      juce::Justification::centredLeft);
+      } },
+    { "drawFittedText",
+      [] (juce::Graphics& g, const juce::String& t, int dy) {
+          g.drawFittedText (t, { 6, 2 + dy, 340, 36 }, juce::Justification::centredLeft, 1, 0.7f);
+      } },
+};
+
+/** The text drawn by the call in a fresh font. A nonzero shift moves the area down and the origin up by as
+    much: the same pixels from a layout the framework has not made before. */
+juce::Image paintTextCall (const TextCall& call, const juce::String& text, bool bold, int shift)
+{
+    juce::Image image (juce::Image::ARGB, 360, 40, true);
+    juce::Graphics g (image);
+    g.setOrigin (0, -shift);
+    g.setColour (juce::Colours::white);
+    g.setFont (makeFont (15.0f, bold));
+    call.draw (g, text, shift);
+    return image;
+}
+} // namespace
+
+TEST (InterfaceFonts, TextLaidOutInOneFaceIsLaidOutAgainWhenTheFaceChanges)
+{
+    // Either way round: drawn without the bundled face and then with it, or with it and then without.
+    for (const bool installedFirst : { false, true })
+        for (const auto& call : textCalls)
+            for (const bool bold : { false, true })
+            {
+                SCOPED_TRACE (juce::String (call.name) + (bold ? " bold" : " regular") +
+                              (installedFirst ? ", installed first" : ", removed first"));
+                const auto text = juce::String ("Settings ") + call.name + (installedFirst ? " 1" : " 2");
+
+                auto first = std::make_unique<ScopedInterfaceFonts>();
+                if (! installedFirst)
+                    first.reset();
+                const auto before = paintTextCall (call, text, bold, 0);
+                std::unique_ptr<ScopedInterfaceFonts> second;
+                if (installedFirst)
+                    first.reset();
+                else
+                    second = std::make_unique<ScopedInterfaceFonts>();
+
+                const auto after = paintTextCall (call, text, bold, 0);
+                const auto fresh = paintTextCall (call, text, bold, 1);
+                ASSERT_GT (inkedPixels (fresh, fresh.getBounds()), 50);
+                EXPECT_FALSE (sameImage (before, fresh)) << "the two faces paint differently";
+                EXPECT_TRUE (sameImage (after, fresh)) << "painted as a text never laid out before";
+            }
+}
