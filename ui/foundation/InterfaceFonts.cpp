@@ -68,7 +68,7 @@ juce::Font makeFont (float height, bool bold)
 
 ScopedInterfaceFonts::ScopedInterfaceFonts()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     auto& state = installation();
     if (state.holders++ > 0)
         return;
@@ -81,7 +81,7 @@ ScopedInterfaceFonts::ScopedInterfaceFonts()
 
 ScopedInterfaceFonts::~ScopedInterfaceFonts()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     auto& state = installation();
     if (--state.holders > 0)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,7 +12,8 @@ namespace NEVOWindowing
 {
 /**
     The common base of the analysis windows: a resizable desktop window with the system's title bar
-    that follows the colour theme and lists itself by kind in a process-wide registry while it lives.
+    that follows the colour theme and lists itself by kind in a process-wide registry while it lives. It
+    outlives the editor that opened it, so it keeps the interface face installed itself.
     Concrete windows build their content and set their bounds in their own constructors through the
     hooks below; the base never calls them. A window reaches the desktop only through
     addToDesktopWhenBuilt, so its native window is made once, at its final size and with its content.
@@ -54,6 +56,7 @@ protected:
     const int windowKind;
 
 private:
+    ScopedInterfaceFonts interfaceFonts;
     static std::map<int, std::vector<NEVOMeterWindow*>> windowsByKind;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NEVOMeterWindow)

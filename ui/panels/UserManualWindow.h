@@ -2,6 +2,7 @@
 
 #include "core/UserManualWindowsShutdown.h"
 #include "RetiringWebView.h"
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -192,7 +193,8 @@ private:
 //==============================================================================
 /**
     The desktop window of the user manual. It owns its dialog, deletes itself when closed, and is listed
-    process-wide so that closeAllUserManualWindows can close what is still open. Message thread.
+    process-wide so that closeAllUserManualWindows can close what is still open. It outlives the editor that
+    opened it, so it keeps the interface face installed itself. Message thread.
 */
 class UserManualWindow : public juce::DocumentWindow
 {
@@ -213,6 +215,7 @@ public:
     static void closeAll();
 
 private:
+    ScopedInterfaceFonts interfaceFonts; // before the dialog is made
     UserManualDialog* dialog = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserManualWindow)

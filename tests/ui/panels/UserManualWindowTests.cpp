@@ -5,6 +5,8 @@
 #include "UserManualTestSupport.h"
 #include "services/TaskDispatcherServices.h"
 #include "ui/DesktopTestSupport.h"
+#include "ui/foundation/FrameBlitTestSupport.h"
+#include "ui/foundation/InterfaceFonts.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,26 @@ TEST (UserManualWindow, TitleSizeLimitsAndClosing)
     juce::Component::SafePointer<UserManualWindow> safeSecond (second);
     second->closeButtonPressed();
     EXPECT_EQ (safeSecond, nullptr);
+}
+
+TEST (UserManualWindow, ItsBarShowsTheSameTextAfterTheEditorThatOpenedItCloses)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const ScopedManualEnvironment env;
+
+    auto editorFonts = std::make_unique<ScopedInterfaceFonts>(); // what the editor holds while it is open
+    auto* window = openUserManualWindow ("en");
+    ASSERT_NE (window, nullptr);
+    juce::Component::SafePointer<UserManualWindow> safe (window);
+    auto& dialog = window->getDialog();
+    const auto bar = [&dialog] { return dialog.createComponentSnapshot ({ 0, 0, dialog.getWidth(), 40 }, true, 1.0f); };
+    const auto withEditor = bar();
+
+    editorFonts.reset();
+    EXPECT_EQ (frameblittest::differingPixels (bar(), withEditor), 0) << "the window keeps the interface face";
+    window->closeButtonPressed();
+    EXPECT_EQ (safe, nullptr);
+    EXPECT_EQ (ScopedInterfaceFonts::getTypeface (false), nullptr) << "removed with the last window";
 }
 
 TEST (UserManualWindow, TheSearchBoxHasACaretOnlyWhileFocused)
