@@ -32,6 +32,7 @@ public:
         void setHostedComponent (juce::Component* view);
         juce::Component* getHostedComponent() const noexcept { return hosted.getComponent(); }
 
+        void paint (juce::Graphics& g) override;
         void resized() override;
         void refreshTheme() override;
 
@@ -47,6 +48,7 @@ public:
     public:
         SurfaceLayer();
 
+        void paint (juce::Graphics& g) override;
         void resized() override;
         void refreshTheme() override;
 
