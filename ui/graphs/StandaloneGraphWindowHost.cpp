@@ -89,8 +89,16 @@ void paintLayerSurface (juce::Graphics& g, const RoundedPanelBase& layer, const 
                                       ThemeColours::secondary6b1ae5A96, w, h, false);
         outline.addColour (0.08, ThemeColours::colourDcdcdcA60);
         outline.addColour (0.87, ThemeColours::colour747474A70);
-        g.setGradientFill (outline);
-        g.drawRoundedRectangle (bounds, radius, look.outlineThickness);
+        // As g.drawRoundedRectangle: the stroke of the rounded rectangle at the context's pixel scale.
+        juce::Path shape, stroke;
+        shape.addRoundedRectangle (bounds, radius);
+        juce::PathStrokeType (look.outlineThickness)
+            .createStrokedPath (stroke, shape, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+        if (! g.isClipEmpty() && ! stroke.isEmpty() && ! CurveGradientFill::fill (g, stroke, outline))
+        {
+            g.setGradientFill (outline);
+            g.fillPath (stroke);
+        }
     }
 }
 } // namespace

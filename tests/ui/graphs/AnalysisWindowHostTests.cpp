@@ -6,6 +6,8 @@
 #include "ui/views/VectorscopeComponent.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
+#include <cstring>
+
 namespace
 {
 using windowtest::WindowTest;
@@ -231,6 +233,62 @@ TEST_F (AnalysisWindowHost, LayersDrawTheSameBytesWithTheDirectGradientFillAsWit
                         EXPECT_TRUE (same) << "backing " << backing << " size " << size.x << "x" << size.y << " format "
                                            << (int) format << " scale " << scale << " clip " << clip;
                     }
+        }
+    ThemeColours::sunlightPanelBackingEnabled = backingBefore;
+}
+
+TEST_F (AnalysisWindowHost, LayersDrawWhatRoundedPanelsWithTheirSettingsDraw)
+{
+    const auto backingBefore = ThemeColours::sunlightPanelBackingEnabled;
+    juce::Component view;
+    StandaloneGraphWindowHost host (processor->getMainParameters(), &view);
+
+    // The surface and card as plain panels with the layers' settings, nested the same way.
+    struct Panel : RoundedPanelBase
+    {
+        Panel() : RoundedPanelBase (15.0f)
+        {
+            setFillTransparent (false);
+            setOutlineThickness (1.4f);
+            setGlassEnabled (true);
+        }
+    };
+    Panel surface, card;
+    card.setGradientAlphas (0.8f, 0.3f);
+    surface.addAndMakeVisible (card);
+
+    const auto paint = [] (juce::Component& c, juce::Image::PixelFormat format, float scale)
+    {
+        juce::Image image (format, juce::roundToInt ((float) c.getWidth() * scale) + 5,
+                           juce::roundToInt ((float) c.getHeight() * scale) + 5, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff281830));
+        g.addTransform (juce::AffineTransform::scale (scale).translated (1.0f, 2.0f));
+        c.paintEntireComponent (g, true);
+        return image;
+    };
+
+    for (const auto backing : { true, false })
+        for (const auto size : { juce::Point<int> (800, 600), juce::Point<int> (133, 71) })
+        {
+            ThemeColours::sunlightPanelBackingEnabled = backing;
+            host.setSize (size.x, size.y);
+            surface.setSize (size.x, size.y);
+            card.setBounds (host.getCard().getBounds());
+            for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+                for (const auto scale : { 1.0f, 2.0f, 1.25f })
+                {
+                    const auto expected = paint (surface, format, scale);
+                    const auto actual = paint (host.getSurface(), format, scale);
+                    const juce::Image::BitmapData a (expected, juce::Image::BitmapData::readOnly);
+                    const juce::Image::BitmapData b (actual, juce::Image::BitmapData::readOnly);
+                    bool same = true;
+                    for (int y = 0; y < expected.getHeight() && same; ++y)
+                        same = std::memcmp (a.getLinePointer (y), b.getLinePointer (y),
+                                            (size_t) (expected.getWidth() * a.pixelStride)) == 0;
+                    EXPECT_TRUE (same) << "backing " << backing << " size " << size.x << "x" << size.y << " format "
+                                       << (int) format << " scale " << scale;
+                }
         }
     ThemeColours::sunlightPanelBackingEnabled = backingBefore;
 }
