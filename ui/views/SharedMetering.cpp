@@ -91,10 +91,17 @@ void PolarityLineDisplay::update()
     const auto target = computeTarget();
     const auto elapsed = stepElapsed (lastUpdateMs, clock);
     const auto previous = displayedCorrelation;
+    const auto previousArea = markerArea();
     displayedCorrelation = smoothTowards (displayedCorrelation, target, elapsed, 28.0f, 260.0f, 0.5f);
     hasNewSamples = false;
+    // Only the marker moves: its old and new places are painted again.
     if (displayedCorrelation != previous)
-        repaint();
+        repaint (previousArea.getUnion (markerArea()));
+}
+
+juce::Rectangle<int> PolarityLineDisplay::markerArea() const noexcept
+{
+    return juce::Rectangle<float> (1.0f, markerY() - 4.0f, 8.0f, 8.0f).getSmallestIntegerContainer().expanded (2);
 }
 
 float PolarityLineDisplay::markerY() const noexcept
@@ -181,10 +188,20 @@ void StereoBalanceDisplay::update()
     const auto target = computeTarget();
     const auto elapsed = stepElapsed (lastUpdateMs, clock);
     const auto previous = displayedBalance;
+    const auto previousArea = markerArea();
     displayedBalance = smoothTowards (displayedBalance, target, elapsed, 18.0f, 210.0f, 0.35f);
     hasNewSamples = false;
+    // Only the marker moves: its old and new places are painted again.
     if (displayedBalance != previous)
-        repaint();
+        repaint (previousArea.getUnion (markerArea()));
+}
+
+juce::Rectangle<int> StereoBalanceDisplay::markerArea() const noexcept
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto lineWidth = w * 0.9f;
+    const auto x = (w - lineWidth) * 0.5f + lineWidth * 0.5f + lineWidth * displayedBalance * 0.5f;
+    return juce::Rectangle<float> (x - 4.0f, h * 0.5f - 4.0f, 8.0f, 8.0f).getSmallestIntegerContainer().expanded (2);
 }
 
 void StereoBalanceDisplay::paint (juce::Graphics& g)

@@ -36,6 +36,8 @@ public:
     float markerY() const noexcept;
     /** The boxes of the scale texts "+1", "0" and "-1": beside their ticks, kept inside the display. */
     std::array<juce::Rectangle<int>, 3> scaleLabelBounds() const noexcept;
+    /** The pixels the marker covers where it is now, with a margin. */
+    juce::Rectangle<int> markerArea() const noexcept;
 
     /** Tests: replaces the high-resolution millisecond clock. */
     std::function<double()> clock;
@@ -69,6 +71,8 @@ public:
     double getSumLL() const noexcept { return sumLL; }
     double getSumRR() const noexcept { return sumRR; }
     double getLastUpdateMs() const noexcept { return lastUpdateMs; }
+    /** The pixels the marker covers where it is now (shown or not), with a margin. */
+    juce::Rectangle<int> markerArea() const noexcept;
 
     std::function<double()> clock;
 

@@ -584,16 +584,8 @@ void WaveformComponent::readWaveformRing()
         lowestGain = 1.0f;
         runTaken = false;
     };
-    for (int step = 0; step < maxEntriesPerTick; ++step)
+    const auto takeFrame = [&] (const WaveformFrame& frame)
     {
-        if (millisecondClock() - start > readBudgetMs)
-            break;
-        if (ring->getNumAvailable (slot) < 1)
-            break;
-        WaveformFrame frame;
-        if (! ring->read (slot, &frame, 1))
-            break;
-
         const float in = (std::abs (frame.inputLeft) + std::abs (frame.inputRight)) * 0.5f;
         const float out = (std::abs (frame.outputLeft) + std::abs (frame.outputRight)) * 0.5f;
         const float g = std::min (frame.gainLeft, frame.gainRight);
@@ -610,6 +602,23 @@ void WaveformComponent::readWaveformRing()
             resetAccumulator();
             entries = rest;
         }
+    };
+    // The frames are taken from the ring a batch at a time, as many of each as the clock allows step by step.
+    constexpr int batchSize = 64;
+    WaveformFrame batch[batchSize];
+    for (int step = 0; step < maxEntriesPerTick;)
+    {
+        const int most = std::min ({ batchSize, maxEntriesPerTick - step, ring->getNumAvailable (slot) });
+        int count = 0;
+        while (count < most && millisecondClock() - start <= readBudgetMs)
+            ++count;
+        if (count == 0 || ! ring->read (slot, batch, count))
+            break;
+        step += count;
+        for (int k = 0; k < count; ++k)
+            takeFrame (batch[k]);
+        if (count < most)
+            break;
     }
     foldRun();
     updatePeakMarkers();
@@ -1791,14 +1800,25 @@ void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
     g.reduceClipRegion (plotX, plotY, pw, ph);
     const auto font = makeFont (12.0f);
     g.setFont (font);
-    for (const auto& marker : markers)
+    const auto face = font.getTypefacePtr();
+    for (size_t i = 0; i < markers.size(); ++i)
     {
+        const auto& marker = markers[i];
         if (! marker.active || marker.valueDb < -900.0f)
             continue;
         const float x = rightX - (float) (pixelsPerSecond * marker.ageSeconds);
         const float y = dbToY (marker.valueDb);
-        const auto text = juce::String (marker.valueDb, 1) + " dB";
-        const int boxW = (int) std::ceil (font.getStringWidthFloat (text)) + 8;
+        // A marker keeps its value while it moves: its text and width are made once.
+        auto& label = markerLabels[i];
+        if (label.text.isEmpty() || label.valueDb != marker.valueDb || label.face != face)
+        {
+            label.valueDb = marker.valueDb;
+            label.face = face;
+            label.text = juce::String (marker.valueDb, 1) + " dB";
+            label.width = font.getStringWidthFloat (label.text);
+        }
+        const auto& text = label.text;
+        const int boxW = (int) std::ceil (label.width) + 8;
         const int boxH = (int) std::ceil (font.getHeight()) + 4;
         const int boxX = juce::roundToInt (x) - boxW / 2;
         const int boxY = juce::roundToInt (y) + 10;

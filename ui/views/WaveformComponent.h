@@ -294,6 +294,15 @@ private:
     bool repaintOwed = true;
     int tickRepaints = 0;
     std::array<PeakMarker, 3> markers;
+    // Each marker's text as last drawn, with its width in the face it was measured in
+    struct MarkerLabel
+    {
+        float valueDb = 0.0f;
+        juce::Typeface::Ptr face;
+        juce::String text;
+        float width = 0.0f;
+    };
+    std::array<MarkerLabel, 3> markerLabels;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformComponent)
 };
