@@ -17,31 +17,21 @@ auto stereoFieldFeed (Holder& holder, View& view)
 {
     return [&holder, &view] (const StereoSample* pairs, int count)
     {
-        auto& polarity = holder.getPolarityDisplay();
-        auto& balance = holder.getBalanceDisplay();
         for (int i = 0; i < count; ++i)
-        {
-            const auto left = pairs[i].left, right = pairs[i].right;
-            view.pushSample (left, right);
-            polarity.pushSample (left, right);
-            balance.pushSample (left, right);
-        }
+            view.pushSample (pairs[i].left, pairs[i].right);
+        holder.getPolarityDisplay().pushSamples (pairs, count);
+        holder.getBalanceDisplay().pushSamples (pairs, count);
     };
 }
 
-/** As stereoFieldFeed with the vectorscope taking each chunk at once (the displays keep their own turn per pair). */
+/** As stereoFieldFeed with the vectorscope taking each chunk at once. */
 auto vectorscopeFeed (SharedVectorscopeContainer& holder)
 {
     return [&holder] (const StereoSample* pairs, int count)
     {
         holder.getScope().pushSamples (pairs, count);
-        auto& polarity = holder.getPolarityDisplay();
-        auto& balance = holder.getBalanceDisplay();
-        for (int i = 0; i < count; ++i)
-        {
-            polarity.pushSample (pairs[i].left, pairs[i].right);
-            balance.pushSample (pairs[i].left, pairs[i].right);
-        }
+        holder.getPolarityDisplay().pushSamples (pairs, count);
+        holder.getBalanceDisplay().pushSamples (pairs, count);
     };
 }
 

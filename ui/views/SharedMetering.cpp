@@ -52,7 +52,15 @@ float smoothTowards (float current, float target, double elapsedMs, float fastMs
 //==============================================================================
 PolarityLineDisplay::PolarityLineDisplay() { setSize (40, 200); }
 
-void PolarityLineDisplay::pushSample (float left, float right) noexcept
+void PolarityLineDisplay::pushSample (float left, float right) noexcept { push (left, right); }
+
+void PolarityLineDisplay::pushSamples (const StereoSample* pairs, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        push (pairs[i].left, pairs[i].right);
+}
+
+void PolarityLineDisplay::push (float left, float right) noexcept
 {
     left = finiteOrZero (left);
     right = finiteOrZero (right);
@@ -152,7 +160,15 @@ void PolarityLineDisplay::paint (juce::Graphics& g)
 //==============================================================================
 StereoBalanceDisplay::StereoBalanceDisplay() { setSize (200, 30); }
 
-void StereoBalanceDisplay::pushSample (float left, float right) noexcept
+void StereoBalanceDisplay::pushSample (float left, float right) noexcept { push (left, right); }
+
+void StereoBalanceDisplay::pushSamples (const StereoSample* pairs, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        push (pairs[i].left, pairs[i].right);
+}
+
+void StereoBalanceDisplay::push (float left, float right) noexcept
 {
     left = finiteOrZero (left);
     right = finiteOrZero (right);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/AnalysisRings.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -21,6 +23,8 @@ public:
     PolarityLineDisplay();
 
     void pushSample (float left, float right) noexcept;
+    /** pushSample for each pair in turn. */
+    void pushSamples (const StereoSample* pairs, int count) noexcept;
     /** Moves the marker towards the target once new pairs arrived; repaints when it moved. */
     void update();
     void paint (juce::Graphics& g) override;
@@ -43,6 +47,8 @@ public:
     std::function<double()> clock;
 
 private:
+    void push (float left, float right) noexcept;
+
     std::array<float, windowSize> productLR {}, productLL {}, productRR {};
     int writeIndex = 0;
     double sumLR = 0.0, sumLL = 0.0, sumRR = 0.0;
@@ -62,6 +68,8 @@ public:
     StereoBalanceDisplay();
 
     void pushSample (float left, float right) noexcept;
+    /** pushSample for each pair in turn. */
+    void pushSamples (const StereoSample* pairs, int count) noexcept;
     /** Moves the marker towards the target once new pairs arrived; repaints when it moved. */
     void update();
     void paint (juce::Graphics& g) override;
@@ -77,6 +85,8 @@ public:
     std::function<double()> clock;
 
 private:
+    void push (float left, float right) noexcept;
+
     std::array<float, windowSize> energyL {}, energyR {};
     int writeIndex = 0;
     double sumLL = 0.0, sumRR = 0.0;
