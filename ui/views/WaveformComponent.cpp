@@ -1837,6 +1837,10 @@ void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
         g.drawLine (x, y, x, (float) boxY - 1.0f, 1.0f);
         const float radius = std::min ((float) std::min (boxW, boxH) / 2.0f, 15.0f);
         const juce::Rectangle<float> box ((float) boxX, (float) boxY, (float) boxW, (float) boxH);
+        // A box wholly outside the clip (below a short plot) draws nothing: its outline and text are not made.
+        if (markerBoxesCulled &&
+            ! g.getInternalContext().clipRegionIntersects (box.expanded (2.0f).getSmallestIntegerContainer()))
+            continue;
         g.setColour (markerBoxFill().withAlpha (0.85f * a));
         g.fillRoundedRectangle (box, radius);
         g.setColour (juce::Colour (0xff650074).withAlpha (a));

@@ -143,6 +143,8 @@ public:
     static inline bool rowsBlendedHere = true;
     /** Tests: while false, the static layer's pixels are copied from the layer rather than made from its runs. */
     static inline bool staticRowsFromRuns = true;
+    /** Tests: while false, peak marker boxes wholly outside the clip are drawn too. */
+    static inline bool markerBoxesCulled = true;
 
     /** Milliseconds for the reading budget; replaceable for tests. */
     std::function<double()> millisecondClock;

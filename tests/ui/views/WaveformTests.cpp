@@ -774,6 +774,51 @@ TEST (WaveformPicture, RestoringOnlyTheTracedColumnsGivesAFreshPicture)
     }
 }
 
+TEST (WaveformPicture, MarkerBoxesOutsideTheClipLeftOutGiveTheSamePicture)
+{
+    // In a short plot most marker boxes fall below it, wholly outside the clip; leaving them out must give the
+    // picture of drawing them, at whole and other scales, under offsets and clips that cut boxes or leave them whole.
+    const auto paintOnce = [] (float scale, int height, juce::Rectangle<int> clip, bool culled)
+    {
+        juce::Component parent;
+        WaveformComponent view;
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 300, height);
+        view.setVisibleSeconds (5.0);
+        const int points = juce::roundToInt (5.0 * view.getPointsPerSecond()) + 10;
+        for (int i = 0; i < points; ++i)
+        {
+            const float v = -9.0f + 6.0f * std::sin ((float) i * 0.3f);
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
+        }
+        view.updatePeakMarkers();
+        EXPECT_TRUE (std::any_of (view.getPeakMarkers().begin(), view.getPeakMarkers().end(),
+                                  [] (const auto& m) { return m.active; }));
+        const auto previous = WaveformComponent::markerBoxesCulled;
+        WaveformComponent::markerBoxesCulled = culled;
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (330.0f * scale),
+                           (int) std::ceil ((float) (height + 30) * scale), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setOrigin (7, 11);
+            g.reduceClipRegion (clip);
+            view.paint (g);
+        }
+        WaveformComponent::markerBoxesCulled = previous;
+        return image;
+    };
+    for (const float scale : { 1.0f, 2.0f, 1.5f, 1.25f })
+        for (const int height : { 110, 150, 260 })
+            for (const auto clip : { juce::Rectangle<int> (-20, -20, 400, 400), juce::Rectangle<int> (60, 45, 200, 40),
+                                     juce::Rectangle<int> (0, 30, 320, 33) })
+            {
+                const auto culled = paintOnce (scale, height, clip, true),
+                           drawn = paintOnce (scale, height, clip, false);
+                EXPECT_EQ (differingRows (culled, drawn), 0) << "scale " << scale << ", height " << height;
+            }
+}
+
 TEST (WaveformPicture, ARedrawnStaticLayerUnderNewDataGivesAFreshPicture)
 {
     // The static layer drawn again for a new hover or floor, with new data over it in a kept picture, must give
