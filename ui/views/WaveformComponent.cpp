@@ -381,7 +381,6 @@ void WaveformYAxis::InteractionZone::mouseWheelMove (const juce::MouseEvent&, co
 //==============================================================================
 WaveformComponent::WaveformComponent()
 {
-    millisecondClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     setLookAndFeel (&lookAndFeel);
     LocaleManager::getInstance().addListener (this);
 
@@ -566,7 +565,11 @@ void WaveformComponent::readWaveformRing()
     if (paused.load() || ring == nullptr || getParentComponent() == nullptr)
         return;
 
-    const double start = millisecondClock();
+    // A clock put in for the system's is looked at before every frame, the system's once per batch of frames.
+    const bool clockPerFrame = static_cast<bool> (millisecondClock);
+    const auto now = [this, clockPerFrame]
+    { return clockPerFrame ? millisecondClock() : juce::Time::getMillisecondCounterHiRes(); };
+    const double start = now();
     const int slot = getReaderIndex();
     // The dB conversions rise with the level, so the loudest level of a run gives the run's largest dB (the
     // smallest gain its deepest reduction): each run of frames is converted once, when it ends.
@@ -610,8 +613,11 @@ void WaveformComponent::readWaveformRing()
     {
         const int most = std::min ({ batchSize, maxEntriesPerTick - step, ring->getNumAvailable (slot) });
         int count = 0;
-        while (count < most && millisecondClock() - start <= readBudgetMs)
-            ++count;
+        if (clockPerFrame)
+            while (count < most && now() - start <= readBudgetMs)
+                ++count;
+        else if (now() - start <= readBudgetMs)
+            count = most;
         if (count == 0 || ! ring->read (slot, batch, count))
             break;
         step += count;

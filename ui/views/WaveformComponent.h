@@ -146,7 +146,8 @@ public:
     /** Tests: while false, peak marker boxes wholly outside the clip are drawn too. */
     static inline bool markerBoxesCulled = true;
 
-    /** Milliseconds for the reading budget; replaceable for tests. */
+    /** Milliseconds for the reading budget, looked at before every frame (tests); unset, the system's clock is
+        looked at once per batch of frames read. */
     std::function<double()> millisecondClock;
 
     // View side

@@ -237,6 +237,26 @@ TEST (WaveformHistory, ReadingStopsAtTheEntryCapAndTheTimeBudget)
     EXPECT_EQ (before - ring.getNumAvailable (2), 6);
 }
 
+TEST (WaveformHistory, TheSystemClockLetsABatchReadEverythingWaiting)
+{
+    // Without a clock of its own the view looks at the system's once per batch of frames: a few thousand frames
+    // waiting are read whole, as many points made as they hold, the rest kept for the next point.
+    WaveformFixture f;
+    auto& ring = f.host->getAnalysisTaps().getWaveformRing();
+    auto& view = f.view();
+    view.millisecondClock = nullptr;
+    ring.skipBacklog (2);
+    const auto before = view.getHistoryCount();
+    pushFrames (ring, 3000, 0.5f, 0.5f, 1.0f);
+    view.readWaveformRing();
+    EXPECT_EQ (ring.getNumAvailable (2), 0);
+    EXPECT_EQ (view.getHistoryCount(), before + 2);
+    pushFrames (ring, 3 * 1024 - 3000, 0.5f, 0.5f, 1.0f);
+    view.readWaveformRing();
+    EXPECT_EQ (ring.getNumAvailable (2), 0);
+    EXPECT_EQ (view.getHistoryCount(), before + 3);
+}
+
 TEST (WaveformHistory, ActivationSkipsTheBacklogAndKeepsTheHistories)
 {
     WaveformFixture f;
