@@ -103,7 +103,7 @@ void BackgroundFrameCache::drawFinishing (juce::Graphics& g, int width, int heig
         return;
     }
 
-    constexpr int bandRows = 32;
+    constexpr int bandRows = 8;
     for (int y = 0; y < height; y += bandRows)
     {
         const auto end = juce::jmin (height, y + bandRows);

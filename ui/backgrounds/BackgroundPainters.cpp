@@ -149,36 +149,43 @@ void washAndDim (juce::Graphics& g, int width, int height, BackgroundLayerCache&
 
 /** The base's rows copied into the frame and the fills drawn over them, a band of rows at a time while the rows
     are in cache. */
-void copyBaseAndDrawInBands (juce::Image& frame, const juce::Image& base, FramePixels::BandedFills& fills)
+void copyBaseRowsAndDraw (juce::Image& frame, const juce::Image& base, FramePixels::BandedFills& fills, int y0, int y1)
 {
     const juce::Image::BitmapData target (frame, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData source (base, juce::Image::BitmapData::readOnly);
     const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
+    for (int y = y0; y < y1; ++y)
+        std::memcpy (target.getLinePointer (y), source.getLinePointer (y), bytes);
+    fills.drawRows (y0, y1);
+}
+
+void copyBaseAndDrawInBands (juce::Image& frame, const juce::Image& base, FramePixels::BandedFills& fills)
+{
     constexpr int band = 16;
-    for (int y0 = 0; y0 < target.height; y0 += band)
-    {
-        const auto y1 = juce::jmin (target.height, y0 + band);
-        for (int y = y0; y < y1; ++y)
-            std::memcpy (target.getLinePointer (y), source.getLinePointer (y), bytes);
-        fills.drawRows (y0, y1);
-    }
+    for (int y0 = 0; y0 < frame.getHeight(); y0 += band)
+        copyBaseRowsAndDraw (frame, base, fills, y0, juce::jmin (frame.getHeight(), y0 + band));
 }
 
 /** Onto a frame g renders straight: the fills that addFills adds drawn over the base's rows a band of rows at a
-    time. False, drawing nothing, when g renders otherwise or a fill cannot be added. */
+    time. False, drawing nothing, when g renders otherwise or a fill cannot be added. With later (nothing but the
+    frame's finishing passes is drawn after it), the bands run as the frame's first finishing pass, so each band's
+    rows are still in cache for the passes after it and the frame's drawing. */
 template <typename RenderBase, typename AddFills>
 bool drawOverBaseInBands (juce::Graphics& g, BackgroundLayerCache& layers, int width, int height,
-                          const RenderBase& renderBase, AddFills&& addFills)
+                          const RenderBase& renderBase, AddFills&& addFills, bool later = false)
 {
     auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
     const auto* base =
         frame != nullptr ? layers.layerToCopy (g, BackgroundLayerCache::baseSlot, width, height, renderBase) : nullptr;
     if (base == nullptr)
         return false;
-    FramePixels::BandedFills fills;
-    if (! addFills (fills, *frame, FramePixels::frameTransform (g)))
+    auto fills = std::make_shared<FramePixels::BandedFills>();
+    if (! addFills (*fills, *frame, FramePixels::frameTransform (g)))
         return false;
-    copyBaseAndDrawInBands (*frame, *base, fills);
+    if (later && BackgroundFrameCache::finishLater (g, [fills, base] (juce::Image& image, int y0, int y1)
+                                                    { copyBaseRowsAndDraw (image, *base, *fills, y0, y1); }))
+        return true;
+    copyBaseAndDrawInBands (*frame, *base, *fills);
     return true;
 }
 } // namespace
@@ -379,7 +386,13 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
         }
     }
 
-    // Onto a frame g renders straight, the base's rows and the quads go down a band of rows at a time.
+    const juce::ColourGradient topGlow (at (colours.topGlow, std::sin (0.3f * t) * 0.035f + 0.06f), W / 2.0f, 0.0f,
+                                        at (colours.topGlow, 0.0f), W / 2.0f, 0.3f * H, false);
+    // Below 0.3 H the glow is clear and would leave the pixels as they are.
+    const juce::Rectangle<int> glowArea (0, 0, width, juce::jmin (height, (int) std::ceil (0.3f * H) + 1));
+
+    // Onto a frame g renders straight, the base's rows, the quads and the top glow go down a band of rows at a
+    // time as the frame's first finishing pass.
     const bool banded = drawOverBaseInBands (
         g, layers, width, height, renderBase,
         [&] (FramePixels::BandedFills& fills, juce::Image& frame, const juce::AffineTransform& toFrame)
@@ -387,24 +400,20 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
             for (const auto& [gradient, quad] : quads)
                 if (! fills.addGradient (frame, toFrame, quad, gradient))
                     return false;
-            return true;
-        });
-    if (! banded)
-    {
-        layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase, 1.0f, true);
-        for (const auto& [gradient, quad] : quads)
-        {
-            g.setGradientFill (gradient);
-            if (! FramePixels::fillGradient (g, quad, gradient))
-                g.fillPath (quad);
-        }
-    }
+            return fills.addGradient (frame, toFrame, glowArea, topGlow);
+        },
+        true);
+    if (banded)
+        return;
 
-    const juce::ColourGradient topGlow (at (colours.topGlow, std::sin (0.3f * t) * 0.035f + 0.06f), W / 2.0f, 0.0f,
-                                        at (colours.topGlow, 0.0f), W / 2.0f, 0.3f * H, false);
+    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase, 1.0f, true);
+    for (const auto& [gradient, quad] : quads)
+    {
+        g.setGradientFill (gradient);
+        if (! FramePixels::fillGradient (g, quad, gradient))
+            g.fillPath (quad);
+    }
     g.setGradientFill (topGlow);
-    // Below 0.3 H the glow is clear and would leave the pixels as they are.
-    const juce::Rectangle<int> glowArea (0, 0, width, juce::jmin (height, (int) std::ceil (0.3f * H) + 1));
     if (! FramePixels::fillGradient (g, glowArea, topGlow))
         g.fillRect (glowArea);
 }
@@ -772,6 +781,17 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
             stroke (juce::Rectangle<float> (cx - 0.8f * r, cy - 0.8f * r, 1.6f * r, 1.6f * r), at (colour, 0.3f * a));
     };
 
+    const auto renderVignette = [&] (juce::Graphics& finish)
+    {
+        finish.setGradientFill (juce::ColourGradient (colours.vignetteInner, W / 2.0f, H / 2.0f,
+                                                      atByte (colours.vignetteOuter, 76),
+                                                      W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
+        fillBounds (finish, width, height);
+    };
+    // The vignette and the dim then blend over each band as the frame is drawn, so the bands can go first there.
+    const bool vignetteLater =
+        layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, renderVignette) != nullptr;
+
     // Onto a frame g renders straight, the base's rows and the circles go down a band of rows at a time.
     const bool banded = drawOverBaseInBands (
         g, layers, width, height, renderBase,
@@ -786,7 +806,8 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                     [&] (juce::Rectangle<float> area, juce::Colour colour)
                     { added = added && fills.addSolid (frame, ringOf (area, 1.5f), toFrame, colour); });
             return added;
-        });
+        },
+        vignetteLater);
     if (! banded)
     {
         layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase, 1.0f, true);
@@ -799,16 +820,7 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
     }
 
     bool dimmed = false;
-    layers.drawStatic (
-        g, BackgroundLayerCache::finishSlot, width, height,
-        [&] (juce::Graphics& finish)
-        {
-            finish.setGradientFill (juce::ColourGradient (colours.vignetteInner, W / 2.0f, H / 2.0f,
-                                                          atByte (colours.vignetteOuter, 76),
-                                                          W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
-            fillBounds (finish, width, height);
-        },
-        1.0f, false, &dimmed, true);
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, renderVignette, 1.0f, false, &dimmed, true);
     if (! dimmed)
         paintDim (g, width, height);
 }

@@ -70,6 +70,8 @@ struct AuroraColours
     std::array<juce::Colour, 5> bandA, bandB;
     juce::Colour topGlow;
 };
+/** Onto a frame g renders straight, its drawing runs as the frame's first finishing pass: nothing but such passes
+    (paintDim) may be drawn after it. */
 void paintAurora (juce::Graphics& g, int width, int height, float t, const AuroraColours& colours,
                   BackgroundLayerCache& layers);
 

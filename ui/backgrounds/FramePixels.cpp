@@ -1493,6 +1493,56 @@ bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& 
     return true;
 }
 
+bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<int> area,
+                               const juce::ColourGradient& gradient)
+{
+    if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
+        return false;
+    auto prepared = std::make_shared<PreparedGradient> (gradient, transform);
+    if (! prepared->usable())
+        return false;
+    auto data = std::make_shared<juce::Image::BitmapData> (image, juce::Image::BitmapData::readWrite);
+    if (data->pixelStride != (image.getFormat() == juce::Image::RGB ? 3 : 4))
+        return false;
+
+    const auto device =
+        transform.isIdentity() ? area : area.toFloat().transformedBy (transform).getSmallestIntegerContainer();
+    const auto clipped = device.getIntersection (image.getBounds());
+    if (clipped.isEmpty())
+        return true;
+    const auto keep = [&] (auto pixel, auto source)
+    {
+        using Filler = SegmentFiller<typename decltype (pixel)::type, typename decltype (source)::type>;
+        auto filler = std::make_shared<Filler> (*data, prepared->gradient, prepared->t, prepared->lookupTable,
+                                                prepared->numEntries - 1);
+        fills.push_back (
+            [filler, data, prepared, clipped] (int y0, int y1)
+            {
+                for (int y = juce::jmax (y0, clipped.getY()); y < juce::jmin (y1, clipped.getBottom()); ++y)
+                {
+                    filler->setEdgeTableYPos (y);
+                    filler->handleEdgeTableLineFull (clipped.getX(), clipped.getWidth());
+                }
+            });
+    };
+    const auto forSource = [&] (auto pixel)
+    {
+        if (! prepared->gradient.isRadial)
+            keep (pixel, std::common_type<LinearSource>());
+        else if (prepared->identity)
+            keep (pixel, std::common_type<RadialSource<RadialMode::identity>>());
+        else if (prepared->t.inverted().mat10 == 0.0f)
+            keep (pixel, std::common_type<RadialSource<RadialMode::axisAligned>>());
+        else
+            keep (pixel, std::common_type<RadialSource<RadialMode::general>>());
+    };
+    if (image.getFormat() == juce::Image::RGB)
+        forSource (std::common_type<juce::PixelRGB>());
+    else
+        forSource (std::common_type<juce::PixelARGB>());
+    return true;
+}
+
 bool BandedFills::addSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour colour)
 {
     if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))

@@ -86,6 +86,11 @@ public:
     bool addSolid (juce::Image& image, const juce::Path& path, const juce::AffineTransform& toFrame,
                    juce::Colour colour);
 
+    /** Keeps fillGradient (image, transform, area, gradient) (an integer rectangle, as fillRect does); false,
+        keeping nothing, when it would refuse. */
+    bool addGradient (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<int> area,
+                      const juce::ColourGradient& gradient);
+
     /** Draws the kept fills' rows from y0 to y1; bands must come top to bottom. */
     void drawRows (int y0, int y1);
 
