@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace BackgroundPainters
@@ -133,18 +135,24 @@ bool dimWholeFrame (juce::Graphics& g, int width, int height)
         });
 }
 
+/** The renderer of washAndDim's layer. */
+auto washAndDimLayer (int width, int height, juce::Colour from, juce::uint8 fromAlpha, float x1, float y1,
+                      juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
+{
+    return [=] (juce::Graphics& finish)
+    {
+        fillLinearWash (finish, width, height, from, fromAlpha, x1, y1, to, toAlpha, x2, y2);
+        paintDim (finish, width, height);
+    };
+}
+
 /** A linear wash and the dim over it, kept as one layer. */
 void washAndDim (juce::Graphics& g, int width, int height, BackgroundLayerCache& layers, juce::Colour from,
                  juce::uint8 fromAlpha, float x1, float y1, juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
 {
-    layers.drawStatic (
-        g, BackgroundLayerCache::finishSlot, width, height,
-        [&] (juce::Graphics& finish)
-        {
-            fillLinearWash (finish, width, height, from, fromAlpha, x1, y1, to, toAlpha, x2, y2);
-            paintDim (finish, width, height);
-        },
-        1.0f, false, nullptr, true);
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
+                       washAndDimLayer (width, height, from, fromAlpha, x1, y1, to, toAlpha, x2, y2), 1.0f, false,
+                       nullptr, true);
 }
 
 /** The base's rows copied into the frame and the fills drawn over them, a band of rows at a time while the rows
@@ -574,7 +582,13 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
     const BackgroundLayerCache::Glow glow { BackgroundLayerCache::firstFreeSlot,
                                             at (colours.glow, std::sin (0.5f * t) * 0.12f + 0.18f), k1x, k1y,
                                             0.4f * W };
-    layers.drawGlows (g, width, height, base, &glow, 1);
+    // Onto a frame g renders straight, the glow's rows go down just ahead of each row of cells, so a cell's rows
+    // are still in cache; with the wash and dim blended as the frame is drawn, all of it goes down as the frame's
+    // finishing, each band just before its wash, dim and draw.
+    auto glowPass = layers.glowRows (g, width, height, base, &glow, 1);
+    if (! glowPass)
+        layers.drawGlows (g, width, height, base, &glow, 1);
+    const auto wash = washAndDimLayer (width, height, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
 
     const float pitchX = 43.30127f, pitchY = 37.5f;
     const float k2x = (std::cos (0.18f * t) * 0.4f + 0.3f) * W, k2y = (std::sin (0.22f * t) * 0.25f + 0.6f) * H;
@@ -605,26 +619,54 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
                     tables->push_back (FramePixels::edgeTableOf (*frame, transform, stroke));
                 }
     }
+    // With the tables, the cells' fills are kept a row of cells at a time, with the last frame row each reaches.
+    struct CellFill
+    {
+        size_t table;
+        juce::Colour colour;
+        std::optional<juce::ColourGradient> gradient;
+        juce::Path shape; // a gradient's, for the renderer when the table cannot take it
+    };
+    struct CellRow
+    {
+        std::vector<CellFill> fills;
+        int top = std::numeric_limits<int>::max(), bottom = 0;
+    };
+    auto cellRows = std::make_shared<std::vector<CellRow>>();
+    const auto keepFill = [&] (size_t table, CellFill fill)
+    {
+        if (const auto& edges = (*tables)[table])
+        {
+            auto& row = cellRows->back();
+            row.top = juce::jmin (row.top, edges->getMaximumBounds().getY());
+            row.bottom = juce::jmax (row.bottom, edges->getMaximumBounds().getBottom());
+            row.fills.push_back (std::move (fill));
+        }
+    };
     const auto fillCell = [&] (const juce::Path& shape, size_t table, juce::Colour colour)
     {
+        if (tables != nullptr)
+        {
+            keepFill (table, { table, colour, std::nullopt, {} });
+            return;
+        }
         g.setColour (colour);
-        if (tables == nullptr)
-            g.fillPath (shape);
-        else if (const auto& edges = (*tables)[table])
-            FramePixels::fillSolid (*frame, *edges, colour);
+        g.fillPath (shape);
     };
     const auto fillCellWith = [&] (const juce::Path& hexagon, size_t table, const juce::ColourGradient& gradient)
     {
+        if (tables != nullptr)
+        {
+            keepFill (table, { table, {}, gradient, hexagon });
+            return;
+        }
         g.setGradientFill (gradient);
-        if (tables == nullptr)
-            g.fillPath (hexagon);
-        else if (const auto& edges = (*tables)[table];
-                 edges && ! FramePixels::fillGradient (*frame, transform, *edges, gradient))
-            g.fillPath (hexagon);
+        g.fillPath (hexagon);
     };
 
     for (int i = -1; i < rowEnd; ++i)
     {
+        cellRows->push_back ({});
         for (int j = -1; j < columnEnd; ++j)
         {
             const float y = pitchY * (float) i;
@@ -676,7 +718,68 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
         }
     }
 
-    washAndDim (g, width, height, layers, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
+    if (tables == nullptr)
+    {
+        washAndDim (g, width, height, layers, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
+        return;
+    }
+
+    // Each row of cells goes down once the glow's rows reach as far as it does: every pixel takes the glow, then
+    // the cells' blends in their order. A gradient the tables cannot take falls back to the renderer, unbanded.
+    struct Progress
+    {
+        size_t nextRow = 0;
+        int glowDone = 0;
+    };
+    auto progress = std::make_shared<Progress>();
+    const auto frameHeight = frame->getHeight();
+    const auto drawCellsAbove = [cellRows, progress, glowPass, frame, transform, tables, frameHeight] (int y1)
+    {
+        for (; progress->nextRow < cellRows->size(); ++progress->nextRow)
+        {
+            const auto& row = (*cellRows)[progress->nextRow];
+            if (row.fills.empty())
+                continue;
+            if (row.top >= y1)
+                break;
+            if (glowPass && progress->glowDone < row.bottom)
+            {
+                const auto end = juce::jmin (frameHeight, row.bottom);
+                if (progress->glowDone < end)
+                    glowPass (progress->glowDone, end);
+                progress->glowDone = juce::jmax (progress->glowDone, end);
+            }
+            for (const auto& fill : row.fills)
+            {
+                const auto& edges = *(*tables)[fill.table];
+                if (! fill.gradient.has_value())
+                    FramePixels::fillSolid (*frame, edges, fill.colour);
+                else if (! FramePixels::fillGradient (*frame, transform, edges, *fill.gradient))
+                {
+                    // As the renderer fills it through g, which draws into the whole frame through transform.
+                    juce::Graphics renderer (*frame);
+                    renderer.addTransform (transform);
+                    renderer.setGradientFill (*fill.gradient);
+                    renderer.fillPath (fill.shape);
+                }
+            }
+        }
+        if (glowPass && progress->glowDone < y1)
+        {
+            glowPass (progress->glowDone, y1);
+            progress->glowDone = y1;
+        }
+    };
+
+    const bool later = glowPass && layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, wash);
+    if (later &&
+        BackgroundFrameCache::finishLater (g, [drawCellsAbove] (juce::Image&, int, int y1) { drawCellsAbove (y1); }))
+    {
+        layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, wash, 1.0f, false, nullptr, true);
+        return;
+    }
+    drawCellsAbove (frameHeight);
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, wash, 1.0f, false, nullptr, true);
 }
 
 void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours,

@@ -589,11 +589,47 @@ struct SegmentFiller : Source
     std::vector<juce::uint32> lineColours;
 };
 
+/** Sixteen pixels of a colour laid out as a frame's bytes, twice over, and its keep factor: what blendConstant
+    blends with, made once for every line of a fill. */
+struct ConstantPattern
+{
+    ConstantPattern (juce::PixelARGB colour, int pixelStride) noexcept
+        : block ((size_t) (16 * pixelStride)), keep ((short) (256 - colour.getAlpha()))
+    {
+        for (int p = 0; p < 16; ++p)
+        {
+            auto* bytes = pattern + p * pixelStride;
+            if (pixelStride == 3)
+            {
+                bytes[juce::PixelRGB::indexR] = colour.getRed();
+                bytes[juce::PixelRGB::indexG] = colour.getGreen();
+                bytes[juce::PixelRGB::indexB] = colour.getBlue();
+            }
+            else
+            {
+                bytes[juce::PixelARGB::indexR] = colour.getRed();
+                bytes[juce::PixelARGB::indexG] = colour.getGreen();
+                bytes[juce::PixelARGB::indexB] = colour.getBlue();
+                bytes[juce::PixelARGB::indexA] = colour.getAlpha();
+            }
+        }
+        std::memcpy (pattern + block, pattern, block);
+    }
+
+    alignas (32) juce::uint8 pattern[128];
+    size_t block;
+    short keep;
+};
+
+/** FramePixels::blendConstant over a prepared pattern, for at least sixteen bytes. */
+void blendConstantPattern (juce::uint8* out, size_t bytes, const ConstantPattern& pattern) noexcept;
+
 /** EdgeTableFillers::SolidColour (blending), with its longer lines blended sixteen bytes at a time. */
 template <class PixelType>
 struct SolidFiller
 {
-    SolidFiller (const juce::Image::BitmapData& image, juce::PixelARGB colour) : destData (image), sourceColour (colour)
+    SolidFiller (const juce::Image::BitmapData& image, juce::PixelARGB colour)
+        : destData (image), sourceColour (colour), sourcePattern (colour, (int) sizeof (PixelType))
     {
     }
 
@@ -634,6 +670,11 @@ struct SolidFiller
             for (; width > 0; --width, ++dest)
                 dest->blend (colour);
         }
+        else if (colour.getNativeARGB() == sourceColour.getNativeARGB())
+        {
+            blendConstantPattern (reinterpret_cast<juce::uint8*> (dest), (size_t) width * sizeof (PixelType),
+                                  sourcePattern);
+        }
         else
         {
             FramePixels::blendConstant (reinterpret_cast<juce::uint8*> (dest), (size_t) width, (int) sizeof (PixelType),
@@ -643,6 +684,7 @@ struct SolidFiller
 
     const juce::Image::BitmapData& destData;
     const juce::PixelARGB sourceColour;
+    const ConstantPattern sourcePattern;
     PixelType* linePixels = nullptr;
 };
 
@@ -1625,72 +1667,66 @@ bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, c
                          });
 }
 
-void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::PixelARGB colour) noexcept
-{
-    // Sixteen pixels of the colour laid out as the destination's bytes; its alpha is the same under every byte.
-    alignas (16) juce::uint8 pattern[128];
-    for (int p = 0; p < 16; ++p)
-    {
-        auto* bytes = pattern + p * pixelStride;
-        if (pixelStride == 3)
-        {
-            bytes[juce::PixelRGB::indexR] = colour.getRed();
-            bytes[juce::PixelRGB::indexG] = colour.getGreen();
-            bytes[juce::PixelRGB::indexB] = colour.getBlue();
-        }
-        else
-        {
-            bytes[juce::PixelARGB::indexR] = colour.getRed();
-            bytes[juce::PixelARGB::indexG] = colour.getGreen();
-            bytes[juce::PixelARGB::indexB] = colour.getBlue();
-            bytes[juce::PixelARGB::indexA] = colour.getAlpha();
-        }
-    }
+} // namespace FramePixels
 
-    const auto block = (size_t) (16 * pixelStride);
-    const auto bytes = pixels * (size_t) pixelStride;
+namespace
+{
+void blendConstantPattern (juce::uint8* out, size_t bytes, const ConstantPattern& prepared) noexcept
+{
+    const auto* pattern = prepared.pattern;
+    const auto block = prepared.block;
+    const auto pixelStride = block / 16;
     size_t i = 0;
 #if ORVALENT_FRAME_PIXELS_AVX2
     // Longer runs blend 32 bytes a step, over the pattern doubled to thirty-two pixels.
-    if (const auto period = pixelStride == 4 ? (size_t) 32 : (size_t) 96; bytes >= 2 * period && hasAvx2())
-    {
-        std::memcpy (pattern + block, pattern, block);
-        i = blendPatternAvx2 (out, bytes, pattern, period, (short) (256 - colour.getAlpha()));
-    }
+    if (const auto period = pixelStride == 4 ? (size_t) 32 : (size_t) 96; bytes >= 2 * period && FramePixels::hasAvx2())
+        i = FramePixels::blendPatternAvx2 (out, bytes, pattern, period, prepared.keep);
 #endif
 #if ORVALENT_FRAME_PIXELS_SSE2
     // The pattern repeats every block bytes: every vector for a 4-byte pixel, every third for a 3-byte one.
     const auto zero = _mm_setzero_si128();
-    const auto keep = _mm_set1_epi16 ((short) (256 - colour.getAlpha()));
-    const __m128i sources[3] = { _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern)),
-                                 _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 16)),
-                                 _mm_load_si128 (reinterpret_cast<const __m128i*> (pattern + 32)) };
-    const auto blend = [&] (juce::uint8* at, __m128i s)
+    const auto keep = _mm_set1_epi16 (prepared.keep);
+    const auto blend = [&] (const juce::uint8* at, __m128i s)
     {
         const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (at));
         const auto low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), keep), 8);
         const auto high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), keep), 8);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (at), _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
+        return _mm_adds_epu8 (s, _mm_packus_epi16 (low, high));
     };
-    if (pixelStride == 4)
+    const auto source = [pattern] (size_t offset)
+    { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pattern + offset)); };
+    for (auto offset = i % block; i + 16 <= bytes;
+         i += 16, offset = offset + 16 < block ? offset + 16 : offset + 16 - block)
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), blend (out + i, source (offset)));
+    // The last few bytes: the sixteen that end the run, blended, with only those past i taken.
+    if (i < bytes && bytes >= 16)
     {
-        for (; i + 16 <= bytes; i += 16)
-            blend (out + i, sources[0]);
-    }
-    else
-    {
-        for (; i + block <= bytes; i += block)
-            for (int k = 0; k < 3; ++k)
-                blend (out + i + 16 * (size_t) k, sources[k]);
-        for (int k = 0; k < 2 && i + 16 <= bytes; ++k, i += 16)
-            blend (out + i, sources[k]);
+        alignas (16) static constexpr juce::uint8 lastOf[32] = { 0,    0,    0,    0,    0,    0,    0,    0,
+                                                                 0,    0,    0,    0,    0,    0,    0,    0,
+                                                                 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                                                 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff };
+        auto* at = out + bytes - 16;
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (at));
+        const auto take = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lastOf + (bytes - i)));
+        const auto blended = blend (at, source ((bytes - 16) % block));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (at),
+                          _mm_or_si128 (_mm_and_si128 (take, blended), _mm_andnot_si128 (take, d)));
+        i = bytes;
     }
 #endif
     for (; i < bytes; ++i)
     {
-        const auto v = (unsigned) pattern[i % block] + (((unsigned) out[i] * (256u - colour.getAlpha())) >> 8);
+        const auto v = (unsigned) pattern[i % block] + (((unsigned) out[i] * (unsigned) prepared.keep) >> 8);
         out[i] = (juce::uint8) (v > 255u ? 255u : v);
     }
+}
+} // namespace
+
+namespace FramePixels
+{
+void blendConstant (juce::uint8* out, size_t pixels, int pixelStride, juce::PixelARGB colour) noexcept
+{
+    blendConstantPattern (out, pixels * (size_t) pixelStride, ConstantPattern (colour, pixelStride));
 }
 
 void composeBytes (juce::uint8* out, const juce::uint8* source, const juce::uint8* alphas, size_t bytes) noexcept

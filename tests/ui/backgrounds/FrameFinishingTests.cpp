@@ -751,3 +751,36 @@ TEST (FrameFinishing, GlowSpritesMatchTheRenderersGradientFillDrawnAtTheirPixel)
                     << "scale " << scale << " opaque " << opaque << " radius " << glowCase.radius;
             }
 }
+
+TEST (FrameFinishing, HexagonCellsAheadOfTheGlowsRowsMatchTheRendererByteForByte)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    const BackgroundPainters::HexagonColours colours { juce::Colour (0xff6030a0),
+                                                       { juce::Colour (0xff9050ff), juce::Colour (0xff4050e0),
+                                                         juce::Colour (0xffc080ff), juce::Colour (0xffff50b0) },
+                                                       juce::Colour (0xff301040),
+                                                       juce::Colour (0xff501830),
+                                                       true };
+    const BackgroundPainters::HexagonAudioGlow audio { 0.35f, 0.25f, 0.6f, juce::Colour (0xffd070f0),
+                                                       juce::Colour (0xff7050ff) };
+    // Cells over the edges and under each focus, with and without the audio's gradients; a frame with alpha and
+    // an opaque one; a short frame and one with many rows of cells.
+    for (const auto& [width, height] : { std::pair { finishWidth, finishHeight }, std::pair { 480, 390 } })
+        for (const float t : { 0.0f, 3.1f, 17.6f })
+            for (const float scale : { 1.0f, 2.0f, 1.5f })
+                for (const bool opaque : { true, false })
+                    for (const bool withAudio : { false, true })
+                    {
+                        const auto [actual, expected] = paintedBothWays (
+                            [&] (juce::Graphics& g, BackgroundLayerCache& layers)
+                            {
+                                BackgroundPainters::paintHexagons (g, width, height, t, colours,
+                                                                   withAudio ? &audio : nullptr, layers,
+                                                                   juce::Colour (0xff0c0818));
+                            },
+                            scale, opaque, width, height);
+                        EXPECT_EQ (largestByteDifference (actual, expected), 0)
+                            << width << "x" << height << " t " << t << " scale " << scale << " opaque " << opaque
+                            << " audio " << withAudio;
+                    }
+}
