@@ -1017,72 +1017,8 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
         layer.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
     };
 
-    // Onto a frame g renders straight, the base, the orbs, the streaks and the sheen's layer go down a band of
-    // rows at a time; a streak the renderer fills as a rectangle rather than a rotated path keeps to the renderer.
-    auto* frame = colours.base.isOpaque() ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
-    const auto toFrame = FramePixels::frameTransform (g);
-    const auto* sheenLayer = frame != nullptr
-                                 ? layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, renderSheen)
-                                 : nullptr;
-    bool banded = sheenLayer != nullptr;
-    FramePixels::BandedFills fills;
-    for (size_t n = 0; banded && n < numOrbs; ++n)
-        banded = fills.addGradient (*frame, toFrame, ellipseOf (orbs[n].area), orbs[n].gradient);
-    for (size_t n = 0; banded && n < numStreaks; ++n)
-    {
-        juce::Path rectangle;
-        rectangle.addRectangle (streaks[n].area);
-        banded = (streaks[n].rotation.mat01 != 0.0f || streaks[n].rotation.mat10 != 0.0f) &&
-                 fills.addGradient (*frame, streaks[n].rotation.followedBy (toFrame), rectangle, streaks[n].gradient);
-    }
-    if (banded)
-    {
-        // The row fillOpaque sets, then each band's orbs, streaks and sheen over it.
-        const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readWrite);
-        const juce::Image::BitmapData sheenRows (*sheenLayer, juce::Image::BitmapData::readOnly);
-        const auto stride = (size_t) target.pixelStride;
-        const auto bytes = (size_t) target.width * stride;
-        std::vector<juce::uint8> row (bytes);
-        const auto argb = colours.base.getPixelARGB();
-        for (size_t x = 0; x < (size_t) target.width; ++x)
-            if (stride == 3)
-                reinterpret_cast<juce::PixelRGB*> (row.data() + x * 3)->set (argb);
-            else
-                reinterpret_cast<juce::PixelARGB*> (row.data() + x * 4)->set (argb);
-        constexpr int band = 16;
-        for (int y0 = 0; y0 < target.height; y0 += band)
-        {
-            const auto y1 = juce::jmin (target.height, y0 + band);
-            for (int y = y0; y < y1; ++y)
-                std::memcpy (target.getLinePointer (y), row.data(), bytes);
-            fills.drawRows (y0, y1);
-            for (int y = y0; y < y1; ++y)
-                FramePixels::composeColours (target.getLinePointer (y),
-                                             reinterpret_cast<const juce::uint32*> (sheenRows.getLinePointer (y)),
-                                             (size_t) target.width, target.pixelStride);
-        }
-    }
-    else
-    {
-        if (! FramePixels::fillOpaque (g, width, height, colours.base))
-        {
-            g.setColour (colours.base);
-            g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
-        }
-        for (size_t n = 0; n < numOrbs; ++n)
-            fillEllipseWith (g, orbs[n].gradient, orbs[n].area.getX(), orbs[n].area.getY(), orbs[n].area.getWidth(),
-                             orbs[n].area.getHeight());
-        for (size_t n = 0; n < numStreaks; ++n)
-        {
-            juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (streaks[n].rotation);
-            g.setGradientFill (streaks[n].gradient);
-            g.fillRect (streaks[n].area);
-        }
-        layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, renderSheen);
-    }
-
-    if (! g.isClipEmpty())
+    // The waves: each a line of 50 steps stroked at its width in its colour.
+    const auto forEachWave = [&] (auto&& stroke)
     {
         for (int group = 0; group < 3; ++group)
         {
@@ -1117,12 +1053,114 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
                 const float strokeWidth = 0.8f + 0.15f * fi + 0.5f * std::sin (0.2f * fi + 2.3f * T);
                 const float alpha = b + (0.25f - 0.008f * fi - b) *
                                             (0.5f + 0.5f * std::sin (0.3f * fi + 1.2f * T + 0.8f * (float) group));
-                g.setColour (at (colours.waves[(size_t) group], alpha));
-                g.strokePath (line, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::mitered,
-                                                          juce::PathStrokeType::butt));
+                stroke (line,
+                        juce::PathStrokeType (strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
+                        at (colours.waves[(size_t) group], alpha));
             }
         }
+    };
+
+    // Onto a frame g renders straight, the base, the orbs, the streaks and the sheen's layer go down a band of
+    // rows at a time; a streak the renderer fills as a rectangle rather than a rotated path keeps to the renderer.
+    // When the waves can follow them in each band, all of it goes down as the frame's first finishing pass.
+    auto* frame = colours.base.isOpaque() ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
+    const auto toFrame = FramePixels::frameTransform (g);
+    const auto* sheenLayer = frame != nullptr
+                                 ? layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, renderSheen)
+                                 : nullptr;
+    bool banded = sheenLayer != nullptr;
+    auto fills = std::make_shared<FramePixels::BandedFills>();
+    for (size_t n = 0; banded && n < numOrbs; ++n)
+        banded = fills->addGradient (*frame, toFrame, ellipseOf (orbs[n].area), orbs[n].gradient);
+    for (size_t n = 0; banded && n < numStreaks; ++n)
+    {
+        juce::Path rectangle;
+        rectangle.addRectangle (streaks[n].area);
+        banded = (streaks[n].rotation.mat01 != 0.0f || streaks[n].rotation.mat10 != 0.0f) &&
+                 fills->addGradient (*frame, streaks[n].rotation.followedBy (toFrame), rectangle, streaks[n].gradient);
     }
+    std::shared_ptr<FramePixels::BandedFills> waves;
+    if (banded)
+    {
+        waves = std::make_shared<FramePixels::BandedFills>();
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        bool added = true;
+        forEachWave (
+            [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)
+            {
+                if (! added)
+                    return;
+                // As Graphics::strokePath: the stroke's outline at the device scale, filled.
+                juce::Path stroke;
+                type.createStrokedPath (stroke, line, {}, scale);
+                added = waves->addSolid (*frame, stroke, toFrame, colour);
+            });
+        if (! added)
+            waves = nullptr;
+    }
+    if (banded)
+    {
+        // The row fillOpaque sets, then each band's orbs, streaks and sheen over it, and the waves when kept.
+        auto row = std::make_shared<std::vector<juce::uint8>>();
+        {
+            const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readOnly);
+            const auto stride = (size_t) target.pixelStride;
+            row->resize ((size_t) target.width * stride);
+            const auto argb = colours.base.getPixelARGB();
+            for (size_t x = 0; x < (size_t) target.width; ++x)
+                if (stride == 3)
+                    reinterpret_cast<juce::PixelRGB*> (row->data() + x * 3)->set (argb);
+                else
+                    reinterpret_cast<juce::PixelARGB*> (row->data() + x * 4)->set (argb);
+        }
+        const auto drawBand = [row, fills, waves, sheenLayer] (juce::Image& image, int y0, int y1)
+        {
+            const juce::Image::BitmapData target (image, juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData sheenRows (*sheenLayer, juce::Image::BitmapData::readOnly);
+            for (int y = y0; y < y1; ++y)
+                std::memcpy (target.getLinePointer (y), row->data(), row->size());
+            fills->drawRows (y0, y1);
+            for (int y = y0; y < y1; ++y)
+                FramePixels::composeColours (target.getLinePointer (y),
+                                             reinterpret_cast<const juce::uint32*> (sheenRows.getLinePointer (y)),
+                                             (size_t) target.width, target.pixelStride);
+            if (waves != nullptr)
+                waves->drawRows (y0, y1);
+        };
+        if (waves == nullptr || ! BackgroundFrameCache::finishLater (g, drawBand))
+        {
+            constexpr int band = 16;
+            for (int y0 = 0; y0 < frame->getHeight(); y0 += band)
+                drawBand (*frame, y0, juce::jmin (frame->getHeight(), y0 + band));
+        }
+    }
+    else
+    {
+        if (! FramePixels::fillOpaque (g, width, height, colours.base))
+        {
+            g.setColour (colours.base);
+            g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+        }
+        for (size_t n = 0; n < numOrbs; ++n)
+            fillEllipseWith (g, orbs[n].gradient, orbs[n].area.getX(), orbs[n].area.getY(), orbs[n].area.getWidth(),
+                             orbs[n].area.getHeight());
+        for (size_t n = 0; n < numStreaks; ++n)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.addTransform (streaks[n].rotation);
+            g.setGradientFill (streaks[n].gradient);
+            g.fillRect (streaks[n].area);
+        }
+        layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, renderSheen);
+    }
+
+    if (waves == nullptr && ! g.isClipEmpty())
+        forEachWave (
+            [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)
+            {
+                g.setColour (colour);
+                g.strokePath (line, type);
+            });
 
     if (! dimWholeFrame (g, width, height))
     {
