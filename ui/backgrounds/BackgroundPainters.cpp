@@ -792,23 +792,18 @@ void paintStripes (juce::Graphics& g, int width, int height, float t, const Stri
         { BackgroundLayerCache::firstFreeSlot, atByte (colours.glow1, 38), s1x, s1y, 0.5f * W },
         { BackgroundLayerCache::firstFreeSlot + 1, atByte (colours.glow2, 31), s2x, s2y, 0.45f * W },
     };
-    layers.drawGlows (g, width, height, base, glows, std::size (glows));
 
     const float angle = juce::MathConstants<float>::pi / 4.0f + 0.08726647f * std::sin (0.1f * t);
     const float s = std::fmod (30.0f * t, 40.0f);
     const float diagonal = std::sqrt (W * W + H * H);
     const int n = 4 + (int) (diagonal / 40.0f);
-
-    // Straight into the frame each stripe fills through its rotation, as the rotated context would.
-    const bool direct = BackgroundFrameCache::getDirectFrame (g) != nullptr;
     const auto rotationOne = juce::AffineTransform::rotation (angle, W / 2.0f, H / 2.0f);
     const auto rotationTwo =
         juce::AffineTransform::rotation (juce::MathConstants<float>::halfPi - angle, W / 2.0f, H / 2.0f);
-    const bool directOne = direct, directTwo = direct;
+
+    // The stripes of each set: their rectangles before the set's rotation and their colours.
+    const auto forEachStripe = [&] (auto&& fill)
     {
-        juce::Graphics::ScopedSaveState state (g);
-        if (! direct)
-            g.addTransform (rotationOne);
         for (int i = -(n / 2); i < n / 2; ++i)
         {
             const float x = 40.0f * (float) i + W / 2.0f + s - diagonal / 2.0f;
@@ -819,24 +814,76 @@ void paintStripes (juce::Graphics& g, int width, int height, float t, const Stri
                 stripeWidth = 4.0f;
                 alpha *= 1.5f;
             }
-            fillRotatedRect (g, { x - stripeWidth / 2.0f, -diagonal / 2.0f, stripeWidth, 2.0f * diagonal },
-                             at (colours.palette[(size_t) ((i + 100) % 5)], alpha), directOne, rotationOne);
+            fill (true,
+                  juce::Rectangle<float> { x - stripeWidth / 2.0f, -diagonal / 2.0f, stripeWidth, 2.0f * diagonal },
+                  at (colours.palette[(size_t) ((i + 100) % 5)], alpha));
         }
-    }
-
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        if (! direct)
-            g.addTransform (rotationTwo);
         for (int j = -(n / 4); j < n / 4; ++j)
         {
             const float x = 80.0f * (float) j + W / 2.0f - s / 2.0f - diagonal / 2.0f;
-            fillRotatedRect (
-                g, { x - 1.0f, -diagonal / 2.0f, 2.0f, 2.0f * diagonal },
-                at (colours.setTwo, (std::sin (0.4f * (float) j + 0.3f * t) * 0.5f + 0.5f) * 0.06f + 0.04f), directTwo,
-                rotationTwo);
+            fill (false, juce::Rectangle<float> { x - 1.0f, -diagonal / 2.0f, 2.0f, 2.0f * diagonal },
+                  at (colours.setTwo, (std::sin (0.4f * (float) j + 0.3f * t) * 0.5f + 0.5f) * 0.06f + 0.04f));
+        }
+    };
+
+    // Onto a frame g renders straight, the glows' rows and the stripes go down a band of rows at a time, as the
+    // frame's first finishing pass when the wash and dim blend there.
+    const auto wash = washAndDimLayer (width, height, colours.washFrom, 15, 0.0f, 0.0f, colours.washTo, 10, W, H);
+    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
+    if (auto glowPass = frame != nullptr ? layers.glowRows (g, width, height, base, glows, std::size (glows))
+                                         : std::function<void (int, int)>())
+    {
+        const auto toFrame = FramePixels::frameTransform (g);
+        auto fills = std::make_shared<FramePixels::BandedFills>();
+        bool added = true;
+        forEachStripe (
+            [&] (bool first, juce::Rectangle<float> area, juce::Colour colour)
+            {
+                juce::Path rectangle;
+                rectangle.addRectangle (area);
+                added = added && fills->addSolid (*frame, rectangle,
+                                                  (first ? rotationOne : rotationTwo).followedBy (toFrame), colour);
+            });
+        if (added)
+        {
+            const auto pass = [glowPass, fills] (juce::Image&, int y0, int y1)
+            {
+                glowPass (y0, y1);
+                fills->drawRows (y0, y1);
+            };
+            if (layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, wash) == nullptr ||
+                ! BackgroundFrameCache::finishLater (g, pass))
+            {
+                constexpr int band = 16;
+                for (int y0 = 0; y0 < frame->getHeight(); y0 += band)
+                    pass (*frame, y0, juce::jmin (frame->getHeight(), y0 + band));
+            }
+            layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, wash, 1.0f, false, nullptr, true);
+            return;
         }
     }
+
+    layers.drawGlows (g, width, height, base, glows, std::size (glows));
+
+    // Straight into the frame each stripe fills through its rotation, as the rotated context would.
+    const bool direct = BackgroundFrameCache::getDirectFrame (g) != nullptr;
+    std::optional<bool> rotatedSet; // the set whose rotation g has, when it has one
+    forEachStripe (
+        [&] (bool first, juce::Rectangle<float> area, juce::Colour colour)
+        {
+            const auto& rotation = first ? rotationOne : rotationTwo;
+            if (! direct && rotatedSet != first)
+            {
+                if (rotatedSet.has_value())
+                    g.restoreState();
+                g.saveState();
+                g.addTransform (rotation);
+                rotatedSet = first;
+            }
+            fillRotatedRect (g, area, colour, direct, rotation);
+        });
+    if (rotatedSet.has_value())
+        g.restoreState();
 
     washAndDim (g, width, height, layers, colours.washFrom, 15, 0.0f, 0.0f, colours.washTo, 10, W, H);
 }

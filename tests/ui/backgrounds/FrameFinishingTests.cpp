@@ -784,3 +784,31 @@ TEST (FrameFinishing, HexagonCellsAheadOfTheGlowsRowsMatchTheRendererByteForByte
                             << " audio " << withAudio;
                     }
 }
+
+TEST (FrameFinishing, StripesWithTheGlowsRowsBandByBandMatchTheRendererByteForByte)
+{
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    const BackgroundPainters::StripeColours colours { juce::Colour (0xff6030a0),
+                                                      juce::Colour (0xffff40c0),
+                                                      { juce::Colour (0xff9050ff), juce::Colour (0xff4050e0),
+                                                        juce::Colour (0xffc080ff), juce::Colour (0xffff50b0),
+                                                        juce::Colour (0xffe0d0ff) },
+                                                      juce::Colour (0xff802040),
+                                                      juce::Colour (0xff501830),
+                                                      juce::Colour (0xff301040) };
+    // Both sets of stripes past every side at several angles; a frame with alpha and an opaque one.
+    for (const auto& [width, height] : { std::pair { finishWidth, finishHeight }, std::pair { 480, 390 } })
+        for (const float t : { 0.0f, 4.4f, 23.9f })
+            for (const float scale : { 1.0f, 2.0f, 1.5f })
+                for (const bool opaque : { true, false })
+                {
+                    const auto [actual, expected] = paintedBothWays (
+                        [&] (juce::Graphics& g, BackgroundLayerCache& layers) {
+                            BackgroundPainters::paintStripes (g, width, height, t, colours, layers,
+                                                              juce::Colour (0xff0c0818));
+                        },
+                        scale, opaque, width, height);
+                    EXPECT_EQ (largestByteDifference (actual, expected), 0)
+                        << width << "x" << height << " t " << t << " scale " << scale << " opaque " << opaque;
+                }
+}
