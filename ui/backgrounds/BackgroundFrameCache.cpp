@@ -103,7 +103,7 @@ void BackgroundFrameCache::drawFinishing (juce::Graphics& g, int width, int heig
         return;
     }
 
-    constexpr int bandRows = 8;
+    const int bandRows = juce::jmax (4, 16 / scale); // about sixteen of the frame's rows
     for (int y = 0; y < height; y += bandRows)
     {
         const auto end = juce::jmin (height, y + bandRows);

@@ -217,7 +217,7 @@ struct RadialSource
 
     forcedinline const juce::PixelARGB& colourOf (int segment) const noexcept { return lookupTable[segment]; }
 
-    /** The colours of count pixels from px on, as native ARGB values. */
+    /** The colours of count pixels from px on, as native ARGB values; out has room for seven more. */
     void lineColours (int px, int count, juce::uint32* out) const noexcept
     {
         int i = 0;
@@ -296,16 +296,17 @@ struct RadialSource
         const auto c = factor * (double) px + (mode == RadialMode::identity ? -gx1 : lineYM01);
         // x's error is within a few float steps of the largest term; a distance's error times invScale is at
         // most that times invScale, and the relative errors of the rest stay under 3e-4 below 1024 entries.
-        const auto largest = std::abs (c) + std::abs (factor) * (double) count + 1.0;
+        const auto largest = std::abs (c) + std::abs (factor) * (double) (count + 8) + 1.0;
         if (numEntries > 1024 || ! (largest * invScale * 2.5e-7 < 2.0e-4) || ! (dy < 1.0e12))
             return false;
 
         constexpr int block = 256;
         juce::uint8 unsure[block / 8];
+        // The last few pixels are found with the eight that end past them (out has room for those).
         int i = 0;
-        while (count - i >= 8)
+        while (i < count)
         {
-            const auto n = juce::jmin (block, count - i);
+            const auto n = juce::jmin (block, (count - i + 7) & ~7);
             const auto start = factor * (double) (px + i) + (mode == RadialMode::identity ? -gx1 : lineYM01);
             const auto found = radialColoursAvx2 (n, (float) start, (float) factor, (float) dy, (float) invScale,
                                                   numEntries, static_cast<const void*> (lookupTable), out + i, unsure);
@@ -313,12 +314,11 @@ struct RadialSource
                 for (unsigned bits = unsure[group]; bits != 0; bits &= bits - 1)
                 {
                     const auto k = i + 8 * group + __builtin_ctz (bits);
-                    out[k] = lookupTable[segmentAt (px + k)].getNativeARGB();
+                    if (k < count)
+                        out[k] = lookupTable[segmentAt (px + k)].getNativeARGB();
                 }
             i += found;
         }
-        for (; i < count; ++i)
-            out[i] = lookupTable[segmentAt (px + i)].getNativeARGB();
         return true;
     }
 #endif
@@ -561,8 +561,8 @@ struct SegmentFiller : Source
     /** Blends the line's colours at once: per byte the same as each pixel's blend. */
     void blendLine (int x, int width) noexcept
     {
-        if (lineColours.size() < (size_t) width)
-            lineColours.resize ((size_t) width);
+        if (lineColours.size() < (size_t) width + 8)
+            lineColours.resize ((size_t) width + 8);
         Source::lineColours (x, width, lineColours.data());
         FramePixels::composeColours (reinterpret_cast<juce::uint8*> (pixel (x)), lineColours.data(), (size_t) width,
                                      destData.pixelStride);
