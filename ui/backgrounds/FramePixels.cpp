@@ -126,6 +126,9 @@ __attribute__ ((target ("avx2"))) int radialColoursAvx2 (int count, float c, flo
     const auto step = _mm256_set1_ps (8.0f);
     auto k = _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
     const auto* table = static_cast<const juce::uint32*> (lookupTable);
+    // The last first entry of eight that stay within the table (none below seven entries).
+    const auto lastBase = numEntries >= 7 ? numEntries - 7 : -1;
+    const auto outside = _mm256_set1_epi32 (~7);
     alignas (32) juce::int32 entries[8];
     int i = 0;
     for (; i + 8 <= count; i += 8)
@@ -138,8 +141,18 @@ __attribute__ ((target ("avx2"))) int radialColoursAvx2 (int count, float c, flo
                                              guard, _CMP_LT_OQ);
         unsure[i / 8] =
             (juce::uint8) _mm256_movemask_ps (_mm256_or_ps (nearHalf, _mm256_cmp_ps (v, large, _CMP_GE_OQ)));
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (entries),
-                            _mm256_min_epi32 (_mm256_cvtps_epi32 (rounded), last));
+        const auto e = _mm256_min_epi32 (_mm256_cvtps_epi32 (rounded), last);
+        // Eight neighbours' entries mostly lie within eight of the smaller end's: the colours then come from the
+        // eight table entries from there, permuted.
+        const auto from = juce::jmin (_mm256_cvtsi256_si32 (e), _mm256_extract_epi32 (e, 7), lastBase);
+        const auto lanes = _mm256_sub_epi32 (e, _mm256_set1_epi32 (from));
+        if (from >= 0 && _mm256_testz_si256 (lanes, outside) != 0)
+        {
+            const auto colours = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (table + from));
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + i), _mm256_permutevar8x32_epi32 (colours, lanes));
+            continue;
+        }
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (entries), e);
         for (int n = 0; n < 8; ++n)
             out[i + n] = (juce::uint32) table[entries[n]];
     }

@@ -426,3 +426,39 @@ TEST (FramePixels, ScaledColoursAndClearCountsMatchTheirFormulas)
         EXPECT_EQ (FramePixels::countClearPixels (pixels.data(), pixels.size()), first);
     }
 }
+
+TEST (FramePixels, RadialFillsOfFewEntriesAndSteepRingsMatchTheRendererByteForByte)
+{
+    // Gradients of a handful of entries, and small radii whose entries change by more than one from pixel to
+    // pixel, over whole pictures: eight neighbours' colours then come one at a time rather than from eight
+    // neighbouring entries. Centres inside, on the edges and off the picture.
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+            for (const float radius : { 0.8f, 1.7f, 2.5f, 4.0f, 9.0f, 23.0f })
+                for (const auto& [cx, cy] : { std::pair { 40.3f, 30.6f }, std::pair { 0.0f, 55.5f },
+                                              std::pair { 149.7f, -3.2f }, std::pair { -40.0f, 120.0f } })
+                {
+                    const int width = juce::roundToInt (150.0f * scale), height = juce::roundToInt (110.0f * scale);
+                    const juce::ColourGradient gradient (juce::Colour (0xc0ff8040), cx, cy, juce::Colour (0x1020a0ff),
+                                                         cx + radius, cy, true);
+                    auto expected = startingPicture (format, width, height);
+                    {
+                        juce::Graphics g (expected);
+                        g.addTransform (juce::AffineTransform::scale (scale));
+                        g.setGradientFill (gradient);
+                        g.fillAll();
+                    }
+                    auto actual = startingPicture (format, width, height);
+                    const auto transform =
+                        scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale);
+                    // A gradient of a single entry is refused, drawing nothing.
+                    if (! FramePixels::fillGradient (actual, transform, gradient))
+                    {
+                        EXPECT_EQ (largestDifference (startingPicture (format, width, height), actual), 0);
+                        EXPECT_LT (radius * scale, 1.0f) << "scale " << scale << " radius " << radius;
+                        continue;
+                    }
+                    EXPECT_EQ (largestDifference (expected, actual), 0)
+                        << "scale " << scale << " centre " << cx << ", " << cy << " radius " << radius;
+                }
+}
