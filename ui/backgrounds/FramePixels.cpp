@@ -1451,6 +1451,28 @@ std::optional<bool> fillTallGradient (juce::Image& image, const juce::AffineTran
     return renderRadial (image, prepared,
                          [&] (auto& filler) { shape.fillRowsWith (filler, area.getY(), area.getBottom()); });
 }
+
+/** Calls keep (pixel, source) with the image's pixel type and the gradient's colour source, each wrapped in a
+    std::common_type. */
+template <typename Keep>
+void withBandedPixelAndSource (const juce::Image& image, const PreparedGradient& prepared, Keep&& keep)
+{
+    const auto forSource = [&] (auto pixel)
+    {
+        if (! prepared.gradient.isRadial)
+            keep (pixel, std::common_type<LinearSource>());
+        else if (prepared.identity)
+            keep (pixel, std::common_type<RadialSource<RadialMode::identity>>());
+        else if (prepared.t.inverted().mat10 == 0.0f)
+            keep (pixel, std::common_type<RadialSource<RadialMode::axisAligned>>());
+        else
+            keep (pixel, std::common_type<RadialSource<RadialMode::general>>());
+    };
+    if (image.getFormat() == juce::Image::RGB)
+        forSource (std::common_type<juce::PixelRGB>());
+    else
+        forSource (std::common_type<juce::PixelARGB>());
+}
 } // namespace
 
 bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const juce::AffineTransform& transform)
@@ -1530,21 +1552,7 @@ bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& 
             fills.push_back ([filler, data, prepared, recorder, next = (size_t) 0] (int, int y1) mutable
                              { replayRows (*filler, recorder->calls, next, y1); });
     };
-    const auto forSource = [&] (auto pixel)
-    {
-        if (! prepared->gradient.isRadial)
-            keep (pixel, std::common_type<LinearSource>());
-        else if (prepared->identity)
-            keep (pixel, std::common_type<RadialSource<RadialMode::identity>>());
-        else if (prepared->t.inverted().mat10 == 0.0f)
-            keep (pixel, std::common_type<RadialSource<RadialMode::axisAligned>>());
-        else
-            keep (pixel, std::common_type<RadialSource<RadialMode::general>>());
-    };
-    if (image.getFormat() == juce::Image::RGB)
-        forSource (std::common_type<juce::PixelRGB>());
-    else
-        forSource (std::common_type<juce::PixelARGB>());
+    withBandedPixelAndSource (image, *prepared, keep);
     return true;
 }
 
@@ -1580,21 +1588,7 @@ bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& 
                 }
             });
     };
-    const auto forSource = [&] (auto pixel)
-    {
-        if (! prepared->gradient.isRadial)
-            keep (pixel, std::common_type<LinearSource>());
-        else if (prepared->identity)
-            keep (pixel, std::common_type<RadialSource<RadialMode::identity>>());
-        else if (prepared->t.inverted().mat10 == 0.0f)
-            keep (pixel, std::common_type<RadialSource<RadialMode::axisAligned>>());
-        else
-            keep (pixel, std::common_type<RadialSource<RadialMode::general>>());
-    };
-    if (image.getFormat() == juce::Image::RGB)
-        forSource (std::common_type<juce::PixelRGB>());
-    else
-        forSource (std::common_type<juce::PixelARGB>());
+    withBandedPixelAndSource (image, *prepared, keep);
     return true;
 }
 

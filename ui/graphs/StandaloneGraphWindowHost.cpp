@@ -104,7 +104,18 @@ void paintLayerSurface (juce::Graphics& g, const RoundedPanelBase& layer, const 
 } // namespace
 
 //==============================================================================
-StandaloneGraphWindowHost::CardLayer::CardLayer() : RoundedPanelBase (layerCornerRadius)
+StandaloneGraphWindowHost::LayerPanel::LayerPanel() : RoundedPanelBase (layerCornerRadius) {}
+
+void StandaloneGraphWindowHost::LayerPanel::paint (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return RoundedPanelBase::paint (g);
+    paintLayerSurface (g, *this,
+                       { cornerRadius, outlineThickness, fillTransparent, glassEnabled, useCustomGradient,
+                         gradientTopAlpha, gradientBottomAlpha });
+}
+
+StandaloneGraphWindowHost::CardLayer::CardLayer()
 {
     setFillTransparent (false);
     setOutlineThickness (layerOutline);
@@ -114,15 +125,6 @@ StandaloneGraphWindowHost::CardLayer::CardLayer() : RoundedPanelBase (layerCorne
 }
 
 StandaloneGraphWindowHost::CardLayer::~CardLayer() { setHostedComponent (nullptr); }
-
-void StandaloneGraphWindowHost::CardLayer::paint (juce::Graphics& g)
-{
-    if (getWidth() <= 0 || getHeight() <= 0)
-        return RoundedPanelBase::paint (g);
-    paintLayerSurface (g, *this,
-                       { cornerRadius, outlineThickness, fillTransparent, glassEnabled, useCustomGradient,
-                         gradientTopAlpha, gradientBottomAlpha });
-}
 
 void StandaloneGraphWindowHost::CardLayer::setHostedComponent (juce::Component* view)
 {
@@ -154,22 +156,13 @@ void StandaloneGraphWindowHost::CardLayer::refreshTheme()
 }
 
 //==============================================================================
-StandaloneGraphWindowHost::SurfaceLayer::SurfaceLayer() : RoundedPanelBase (layerCornerRadius)
+StandaloneGraphWindowHost::SurfaceLayer::SurfaceLayer()
 {
     setFillTransparent (false);
     setOutlineThickness (layerOutline);
     setGlassEnabled (true);
     setInterceptsMouseClicks (false, true);
     addAndMakeVisible (card);
-}
-
-void StandaloneGraphWindowHost::SurfaceLayer::paint (juce::Graphics& g)
-{
-    if (getWidth() <= 0 || getHeight() <= 0)
-        return RoundedPanelBase::paint (g);
-    paintLayerSurface (g, *this,
-                       { cornerRadius, outlineThickness, fillTransparent, glassEnabled, useCustomGradient,
-                         gradientTopAlpha, gradientBottomAlpha });
 }
 
 void StandaloneGraphWindowHost::SurfaceLayer::resized()

@@ -21,8 +21,18 @@ namespace NEVOWindowing
 class StandaloneGraphWindowHost : public juce::Component, public Theme::ThemeRefreshable
 {
 public:
+    /** A rounded layer of the host whose large fills go straight into the target's pixels: the same pixels as
+        RoundedPanelBase's own paint. */
+    class LayerPanel : public RoundedPanelBase
+    {
+    public:
+        LayerPanel();
+
+        void paint (juce::Graphics& g) override;
+    };
+
     /** The card that shows the hosted view over its whole area. */
-    class CardLayer : public RoundedPanelBase, public Theme::ThemeRefreshable
+    class CardLayer : public LayerPanel, public Theme::ThemeRefreshable
     {
     public:
         CardLayer();
@@ -32,7 +42,6 @@ public:
         void setHostedComponent (juce::Component* view);
         juce::Component* getHostedComponent() const noexcept { return hosted.getComponent(); }
 
-        void paint (juce::Graphics& g) override;
         void resized() override;
         void refreshTheme() override;
 
@@ -43,12 +52,11 @@ public:
     };
 
     /** The rounded surface that holds the card. */
-    class SurfaceLayer : public RoundedPanelBase, public Theme::ThemeRefreshable
+    class SurfaceLayer : public LayerPanel, public Theme::ThemeRefreshable
     {
     public:
         SurfaceLayer();
 
-        void paint (juce::Graphics& g) override;
         void resized() override;
         void refreshTheme() override;
 

@@ -18,6 +18,18 @@ juce::Image startingPicture (juce::Image::PixelFormat format, int width, int hei
     return image;
 }
 
+/** The starting picture with the gradient filled over all of it by the framework. */
+juce::Image frameworkGradientOverAll (juce::Image::PixelFormat format, int width, int height,
+                                      const juce::AffineTransform& transform, const juce::ColourGradient& gradient)
+{
+    auto image = startingPicture (format, width, height);
+    juce::Graphics g (image);
+    g.addTransform (transform);
+    g.setGradientFill (gradient);
+    g.fillAll();
+    return image;
+}
+
 /** The largest channel difference between two pictures of the same size. */
 int largestDifference (const juce::Image& a, const juce::Image& b)
 {
@@ -76,13 +88,7 @@ TEST (FramePixels, RadialFillsMatchTheRendererByteForByte)
             EXPECT_EQ (largestDifference (expected, actual), 0)
                 << "scale " << c.scale << " centre " << c.cx << ", " << c.cy << " radius " << c.radius;
 
-            auto expectedAll = startingPicture (format, width, height);
-            {
-                juce::Graphics g (expectedAll);
-                g.addTransform (transform);
-                g.setGradientFill (gradient);
-                g.fillAll();
-            }
+            auto expectedAll = frameworkGradientOverAll (format, width, height, transform, gradient);
             auto actualAll = startingPicture (format, width, height);
             ASSERT_TRUE (FramePixels::fillGradient (actualAll, transform, gradient));
             EXPECT_EQ (largestDifference (expectedAll, actualAll), 0) << "whole image at scale " << c.scale;
@@ -108,13 +114,8 @@ TEST (FramePixels, RadialFillsOfManyGradientsMatchTheRendererByteForByte)
             gradient.addColour ((double) (stop + 1) / (double) (stops + 2),
                                 juce::Colour ((juce::uint32) random.nextInt()));
 
-        auto expected = startingPicture (format, width, height);
-        {
-            juce::Graphics g (expected);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.setGradientFill (gradient);
-            g.fillAll();
-        }
+        auto expected =
+            frameworkGradientOverAll (format, width, height, juce::AffineTransform::scale (scale), gradient);
         auto actual = startingPicture (format, width, height);
         const auto transform = scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale);
         ASSERT_TRUE (FramePixels::fillGradient (actual, transform, gradient));
@@ -441,13 +442,8 @@ TEST (FramePixels, RadialFillsOfFewEntriesAndSteepRingsMatchTheRendererByteForBy
                     const int width = juce::roundToInt (150.0f * scale), height = juce::roundToInt (110.0f * scale);
                     const juce::ColourGradient gradient (juce::Colour (0xc0ff8040), cx, cy, juce::Colour (0x1020a0ff),
                                                          cx + radius, cy, true);
-                    auto expected = startingPicture (format, width, height);
-                    {
-                        juce::Graphics g (expected);
-                        g.addTransform (juce::AffineTransform::scale (scale));
-                        g.setGradientFill (gradient);
-                        g.fillAll();
-                    }
+                    auto expected = frameworkGradientOverAll (format, width, height,
+                                                              juce::AffineTransform::scale (scale), gradient);
                     auto actual = startingPicture (format, width, height);
                     const auto transform =
                         scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (scale);

@@ -29,6 +29,18 @@ ThemeSeeds seedsWithAnotherBackground()
     seeds.backgroundBase = juce::Colour (0xff203040);
     return seeds;
 }
+
+/** Both images of one size and format hold the same bytes in every row. */
+bool hostPaintsSameBytes (const juce::Image& expected, const juce::Image& actual)
+{
+    const juce::Image::BitmapData a (expected, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (actual, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < expected.getHeight(); ++y)
+        if (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (expected.getWidth() * a.pixelStride)) !=
+            0)
+            return false;
+    return true;
+}
 } // namespace
 
 TEST_F (AnalysisWindowHost, CardInsetAndHostedViewFollowTheSize)
@@ -224,14 +236,9 @@ TEST_F (AnalysisWindowHost, LayersDrawTheSameBytesWithTheDirectGradientFillAsWit
                     {
                         const auto expected = paintHost (format, scale, clip, false);
                         const auto actual = paintHost (format, scale, clip, true);
-                        const juce::Image::BitmapData a (expected, juce::Image::BitmapData::readOnly);
-                        const juce::Image::BitmapData b (actual, juce::Image::BitmapData::readOnly);
-                        bool same = true;
-                        for (int y = 0; y < expected.getHeight() && same; ++y)
-                            same = std::memcmp (a.getLinePointer (y), b.getLinePointer (y),
-                                                (size_t) (expected.getWidth() * a.pixelStride)) == 0;
-                        EXPECT_TRUE (same) << "backing " << backing << " size " << size.x << "x" << size.y << " format "
-                                           << (int) format << " scale " << scale << " clip " << clip;
+                        EXPECT_TRUE (hostPaintsSameBytes (expected, actual))
+                            << "backing " << backing << " size " << size.x << "x" << size.y << " format "
+                            << (int) format << " scale " << scale << " clip " << clip;
                     }
         }
     ThemeColours::sunlightPanelBackingEnabled = backingBefore;
@@ -280,14 +287,9 @@ TEST_F (AnalysisWindowHost, LayersDrawWhatRoundedPanelsWithTheirSettingsDraw)
                 {
                     const auto expected = paint (surface, format, scale);
                     const auto actual = paint (host.getSurface(), format, scale);
-                    const juce::Image::BitmapData a (expected, juce::Image::BitmapData::readOnly);
-                    const juce::Image::BitmapData b (actual, juce::Image::BitmapData::readOnly);
-                    bool same = true;
-                    for (int y = 0; y < expected.getHeight() && same; ++y)
-                        same = std::memcmp (a.getLinePointer (y), b.getLinePointer (y),
-                                            (size_t) (expected.getWidth() * a.pixelStride)) == 0;
-                    EXPECT_TRUE (same) << "backing " << backing << " size " << size.x << "x" << size.y << " format "
-                                       << (int) format << " scale " << scale;
+                    EXPECT_TRUE (hostPaintsSameBytes (expected, actual))
+                        << "backing " << backing << " size " << size.x << "x" << size.y << " format " << (int) format
+                        << " scale " << scale;
                 }
         }
     ThemeColours::sunlightPanelBackingEnabled = backingBefore;
