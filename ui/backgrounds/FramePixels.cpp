@@ -1452,6 +1452,15 @@ std::optional<bool> fillTallGradient (juce::Image& image, const juce::AffineTran
                          [&] (auto& filler) { shape.fillRowsWith (filler, area.getY(), area.getBottom()); });
 }
 
+/** The pixels of the image that the area covers once transformed. */
+juce::Rectangle<int> deviceAreaIn (const juce::Image& image, const juce::AffineTransform& transform,
+                                   juce::Rectangle<int> area)
+{
+    const auto device =
+        transform.isIdentity() ? area : area.toFloat().transformedBy (transform).getSmallestIntegerContainer();
+    return device.getIntersection (image.getBounds());
+}
+
 /** Calls keep (pixel, source) with the image's pixel type and the gradient's colour source, each wrapped in a
     std::common_type. */
 template <typename Keep>
@@ -1568,9 +1577,7 @@ bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& 
     if (data->pixelStride != (image.getFormat() == juce::Image::RGB ? 3 : 4))
         return false;
 
-    const auto device =
-        transform.isIdentity() ? area : area.toFloat().transformedBy (transform).getSmallestIntegerContainer();
-    const auto clipped = device.getIntersection (image.getBounds());
+    const auto clipped = deviceAreaIn (image, transform, area);
     if (clipped.isEmpty())
         return true;
     const auto keep = [&] (auto pixel, auto source)
@@ -1637,9 +1644,7 @@ bool fillGradient (juce::Image& image, const juce::AffineTransform& transform, j
     if (! prepared.usable())
         return false;
 
-    const auto device =
-        transform.isIdentity() ? area : area.toFloat().transformedBy (transform).getSmallestIntegerContainer();
-    const auto clipped = device.getIntersection (image.getBounds());
+    const auto clipped = deviceAreaIn (image, transform, area);
     if (clipped.isEmpty())
         return true;
     return renderRadial (image, prepared,

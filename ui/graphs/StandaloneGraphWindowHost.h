@@ -22,13 +22,15 @@ class StandaloneGraphWindowHost : public juce::Component, public Theme::ThemeRef
 {
 public:
     /** A rounded layer of the host whose large fills go straight into the target's pixels: the same pixels as
-        RoundedPanelBase's own paint. */
+        RoundedPanelBase's own fills. */
     class LayerPanel : public RoundedPanelBase
     {
     public:
         LayerPanel();
 
-        void paint (juce::Graphics& g) override;
+    protected:
+        void fillSurfaceShape (juce::Graphics& g, const juce::Path& shape,
+                               const juce::ColourGradient& gradient) override;
     };
 
     /** The card that shows the hosted view over its whole area. */

@@ -52,15 +52,13 @@ float smoothTowards (float current, float target, double elapsedMs, float fastMs
 //==============================================================================
 PolarityLineDisplay::PolarityLineDisplay() { setSize (40, 200); }
 
-void PolarityLineDisplay::pushSample (float left, float right) noexcept { push (left, right); }
-
 void PolarityLineDisplay::pushSamples (const StereoSample* pairs, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
-        push (pairs[i].left, pairs[i].right);
+        pushSample (pairs[i].left, pairs[i].right);
 }
 
-void PolarityLineDisplay::push (float left, float right) noexcept
+void PolarityLineDisplay::pushSample (float left, float right) noexcept
 {
     left = finiteOrZero (left);
     right = finiteOrZero (right);
@@ -160,15 +158,13 @@ void PolarityLineDisplay::paint (juce::Graphics& g)
 //==============================================================================
 StereoBalanceDisplay::StereoBalanceDisplay() { setSize (200, 30); }
 
-void StereoBalanceDisplay::pushSample (float left, float right) noexcept { push (left, right); }
-
 void StereoBalanceDisplay::pushSamples (const StereoSample* pairs, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
-        push (pairs[i].left, pairs[i].right);
+        pushSample (pairs[i].left, pairs[i].right);
 }
 
-void StereoBalanceDisplay::push (float left, float right) noexcept
+void StereoBalanceDisplay::pushSample (float left, float right) noexcept
 {
     left = finiteOrZero (left);
     right = finiteOrZero (right);
@@ -214,10 +210,16 @@ void StereoBalanceDisplay::update()
 
 juce::Rectangle<int> StereoBalanceDisplay::markerArea() const noexcept
 {
-    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto x = markerX(), cy = (float) getHeight() * 0.5f;
+    return juce::Rectangle<float> (x - 4.0f, cy - 4.0f, 8.0f, 8.0f).getSmallestIntegerContainer().expanded (2);
+}
+
+float StereoBalanceDisplay::markerX() const noexcept
+{
+    const auto w = (float) getWidth();
     const auto lineWidth = w * 0.9f;
-    const auto x = (w - lineWidth) * 0.5f + lineWidth * 0.5f + lineWidth * displayedBalance * 0.5f;
-    return juce::Rectangle<float> (x - 4.0f, h * 0.5f - 4.0f, 8.0f, 8.0f).getSmallestIntegerContainer().expanded (2);
+    const auto mid = (w - lineWidth) * 0.5f + lineWidth * 0.5f;
+    return mid + lineWidth * displayedBalance * 0.5f;
 }
 
 void StereoBalanceDisplay::paint (juce::Graphics& g)
@@ -244,7 +246,7 @@ void StereoBalanceDisplay::paint (juce::Graphics& g)
     if (std::abs (displayedBalance) > 0.001f)
     {
         g.setColour (ThemeColours::analysisTrace);
-        const auto x = mid + lineWidth * displayedBalance * 0.5f;
+        const auto x = markerX();
         g.fillEllipse (x - 4.0f, cy - 4.0f, 8.0f, 8.0f);
     }
 }

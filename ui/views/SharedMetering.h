@@ -47,8 +47,6 @@ public:
     std::function<double()> clock;
 
 private:
-    void push (float left, float right) noexcept;
-
     std::array<float, windowSize> productLR {}, productLL {}, productRR {};
     int writeIndex = 0;
     double sumLR = 0.0, sumLL = 0.0, sumRR = 0.0;
@@ -85,7 +83,8 @@ public:
     std::function<double()> clock;
 
 private:
-    void push (float left, float right) noexcept;
+    /** Where the marker's centre is across the display. */
+    float markerX() const noexcept;
 
     std::array<float, windowSize> energyL {}, energyR {};
     int writeIndex = 0;

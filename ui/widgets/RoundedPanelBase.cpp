@@ -147,29 +147,32 @@ void RoundedPanelBase::paintSurface (juce::Graphics& g, float w, float h, bool b
 {
     const juce::Rectangle<float> bounds (0.0f, 0.0f, w, h);
     const auto radius = juce::jmin (cornerRadius, w * 0.5f, h * 0.5f);
+    // As g.fillRoundedRectangle and g.drawRoundedRectangle, each shape through fillSurfaceShape.
+    juce::Path shape;
+    shape.addRoundedRectangle (bounds, radius);
 
     if (backing)
-    {
-        g.setGradientFill (juce::ColourGradient (
-            stacked ? ThemeColours::panelTintA34TonedStacked : ThemeColours::panelTintA34TonedBaseV2, 0.0f, 0.0f,
-            stacked ? ThemeColours::panel3f1e4fA48TonedStacked : ThemeColours::panel3f1e4fA48TonedBase, w, h, false));
-        g.fillRoundedRectangle (bounds, radius);
-    }
+        fillSurfaceShape (
+            g, shape,
+            juce::ColourGradient (
+                stacked ? ThemeColours::panelTintA34TonedStacked : ThemeColours::panelTintA34TonedBaseV2, 0.0f, 0.0f,
+                stacked ? ThemeColours::panel3f1e4fA48TonedStacked : ThemeColours::panel3f1e4fA48TonedBase, w, h,
+                false));
 
     if (! fillTransparent)
     {
         if (useCustomGradient)
         {
             const auto& palette = Theme::ThemeManager::getInstance().getPalette();
-            g.setGradientFill (juce::ColourGradient (palette.backgroundTinted.withAlpha (gradientTopAlpha), 0.0f, 0.0f,
-                                                     palette.panelTint.withAlpha (gradientBottomAlpha), w, h, false));
-            g.fillRoundedRectangle (bounds, radius);
+            fillSurfaceShape (g, shape,
+                              juce::ColourGradient (palette.backgroundTinted.withAlpha (gradientTopAlpha), 0.0f, 0.0f,
+                                                    palette.panelTint.withAlpha (gradientBottomAlpha), w, h, false));
         }
         else if (! backing)
         {
-            g.setGradientFill (juce::ColourGradient (ThemeColours::panelTintA34, 0.0f, 0.0f,
-                                                     ThemeColours::panel3f1e4fA48, w, h, false));
-            g.fillRoundedRectangle (bounds, radius);
+            fillSurfaceShape (g, shape,
+                              juce::ColourGradient (ThemeColours::panelTintA34, 0.0f, 0.0f,
+                                                    ThemeColours::panel3f1e4fA48, w, h, false));
         }
     }
 
@@ -179,7 +182,16 @@ void RoundedPanelBase::paintSurface (juce::Graphics& g, float w, float h, bool b
                                       ThemeColours::secondary6b1ae5A96, w, h, false);
         outline.addColour (0.08, ThemeColours::colourDcdcdcA60);
         outline.addColour (0.87, ThemeColours::colour747474A70);
-        g.setGradientFill (outline);
-        g.drawRoundedRectangle (bounds, radius, outlineThickness);
+        juce::Path stroke;
+        juce::PathStrokeType (outlineThickness)
+            .createStrokedPath (stroke, shape, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+        fillSurfaceShape (g, stroke, outline);
     }
+}
+
+void RoundedPanelBase::fillSurfaceShape (juce::Graphics& g, const juce::Path& shape,
+                                         const juce::ColourGradient& gradient)
+{
+    g.setGradientFill (gradient);
+    g.fillPath (shape);
 }

@@ -518,6 +518,21 @@ juce::Image sparseSquares (float scale, int seed, int squares)
     }
     return layer;
 }
+
+/** The first layer at 1 - weight, then the second at weight, over rows y0 to y0 + 16 of the frame. */
+void blendTwoLayersInRows (juce::Image& frame, const juce::Image& first, const juce::Image& second, float weight,
+                           int y0)
+{
+    BackgroundLayerCache::blendRows (frame, first, 0, 0, 1.0f - weight, y0, y0 + 16);
+    BackgroundLayerCache::blendRows (frame, second, 0, 0, weight, y0, y0 + 16);
+}
+
+/** The same two blends over the whole frame, each layer in turn. */
+void blendTwoLayersWhole (juce::Graphics& g, const juce::Image& first, const juce::Image& second, float weight)
+{
+    EXPECT_TRUE (BackgroundLayerCache::blendOntoFrame (g, first, 0, 0, finishWidth, finishHeight, 1.0f - weight));
+    EXPECT_TRUE (BackgroundLayerCache::blendOntoFrame (g, second, 0, 0, finishWidth, finishHeight, weight));
+}
 } // namespace
 
 TEST (FrameFinishing, TwoLayersBlendedBandByBandMatchTheirWholeBlendsInTurn)
@@ -539,8 +554,7 @@ TEST (FrameFinishing, TwoLayersBlendedBandByBandMatchTheirWholeBlendsInTurn)
                         ASSERT_NE (frame, nullptr);
                         for (int y0 = 0; y0 < frame->getHeight(); y0 += 16)
                         {
-                            BackgroundLayerCache::blendRows (*frame, first, 0, 0, 1.0f - weight, y0, y0 + 16);
-                            BackgroundLayerCache::blendRows (*frame, second, 0, 0, weight, y0, y0 + 16);
+                            blendTwoLayersInRows (*frame, first, second, weight, y0);
                         }
                     },
                     scale, opaque, juce::Image::ARGB);
@@ -548,10 +562,7 @@ TEST (FrameFinishing, TwoLayersBlendedBandByBandMatchTheirWholeBlendsInTurn)
                     [&] (juce::Graphics& g)
                     {
                         paintPicture (g, opaque);
-                        EXPECT_TRUE (BackgroundLayerCache::blendOntoFrame (g, first, 0, 0, finishWidth, finishHeight,
-                                                                           1.0f - weight));
-                        EXPECT_TRUE (
-                            BackgroundLayerCache::blendOntoFrame (g, second, 0, 0, finishWidth, finishHeight, weight));
+                        blendTwoLayersWhole (g, first, second, weight);
                     },
                     scale, opaque, juce::Image::ARGB);
                 EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " weight " << weight;
@@ -589,8 +600,7 @@ TEST (FrameFinishing, GlowsRunBandByBandBeforeTwoLayersMatchTheWholeGlowsThenThe
                         for (int y0 = 0; y0 < frame->getHeight(); y0 += 16)
                         {
                             pass (y0, juce::jmin (y0 + 16, frame->getHeight()));
-                            BackgroundLayerCache::blendRows (*frame, first, 0, 0, 1.0f - weight, y0, y0 + 16);
-                            BackgroundLayerCache::blendRows (*frame, second, 0, 0, weight, y0, y0 + 16);
+                            blendTwoLayersInRows (*frame, first, second, weight, y0);
                         }
                     },
                     scale, opaque, juce::Image::ARGB);
@@ -600,10 +610,7 @@ TEST (FrameFinishing, GlowsRunBandByBandBeforeTwoLayersMatchTheWholeGlowsThenThe
                         if (! opaque)
                             paintPicture (g, opaque);
                         wholeLayers.drawGlows (g, finishWidth, finishHeight, base, glows, std::size (glows));
-                        EXPECT_TRUE (BackgroundLayerCache::blendOntoFrame (g, first, 0, 0, finishWidth, finishHeight,
-                                                                           1.0f - weight));
-                        EXPECT_TRUE (
-                            BackgroundLayerCache::blendOntoFrame (g, second, 0, 0, finishWidth, finishHeight, weight));
+                        blendTwoLayersWhole (g, first, second, weight);
                     },
                     scale, opaque, juce::Image::ARGB);
                 EXPECT_EQ (actual, expected) << "scale " << scale << " opaque " << opaque << " weight " << weight;
