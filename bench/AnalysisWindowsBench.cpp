@@ -79,7 +79,7 @@ void windowTick (benchmark::State& state)
     auto processor = testsupport::makePreparedProcessor (tickRate, 512);
     auto* window = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (processor->getAnalysisWindows().open (kind));
     auto* ring = ringOf (*processor, kind);
-    dynamic_cast<juce::Timer*> (window)->stopTimer(); // ticks only here
+    dynamic_cast<platform::MessageTimer*> (window)->stopTimer(); // ticks only here
 
     int start = 0;
     for (auto _ : state)

@@ -75,7 +75,7 @@ struct Fixture
         style->setSize (width, height);
         if (auto* labsGrain = dynamic_cast<NoiseGrainBackgroundLabs*> (style.get()))
             labsGrain->sampleRing = &ring;
-        timer = dynamic_cast<juce::Timer*> (style.get());
+        timer = dynamic_cast<platform::MessageTimer*> (style.get());
     }
 
     ~Fixture() { BackgroundClock::setCounter (nullptr); }
@@ -100,7 +100,7 @@ struct Fixture
     juce::Image image;
     float displayScale = 1.0f;
     std::unique_ptr<juce::Component> style;
-    juce::Timer* timer = nullptr;
+    platform::MessageTimer* timer = nullptr;
 };
 
 constexpr double frameBudgetSeconds = 0.010;

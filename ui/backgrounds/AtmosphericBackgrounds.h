@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/backgrounds/BackgroundFrameCache.h"
 #include "ui/backgrounds/BackgroundLayerCache.h"
 
@@ -14,7 +16,7 @@
 */
 
 #define ORVALENT_DECLARE_ATMOSPHERIC_BACKGROUND(ClassName)                                                             \
-    class ClassName : public juce::Component, public juce::Timer                                                       \
+    class ClassName : public juce::Component, public platform::MessageTimer                                            \
     {                                                                                                                  \
     public:                                                                                                            \
         explicit ClassName (bool startPaused);                                                                         \

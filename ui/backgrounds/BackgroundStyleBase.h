@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/backgrounds/BackgroundFrameCache.h"
 #include "ui/backgrounds/BackgroundLayerCache.h"
 
@@ -15,7 +17,7 @@
 
     Message thread only; the two pause flags are atomics.
 */
-class BackgroundStyleBase : public juce::Component, public juce::Timer
+class BackgroundStyleBase : public juce::Component, public platform::MessageTimer
 {
 public:
     explicit BackgroundStyleBase (bool startPaused);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
@@ -10,7 +12,7 @@
     (backdrop, grain, tint, border, highlight) is cached between paints.
     Message thread only.
 */
-class FrostedGlassCard : public juce::Component, public juce::Timer
+class FrostedGlassCard : public juce::Component, public platform::MessageTimer
 {
 public:
     FrostedGlassCard();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -10,7 +12,7 @@
     the window's first blank and when the blanks stop for 100 ms, a 16 ms timer of its own runs it (while the
     blanks run, that timer only looks every 250 ms whether they still do). Message thread.
 */
-class FrameTick : private juce::Timer, private juce::ComponentListener
+class FrameTick : private platform::MessageTimer, private juce::ComponentListener
 {
 public:
     static constexpr double periodMs = 1000.0 / 60.0;

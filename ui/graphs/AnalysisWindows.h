@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "core/AnalysisWindowFactory.h"
 #include "ui/graphs/NEVOMeterWindow.h"
 #include "ui/graphs/StandaloneGraphWindowHost.h"
@@ -36,7 +38,7 @@ namespace NEVOWindowing
     processor data only while the window is visible (a minimised window counts as visible). Hiding
     deactivates the view's analysis and then, as its last action, reports the hiding.
 */
-class HostedAnalysisWindow : public NEVOMeterWindow, public juce::Timer
+class HostedAnalysisWindow : public NEVOMeterWindow, public platform::MessageTimer
 {
 public:
     ~HostedAnalysisWindow() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/graphs/GraphBackdrop.h"
@@ -38,7 +40,7 @@ class ColumnResizeDividerComponent;
 class GraphPanel : public RoundedPanelBase,
                    public Theme::ThemeRefreshable,
                    public juce::AudioProcessorValueTreeState::Listener,
-                   public juce::Timer,
+                   public platform::MessageTimer,
                    public LocaleListener,
                    public juce::ChangeListener,
                    public juce::ValueTree::Listener

@@ -200,8 +200,10 @@ void PostDSPEQGraphHost::setViewTimersPaused (bool paused)
         return;
     }
 
-    juce::Timer* const timers[] { &static_cast<SharedPolarSampleContainer&> (*containers[polarSample]).getView(),
-                                  &static_cast<SharedPolarLevelContainer&> (*containers[polarLevel]) };
+    platform::MessageTimer* const timers[] {
+        &static_cast<SharedPolarSampleContainer&> (*containers[polarSample]).getView(),
+        &static_cast<SharedPolarLevelContainer&> (*containers[polarLevel])
+    };
     for (size_t i = 0; i < pausedTimers.size(); ++i)
     {
         pausedTimers[i] = {};

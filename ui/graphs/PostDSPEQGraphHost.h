@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/foundation/LocaleManager.h"
 #include "ui/graphs/GraphKind.h"
 #include "ui/graphs/GraphViewPump.h"
@@ -27,7 +29,7 @@ class TargetRegistry;
 */
 class PostDSPEQGraphHost : public RoundedPanelBase,
                            public juce::AudioProcessorValueTreeState::Listener,
-                           public juce::Timer,
+                           public platform::MessageTimer,
                            public LocaleListener
 {
 public:
@@ -112,7 +114,7 @@ private:
     bool viewTimersPaused = false;
     struct PausedTimer
     {
-        juce::Timer* timer = nullptr;
+        platform::MessageTimer* timer = nullptr;
         int intervalMs = 0;
     };
     std::array<PausedTimer, 2> pausedTimers {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/foundation/ParameterBinding.h"
 #include "dsp/CrossfeedResponse.h"
 #include "ui/foundation/LocaleManager.h"
@@ -36,7 +38,7 @@ class CrossfeedPanel : public RoundedPanelBase,
                        public Theme::ThemeRefreshable,
                        public juce::AudioProcessorValueTreeState::Listener,
                        public LocaleListener,
-                       private juce::Timer
+                       private platform::MessageTimer
 {
 public:
     enum Graph

@@ -344,9 +344,11 @@ void FFTComponent::setActive (bool shouldBeActive)
         clearBuffers();
         repaint();
     }
-    if (active)
+    // Hosts call this on every pump tick, at the timer's own period: restarting a running timer there would
+    // push its tick away each time, so only a stopped timer or another period is (re)started.
+    if (active && (! isTimerRunning() || getTimerInterval() != 16))
         startTimer (16);
-    else
+    else if (! active)
         stopTimer();
 }
 

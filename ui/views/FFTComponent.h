@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "dsp/AnalysisRings.h"
 #include "dsp/RealFft.h"
 #include "ui/foundation/ParameterBinding.h"
@@ -40,7 +42,7 @@ struct FftLayoutMetrics
     only writes the atomic smoothing values.
 */
 class FFTComponent : public juce::Component,
-                     public juce::Timer,
+                     public platform::MessageTimer,
                      public juce::Button::Listener,
                      public juce::AudioProcessorValueTreeState::Listener,
                      public LocaleListener

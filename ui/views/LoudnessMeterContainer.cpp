@@ -14,7 +14,7 @@
 #include <vector>
 
 /** The timer of every loudness tile section, in the order they were made. Message thread only. */
-class LoudnessTileClock : private juce::Timer
+class LoudnessTileClock : private platform::MessageTimer
 {
 public:
     void add (LoudnessQuadValueSection& section)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/MeterContainerWithSliders.h"
@@ -19,7 +21,7 @@ class LoudnessTileClock;
 /** Four loudness value tiles under a title: momentary, short-term, integrated (LUFS) and range (LU).
     Refreshes its texts at most every 100 ms and is kept as one image, drawn again when a text or the theme
     changes. Message thread only. */
-class LoudnessQuadValueSection : public RoundedPanelBase, public juce::Timer, public juce::ChangeListener
+class LoudnessQuadValueSection : public RoundedPanelBase, public platform::MessageTimer, public juce::ChangeListener
 {
 public:
     using Provider = std::function<float()>;
@@ -71,7 +73,7 @@ private:
     bound to "loudnessMeterEnabled" and a reset button. Polls the processor's published loudness every
     16 ms while visible and smooths each figure over 6 ticks. Message thread only. */
 class LoudnessMeterContainer : public RoundedPanelBase,
-                               public juce::Timer,
+                               public platform::MessageTimer,
                                public LocaleListener,
                                public juce::AudioProcessorValueTreeState::Listener
 {

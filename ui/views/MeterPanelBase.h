@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "core/MeterStateResettable.h"
 #include "dsp/VisualizationEngine.h"
 #include "ui/foundation/LocaleManager.h"
@@ -39,7 +41,7 @@ juce::String outputTooltip (juce::AudioProcessorValueTreeState& tree);
     Message thread only.
 */
 class MeterPanelBase : public RoundedPanelBase,
-                       public juce::Timer,
+                       public platform::MessageTimer,
                        public Theme::ThemeRefreshable,
                        public juce::ChangeListener,
                        public LocaleListener,

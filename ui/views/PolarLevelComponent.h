@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
@@ -16,7 +18,7 @@ struct StrokeEdgeTable;
 
 /** Where the stereo energy sits: per one-degree direction a fading outline of the loudest level, a fan of zoom
     spokes over the central ±45° and level rays, all derived at paint time from the last 512 stored pairs. */
-class PolarLevelComponent : public juce::Component, public juce::Timer
+class PolarLevelComponent : public juce::Component, public platform::MessageTimer
 {
 public:
     static constexpr int capacity = 512;
@@ -120,7 +122,7 @@ private:
 };
 
 /** The polar level view with its correlation and balance meters and the "Polar Level" title. */
-class SharedPolarLevelContainer : public juce::Component, public juce::Timer, public Theme::ThemeRefreshable
+class SharedPolarLevelContainer : public juce::Component, public platform::MessageTimer, public Theme::ThemeRefreshable
 {
 public:
     explicit SharedPolarLevelContainer (NEVOLimiterAudioProcessor& processor);

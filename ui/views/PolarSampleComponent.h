@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -23,7 +25,7 @@ class PolarPerspectiveControlPanel;
 /** The stereo field as a half disc: each stored pair is a dot whose angle is its direction and whose distance
     from the baseline's centre is its level. Party mode adds links, glows and sparks. */
 class PolarSampleComponent : public juce::Component,
-                             public juce::Timer,
+                             public platform::MessageTimer,
                              public juce::Button::Listener,
                              public Theme::ThemeRefreshable,
                              public LocaleListener
@@ -265,7 +267,7 @@ private:
 };
 
 /** The polar sample view with its correlation and balance meters and the "Polar Sample" title. */
-class SharedPolarSampleContainer : public juce::Component, public juce::Timer, public Theme::ThemeRefreshable
+class SharedPolarSampleContainer : public juce::Component, public platform::MessageTimer, public Theme::ThemeRefreshable
 {
 public:
     explicit SharedPolarSampleContainer (NEVOLimiterAudioProcessor& processor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/foundation/ParameterBinding.h"
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/LocaleManager.h"
@@ -27,7 +29,7 @@ int windowIndexForSelectionId (int selectionId);
     stereo sample ring into the view through pumpSamples. Message thread only.
 */
 class SharedSpectrogramContainer : public juce::Component,
-                                   public juce::Timer,
+                                   public platform::MessageTimer,
                                    public Theme::ThemeRefreshable,
                                    public LocaleListener,
                                    public AxisLabels::KeepOutTarget

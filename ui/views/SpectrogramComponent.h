@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "dsp/AnalysisRings.h"
 #include "dsp/StagedFft.h"
 #include "ui/foundation/ParameterBinding.h"
@@ -28,7 +30,7 @@
     thread: off the message thread they are stored in atomics and applied on the message thread.
 */
 class SpectrogramComponent : public juce::Component,
-                             public juce::Timer,
+                             public platform::MessageTimer,
                              public juce::Button::Listener,
                              public juce::AudioProcessorValueTreeState::Listener,
                              public Theme::ThemeRefreshable,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/DotLayer.h"
@@ -15,7 +17,7 @@
 class NEVOLimiterAudioProcessor;
 
 /** The goniometer: the last 2048 stored pairs (every second pair offered) as dots inside a diamond. */
-class VectorscopeComponent : public juce::Component, public juce::Timer
+class VectorscopeComponent : public juce::Component, public platform::MessageTimer
 {
 public:
     static constexpr int capacity = 2048;
@@ -69,7 +71,7 @@ private:
 };
 
 /** The vectorscope with its correlation and balance meters and the "Lissajous" title. */
-class SharedVectorscopeContainer : public juce::Component, public juce::Timer, public Theme::ThemeRefreshable
+class SharedVectorscopeContainer : public juce::Component, public platform::MessageTimer, public Theme::ThemeRefreshable
 {
 public:
     explicit SharedVectorscopeContainer (NEVOLimiterAudioProcessor& processor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/foundation/ParameterBinding.h"
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/LocaleManager.h"
@@ -47,7 +49,7 @@ public:
     Message thread only: one timer reads the ring, moves the window and repaints.
 */
 class WaveformComponent : public juce::Component,
-                          public juce::Timer,
+                          public platform::MessageTimer,
                           public juce::Button::Listener,
                           public juce::Slider::Listener,
                           public juce::AudioProcessorValueTreeState::Listener,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
@@ -11,7 +13,7 @@
     hold-to-repeat, play/pause, zoom out, zoom in and reset. Reports presses through callbacks and
     shows the state the view pushes back; fades in and out as told. Message thread only.
 */
-class WaveformTransportToolbar : public RoundedPanelBase, public Theme::ThemeRefreshable, public juce::Timer
+class WaveformTransportToolbar : public RoundedPanelBase, public Theme::ThemeRefreshable, public platform::MessageTimer
 {
 public:
     WaveformTransportToolbar();

@@ -66,7 +66,7 @@ TEST (BackgroundFactory, PausedFlagReachesEveryProceduralStyle)
         for (const bool startPaused : { true, false })
         {
             auto style = createBackgroundStyle (index, startPaused);
-            auto* timer = dynamic_cast<juce::Timer*> (style.get());
+            auto* timer = dynamic_cast<platform::MessageTimer*> (style.get());
             ASSERT_NE (timer, nullptr) << index;
             EXPECT_EQ (timer->isTimerRunning(), ! startPaused) << index;
         }

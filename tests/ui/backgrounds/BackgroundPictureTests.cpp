@@ -47,7 +47,7 @@ juce::Image pictureAt (int index, juce::uint32 phaseMs, int width = pictureWidth
     if (phaseMs != 0)
     {
         counter.advance (phaseMs);
-        if (auto* timer = dynamic_cast<juce::Timer*> (style.get()))
+        if (auto* timer = dynamic_cast<platform::MessageTimer*> (style.get()))
             timer->timerCallback();
     }
     return bgtest::render (*style, width, height);
@@ -272,7 +272,7 @@ TEST (BackgroundPictures, LabsDiamondsHaveTheClassicOutlinesWithoutShadows)
         bgtest::ScopedCounter counter (0);
         auto style = createBackgroundStyle (index, false);
         counter.advance (phase73Ms);
-        dynamic_cast<juce::Timer&> (*style).timerCallback();
+        dynamic_cast<platform::MessageTimer&> (*style).timerCallback();
 
         std::vector<bgtest::RecordedFill> diamonds, shadows;
         for (const auto& fill : bgtest::record (*style, pictureWidth, pictureHeight))
@@ -317,7 +317,7 @@ TEST (BackgroundPictures, AStyleThatHasPaintedFollowsATheme)
             manager.setSeeds (ThemeSeeds());
             bgtest::ScopedCounter counter (1'000'000);
             auto style = createBackgroundStyle (index, false);
-            auto* timer = dynamic_cast<juce::Timer*> (style.get());
+            auto* timer = dynamic_cast<platform::MessageTimer*> (style.get());
             ASSERT_NE (timer, nullptr);
             style->setSize (pictureWidth, pictureHeight);
             const auto paintOnce = [&] (juce::Component& component)
@@ -344,7 +344,7 @@ TEST (BackgroundPictures, AStyleThatHasPaintedFollowsATheme)
             auto fresh = createBackgroundStyle (index, false);
             fresh->setSize (pictureWidth, pictureHeight);
             counter.advance (phase73Ms);
-            dynamic_cast<juce::Timer*> (fresh.get())->timerCallback();
+            dynamic_cast<platform::MessageTimer*> (fresh.get())->timerCallback();
             EXPECT_EQ (bgtest::bytesOf (after), bgtest::bytesOf (paintOnce (*fresh)))
                 << styleNames[index] << " at " << scale;
         }

@@ -45,7 +45,7 @@ juce::Image paintAt (int index, float scale)
     }
 
     StereoSampleRing ring { 5 };
-    auto* timer = dynamic_cast<juce::Timer*> (style.get());
+    auto* timer = dynamic_cast<platform::MessageTimer*> (style.get());
     if (auto* spectrum = dynamic_cast<NoiseGrainBackgroundLabs*> (style.get()))
     {
         spectrum->sampleRing = &ring;

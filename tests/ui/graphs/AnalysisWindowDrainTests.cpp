@@ -50,7 +50,7 @@ const StereoWindowCase stereoCases[] = {
       [] (int pairs) { return std::min (pairs / 2, PolarLevelComponent::capacity); }, 2 },
 };
 
-void tick (juce::Component* window) { dynamic_cast<juce::Timer*> (window)->timerCallback(); }
+void tick (juce::Component* window) { dynamic_cast<platform::MessageTimer*> (window)->timerCallback(); }
 } // namespace
 
 TEST_F (AnalysisWindowDrain, EachVisibleTickTakesTheWholeBacklogOfSlotZero)

@@ -98,7 +98,7 @@ TEST_F (AnalysisWindowsTest, SizesLimitsKindsAndTimersOfEachWindow)
         EXPECT_EQ (constrainer->getMaximumWidth(), c.maxWidth);
         EXPECT_EQ (constrainer->getMaximumHeight(), c.maxHeight);
 
-        auto* timer = dynamic_cast<juce::Timer*> (window);
+        auto* timer = dynamic_cast<platform::MessageTimer*> (window);
         if (c.timerMs == 0)
         {
             EXPECT_EQ (timer, nullptr);

@@ -210,7 +210,8 @@ TEST_F (GraphPanelTest, MeteringAndLoudnessTilesAreNotSwitched)
     p.addGraph (GraphKind::loudness);
     p.addGraph (GraphKind::vectorscope);
     ASSERT_EQ (p.getNumTiles(), 3);
-    const auto timerOf = [&p] (GraphKind kind) { return dynamic_cast<juce::Timer*> (p.findTile (kind)->getContent()); };
+    const auto timerOf = [&p] (GraphKind kind)
+    { return dynamic_cast<platform::MessageTimer*> (p.findTile (kind)->getContent()); };
     ASSERT_NE (timerOf (GraphKind::metering), nullptr);
     const auto meteringBefore = timerOf (GraphKind::metering)->isTimerRunning();
 

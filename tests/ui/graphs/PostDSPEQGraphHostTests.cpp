@@ -246,8 +246,8 @@ TEST_F (PostDSPEQGraphHostTest, HidingDeactivatesOnlyTheSwitchedViews)
 TEST_F (PostDSPEQGraphHostTest, PausedViewTimersStopAndStartAgainAtTheirIntervals)
 {
     auto& h = makeHost();
-    juce::Timer& polarSample = container<SharedPolarSampleContainer> (Host::polarSample).getView();
-    juce::Timer& polarLevel = container<SharedPolarLevelContainer> (Host::polarLevel);
+    platform::MessageTimer& polarSample = container<SharedPolarSampleContainer> (Host::polarSample).getView();
+    platform::MessageTimer& polarLevel = container<SharedPolarLevelContainer> (Host::polarLevel);
     h.toggleView (Host::polarLevel); // the polar level ticks while it is shown
     ASSERT_TRUE (polarSample.isTimerRunning());
     ASSERT_TRUE (polarLevel.isTimerRunning());

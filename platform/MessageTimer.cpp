@@ -1,0 +1,266 @@
+#include "platform/MessageTimer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#if defined(__linux__)
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#else
+#include <map>
+#include <memory>
+#endif
+
+namespace platform
+{
+#if defined(__linux__)
+namespace
+{
+std::int64_t monotonicNs() noexcept
+{
+    timespec now {};
+    clock_gettime (CLOCK_MONOTONIC, &now);
+    return (std::int64_t) now.tv_sec * 1'000'000'000 + now.tv_nsec;
+}
+
+constexpr std::int64_t nsPerMs = 1'000'000;
+// Ticks due this close to the one that woke the thread run in the same wake.
+constexpr std::int64_t sameWakeNs = nsPerMs / 2;
+// As the framework's timers: a wake's callbacks stop after this long, and the rest run in the next wake.
+constexpr std::int64_t longestWakeNs = 100 * nsPerMs;
+
+std::mutex queueLock;
+} // namespace
+
+/** The started timers and the kernel timer set to the earliest tick. Lives while the message manager does. */
+class MessageTimerQueue final : private juce::DeletedAtShutdown
+{
+public:
+    /** The queue, made if a message manager exists and this is its thread; nullptr otherwise. Lock held. */
+    static MessageTimerQueue* get (bool create)
+    {
+        if (instance == nullptr && create && juce::MessageManager::existsAndIsCurrentThread())
+            instance = new MessageTimerQueue();
+        return instance;
+    }
+
+    static void start (MessageTimer& timer, int periodMs)
+    {
+        {
+            const std::lock_guard lock (queueLock);
+            timer.periodMs.store (periodMs, std::memory_order_relaxed);
+            timer.dueNs = monotonicNs() + periodMs * nsPerMs;
+            if (auto* queue = get (true))
+            {
+                queue->enqueue (timer);
+                queue->armFor (timer.dueNs);
+                return;
+            }
+        }
+        // Started off the message thread before the queue exists: the message thread makes it.
+        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            juce::MessageManager::callAsync (
+                []
+                {
+                    const std::lock_guard lock (queueLock);
+                    if (auto* queue = get (true))
+                        queue->adoptWaiting();
+                });
+        const std::lock_guard lock (queueLock);
+        if (timer.isTimerRunning() && ! timer.queued)
+            waiting().push_back (&timer);
+    }
+
+    static void stop (MessageTimer& timer)
+    {
+        const std::lock_guard lock (queueLock);
+        timer.periodMs.store (0, std::memory_order_relaxed);
+        if (auto* queue = get (false); queue != nullptr && timer.queued)
+            queue->dequeue (timer);
+        auto& parked = waiting();
+        parked.erase (std::remove (parked.begin(), parked.end(), &timer), parked.end());
+        timer.queued = false;
+    }
+
+private:
+    MessageTimerQueue()
+    {
+        descriptor = timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (descriptor >= 0)
+            juce::LinuxEventLoop::registerFdCallback (descriptor, [this] (int) { runDue(); });
+        adoptWaitingLocked();
+    }
+
+    ~MessageTimerQueue() override
+    {
+        const std::lock_guard lock (queueLock);
+        if (descriptor >= 0)
+        {
+            juce::LinuxEventLoop::unregisterFdCallback (descriptor);
+            close (descriptor);
+        }
+        for (auto* timer : timers)
+            timer->queued = false;
+        instance = nullptr;
+    }
+
+    static std::vector<MessageTimer*>& waiting()
+    {
+        static std::vector<MessageTimer*> parked;
+        return parked;
+    }
+
+    void adoptWaiting() { adoptWaitingLocked(); }
+
+    void adoptWaitingLocked()
+    {
+        for (auto* timer : waiting())
+            if (timer->isTimerRunning())
+            {
+                enqueue (*timer);
+                armFor (timer->dueNs);
+            }
+        waiting().clear();
+    }
+
+    void enqueue (MessageTimer& timer)
+    {
+        if (! timer.queued)
+        {
+            timers.push_back (&timer);
+            timer.queued = true;
+        }
+    }
+
+    void dequeue (MessageTimer& timer)
+    {
+        timers.erase (std::remove (timers.begin(), timers.end(), &timer), timers.end());
+    }
+
+    /** Sets the kernel timer to dueNs if nothing earlier is set. A tick moved later keeps the earlier setting,
+        whose wake then runs what is due and sets the next. */
+    void armFor (std::int64_t dueNs)
+    {
+        if (descriptor < 0 || (armedNs != 0 && armedNs <= dueNs))
+            return;
+        setKernelTimer (dueNs);
+    }
+
+    void setKernelTimer (std::int64_t dueNs)
+    {
+        itimerspec when {};
+        const auto at = std::max<std::int64_t> (dueNs, 1);
+        when.it_value.tv_sec = (time_t) (at / 1'000'000'000);
+        when.it_value.tv_nsec = (long) (at % 1'000'000'000);
+        timerfd_settime (descriptor, TFD_TIMER_ABSTIME, &when, nullptr);
+        armedNs = at;
+    }
+
+    void runDue()
+    {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto bytes = read (descriptor, &expirations, sizeof (expirations));
+
+        std::unique_lock lock (queueLock);
+        armedNs = 0;
+        const auto wakeNs = monotonicNs();
+        for (;;)
+        {
+            MessageTimer* next = nullptr;
+            for (auto* timer : timers)
+                if (timer->dueNs <= wakeNs + sameWakeNs && (next == nullptr || timer->dueNs < next->dueNs))
+                    next = timer;
+            if (next == nullptr)
+                break;
+
+            next->dueNs = wakeNs + next->periodMs.load (std::memory_order_relaxed) * nsPerMs;
+            lock.unlock();
+            JUCE_TRY
+            {
+                next->timerCallback(); // may delete next
+            }
+            JUCE_CATCH_EXCEPTION
+            lock.lock();
+            if (instance != this)
+                return; // the message manager went away in the callback
+            if (monotonicNs() - wakeNs > longestWakeNs)
+                break;
+        }
+
+        if (! timers.empty())
+            setKernelTimer ((*std::min_element (timers.begin(), timers.end(),
+                                                [] (auto* a, auto* b) { return a->dueNs < b->dueNs; }))
+                                ->dueNs);
+    }
+
+    static inline MessageTimerQueue* instance = nullptr;
+    int descriptor = -1;
+    std::int64_t armedNs = 0;
+    std::vector<MessageTimer*> timers;
+};
+
+#else
+
+/** Elsewhere each timer is a juce::Timer. */
+class MessageTimerQueue
+{
+public:
+    static void start (MessageTimer& timer, int periodMs)
+    {
+        timer.periodMs.store (periodMs, std::memory_order_relaxed);
+        const std::lock_guard lock (mapLock());
+        auto& inner = timers()[&timer];
+        if (inner == nullptr)
+            inner = std::make_unique<Forwarder> (timer);
+        inner->startTimer (periodMs);
+    }
+
+    static void stop (MessageTimer& timer)
+    {
+        timer.periodMs.store (0, std::memory_order_relaxed);
+        const std::lock_guard lock (mapLock());
+        timers().erase (&timer);
+    }
+
+private:
+    struct Forwarder final : juce::Timer
+    {
+        explicit Forwarder (MessageTimer& t) : owner (t) {}
+        void timerCallback() override { owner.timerCallback(); }
+        MessageTimer& owner;
+    };
+    static std::mutex& mapLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::map<MessageTimer*, std::unique_ptr<Forwarder>>& timers()
+    {
+        static std::map<MessageTimer*, std::unique_ptr<Forwarder>> all;
+        return all;
+    }
+};
+
+#endif
+
+MessageTimer::~MessageTimer() { stopTimer(); }
+
+void MessageTimer::startTimer (int intervalMilliseconds) noexcept
+{
+    MessageTimerQueue::start (*this, std::max (1, intervalMilliseconds));
+}
+
+void MessageTimer::startTimerHz (int timerFrequencyHz) noexcept
+{
+    if (timerFrequencyHz > 0)
+        startTimer (1000 / timerFrequencyHz);
+    else
+        stopTimer();
+}
+
+void MessageTimer::stopTimer() noexcept { MessageTimerQueue::stop (*this); }
+} // namespace platform

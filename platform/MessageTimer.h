@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace platform
+{
+/**
+    A repeating timer whose callback runs on the message thread, with juce::Timer's calls and behaviour: a
+    tick comes one period after the last one ran (or after the start), a restart moves it one period away,
+    late ticks are not made up.
+
+    On Linux all these timers share one kernel timer (a timerfd) that the message loop polls with its other
+    descriptors, so a due tick wakes the message thread directly. A juce::Timer's tick takes the framework's
+    timer thread waking, a posted message and a hand-back to that thread, which is most of what a view ticking
+    60 or 125 times a second costs. Timers due within half a millisecond of each other run in one wake, in the
+    order they fall due. Until a message manager exists a started timer does not tick.
+
+    Threads: start and stop from any thread; callbacks run on the message thread. A timer may stop, restart or
+    delete itself (or any other) in its callback. Delete a timer on the message thread, or stop it first.
+*/
+class MessageTimer
+{
+public:
+    MessageTimer() noexcept = default;
+    /** As juce::Timer: a copy is not running. */
+    MessageTimer (const MessageTimer&) noexcept {}
+    MessageTimer& operator= (const MessageTimer&) = delete;
+    virtual ~MessageTimer();
+
+    virtual void timerCallback() = 0;
+
+    /** Starts ticking every intervalMilliseconds (at least 1), or restarts the wait for the next tick. */
+    void startTimer (int intervalMilliseconds) noexcept;
+    /** startTimer (1000 / timerFrequencyHz); stops for 0 or less. */
+    void startTimerHz (int timerFrequencyHz) noexcept;
+    void stopTimer() noexcept;
+
+    bool isTimerRunning() const noexcept { return periodMs.load (std::memory_order_relaxed) > 0; }
+    int getTimerInterval() const noexcept { return periodMs.load (std::memory_order_relaxed); }
+
+private:
+    friend class MessageTimerQueue;
+    std::atomic<int> periodMs { 0 };
+    std::int64_t dueNs = 0; // under the queue's lock
+    bool queued = false;    // under the queue's lock
+};
+} // namespace platform
