@@ -1,5 +1,6 @@
 #include "SpectrogramTestSupport.h"
 
+#include "platform/MessageLoop.h"
 #include "ui/views/FFTComponent.h"
 
 #include <complex>
@@ -346,4 +347,39 @@ TEST (FftAnalysis, ParameterChangesFromAnotherThreadOnlyTouchTheSmoothingValues)
     writer.join();
     view.parameterChanged ("fft_release", 1.0f);
     EXPECT_NEAR (view.getReleaseCoef(), 0.2835f, 1e-4f);
+}
+
+// Hosts activate the view on every tick of their pump, whose period is the view's own: the view's timer must
+// still tick (a restart there would push its tick away every time, and the spectrum would never redraw).
+TEST (FftAnalysis, ItsTimerTicksWhileAHostPumpingAtTheSamePeriodActivatesItEveryTick)
+{
+    struct CountingView final : FFTComponent
+    {
+        void timerCallback() override
+        {
+            ++ticks;
+            FFTComponent::timerCallback();
+        }
+        int ticks = 0;
+    };
+    struct Pump final : platform::MessageTimer
+    {
+        explicit Pump (FFTComponent& v) : view (v) {}
+        void timerCallback() override
+        {
+            view.setActive (true);
+            for (int i = 0; i < 768; ++i)
+                view.pushSample (0.25f, -0.25f);
+        }
+        FFTComponent& view;
+    };
+
+    CountingView view;
+    Pump pump (view);
+    pump.startTimer (16);
+    platform::runMessageLoopFor (300);
+    pump.stopTimer();
+
+    EXPECT_GE (view.ticks, 5) << "about 18 periods";
+    EXPECT_EQ (view.getTimerInterval(), 16);
 }
