@@ -40,47 +40,42 @@ std::mutex queueLock;
 class MessageTimerQueue final : private juce::DeletedAtShutdown
 {
 public:
-    /** The queue, made if a message manager exists and this is its thread; nullptr otherwise. Lock held. */
-    static MessageTimerQueue* get (bool create)
-    {
-        if (instance == nullptr && create && juce::MessageManager::existsAndIsCurrentThread())
-            instance = new MessageTimerQueue();
-        return instance;
-    }
-
     static void start (MessageTimer& timer, int periodMs)
     {
+        MessageTimerQueue* made = nullptr;
+        bool parked = false;
         {
             const std::lock_guard lock (queueLock);
             timer.periodMs.store (periodMs, std::memory_order_relaxed);
             timer.dueNs = monotonicNs() + periodMs * nsPerMs;
-            if (auto* queue = get (true))
+            if (instance == nullptr && juce::MessageManager::existsAndIsCurrentThread())
+                made = instance = new MessageTimerQueue();
+            if (instance == nullptr)
             {
-                queue->enqueue (timer);
-                queue->armFor (timer.dueNs);
-                return;
+                // Started before the queue exists and off the message thread: it waits for the queue.
+                auto& waitingTimers = waiting();
+                if (std::find (waitingTimers.begin(), waitingTimers.end(), &timer) == waitingTimers.end())
+                    waitingTimers.push_back (&timer);
+                parked = true;
+            }
+            else
+            {
+                instance->enqueue (timer);
+                instance->armFor (timer.dueNs);
             }
         }
-        // Started off the message thread before the queue exists: the message thread makes it.
-        if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-            juce::MessageManager::callAsync (
-                []
-                {
-                    const std::lock_guard lock (queueLock);
-                    if (auto* queue = get (true))
-                        queue->adoptWaiting();
-                });
-        const std::lock_guard lock (queueLock);
-        if (timer.isTimerRunning() && ! timer.queued)
-            waiting().push_back (&timer);
+        if (made != nullptr)
+            made->watchDescriptor();
+        else if (parked && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+            juce::MessageManager::callAsync (adoptWaiting);
     }
 
     static void stop (MessageTimer& timer)
     {
         const std::lock_guard lock (queueLock);
         timer.periodMs.store (0, std::memory_order_relaxed);
-        if (auto* queue = get (false); queue != nullptr && timer.queued)
-            queue->dequeue (timer);
+        if (instance != nullptr && timer.queued)
+            instance->dequeue (timer);
         auto& parked = waiting();
         parked.erase (std::remove (parked.begin(), parked.end(), &timer), parked.end());
         timer.queued = false;
@@ -90,22 +85,44 @@ private:
     MessageTimerQueue()
     {
         descriptor = timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (descriptor >= 0)
-            juce::LinuxEventLoop::registerFdCallback (descriptor, [this] (int) { runDue(); });
         adoptWaitingLocked();
     }
 
     ~MessageTimerQueue() override
     {
-        const std::lock_guard lock (queueLock);
+        {
+            const std::lock_guard lock (queueLock);
+            for (auto* timer : timers)
+                timer->queued = false;
+            instance = nullptr;
+        }
+        // Outside the lock: a plug-in's host is told of the change to the watched descriptors.
         if (descriptor >= 0)
         {
             juce::LinuxEventLoop::unregisterFdCallback (descriptor);
             close (descriptor);
         }
-        for (auto* timer : timers)
-            timer->queued = false;
-        instance = nullptr;
+    }
+
+    /** Has the message loop watch the kernel timer. Message thread, outside the lock (as above). */
+    void watchDescriptor()
+    {
+        if (descriptor >= 0)
+            juce::LinuxEventLoop::registerFdCallback (descriptor, [this] (int) { runDue(); });
+    }
+
+    static void adoptWaiting()
+    {
+        MessageTimerQueue* made = nullptr;
+        {
+            const std::lock_guard lock (queueLock);
+            if (instance == nullptr && juce::MessageManager::existsAndIsCurrentThread())
+                made = instance = new MessageTimerQueue();
+            else if (instance != nullptr)
+                instance->adoptWaitingLocked();
+        }
+        if (made != nullptr)
+            made->watchDescriptor();
     }
 
     static std::vector<MessageTimer*>& waiting()
@@ -113,8 +130,6 @@ private:
         static std::vector<MessageTimer*> parked;
         return parked;
     }
-
-    void adoptWaiting() { adoptWaitingLocked(); }
 
     void adoptWaitingLocked()
     {

@@ -131,3 +131,17 @@ TEST (MessageTimer, ACopyIsNotRunning)
     const CallbackTimer copy (timer);
     EXPECT_FALSE (copy.isTimerRunning());
 }
+
+// The shared queue goes with the framework's objects deleted at shutdown; a timer started on another thread
+// before the next one exists waits for the message thread to make it.
+TEST (MessageTimer, ATimerStartedOffTheMessageThreadBeforeAnyQueueTicksOnceTheMessageThreadMakesOne)
+{
+    juce::DeletedAtShutdown::deleteAll();
+    CallbackTimer timer;
+    std::thread ([&timer] { timer.startTimer (10); }).join();
+
+    platform::runMessageLoopFor (150);
+    timer.stopTimer();
+    EXPECT_GE (timer.ticks, 3);
+    EXPECT_TRUE (timer.onMessageThread);
+}
