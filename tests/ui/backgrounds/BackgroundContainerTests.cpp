@@ -323,6 +323,15 @@ TEST (DynamicBackgroundContainer, LastProcessorDestroyedDuringARecolourLeavesNoT
     HeroBackground::WaveLayerCache::getInstance().setBeforeRenderHook (nullptr);
 
     EXPECT_EQ (owner.getNumRunning(), 0);
+    // The framework's threads are detached: a joined one may still be listed until the system has reaped it.
+    const auto workerListed = []
+    {
+        for (const auto& name : testsupport::listProcessThreads())
+            if (name.startsWith ("Hero wave") || name.startsWith ("Crossfeed image"))
+                return true;
+        return false;
+    };
+    testsupport::pumpUntil ([&] { return ! workerListed(); }, 2000);
     for (const auto& name : testsupport::listProcessThreads())
     {
         EXPECT_FALSE (name.startsWith ("Hero wave")) << name;
