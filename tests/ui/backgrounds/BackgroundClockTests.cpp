@@ -130,9 +130,13 @@ TEST (BackgroundClock, OrbResumeTakesThePhaseAtTheResumeInItsPostedCall)
     AtmosphericBackground style (false);
     parent.addAndMakeVisible (style);
 
+    // Only the posted call may move the phase here: the style's own tick (100 ms after its start, which a slow
+    // run reaches) would read the clock at its later time.
+    style.stopTimer();
     style.pauseAnimation();
     counter.advance (120'000);
     style.resumeAnimation();
+    style.stopTimer();
     counter.advance (60'000); // later than the resume: the posted call still carries 2 minutes
     testsupport::pumpMessages (5);
     EXPECT_NEAR (style.getDisplayedPhase(), 2.0f, 1e-4f);
@@ -141,6 +145,7 @@ TEST (BackgroundClock, OrbResumeTakesThePhaseAtTheResumeInItsPostedCall)
     parent.removeChildComponent (&style);
     style.pauseAnimation();
     style.resumeAnimation();
+    style.stopTimer();
     testsupport::pumpMessages (5);
     EXPECT_NEAR (style.getDisplayedPhase(), 2.0f, 1e-4f);
 }
