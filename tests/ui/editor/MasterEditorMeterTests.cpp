@@ -115,8 +115,18 @@ TEST (MasterEditorMeters, AMinus12DbSineShowsOnTheMeterRow)
         SineFeeder feeder (*processor, sampleRate, blockSize, 0.25118864f, 1000.0); // -12 dBFS
         testsupport::pumpMessages (1000);
         // The meters move only as they paint; give a slow machine until their peaks have settled.
+        // The output's peak falls from the crossfeed's first, higher blocks a step per frame, so a slow run
+        // needs longer for it than for the input's.
         const auto inputPeak = [&] (size_t c) { return row->inputSection->meter.channels[c].ballistics[2].held; };
-        testsupport::pumpUntil ([&] { return std::abs (inputPeak (0) + 12.0f) <= 0.2f; }, 4000);
+        const auto outputSettled = [&]
+        {
+            for (size_t c = 0; c < 2; ++c)
+                if (std::abs (row->outputSection->meter.channels[c].ballistics[2].held -
+                              SineFeeder::toDb (feeder.peaks[c].load())) > 0.2f)
+                    return false;
+            return true;
+        };
+        testsupport::pumpUntil ([&] { return std::abs (inputPeak (0) + 12.0f) <= 0.2f && outputSettled(); }, 8000);
         testsupport::pumpMessages (200);
 
         for (size_t c = 0; c < 2; ++c)
