@@ -33,6 +33,10 @@ constexpr long long hangLimitMs = 1000;
 // write paths.
 constexpr long long sanitizerSlowdown = 10;
 constexpr long long heapGrowthLimitBytes = 64ll * 1024 * 1024;
+// Under the sanitizer's allocator every JSON or XML value of a few bytes costs a padded block or two: an
+// 870 kB theme of one-element arrays ("[[1],[1],...]") took 73 MB there (about 10 MB in Release). Inputs near
+// the cap may take this much per byte on top of the limit; what grows faster than that is still caught.
+constexpr long long heapGrowthPerInputByte = 128;
 // Inputs may pass the reader's cap by this much, so that the cap itself is tried.
 constexpr size_t bytesBeyondCap = 64 * 1024;
 
@@ -524,7 +528,7 @@ int main (int argc, char** argv)
                                 std::to_string (execution) + ".bin"))
                     ++refused;
             },
-            options.seconds, heapGrowthLimitBytes, kindName);
+            options.seconds, heapGrowthLimitBytes, kindName, heapGrowthPerInputByte);
 
         std::printf ("%-16s %zu seeds, %lld executions in %.1f s (%.0f per second), %.0f %% refused", kindName.c_str(),
                      seeds.size(), tally.executions, tally.seconds, (double) tally.executions / tally.seconds,

@@ -296,7 +296,7 @@ void writeSeedFiles (const std::filesystem::path& folder, const std::vector<Byte
 
 RunTally runForSeconds (const std::vector<Bytes>& seeds, const std::function<Bytes()>& next,
                         const std::function<void (const Bytes&, long long)>& run, double seconds,
-                        long long heapGrowthLimitBytes, const std::string& what)
+                        long long heapGrowthLimitBytes, const std::string& what, long long perInputByte)
 {
     RunTally tally;
     const auto started = nowMs();
@@ -308,7 +308,7 @@ RunTally runForSeconds (const std::vector<Bytes>& seeds, const std::function<Byt
 
         const auto growth = peakHeapGrowthBytes();
         tally.largestHeapGrowth = std::max (tally.largestHeapGrowth, growth);
-        if (growth > heapGrowthLimitBytes)
+        if (growth > heapGrowthLimitBytes + perInputByte * (long long) input.size())
         {
             std::fprintf (stderr, "one %s input grew the heap by %lld bytes\n", what.c_str(), growth);
             saveCurrentInput();

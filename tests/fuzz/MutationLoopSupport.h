@@ -113,10 +113,11 @@ struct RunTally
 };
 
 /** Runs every seed, then mutated inputs from next until the time is up. run gets the input and its number.
-    An input that grows the heap by more than the limit is saved and ends the process ("what" names it). */
+    An input that grows the heap by more than the limit, plus perInputByte for each of its bytes, is saved and
+    ends the process ("what" names it). */
 RunTally runForSeconds (const std::vector<Bytes>& seeds, const std::function<Bytes()>& next,
                         const std::function<void (const Bytes&, long long)>& run, double seconds,
-                        long long heapGrowthLimitBytes, const std::string& what);
+                        long long heapGrowthLimitBytes, const std::string& what, long long perInputByte = 0);
 
 //==============================================================================
 /** A seeded generator with the small choices the mutators make. */
