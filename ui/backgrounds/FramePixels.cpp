@@ -1482,6 +1482,18 @@ void withBandedPixelAndSource (const juce::Image& image, const PreparedGradient&
     else
         forSource (std::common_type<juce::PixelARGB>());
 }
+
+/** The image's pixels for a banded fill, or nullptr where the fills cannot write them straight (the caller then
+    draws through the framework). */
+std::shared_ptr<juce::Image::BitmapData> bandedPixels (juce::Image& image)
+{
+    if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
+        return nullptr;
+    auto data = std::make_shared<juce::Image::BitmapData> (image, juce::Image::BitmapData::readWrite);
+    if (data->pixelStride != (image.getFormat() == juce::Image::RGB ? 3 : 4))
+        return nullptr;
+    return data;
+}
 } // namespace
 
 bool fillSolid (juce::Graphics& g, const juce::Path& path, juce::Colour colour, const juce::AffineTransform& transform)
@@ -1522,7 +1534,8 @@ bool BandedFills::addSolid (juce::Image& image, const juce::Path& path, const ju
 bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
                                const juce::ColourGradient& gradient)
 {
-    if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
+    auto data = bandedPixels (image);
+    if (data == nullptr)
         return false;
     const auto clip = image.getBounds();
     const auto bounds = path.getBoundsTransformed (transform).getSmallestIntegerContainer();
@@ -1531,10 +1544,6 @@ bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& 
     const auto area = bounds.expanded (1).getIntersection (clip);
     auto prepared = std::make_shared<PreparedGradient> (gradient, transform);
     if (! prepared->usable())
-        return false;
-
-    auto data = std::make_shared<juce::Image::BitmapData> (image, juce::Image::BitmapData::readWrite);
-    if (data->pixelStride != (image.getFormat() == juce::Image::RGB ? 3 : 4))
         return false;
     // A tall shape's rows come from its lines, a short one's from its table's recorded calls.
     std::shared_ptr<TallShape> shape;
@@ -1568,13 +1577,11 @@ bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& 
 bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& transform, juce::Rectangle<int> area,
                                const juce::ColourGradient& gradient)
 {
-    if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
+    auto data = bandedPixels (image);
+    if (data == nullptr)
         return false;
     auto prepared = std::make_shared<PreparedGradient> (gradient, transform);
     if (! prepared->usable())
-        return false;
-    auto data = std::make_shared<juce::Image::BitmapData> (image, juce::Image::BitmapData::readWrite);
-    if (data->pixelStride != (image.getFormat() == juce::Image::RGB ? 3 : 4))
         return false;
 
     const auto clipped = deviceAreaIn (image, transform, area);
@@ -1601,10 +1608,8 @@ bool BandedFills::addGradient (juce::Image& image, const juce::AffineTransform& 
 
 bool BandedFills::addSolid (juce::Image& image, const juce::EdgeTable& table, juce::Colour colour)
 {
-    if (! image.isValid() || (image.getFormat() != juce::Image::RGB && image.getFormat() != juce::Image::ARGB))
-        return false;
-    auto data = std::make_shared<juce::Image::BitmapData> (image, juce::Image::BitmapData::readWrite);
-    if (data->pixelStride != (image.getFormat() == juce::Image::RGB ? 3 : 4))
+    auto data = bandedPixels (image);
+    if (data == nullptr)
         return false;
     auto recorder = std::make_shared<EdgeRecorder>();
     table.iterate (*recorder);
