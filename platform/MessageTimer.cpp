@@ -1,9 +1,12 @@
 #include "platform/MessageTimer.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -12,7 +15,6 @@
 #include <unistd.h>
 #else
 #include <map>
-#include <memory>
 #endif
 
 namespace platform
@@ -32,11 +34,61 @@ constexpr std::int64_t nsPerMs = 1'000'000;
 constexpr std::int64_t sameWakeNs = nsPerMs / 2;
 // As the framework's timers: a wake's callbacks stop after this long, and the rest run in the next wake.
 constexpr std::int64_t longestWakeNs = 100 * nsPerMs;
+// A window's frame interval as measured from its blanks is kept within these (a 30 to 240 Hz display).
+constexpr std::int64_t shortestFrameNs = 4 * nsPerMs, longestFrameNs = 34 * nsPerMs;
+constexpr std::int64_t firstFrameGuessNs = 10 * nsPerMs;
 
 std::mutex queueLock;
 } // namespace
 
-/** The started timers and the kernel timer set to the earliest tick. Lives while the message manager does. */
+class MessageTimerQueue;
+
+/** One window's vertical blanks, watched for the queue; the blanks come on the framework's timer for the window,
+    which runs whatever else the window does. Message thread. */
+class FrameSource final : public juce::ComponentPeer::VBlankListener
+{
+public:
+    FrameSource (juce::ComponentPeer& watched, MessageTimerQueue& owner)
+        : peer (&watched), peerId (watched.getUniqueID()), queue (owner)
+    {
+        watched.addVBlankListener (this);
+    }
+
+    ~FrameSource() override
+    {
+        if (isAlive())
+            peer->removeVBlankListener (this);
+    }
+
+    /** False once the window is gone (a later window at the same address has another id). */
+    bool isAlive() const noexcept { return juce::ComponentPeer::isValidPeer (peer) && peer->getUniqueID() == peerId; }
+
+    bool watches (const juce::ComponentPeer& other) const noexcept
+    {
+        return peer == &other && peerId == other.getUniqueID();
+    }
+
+    void onVBlank() override;
+
+    std::int64_t lastNs = 0, intervalNs = firstFrameGuessNs;
+
+private:
+    juce::ComponentPeer* peer;
+    juce::uint32 peerId;
+    MessageTimerQueue& queue;
+
+    JUCE_DECLARE_NON_COPYABLE (FrameSource)
+};
+
+/**
+    The started timers and the kernel timer set to the earliest tick. Lives while the message manager does.
+
+    While windows are open their blanks run the ticks: a blank runs, in the wake that follows it at once, every
+    tick due before the middle of the window's next frame, and the kernel timer waits a frame longer as a fallback.
+    So the views' ticks share the wakes that the windows' blanks take anyway, a tick comes at most half a frame
+    early or late, and a timer's ticks keep their period on average (the next is due a period after the one due,
+    never more than once a wake). With no window, or when the blanks stop, the kernel timer runs each tick.
+*/
 class MessageTimerQueue final : private juce::DeletedAtShutdown
 {
 public:
@@ -70,6 +122,32 @@ public:
             juce::MessageManager::callAsync (adoptWaiting);
     }
 
+    /** A blank of a watched window at nowNs. Message thread. */
+    void frameAt (FrameSource& source, std::int64_t nowNs)
+    {
+        if (source.lastNs != 0)
+            source.intervalNs +=
+                (std::clamp (nowNs - source.lastNs, shortestFrameNs, longestFrameNs) - source.intervalNs) / 4;
+        source.lastNs = nowNs;
+
+        const std::lock_guard lock (queueLock);
+        lastFrameNs = nowNs;
+        fallbackNs = source.intervalNs + 2 * nsPerMs;
+        if (timers.empty())
+            return;
+        const auto untilNs = nowNs + source.intervalNs / 2;
+        if (earliestDue() <= untilNs)
+        {
+            // Readable at once: the loop runs it right after this blank's other work, before it sleeps.
+            runUntilNs = std::max (runUntilNs, untilNs);
+            setKernelTimer (nowNs);
+        }
+        else if (armedNs > nowNs)
+        {
+            setKernelTimer (earliestDue() + fallbackNs);
+        }
+    }
+
     static void stop (MessageTimer& timer)
     {
         const std::lock_guard lock (queueLock);
@@ -90,6 +168,7 @@ private:
 
     ~MessageTimerQueue() override
     {
+        frameSources.clear();
         {
             const std::lock_guard lock (queueLock);
             for (auto* timer : timers)
@@ -160,9 +239,34 @@ private:
         whose wake then runs what is due and sets the next. */
     void armFor (std::int64_t dueNs)
     {
-        if (descriptor < 0 || (armedNs != 0 && armedNs <= dueNs))
+        const auto at = dueNs + (framesRunning (monotonicNs()) ? fallbackNs : 0);
+        if (descriptor < 0 || (armedNs != 0 && armedNs <= at))
             return;
-        setKernelTimer (dueNs);
+        setKernelTimer (at);
+    }
+
+    bool framesRunning (std::int64_t nowNs) const noexcept
+    {
+        return lastFrameNs != 0 && nowNs - lastFrameNs < 3 * fallbackNs;
+    }
+
+    std::int64_t earliestDue() const
+    {
+        return (*std::min_element (timers.begin(), timers.end(), [] (auto* a, auto* b) { return a->dueNs < b->dueNs; }))
+            ->dueNs;
+    }
+
+    /** Starts watching new windows' blanks and forgets closed ones. Message thread, outside the lock. */
+    void watchWindows()
+    {
+        frameSources.erase (std::remove_if (frameSources.begin(), frameSources.end(),
+                                            [] (const auto& source) { return ! source->isAlive(); }),
+                            frameSources.end());
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer (i))
+                if (std::none_of (frameSources.begin(), frameSources.end(),
+                                  [peer] (const auto& source) { return source->watches (*peer); }))
+                    frameSources.push_back (std::make_unique<FrameSource> (*peer, *this));
     }
 
     void setKernelTimer (std::int64_t dueNs)
@@ -179,20 +283,28 @@ private:
     {
         std::uint64_t expirations = 0;
         [[maybe_unused]] const auto bytes = read (descriptor, &expirations, sizeof (expirations));
+        watchWindows();
 
         std::unique_lock lock (queueLock);
         armedNs = 0;
         const auto wakeNs = monotonicNs();
+        const auto untilNs = std::max (wakeNs + sameWakeNs, std::exchange (runUntilNs, 0));
         for (;;)
         {
             MessageTimer* next = nullptr;
             for (auto* timer : timers)
-                if (timer->dueNs <= wakeNs + sameWakeNs && (next == nullptr || timer->dueNs < next->dueNs))
+                if (timer->dueNs <= untilNs && (next == nullptr || timer->dueNs < next->dueNs))
                     next = timer;
             if (next == nullptr)
                 break;
 
-            next->dueNs = wakeNs + next->periodMs.load (std::memory_order_relaxed) * nsPerMs;
+            // A period after the tick that was due; late by a period or more, a period from now (none made up);
+            // in any case after this wake.
+            const auto periodNs = next->periodMs.load (std::memory_order_relaxed) * nsPerMs;
+            auto dueNs = next->dueNs + periodNs;
+            if (dueNs <= wakeNs)
+                dueNs = wakeNs + periodNs;
+            next->dueNs = std::max (dueNs, untilNs + 1);
             lock.unlock();
             JUCE_TRY
             {
@@ -207,16 +319,19 @@ private:
         }
 
         if (! timers.empty())
-            setKernelTimer ((*std::min_element (timers.begin(), timers.end(),
-                                                [] (auto* a, auto* b) { return a->dueNs < b->dueNs; }))
-                                ->dueNs);
+            setKernelTimer (earliestDue() + (framesRunning (monotonicNs()) ? fallbackNs : 0));
     }
 
     static inline MessageTimerQueue* instance = nullptr;
     int descriptor = -1;
     std::int64_t armedNs = 0;
     std::vector<MessageTimer*> timers;
+    // Blanks: message thread only, but for these three (under the lock).
+    std::vector<std::unique_ptr<FrameSource>> frameSources;
+    std::int64_t lastFrameNs = 0, fallbackNs = firstFrameGuessNs, runUntilNs = 0;
 };
+
+void FrameSource::onVBlank() { queue.frameAt (*this, monotonicNs()); }
 
 #else
 

@@ -1,10 +1,12 @@
+#include "../ui/DesktopTestSupport.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageTimer.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -144,4 +146,54 @@ TEST (MessageTimer, ATimerStartedOffTheMessageThreadBeforeAnyQueueTicksOnceTheMe
     timer.stopTimer();
     EXPECT_GE (timer.ticks, 3);
     EXPECT_TRUE (timer.onMessageThread);
+}
+
+namespace
+{
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+} // namespace
+
+// With a window open, the ticks run in the wake that follows one of its blanks (the framework's window timer
+// wakes the thread anyway) and keep their period on average; with the window gone they run on their own.
+TEST (MessageTimer, WithAWindowOpenTheTicksRunRightAfterItsBlanksAndKeepTheirRate)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
+
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (200, 100);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    std::vector<double> blanks, ticks;
+    juce::VBlankAttachment blank (window.get(), [&blanks] { blanks.push_back (nowMs()); });
+    CallbackTimer timer ([&ticks] { ticks.push_back (nowMs()); });
+    timer.startTimer (16);
+
+    // The first ticks find the window; from then on count.
+    platform::runMessageLoopFor (150);
+    const auto from = nowMs();
+    blanks.clear();
+    ticks.clear();
+    platform::runMessageLoopFor (600);
+    ASSERT_GE (blanks.size(), 20u) << "the window's blanks";
+    ASSERT_GE (ticks.size(), 10u);
+
+    size_t afterABlank = 0;
+    for (const auto tick : ticks)
+    {
+        const auto latest = std::upper_bound (blanks.begin(), blanks.end(), tick);
+        if (latest != blanks.begin() && tick - *(latest - 1) <= 3.0)
+            ++afterABlank;
+    }
+    EXPECT_GE ((double) afterABlank, 0.7 * (double) ticks.size())
+        << afterABlank << " of " << ticks.size() << " ticks right after a blank";
+    // A 16 ms period on 10 ms blanks: about 0.63 ticks a blank; a period counted from each late tick gives 0.5.
+    const auto perBlank = (double) ticks.size() / (double) blanks.size();
+    const auto blankMs = (nowMs() - from) / (double) blanks.size();
+    EXPECT_GE (perBlank, 0.9 * blankMs / 16.0) << blanks.size() << " blanks, " << ticks.size() << " ticks";
+
+    window.reset();
+    ticks.clear();
+    platform::runMessageLoopFor (200);
+    EXPECT_GE (ticks.size(), 5u) << "without the window";
 }
