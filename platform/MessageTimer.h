@@ -6,15 +6,18 @@
 namespace platform
 {
 /**
-    A repeating timer whose callback runs on the message thread, with juce::Timer's calls and behaviour: a
-    tick comes one period after the last one ran (or after the start), a restart moves it one period away,
-    late ticks are not made up.
+    A repeating timer whose callback runs on the message thread, with juce::Timer's calls: a tick comes a period
+    after the one before was due (a period from its run when that ran a period or more late: late ticks are not made
+    up), a restart moves the next tick a period away.
 
     On Linux all these timers share one kernel timer (a timerfd) that the message loop polls with its other
     descriptors, so a due tick wakes the message thread directly. A juce::Timer's tick takes the framework's
     timer thread waking, a posted message and a hand-back to that thread, which is most of what a view ticking
     60 or 125 times a second costs. Timers due within half a millisecond of each other run in one wake, in the
-    order they fall due. Until a message manager exists a started timer does not tick.
+    order they fall due. While a window is open the ticks run right after its vertical blanks instead, in the wake
+    the blank takes anyway: each blank runs the ticks due before the middle of the next frame (at most one a timer),
+    and the kernel timer runs them only when the blanks stop. Until a message manager exists a started timer does
+    not tick.
 
     Threads: start and stop from any thread; callbacks run on the message thread. A timer may stop, restart or
     delete itself (or any other) in its callback. Delete a timer on the message thread, or stop it first.
