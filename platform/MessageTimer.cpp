@@ -11,6 +11,7 @@
 
 #if defined(__linux__)
 #include <ctime>
+#include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #else
@@ -37,6 +38,8 @@ constexpr std::int64_t longestWakeNs = 100 * nsPerMs;
 // A window's frame interval as measured from its blanks is kept within these (a 30 to 240 Hz display).
 constexpr std::int64_t shortestFrameNs = 4 * nsPerMs, longestFrameNs = 34 * nsPerMs;
 constexpr std::int64_t firstFrameGuessNs = 10 * nsPerMs;
+// While blanks run the ticks, the kernel timer only looks this often whether they still come.
+constexpr std::int64_t frameWatchNs = 100 * nsPerMs;
 
 std::mutex queueLock;
 } // namespace
@@ -84,10 +87,10 @@ private:
     The started timers and the kernel timer set to the earliest tick. Lives while the message manager does.
 
     While windows are open their blanks run the ticks: a blank runs, in the wake that follows it at once, every
-    tick due before the middle of the window's next frame, and the kernel timer waits a frame longer as a fallback.
-    So the views' ticks share the wakes that the windows' blanks take anyway, a tick comes at most half a frame
-    early or late, and a timer's ticks keep their period on average (the next is due a period after the one due,
-    never more than once a wake). With no window, or when the blanks stop, the kernel timer runs each tick.
+    tick due before the middle of the window's next frame. So the views' ticks share the wakes that the windows'
+    blanks take anyway, a tick comes at most half a frame early or late, and a timer's ticks keep their period on
+    average (the next is due a period after the one due, never more than once a wake). The kernel timer then only
+    looks every 100 ms whether the blanks still come; with no window, or once they stop, it runs each tick.
 */
 class MessageTimerQueue final : private juce::DeletedAtShutdown
 {
@@ -125,6 +128,8 @@ public:
     /** A blank of a watched window at nowNs. Message thread. */
     void frameAt (FrameSource& source, std::int64_t nowNs)
     {
+        if (frameWake < 0)
+            return;
         if (source.lastNs != 0)
             source.intervalNs +=
                 (std::clamp (nowNs - source.lastNs, shortestFrameNs, longestFrameNs) - source.intervalNs) / 4;
@@ -132,19 +137,21 @@ public:
 
         const std::lock_guard lock (queueLock);
         lastFrameNs = nowNs;
-        fallbackNs = source.intervalNs + 2 * nsPerMs;
+        frameIntervalNs = source.intervalNs;
         if (timers.empty())
             return;
         const auto untilNs = nowNs + source.intervalNs / 2;
+        if (! watchingFrames)
+            watchFrames();
         if (earliestDue() <= untilNs)
         {
             // Readable at once: the loop runs it right after this blank's other work, before it sleeps.
             runUntilNs = std::max (runUntilNs, untilNs);
-            setKernelTimer (nowNs);
-        }
-        else if (armedNs > nowNs)
-        {
-            setKernelTimer (earliestDue() + fallbackNs);
+            if (! std::exchange (frameWakePending, true))
+            {
+                const std::uint64_t one = 1;
+                [[maybe_unused]] const auto written = write (frameWake, &one, sizeof (one));
+            }
         }
     }
 
@@ -163,6 +170,7 @@ private:
     MessageTimerQueue()
     {
         descriptor = timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        frameWake = eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC);
         adoptWaitingLocked();
     }
 
@@ -176,18 +184,22 @@ private:
             instance = nullptr;
         }
         // Outside the lock: a plug-in's host is told of the change to the watched descriptors.
-        if (descriptor >= 0)
-        {
-            juce::LinuxEventLoop::unregisterFdCallback (descriptor);
-            close (descriptor);
-        }
+        for (const auto fd : { descriptor, frameWake })
+            if (fd >= 0)
+            {
+                juce::LinuxEventLoop::unregisterFdCallback (fd);
+                close (fd);
+            }
     }
 
-    /** Has the message loop watch the kernel timer. Message thread, outside the lock (as above). */
+    /** Has the message loop watch the kernel timer and the blanks' wake. Message thread, outside the lock (as
+        above). */
     void watchDescriptor()
     {
         if (descriptor >= 0)
-            juce::LinuxEventLoop::registerFdCallback (descriptor, [this] (int) { runDue(); });
+            juce::LinuxEventLoop::registerFdCallback (descriptor, [this] (int fd) { runDue (fd); });
+        if (frameWake >= 0)
+            juce::LinuxEventLoop::registerFdCallback (frameWake, [this] (int fd) { runDue (fd); });
     }
 
     static void adoptWaiting()
@@ -239,15 +251,26 @@ private:
         whose wake then runs what is due and sets the next. */
     void armFor (std::int64_t dueNs)
     {
-        const auto at = dueNs + (framesRunning (monotonicNs()) ? fallbackNs : 0);
-        if (descriptor < 0 || (armedNs != 0 && armedNs <= at))
+        if (descriptor < 0 || watchingFrames || (armedNs != 0 && armedNs <= dueNs))
             return;
-        setKernelTimer (at);
+        setKernelTimer (dueNs);
+    }
+
+    /** The kernel timer as a look every 100 ms whether the blanks still come. */
+    void watchFrames()
+    {
+        if (descriptor < 0 || frameWake < 0)
+            return;
+        itimerspec every {};
+        every.it_value.tv_nsec = every.it_interval.tv_nsec = (long) frameWatchNs;
+        timerfd_settime (descriptor, 0, &every, nullptr);
+        watchingFrames = true;
+        armedNs = 0;
     }
 
     bool framesRunning (std::int64_t nowNs) const noexcept
     {
-        return lastFrameNs != 0 && nowNs - lastFrameNs < 3 * fallbackNs;
+        return lastFrameNs != 0 && nowNs - lastFrameNs < 4 * frameIntervalNs;
     }
 
     std::int64_t earliestDue() const
@@ -269,8 +292,19 @@ private:
                     frameSources.push_back (std::make_unique<FrameSource> (*peer, *this));
     }
 
+    void stopKernelTimer()
+    {
+        if (descriptor < 0 || (armedNs == 0 && ! watchingFrames))
+            return;
+        const itimerspec never {};
+        timerfd_settime (descriptor, 0, &never, nullptr);
+        watchingFrames = false;
+        armedNs = 0;
+    }
+
     void setKernelTimer (std::int64_t dueNs)
     {
+        watchingFrames = false;
         itimerspec when {};
         const auto at = std::max<std::int64_t> (dueNs, 1);
         when.it_value.tv_sec = (time_t) (at / 1'000'000'000);
@@ -279,14 +313,17 @@ private:
         armedNs = at;
     }
 
-    void runDue()
+    void runDue (int fd)
     {
-        std::uint64_t expirations = 0;
-        [[maybe_unused]] const auto bytes = read (descriptor, &expirations, sizeof (expirations));
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto bytes = read (fd, &count, sizeof (count));
         watchWindows();
 
         std::unique_lock lock (queueLock);
-        armedNs = 0;
+        if (fd == frameWake)
+            frameWakePending = false;
+        else
+            armedNs = 0;
         const auto wakeNs = monotonicNs();
         const auto untilNs = std::max (wakeNs + sameWakeNs, std::exchange (runUntilNs, 0));
         for (;;)
@@ -318,17 +355,22 @@ private:
                 break;
         }
 
-        if (! timers.empty())
-            setKernelTimer (earliestDue() + (framesRunning (monotonicNs()) ? fallbackNs : 0));
+        if (timers.empty())
+            stopKernelTimer();
+        else if (! framesRunning (monotonicNs()))
+            setKernelTimer (earliestDue());
+        else if (! watchingFrames)
+            watchFrames();
     }
 
     static inline MessageTimerQueue* instance = nullptr;
-    int descriptor = -1;
+    int descriptor = -1, frameWake = -1;
     std::int64_t armedNs = 0;
+    bool watchingFrames = false, frameWakePending = false;
     std::vector<MessageTimer*> timers;
-    // Blanks: message thread only, but for these three (under the lock).
+    // Blanks: message thread only, but for these (under the lock).
     std::vector<std::unique_ptr<FrameSource>> frameSources;
-    std::int64_t lastFrameNs = 0, fallbackNs = firstFrameGuessNs, runUntilNs = 0;
+    std::int64_t lastFrameNs = 0, frameIntervalNs = firstFrameGuessNs, runUntilNs = 0;
 };
 
 void FrameSource::onVBlank() { queue.frameAt (*this, monotonicNs()); }
