@@ -192,6 +192,7 @@ TEST (MessageTimer, WithAWindowOpenTheTicksRunRightAfterItsBlanksAndKeepTheirRat
     const auto blankMs = (nowMs() - from) / (double) blanks.size();
     EXPECT_GE (perBlank, 0.9 * blankMs / 16.0) << blanks.size() << " blanks, " << ticks.size() << " ticks";
 
+    blank = {};
     window.reset();
     ticks.clear();
     platform::runMessageLoopFor (200);
