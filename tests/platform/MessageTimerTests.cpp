@@ -198,3 +198,29 @@ TEST (MessageTimer, WithAWindowOpenTheTicksRunRightAfterItsBlanksAndKeepTheirRat
     platform::runMessageLoopFor (200);
     EXPECT_GE (ticks.size(), 5u) << "without the window";
 }
+
+// A tick that follows a window's blanks may close that window: the ticks run after the framework's blank call,
+// not inside it (under the address sanitizer a tick run inside it reads the deleted window).
+TEST (MessageTimer, ATickMayCloseTheWindowWhoseBlanksItFollows)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
+
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (200, 100);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    CallbackTimer timer;
+    timer.onTick = [&]
+    {
+        if (timer.ticks == 12)
+            window.reset();
+    };
+    timer.startTimer (16);
+
+    platform::runMessageLoopFor (400);
+    EXPECT_EQ (window, nullptr);
+    const auto ticksWhenClosed = timer.ticks;
+    platform::runMessageLoopFor (200);
+    EXPECT_GT (timer.ticks, ticksWhenClosed) << "ticks on without the window";
+}
