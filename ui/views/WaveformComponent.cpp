@@ -643,6 +643,11 @@ void WaveformComponent::updatePeakMarkers()
     {
         const std::lock_guard<std::mutex> lock (historyLock);
         count = histories[1].count;
+        // Markers follow from the points, the span and the scroll-back alone: with none changed, they stand.
+        const MarkerInputs inputs { count, offsetPoints, span, pps };
+        if (inputs == lastMarkerInputs)
+            return;
+        lastMarkerInputs = inputs;
         window = windowLocked (1);
     }
     const int newest = std::max (count - offsetPoints - 1, 0);
@@ -737,6 +742,7 @@ void WaveformComponent::clearWaveformData()
         resetAccumulator();
     }
     markers = {};
+    lastMarkerInputs = {};
     paused.store (false);
     offsetSeconds.store (0.0);
     maxOffsetSeconds.store (0.0);

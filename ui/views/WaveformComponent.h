@@ -299,6 +299,17 @@ private:
     bool repaintOwed = true;
     int tickRepaints = 0;
     std::array<PeakMarker, 3> markers;
+    struct MarkerInputs
+    {
+        int count = -1, offsetPoints = 0;
+        double span = 0.0, pointsPerSecond = 0.0;
+        bool operator== (const MarkerInputs& o) const noexcept
+        {
+            return count == o.count && offsetPoints == o.offsetPoints && span == o.span &&
+                   pointsPerSecond == o.pointsPerSecond;
+        }
+    };
+    MarkerInputs lastMarkerInputs; // what the markers were last worked out from
     // Each marker's text as last drawn, with its width in the face it was measured in
     struct MarkerLabel
     {
