@@ -151,6 +151,16 @@ TEST (MessageTimer, ATimerStartedOffTheMessageThreadBeforeAnyQueueTicksOnceTheMe
 namespace
 {
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+/** A small window on the desktop: its blanks come on the framework's timer for it. */
+std::unique_ptr<juce::Component> openWindow()
+{
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (200, 100);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    return window;
+}
 } // namespace
 
 // With a window open, the ticks run in the wake that follows one of its blanks (the framework's window timer
@@ -160,10 +170,7 @@ TEST (MessageTimer, WithAWindowOpenTheTicksRunRightAfterItsBlanksAndKeepTheirRat
     if (! uitest::prepareDesktopForWindows())
         GTEST_SKIP() << "needs an X display";
 
-    auto window = std::make_unique<juce::Component>();
-    window->setSize (200, 100);
-    window->addToDesktop (0);
-    window->setVisible (true);
+    auto window = openWindow();
     std::vector<double> blanks, ticks;
     juce::VBlankAttachment blank (window.get(), [&blanks] { blanks.push_back (nowMs()); });
     CallbackTimer timer ([&ticks] { ticks.push_back (nowMs()); });
@@ -206,10 +213,7 @@ TEST (MessageTimer, ATickMayCloseTheWindowWhoseBlanksItFollows)
     if (! uitest::prepareDesktopForWindows())
         GTEST_SKIP() << "needs an X display";
 
-    auto window = std::make_unique<juce::Component>();
-    window->setSize (200, 100);
-    window->addToDesktop (0);
-    window->setVisible (true);
+    auto window = openWindow();
     CallbackTimer timer;
     timer.onTick = [&]
     {
