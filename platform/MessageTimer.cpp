@@ -38,7 +38,7 @@ constexpr std::int64_t longestWakeNs = 100 * nsPerMs;
 // A window's frame interval as measured from its blanks is kept within these (a 30 to 240 Hz display).
 constexpr std::int64_t shortestFrameNs = 4 * nsPerMs, longestFrameNs = 34 * nsPerMs;
 constexpr std::int64_t firstFrameGuessNs = 10 * nsPerMs;
-// While blanks run the ticks, the kernel timer only looks this often whether they still come.
+// While blanks run the ticks, the kernel timer looks this long after the earliest tick whether they still come.
 constexpr std::int64_t frameWatchNs = 100 * nsPerMs;
 
 std::mutex queueLock;
@@ -90,7 +90,8 @@ private:
     tick due before the middle of the window's next frame. So the views' ticks share the wakes that the windows'
     blanks take anyway, a tick comes at most half a frame early or late, and a timer's ticks keep their period on
     average (the next is due a period after the one due, never more than once a wake). The kernel timer then only
-    looks every 100 ms whether the blanks still come; with no window, or once they stop, it runs each tick.
+    looks, 100 ms after the earliest tick, whether the blanks still come; with no window, or once they stop, it runs
+    each tick.
 */
 class MessageTimerQueue final : private juce::DeletedAtShutdown
 {
@@ -257,15 +258,13 @@ private:
     }
 
     /** The kernel timer as a look every 100 ms whether the blanks still come. */
+    /** The kernel timer set to look, 100 ms after the earliest tick, whether the blanks have run it. */
     void watchFrames()
     {
-        if (descriptor < 0 || frameWake < 0)
+        if (descriptor < 0 || frameWake < 0 || timers.empty())
             return;
-        itimerspec every {};
-        every.it_value.tv_nsec = every.it_interval.tv_nsec = (long) frameWatchNs;
-        timerfd_settime (descriptor, 0, &every, nullptr);
+        setKernelTimer (std::max (earliestDue(), monotonicNs()) + frameWatchNs);
         watchingFrames = true;
-        armedNs = 0;
     }
 
     bool framesRunning (std::int64_t nowNs) const noexcept
@@ -359,8 +358,8 @@ private:
             stopKernelTimer();
         else if (! framesRunning (monotonicNs()))
             setKernelTimer (earliestDue());
-        else if (! watchingFrames)
-            watchFrames();
+        else if (fd == descriptor || ! watchingFrames)
+            watchFrames(); // the blanks run on: look again later
     }
 
     static inline MessageTimerQueue* instance = nullptr;
