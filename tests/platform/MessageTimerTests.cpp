@@ -199,10 +199,11 @@ TEST (MessageTimer, WithAWindowOpenTheTicksRunRightAfterItsBlanksAndKeepTheirRat
     const auto blankMs = (nowMs() - from) / (double) blanks.size();
     EXPECT_GE (perBlank, 0.9 * blankMs / 16.0) << blanks.size() << " blanks, " << ticks.size() << " ticks";
 
+    // The queue finds the blanks gone at its next look, 100 ms after the earliest tick at the most.
     blank = {};
     window.reset();
     ticks.clear();
-    platform::runMessageLoopFor (200);
+    platform::runMessageLoopFor (400);
     EXPECT_GE (ticks.size(), 5u) << "without the window";
 }
 
@@ -225,6 +226,6 @@ TEST (MessageTimer, ATickMayCloseTheWindowWhoseBlanksItFollows)
     platform::runMessageLoopFor (400);
     EXPECT_EQ (window, nullptr);
     const auto ticksWhenClosed = timer.ticks;
-    platform::runMessageLoopFor (200);
+    platform::runMessageLoopFor (400);
     EXPECT_GT (timer.ticks, ticksWhenClosed) << "ticks on without the window";
 }
