@@ -257,7 +257,6 @@ private:
         setKernelTimer (dueNs);
     }
 
-    /** The kernel timer as a look every 100 ms whether the blanks still come. */
     /** The kernel timer set to look, 100 ms after the earliest tick, whether the blanks have run it. */
     void watchFrames()
     {
