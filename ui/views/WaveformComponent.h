@@ -303,11 +303,7 @@ private:
     {
         int count = -1, offsetPoints = 0;
         double span = 0.0, pointsPerSecond = 0.0;
-        bool operator== (const MarkerInputs& o) const noexcept
-        {
-            return count == o.count && offsetPoints == o.offsetPoints && span == o.span &&
-                   pointsPerSecond == o.pointsPerSecond;
-        }
+        bool operator== (const MarkerInputs&) const = default;
     };
     MarkerInputs lastMarkerInputs; // what the markers were last worked out from
     // Each marker's text as last drawn, with its width in the face it was measured in
