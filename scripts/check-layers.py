@@ -7,7 +7,7 @@ Layers, lowest first; a file may include its own layer and those below:
   1 dsp
   2 core, presets, services
   3 the interface: ui/ and the ui/ subfolders of presets, services and standalone, in this inner order
-      ui/foundation < ui/widgets < ui/backgrounds, ui/views < ui/graphs < ui/panels
+      ui/pixels < ui/foundation < ui/widgets < ui/backgrounds, ui/views < ui/graphs < ui/panels
         < presets/ui, services/ui, standalone/ui < ui/editor
     (folders on one level do not include each other)
   4 standalone
@@ -33,7 +33,7 @@ MAJOR = {"platform": 0, "dsp": 1, "core": 2, "presets": 2, "services": 2, "ui": 
 MAJOR_NAMES = ["platform", "dsp", "core/presets/services", "ui", "standalone", "plugin"]
 INTERFACE = 3
 # The interface's inner order; folders with one rank are on one level.
-UI_RANK = {"ui/foundation": 0, "ui/widgets": 1, "ui/backgrounds": 2, "ui/views": 2, "ui/graphs": 3,
+UI_RANK = {"ui/pixels": -1, "ui/foundation": 0, "ui/widgets": 1, "ui/backgrounds": 2, "ui/views": 2, "ui/graphs": 3,
            "ui/panels": 4, "presets/ui": 5, "services/ui": 5, "standalone/ui": 5, "ui/editor": 6}
 
 

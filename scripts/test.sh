@@ -32,6 +32,8 @@ stage "install packages" install_packages "${ORVALENT_PACKAGES[@]}" "${ORVALENT_
 export ORVALENT_REQUIRE_TEST_TOOLS=1
 
 stage "layers" python3 scripts/check-layers.py
+# Drawing goes through the framework's public API; pixels and intrinsics only in ui/pixels.
+stage "drawing" python3 scripts/check-drawing.py
 stage "format" check_format
 # The committed text resources must be exactly what their sources in resources/locales-src/ give.
 stage "generated resources" python3 scripts/generate_resources.py --check
