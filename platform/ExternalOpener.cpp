@@ -1,16 +1,88 @@
 #include "platform/ExternalOpener.h"
 
-#include <memory>
+#include <cerrno>
 #include <mutex>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
 std::mutex launcherMutex;
 ExternalOpener::Launcher testLauncher;
-std::vector<std::unique_ptr<juce::ChildProcess>> startedProcesses;
 
-/** Starts the program without a shell. Finished children are reaped on the next start. */
+/**
+    Starts the program detached, without a shell: an intermediate child starts it and exits at once, so the
+    program belongs to init, which reaps it, and this process never holds a finished child. The program's exec
+    failure comes back through a pipe closed on a successful exec. Only async-signal-safe calls after the fork.
+*/
+bool startDetached (const juce::StringArray& arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    std::vector<std::string> storage;
+    for (const auto& argument : arguments)
+        storage.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& argument : storage)
+        argv.push_back (argument.data());
+    argv.push_back (nullptr);
+
+    int report[2];
+    if (pipe2 (report, O_CLOEXEC) != 0)
+        return false;
+
+    const auto child = fork();
+    if (child < 0)
+    {
+        close (report[0]);
+        close (report[1]);
+        return false;
+    }
+    if (child == 0)
+    {
+        close (report[0]);
+        const auto program = fork();
+        if (program == 0)
+        {
+            execvp (argv[0], argv.data());
+            const int error = errno;
+            [[maybe_unused]] const auto written = write (report[1], &error, sizeof (error));
+            _exit (127);
+        }
+        _exit (program < 0 ? 1 : 0);
+    }
+
+    close (report[1]);
+    int status = 0;
+    while (waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    int error = 0;
+    ssize_t got;
+    while ((got = read (report[0], &error, sizeof (error))) < 0 && errno == EINTR)
+    {
+    }
+    close (report[0]);
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0 && got == 0;
+}
+
+/** Starts the program and waits up to three seconds for it to succeed; one that takes longer is stopped and
+    reaped, so no finished child stays behind. */
+bool runToSuccess (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    if (! process.start (arguments, 0))
+        return false;
+    if (process.waitForProcessToFinish (3000))
+        return process.getExitCode() == 0;
+    process.kill();
+    process.waitForProcessToFinish (1000);
+    return false;
+}
+
 bool launchProgram (const juce::StringArray& arguments, bool waitForSuccess)
 {
     {
@@ -18,20 +90,7 @@ bool launchProgram (const juce::StringArray& arguments, bool waitForSuccess)
         if (testLauncher)
             return testLauncher (arguments);
     }
-
-    auto process = std::make_unique<juce::ChildProcess>();
-    if (! process->start (arguments, 0))
-        return false;
-
-    if (waitForSuccess)
-        return process->waitForProcessToFinish (3000) && process->getExitCode() == 0;
-
-    const std::lock_guard<std::mutex> guard (launcherMutex);
-    startedProcesses.erase (std::remove_if (startedProcesses.begin(), startedProcesses.end(),
-                                            [] (const auto& p) { return ! p->isRunning(); }),
-                            startedProcesses.end());
-    startedProcesses.push_back (std::move (process));
-    return true;
+    return waitForSuccess ? runToSuccess (arguments) : startDetached (arguments);
 }
 
 /** A file:// URI with everything but unreserved characters and "/" percent-encoded: no quote or comma survives. */

@@ -37,8 +37,9 @@ bool revealFile (const juce::File& file);
 /** The argument vectors the functions above would start, tried in order (tests and diagnostics). */
 juce::Array<juce::StringArray> revealCommands (const juce::File& file);
 
-/** Starts a program from its argument vector (the first is the program), never through a shell; finished
-    children are reaped on the next start. Goes through the test launcher when one is set. */
+/** Starts a program from its argument vector (the first is the program), never through a shell, detached: it
+    never stays behind as a finished child of this process. True when it started. Goes through the test
+    launcher when one is set. */
 bool startProgram (const juce::StringArray& arguments);
 
 /** Replaces the launcher (tests); an empty function restores the real one. */

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace
 {
 using testsupport::RecordingLauncher;
@@ -148,4 +150,37 @@ TEST (DownloadsFolder, ReadsTheUserDirsLineElseHomeDownloadsAndNeedsAHome)
     if (! savedConfig.empty())
         setenv ("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
     home.deleteRecursively();
+}
+
+namespace
+{
+/** The states ("R", "S", "Z", ...) of this process's children, read from /proc. */
+juce::StringArray stateOfChildren()
+{
+    juce::StringArray states;
+    const auto self = juce::String ((int) getpid());
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its closing bracket.
+        const auto fields = juce::StringArray::fromTokens (
+            entry.getChildFile ("stat").loadFileAsString().fromLastOccurrenceOf (")", false, false), true);
+        if (fields.size() > 1 && fields[1] == self)
+            states.add (fields[0]);
+    }
+    return states;
+}
+} // namespace
+
+TEST (ExternalOpener, AStartedProgramNeverStaysBehindAsAChild)
+{
+    ExternalOpener::setLauncherForTesting ({});
+    const auto before = stateOfChildren().size();
+    ASSERT_TRUE (ExternalOpener::startProgram ({ "true" }));
+    ASSERT_TRUE (ExternalOpener::startProgram ({ "sleep", "0.5" }));
+    // Both run on as children of init: this process has no child of theirs to reap, finished or running.
+    EXPECT_EQ (stateOfChildren().size(), before) << stateOfChildren().joinIntoString (" ");
+
+    EXPECT_FALSE (ExternalOpener::startProgram ({ "/nonexistent/orvalent-no-such-program" }));
+    EXPECT_FALSE (ExternalOpener::startProgram ({}));
+    EXPECT_EQ (stateOfChildren().size(), before) << stateOfChildren().joinIntoString (" ");
 }
