@@ -25,7 +25,7 @@ class EditorProbe
 public:
     EditorProbe()
     {
-        const auto folder = vst3test::getBundle().getChildFile ("Contents").getChildFile ("x86_64-linux");
+        const auto folder = vst3test::getProbeBundle().getChildFile ("Contents").getChildFile ("x86_64-linux");
         for (const auto& module : folder.findChildFiles (juce::File::findFiles, false, "*.so"))
             if (library.open (module.getFullPathName()))
                 break;
@@ -109,6 +109,8 @@ protected:
             GTEST_SKIP() << "needs an X display: run the tests under xvfb-run";
         hostededitor::ignoreXErrorsAsHostsDo();
 
+        // The bundle with the probe: the probe reads the editors of its own module.
+        vst3test::hostTheProbeBundle (true);
         instance = vst3test::createInstance (sampleRate, blockSize);
         ASSERT_NE (instance, nullptr);
         instance->prepareToPlay (sampleRate, blockSize);
@@ -123,6 +125,7 @@ protected:
         audio.reset();
         if (instance != nullptr)
             instance->removeListener (&recorder);
+        vst3test::hostTheProbeBundle (false);
     }
 
     void openEditor()

@@ -166,6 +166,17 @@ TEST_P (InstallScriptHomes, InstallsALoadablePluginAndADesktopEntryAndUninstalls
         EXPECT_EQ (instance->getName(), "Orvalent Crossfeed 2");
         EXPECT_EQ (instance->getParameters().size(), 286);
     }
+    {
+        // What a user gets exports the VST3 module entry points and nothing else (no test probe).
+        const auto module = installed.getChildFile ("Contents/x86_64-linux/" +
+                                                    bundleName.upToLastOccurrenceOf (".", false, false) + ".so");
+        const auto symbols =
+            run (home, { "nm", "-D", "--defined-only", "--format=just-symbols", module.getFullPathName() });
+        ASSERT_EQ (symbols.exitCode, 0) << describe (symbols);
+        auto exported = juce::StringArray::fromLines (symbols.output.trim());
+        exported.sort (false);
+        EXPECT_EQ (exported.joinIntoString (" "), "GetPluginFactory ModuleEntry ModuleExit");
+    }
 
     const auto local = home.getChildFile (".local");
     const auto program = local.getChildFile ("lib/orvalent-crossfeed-2/Orvalent Crossfeed 2");

@@ -18,21 +18,42 @@
 namespace vst3test
 {
 /** The bundle a user installs, as the build produced it. */
-inline juce::File getBundle() { return juce::File { testpaths::vst3Bundle }; }
+inline juce::File getShippedBundle() { return juce::File { testpaths::vst3Bundle }; }
 
-/** The bundle's one plug-in description, read once per test program. */
+/** The same module with the editor probe (orvalentEditorProbe) exported, for the tests that read its editors. */
+inline juce::File getProbeBundle() { return juce::File { testpaths::probeVst3Bundle }; }
+
+namespace detail
+{
+inline bool& probeBundleChosen()
+{
+    static bool chosen = false;
+    return chosen;
+}
+} // namespace detail
+
+/** Makes the instances made from now on come from the probe bundle (true) or the shipped one (false). */
+inline void hostTheProbeBundle (bool probe) { detail::probeBundleChosen() = probe; }
+
+/** The bundle this program hosts: the shipped one unless hostTheProbeBundle was called. */
+inline juce::File getBundle() { return detail::probeBundleChosen() ? getProbeBundle() : getShippedBundle(); }
+
+/** The hosted bundle's one plug-in description, read once per bundle. */
 inline const juce::PluginDescription* getDescription()
 {
-    static const auto description = []() -> std::unique_ptr<juce::PluginDescription>
+    static std::map<juce::String, std::unique_ptr<juce::PluginDescription>> descriptions;
+    const auto path = getBundle().getFullPathName();
+    auto found = descriptions.find (path);
+    if (found == descriptions.end())
     {
         juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, getBundle().getFullPathName());
-        if (found.size() != 1)
-            return {};
-        return std::make_unique<juce::PluginDescription> (*found[0]);
-    }();
-    return description.get();
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, path);
+        found = descriptions
+                    .emplace (path, types.size() == 1 ? std::make_unique<juce::PluginDescription> (*types[0]) : nullptr)
+                    .first;
+    }
+    return found->second.get();
 }
 
 /** A new instance as a host makes one; null (with a test failure) when the bundle does not load. */

@@ -13,6 +13,8 @@ extern const char* const supportDataDir;
 extern const char* const screenshotDir;
 /** The VST3 bundle the build produced, under the name hosts list it by. */
 extern const char* const vst3Bundle;
+/** The host tests' variant of that bundle, which exports the editor probe too. */
+extern const char* const probeVst3Bundle;
 /** The standalone program the build produced. */
 extern const char* const standaloneProgram;
 /** The second processes of the file-sharing tests. */

@@ -1,5 +1,5 @@
-// A probe exported by the VST3 module for the host-level tests: it reads and drives only this module's
-// own open editors, on the plug-in's message thread, so a host can see what the editor shows.
+// A probe exported by the host tests' variant of the VST3 module (never by the shipped one): it reads and drives only
+// this module's own open editors, on the plug-in's message thread, so a host can see what the editor shows.
 //
 //   int orvalentEditorProbe (const char* request, char* reply, int replyCapacity)
 //
