@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Runs the frame-budget benchmarks once and writes their table into the README.
+"""Runs the frame-budget benchmarks once and writes their table into docs/PERFORMANCE.md.
 
 Every benchmark that reports a `share_of_budget` counter (its cost divided by its budget: below 1 is within
 budget) becomes one row. The table names the machine it was measured on and its load when the run started;
-it sits in README.md between the two marker lines below.
+it sits in docs/PERFORMANCE.md between the two marker lines below.
 
 Usage: bench-table.py [BUILD_DIR] [--print] [--jobs=N] [--first-core=K]
-BUILD_DIR defaults to build; --print leaves the README alone; --jobs=N runs N programs at a time, each pinned to
+BUILD_DIR defaults to build; --print leaves the file alone; --jobs=N runs N programs at a time, each pinned to
 cores of its own (taskset), on a machine with at least 3 N idle cores, from core K on (default 0).
 Needs an X display for the window benchmarks (run under xvfb-run).
 """
@@ -23,7 +23,7 @@ import tempfile
 START = "<!-- frame budgets: written by scripts/bench-table.py -->"
 END = "<!-- end of frame budgets -->"
 
-# The programs whose benchmarks carry a frame or start-up budget, in the README's order.
+# The programs whose benchmarks carry a frame or start-up budget, in the table's order.
 PROGRAMS = [
     "SpectrogramBench", "SpectrumWaveformBench", "StereoViewsBench", "MetersBench", "BackgroundsBench",
     "DrawerBench", "AnalysisWindowsBench", "InstanceCostBench", "EditorCpuBench", "GraphPanelBench",
@@ -119,11 +119,11 @@ def main():
     if "--print" in sys.argv:
         print(table)
         return
-    readme = os.path.join(root, "README.md")
+    readme = os.path.join(root, "docs", "PERFORMANCE.md")
     with open(readme, encoding="utf-8") as handle:
         text = handle.read()
     if START not in text or END not in text:
-        sys.exit("README.md has no frame-budget markers")
+        sys.exit("docs/PERFORMANCE.md has no frame-budget markers")
     head, rest = text.split(START, 1)
     _, tail = rest.split(END, 1)
     with open(readme, "w", encoding="utf-8") as handle:

@@ -287,7 +287,7 @@ TEST (Readme, NamesTheCommandsThatCiRunsAndTheirHelpWorks)
 
 TEST (Readme, MapsEverySourceFolder)
 {
-    const auto text = readme();
+    const auto text = repository().getChildFile ("docs/ARCHITECTURE.md").loadFileAsString();
     for (const auto* folder : { "core/", "dsp/", "standalone/", "ui/foundation/", "ui/widgets/", "ui/editor/",
                                 "ui/views/", "ui/graphs/", "ui/panels/", "ui/backgrounds/", "presets/", "services/",
                                 "platform/", "resources/", "plugin/", "tests/", "bench/", "scripts/" })
@@ -295,6 +295,40 @@ TEST (Readme, MapsEverySourceFolder)
         EXPECT_TRUE (text.contains ("| `" + juce::String (folder) + "`")) << folder;
         EXPECT_TRUE (repository().getChildFile (folder).isDirectory()) << folder;
     }
+}
+
+// The README is for listeners and DAW users: the commands first, platform limits only in "What it does not do",
+// and what developers need in the docs it links.
+TEST (Readme, StaysAUsersPageAndLinksTheDevelopersDocs)
+{
+    const auto text = readme();
+    EXPECT_EQ (text.indexOf ("\n## "), text.indexOf ("\n## Quick start"));
+    EXPECT_LT (text.indexOf ("scripts/run.sh"), text.indexOf ("scripts/install.sh"));
+    EXPECT_LT (text.indexOf ("scripts/test.sh"), text.indexOf ("scripts/install.sh"));
+
+    for (const auto* doc : { "docs/ARCHITECTURE.md", "docs/TESTING.md", "docs/PERFORMANCE.md" })
+    {
+        EXPECT_TRUE (text.contains ("](" + juce::String (doc) + ")")) << doc;
+        EXPECT_TRUE (repository().getChildFile (doc).existsAsFile()) << doc;
+    }
+    EXPECT_TRUE (repository()
+                     .getChildFile ("docs/PERFORMANCE.md")
+                     .loadFileAsString()
+                     .contains ("<!-- frame budgets: written by scripts/bench-table.py -->"));
+
+    const auto limits = text.fromFirstOccurrenceOf ("\n## What it does not do\n", false, false)
+                            .upToFirstOccurrenceOf ("\n## ", false, false);
+    auto bullets = 0;
+    for (const auto& line : juce::StringArray::fromLines (limits))
+        if (line.startsWith ("- "))
+        {
+            ++bullets;
+            EXPECT_LE (line.length(), 120) << line;
+        }
+        else
+            EXPECT_TRUE (line.trim().isEmpty()) << "only short bullets: " << line;
+    EXPECT_GE (bullets, 1);
+    EXPECT_LE (bullets, 7);
 }
 
 TEST (Readme, ShowsTheProgramsWindowAtTheEditorsDefaultSize)
