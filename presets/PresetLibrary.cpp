@@ -22,11 +22,11 @@ struct ListedType
     const char* type;
 };
 
+// The shared library's groups in their order, then the full-state presets (the save dialog's LIMITER FULL STATE,
+// the top bar's whole-state files), which have no group of their own there and would otherwise be unreachable.
 constexpr ListedType listedTypes[] = {
-    { "CROSSFEED", "CROSSFEED" },
-    { "GRAPHS", "GRAPHS_FULL" },
-    { "GRAPHS", "GRAPHS_SPLIT" },
-    { "LIMITER", "FULL_STATE" },
+    { "CROSSFEED", "CROSSFEED" }, { "GRAPHS", "GRAPHS_FULL" }, { "GRAPHS", "GRAPHS_SPLIT" },
+    { "COLOR", "COLOR" },         { "LIMITER", "FULL_STATE" },
 };
 
 juce::File fullStateFolder (bool factory)
@@ -46,7 +46,7 @@ void VisiblePresetSet::rebuild (const std::vector<PresetPanelRecords::PresetInfo
 }
 
 //==============================================================================
-juce::StringArray PresetLibrary::groupKeys() { return { "CROSSFEED", "GRAPHS", "LIMITER" }; }
+juce::StringArray PresetLibrary::groupKeys() { return { "CROSSFEED", "GRAPHS", "COLOR", "LIMITER" }; }
 
 juce::StringArray PresetLibrary::typesOfGroup (const juce::String& groupKey)
 {
@@ -77,6 +77,8 @@ juce::File folderOfType (const juce::String& type, bool factory)
         const auto sub = type == "GRAPHS_SPLIT" ? "SPLIT" : "FULL";
         return factory ? getGraphsFactoryPresetDirectory (sub) : getGraphsUserPresetDirectory (sub);
     }
+    if (type == "COLOR")
+        return factory ? getColorFactoryPresetDirectory() : getColorUserPresetDirectory();
     if (type == "FULL_STATE")
         return fullStateFolder (factory);
     return {};
@@ -214,6 +216,7 @@ std::vector<PresetLibrary::PresetInfo> PresetLibrary::scanFolders()
 {
     ensureCrossfeedPresetDirectories();
     ensureGraphsPresetDirectories();
+    ensureColorPresetDirectories();
     PresetGroupDirectories::getInstance().createMissingDirectories();
 
     std::vector<PresetInfo> entries;

@@ -9,21 +9,21 @@ namespace
 struct TypeItem
 {
     int id;
-    const char* textKey;
+    const char* text; // the same in every language
     const char* code; // empty for a section header
     bool separatorAfter;
 };
 
-// The types whose presets the browser lists and loads; each section starts with a header item. The
-// texts are translated; what a save passes on is the item's code.
+// The types whose presets the browser lists and loads; each section starts with a header item. The texts are
+// the types' own names, kept in every language; what a save passes on is the item's code.
 constexpr TypeItem typeItems[] = {
-    { 160, "presetdialog_type_section_crossfeed", "", true },
-    { 161, "presetdialog_type_crossfeed", "CROSSFEED", true },
-    { 1, "presetdialog_type_section_limiter", "", true },
-    { 2, "presetdialog_type_full_state", "FULL_STATE", true },
-    { 150, "presetdialog_type_section_graphs", "", true },
-    { 151, "presetdialog_type_graphs_full", "GRAPHS_FULL", false },
-    { 152, "presetdialog_type_graphs_split", "GRAPHS_SPLIT", false },
+    { 160, "--- CROSSFEED ---", "", true },
+    { 161, "CROSSFEED", "CROSSFEED", true },
+    { 1, "--- LIMITER ---", "", true },
+    { 2, "LIMITER FULL STATE", "FULL_STATE", true },
+    { 150, "--- GRAPHS ---", "", true },
+    { 151, "GRAPHS FULL PANEL", "GRAPHS_FULL", false },
+    { 152, "GRAPHS SPLIT PANEL", "GRAPHS_SPLIT", false },
 };
 
 const TypeItem* findTypeItem (int id)
@@ -151,7 +151,7 @@ CustomPresetSaveDialog::CustomPresetSaveDialog (const juce::String& titleText) :
     typeBox.setLookAndFeel (&dropdownLook);
     for (const auto& item : typeItems)
     {
-        typeBox.addItem (tr (item.textKey), item.id);
+        typeBox.addItem (item.text, item.id);
         if (item.separatorAfter)
             typeBox.addSeparator();
     }
@@ -313,12 +313,6 @@ void CustomPresetSaveDialog::localeChanged()
 
     title = tr ("presetdialog_save_title");
     applyTexts();
-    // Taken first: the box finds its selection by the item's text.
-    const auto selected = typeBox.getSelectedId();
-    for (const auto& item : typeItems)
-        typeBox.changeItemText (item.id, tr (item.textKey));
-    if (selected != 0)
-        typeBox.setSelectedId (selected, juce::dontSendNotification);
     sourceLabel.setText (tr ("presetdialog_column_label"), juce::dontSendNotification);
     repaint();
 }

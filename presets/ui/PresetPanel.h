@@ -274,8 +274,6 @@ private:
     /** The popup item of a group's section header, and the group's title there. */
     static int sectionIdOfGroup (const juce::String& group);
     juce::String presetGroupDisplayName (const juce::String& group) const;
-    /** A group's name in the first table. */
-    static juce::String presetGroupTitle (const juce::String& group);
     void writeStateProperty (const juce::String& key, const juce::var& value);
     void showLoadError (const juce::String& messageKey, const juce::String& name);
     bool applyEntry (const PresetInfo& entry);

@@ -23,7 +23,7 @@ struct DisplayName
 
 // clang-format off
 const DisplayName displayNames[] = {
-    { "CROSSFEED", { "Crossfeed Preset", "Пресет кроссфида", "クロスフィードプリセット", "Predefinição de crossfeed", "Crossfeed-Preset", "Preajuste de crossfeed", "Préréglage de crossfeed" } },
+    { "CROSSFEED", { "Crossfeed Preset", "Пресет Crossfeed", "Crossfeedプリセット", "Preset de Crossfeed", "Crossfeed-Preset", "Preset de Crossfeed", "Preset Crossfeed" } },
     { "GRAPHS_FULL", { "Graphs · Full Panel", "Графики · Полная панель", "グラフ · フルパネル", "Gráficos · Painel completo", "Graphen · Vollbild-Panel", "Gráficos · Panel completo", "Graphes · Panneau complet" } },
     { "GRAPHS_SPLIT", { "Graphs · Split Panel", "Графики · Панель Split", "グラフ · スプリットパネル", "Gráficos · Painel Split", "Graphen · Split-Panel", "Gráficos · Panel Split", "Graphes · Panneau Split" } },
     { "COLOR", { "Colour Theme", "Цветовая тема", "カラーテーマ", "Tema de cor", "Farbschema", "Tema de color", "Thème de couleur" } },
@@ -210,17 +210,14 @@ int PresetPanel::sectionIdOfGroup (const juce::String& group)
         return 99998;
     if (group == "LIMITER")
         return 99999;
+    if (group == "COLOR")
+        return 99994;
     return 99995;
 }
 
 juce::String PresetPanel::presetGroupDisplayName (const juce::String& group) const
 {
     return LocaleManager::getInstance().translate ("presetpanel_filter_group_" + group.toLowerCase());
-}
-
-juce::String PresetPanel::presetGroupTitle (const juce::String& group)
-{
-    return LocaleManager::getInstance().translate ("presetpanel_group_" + group.toLowerCase());
 }
 
 juce::PopupMenu PresetPanel::buildCategoryFilterMenu (const juce::StringArray& codes)
@@ -323,7 +320,8 @@ void PresetPanel::paintTableCell (juce::Graphics& g, int row, int columnId, int 
     if (&rows == &groupRows && entry.kind == 0 && columnId == 1)
     {
         const bool current = entry.title == selectedGroup;
-        drawCellText (g, presetGroupTitle (entry.title), makeFont (16.0f, true),
+        // The group's key itself, in every language.
+        drawCellText (g, entry.title, makeFont (16.0f, true),
                       current ? ThemeColours::textOnTheme : ThemeColours::accentPrimary, 10, 15, width, height);
     }
     else if (&rows == &categoryRows && entry.kind == 1 && columnId == 1)

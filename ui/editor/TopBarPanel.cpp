@@ -852,7 +852,7 @@ void TopBarPanel::selectCategory (const juce::String& code)
 juce::String TopBarPanel::getCategoryLabel (const juce::String& code) const
 {
     if (code == "CROSSFEED")
-        return LocaleManager::getInstance().translate ("presetcategory_crossfeed_preset");
+        return "Crossfeed Preset"; // the same in every language
     if (code == "GRAPHS_FULL")
         return localizedText (graphsFullLabels, state);
     if (code == "GRAPHS_SPLIT")
@@ -874,10 +874,9 @@ void TopBarPanel::rebuildCategoryList()
     categoryCodes = { "--CROSSFEED--", "CROSSFEED", "--GRAPHS--", "GRAPHS_FULL", "GRAPHS_SPLIT" };
     categoryLabels.clear();
     for (const auto& code : categoryCodes)
-        categoryLabels.add (
-            code == "--CROSSFEED--" ? LocaleManager::getInstance().translate ("presetpanel_filter_group_crossfeed")
-            : code == "--GRAPHS--"  ? LocaleManager::getInstance().translate ("presetpanel_filter_group_graphs")
-                                    : getCategoryLabel (code));
+        categoryLabels.add (code == "--CROSSFEED--" ? "-- CROSSFEED --"
+                            : code == "--GRAPHS--"  ? "-- GRAPHS --"
+                                                    : getCategoryLabel (code));
     selectedCategoryIndex = 0;
     selectCategory (wanted);
 }

@@ -113,6 +113,8 @@ public:
     void selectCategory (const juce::String& code);
     void rebuildCategoryList();
     juce::String getCategoryLabel (const juce::String& code) const;
+    /** The category list's labels, headings included, in the list's order. */
+    const juce::StringArray& getCategoryLabels() const noexcept { return categoryLabels; }
     void updatePresetDisplay();
     /** The preset files of a category that presetSourceFilter lets through, sorted by name ignoring case. */
     std::vector<PresetFileEntry> scanPresetFilesForCategory (const juce::String& code) const;

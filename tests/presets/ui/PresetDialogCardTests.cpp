@@ -69,17 +69,26 @@ TEST (PresetSaveDialog, TheTypeListOffersWhatTheBrowserListsCrossfeedFirst)
                                            "--- GRAPHS ---", "GRAPHS FULL PANEL", "GRAPHS SPLIT PANEL" }));
 }
 
-TEST (PresetSaveDialog, TheTypeListIsTranslatedAndASavePassesTheItemsCode)
+TEST (PresetSaveDialog, TheTypeListKeepsTheTypesNamesInEveryLanguageAndASavePassesTheItemsCode)
 {
     SaveDialogFixture f;
     f.open ("GRAPHS_SPLIT");
     auto& box = f.dialog->getTypeBox();
+    const juce::StringArray texts { "--- CROSSFEED ---", "CROSSFEED",         "--- LIMITER ---",   "LIMITER FULL STATE",
+                                    "--- GRAPHS ---",    "GRAPHS FULL PANEL", "GRAPHS SPLIT PANEL" };
+    for (const auto* language : { "de", "ru", "jp", "en" })
+    {
+        LocaleManager::getInstance().loadEmbeddedLanguage (language);
+        testsupport::pumpMessages (10);
+        juce::StringArray shown;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            shown.add (box.getItemText (i));
+        EXPECT_EQ (shown, texts) << language;
+        EXPECT_EQ (box.getText(), "GRAPHS SPLIT PANEL") << language;
+    }
+
     LocaleManager::getInstance().loadEmbeddedLanguage ("de");
     testsupport::pumpMessages (10);
-    EXPECT_EQ (box.getText(), LocaleManager::getInstance().translate ("presetdialog_type_graphs_split"));
-    EXPECT_NE (box.getText(), "GRAPHS SPLIT PANEL");
-    EXPECT_EQ (box.getItemText (0), LocaleManager::getInstance().translate ("presetdialog_type_section_crossfeed"));
-
     f.dialog->getSaveButton().triggerClick();
     testsupport::pumpMessages (10);
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");

@@ -92,13 +92,13 @@ TEST (PresetPanelFilters, TheCategoryPopupListsTheListedTypesAndTheTickedSetFilt
     writePreset (crossfeedFolder (false).getChildFile ("Warm.xml"), { { "name", "Warm" }, { "preset_uuid", uuidA } });
     f.open();
     const auto codes = PresetPanel::categoryFilterCodes();
-    ASSERT_EQ (codes, juce::StringArray ({ "CROSSFEED", "GRAPHS_FULL", "GRAPHS_SPLIT", "FULL_STATE" }));
+    ASSERT_EQ (codes, juce::StringArray ({ "CROSSFEED", "GRAPHS_FULL", "GRAPHS_SPLIT", "COLOR", "FULL_STATE" }));
 
     auto items = itemsOf (f.panel->buildCategoryFilterMenu (codes));
     std::vector<int> ids;
     for (const auto& item : items)
         ids.push_back (item.separator ? -1 : item.id);
-    EXPECT_EQ (ids, (std::vector<int> { 10000, 10001, -1, 99998, 1, -1, 99995, 2, 3, -1, 99999, 4 }));
+    EXPECT_EQ (ids, (std::vector<int> { 10000, 10001, -1, 99998, 1, -1, 99995, 2, 3, -1, 99994, 4, -1, 99999, 5 }));
     for (const auto& item : items)
         if (! item.separator)
         {
@@ -118,7 +118,7 @@ TEST (PresetPanelFilters, TheCategoryPopupListsTheListedTypesAndTheTickedSetFilt
     int ticked = 0;
     for (const auto& item : itemsOf (f.panel->buildCategoryFilterMenu (codes)))
         ticked += item.ticked ? 1 : 0;
-    EXPECT_EQ (ticked, 4);
+    EXPECT_EQ (ticked, 5);
     EXPECT_EQ (f.presetNames(), shown) << "everything ticked hides nothing";
 
     // Unticking crossfeed hides the crossfeed presets; ticking it again brings them back.
@@ -131,7 +131,7 @@ TEST (PresetPanelFilters, TheCategoryPopupListsTheListedTypesAndTheTickedSetFilt
     EXPECT_EQ (f.presetNames(), shown);
 
     const auto before = f.panel->selectedCategories;
-    for (int id : { 0, 99995, 99996, 99997, 99998, 99999, 5, 55 })
+    for (int id : { 0, 99994, 99995, 99996, 99997, 99998, 99999, 6, 55 })
     {
         f.panel->applyCategoryFilterResult (id, codes);
         EXPECT_EQ (f.panel->selectedCategories, before) << id;

@@ -1,4 +1,5 @@
 #include "PresetPanelTestSupport.h"
+#include "ReferencePicture.h"
 
 #include <thread>
 
@@ -38,7 +39,7 @@ TEST (PresetPanelList, TypeOfAPathFollowsTheFolderRulesInOrder)
             << c.path;
 }
 
-TEST (PresetPanelList, AnEmptyLibraryGetsItsFoldersAndFourPlaceholders)
+TEST (PresetPanelList, AnEmptyLibraryGetsItsFoldersAndAPlaceholderPerListedType)
 {
     PanelFixture f;
     f.open();
@@ -46,8 +47,10 @@ TEST (PresetPanelList, AnEmptyLibraryGetsItsFoldersAndFourPlaceholders)
         EXPECT_TRUE (getCrossfeedPresetRoot().getChildFile (folder).isDirectory()) << folder;
     EXPECT_TRUE (getGraphsUserPresetDirectory ("SPLIT").isDirectory());
     EXPECT_TRUE (getSharedLimiterPresetFolder().getChildFile ("USER/FULL_STATE").isDirectory());
+    EXPECT_TRUE (getColorUserPresetDirectory().isDirectory());
+    EXPECT_TRUE (getColorFactoryPresetDirectory().isDirectory());
 
-    ASSERT_EQ (f.panel->allPresets.size(), 4u);
+    ASSERT_EQ (f.panel->allPresets.size(), 5u);
     juce::StringArray categories;
     for (const auto& entry : f.panel->allPresets)
     {
@@ -57,10 +60,10 @@ TEST (PresetPanelList, AnEmptyLibraryGetsItsFoldersAndFourPlaceholders)
         EXPECT_FALSE (entry.isFactory);
         categories.add (entry.category);
     }
-    EXPECT_EQ (categories, juce::StringArray ({ "CROSSFEED", "FULL_STATE", "GRAPHS_FULL", "GRAPHS_SPLIT" }))
+    EXPECT_EQ (categories, juce::StringArray ({ "COLOR", "CROSSFEED", "FULL_STATE", "GRAPHS_FULL", "GRAPHS_SPLIT" }))
         << "sorted by category";
 
-    for (const auto* group : { "CROSSFEED", "GRAPHS", "LIMITER" })
+    for (const auto* group : { "CROSSFEED", "GRAPHS", "COLOR", "LIMITER" })
     {
         f.panel->selectCategory (group);
         testsupport::pumpMessages (10);
@@ -173,7 +176,7 @@ TEST (PresetPanelList, ConstructionFillsOnlyTheCategoriesAndTheFirstShowSelectsC
     PanelFixture f;
     auto panel = std::make_unique<PresetPanel> (f.processor->getMainParameters(), *f.processor);
     testsupport::pumpMessages (10); // the language message of the fixture reaches a panel without a parent
-    EXPECT_EQ (panel->groupRows.size(), 3u);
+    EXPECT_EQ (panel->groupRows.size(), 4u);
     EXPECT_TRUE (panel->categoryRows.empty());
     EXPECT_TRUE (panel->presetRows.empty());
     EXPECT_TRUE (panel->selectedGroup.isEmpty());
@@ -249,4 +252,69 @@ TEST (PresetPanelList, ANonEmbeddedPanelSlidesDownOnTheMonotonicClock)
     now += 300;
     panel->timerCallback();
     EXPECT_FALSE (panel->isVisible());
+}
+
+// The first table: the library's groups in their order, then the full-state presets; each row shows the group's key
+// itself, the same in every language, and COLOR lists the colour preset folders.
+TEST (PresetPanelList, TheGroupsComeInOrderWithTheirKeysInEveryLanguageAndColourListsItsFolders)
+{
+    PanelFixture f;
+    writePreset (getColorUserPresetDirectory().getChildFile ("Dusk.xml"),
+                 { { "name", "Dusk" }, { "preset_uuid", uuidA } });
+    writePreset (getColorFactoryPresetDirectory().getChildFile ("Dawn.xml"), { { "name", "Dawn" } });
+    f.open();
+
+    juce::StringArray titles;
+    for (const auto& row : f.panel->groupRows)
+        titles.add (row.title);
+    EXPECT_EQ (titles, juce::StringArray ({ "CROSSFEED", "GRAPHS", "COLOR", "LIMITER" }));
+
+    const auto paintRows = [&f]
+    {
+        juce::Image image (juce::Image::ARGB, 160, 38 * (int) f.panel->groupRows.size(), true);
+        juce::Graphics g (image);
+        for (int row = 0; row < (int) f.panel->groupRows.size(); ++row)
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (0, 38 * row);
+            f.panel->paintTableCell (g, row, 1, 160, 38, false, f.panel->groupRows);
+        }
+        return image;
+    };
+    const auto english = paintRows();
+    for (const auto* language : { "ru", "jp", "pt", "de", "es", "fr" })
+    {
+        LocaleManager::getInstance().loadEmbeddedLanguage (language);
+        testsupport::pumpMessages (10);
+        EXPECT_EQ (testsupport::compareImages (paintRows(), english, { 0, 0.0, 0 }), juce::String()) << language;
+    }
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    testsupport::pumpMessages (10);
+
+    f.panel->handleRowClicked (2, f.panel->groupRows);
+    testsupport::pumpMessages (10);
+    EXPECT_EQ (f.panel->selectedGroup, "COLOR");
+    EXPECT_EQ (f.panel->selectedCategory, "COLOR");
+    ASSERT_EQ (f.panel->categoryRows.size(), 1u);
+    EXPECT_EQ (f.panel->presetTypeDisplayName ("COLOR"), "Colour Theme");
+    EXPECT_EQ (f.presetNames(), (std::vector<juce::String> { "Dawn", "Dusk" }));
+}
+
+// The browser's names of the crossfeed type, as they stand in each language.
+TEST (PresetPanelList, TheCrossfeedTypeKeepsItsGivenNameInEachLanguage)
+{
+    PanelFixture f;
+    const std::pair<const char*, const char*> names[] = {
+        { "en", "Crossfeed Preset" },    { "ru", "Пресет Crossfeed" }, { "jp", "Crossfeedプリセット" },
+        { "pt", "Preset de Crossfeed" }, { "de", "Crossfeed-Preset" }, { "es", "Preset de Crossfeed" },
+        { "fr", "Preset Crossfeed" },
+    };
+    int index = 0;
+    for (const auto& [language, name] : names)
+    {
+        // The built-in tables follow the language parameter.
+        setCurrentLanguageIndex (f.processor->getMainParameters(), index++);
+        EXPECT_EQ (f.panel->presetTypeDisplayName ("CROSSFEED"), juce::String::fromUTF8 (name)) << language;
+    }
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
 }

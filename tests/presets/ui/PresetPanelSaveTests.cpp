@@ -80,7 +80,6 @@ TEST (PresetPanelSave, TypesTheBrowserDoesNotListAreRefusedAndWriteNothing)
         { "DRIVE_REDUCTION_EDITOR", "DRIVE_REDUCTION" },
         { "SIMPLE", "SIMPLE_L1" },
         { "GLOBAL_COLUMN", "GLOBAL_COLUMN" },
-        { "color", "COLOR" },
         { "", "" },
     };
     for (const auto& [code, group] : cases)
@@ -191,6 +190,19 @@ TEST (PresetPanelSave, AFailedWriteWritesNoLinkedCopy)
     userLimiterFolder ("SIMPLE_L1").deleteFile();
 }
 
+// The browser lists colour presets, but a colour theme holds no parameters to save: the notice names the group.
+TEST (PresetPanelSave, AColourSaveNamesTheGroupWithoutParametersAndWritesNothing)
+{
+    for (const auto* code : { "COLOR", "color" })
+    {
+        SaveFixture f;
+        f.save ("Dusk", code);
+        EXPECT_EQ (f.noticeTitle(), "Save Error") << code;
+        EXPECT_EQ (f.noticeMessage(), "No parameters found for group: COLOR") << code;
+        EXPECT_TRUE (findPresetFilesIn (getColorUserPresetDirectory()).isEmpty()) << code;
+    }
+}
+
 TEST (PresetPanelSave, TwoFailuresInARowLeaveOnlyTheSecondNotice)
 {
     SaveFixture f;
@@ -198,7 +210,7 @@ TEST (PresetPanelSave, TwoFailuresInARowLeaveOnlyTheSecondNotice)
     f.save ("Theme", "COLOR");
     ASSERT_EQ (f.panel->getDialogLayer().getNumChildComponents(), 1);
     EXPECT_EQ (f.panel->getDialogLayer().getChildComponent (0), f.panel->noticeDialog.get());
-    EXPECT_EQ (f.noticeMessage(), "Presets of this type cannot be saved here: COLOR");
+    EXPECT_EQ (f.noticeMessage(), "No parameters found for group: COLOR");
 
     f.panel->noticeDialog->getOkButton().triggerClick();
     testsupport::pumpMessages (10);

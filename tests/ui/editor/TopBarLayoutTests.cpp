@@ -391,11 +391,19 @@ TEST (TopBarLanguage, ALanguageChangeNamesTheButtonsAndSetsTooltips)
         juce::String::fromUTF8 ("Скопировать текущее состояние. Затем выберите A-D, чтобы вставить его в слот."));
     EXPECT_EQ (bar.getPresetButton().firstSwitchTooltip,
                juce::String::fromUTF8 ("Загрузить предыдущий пресет выбранной категории."));
-    // The graph category labels follow the language; the crossfeed one is a translation key.
+    // The graph category labels follow the language; the crossfeed one and the headings stand as they are.
     EXPECT_EQ (bar.getCategoryLabel ("GRAPHS_FULL"), juce::String::fromUTF8 ("Графики · Полная панель"));
-    EXPECT_EQ (bar.getCategoryLabel ("CROSSFEED"), "Crossfeed Preset");
-    LocaleManager::getInstance().loadEmbeddedLanguage ("ru");
-    EXPECT_EQ (bar.getCategoryLabel ("CROSSFEED"), juce::String::fromUTF8 ("Пресет кроссфида"));
+    for (const auto* language : { "en", "ru", "jp", "pt", "de", "es", "fr" })
+    {
+        LocaleManager::getInstance().loadEmbeddedLanguage (language);
+        bar.localeChanged();
+        EXPECT_EQ (bar.getCategoryLabel ("CROSSFEED"), "Crossfeed Preset") << language;
+        EXPECT_EQ (bar.getCategoryLabel ("FULL_STATE"), "Limiter Full State") << language;
+        const juce::StringArray expected { "-- CROSSFEED --", "Crossfeed Preset", "-- GRAPHS --",
+                                           bar.getCategoryLabel ("GRAPHS_FULL"),
+                                           bar.getCategoryLabel ("GRAPHS_SPLIT") };
+        EXPECT_EQ (bar.getCategoryLabels(), expected) << language;
+    }
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
 }
 

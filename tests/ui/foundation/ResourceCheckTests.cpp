@@ -215,8 +215,8 @@ TEST (LocaleTables, FormatAndHeader)
 
 TEST (LocaleTables, CountsKeySetsAndOrder)
 {
-    const std::map<std::string, size_t> counts { { "en", 2847 }, { "ru", 2846 }, { "jp", 2848 }, { "pt", 2846 },
-                                                 { "de", 2844 }, { "es", 2846 }, { "fr", 2846 } };
+    const std::map<std::string, size_t> counts { { "en", 2836 }, { "ru", 2835 }, { "jp", 2837 }, { "pt", 2835 },
+                                                 { "de", 2833 }, { "es", 2835 }, { "fr", 2835 } };
 
     auto english = std::vector<std::string> { "_comment", "_version" };
     for (const auto& key : readList ("keys.txt"))

@@ -48,6 +48,7 @@
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/StylizedTableContainer.h"
 
+#include <algorithm>
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -239,6 +240,8 @@ SameAsEnglishList SameAsEnglishList::load (const juce::File& file)
             continue;
         if (line.startsWith ("[") && line.endsWith ("]"))
             section = line.substring (1, line.length() - 1);
+        else if (section == "whole")
+            list.addWholeText (line);
         else if (section.isNotEmpty())
             list.add (section, line);
     }
@@ -264,6 +267,12 @@ void SameAsEnglishList::add (const juce::String& code, const juce::String& phras
         phrases[code].push_back (words);
 }
 
+void SameAsEnglishList::addWholeText (const juce::String& text)
+{
+    if (const auto words = wordsOf (text); ! words.isEmpty())
+        wholeTexts.push_back (words);
+}
+
 namespace detail
 {
 bool isDataChunk (const juce::String& chunk)
@@ -287,6 +296,8 @@ bool SameAsEnglishList::allows (const juce::String& code, const juce::String& te
         if (! detail::isDataChunk (chunk))
             chunks.add (chunk);
     const auto words = wordsOf (chunks.joinIntoString (" "));
+    if (std::find (wholeTexts.begin(), wholeTexts.end(), words) != wholeTexts.end())
+        return true;
     std::vector<const juce::StringArray*> candidates;
     for (const auto* section : { "*", code.toRawUTF8() })
         if (const auto found = phrases.find (section); found != phrases.end())

@@ -91,21 +91,24 @@ juce::File reportFolder();
 /**
     Which texts may read the same as in English, per language, from tests/ui/data/languages/same-as-english.txt:
     a text passes when, after its words and phrases on the list (any case, whole words) are taken out,
-    no letter is left.
+    no letter is left, or when its words are exactly those of one of the list's whole texts.
 */
 class SameAsEnglishList
 {
 public:
-    /** Reads the list; the sections are "[*]" (every language) and "[<code>]". */
+    /** Reads the list; the sections are "[*]" (every language), "[<code>]" and "[whole]" (texts that pass in every
+        language only as the whole text). */
     static SameAsEnglishList load (const juce::File& file);
     static const SameAsEnglishList& standard();
 
     void add (const juce::String& code, const juce::String& phrase);
+    void addWholeText (const juce::String& text);
     bool allows (const juce::String& code, const juce::String& text) const;
     bool isEmpty() const noexcept { return phrases.empty(); }
 
 private:
     std::map<juce::String, std::vector<juce::StringArray>> phrases;
+    std::vector<juce::StringArray> wholeTexts;
 };
 
 /** The words of a text as the list matches them: runs of letters and digits, in capitals. */

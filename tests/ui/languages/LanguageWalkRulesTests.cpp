@@ -122,11 +122,18 @@ TEST (LanguageWalkRules, TheStandardListKeepsTheGlossaryWordsToTheirLanguage)
         const char* text;
         bool allowed;
     } cases[] = {
-        { "de", "CROSSFEED", true },   { "ru", "CROSSFEED", false },
-        { "jp", "CROSSFEED 2", true }, { "es", "OK", false },
-        { "fr", "OK", true },          { "de", "Bypass", true },
-        { "ru", "Bypass", false },     { "de", "Settings", false },
-        { "pt", "-12.0 LUFS", true },  { "ru", "Walk User Club", true },
+        { "de", "CROSSFEED 80 Hz", true },
+        { "ru", "CROSSFEED 80 Hz", false },
+        { "ru", "-- CROSSFEED --", true },
+        { "ru", "CROSSFEED PRESET:", true },
+        { "jp", "CROSSFEED 2", true },
+        { "es", "OK", false },
+        { "fr", "OK", true },
+        { "de", "Bypass", true },
+        { "ru", "Bypass", false },
+        { "de", "Settings", false },
+        { "pt", "-12.0 LUFS", true },
+        { "ru", "Walk User Club", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (list.allows (c.code, juce::String::fromUTF8 (c.text)), c.allowed) << c.code << " " << c.text;
