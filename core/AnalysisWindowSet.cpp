@@ -1,5 +1,6 @@
 #include "core/AnalysisWindowSet.h"
 
+#include "core/MainParameterTable.h"
 namespace
 {
 constexpr float buttonOnThreshold = 0.99f;
@@ -11,14 +12,14 @@ juce::String getAnalysisWindowButtonParameterId (AnalysisWindowKind kind)
 {
     switch (kind)
     {
-        case AnalysisWindowKind::vectorscope: return "lissajousButton";
-        case AnalysisWindowKind::polarSample: return "polarSampleButton";
-        case AnalysisWindowKind::polarLevel: return "polarLevelButton";
-        case AnalysisWindowKind::fft: return "spectrumButton";
-        case AnalysisWindowKind::spectrogram: return "spectrogramButton";
-        case AnalysisWindowKind::waveform: return "waveformGraphButton";
-        case AnalysisWindowKind::metering: return "meteringWindowButton";
-        case AnalysisWindowKind::loudness: return "loudnessWindowButton";
+        case AnalysisWindowKind::vectorscope: return ParamId::lissajousButton;
+        case AnalysisWindowKind::polarSample: return ParamId::polarSampleButton;
+        case AnalysisWindowKind::polarLevel: return ParamId::polarLevelButton;
+        case AnalysisWindowKind::fft: return ParamId::spectrumButton;
+        case AnalysisWindowKind::spectrogram: return ParamId::spectrogramButton;
+        case AnalysisWindowKind::waveform: return ParamId::waveformGraphButton;
+        case AnalysisWindowKind::metering: return ParamId::meteringWindowButton;
+        case AnalysisWindowKind::loudness: return ParamId::loudnessWindowButton;
     }
     return {};
 }

@@ -8,7 +8,7 @@
 
 /**
     The processor's analysis windows: at most one of each kind, owned here, each mirrored in its
-    button parameter of the main tree ("lissajousButton" and the rest). The windows are built by the
+    button parameter of the main tree (ParamId::lissajousButton and the rest). The windows are built by the
     factory (the interface's builder, or a test's).
 
     Threads: the message thread. closeAll may run on another thread: it takes the message manager's lock.

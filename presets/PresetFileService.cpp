@@ -1,5 +1,6 @@
 #include "presets/PresetFileService.h"
 
+#include "core/MainParameterTable.h"
 #include "core/PresetStateKeys.h"
 #include "presets/PresetFileFormat.h"
 #include "presets/PresetFolders.h"
@@ -12,13 +13,16 @@
 
 namespace
 {
-const char* const slotTwoThresholdIds[] = { "thresholdLimiter2Slot1", "thresholdSimpleLimiter2Slot1",
-                                            "standardThresholdL2S1", "enhancedThresholdL2S1" };
+const char* const slotTwoThresholdIds[] = { ParamId::thresholdLimiter2Slot1.text(),
+                                            ParamId::thresholdSimpleLimiter2Slot1.text(),
+                                            ParamId::standardThresholdL2S1.text(),
+                                            ParamId::enhancedThresholdL2S1.text() };
 
 /** The thresholds that a load without their value sets to 0 (the simple limiter's is not among them). */
 bool isZeroedWhenMissing (const juce::String& id)
 {
-    return id == "thresholdLimiter2Slot1" || id == "standardThresholdL2S1" || id == "enhancedThresholdL2S1";
+    return id == ParamId::thresholdLimiter2Slot1 || id == ParamId::standardThresholdL2S1 ||
+           id == ParamId::enhancedThresholdL2S1;
 }
 
 bool isSlotTwoThreshold (const juce::String& id)
@@ -42,12 +46,12 @@ bool isLockOn (juce::AudioProcessorValueTreeState& parameters, const juce::Strin
 /** True when the id has a lock and that lock is on. */
 bool isLocked (juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
 {
-    if (id == "input")
-        return isLockOn (parameters, "input_lock");
-    if (id == "output")
-        return isLockOn (parameters, "output_lock");
-    if (id == "drive")
-        return isLockOn (parameters, "drive_lock");
+    if (id == ParamId::input)
+        return isLockOn (parameters, ParamId::inputLock);
+    if (id == ParamId::output)
+        return isLockOn (parameters, ParamId::outputLock);
+    if (id == ParamId::drive)
+        return isLockOn (parameters, ParamId::driveLock);
     return false;
 }
 
@@ -79,7 +83,7 @@ void loadDrive (juce::AudioProcessorValueTreeState& parameters, double presetDri
         return;
     }
 
-    if (auto* parameter = parameters.getParameter ("drive"); parameter != nullptr)
+    if (auto* parameter = parameters.getParameter (ParamId::drive); parameter != nullptr)
         if (setParameterPlainValue (*parameter, drive.value))
             ++loaded;
 }
@@ -186,7 +190,7 @@ PresetFileResult writeParameterGroupPreset (const juce::String& name, const juce
     for (const auto& targetId : targetGroup.parameterIds)
     {
         const juce::String id (targetId);
-        if (targetIsSlotTwo && id == "enabledSimpleLimiter2Slot1")
+        if (targetIsSlotTwo && id == ParamId::enabledSimpleLimiter2Slot1)
         {
             body.setAttribute (id, "1");
             ++count;
@@ -291,7 +295,7 @@ PresetFileResult readFullStatePreset (const juce::File& file, juce::AudioProcess
             continue;
         }
 
-        if (id == "drive")
+        if (id == ParamId::drive)
             loadDrive (parameters, found->second, isFactory, loaded, skipped);
         else if (isLocked (parameters, id))
             ++skipped;
@@ -337,7 +341,7 @@ PresetFileResult readParameterGroupPreset (const juce::File& file, const juce::S
         const juce::String id (stdId);
         const auto hasAttribute = xml->hasAttribute (id);
 
-        if (targetIsMain && id == "drive")
+        if (targetIsMain && id == ParamId::drive)
         {
             if (hasAttribute)
                 loadDrive (parameters, xml->getDoubleAttribute (id), isFactory, loaded, skipped);
@@ -373,7 +377,7 @@ PresetFileResult readParameterGroupPreset (const juce::File& file, const juce::S
 //==============================================================================
 int getFactoryDriveMode (juce::AudioProcessorValueTreeState& parameters)
 {
-    auto* parameter = parameters.getParameter ("factory_drive_mode");
+    auto* parameter = parameters.getParameter (ParamId::factoryDriveMode);
     if (parameter == nullptr)
         return 1;
 
@@ -389,7 +393,7 @@ int getFactoryDriveMode (juce::AudioProcessorValueTreeState& parameters)
 DriveOnPresetLoad resolveDriveOnPresetLoad (float presetDrive, bool isFactoryPreset,
                                             juce::AudioProcessorValueTreeState& parameters)
 {
-    if (isLockOn (parameters, "drive_lock"))
+    if (isLockOn (parameters, ParamId::driveLock))
         return { false, presetDrive };
     if (isFactoryPreset && getFactoryDriveMode (parameters) == 1)
         return { true, 0.0f };

@@ -257,8 +257,9 @@ const std::vector<std::string>& buildFullStateParameterIds()
                                   &softColumn(), &safetyColumn(), &meterContainer(), &driveReduction() })
             result.insert (result.end(), list->begin(), list->end());
 
-        for (const auto* extra : { "globalNavButton", "pass2NavButton", "autoNavButton", "safetyNavButton",
-                                   "mobile_mood_smooth", "mobile_mood_balanced", "mobile_mood_aggressive" })
+        for (const auto* extra : { ParamId::globalNavButton.text(), ParamId::pass2NavButton.text(),
+                                   ParamId::autoNavButton.text(), ParamId::safetyNavButton.text(), "mobile_mood_smooth",
+                                   "mobile_mood_balanced", "mobile_mood_aggressive" })
             result.emplace_back (extra);
 
         std::sort (result.begin(), result.end()); // std::string compares byte by byte
@@ -350,34 +351,34 @@ const LimiterSlotMaps& getLimiterSlotMaps()
     static const LimiterSlotMaps maps = []
     {
         static const char* const pairs[][2] = {
-            { "typeLimiter1Slot1", "typeLimiter2Slot1" },
-            { "attackLimiter1Slot1", "attackLimiter2Slot1" },
-            { "releaseLimiter1Slot1", "releaseLimiter2Slot1" },
-            { "lookaheadLimiter1Slot1", "lookaheadLimiter2Slot1" },
-            { "maxFilterCutoffLimiter1Slot1", "maxFilterCutoffLimiter2Slot1" },
-            { "maxFilterSlopeLimiter1Slot1", "maxFilterSlopeLimiter2Slot1" },
-            { "maxFilterEnableLimiter1Slot1", "maxFilterEnableLimiter2Slot1" },
-            { "attackSimpleLimiter1Slot1", "attackSimpleLimiter2Slot1" },
-            { "releaseSimpleLimiter1Slot1", "releaseSimpleLimiter2Slot1" },
-            { "lookaheadSimpleLimiter1Slot1", "lookaheadSimpleLimiter2Slot1" },
-            { "kneeWidthSimpleLimiter1Slot1", "kneeWidthSimpleLimiter2Slot1" },
+            { ParamId::typeLimiter1Slot1.text(), ParamId::typeLimiter2Slot1.text() },
+            { ParamId::attackLimiter1Slot1.text(), ParamId::attackLimiter2Slot1.text() },
+            { ParamId::releaseLimiter1Slot1.text(), ParamId::releaseLimiter2Slot1.text() },
+            { ParamId::lookaheadLimiter1Slot1.text(), ParamId::lookaheadLimiter2Slot1.text() },
+            { ParamId::maxFilterCutoffLimiter1Slot1.text(), ParamId::maxFilterCutoffLimiter2Slot1.text() },
+            { ParamId::maxFilterSlopeLimiter1Slot1.text(), ParamId::maxFilterSlopeLimiter2Slot1.text() },
+            { ParamId::maxFilterEnableLimiter1Slot1.text(), ParamId::maxFilterEnableLimiter2Slot1.text() },
+            { ParamId::attackSimpleLimiter1Slot1.text(), ParamId::attackSimpleLimiter2Slot1.text() },
+            { ParamId::releaseSimpleLimiter1Slot1.text(), ParamId::releaseSimpleLimiter2Slot1.text() },
+            { ParamId::lookaheadSimpleLimiter1Slot1.text(), ParamId::lookaheadSimpleLimiter2Slot1.text() },
+            { ParamId::kneeWidthSimpleLimiter1Slot1.text(), ParamId::kneeWidthSimpleLimiter2Slot1.text() },
             { "makeupGainSimpleLimiter1Slot1", "makeupGainSimpleLimiter2Slot1" },
-            { "standardLookaheadL1S1", "standardLookaheadL2S1" },
-            { "standardAttackL1S1", "standardAttackL2S1" },
-            { "standardReleaseL1S1", "standardReleaseL2S1" },
-            { "standardSmoothAmountL1S1", "standardSmoothAmountL2S1" },
-            { "standardAutoEnvTransL1S1", "standardAutoEnvTransL2S1" },
-            { "standardAutoEnvEnabledL1S1", "standardAutoEnvEnabledL2S1" },
-            { "standardAutoReleaseEnabledL1S1", "standardAutoReleaseEnabledL2S1" },
-            { "standardAutoEnvModeL1S1", "standardAutoEnvModeL2S1" },
-            { "enhancedLookaheadL1S1", "enhancedLookaheadL2S1" },
-            { "enhancedAttackL1S1", "enhancedAttackL2S1" },
-            { "enhancedReleaseL1S1", "enhancedReleaseL2S1" },
+            { ParamId::standardLookaheadL1S1.text(), ParamId::standardLookaheadL2S1.text() },
+            { ParamId::standardAttackL1S1.text(), ParamId::standardAttackL2S1.text() },
+            { ParamId::standardReleaseL1S1.text(), ParamId::standardReleaseL2S1.text() },
+            { ParamId::standardSmoothAmountL1S1.text(), ParamId::standardSmoothAmountL2S1.text() },
+            { ParamId::standardAutoEnvTransL1S1.text(), ParamId::standardAutoEnvTransL2S1.text() },
+            { ParamId::standardAutoEnvEnabledL1S1.text(), ParamId::standardAutoEnvEnabledL2S1.text() },
+            { ParamId::standardAutoReleaseEnabledL1S1.text(), ParamId::standardAutoReleaseEnabledL2S1.text() },
+            { ParamId::standardAutoEnvModeL1S1.text(), ParamId::standardAutoEnvModeL2S1.text() },
+            { ParamId::enhancedLookaheadL1S1.text(), ParamId::enhancedLookaheadL2S1.text() },
+            { ParamId::enhancedAttackL1S1.text(), ParamId::enhancedAttackL2S1.text() },
+            { ParamId::enhancedReleaseL1S1.text(), ParamId::enhancedReleaseL2S1.text() },
             { "enhancedBiquadCutoffL1S1", "enhancedBiquadCutoffL2S1" },
-            { "enhancedRunningAvgSizeL1S1", "enhancedRunningAvgSizeL2S1" },
-            { "enhancedRunningAvgWeightL1S1", "enhancedRunningAvgWeightL2S1" },
-            { "enhancedMaxFilterLengthL1S1", "enhancedMaxFilterLengthL2S1" },
-            { "enhancedMaxFilterHoldL1S1", "enhancedMaxFilterHoldL2S1" },
+            { ParamId::enhancedRunningAvgSizeL1S1.text(), ParamId::enhancedRunningAvgSizeL2S1.text() },
+            { ParamId::enhancedRunningAvgWeightL1S1.text(), ParamId::enhancedRunningAvgWeightL2S1.text() },
+            { ParamId::enhancedMaxFilterLengthL1S1.text(), ParamId::enhancedMaxFilterLengthL2S1.text() },
+            { ParamId::enhancedMaxFilterHoldL1S1.text(), ParamId::enhancedMaxFilterHoldL2S1.text() },
         };
 
         LimiterSlotMaps result;
@@ -387,8 +388,9 @@ const LimiterSlotMaps& getLimiterSlotMaps()
             result.twoToOne[pair[1]] = pair[0];
         }
         for (const auto* slotTwoOnly :
-             { "enabledSimpleLimiter2Slot1", "thresholdLimiter2Slot1", "thresholdSimpleLimiter2Slot1",
-               "standardThresholdL2S1", "enhancedThresholdL2S1" })
+             { ParamId::enabledSimpleLimiter2Slot1.text(), ParamId::thresholdLimiter2Slot1.text(),
+               ParamId::thresholdSimpleLimiter2Slot1.text(), ParamId::standardThresholdL2S1.text(),
+               ParamId::enhancedThresholdL2S1.text() })
             result.twoToOne[slotTwoOnly] = "";
         return result;
     }();

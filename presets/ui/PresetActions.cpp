@@ -10,6 +10,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "presets/ui/GraphLayoutPreset.h"
 #include "ui/graphs/GraphLayoutText.h"
+#include "core/MainParameterTable.h"
 
 namespace
 {
@@ -76,7 +77,7 @@ void buildGroupPreset (GroupPresetContent& content, const juce::String& name, co
         auto* parameter = state.getParameter (parameterId);
         if (parameter == nullptr)
             continue;
-        if (slotTwo && parameterId == "enabledSimpleLimiter2Slot1")
+        if (slotTwo && parameterId == ParamId::enabledSimpleLimiter2Slot1)
         {
             root.setAttribute (parameterId, "1");
             ++content.count;

@@ -7,10 +7,11 @@
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconSvgs.h"
+#include "core/MainParameterTable.h"
 
 namespace
 {
-const juce::String driveModeId ("factory_drive_mode");
+const juce::String driveModeId (ParamId::factoryDriveMode);
 
 LanguageTextArray titleTexts = { "PRESET SETTINGS",         "НАСТРОЙКИ ПРЕСЕТА",
                                  "プリセット設定",          "CONFIGURAÇÕES DE PREDEFINIÇÃO",

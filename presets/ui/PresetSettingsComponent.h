@@ -13,7 +13,7 @@
 class TargetRegistry;
 
 /**
-    The small frosted card that the preset browser's gear opens: one drop-down for "factory_drive_mode"
+    The small frosted card that the preset browser's gear opens: one drop-down for ParamId::factoryDriveMode
     (how a factory preset's built-in drive is applied), which follows the parameter whoever changes it.
     Message thread; the parameter and language callbacks may come from any thread and are posted.
 */

@@ -9,6 +9,7 @@
 #include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
+#include "core/MainParameterTable.h"
 
 #include <cmath>
 
@@ -159,8 +160,8 @@ BottomBarPanel::BottomBarPanel (juce::AudioProcessorValueTreeState& stateToUse, 
     rebuildLanguageLists();
 
     state.addParameterListener ("demoPlayerEnabled", this);
-    if (state.getParameter ("current_language") != nullptr)
-        state.addParameterListener ("current_language", this);
+    if (state.getParameter (ParamId::currentLanguage) != nullptr)
+        state.addParameterListener (ParamId::currentLanguage, this);
 
     if (state.getParameter ("demoPlayerEnabled") != nullptr)
         updateInternalPlayerLabel (isPlayerEnabled());
@@ -215,8 +216,8 @@ BottomBarPanel::~BottomBarPanel()
     LocaleManager::getInstance().removeListener (this);
     state.state.removeListener (this);
     state.removeParameterListener ("demoPlayerEnabled", this);
-    if (state.getParameter ("current_language") != nullptr)
-        state.removeParameterListener ("current_language", this);
+    if (state.getParameter (ParamId::currentLanguage) != nullptr)
+        state.removeParameterListener (ParamId::currentLanguage, this);
 
     languageButton->onClick = nullptr;
     languageButton->onChevronChanged = nullptr;
@@ -313,7 +314,7 @@ void BottomBarPanel::handleLanguageMenuResult (int result)
 
     currentLanguageIndex = result - 1;
     if (result - 1 <= 6)
-        if (auto* parameter = state.getParameter ("current_language"))
+        if (auto* parameter = state.getParameter (ParamId::currentLanguage))
             parameter->setValueNotifyingHost ((float) (result - 1) / 6.0f);
     LocaleManager::getInstance().loadEmbeddedLanguage (languageCodes[result - 1]);
 }
@@ -372,7 +373,7 @@ void BottomBarPanel::parameterChanged (const juce::String& parameterID, float ne
                     safe->updateInternalPlayerLabel (enabled);
             });
     }
-    else if (parameterID == "current_language")
+    else if (parameterID == ParamId::currentLanguage)
     {
         juce::MessageManager::callAsync (
             [safe]

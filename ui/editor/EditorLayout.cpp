@@ -12,6 +12,7 @@
 #include "ui/panels/LibraryPanel.h"
 #include "ui/panels/OptimizationPanel.h"
 #include "ui/views/MeterRowWithSliders.h"
+#include "core/MainParameterTable.h"
 
 namespace
 {
@@ -262,7 +263,7 @@ void NEVOLimiterAudioProcessorEditorV2::layoutBottomRowsInMainArea (juce::Rectan
 
 void NEVOLimiterAudioProcessorEditorV2::mirrorGraphInspectorParameter()
 {
-    auto* parameter = parameterTree.getParameter ("graph_inspector_active");
+    auto* parameter = parameterTree.getParameter (ParamId::graphInspectorActive);
     if (parameter == nullptr)
         return;
 

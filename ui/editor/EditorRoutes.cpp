@@ -9,6 +9,7 @@
 #include "ui/panels/CrossfeedPanel.h"
 #include "ui/panels/HelpPanel.h"
 #include "ui/views/MeterRowWithSliders.h"
+#include "core/MainParameterTable.h"
 
 namespace
 {
@@ -33,7 +34,7 @@ void NEVOLimiterAudioProcessorEditorV2::setActiveMainRoute (MainRoute route)
         setCardToggle ((int) Card::graphs, false);
     }
 
-    if (auto* nav1 = parameterTree.getParameter ("nav1_button"))
+    if (auto* nav1 = parameterTree.getParameter (ParamId::nav1Button))
         nav1->setValueNotifyingHost (route == MainRoute::graphs ? 1.0f : 0.0f);
 
     updateMeterVisibilityForGraphs();

@@ -19,6 +19,7 @@
 #include "ui/panels/OptimizationPanel.h"
 #include "ui/views/MeterRowWithSliders.h"
 #include "ui/widgets/EventDrivenTooltip.h"
+#include "core/MainParameterTable.h"
 
 namespace
 {
@@ -160,7 +161,8 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
 
     navigationPanel = std::make_unique<NavigationPanel> (parameterTree, processor, this);
     windowButtons = std::make_unique<WindowButtonPanel> (parameterTree, processor);
-    graphPanel = std::make_unique<GraphPanel> (parameterTree, processor, "nav1_button", GraphLayout::PanelMode::full);
+    graphPanel =
+        std::make_unique<GraphPanel> (parameterTree, processor, ParamId::nav1Button, GraphLayout::PanelMode::full);
     graphInspector = std::make_unique<GraphInspectorPanel> (parameterTree, processor);
 
     optimisationPanel = std::make_unique<OptimizationPanel> (parameterTree, processor);
@@ -252,7 +254,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     relayout();
 
     setCrossfeedPanelVisible (true);
-    if (auto* open = parameterTree.getRawParameterValue ("right_column_open"))
+    if (auto* open = parameterTree.getRawParameterValue (ParamId::rightColumnOpen))
         setRightColumnOpen (open->load() > 0.5f);
 
     setLookAndFeel (&lookAndFeel);
@@ -279,10 +281,10 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     tooltip->startWatching (this);
     tooltipWatching = true;
 
-    parameterTree.addParameterListener ("tooltip_enabled", this);
+    parameterTree.addParameterListener (ParamId::tooltipEnabled, this);
     listeningToTooltipParameter = true;
-    if (auto* enabled = parameterTree.getRawParameterValue ("tooltip_enabled"))
-        parameterChanged ("tooltip_enabled", enabled->load());
+    if (auto* enabled = parameterTree.getRawParameterValue (ParamId::tooltipEnabled))
+        parameterChanged (ParamId::tooltipEnabled, enabled->load());
 
     setResizeLimits (computeMinimumWidth(), computeMinimumHeight(), maximumWidth, maximumHeight);
     setResizable (true, false);
@@ -306,11 +308,11 @@ NEVOLimiterAudioProcessorEditorV2::~NEVOLimiterAudioProcessorEditorV2()
 {
     cancelPendingUpdate();
 
-    if (auto* nav4 = parameterTree.getParameter ("nav4_button"); nav4 != nullptr && nav4->getValue() > 0.5f)
+    if (auto* nav4 = parameterTree.getParameter (ParamId::nav4Button); nav4 != nullptr && nav4->getValue() > 0.5f)
         nav4->setValueNotifyingHost (0.0f);
 
     if (listeningToTooltipParameter)
-        parameterTree.removeParameterListener ("tooltip_enabled", this);
+        parameterTree.removeParameterListener (ParamId::tooltipEnabled, this);
     LocaleManager::getInstance().removeListener (this);
     if (tooltip != nullptr)
         tooltip->stopWatching (this);
@@ -398,7 +400,7 @@ void NEVOLimiterAudioProcessorEditorV2::tick()
 
 void NEVOLimiterAudioProcessorEditorV2::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID != "tooltip_enabled")
+    if (parameterID != ParamId::tooltipEnabled)
         return;
 
     const bool enabled = newValue > 0.5f;

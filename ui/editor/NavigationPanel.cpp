@@ -5,6 +5,7 @@
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
+#include "core/MainParameterTable.h"
 
 namespace
 {
@@ -69,9 +70,9 @@ NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEV
 
     auto& help = *cards[(size_t) Card::help];
     help.setPowerSwitchVisible (true);
-    if (auto* tooltips = parameters.getRawParameterValue ("tooltip_enabled"))
+    if (auto* tooltips = parameters.getRawParameterValue (ParamId::tooltipEnabled))
         help.setPowerSwitchState (tooltips->load() >= 0.5f, false);
-    help.onPowerChanged = [this] (bool on) { setNavParameter ("tooltip_enabled", on ? 1.0f : 0.0f); };
+    help.onPowerChanged = [this] (bool on) { setNavParameter (ParamId::tooltipEnabled, on ? 1.0f : 0.0f); };
 
     addCard (Card::meters);
     help.setLayoutMode (NavigationCardButton::LayoutMode::tile);
@@ -91,11 +92,11 @@ NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEV
     addCard (Card::split);
 
     // Each attachment sets its card at once, with notification: a parameter that is on runs the card's action.
-    const std::pair<const char*, Card> bindings[] = { { "nav1_button", Card::graphs },
-                                                      { "nav7_button", Card::help },
-                                                      { "nav8_button", Card::meters },
-                                                      { "right_column_open", Card::split },
-                                                      { "nav10_button", Card::crossfeed } };
+    const std::pair<ParameterIdentifier, Card> bindings[] = { { ParamId::nav1Button, Card::graphs },
+                                                              { ParamId::nav7Button, Card::help },
+                                                              { ParamId::nav8Button, Card::meters },
+                                                              { ParamId::rightColumnOpen, Card::split },
+                                                              { ParamId::nav10Button, Card::crossfeed } };
     for (const auto& [id, kind] : bindings)
         if (auto* parameter = parameters.getParameter (id))
             attachments.push_back (
@@ -113,7 +114,7 @@ NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEV
                 parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
     };
 
-    parameters.addParameterListener ("tooltip_enabled", this);
+    parameters.addParameterListener (ParamId::tooltipEnabled, this);
     if (crossfeedParameters != nullptr)
         crossfeedParameters->addParameterListener (ParamId::cfEnabled, this);
 
@@ -139,7 +140,7 @@ NavigationPanel::NavigationPanel (juce::AudioProcessorValueTreeState& state, NEV
 NavigationPanel::~NavigationPanel()
 {
     LocaleManager::getInstance().removeListener (this);
-    parameters.removeParameterListener ("tooltip_enabled", this);
+    parameters.removeParameterListener (ParamId::tooltipEnabled, this);
     if (crossfeedParameters != nullptr)
         crossfeedParameters->removeParameterListener (ParamId::cfEnabled, this);
     setLookAndFeel (nullptr);
@@ -205,7 +206,7 @@ void NavigationPanel::buttonClicked (juce::Button* button)
         if (on)
         {
             off (Card::visuals);
-            setNavParameter ("nav10_button", 1.0f);
+            setNavParameter (ParamId::nav10Button, 1.0f);
             editor->setCrossfeedVisualsVisible (false);
             editor->setCrossfeedPanelVisible (true);
         }
@@ -219,7 +220,7 @@ void NavigationPanel::buttonClicked (juce::Button* button)
         if (on)
         {
             off (Card::crossfeed);
-            setNavParameter ("nav10_button", 0.0f);
+            setNavParameter (ParamId::nav10Button, 0.0f);
             editor->setCrossfeedVisualsVisible (true);
         }
         else
@@ -232,7 +233,7 @@ void NavigationPanel::buttonClicked (juce::Button* button)
         if (on)
         {
             off (Card::crossfeed);
-            setNavParameter ("nav10_button", 0.0f);
+            setNavParameter (ParamId::nav10Button, 0.0f);
             off (Card::visuals);
             editor->setGraphPanelVisible (true);
         }
@@ -258,7 +259,7 @@ void NavigationPanel::buttonClicked (juce::Button* button)
 void NavigationPanel::parameterChanged (const juce::String& parameterID, float newValue)
 {
     Card kind;
-    if (parameterID == "tooltip_enabled")
+    if (parameterID == ParamId::tooltipEnabled)
         kind = Card::help;
     else if (parameterID == ParamId::cfEnabled)
         kind = Card::crossfeed;

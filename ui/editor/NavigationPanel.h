@@ -21,7 +21,7 @@ class TargetRegistry;
     The navigation rail: two large cards (crossfeed, graphs), a gradient separator and three tiles
     (meters, help, split view), fitted to the rail's height. The cards' open states are bound to
     parameters of the main tree; the crossfeed and help cards carry power switches mirroring
-    "cf_enabled" (crossfeed tree) and "tooltip_enabled". A card click opens or closes its part of the
+    ParamId::cfEnabled (crossfeed tree) and ParamId::tooltipEnabled. A card click opens or closes its part of the
     editor. Message thread; parameter and locale callbacks may come from any thread and are posted.
 */
 class NavigationPanel : public RoundedPanelBase,

@@ -1,6 +1,7 @@
 #include "ui/foundation/LanguageTexts.h"
 
 #include "core/LanguageParameter.h"
+#include "core/MainParameterTable.h"
 
 #include <atomic>
 
@@ -8,7 +9,7 @@ namespace
 {
 juce::AudioParameterInt* findLanguageParameter (juce::AudioProcessorValueTreeState& parameters)
 {
-    return dynamic_cast<juce::AudioParameterInt*> (parameters.getParameter ("current_language"));
+    return dynamic_cast<juce::AudioParameterInt*> (parameters.getParameter (ParamId::currentLanguage));
 }
 
 juce::String pickText (const LanguageTextArray& texts, int index, const char* lastResort)

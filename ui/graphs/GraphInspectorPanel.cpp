@@ -1,4 +1,5 @@
 #include "ui/graphs/GraphInspectorPanel.h"
+#include "core/MainParameterTable.h"
 
 #include <algorithm>
 
@@ -8,8 +9,8 @@ GraphInspectorPanel::GraphInspectorPanel (juce::AudioProcessorValueTreeState& pa
 {
     setOutlineThickness (1.4f);
     repaint();
-    graphPanel =
-        std::make_unique<GraphPanel> (parameters, processor, "graph_inspector_active", GraphLayout::PanelMode::split);
+    graphPanel = std::make_unique<GraphPanel> (parameters, processor, ParamId::graphInspectorActive,
+                                               GraphLayout::PanelMode::split);
     addAndMakeVisible (*graphPanel);
     graphPanel->refreshTheme();
     repaint();

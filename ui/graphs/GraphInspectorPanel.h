@@ -7,7 +7,7 @@
 #include <memory>
 
 /** The right-column card that holds a graph panel of its own (split mode, active while
-    "graph_inspector_active" is on). Message thread only. */
+    ParamId::graphInspectorActive is on). Message thread only. */
 class GraphInspectorPanel : public RoundedPanelBase, public Theme::ThemeRefreshable
 {
 public:

@@ -23,7 +23,7 @@ class TargetRegistry;
 /**
     A compact panel that shows one of six analysis views at a time, picked by a row or column of
     buttons; the button of the shown view hides it again. The loudness button carries a switch bound
-    to "loudnessMeterEnabled". While a view is shown and the host is on screen, a 16 ms timer moves
+    to ParamId::loudnessMeterEnabled. While a view is shown and the host is on screen, a 16 ms timer moves
     everything waiting in the view's reader slot (the graphs page's, which is never shown at the same
     time) into the view. Message thread only, except parameterChanged and localeChanged, which post.
 */

@@ -36,7 +36,7 @@ void syncGraphWindowButtonParameters (juce::AudioProcessorValueTreeState& state,
     The floating card with one toggle per analysis window and a close button. Each toggle is attached
     to its window's button parameter and opens or closes the window through the processor whenever
     its state changes, whether clicked or moved by its parameter. The loudness toggle also carries a
-    power switch bound to "loudnessMeterEnabled". Message thread, except parameterChanged.
+    power switch bound to ParamId::loudnessMeterEnabled. Message thread, except parameterChanged.
 */
 class GraphButtonPopup : public RoundedPanelBase,
                          public Theme::ThemeRefreshable,

@@ -6,6 +6,7 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemePersistence.h"
 #include "ui/widgets/IconSvgs.h"
+#include "core/MainParameterTable.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ const char* const rowKeys[8][2] {
     { "colorpanel_backing_pastel_2_row", "colorpanel_backing_pastel_2_row_description" },
 };
 
-const juce::String backgroundStyleParameter { "backgroundStyle" };
+const juce::String backgroundStyleParameter { ParamId::backgroundStyle };
 
 struct Metrics
 {

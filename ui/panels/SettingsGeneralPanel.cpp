@@ -11,6 +11,7 @@
 #include "ui/graphs/GraphLayoutText.h"
 #include "ui/panels/InvisibleScrollViewport.h"
 #include "ui/widgets/IconSvgs.h"
+#include "core/MainParameterTable.h"
 
 namespace
 {
@@ -100,8 +101,8 @@ LanguageTextArray animationTooltip {
 // clang-format on
 
 const juce::Identifier forceVolumeId { forceVolumeSliderProperty };
-const juce::String bufferDefenseParameter { "buff_defense" };
-const juce::String animationParameter { "bgAnimationPaused" };
+const juce::String bufferDefenseParameter { ParamId::buffDefense };
+const juce::String animationParameter { ParamId::bgAnimationPaused };
 
 InstalledHook<std::unique_ptr<juce::Component> (juce::Component&, Migration::Registry&, std::function<void()>)>&
 migrationDialogMaker()

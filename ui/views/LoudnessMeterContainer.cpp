@@ -8,6 +8,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
+#include "core/MainParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,8 +296,8 @@ LoudnessMeterContainer::LoudnessMeterContainer (const juce::String& nameIn, NEVO
     enableToggle->setCompactSize();
     enableToggle->setLayoutStyle (2);
     enableToggle->setTooltip (tr ("loudnessmeter_enable_tooltip"));
-    if (tree.getParameter ("loudnessMeterEnabled") != nullptr)
-        enableAttachment = bindParameter (tree, "loudnessMeterEnabled", enableToggle->toggle);
+    if (tree.getParameter (ParamId::loudnessMeterEnabled) != nullptr)
+        enableAttachment = bindParameter (tree, ParamId::loudnessMeterEnabled, enableToggle->toggle);
     addAndMakeVisible (*enableToggle);
 
     resetToggle = std::make_unique<ToggleButtonContainer> (juce::String());
@@ -334,7 +335,8 @@ void LoudnessMeterContainer::timerCallback()
 {
     if (getParentComponent() == nullptr)
         return;
-    if (auto* enabled = tree.getParameter ("loudnessMeterEnabled"); enabled != nullptr && enabled->getValue() <= 0.5f)
+    if (auto* enabled = tree.getParameter (ParamId::loudnessMeterEnabled);
+        enabled != nullptr && enabled->getValue() <= 0.5f)
         return;
 
     const auto readings = processor.getAnalysisTaps().getLoudnessReadings().load();

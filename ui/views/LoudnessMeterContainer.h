@@ -70,7 +70,7 @@ private:
 };
 
 /** The loudness panel: input, output and delta tiles, true-peak bars for both sides, an enable toggle
-    bound to "loudnessMeterEnabled" and a reset button. Polls the processor's published loudness every
+    bound to ParamId::loudnessMeterEnabled and a reset button. Polls the processor's published loudness every
     16 ms while visible and smooths each figure over 6 ticks. Message thread only. */
 class LoudnessMeterContainer : public RoundedPanelBase,
                                public platform::MessageTimer,

@@ -3,6 +3,7 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "core/AnalysisTaps.h"
 #include "ui/foundation/LanguageTexts.h"
+#include "core/MainParameterTable.h"
 
 #include <cmath>
 
@@ -151,11 +152,11 @@ void MeterPanelBase::addSections (MeterSectionBase& input, MeterSectionBase& out
     reduction.showSliderTrackOnly();
 
     inputLock = std::make_unique<LockButtonComponent>();
-    inputLock->attachToParameter (apvts, "input_lock");
+    inputLock->attachToParameter (apvts, ParamId::inputLock);
     inputLock->setTooltip (tr ("metercontainer_input_lock_tooltip"));
     addAndMakeVisible (*inputLock);
     outputLock = std::make_unique<LockButtonComponent>();
-    outputLock->attachToParameter (apvts, "output_lock");
+    outputLock->attachToParameter (apvts, ParamId::outputLock);
     outputLock->setTooltip (tr ("metercontainer_output_lock_tooltip"));
     addAndMakeVisible (*outputLock);
 

@@ -2,6 +2,7 @@
 
 #include "platform/MessageTimer.h"
 
+#include "core/MainParameterTable.h"
 #include "core/MeterStateResettable.h"
 #include "dsp/VisualizationEngine.h"
 #include "ui/foundation/LocaleManager.h"
@@ -104,8 +105,8 @@ protected:
                 title, getter (first), getter (first + 1), getter (first + 2), getter (first + 3), getter (first + 4),
                 getter (first + 5), gainReduction ? nullptr : &apvts, parameterId, gainReduction, gainReduction, last);
         };
-        input = make (MeterData::inputTitle (apvts), 0, "input");
-        output = make (MeterData::outputTitle (apvts), 6, "output");
+        input = make (MeterData::inputTitle (apvts), 0, ParamId::input);
+        output = make (MeterData::outputTitle (apvts), 6, ParamId::output);
         reduction = make (MeterData::reductionTitle (apvts, rowForm), 12, {});
         addSections (*input, *output, *reduction);
     }

@@ -4,6 +4,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "core/MainParameterTable.h"
 
 #include <cmath>
 #include <limits>
@@ -244,11 +245,12 @@ PolarPerspectiveControlPanel::~PolarPerspectiveControlPanel() { onChange = nullp
 
 void PolarPerspectiveControlPanel::connectToParameters (juce::AudioProcessorValueTreeState& tree)
 {
-    const std::pair<PolarPerspectiveControlRow*, const char*> rows[] = { { &yawRow, "polar_sample_yaw" },
-                                                                         { &pitchRow, "polar_sample_pitch" },
-                                                                         { &rollRow, "polar_sample_roll" },
-                                                                         { &perspectiveRow,
-                                                                           "polar_sample_perspective" } };
+    const std::pair<PolarPerspectiveControlRow*, const char*> rows[] = {
+        { &yawRow, ParamId::polarSampleYaw.text() },
+        { &pitchRow, ParamId::polarSamplePitch.text() },
+        { &rollRow, ParamId::polarSampleRoll.text() },
+        { &perspectiveRow, ParamId::polarSamplePerspective.text() }
+    };
     for (const auto& [row, id] : rows)
         if (auto* parameter = tree.getParameter (id))
             row->connectToParameter (*parameter, tree.undoManager);

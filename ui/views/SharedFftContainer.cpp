@@ -3,6 +3,7 @@
 #include "ui/foundation/ViewBackground.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/views/SharedSpectrogramContainer.h"
+#include "core/MainParameterTable.h"
 
 #include <cmath>
 
@@ -27,21 +28,22 @@ struct Setting
 const std::array<Setting, SharedFftContainer::numSettings>& settings()
 {
     static const std::array<Setting, SharedFftContainer::numSettings> table {
-        Setting { "spectrogram_setting_fft_size", { "1024", "2048", "4096", "8192", "16384" }, 0, "fft_size" },
+        Setting {
+            "spectrogram_setting_fft_size", { "1024", "2048", "4096", "8192", "16384" }, 0, ParamId::fftSize.text() },
         // The window type's items are its translated names.
-        Setting { "spectrogram_setting_window", {}, 2, "window_type" },
+        Setting { "spectrogram_setting_window", {}, 2, ParamId::windowType.text() },
         Setting { "spectrogram_setting_average",
                   { "0.02", "0.1", "0.2", "0.3", "0.5", "0.7", "0.9", "1.0" },
                   0,
-                  "fft_averaging" },
+                  ParamId::fftAveraging.text() },
         Setting { "spectrogram_setting_attack",
                   { "1ms", "10ms", "20ms", "30ms", "40ms", "50ms", "75ms", "100ms" },
                   0,
-                  "fft_attack" },
+                  ParamId::fftAttack.text() },
         Setting { "spectrogram_setting_release",
                   { "10ms", "50ms", "100ms", "150ms", "200ms", "250ms", "300ms", "350ms", "400ms", "450ms", "500ms" },
                   0,
-                  "fft_release" },
+                  ParamId::fftRelease.text() },
     };
     return table;
 }
