@@ -11,8 +11,33 @@
 
 namespace testsupport
 {
-/** Runs the message loop of the test program for the given time, delivering posted calls. */
-inline void pumpMessages (int milliseconds = 20) { platform::runMessageLoopFor (milliseconds); }
+/** Delivers every call posted so far, and what those calls post in turn up to a few steps deep, without waiting
+    once they are done; false when that takes longer than the limit. The queue is first in, first out: each step
+    posts a marker behind what is queued and runs the loop until the marker comes through. */
+inline bool deliverPostedCalls (int limitMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+    for (int step = 0; step < 3; ++step)
+    {
+        auto delivered = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        while (! delivered->load())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+            platform::runMessageLoopFor (0);
+        }
+    }
+    return true;
+}
+
+/** Runs the message loop of the test program for the given time, then delivers what is still posted: on a loaded
+    machine the time alone can pass before the loop has reached every posted call. */
+inline void pumpMessages (int milliseconds = 20)
+{
+    platform::runMessageLoopFor (milliseconds);
+    deliverPostedCalls();
+}
 
 /** Pumps messages until the condition holds or the limit passes; returns the condition's last answer. */
 inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 5000)
@@ -25,19 +50,6 @@ inline bool pumpUntil (const std::function<bool()>& condition, int limitMs = 500
         pumpMessages (5);
     }
     return true;
-}
-
-/** Delivers every call posted so far, and what those calls post in turn, without waiting once they are
-    done; false when that takes longer than the limit. */
-inline bool deliverPostedCalls (int limitMs = 5000)
-{
-    auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-    while (! delivered->load() && juce::Time::getMillisecondCounter() < end)
-        platform::runMessageLoopFor (0);
-    return delivered->load();
 }
 
 /** Names of the threads of this process now (Linux: /proc/self/task), sorted. */
