@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pixels/Recolour.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -29,11 +31,10 @@ struct HueAnalysis
     for a null image. */
 juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, float alphaGain);
 
-/** What adjustImageLevels does to a copy, in place on the rows [firstRow, endRow) of the pixels: those
-    rows end up as adjustImageLevels gives them. Only the rows are written, so bands of one picture may
-    be adjusted on several threads at once through one bitmap. */
-void adjustImageLevelsInPlace (const juce::Image::BitmapData& pixels, int firstRow, int endRow, float brightnessGain,
-                               float alphaGain);
+/** What adjustImageLevels does to each pixel of a picture of that format, as a map for pixels::recolourRows
+    (empty when it keeps every pixel): rows of a copy recoloured with it end up as adjustImageLevels gives
+    them, so bands of one picture may be adjusted on several threads at once through one bitmap. */
+pixels::ColourMap levelAdjustment (juce::Image::PixelFormat format, float brightnessGain, float alphaGain);
 
 /** The two hue families, from one pixel in 16 weighted by saturation x brightness: two histogram
     peaks at least 3 of 36 bins apart, or one peak split at brightness 0.35. */
