@@ -95,29 +95,16 @@ HueCluster clusterAroundPeak (const std::array<HueBin, numHueBins>& bins, int pe
                         (float) weight);
 }
 
-/** The colour adjustImageLevels gives for one pixel. */
-std::optional<juce::Colour> adjustLevels (juce::Colour colour, bool adjustBrightness, float brightnessGain,
-                                          bool adjustAlpha, float alphaGain)
-{
-    auto alpha = colour.getAlpha();
-    if (adjustAlpha)
-        alpha = (juce::uint8) juce::roundToInt (clampUnit ((float) alpha / 255.0f * alphaGain) * 255.0f);
-    if (! adjustBrightness)
-        return colour.withAlpha (alpha);
-    float h, s, b;
-    colour.getHSB (h, s, b);
-    return juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha);
-}
 } // namespace
 
-pixels::ColourMap levelAdjustment (juce::Image::PixelFormat format, float brightnessGain, float alphaGain)
+LevelAdjustment levelAdjustment (juce::Image::PixelFormat format, float brightnessGain, float alphaGain)
 {
-    const bool adjustBrightness = brightnessGain != 1.0f;
-    const bool adjustAlpha = alphaGain != 1.0f && format != juce::Image::RGB;
-    if (! adjustBrightness && ! adjustAlpha)
-        return {};
-    return [=] (juce::Colour colour)
-    { return adjustLevels (colour, adjustBrightness, brightnessGain, adjustAlpha, alphaGain); };
+    LevelAdjustment adjustment;
+    adjustment.brightnessGain = brightnessGain;
+    adjustment.alphaGain = alphaGain;
+    adjustment.adjustBrightness = brightnessGain != 1.0f;
+    adjustment.adjustAlpha = alphaGain != 1.0f && format != juce::Image::RGB;
+    return adjustment;
 }
 
 juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, float alphaGain)

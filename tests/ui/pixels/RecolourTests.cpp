@@ -25,12 +25,12 @@ juce::Image pictureOf (juce::Image::PixelFormat format, int width, int height)
 }
 
 /** Swaps red and blue, and keeps the pixels whose green is above 150. */
-std::optional<juce::Colour> swapRedAndBlue (juce::Colour colour)
+const auto swapRedAndBlue = [] (juce::Colour colour) -> std::optional<juce::Colour>
 {
     if (colour.getGreen() > 150)
         return {};
     return juce::Colour (colour.getBlue(), colour.getGreen(), colour.getRed(), colour.getAlpha());
-}
+};
 
 /** The picture with the map applied pixel by pixel to the rows [firstRow, endRow). */
 juce::Image mappedOneByOne (const juce::Image& source, int firstRow, int endRow)
@@ -98,8 +98,12 @@ TEST (Recolour, AStopRequestEndsThePassAndAnEmptyMapWritesNothing)
     EXPECT_EQ (rowsAsked, 4);
     EXPECT_TRUE (recolourtest::samePixels (picture, recolourtest::mappedOneByOne (source, 0, 3)));
 
+    // The same through a std::function, and an empty one.
+    auto throughFunction = source.createCopy();
+    EXPECT_TRUE (pixels::recolour (throughFunction, pixels::ColourMap (recolourtest::swapRedAndBlue)));
+    EXPECT_TRUE (recolourtest::samePixels (throughFunction, recolourtest::mappedOneByOne (source, 0, 12)));
     auto untouched = source.createCopy();
-    EXPECT_TRUE (pixels::recolour (untouched, {}));
+    EXPECT_TRUE (pixels::recolour (untouched, pixels::ColourMap()));
     EXPECT_TRUE (recolourtest::samePixels (untouched, source));
 }
 
