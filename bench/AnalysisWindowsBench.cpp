@@ -1,9 +1,10 @@
 // The analysis windows on a real desktop (needs an X display; under Xvfb here): one 33 ms tick of each
 // window with a timer with 6336 pairs waiting (33 ms at 192 kHz), against its budget (2 ms for the stereo
-// views, 4 ms for the spectrogram), and opening plus first paint of each window (budget 50 ms), beside the
-// cost of the host's background snapshot that the hosted windows' opening includes. The picture background
-// keeps its prepared pictures for the rest of the program, so only the cold runs pay for making them: there
-// each opening follows the making of its processor at once, which starts that work on image workers.
+// views, 4 ms for the spectrogram), and opening plus first paint of each window (budget 50 ms, 100 ms cold),
+// beside the cost of the host's background snapshot that the hosted windows' opening includes. The picture
+// background keeps its prepared pictures for the rest of the program, so only the cold runs pay for making
+// them: there each opening follows the making of its processor at once, and the window's background decodes
+// the pictures as it is made.
 #include "../tests/ui/DesktopTestSupport.h"
 #include "core/AnalysisTaps.h"
 #include "BenchmarkReporting.h"
@@ -118,8 +119,8 @@ void openAndFirstPaint (benchmark::State& state)
     {
         if (cold)
         {
-            // A new processor right after the drop starts preparing the pictures anew, and the window opens
-            // at once: the opening takes whatever that preparation has not done yet.
+            // A new processor right after the drop, and the window opens at once: the opening prepares the
+            // pictures.
             state.PauseTiming();
             processor.reset();
             CrossfeedImageBackground::releaseKeptPictures();
@@ -136,7 +137,7 @@ void openAndFirstPaint (benchmark::State& state)
         processor->getAnalysisWindows().close (kind);
         state.ResumeTiming();
     }
-    testsupport::reportShareOfBudget (state, 0.050, "share_of_budget");
+    testsupport::reportShareOfBudget (state, cold ? 0.100 : 0.050, "share_of_budget");
     processor.reset();
 }
 

@@ -3,7 +3,9 @@
 // real time, all their threads counted (the process's CPU time over wall time): idle, processing
 // without an editor, and sixteen processing at once; and the time from a first push after
 // idleness, and from a registration, to fresh results. Also the construction of one processor, as a host
-// makes it, against its 100 ms budget.
+// makes it, against its 100 ms budget, and, first thing in the process, what a host's plug-in scan pays for
+// one processor: its CPU share over its first 5 s idle and the memory it holds without an editor, and what
+// is left after it is destroyed.
 
 #include "BenchmarkReporting.h"
 #include "IsolatedHome.h"
@@ -20,11 +22,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <ctime>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -151,6 +155,37 @@ double cpuShare (std::vector<std::unique_ptr<NEVOLimiterAudioProcessor>>& instan
     return (processCpuSeconds() - cpuStart) / wall;
 }
 
+/** The process's resident memory in MB. */
+double residentMegabytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+/** One processor as a host's scan makes it, the first in the process: its threads' CPU share of one core
+    over its first 5 s after construction, and the resident memory it adds, while it lives and after. */
+void printFirstSecondsFigures()
+{
+    const auto before = residentMegabytes();
+    auto processor = testsupport::makeProcessor();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto cpuStart = processCpuSeconds();
+    std::this_thread::sleep_for (std::chrono::seconds (5));
+    const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+    const auto share = (processCpuSeconds() - cpuStart) / wall;
+    const auto living = residentMegabytes();
+    processor.reset();
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    const auto after = residentMegabytes();
+
+    std::printf ("\nFirst processor in the process, no editor:\n");
+    std::printf ("  CPU share over its first 5 s, idle   %7.3f %%  (goal < 0.05 %%)\n", 100.0 * share);
+    std::printf ("  resident memory added while alive   %7.1f MB\n", living - before);
+    std::printf ("  resident memory kept after deletion %7.1f MB\n\n", after - before);
+}
+
 void meterOn (NEVOLimiterAudioProcessor& processor)
 {
     processor.getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
@@ -248,6 +283,7 @@ int main (int argc, char** argv)
 {
     const testsupport::ScopedIsolatedHome home ("orvalent-bench-home");
     const juce::ScopedJuceInitialiser_GUI juce;
+    printFirstSecondsFigures();
 
     for (const auto& c : rateCases)
         for (const auto blockSize : blockSizes)

@@ -1,7 +1,7 @@
 // Cost of the picture backgrounds' image work, in milliseconds per call (median and p99 of repetitions):
 // - the crossfeed image's recolouring per picture (hue analysis and remap, as its worker runs them), and
 //   the three level-adjusted copies the first instance's constructor prepares (later instances share them);
-// - the decoding of each crossfeed picture, by the framework and in one pass, its level adjustment, and
+// - the decoding of each crossfeed picture (by libspng, beside the framework's decoder), its level adjustment, and
 //   the stacking of the three layers at two window sizes;
 // - the hero's wave layer at construction (the default look, gain 1.15, rendered on the message thread
 //   once per art and process) and a themed layer on the worker, per wave art preset;
@@ -88,10 +88,10 @@ struct Registration
         {
             const auto* data = picture.data;
             const auto size = (size_t) picture.size;
-            registerRun (std::string ("CrossfeedDecode/") + picture.name + " (framework)",
-                         [=] { benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, size)); });
-            registerRun (std::string ("CrossfeedDecode/") + picture.name + " (one pass)",
+            registerRun (std::string ("CrossfeedDecode/") + picture.name + " (libspng)",
                          [=] { benchmark::DoNotOptimize (decodeEmbeddedPicture (data, size)); });
+            registerRun (std::string ("CrossfeedDecode/") + picture.name + " (framework's decoder)",
+                         [=] { benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (data, size)); });
         }
         const struct
         {

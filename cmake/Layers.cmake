@@ -110,6 +110,9 @@ endfunction()
 find_package(CURL REQUIRED)
 # The desktop output volume reads and sets the ALSA mixer (platform/OutputVolume).
 find_package(ALSA REQUIRED)
+# The embedded pictures are decoded by Debian's libspng (package libspng-dev; ui/backgrounds).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET GLOBAL spng)
 
 orvalent_add_layer(OrvalentPlatform FOLDERS platform
     LINK OrvalentFramework_juce_core OrvalentFramework_juce_events OrvalentFramework_juce_gui_extra CURL::libcurl
@@ -120,6 +123,6 @@ orvalent_add_layer(OrvalentCore FOLDERS core presets services EXCLUDE presets/ui
     LINK OrvalentDsp OrvalentFramework_juce_audio_processors OrvalentFramework_juce_data_structures)
 orvalent_add_layer(OrvalentInterface FOLDERS ui presets/ui services/ui standalone/ui
     LINK OrvalentCore OrvalentFramework_juce_gui_basics OrvalentFramework_juce_gui_extra OrvalentBinaryData
-        OrvalentFramework_juce_audio_utils)
+        OrvalentFramework_juce_audio_utils PkgConfig::SPNG)
 orvalent_add_layer(OrvalentStandalone FOLDERS standalone EXCLUDE standalone/ui
     LINK OrvalentInterface OrvalentFramework_juce_audio_devices OrvalentFramework_juce_audio_utils)

@@ -48,11 +48,3 @@ std::unique_ptr<juce::Component> createAnalysisWindow (AnalysisWindowKind kind, 
 
 /** Installs the builder of the analysis windows: once, at start-up, before the first processor exists. */
 void installAnalysisWindowFactory (AnalysisWindowFactory factory);
-
-/** Run by every new processor as it starts: begins preparing, on workers, what the first analysis window
-    shows, so that its opening finds the work done or under way. Does nothing unless installInterfaceHooks
-    has installed it (the graph windows' pictures). */
-void warmUpAnalysisWindows();
-
-/** Installs what warmUpAnalysisWindows runs: once, at start-up, before the first processor exists. */
-void installAnalysisWindowWarmUp (std::function<void()> warmUp);

@@ -28,12 +28,6 @@ WindowHook& analysisWindowFactory()
     return hook;
 }
 
-ActionHook& analysisWindowWarmUp()
-{
-    static ActionHook hook ([] {});
-    return hook;
-}
-
 ActionHook& userManualWindowsShutdown()
 {
     static ActionHook hook ([] {});
@@ -65,10 +59,6 @@ void installAnalysisWindowFactory (AnalysisWindowFactory factory)
 {
     analysisWindowFactory().install (std::move (factory));
 }
-
-void warmUpAnalysisWindows() { analysisWindowWarmUp()(); }
-
-void installAnalysisWindowWarmUp (std::function<void()> warmUp) { analysisWindowWarmUp().install (std::move (warmUp)); }
 
 void closeAllUserManualWindows() { userManualWindowsShutdown()(); }
 

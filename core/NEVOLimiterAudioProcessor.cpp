@@ -38,7 +38,6 @@ NEVOLimiterAudioProcessor::NEVOLimiterAudioProcessor()
 {
     auto& dispatchers = TaskDispatcherServices::getInstance();
     dispatchers.acquire();
-    warmUpAnalysisWindows();
 
     crossfeedParameters = createCrossfeedParameterTree (*this);
     pipeline = std::make_unique<AudioPipeline> (*this, *crossfeedParameters, *taps, observers);

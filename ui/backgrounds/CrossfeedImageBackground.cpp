@@ -69,11 +69,10 @@ struct AdjustedCopies
 };
 
 /**
-    Makes the kept copies as small tasks: one per picture reads its rows (the part that cannot be split),
-    and as each band of rows is read, a task for the band stores its pixels and adjusts its levels. A few
-    image workers (started by every new processor) and the message thread, when a background needs the
-    copies before they are done, take the tasks in turn; a stopped worker leaves the tasks it has not begun
-    to the others. Any thread.
+    Makes the kept copies as small tasks: one per picture decodes it (the part that cannot be split), then
+    a task per band of its rows copies them and adjusts their levels. A few image workers (started by the
+    first background that needs the copies) and the message thread take the tasks in turn; a stopped worker
+    leaves the tasks it has not begun to the others. Any thread.
 */
 class PicturePreparation
 {
@@ -128,8 +127,6 @@ private:
     {
         juce::Image decoded, adjusted;
         std::unique_ptr<juce::Image::BitmapData> decodedPixels, adjustedPixels;
-        std::unique_ptr<EmbeddedPngRows> rows;
-        bool broken = false; // read partly: made again in one go at the end
     };
 
     PicturePreparation() { WorkerThreadOwner::getInstance(); } // made first, so it is destroyed after this
@@ -147,15 +144,8 @@ private:
             auto& picture = pictures[(size_t) i];
             picture.adjustedPixels.reset();
             picture.decodedPixels.reset();
-            picture.rows.reset();
             copies->pictures[i] = std::exchange (picture.decoded, {});
             copies->adjusted[i] = std::exchange (picture.adjusted, {});
-            if (std::exchange (picture.broken, false))
-            {
-                const auto source = pictureSource (i);
-                copies->pictures[i] = juce::ImageFileFormat::loadFrom (source.data, (size_t) source.size);
-                copies->adjusted[i] = adjustImageLevels (copies->pictures[i], source.brightnessGain, source.alphaGain);
-            }
         }
         tasksBegun = false;
         return copies;
@@ -240,22 +230,14 @@ private:
         const auto rowBytes = (size_t) decoded.width * (size_t) decoded.pixelStride;
         for (int y = firstRow; y < endRow; ++y)
             std::memcpy (adjusted.getLinePointer (y), decoded.getLinePointer (y), rowBytes);
-        adjustImageLevelsInPlace (adjusted, firstRow, endRow, source.brightnessGain, source.alphaGain);
+        pixels::recolourRows (adjusted, firstRow, endRow,
+                              levelAdjustment (adjusted.pixelFormat, source.brightnessGain, source.alphaGain));
     }
 
-    /** Reads the picture's rows, making each band's task ready once its rows are read (all of them at once
-        for a picture the framework decodes). */
+    /** Decodes the picture and makes its bands' tasks ready (none for a damaged picture). */
     void read (int index, const PictureSource& source, Picture& picture)
     {
-        picture.rows = std::make_unique<EmbeddedPngRows> (source.data, (size_t) source.size);
-        auto& rows = *picture.rows;
-        picture.decoded = rows.createPicture();
-        if (! picture.decoded.isValid() ||
-            picture.decoded.hasAlphaChannel() != (rows.getRowBytes() == rows.getWidth() * 4))
-        {
-            picture.rows.reset();
-            picture.decoded = juce::ImageFileFormat::loadFrom (source.data, (size_t) source.size);
-        }
+        picture.decoded = decodeEmbeddedPicture (source.data, (size_t) source.size);
         if (! picture.decoded.isValid())
             return;
 
@@ -265,26 +247,8 @@ private:
         picture.decodedPixels = std::make_unique<juce::Image::BitmapData> (decoded, juce::Image::BitmapData::readWrite);
         picture.adjustedPixels =
             std::make_unique<juce::Image::BitmapData> (picture.adjusted, juce::Image::BitmapData::readWrite);
-
-        if (picture.rows == nullptr)
-        {
-            for (int band = 0; band < source.bands; ++band)
-                addBand (index, band);
-            return;
-        }
-
-        // The rows are read and stored a few at a time; each band's task is made ready once its last row is.
-        constexpr int rowsPerRead = 16;
-        const auto height = rows.getHeight();
-        int band = 0;
-        for (int y = 0; y < height; y += rowsPerRead)
-        {
-            const auto count = juce::jmin (rowsPerRead, height - y);
-            if (! picture.broken && ! rows.storeNextRows (*picture.decodedPixels, count))
-                picture.broken = true;
-            while (band < source.bands && y + count >= height * (band + 1) / source.bands)
-                addBand (index, band++);
-        }
+        for (int band = 0; band < source.bands; ++band)
+            addBand (index, band);
     }
 
     std::mutex lock;

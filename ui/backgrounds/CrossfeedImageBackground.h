@@ -13,7 +13,8 @@
     dropped and redone. The stacked picture is cached per size, so a repaint is one image draw. The
     decoded pictures (shared through the image cache), their level-adjusted copies and the last few
     stacked pictures are kept for the rest of the program. The pictures are decoded and adjusted by a
-    few image workers, started early by preparePicturesInBackground, with the first background's help.
+    few image workers, started by the first background (or earlier by preparePicturesInBackground), with
+    that background's help.
 
     Message thread, apart from the worker, which reads only the shared decoded pictures.
 */

@@ -47,16 +47,15 @@ struct HueBin
 template <typename Visit>
 void forEachSample (const juce::Image& image, Visit&& visit)
 {
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < data.height; y += 4)
-        for (int x = 0; x < data.width; x += 4)
-        {
-            float h, s, b;
-            data.getPixelColour (x, y).getHSB (h, s, b);
-            const auto w = s * b;
-            if (w >= minimumSampleWeight)
-                visit (HueSample { h, s, b, w });
-        }
+    pixels::forEachSampledColour (image, 4,
+                                  [&visit] (juce::Colour colour)
+                                  {
+                                      float h, s, b;
+                                      colour.getHSB (h, s, b);
+                                      const auto w = s * b;
+                                      if (w >= minimumSampleWeight)
+                                          visit (HueSample { h, s, b, w });
+                                  });
 }
 
 HueCluster makeCluster (float hue, float saturation, float brightness, float weight)
@@ -96,108 +95,17 @@ HueCluster clusterAroundPeak (const std::array<HueBin, numHueBins>& bins, int pe
                         (float) weight);
 }
 
-/**
-    Sets each pixel to what map gives for its colour; an empty answer keeps the stored pixel. The answer is a
-    function of the stored pixel alone, and pictures repeat their pixels a lot, so for ARGB and RGB images a small
-    direct-mapped table of stored pixel -> new stored pixel saves most of the colour conversions. shouldStop is
-    asked once per row; returns false when it answered true.
-*/
-template <typename Map>
-bool mapStoredRows (const juce::Image::BitmapData& data, int firstRow, int endRow, Map&& map,
-                    const std::function<bool()>& shouldStop)
-{
-    const auto mapOne = [&] (int x, int y)
-    {
-        if (const auto colour = map (data.getPixelColour (x, y)))
-            data.setPixelColour (x, y, *colour);
-    };
-
-    const auto stride = data.pixelStride;
-    if ((data.pixelFormat != juce::Image::ARGB && data.pixelFormat != juce::Image::RGB) || stride < 3 || stride > 4)
-    {
-        for (int y = firstRow; y < endRow; ++y)
-        {
-            if (shouldStop && shouldStop())
-                return false;
-            for (int x = 0; x < data.width; ++x)
-                mapOne (x, y);
-        }
-        return true;
-    }
-
-    struct Entry
-    {
-        juce::uint32 stored = 0, mapped = 0;
-        bool used = false;
-    };
-    // Up to 2^16 entries, fewer for a small image.
-    int tableBits = 4;
-    while (tableBits < 16 && ((size_t) 1 << tableBits) < (size_t) data.width * (size_t) (endRow - firstRow))
-        ++tableBits;
-    std::vector<Entry> table ((size_t) 1 << tableBits);
-    const auto mapRows = [&] (auto pixelBytes)
-    {
-        constexpr auto bytes = (size_t) decltype (pixelBytes)::value;
-        // Read in registers: a four-byte read of three smaller stores would wait for them to reach memory.
-        const auto load = [] (const juce::uint8* p) -> juce::uint32
-        {
-            if constexpr (bytes == 3)
-                return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16);
-            juce::uint32 value = 0;
-            std::memcpy (&value, p, bytes);
-            return value;
-        };
-        for (int y = firstRow; y < endRow; ++y)
-        {
-            if (shouldStop && shouldStop())
-                return false;
-            auto* pixel = data.getLinePointer (y);
-            juce::uint32 lastStored = 0, lastMapped = 0;
-            bool haveLast = false;
-            for (int x = 0; x < data.width; ++x, pixel += bytes)
-            {
-                const auto stored = load (pixel);
-                if (! haveLast || stored != lastStored)
-                {
-                    auto& entry = table[(size_t) ((stored * 2654435761u) >> (32 - tableBits))];
-                    if (! entry.used || entry.stored != stored)
-                    {
-                        mapOne (x, y);
-                        entry = { stored, load (pixel), true };
-                    }
-                    lastStored = stored;
-                    lastMapped = entry.mapped;
-                    haveLast = true;
-                }
-                std::memcpy (pixel, &lastMapped, bytes);
-            }
-        }
-        return true;
-    };
-    return stride == 4 ? mapRows (std::integral_constant<int, 4>()) : mapRows (std::integral_constant<int, 3>());
-}
-
-template <typename Map>
-bool mapStoredPixels (juce::Image& image, Map&& map, const std::function<bool()>& shouldStop)
-{
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    return mapStoredRows (data, 0, data.height, std::forward<Map> (map), shouldStop);
-}
-
-/** The colour adjustImageLevels gives for one pixel. */
-std::optional<juce::Colour> adjustLevels (juce::Colour colour, bool adjustBrightness, float brightnessGain,
-                                          bool adjustAlpha, float alphaGain)
-{
-    auto alpha = colour.getAlpha();
-    if (adjustAlpha)
-        alpha = (juce::uint8) juce::roundToInt (clampUnit ((float) alpha / 255.0f * alphaGain) * 255.0f);
-    if (! adjustBrightness)
-        return colour.withAlpha (alpha);
-    float h, s, b;
-    colour.getHSB (h, s, b);
-    return juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha);
-}
 } // namespace
+
+LevelAdjustment levelAdjustment (juce::Image::PixelFormat format, float brightnessGain, float alphaGain)
+{
+    LevelAdjustment adjustment;
+    adjustment.brightnessGain = brightnessGain;
+    adjustment.alphaGain = alphaGain;
+    adjustment.adjustBrightness = brightnessGain != 1.0f;
+    adjustment.adjustAlpha = alphaGain != 1.0f && format != juce::Image::RGB;
+    return adjustment;
+}
 
 juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, float alphaGain)
 {
@@ -205,32 +113,8 @@ juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, f
         return {};
 
     auto copy = image.createCopy();
-    const bool adjustBrightness = brightnessGain != 1.0f;
-    const bool adjustAlpha = alphaGain != 1.0f && copy.getFormat() != juce::Image::RGB;
-    if (! adjustBrightness && ! adjustAlpha)
-        return copy;
-
-    mapStoredPixels (copy,
-                     [=] (juce::Colour colour)
-                     { return adjustLevels (colour, adjustBrightness, brightnessGain, adjustAlpha, alphaGain); },
-                     {});
+    pixels::recolour (copy, levelAdjustment (copy.getFormat(), brightnessGain, alphaGain));
     return copy;
-}
-
-void adjustImageLevelsInPlace (const juce::Image::BitmapData& pixels, int firstRow, int endRow, float brightnessGain,
-                               float alphaGain)
-{
-    const bool adjustBrightness = brightnessGain != 1.0f;
-    const bool adjustAlpha = alphaGain != 1.0f && pixels.pixelFormat != juce::Image::RGB;
-    firstRow = juce::jmax (0, firstRow);
-    endRow = juce::jmin (pixels.height, endRow);
-    if ((! adjustBrightness && ! adjustAlpha) || firstRow >= endRow)
-        return;
-
-    mapStoredRows (pixels, firstRow, endRow,
-                   [=] (juce::Colour colour)
-                   { return adjustLevels (colour, adjustBrightness, brightnessGain, adjustAlpha, alphaGain); },
-                   {});
 }
 
 HueAnalysis analyseImageHues (const juce::Image& image)
@@ -324,7 +208,7 @@ juce::Image remapImageColours (const juce::Image& source, const HueAnalysis& ana
     const auto lightRatio = lightTarget.getSaturation() / juce::jmax (light.saturation, 0.01f);
 
     auto copy = source.createCopy();
-    const auto remapped = mapStoredPixels (
+    const auto remapped = pixels::recolour (
         copy,
         [&] (juce::Colour colour) -> std::optional<juce::Colour>
         {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/pixels/Recolour.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <optional>
 
 /*
     The level adjustment, hue analysis and recolouring shared by the crossfeed image background and
@@ -29,11 +32,32 @@ struct HueAnalysis
     for a null image. */
 juce::Image adjustImageLevels (const juce::Image& image, float brightnessGain, float alphaGain);
 
-/** What adjustImageLevels does to a copy, in place on the rows [firstRow, endRow) of the pixels: those
-    rows end up as adjustImageLevels gives them. Only the rows are written, so bands of one picture may
-    be adjusted on several threads at once through one bitmap. */
-void adjustImageLevelsInPlace (const juce::Image::BitmapData& pixels, int firstRow, int endRow, float brightnessGain,
-                               float alphaGain);
+/** What adjustImageLevels does to each pixel of a picture, as a map for pixels::recolourRows (it tests false
+    when it keeps every pixel): rows of a copy recoloured with it end up as adjustImageLevels gives them, so
+    bands of one picture may be adjusted on several threads at once through one bitmap. */
+struct LevelAdjustment
+{
+    float brightnessGain = 1.0f, alphaGain = 1.0f;
+    bool adjustBrightness = false, adjustAlpha = false;
+
+    explicit operator bool() const noexcept { return adjustBrightness || adjustAlpha; }
+
+    std::optional<juce::Colour> operator() (juce::Colour colour) const
+    {
+        auto alpha = colour.getAlpha();
+        if (adjustAlpha)
+            alpha =
+                (juce::uint8) juce::roundToInt (juce::jlimit (0.0f, 1.0f, (float) alpha / 255.0f * alphaGain) * 255.0f);
+        if (! adjustBrightness)
+            return colour.withAlpha (alpha);
+        float h, s, b;
+        colour.getHSB (h, s, b);
+        return juce::Colour (h, s, juce::jmin (b * brightnessGain, 1.0f), alpha);
+    }
+};
+
+/** The level adjustment of a picture of that format (alpha is kept in an RGB one). */
+LevelAdjustment levelAdjustment (juce::Image::PixelFormat format, float brightnessGain, float alphaGain);
 
 /** The two hue families, from one pixel in 16 weighted by saturation x brightness: two histogram
     peaks at least 3 of 36 bins apart, or one peak split at brightness 0.35. */

@@ -4,7 +4,6 @@
 #include "core/UserManualWindowsShutdown.h"
 #include "presets/ui/MigrationDialog.h"
 #include "services/AuthTaskDispatcher.h"
-#include "ui/backgrounds/CrossfeedImageBackground.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/editor/MasterEditor.h"
 #include "ui/foundation/LocaleManager.h"
@@ -20,8 +19,6 @@ void installInterfaceHooks()
         installProcessorEditorFactory ([] (NEVOLimiterAudioProcessor& processor) -> juce::AudioProcessorEditor*
                                        { return new MasterEditor (processor); });
         installAnalysisWindowFactory (createGraphAnalysisWindow);
-        // Every processor starts preparing the default window background's pictures as it is made.
-        installAnalysisWindowWarmUp ([] { CrossfeedImageBackground::preparePicturesInBackground(); });
         installUserManualWindowsShutdown ([] { UserManualWindow::closeAll(); });
         installAccountTextTranslator ([] (const juce::String& key)
                                       { return LocaleManager::getInstance().translate (key); });

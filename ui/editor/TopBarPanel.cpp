@@ -10,6 +10,7 @@
 #include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/pixels/Recolour.h"
 
 namespace
 {
@@ -480,19 +481,18 @@ juce::Image TopBarPanel::tintImage (const juce::Image& source, juce::Colour tint
     if (! source.isValid())
         return {};
 
-    juce::Image result (juce::Image::ARGB, source.getWidth(), source.getHeight(), true);
-    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+    // Each pixel becomes the tint with the pixel's alpha (an RGB pixel is opaque, a single-channel one's value
+    // is its alpha).
+    auto result = source.convertedToFormat (juce::Image::ARGB);
+    if (result.getPixelData() == source.getPixelData())
+        result = result.createCopy();
     const auto opaque = tint.withAlpha ((juce::uint8) 0xFF);
-
-    for (int y = 0; y < source.getHeight(); ++y)
-        for (int x = 0; x < source.getWidth(); ++x)
-        {
-            // An RGB pixel reads as opaque; a single-channel pixel's value is its alpha.
-            const auto alpha = in.getPixelColour (x, y).getAlpha();
-            if (alpha > 0)
-                out.setPixelColour (x, y, opaque.withAlpha (alpha));
-        }
+    pixels::recolour (result,
+                      [opaque] (juce::Colour colour) -> std::optional<juce::Colour>
+                      {
+                          const auto alpha = colour.getAlpha();
+                          return alpha > 0 ? opaque.withAlpha (alpha) : juce::Colour();
+                      });
     return result;
 }
 

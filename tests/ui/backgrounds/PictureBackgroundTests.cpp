@@ -1,7 +1,9 @@
 #include "PictureTestSupport.h"
 #include "platform/MessageLoop.h"
+#include "ReferencePicture.h"
 #include "TestSupport.h"
 
+#include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/CrossfeedImageBackground.h"
 #include "ui/backgrounds/HeroBackground.h"
 #include "ui/backgrounds/ImageRecolouring.h"
@@ -484,4 +486,27 @@ TEST (CrossfeedImageBackground, DeletedWhileRecolouringDropsTheResult)
         ASSERT_EQ (background.getNumRecoloursStarted(), 1);
     }
     EXPECT_TRUE (picturetest::waitForImageWorkers());
+}
+
+TEST (PictureBackgroundReferencePictures, EveryPictureStyleAtOneAndTwiceTheScale)
+{
+    // The crossfeed picture in its own brightened colours (before any theme message) and the four wave arts,
+    // in the default theme.
+    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    const char* const names[] = { "crossfeed", "hero-wave-1", "hero-wave-2", "hero-wave-3", "hero-wave-4" };
+    for (int index = 22; index <= 26; ++index)
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            auto style = createBackgroundStyle (index, true);
+            style->setSize (320, 260);
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (320 * scale), juce::roundToInt (260 * scale), true,
+                               juce::SoftwareImageType());
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                style->paint (g);
+            }
+            const auto name = juce::String ("background-") + names[index - 22] + "-x" + juce::String ((int) scale);
+            EXPECT_EQ (testsupport::compareWithReferencePicture (image, name), "") << name;
+        }
 }
