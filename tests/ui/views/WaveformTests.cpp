@@ -2,10 +2,13 @@
 #include "core/AnalysisTaps.h"
 
 #include "support/PreparedProcessor.h"
+#include "support/ReferencePicture.h"
 #include "support/TestSupport.h"
 #include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/LanguageTexts.h"
+#include "ui/foundation/ThemeColours.h"
 #include "ui/views/SharedWaveformContainer.h"
+#include "ui/views/StereoFieldImages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1135,3 +1138,85 @@ TEST (WaveformPicture, StaticPixelsMadeFromTheirRunsGiveTheLayersPixels)
                 << "scale " << c.scale << ", origin " << c.origin.toString() << ", paint " << paint;
     }
 }
+
+namespace
+{
+/** The first built-in theme with a light background. */
+int firstLightWaveformTheme()
+{
+    for (int i = 0; i < Theme::numBuiltInThemes; ++i)
+    {
+        Theme::ThemeManager::getInstance().setSeeds (Theme::getBuiltInThemeSeeds (i));
+        if (StereoFieldImages::relativeLuminance (ThemeColours::background) > 0.5f)
+            return i;
+    }
+    return 0;
+}
+
+struct WaveformPictureCase
+{
+    const char* name;
+    int scale;
+    bool lightTheme;
+    /** Input, output, gain reduction shown. */
+    std::array<bool, 3> traces;
+    double seconds;
+    /** Points appended: none leaves the view empty. */
+    bool withData;
+};
+
+class WaveformReference : public ::testing::TestWithParam<WaveformPictureCase>
+{
+};
+} // namespace
+
+TEST_P (WaveformReference, PaintsAsTheReference)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    const auto& c = GetParam();
+    Theme::ThemeManager::getInstance().setSeeds (c.lightTheme ? Theme::getBuiltInThemeSeeds (firstLightWaveformTheme())
+                                                              : ThemeSeeds());
+    juce::Component parent;
+    WaveformComponent view;
+    parent.addAndMakeVisible (view);
+    view.setBounds (0, 0, 600, 300);
+    view.inputButton.setToggleState (c.traces[0], juce::dontSendNotification);
+    view.outputButton.setToggleState (c.traces[1], juce::dontSendNotification);
+    view.grButton.setToggleState (c.traces[2], juce::dontSendNotification);
+    view.setVisibleSeconds (c.seconds);
+    if (c.withData)
+    {
+        const int points = juce::roundToInt (c.seconds * view.getPointsPerSecond()) + 10;
+        juce::Random random (19);
+        for (int i = 0; i < points; ++i)
+        {
+            const float v = -10.0f + 7.0f * std::sin ((float) i * 0.11f) + 1.5f * random.nextFloat();
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
+        }
+        view.updatePeakMarkers();
+    }
+    juce::Image image (juce::Image::ARGB, 600 * c.scale, 300 * c.scale, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (ThemeColours::background.withAlpha (1.0f));
+        g.addTransform (juce::AffineTransform::scale ((float) c.scale));
+        view.paint (g);
+    }
+    EXPECT_EQ (testsupport::compareWithReferencePicture (image, c.name), juce::String()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Views, WaveformReference,
+    ::testing::Values (WaveformPictureCase { "waveform-empty-dark-1x", 1, false, { true, true, true }, 5.0, false },
+                       WaveformPictureCase { "waveform-empty-dark-2x", 2, false, { true, true, true }, 5.0, false },
+                       WaveformPictureCase { "waveform-empty-light-1x", 1, true, { true, true, true }, 5.0, false },
+                       WaveformPictureCase { "waveform-all-light-1x", 1, true, { true, true, true }, 20.0, true },
+                       WaveformPictureCase { "waveform-all-light-2x", 2, true, { true, true, true }, 20.0, true },
+                       WaveformPictureCase { "waveform-input-dark-1x", 1, false, { true, false, false }, 20.0, true },
+                       WaveformPictureCase { "waveform-input-dark-2x", 2, false, { true, false, false }, 20.0, true },
+                       WaveformPictureCase { "waveform-gain-dark-2x", 2, false, { false, false, true }, 20.0, true },
+                       WaveformPictureCase { "waveform-short-span-dark-1x", 1, false, { true, true, true }, 0.5, true },
+                       WaveformPictureCase {
+                           "waveform-short-span-dark-2x", 2, false, { true, true, true }, 0.5, true }),
+    [] (const ::testing::TestParamInfo<WaveformPictureCase>& param)
+    { return juce::String (param.param.name).replaceCharacter ('-', '_').toStdString(); });
