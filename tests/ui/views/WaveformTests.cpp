@@ -4,7 +4,6 @@
 #include "support/PreparedProcessor.h"
 #include "support/ReferencePicture.h"
 #include "support/TestSupport.h"
-#include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/SharedWaveformContainer.h"
@@ -720,58 +719,10 @@ TEST (WaveformLayout, ButtonTextsFollowTheLanguage)
     EXPECT_EQ (f.view().grButton.getButtonText(), "GR");
 }
 
-TEST (WaveformPicture, BandsSentOnAsTheyAreDoneGiveTheFrameworksPicture)
+TEST (WaveformPicture, TracesKeptOverPaintsGiveAFreshPicture)
 {
-    // The picture's layers drawn a band of rows at a time, and the bands sent on to the target as they are done,
-    // must give what the framework's own image draw gives: markers, corners and partial bands included, at whole
-    // and other scales, with the view at an offset under a clip.
-    const auto paintOnce = [] (float scale, bool direct)
-    {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 430, 260);
-        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
-            button->setToggleState (true, juce::dontSendNotification);
-        view.setVisibleSeconds (20.0);
-        const int points = juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10;
-        juce::Random random (3);
-        for (int i = 0; i < points; ++i)
-        {
-            const float v = -10.0f + 7.0f * std::sin ((float) i * 0.09f) + 2.0f * random.nextFloat();
-            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
-        }
-        view.updatePeakMarkers();
-        EXPECT_TRUE (std::any_of (view.getPeakMarkers().begin(), view.getPeakMarkers().end(),
-                                  [] (const auto& m) { return m.active; }));
-        const auto previous = FrameBlit::enabled;
-        FrameBlit::enabled = direct;
-        juce::Image image (juce::Image::ARGB, (int) std::ceil (470.0f * scale), (int) std::ceil (300.0f * scale), true,
-                           juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.setOrigin (13, 9);
-            view.paint (g);
-            view.appendHistoryPoint (-3.0f, -4.0f, -1.0f);
-            g.fillAll (juce::Colours::black);
-            g.reduceClipRegion (juce::Rectangle<int> (4, 50, 400, 170));
-            view.paint (g);
-        }
-        FrameBlit::enabled = previous;
-        return image;
-    };
-    for (const float scale : { 1.0f, 2.0f, 3.0f, 1.5f })
-    {
-        const auto direct = paintOnce (scale, true), framework = paintOnce (scale, false);
-        EXPECT_EQ (differingRows (direct, framework), 0) << "scale " << scale;
-    }
-}
-
-TEST (WaveformPicture, RestoringOnlyTheTracedColumnsGivesAFreshPicture)
-{
-    // A picture whose plot gets the static layer back only where the last traces, markers and fades were must
-    // match the picture of a view painted once with the same data, the same toggles and the same markers.
+    // Traces kept from paint to paint, new columns drawn as points come, must give the picture of a view painted
+    // once with the same data, the same toggles and the same markers.
     const auto feed = [] (WaveformComponent& view, int step)
     {
         const int points = step == 0 ? juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10 : 7 * step;
@@ -805,51 +756,6 @@ TEST (WaveformPicture, RestoringOnlyTheTracedColumnsGivesAFreshPicture)
             EXPECT_EQ (differingRows (kept, once), 0) << "scale " << scale << ", step " << step;
         }
     }
-}
-
-TEST (WaveformPicture, MarkerBoxesOutsideTheClipLeftOutGiveTheSamePicture)
-{
-    // In a short plot most marker boxes fall below it, wholly outside the clip; leaving them out must give the
-    // picture of drawing them, at whole and other scales, under offsets and clips that cut boxes or leave them whole.
-    const auto paintOnce = [] (float scale, int height, juce::Rectangle<int> clip, bool culled)
-    {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 300, height);
-        view.setVisibleSeconds (5.0);
-        const int points = juce::roundToInt (5.0 * view.getPointsPerSecond()) + 10;
-        for (int i = 0; i < points; ++i)
-        {
-            const float v = -9.0f + 6.0f * std::sin ((float) i * 0.3f);
-            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
-        }
-        view.updatePeakMarkers();
-        EXPECT_TRUE (std::any_of (view.getPeakMarkers().begin(), view.getPeakMarkers().end(),
-                                  [] (const auto& m) { return m.active; }));
-        const auto previous = WaveformComponent::markerBoxesCulled;
-        WaveformComponent::markerBoxesCulled = culled;
-        juce::Image image (juce::Image::ARGB, (int) std::ceil (330.0f * scale),
-                           (int) std::ceil ((float) (height + 30) * scale), true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.setOrigin (7, 11);
-            g.reduceClipRegion (clip);
-            view.paint (g);
-        }
-        WaveformComponent::markerBoxesCulled = previous;
-        return image;
-    };
-    for (const float scale : { 1.0f, 2.0f, 1.5f, 1.25f })
-        for (const int height : { 110, 150, 260 })
-            for (const auto clip : { juce::Rectangle<int> (-20, -20, 400, 400), juce::Rectangle<int> (60, 45, 200, 40),
-                                     juce::Rectangle<int> (0, 30, 320, 33) })
-            {
-                const auto culled = paintOnce (scale, height, clip, true),
-                           drawn = paintOnce (scale, height, clip, false);
-                EXPECT_EQ (differingRows (culled, drawn), 0) << "scale " << scale << ", height " << height;
-            }
 }
 
 TEST (WaveformPicture, ARedrawnStaticLayerUnderNewDataGivesAFreshPicture)
@@ -899,10 +805,9 @@ TEST (WaveformPicture, ARedrawnStaticLayerUnderNewDataGivesAFreshPicture)
     }
 }
 
-TEST (WaveformPicture, NewDataSentOnInBandsThenShownAgainGivesAFreshPicture)
+TEST (WaveformPicture, NewDataUnderAnOffsetAndAClipGivesAFreshPicture)
 {
-    // A paint of new data sends most bands on without keeping them; the next paints of the same data complete the
-    // picture from the same layers and then show it. Each must match a fresh view painted once with the same data,
+    // Paints of new data, and the paints after them, must each match a fresh view painted once with the same data,
     // at whole and other scales, under an offset and a clip, with the target holding something beforehand.
     const auto feed = [] (WaveformComponent& view, int step)
     {
@@ -953,189 +858,6 @@ TEST (WaveformPicture, NewDataSentOnInBandsThenShownAgainGivesAFreshPicture)
                 EXPECT_EQ (differingRows (paintInto (view, scale), once), 0)
                     << "scale " << scale << ", step " << step << ", paint " << repeat;
         }
-    }
-}
-
-TEST (WaveformPicture, FadesAtThePlotsCornersFillAsTheFrameworkFillsThem)
-{
-    // The fades' rows at the plot's rounded corners, blended here column by column through the plot's clip, must
-    // give the framework's own gradient fills of them byte for byte: at whole scales, with traces and markers
-    // reaching into those rows and at sizes whose corners round differently.
-    const auto paintOnce = [] (float scale, int width, int height, bool direct)
-    {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, width, height);
-        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
-            button->setToggleState (true, juce::dontSendNotification);
-        view.setVisibleSeconds (10.0);
-        const int points = juce::roundToInt (10.0 * view.getPointsPerSecond()) + 10;
-        juce::Random random (5);
-        for (int i = 0; i < points; ++i)
-        {
-            const float v = -6.0f + 8.0f * std::sin ((float) i * 0.21f) + 3.0f * random.nextFloat();
-            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 2.0f));
-        }
-        view.updatePeakMarkers();
-        const auto previous = WaveformComponent::cornerFadesDirect;
-        WaveformComponent::cornerFadesDirect = direct;
-        juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) width * scale),
-                           (int) std::ceil ((float) height * scale), true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            view.paint (g);
-            view.appendHistoryPoint (1.5f, 1.0f, -6.0f);
-            g.fillAll (juce::Colours::black);
-            view.paint (g);
-        }
-        WaveformComponent::cornerFadesDirect = previous;
-        return image;
-    };
-    for (const float scale : { 1.0f, 2.0f, 3.0f })
-        for (const auto& [width, height] : { std::pair (430, 260), std::pair (300, 101), std::pair (111, 100) })
-        {
-            const auto direct = paintOnce (scale, width, height, true);
-            const auto framework = paintOnce (scale, width, height, false);
-            EXPECT_EQ (differingRows (direct, framework), 0) << "scale " << scale << ", " << width << " x " << height;
-        }
-}
-
-TEST (WaveformPicture, RowsBlendedHereGiveTheFrameBlitsPixels)
-{
-    // The picture's rows and bands blended straight over the target where they land whole must give the frame blit's
-    // pixels byte for byte: over a target holding translucent colours, at whole and other scales, at offsets whole
-    // and not, under clips that take some rows whole and cut others, for new data, the paint after it and the next.
-    struct Case
-    {
-        float scale;
-        juce::Point<float> origin;
-        juce::Rectangle<int> clip;
-    };
-    const Case cases[] = {
-        { 1.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 } },    { 2.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 } },
-        { 2.0f, { 11.0f, 7.0f }, { 20, 33, 300, 170 } }, { 1.0f, { 3.0f, 5.0f }, { 0, 61, 460, 90 } },
-        { 3.0f, { 2.0f, 1.0f }, { 5, 5, 420, 250 } },    { 2.0f, { 0.25f, 0.5f }, { 0, 0, 500, 320 } },
-        { 1.5f, { 4.0f, 4.0f }, { 0, 0, 500, 320 } }
-    };
-    const auto paintSeries = [] (const Case& c, bool here)
-    {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 430, 260);
-        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
-            button->setToggleState (true, juce::dontSendNotification);
-        view.setVisibleSeconds (20.0);
-        const int points = juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10;
-        for (int i = 0; i < points; ++i)
-        {
-            const float v = -9.0f + 7.0f * std::sin ((float) i * 0.08f);
-            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
-        }
-        view.updatePeakMarkers();
-        const auto previous = WaveformComponent::rowsBlendedHere;
-        WaveformComponent::rowsBlendedHere = here;
-        std::vector<juce::Image> images;
-        for (int paint = 0; paint < 4; ++paint)
-        {
-            if (paint == 1)
-                view.appendHistoryPoint (-2.0f, -3.0f, -1.0f);
-            juce::Image image (juce::Image::ARGB, (int) std::ceil (500.0f * c.scale),
-                               (int) std::ceil (320.0f * c.scale), true, juce::SoftwareImageType());
-            juce::Graphics g (image);
-            g.fillAll (juce::Colour (0x70305090));
-            g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.origin * c.scale));
-            g.reduceClipRegion (c.clip);
-            view.paint (g);
-            images.push_back (image);
-        }
-        WaveformComponent::rowsBlendedHere = previous;
-        return images;
-    };
-    for (const auto& c : cases)
-    {
-        const auto here = paintSeries (c, true), blitted = paintSeries (c, false);
-        for (size_t paint = 0; paint < here.size(); ++paint)
-        {
-            EXPECT_EQ (differingRows (here[paint], blitted[paint]), 0)
-                << "scale " << c.scale << ", origin " << c.origin.toString() << ", paint " << paint;
-        }
-    }
-}
-
-TEST (WaveformPicture, StaticPixelsMadeFromTheirRunsGiveTheLayersPixels)
-{
-    // The static layer's pixels made from its runs and the pixels between them, whole rows and spans of them, must
-    // give the layer's own pixels byte for byte: over many paints with a new point each, at whole and other scales,
-    // at offsets, under clips, sent on in bands or kept, with the hover and the floor changing on the way.
-    struct Case
-    {
-        float scale;
-        juce::Point<float> origin;
-        juce::Rectangle<int> clip;
-        bool direct;
-    };
-    const Case cases[] = {
-        { 1.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 }, true },  { 2.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 }, true },
-        { 1.5f, { 4.0f, 4.0f }, { 0, 0, 500, 320 }, true },  { 2.0f, { 11.0f, 7.0f }, { 20, 33, 300, 170 }, true },
-        { 2.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 }, false }, { 1.0f, { 3.0f, 5.0f }, { 0, 61, 460, 90 }, false },
-        { 3.0f, { 2.0f, 1.0f }, { 5, 5, 420, 250 }, true }
-    };
-    const auto paintSeries = [] (const Case& c, bool fromRuns)
-    {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 430, 260);
-        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
-            button->setToggleState (true, juce::dontSendNotification);
-        view.setVisibleSeconds (20.0);
-        const int points = juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10;
-        int next = 0;
-        const auto addPoint = [&]
-        {
-            const auto i = (float) next++;
-            const float v = -9.0f + 7.0f * std::sin (i * 0.08f) + 1.5f * std::sin (i * 0.9f);
-            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
-        };
-        while (next < points)
-            addPoint();
-        const auto previousRuns = WaveformComponent::staticRowsFromRuns;
-        const auto previousBlit = FrameBlit::enabled;
-        WaveformComponent::staticRowsFromRuns = fromRuns;
-        FrameBlit::enabled = c.direct;
-        std::vector<juce::Image> images;
-        for (int paint = 0; paint < 12; ++paint)
-        {
-            addPoint();
-            view.updatePeakMarkers();
-            if (paint == 5)
-                view.setAxisHovered (true);
-            if (paint == 8)
-                view.yRangeSlider.setValue (4.0, juce::sendNotificationSync);
-            juce::Image image (juce::Image::ARGB, (int) std::ceil (500.0f * c.scale),
-                               (int) std::ceil (320.0f * c.scale), true, juce::SoftwareImageType());
-            juce::Graphics g (image);
-            g.fillAll (juce::Colour (0x70305090));
-            g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.origin * c.scale));
-            g.reduceClipRegion (c.clip);
-            view.paint (g);
-            if (paint % 4 == 3)
-                view.paint (g);
-            images.push_back (image);
-        }
-        WaveformComponent::staticRowsFromRuns = previousRuns;
-        FrameBlit::enabled = previousBlit;
-        return images;
-    };
-    for (const auto& c : cases)
-    {
-        const auto runs = paintSeries (c, true), layer = paintSeries (c, false);
-        for (size_t paint = 0; paint < runs.size(); ++paint)
-            EXPECT_EQ (differingRows (runs[paint], layer[paint]), 0)
-                << "scale " << c.scale << ", origin " << c.origin.toString() << ", paint " << paint;
     }
 }
 
