@@ -642,8 +642,8 @@ bool WaveformComponent::staticLayerCurrent() const
 
 juce::Rectangle<int> WaveformComponent::getPictureChangeArea() const
 {
-    // The picture's pixels copied back from its static layer and drawn again, in the view's coordinates, with a
-    // margin for the rounding to pixels at any scale.
+    // The plot, where the traces, fades and markers are drawn over the static layer, in the view's coordinates,
+    // with a margin for the rounding to pixels at any scale.
     return juce::Rectangle<int> (plotX, plotY, plotWidth(), plotHeight())
         .expanded (2)
         .getIntersection (getLocalBounds());
@@ -764,40 +764,61 @@ void WaveformComponent::drawTraceRing (juce::Graphics& g, const TracePlan& plan)
     // Slot c mod width holds column c: the oldest column shown is the one after the newest.
     const int w = plan.area.getWidth(), h = plan.area.getHeight();
     const int start = (int) (((plan.newestColumn + 1) % w + w) % w);
-    // Only the rows under the traces' tops, a block of columns at a time, go through: the rest is clear.
-    constexpr int block = 8;
-    juce::Path under;
-    bool any = false;
-    under.startNewSubPath ((float) plan.area.getX(), (float) plan.area.getBottom());
-    for (int j = 0; j < w; j += block)
+    const int split = w - start; // the first plot column shown from slot 0
+    // Columns within the corners' radius of the plot's sides go through its rounded outline.
+    const float radius = std::min ((float) std::min (plotWidth(), plotHeight()) / 2.0f, 15.0f);
+    const int corner = std::min ((int) std::ceil (radius * plan.scale) + 1, w / 2);
+    const int breaks[] = { corner, split, w - corner, w };
+    const auto clip = plotClipPath (plan.scale);
+
+    // The ring is drawn a tile of columns at a time, each from the highest of its traces' tops down: blocks of
+    // columns join a tile while that costs fewer pixels (a draw and a row counted as pixels) than a tile of its own.
+    constexpr int block = 128, rowCost = 64, drawCost = 20000;
+    int tileStart = 0, tileTop = h;
+    const auto flush = [&] (int end)
     {
+        if (tileTop >= h || end <= tileStart)
+            return;
+        const int slot = (start + tileStart) % w;
+        const juce::Rectangle<int> place (plan.area.getX() + tileStart, plan.area.getY() + tileTop, end - tileStart,
+                                          h - tileTop);
+        const auto tile = traceRing.getClippedImage ({ slot, tileTop, place.getWidth(), place.getHeight() });
+        if (tileStart >= corner && end <= w - corner)
+        {
+            g.drawImageAt (tile, place.getX(), place.getY());
+            return;
+        }
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (place);
+        g.reduceClipRegion (clip);
+        g.drawImageAt (tile, place.getX(), place.getY());
+    };
+    for (int j = 0; j < w;)
+    {
+        int end = std::min (j + block, w);
+        for (const int b : breaks)
+            if (b > j && b < end)
+                end = b;
         int top = h;
-        const int end = std::min (j + block, w);
         for (int q = j; q < end; ++q)
             top = std::min (top, columnTops[(size_t) ((start + q) % w)]);
-        any = any || top < h;
-        under.lineTo ((float) (plan.area.getX() + j), (float) (plan.area.getY() + top));
-        under.lineTo ((float) (plan.area.getX() + end), (float) (plan.area.getY() + top));
+        const bool boundary = std::find (std::begin (breaks), std::end (breaks), j) != std::end (breaks);
+        const int width = j - tileStart, joined = std::min (tileTop, top);
+        const auto apart = (width + rowCost) * (h - tileTop) + (end - j + rowCost) * (h - top) + drawCost;
+        const auto together = (width + end - j + rowCost) * (h - joined);
+        if (boundary || together > apart)
+        {
+            flush (j);
+            tileStart = j;
+            tileTop = top;
+        }
+        else
+        {
+            tileTop = joined;
+        }
+        j = end;
     }
-    under.lineTo ((float) plan.area.getRight(), (float) plan.area.getBottom());
-    under.closeSubPath();
-    if (! any)
-        return;
-
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (plotClipPath (plan.scale));
-    g.reduceClipRegion (under);
-    const int split = plan.area.getX() + w - start;
-    {
-        juce::Graphics::ScopedSaveState older (g);
-        g.reduceClipRegion (plan.area.withRight (split));
-        g.drawImageAt (traceRing, plan.area.getX() - start, plan.area.getY());
-    }
-    if (start > 0)
-    {
-        g.reduceClipRegion (plan.area.withLeft (split));
-        g.drawImageAt (traceRing, split, plan.area.getY());
-    }
+    flush (w);
 }
 
 juce::Path WaveformComponent::plotClipPath (float scale) const
