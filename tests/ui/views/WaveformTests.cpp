@@ -758,6 +758,62 @@ TEST (WaveformPicture, TracesKeptOverPaintsGiveAFreshPicture)
     }
 }
 
+TEST (WaveformPicture, ScrollingBackAndForthWhilePausedGivesAFreshPicture)
+{
+    // A paused view stepped back and forth through its history, its traces kept between the paints, must give the
+    // picture of a view that was only ever at that place.
+    const auto setUp = [] (WaveformComponent& view)
+    {
+        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
+            button->setToggleState (true, juce::dontSendNotification);
+        const int points = juce::roundToInt (25.0 * view.getPointsPerSecond());
+        for (int i = 0; i < points; ++i)
+        {
+            const float v = -9.0f + 6.0f * std::sin ((float) i * 0.13f);
+            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
+        }
+        view.setPaused (true);
+    };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        ShownWaveform shown;
+        setUp (shown.view);
+        for (const double offset : { 0.0, 2.5, 1.0, 1.02, 4.9, 0.0 })
+        {
+            shown.view.setOffsetSeconds (offset);
+            const auto kept = paintedAt (shown.view, scale);
+            ShownWaveform fresh;
+            setUp (fresh.view);
+            fresh.view.setOffsetSeconds (offset);
+            EXPECT_EQ (differingRows (kept, paintedAt (fresh.view, scale)), 0) << "scale " << scale << ", " << offset;
+        }
+    }
+}
+
+TEST (WaveformPicture, AHistoryShorterThanTheSpanEndsAtTheRightEdge)
+{
+    // Points are placed by their age on the span's scale, the newest at the plot's right edge: a short history
+    // leaves the plot's left part as the empty view shows it.
+    ShownWaveform empty, shortOne;
+    shortOne.view.inputButton.setToggleState (true, juce::dontSendNotification);
+    const int points = juce::roundToInt (5.0 * shortOne.view.getPointsPerSecond()); // a quarter of the span
+    for (int i = 0; i < points; ++i)
+        shortOne.view.appendHistoryPoint (-1.0f, -2.0f, 0.0f);
+    const auto blank = paintedAt (empty.view, 1.0f), drawn = paintedAt (shortOne.view, 1.0f);
+    const auto plotRight = 430 - 10, plotLeft = 65, quarter = plotRight - (plotRight - plotLeft) / 4;
+    const auto sameColumn = [&] (int x)
+    {
+        for (int y = 60; y < 200; ++y)
+            if (blank.getPixelAt (x, y) != drawn.getPixelAt (x, y))
+                return false;
+        return true;
+    };
+    for (const int x : { plotLeft + 25, (plotLeft + quarter) / 2, quarter - 4 })
+        EXPECT_TRUE (sameColumn (x)) << "column " << x << " before the oldest point";
+    for (const int x : { quarter + 4, plotRight - 25 })
+        EXPECT_FALSE (sameColumn (x)) << "column " << x << " under the trace";
+}
+
 TEST (WaveformPicture, ARedrawnStaticLayerUnderNewDataGivesAFreshPicture)
 {
     // The static layer drawn again for a new hover or floor, with new data over it in a kept picture, must give
