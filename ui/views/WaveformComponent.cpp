@@ -31,26 +31,6 @@ juce::Colour grLine()
 juce::Colour plotBackground() { return ThemeColours::analysisShade; }
 juce::Colour markerBoxFill() { return ThemeColours::backgroundDeep; }
 
-template <typename Pick>
-std::vector<float> decimate (const std::vector<float>& values, int target, Pick pick)
-{
-    const auto m = (int) values.size();
-    if (m == 0)
-        return {};
-    const int n = target > 0 ? std::min (m, target) : 1;
-    if (n == m)
-        return values;
-
-    std::vector<float> result ((size_t) n);
-    const double step = (double) m / (double) n;
-    for (int i = 0; i < n; ++i)
-    {
-        const int lo = (int) std::floor (step * i);
-        const int hi = i == n - 1 ? m : std::max (lo + 1, (int) std::floor (step * (i + 1)));
-        result[(size_t) i] = *pick (values.begin() + lo, values.begin() + hi);
-    }
-    return result;
-}
 } // namespace
 
 //==============================================================================
@@ -194,14 +174,26 @@ double WaveformComponent::getMaxScrollBack (int count, double pointsPerSecond, d
     return juce::jlimit (0.0, 5.0, (double) count / pointsPerSecond - spanSeconds);
 }
 
-std::vector<float> WaveformComponent::decimateMax (const std::vector<float>& values, int target)
+std::vector<WaveformComponent::ColumnPoint>
+WaveformComponent::columnExtremes (const std::vector<float>& values, juce::int64 firstPoint, double columnsPerPoint)
 {
-    return decimate (values, target, [] (auto a, auto b) { return std::max_element (a, b); });
-}
-
-std::vector<float> WaveformComponent::decimateMin (const std::vector<float>& values, int target)
-{
-    return decimate (values, target, [] (auto a, auto b) { return std::min_element (a, b); });
+    std::vector<ColumnPoint> out;
+    const auto columnOf = [&] (size_t j)
+    { return (juce::int64) std::floor ((double) (firstPoint + (juce::int64) j) * columnsPerPoint); };
+    for (size_t j = 0; j < values.size();)
+    {
+        const auto column = columnOf (j);
+        auto end = j + 1;
+        while (end < values.size() && columnOf (end) == column)
+            ++end;
+        const auto low = std::min_element (values.begin() + (long) j, values.begin() + (long) end);
+        const auto high = std::max_element (values.begin() + (long) j, values.begin() + (long) end);
+        out.push_back ({ column, *std::min (low, high) });
+        if (*low != *high)
+            out.push_back ({ column, *std::max (low, high) });
+        j = end;
+    }
+    return out;
 }
 
 float WaveformComponent::levelToDb (float level) const
@@ -937,7 +929,6 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
         std::max ((juce::int64) std::floor ((double) (first - reach - 2) / plan.columnsPerPoint) - 1, plan.firstPoint);
     const auto hi = plan.newestPoint;
     std::array<std::vector<float>, 3> values;
-    std::vector<juce::int64> columns;
     if (hi >= lo)
     {
         const std::lock_guard<std::mutex> lock (historyLock);
@@ -948,9 +939,6 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
                 values[t][(size_t) (i - lo)] = histories[t].values[(size_t) (i % historySize)];
         }
     }
-    columns.resize (values[0].size());
-    for (size_t j = 0; j < columns.size(); ++j)
-        columns[j] = plan.column (lo + (juce::int64) j);
 
     const auto toY = [&] (float db) { return dbToY (db) * s - (float) plan.area.getY(); };
     const float top = (float) plotY * s - (float) plan.area.getY();
@@ -972,19 +960,8 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
         const auto vertices = [&] (const std::vector<float>& v)
         {
             std::vector<juce::Point<float>> out;
-            for (size_t j = 0; j < v.size();)
-            {
-                auto end = j + 1;
-                while (end < v.size() && columns[end] == columns[j])
-                    ++end;
-                const auto low = std::min_element (v.begin() + (long) j, v.begin() + (long) end);
-                const auto high = std::max_element (v.begin() + (long) j, v.begin() + (long) end);
-                const float x = (float) (columns[j] - wrap) + 0.5f;
-                out.push_back ({ x, toY (*std::min (low, high)) });
-                if (*low != *high)
-                    out.push_back ({ x, toY (*std::max (low, high)) });
-                j = end;
-            }
+            for (const auto& p : columnExtremes (v, lo, plan.columnsPerPoint))
+                out.push_back ({ (float) (p.column - wrap) + 0.5f, toY (p.value) });
             return out;
         };
         // The rows a trace's lines and joins may draw into, per slot.

@@ -125,8 +125,16 @@ public:
     static double getMaxScrollBack (int count, double pointsPerSecond, double spanSeconds);
     static float yRangeFloorFromSliderValue (float value);
     static float sliderValueFromYRangeFloor (float floor);
-    static std::vector<float> decimateMax (const std::vector<float>& values, int target);
-    static std::vector<float> decimateMin (const std::vector<float>& values, int target);
+    struct ColumnPoint
+    {
+        juce::int64 column;
+        float value;
+        bool operator== (const ColumnPoint&) const = default;
+    };
+    /** The lowest and highest of the points in each pixel column, in the order they came (one where they are
+        equal): values[j] is point firstPoint + j, in column floor (point * columnsPerPoint). */
+    static std::vector<ColumnPoint> columnExtremes (const std::vector<float>& values, juce::int64 firstPoint,
+                                                    double columnsPerPoint);
 
     double getVisibleSeconds() const noexcept { return visibleSeconds; }
     void setVisibleSeconds (double seconds) { visibleSeconds = juce::jlimit (0.5, 60.0, seconds); }

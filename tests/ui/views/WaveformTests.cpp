@@ -400,14 +400,32 @@ TEST (WaveformMarkers, CandidatesAgesAndReplacement)
             EXPECT_LE (m.ageSeconds, span + 0.25);
 }
 
-TEST (WaveformDecimation, BucketsKeepExtremesAndTheTail)
+TEST (WaveformDecimation, EachColumnKeepsItsLowestAndHighestInTheOrderTheyCame)
 {
+    using P = WaveformComponent::ColumnPoint;
     const std::vector<float> values { 1, 5, 2, 8, 3, 0, 9 };
-    EXPECT_EQ (WaveformComponent::decimateMax (values, 10), values);
-    EXPECT_EQ (WaveformComponent::decimateMax (values, 3), (std::vector<float> { 5, 8, 9 }));
-    EXPECT_EQ (WaveformComponent::decimateMin (values, 3), (std::vector<float> { 1, 2, 0 }));
-    EXPECT_EQ (WaveformComponent::decimateMax (values, 0), (std::vector<float> { 9 }));
-    EXPECT_TRUE (WaveformComponent::decimateMax ({}, 3).empty());
+    struct Case
+    {
+        juce::int64 first;
+        double columnsPerPoint;
+        std::vector<P> expected;
+    };
+    const Case cases[] = {
+        // Three points a column, the last column short: its high came before its low in the first column.
+        { 0, 1.0 / 3.0, { { 0, 1 }, { 0, 5 }, { 1, 8 }, { 1, 0 }, { 2, 9 } } },
+        // One point a column, and columns between points: every point as it is.
+        { 0, 1.0, { { 0, 1 }, { 1, 5 }, { 2, 2 }, { 3, 8 }, { 4, 3 }, { 5, 0 }, { 6, 9 } } },
+        { 0, 2.5, { { 0, 1 }, { 2, 5 }, { 5, 2 }, { 7, 8 }, { 10, 3 }, { 12, 0 }, { 15, 9 } } },
+        // Columns anchored to the points' place in the history, not to the first one given.
+        { 2, 1.0 / 3.0, { { 0, 1 }, { 1, 2 }, { 1, 8 }, { 2, 0 }, { 2, 9 } } },
+        // All in one column.
+        { 0, 0.01, { { 0, 0 }, { 0, 9 } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (WaveformComponent::columnExtremes (values, c.first, c.columnsPerPoint), c.expected)
+            << c.first << ", " << c.columnsPerPoint;
+    EXPECT_EQ (WaveformComponent::columnExtremes ({ 4, 4, 4 }, 0, 0.5), (std::vector<P> { { 0, 4 }, { 1, 4 } }));
+    EXPECT_TRUE (WaveformComponent::columnExtremes ({}, 0, 0.5).empty());
 }
 
 TEST (WaveformToolbar, RewindRepeatsAfterEighteenTicksThenEveryThree)
