@@ -1,7 +1,8 @@
 // Spectrum and waveform views: analysis cost of one second of live input (so the time per iteration is
 // the share of one core), paints at 1200 x 600 with warm layers and after a resize, the waveform's with
-// and without a new point and right after one, at 1x and 2x display scale with their share of the frame
-// budget (10 ms spectrum, 2 ms waveform), and the waveform's ring reading against the frame rate of 192 kHz.
+// and without a new point, right after one and, with one, of the plot's area only (as its timer repaints),
+// at 1x and 2x display scale with their share of the frame budget (10 ms spectrum, 2 ms waveform), and the
+// waveform's ring reading against the frame rate of 192 kHz.
 #include "BenchmarkReporting.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/WaveformComponent.h"
@@ -128,7 +129,9 @@ void waveformPaint (benchmark::State& state)
     }
     view.updatePeakMarkers();
     const auto scale = (int) state.range (0);
-    const bool newPoints = state.range (1) == 1, afterNewPoint = state.range (1) == 2;
+    const bool newPoints = state.range (1) == 1 || state.range (1) == 3, afterNewPoint = state.range (1) == 2;
+    // As the view's timer repaints after a new point: the plot's area only.
+    const bool plotOnly = state.range (1) == 3;
     juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
     {
         juce::Graphics g (image);
@@ -160,10 +163,13 @@ void waveformPaint (benchmark::State& state)
         }
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
+        if (plotOnly)
+            g.reduceClipRegion (view.getPictureChangeArea());
         view.paint (g);
     }
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
     state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
+                    (plotOnly ? ", the plot's area repainted" : "") +
                     (afterNewPoint ? ", the paint after a new point's" : "") + (scale != 1 ? ", 2x" : ""));
 }
 } // namespace
@@ -185,6 +191,8 @@ BENCHMARK (waveformPaint)
     ->Args ({ 2, 1 })
     ->Args ({ 1, 2 })
     ->Args ({ 2, 2 })
+    ->Args ({ 1, 3 })
+    ->Args ({ 2, 3 })
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
