@@ -1,8 +1,7 @@
 // Spectrum and waveform views: analysis cost of one second of live input (so the time per iteration is
 // the share of one core), paints at 1200 x 600 with warm layers and after a resize, the waveform's with
-// and without a new point, right after one and, with one, of the plot's area only (as its timer repaints),
-// at 1x and 2x display scale with their share of the frame budget (10 ms spectrum, 2 ms waveform), and the
-// waveform's ring reading against the frame rate of 192 kHz.
+// and without a new point and right after one, at 1x and 2x display scale with their share of the frame
+// budget (10 ms spectrum, 2 ms waveform), and the waveform's ring reading against the frame rate of 192 kHz.
 #include "BenchmarkReporting.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/WaveformComponent.h"
