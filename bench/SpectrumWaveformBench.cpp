@@ -128,7 +128,9 @@ void waveformPaint (benchmark::State& state)
     }
     view.updatePeakMarkers();
     const auto scale = (int) state.range (0);
-    const bool newPoints = state.range (1) == 1, afterNewPoint = state.range (1) == 2;
+    const bool newPoints = state.range (1) == 1 || state.range (1) == 3, afterNewPoint = state.range (1) == 2;
+    // As the view's timer repaints after a new point: the plot's area only.
+    const bool plotOnly = state.range (1) == 3;
     juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
     {
         juce::Graphics g (image);
@@ -160,10 +162,13 @@ void waveformPaint (benchmark::State& state)
         }
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
+        if (plotOnly)
+            g.reduceClipRegion (view.getPictureChangeArea());
         view.paint (g);
     }
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
     state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
+                    (plotOnly ? ", the plot's area repainted" : "") +
                     (afterNewPoint ? ", the paint after a new point's" : "") + (scale != 1 ? ", 2x" : ""));
 }
 } // namespace
@@ -185,6 +190,8 @@ BENCHMARK (waveformPaint)
     ->Args ({ 2, 1 })
     ->Args ({ 1, 2 })
     ->Args ({ 2, 2 })
+    ->Args ({ 1, 3 })
+    ->Args ({ 2, 3 })
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,7 +7,6 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/AxisLabels.h"
-#include "ui/views/TraceEdgeTable.h"
 #include "ui/views/WaveformTransportToolbar.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -18,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -125,8 +125,16 @@ public:
     static double getMaxScrollBack (int count, double pointsPerSecond, double spanSeconds);
     static float yRangeFloorFromSliderValue (float value);
     static float sliderValueFromYRangeFloor (float floor);
-    static std::vector<float> decimateMax (const std::vector<float>& values, int target);
-    static std::vector<float> decimateMin (const std::vector<float>& values, int target);
+    struct ColumnPoint
+    {
+        juce::int64 column;
+        float value;
+        bool operator== (const ColumnPoint&) const = default;
+    };
+    /** The lowest and highest of the points in each pixel column, in the order they came (one where they are
+        equal): values[j] is point firstPoint + j, in column floor (point * columnsPerPoint). */
+    static std::vector<ColumnPoint> columnExtremes (const std::vector<float>& values, juce::int64 firstPoint,
+                                                    double columnsPerPoint);
 
     double getVisibleSeconds() const noexcept { return visibleSeconds; }
     void setVisibleSeconds (double seconds) { visibleSeconds = juce::jlimit (0.5, 60.0, seconds); }
@@ -138,15 +146,6 @@ public:
     bool isAxisHovered() const noexcept { return axisHovered; }
     /** Static layers rendered since construction. */
     int getStaticRenderCount() const noexcept { return staticRenderCount; }
-
-    /** Tests: while false, the fades' rows at the plot's corners are left to the framework. */
-    static inline bool cornerFadesDirect = true;
-    /** Tests: while false, the picture's rows go to the target through the frame blit rather than blended here. */
-    static inline bool rowsBlendedHere = true;
-    /** Tests: while false, the static layer's pixels are copied from the layer rather than made from its runs. */
-    static inline bool staticRowsFromRuns = true;
-    /** Tests: while false, peak marker boxes wholly outside the clip are drawn too. */
-    static inline bool markerBoxesCulled = true;
 
     /** Milliseconds for the reading budget, looked at before every frame (tests); unset, the system's clock is
         looked at once per batch of frames read. */
@@ -180,31 +179,44 @@ private:
     void resetAccumulator();
     std::vector<float> windowLocked (int history) const;
     void drawGridAndAxis (juce::Graphics&);
-    /** Sends a band of rows (top to bottom in picture rows, held in the band image's rows from 0) on to the target
-        and copies them into keep's rows from top; false, having done neither, when it cannot. */
-    using BandSink =
-        std::function<bool (int top, int bottom, const juce::Image& band, const juce::Image::BitmapData& keep)>;
-    /** The target's pixels where the picture's rows land whole, for blending them there. */
-    struct TargetRows;
-    /** Draws the traces over the static layer's copied pixels. With reuse the layers of the last draw, whose key
-        was the same, are drawn again. With a sink, bands away from the markers and the framework's fades are drawn
-        in the band image, sent on and kept from there. Returns whether the picture holds every row. */
-    bool drawTraces (juce::Graphics&, const std::vector<float>& in, const std::vector<float>& out,
-                     const std::vector<float>& gr, juce::Rectangle<int> copied, bool reuse, const BandSink* sink,
-                     const std::function<void (int top, int bottom)>& rowsDone);
-    /** The picture rows the peak markers may draw into. */
-    juce::Range<int> markerRows() const;
-    /** The picture rows whose fade pixels take each column's colour straight (none: the framework fills them). */
-    juce::Range<int> edgeFadeRows();
-    void drawEdgeFades (juce::Graphics&, const juce::Image::BitmapData&, bool directRowsDone);
-    void blendFadeRows (const juce::Image::BitmapData&, juce::Range<int> rows, int top, int bottom) const;
-    /** The picture columns of the left and right fades that blendFadeRows blends. */
-    std::array<juce::Range<int>, 2> fadeColumns() const;
     void drawPeakMarkers (juce::Graphics&);
     juce::uint64 staticLayerHash() const;
-    /** The static layer and the picture are those of the current size, floor, hover and colours at the last
-        paint's scale. */
+    /** The static layer is that of the current size, floor, hover and colours at the last paint's scale. */
     bool staticLayerCurrent() const;
+    /** The plot's rounded outline, in pixels at the scale. */
+    juce::Path plotClipPath (float scale) const;
+    void renderFades (float scale);
+
+    /** What the traces' ring is drawn from: with any of it changed, every column is drawn again. */
+    struct TraceKey
+    {
+        juce::Rectangle<int> area;
+        float scale = 0.0f, floorDb = 0.0f;
+        int visiblePoints = 0, generation = 0, toggles = 0;
+        std::array<juce::uint32, 6> colours {};
+        bool operator== (const TraceKey&) const = default;
+    };
+    /** Where the traces go at a paint: column c of the time line holds the points p with c = floor (p * columns
+        per point), the newest column shown at the plot's right edge. */
+    struct TracePlan
+    {
+        juce::Rectangle<int> area; // the plot in the view's pixels; empty: no traces
+        float scale = 1.0f;
+        double columnsPerPoint = 1.0;
+        juce::int64 firstPoint = 0, newestPoint = -1, newestColumn = 0;
+        TraceKey key;
+        juce::int64 column (juce::int64 point) const noexcept
+        {
+            return (juce::int64) std::floor ((double) point * columnsPerPoint);
+        }
+    };
+    TracePlan makeTracePlan (float scale) const;
+    /** Brings the ring up to the plan: the new columns (and the last drawn) only, else every column. */
+    void updateTraces (const TracePlan&);
+    /** Clears columns first to last of the time line in the ring and draws the traces there. */
+    void drawTraceColumns (const TracePlan&, juce::int64 first, juce::int64 last);
+    /** The ring in two pieces, oldest column at the plot's left, through the plot's outline, under the traces' tops. */
+    void drawTraceRing (juce::Graphics&, const TracePlan&) const;
     int plotWidth() const noexcept { return getWidth() - 75; }
     int plotHeight() const noexcept { return getHeight() - 70; }
 
@@ -222,63 +234,22 @@ private:
     float staticFloorDb = 1.0f;
     juce::uint64 staticHash = 0;
     int staticRenderCount = 0;
-    // The static layer's long runs of one colour, row after row (copies of a row store the colour there)
-    struct ColourRun
+    float layerScale = 0.0f; // the display's pixels per logical pixel at the last paint
+    // The left and right fades over the traces, through the plot's outline, at their place in the view's pixels
+    struct Fade
     {
-        int start = 0, end = 0;
-        juce::uint32 colour = 0;
+        juce::Image image;
+        juce::Point<int> position;
     };
-    std::vector<ColourRun> staticRuns;
-    std::vector<int> staticRunStarts;         // each row's first run in staticRuns, and one past the last row's last
-    std::vector<juce::uint32> staticLiterals; // the pixels outside the runs, row after row
-    std::vector<int> staticLiteralStarts;     // each row's first pixel in staticLiterals
-    void findStaticRuns();
-    /** Copies the static layer's pixels of row y from column x0 to x1 to dest (the row's pixel at x0). */
-    void copyStaticPixels (juce::uint8* dest, const juce::Image::BitmapData& from, int y, int x0,
-                           int x1) const noexcept;
+    std::array<Fade, 2> fades;
 
-    // The whole picture (static layer, traces, markers), drawn again only when what it shows changed
-    struct PictureKey
-    {
-        int staticRenderCount = -1, toggles = 0;
-        std::array<juce::uint32, 7> colours {};
-        std::array<float, 9> markers {};
-        std::vector<float> in, out, gr;
-        bool operator== (const PictureKey&) const;
-    };
-    PictureKey makePictureKey();
-    juce::Image picture;
-    PictureKey pictureKey;
-    float pictureScale = 1.0f;                                  // the picture's pixels per logical pixel
-    std::array<std::vector<juce::PixelARGB>, 3> areaRowColours; // each area's colour per picture row
-    struct TraceLayer
-    {
-        TraceEdgeTable table;                                     // in picture pixels, clipped to the plot
-        const std::vector<juce::PixelARGB>* rowColours = nullptr; // an area's, else the colour is solid
-        juce::PixelARGB colour;
-    };
-    TraceEdgeTable traceClip, clipShape;
-    std::array<TraceEdgeTable, 2> cornerFades; // the left and right fades' rectangles through the plot's clip
-    std::array<TraceLayer, 7> traceLayers;
-    size_t cachedLayerCount = 0; // the layers of the last banded draw, while layersCached
-    bool layersCached = false;
-    float layersScale = 0.0f;
-    juce::Image bandImage;         // a band of rows on its way to the target
-    bool pictureComplete = false;  // the picture holds all of what pictureKey shows
-    std::vector<char> blittedRows; // the picture rows already on the target during a paint
-    // Per picture row, the columns the last traces and markers may have changed from the static layer (the
-    // direct fades' columns aside); valid while the picture's plot holds the static layer elsewhere.
-    std::vector<juce::Range<int>> tracedColumns;
-    bool tracedColumnsValid = false;
-
-    // Edge fade cache
-    juce::ColourGradient leftFade, rightFade;
-    int fadeWidth = -1;
-    juce::Colour fadeColour;
-    bool fadeValid = false, fadeColumnsValid = false;
-    float fadeScale = 0.0f;
-    int fadeColumnCount = 0;
-    std::vector<juce::PixelARGB> leftFadeColumns, rightFadeColumns; // the fades' colour per picture column
+    // The traces in a ring of the plot's pixel columns (column c of the time line in slot c mod its width) over a
+    // clear background, drawn a few columns at a time as points come
+    juce::Image traceRing;
+    TraceKey traceKey;
+    std::vector<int> columnTops; // per slot, the first row its traces may have drawn into (the height: none)
+    juce::int64 ringNewestColumn = 0, ringNewestPoint = -1;
+    int dataGeneration = 0; // counts the histories' clearings
 
     // Ring and histories
     WaveformRing* ring = nullptr;

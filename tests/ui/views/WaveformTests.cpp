@@ -2,10 +2,12 @@
 #include "core/AnalysisTaps.h"
 
 #include "support/PreparedProcessor.h"
+#include "support/ReferencePicture.h"
 #include "support/TestSupport.h"
-#include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/LanguageTexts.h"
+#include "ui/foundation/ThemeColours.h"
 #include "ui/views/SharedWaveformContainer.h"
+#include "ui/views/StereoFieldImages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -398,14 +400,32 @@ TEST (WaveformMarkers, CandidatesAgesAndReplacement)
             EXPECT_LE (m.ageSeconds, span + 0.25);
 }
 
-TEST (WaveformDecimation, BucketsKeepExtremesAndTheTail)
+TEST (WaveformDecimation, EachColumnKeepsItsLowestAndHighestInTheOrderTheyCame)
 {
+    using P = WaveformComponent::ColumnPoint;
     const std::vector<float> values { 1, 5, 2, 8, 3, 0, 9 };
-    EXPECT_EQ (WaveformComponent::decimateMax (values, 10), values);
-    EXPECT_EQ (WaveformComponent::decimateMax (values, 3), (std::vector<float> { 5, 8, 9 }));
-    EXPECT_EQ (WaveformComponent::decimateMin (values, 3), (std::vector<float> { 1, 2, 0 }));
-    EXPECT_EQ (WaveformComponent::decimateMax (values, 0), (std::vector<float> { 9 }));
-    EXPECT_TRUE (WaveformComponent::decimateMax ({}, 3).empty());
+    struct Case
+    {
+        juce::int64 first;
+        double columnsPerPoint;
+        std::vector<P> expected;
+    };
+    const Case cases[] = {
+        // Three points a column, the last column short: its high came before its low in the first column.
+        { 0, 1.0 / 3.0, { { 0, 1 }, { 0, 5 }, { 1, 8 }, { 1, 0 }, { 2, 9 } } },
+        // One point a column, and columns between points: every point as it is.
+        { 0, 1.0, { { 0, 1 }, { 1, 5 }, { 2, 2 }, { 3, 8 }, { 4, 3 }, { 5, 0 }, { 6, 9 } } },
+        { 0, 2.5, { { 0, 1 }, { 2, 5 }, { 5, 2 }, { 7, 8 }, { 10, 3 }, { 12, 0 }, { 15, 9 } } },
+        // Columns anchored to the points' place in the history, not to the first one given.
+        { 2, 1.0 / 3.0, { { 0, 1 }, { 1, 2 }, { 1, 8 }, { 2, 0 }, { 2, 9 } } },
+        // All in one column.
+        { 0, 0.01, { { 0, 0 }, { 0, 9 } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (WaveformComponent::columnExtremes (values, c.first, c.columnsPerPoint), c.expected)
+            << c.first << ", " << c.columnsPerPoint;
+    EXPECT_EQ (WaveformComponent::columnExtremes ({ 4, 4, 4 }, 0, 0.5), (std::vector<P> { { 0, 4 }, { 1, 4 } }));
+    EXPECT_TRUE (WaveformComponent::columnExtremes ({}, 0, 0.5).empty());
 }
 
 TEST (WaveformToolbar, RewindRepeatsAfterEighteenTicksThenEveryThree)
@@ -717,58 +737,10 @@ TEST (WaveformLayout, ButtonTextsFollowTheLanguage)
     EXPECT_EQ (f.view().grButton.getButtonText(), "GR");
 }
 
-TEST (WaveformPicture, BandsSentOnAsTheyAreDoneGiveTheFrameworksPicture)
+TEST (WaveformPicture, TracesKeptOverPaintsGiveAFreshPicture)
 {
-    // The picture's layers drawn a band of rows at a time, and the bands sent on to the target as they are done,
-    // must give what the framework's own image draw gives: markers, corners and partial bands included, at whole
-    // and other scales, with the view at an offset under a clip.
-    const auto paintOnce = [] (float scale, bool direct)
-    {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 430, 260);
-        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
-            button->setToggleState (true, juce::dontSendNotification);
-        view.setVisibleSeconds (20.0);
-        const int points = juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10;
-        juce::Random random (3);
-        for (int i = 0; i < points; ++i)
-        {
-            const float v = -10.0f + 7.0f * std::sin ((float) i * 0.09f) + 2.0f * random.nextFloat();
-            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
-        }
-        view.updatePeakMarkers();
-        EXPECT_TRUE (std::any_of (view.getPeakMarkers().begin(), view.getPeakMarkers().end(),
-                                  [] (const auto& m) { return m.active; }));
-        const auto previous = FrameBlit::enabled;
-        FrameBlit::enabled = direct;
-        juce::Image image (juce::Image::ARGB, (int) std::ceil (470.0f * scale), (int) std::ceil (300.0f * scale), true,
-                           juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.setOrigin (13, 9);
-            view.paint (g);
-            view.appendHistoryPoint (-3.0f, -4.0f, -1.0f);
-            g.fillAll (juce::Colours::black);
-            g.reduceClipRegion (juce::Rectangle<int> (4, 50, 400, 170));
-            view.paint (g);
-        }
-        FrameBlit::enabled = previous;
-        return image;
-    };
-    for (const float scale : { 1.0f, 2.0f, 3.0f, 1.5f })
-    {
-        const auto direct = paintOnce (scale, true), framework = paintOnce (scale, false);
-        EXPECT_EQ (differingRows (direct, framework), 0) << "scale " << scale;
-    }
-}
-
-TEST (WaveformPicture, RestoringOnlyTheTracedColumnsGivesAFreshPicture)
-{
-    // A picture whose plot gets the static layer back only where the last traces, markers and fades were must
-    // match the picture of a view painted once with the same data, the same toggles and the same markers.
+    // Traces kept from paint to paint, new columns drawn as points come, must give the picture of a view painted
+    // once with the same data, the same toggles and the same markers.
     const auto feed = [] (WaveformComponent& view, int step)
     {
         const int points = step == 0 ? juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10 : 7 * step;
@@ -804,49 +776,60 @@ TEST (WaveformPicture, RestoringOnlyTheTracedColumnsGivesAFreshPicture)
     }
 }
 
-TEST (WaveformPicture, MarkerBoxesOutsideTheClipLeftOutGiveTheSamePicture)
+TEST (WaveformPicture, ScrollingBackAndForthWhilePausedGivesAFreshPicture)
 {
-    // In a short plot most marker boxes fall below it, wholly outside the clip; leaving them out must give the
-    // picture of drawing them, at whole and other scales, under offsets and clips that cut boxes or leave them whole.
-    const auto paintOnce = [] (float scale, int height, juce::Rectangle<int> clip, bool culled)
+    // A paused view stepped back and forth through its history, its traces kept between the paints, must give the
+    // picture of a view that was only ever at that place.
+    const auto setUp = [] (WaveformComponent& view)
     {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 300, height);
-        view.setVisibleSeconds (5.0);
-        const int points = juce::roundToInt (5.0 * view.getPointsPerSecond()) + 10;
+        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
+            button->setToggleState (true, juce::dontSendNotification);
+        const int points = juce::roundToInt (25.0 * view.getPointsPerSecond());
         for (int i = 0; i < points; ++i)
         {
-            const float v = -9.0f + 6.0f * std::sin ((float) i * 0.3f);
+            const float v = -9.0f + 6.0f * std::sin ((float) i * 0.13f);
             view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
         }
-        view.updatePeakMarkers();
-        EXPECT_TRUE (std::any_of (view.getPeakMarkers().begin(), view.getPeakMarkers().end(),
-                                  [] (const auto& m) { return m.active; }));
-        const auto previous = WaveformComponent::markerBoxesCulled;
-        WaveformComponent::markerBoxesCulled = culled;
-        juce::Image image (juce::Image::ARGB, (int) std::ceil (330.0f * scale),
-                           (int) std::ceil ((float) (height + 30) * scale), true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.setOrigin (7, 11);
-            g.reduceClipRegion (clip);
-            view.paint (g);
-        }
-        WaveformComponent::markerBoxesCulled = previous;
-        return image;
+        view.setPaused (true);
     };
-    for (const float scale : { 1.0f, 2.0f, 1.5f, 1.25f })
-        for (const int height : { 110, 150, 260 })
-            for (const auto clip : { juce::Rectangle<int> (-20, -20, 400, 400), juce::Rectangle<int> (60, 45, 200, 40),
-                                     juce::Rectangle<int> (0, 30, 320, 33) })
-            {
-                const auto culled = paintOnce (scale, height, clip, true),
-                           drawn = paintOnce (scale, height, clip, false);
-                EXPECT_EQ (differingRows (culled, drawn), 0) << "scale " << scale << ", height " << height;
-            }
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        ShownWaveform shown;
+        setUp (shown.view);
+        for (const double offset : { 0.0, 2.5, 1.0, 1.02, 4.9, 0.0 })
+        {
+            shown.view.setOffsetSeconds (offset);
+            const auto kept = paintedAt (shown.view, scale);
+            ShownWaveform fresh;
+            setUp (fresh.view);
+            fresh.view.setOffsetSeconds (offset);
+            EXPECT_EQ (differingRows (kept, paintedAt (fresh.view, scale)), 0) << "scale " << scale << ", " << offset;
+        }
+    }
+}
+
+TEST (WaveformPicture, AHistoryShorterThanTheSpanEndsAtTheRightEdge)
+{
+    // Points are placed by their age on the span's scale, the newest at the plot's right edge: a short history
+    // leaves the plot's left part as the empty view shows it.
+    ShownWaveform empty, shortOne;
+    shortOne.view.inputButton.setToggleState (true, juce::dontSendNotification);
+    const int points = juce::roundToInt (5.0 * shortOne.view.getPointsPerSecond()); // a quarter of the span
+    for (int i = 0; i < points; ++i)
+        shortOne.view.appendHistoryPoint (-1.0f, -2.0f, 0.0f);
+    const auto blank = paintedAt (empty.view, 1.0f), drawn = paintedAt (shortOne.view, 1.0f);
+    const auto plotRight = 430 - 10, plotLeft = 65, quarter = plotRight - (plotRight - plotLeft) / 4;
+    const auto sameColumn = [&] (int x)
+    {
+        for (int y = 60; y < 200; ++y)
+            if (blank.getPixelAt (x, y) != drawn.getPixelAt (x, y))
+                return false;
+        return true;
+    };
+    for (const int x : { plotLeft + 25, (plotLeft + quarter) / 2, quarter - 4 })
+        EXPECT_TRUE (sameColumn (x)) << "column " << x << " before the oldest point";
+    for (const int x : { quarter + 4, plotRight - 25 })
+        EXPECT_FALSE (sameColumn (x)) << "column " << x << " under the trace";
 }
 
 TEST (WaveformPicture, ARedrawnStaticLayerUnderNewDataGivesAFreshPicture)
@@ -896,10 +879,9 @@ TEST (WaveformPicture, ARedrawnStaticLayerUnderNewDataGivesAFreshPicture)
     }
 }
 
-TEST (WaveformPicture, NewDataSentOnInBandsThenShownAgainGivesAFreshPicture)
+TEST (WaveformPicture, NewDataUnderAnOffsetAndAClipGivesAFreshPicture)
 {
-    // A paint of new data sends most bands on without keeping them; the next paints of the same data complete the
-    // picture from the same layers and then show it. Each must match a fresh view painted once with the same data,
+    // Paints of new data, and the paints after them, must each match a fresh view painted once with the same data,
     // at whole and other scales, under an offset and a clip, with the target holding something beforehand.
     const auto feed = [] (WaveformComponent& view, int step)
     {
@@ -953,185 +935,84 @@ TEST (WaveformPicture, NewDataSentOnInBandsThenShownAgainGivesAFreshPicture)
     }
 }
 
-TEST (WaveformPicture, FadesAtThePlotsCornersFillAsTheFrameworkFillsThem)
+namespace
 {
-    // The fades' rows at the plot's rounded corners, blended here column by column through the plot's clip, must
-    // give the framework's own gradient fills of them byte for byte: at whole scales, with traces and markers
-    // reaching into those rows and at sizes whose corners round differently.
-    const auto paintOnce = [] (float scale, int width, int height, bool direct)
+/** The first built-in theme with a light background. */
+int firstLightWaveformTheme()
+{
+    for (int i = 0; i < Theme::numBuiltInThemes; ++i)
     {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, width, height);
-        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
-            button->setToggleState (true, juce::dontSendNotification);
-        view.setVisibleSeconds (10.0);
-        const int points = juce::roundToInt (10.0 * view.getPointsPerSecond()) + 10;
-        juce::Random random (5);
-        for (int i = 0; i < points; ++i)
-        {
-            const float v = -6.0f + 8.0f * std::sin ((float) i * 0.21f) + 3.0f * random.nextFloat();
-            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 2.0f));
-        }
-        view.updatePeakMarkers();
-        const auto previous = WaveformComponent::cornerFadesDirect;
-        WaveformComponent::cornerFadesDirect = direct;
-        juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) width * scale),
-                           (int) std::ceil ((float) height * scale), true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (image);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            view.paint (g);
-            view.appendHistoryPoint (1.5f, 1.0f, -6.0f);
-            g.fillAll (juce::Colours::black);
-            view.paint (g);
-        }
-        WaveformComponent::cornerFadesDirect = previous;
-        return image;
-    };
-    for (const float scale : { 1.0f, 2.0f, 3.0f })
-        for (const auto& [width, height] : { std::pair (430, 260), std::pair (300, 101), std::pair (111, 100) })
-        {
-            const auto direct = paintOnce (scale, width, height, true);
-            const auto framework = paintOnce (scale, width, height, false);
-            EXPECT_EQ (differingRows (direct, framework), 0) << "scale " << scale << ", " << width << " x " << height;
-        }
+        Theme::ThemeManager::getInstance().setSeeds (Theme::getBuiltInThemeSeeds (i));
+        if (StereoFieldImages::relativeLuminance (ThemeColours::background) > 0.5f)
+            return i;
+    }
+    return 0;
 }
 
-TEST (WaveformPicture, RowsBlendedHereGiveTheFrameBlitsPixels)
+struct WaveformPictureCase
 {
-    // The picture's rows and bands blended straight over the target where they land whole must give the frame blit's
-    // pixels byte for byte: over a target holding translucent colours, at whole and other scales, at offsets whole
-    // and not, under clips that take some rows whole and cut others, for new data, the paint after it and the next.
-    struct Case
+    const char* name;
+    int scale;
+    bool lightTheme;
+    /** Input, output, gain reduction shown. */
+    std::array<bool, 3> traces;
+    double seconds;
+    /** Points appended: none leaves the view empty. */
+    bool withData;
+};
+
+class WaveformReference : public ::testing::TestWithParam<WaveformPictureCase>
+{
+};
+} // namespace
+
+TEST_P (WaveformReference, PaintsAsTheReference)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    const auto& c = GetParam();
+    Theme::ThemeManager::getInstance().setSeeds (c.lightTheme ? Theme::getBuiltInThemeSeeds (firstLightWaveformTheme())
+                                                              : ThemeSeeds());
+    juce::Component parent;
+    WaveformComponent view;
+    parent.addAndMakeVisible (view);
+    view.setBounds (0, 0, 600, 300);
+    view.inputButton.setToggleState (c.traces[0], juce::dontSendNotification);
+    view.outputButton.setToggleState (c.traces[1], juce::dontSendNotification);
+    view.grButton.setToggleState (c.traces[2], juce::dontSendNotification);
+    view.setVisibleSeconds (c.seconds);
+    if (c.withData)
     {
-        float scale;
-        juce::Point<float> origin;
-        juce::Rectangle<int> clip;
-    };
-    const Case cases[] = {
-        { 1.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 } },    { 2.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 } },
-        { 2.0f, { 11.0f, 7.0f }, { 20, 33, 300, 170 } }, { 1.0f, { 3.0f, 5.0f }, { 0, 61, 460, 90 } },
-        { 3.0f, { 2.0f, 1.0f }, { 5, 5, 420, 250 } },    { 2.0f, { 0.25f, 0.5f }, { 0, 0, 500, 320 } },
-        { 1.5f, { 4.0f, 4.0f }, { 0, 0, 500, 320 } }
-    };
-    const auto paintSeries = [] (const Case& c, bool here)
-    {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 430, 260);
-        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
-            button->setToggleState (true, juce::dontSendNotification);
-        view.setVisibleSeconds (20.0);
-        const int points = juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10;
+        const int points = juce::roundToInt (c.seconds * view.getPointsPerSecond()) + 10;
+        juce::Random random (19);
         for (int i = 0; i < points; ++i)
         {
-            const float v = -9.0f + 7.0f * std::sin ((float) i * 0.08f);
+            const float v = -10.0f + 7.0f * std::sin ((float) i * 0.11f) + 1.5f * random.nextFloat();
             view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
         }
         view.updatePeakMarkers();
-        const auto previous = WaveformComponent::rowsBlendedHere;
-        WaveformComponent::rowsBlendedHere = here;
-        std::vector<juce::Image> images;
-        for (int paint = 0; paint < 4; ++paint)
-        {
-            if (paint == 1)
-                view.appendHistoryPoint (-2.0f, -3.0f, -1.0f);
-            juce::Image image (juce::Image::ARGB, (int) std::ceil (500.0f * c.scale),
-                               (int) std::ceil (320.0f * c.scale), true, juce::SoftwareImageType());
-            juce::Graphics g (image);
-            g.fillAll (juce::Colour (0x70305090));
-            g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.origin * c.scale));
-            g.reduceClipRegion (c.clip);
-            view.paint (g);
-            images.push_back (image);
-        }
-        WaveformComponent::rowsBlendedHere = previous;
-        return images;
-    };
-    for (const auto& c : cases)
-    {
-        const auto here = paintSeries (c, true), blitted = paintSeries (c, false);
-        for (size_t paint = 0; paint < here.size(); ++paint)
-        {
-            EXPECT_EQ (differingRows (here[paint], blitted[paint]), 0)
-                << "scale " << c.scale << ", origin " << c.origin.toString() << ", paint " << paint;
-        }
     }
+    juce::Image image (juce::Image::ARGB, 600 * c.scale, 300 * c.scale, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (ThemeColours::background.withAlpha (1.0f));
+        g.addTransform (juce::AffineTransform::scale ((float) c.scale));
+        view.paint (g);
+    }
+    EXPECT_EQ (testsupport::compareWithReferencePicture (image, c.name), juce::String()) << c.name;
 }
 
-TEST (WaveformPicture, StaticPixelsMadeFromTheirRunsGiveTheLayersPixels)
-{
-    // The static layer's pixels made from its runs and the pixels between them, whole rows and spans of them, must
-    // give the layer's own pixels byte for byte: over many paints with a new point each, at whole and other scales,
-    // at offsets, under clips, sent on in bands or kept, with the hover and the floor changing on the way.
-    struct Case
-    {
-        float scale;
-        juce::Point<float> origin;
-        juce::Rectangle<int> clip;
-        bool direct;
-    };
-    const Case cases[] = {
-        { 1.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 }, true },  { 2.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 }, true },
-        { 1.5f, { 4.0f, 4.0f }, { 0, 0, 500, 320 }, true },  { 2.0f, { 11.0f, 7.0f }, { 20, 33, 300, 170 }, true },
-        { 2.0f, { 0.0f, 0.0f }, { 0, 0, 500, 320 }, false }, { 1.0f, { 3.0f, 5.0f }, { 0, 61, 460, 90 }, false },
-        { 3.0f, { 2.0f, 1.0f }, { 5, 5, 420, 250 }, true }
-    };
-    const auto paintSeries = [] (const Case& c, bool fromRuns)
-    {
-        juce::Component parent;
-        WaveformComponent view;
-        parent.addAndMakeVisible (view);
-        view.setBounds (0, 0, 430, 260);
-        for (auto* button : { &view.inputButton, &view.outputButton, &view.grButton })
-            button->setToggleState (true, juce::dontSendNotification);
-        view.setVisibleSeconds (20.0);
-        const int points = juce::roundToInt (20.0 * view.getPointsPerSecond()) + 10;
-        int next = 0;
-        const auto addPoint = [&]
-        {
-            const auto i = (float) next++;
-            const float v = -9.0f + 7.0f * std::sin (i * 0.08f) + 1.5f * std::sin (i * 0.9f);
-            view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 3.0f));
-        };
-        while (next < points)
-            addPoint();
-        const auto previousRuns = WaveformComponent::staticRowsFromRuns;
-        const auto previousBlit = FrameBlit::enabled;
-        WaveformComponent::staticRowsFromRuns = fromRuns;
-        FrameBlit::enabled = c.direct;
-        std::vector<juce::Image> images;
-        for (int paint = 0; paint < 12; ++paint)
-        {
-            addPoint();
-            view.updatePeakMarkers();
-            if (paint == 5)
-                view.setAxisHovered (true);
-            if (paint == 8)
-                view.yRangeSlider.setValue (4.0, juce::sendNotificationSync);
-            juce::Image image (juce::Image::ARGB, (int) std::ceil (500.0f * c.scale),
-                               (int) std::ceil (320.0f * c.scale), true, juce::SoftwareImageType());
-            juce::Graphics g (image);
-            g.fillAll (juce::Colour (0x70305090));
-            g.addTransform (juce::AffineTransform::scale (c.scale).translated (c.origin * c.scale));
-            g.reduceClipRegion (c.clip);
-            view.paint (g);
-            if (paint % 4 == 3)
-                view.paint (g);
-            images.push_back (image);
-        }
-        WaveformComponent::staticRowsFromRuns = previousRuns;
-        FrameBlit::enabled = previousBlit;
-        return images;
-    };
-    for (const auto& c : cases)
-    {
-        const auto runs = paintSeries (c, true), layer = paintSeries (c, false);
-        for (size_t paint = 0; paint < runs.size(); ++paint)
-            EXPECT_EQ (differingRows (runs[paint], layer[paint]), 0)
-                << "scale " << c.scale << ", origin " << c.origin.toString() << ", paint " << paint;
-    }
-}
+INSTANTIATE_TEST_SUITE_P (
+    Views, WaveformReference,
+    ::testing::Values (WaveformPictureCase { "waveform-empty-dark-1x", 1, false, { true, true, true }, 5.0, false },
+                       WaveformPictureCase { "waveform-empty-dark-2x", 2, false, { true, true, true }, 5.0, false },
+                       WaveformPictureCase { "waveform-empty-light-1x", 1, true, { true, true, true }, 5.0, false },
+                       WaveformPictureCase { "waveform-all-light-1x", 1, true, { true, true, true }, 20.0, true },
+                       WaveformPictureCase { "waveform-all-light-2x", 2, true, { true, true, true }, 20.0, true },
+                       WaveformPictureCase { "waveform-input-dark-1x", 1, false, { true, false, false }, 20.0, true },
+                       WaveformPictureCase { "waveform-input-dark-2x", 2, false, { true, false, false }, 20.0, true },
+                       WaveformPictureCase { "waveform-gain-dark-2x", 2, false, { false, false, true }, 20.0, true },
+                       WaveformPictureCase { "waveform-short-span-dark-1x", 1, false, { true, true, true }, 0.5, true },
+                       WaveformPictureCase {
+                           "waveform-short-span-dark-2x", 2, false, { true, true, true }, 0.5, true }),
+    [] (const ::testing::TestParamInfo<WaveformPictureCase>& param)
+    { return juce::String (param.param.name).replaceCharacter ('-', '_').toStdString(); });
