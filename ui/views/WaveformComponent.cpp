@@ -1,3 +1,4 @@
+#include "core/MainParameterTable.h"
 #include "ui/views/WaveformComponent.h"
 
 #include "ui/foundation/InterfaceFonts.h"
@@ -126,17 +127,17 @@ WaveformComponent::~WaveformComponent()
 void WaveformComponent::setupParameterControls (juce::AudioProcessorValueTreeState& tree)
 {
     parameters = &tree;
-    const std::pair<const char*, juce::Button*> buttons[] = { { "waveformInputRaw", &inputButton },
-                                                              { "waveformOutput", &outputButton },
-                                                              { "waveformGainReduction", &grButton },
-                                                              { "waveformON", &powerToggle } };
+    const std::pair<ParameterIdentifier, juce::Button*> buttons[] = { { ParamId::waveformInputRaw, &inputButton },
+                                                                      { ParamId::waveformOutput, &outputButton },
+                                                                      { ParamId::waveformGainReduction, &grButton },
+                                                                      { ParamId::waveformON, &powerToggle } };
     for (size_t i = 0; i < 4; ++i)
         if (tree.getParameter (buttons[i].first) != nullptr)
             buttonAttachments[i] = bindParameter (tree, buttons[i].first, *buttons[i].second);
-    if (tree.getParameter ("waveform_y_range") != nullptr)
-        sliderAttachment = bindParameter (tree, "waveform_y_range", yRangeSlider);
+    if (tree.getParameter (ParamId::waveformYRange) != nullptr)
+        sliderAttachment = bindParameter (tree, ParamId::waveformYRange, yRangeSlider);
 
-    if (auto* range = dynamic_cast<juce::AudioParameterFloat*> (tree.getParameter ("waveform_y_range")))
+    if (auto* range = dynamic_cast<juce::AudioParameterFloat*> (tree.getParameter (ParamId::waveformYRange)))
         floorDb = yRangeFloorFromSliderValue (range->get());
     else
         floorDb = yRangeFloorFromSliderValue ((float) yRangeSlider.getValue());
