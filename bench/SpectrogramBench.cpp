@@ -81,6 +81,7 @@ void paint (benchmark::State& state)
     }
     if (testsupport::ScopedAllocationCounter::isAvailable())
         state.counters["allocs_per_paint"] = (double) allocations / (double) state.iterations();
+    state.counters["slices_drawn"] = view.getLastPaintedSliceCount();
     testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
     state.SetLabel (std::string (large ? "540 rows, 360 slices, 3D" : "defaults") + (still ? ", still" : "") +
                     (scale != 1 ? ", 2x" : ""));

@@ -1,4 +1,5 @@
-// The slice rasteriser against a reference drawn with JUCE's path stroking, and the paint caches' invalidation.
+// The slices against a reference drawn with JUCE's path stroking, the paint caches' invalidation, and the slice
+// rasteriser's polylines (the spectrum draws its curves with the rasteriser).
 #include "SpectrogramTestSupport.h"
 
 #include "ui/views/SliceRasteriser.h"
