@@ -1,7 +1,5 @@
 #include "ui/pixels/CoverTint.h"
 
-#include <cmath>
-
 namespace pixels
 {
 GradientTable::GradientTable (const juce::ColourGradient& gradient)
@@ -39,7 +37,7 @@ void tintThroughCover (const juce::Image& background, const juce::Image& cover, 
                                 juce::Image::BitmapData::writeOnly);
     const auto* const table = gradient.colours.data();
     const auto entries = (int) gradient.colours.size();
-    const float scaledX = gradient.stepX * (float) entries;
+    const float scaledX = gradient.stepX * (float) entries, lastEntry = (float) (entries - 1);
     for (int y = 0; y < area.getHeight(); ++y)
     {
         const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
@@ -52,12 +50,13 @@ void tintThroughCover (const juce::Image& background, const juce::Image& cover, 
             auto pixel = source[x];
             if (const auto a = alpha[x * alphas.pixelStride]; a != 0)
             {
-                const auto index =
-                    juce::jlimit (0, entries - 1, (int) std::floor (rowStart + (float) (area.getX() + x) * scaledX));
+                // Clamped first, the whole part is the floor.
+                const auto& colour =
+                    table[(int) juce::jlimit (0.0f, lastEntry, rowStart + (float) (area.getX() + x) * scaledX)];
                 if (a == 255)
-                    pixel.blend (table[index]);
+                    pixel.blend (colour);
                 else
-                    pixel.blend (table[index], (juce::uint32) a);
+                    pixel.blend (colour, (juce::uint32) a);
             }
             out[x] = pixel;
         }
