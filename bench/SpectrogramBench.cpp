@@ -92,10 +92,12 @@ BENCHMARK (analysis)->Arg (10)->Arg (11)->Unit (benchmark::kMicrosecond);
 BENCHMARK (paint)
     ->Args ({ 900, 560, 1, 0, 1 })
     ->Args ({ 340, 250, 0, 0, 1 })
+    ->Args ({ 900, 560, 0, 0, 1 })
     ->Args ({ 900, 560, 1, 1, 1 })
     ->Args ({ 340, 250, 0, 1, 1 })
     ->Args ({ 900, 560, 1, 0, 2 })
     ->Args ({ 340, 250, 0, 0, 2 })
+    ->Args ({ 900, 560, 0, 0, 2 })
     ->Args ({ 900, 560, 1, 1, 2 })
     ->Unit (benchmark::kMillisecond);
 
