@@ -81,6 +81,7 @@ void paint (benchmark::State& state)
     }
     if (testsupport::ScopedAllocationCounter::isAvailable())
         state.counters["allocs_per_paint"] = (double) allocations / (double) state.iterations();
+    state.counters["slices_drawn"] = view.getLastPaintedSliceCount();
     testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
     state.SetLabel (std::string (large ? "540 rows, 360 slices, 3D" : "defaults") + (still ? ", still" : "") +
                     (scale != 1 ? ", 2x" : ""));
@@ -91,10 +92,12 @@ BENCHMARK (analysis)->Arg (10)->Arg (11)->Unit (benchmark::kMicrosecond);
 BENCHMARK (paint)
     ->Args ({ 900, 560, 1, 0, 1 })
     ->Args ({ 340, 250, 0, 0, 1 })
+    ->Args ({ 900, 560, 0, 0, 1 })
     ->Args ({ 900, 560, 1, 1, 1 })
     ->Args ({ 340, 250, 0, 1, 1 })
     ->Args ({ 900, 560, 1, 0, 2 })
     ->Args ({ 340, 250, 0, 0, 2 })
+    ->Args ({ 900, 560, 0, 0, 2 })
     ->Args ({ 900, 560, 1, 1, 2 })
     ->Unit (benchmark::kMillisecond);
 

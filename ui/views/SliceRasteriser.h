@@ -10,7 +10,8 @@
 #include <vector>
 
 /**
-    Draws thin anti-aliased polylines, and the areas under curves, straight into an ARGB image.
+    Draws the areas under curves and their strokes, and (pixel by pixel, for tests) thin anti-aliased polylines,
+    straight into an ARGB image.
 
     Polylines: each segment is walked one pixel column at a time (one row at a time when it is steep),
     taking the columns whose centres it spans, so consecutive segments of a line share no column. In each
@@ -40,11 +41,8 @@ public:
     void setGradient (const juce::ColourGradient& opaqueGradient);
 
     /** Strokes the polyline (target image coordinates) with the thickness and opacity (0..255) into the
-        image data, which must be ARGB and contain the clip area. Non-finite points must be left out. */
-    void drawPolyline (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
-                       float thickness, juce::uint8 opacity);
-
-    /** The picture of drawPolyline drawn one pixel at a time, segment by segment (for tests). */
+        image data, which must be ARGB and contain the clip area, one pixel at a time, segment by segment (for
+        tests). Non-finite points must be left out. */
     void drawPolylinePixelByPixel (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
                                    float thickness, juce::uint8 opacity);
 
@@ -127,47 +125,6 @@ private:
     static constexpr int maxBusy = 3 * maxCurves;
     static constexpr int maxRuns = 4 * maxCurves + 4 * maxBusy;
 
-    struct StepConstants;
-    /** Steps of thin segments of one axis, waiting to be blended eight or four at a time (wide: one may touch
-        three pixels). */
-    struct PendingSteps
-    {
-        int count = 0, lowMajor = 0, highMajor = -1; // the range of the majors waiting
-        bool steep = false, wide = false;
-        const StepConstants* constants = nullptr; // of the two axes: columns first, then rows
-        // Eight lanes and eight spare ones that whole-vector stores may run into
-        alignas (32) int major[16] {};
-        alignas (32) float a0[16] {}, b0[16] {}, slope[16] {}, half[16] {};
-    };
-    /** A polyline's segments as strokeGradientRun sets them up (kind 0 draws nothing, 1 shallow, 2 steep). */
-    struct SegmentArrays
-    {
-        std::vector<int> first, end, kind;
-        std::vector<float> a0, b0, slope, half;
-        void resize (size_t size)
-        {
-            for (auto* v : { &first, &end, &kind })
-                if (v->size() < size)
-                    v->resize (size);
-            for (auto* v : { &a0, &b0, &slope, &half })
-                if (v->size() < size)
-                    v->resize (size);
-        }
-    };
-    void flushFourSteps (juce::Image::BitmapData& target, const PendingSteps& pending, int first,
-                         int count) const noexcept;
-    void flushSteps (juce::Image::BitmapData& target, PendingSteps& pending, float opacity) const noexcept;
-    void queueSteps (juce::Image::BitmapData& target, PendingSteps& pending, bool steep, int first, int end, float a0,
-                     float b0, float slope, float half, float opacity) const noexcept;
-#if defined(__SSE2__) || defined(_M_X64)
-    void setUpFourSegments (const juce::Point<float>* points, float halfThickness, int index, __m128& low,
-                            __m128& high) noexcept;
-#endif
-    void strokeSegments (juce::Image::BitmapData& target, const juce::Point<float>* points, int numSegments,
-                         float halfThickness, float opacity, PendingSteps& pending) const;
-    template <bool steep>
-    void strokeGradientRun (juce::Image::BitmapData& target, float m0, float n0, float m1, float n1,
-                            float halfThickness, float opacity, PendingSteps& pending) const;
     template <bool gradient>
     void strokePolyline (juce::Image::BitmapData& target, const juce::Point<float>* points, int numPoints,
                          const StrokePaint* strokes, int numStrokes, float opacity);
@@ -184,8 +141,7 @@ private:
     void drawBusyAreas (juce::Image::BitmapData& target, const Curve& curve, int index);
 
     juce::Rectangle<int> clip, drawn;
-    std::vector<juce::PixelARGB> lookup, pairLookup; // the colours, and they with the last once more
-    SegmentArrays polylineSegments;
+    std::vector<juce::PixelARGB> lookup; // the colours
     float gradientX = 0, gradientY = 0, gradientStart = 0;
 
     // Area colours per clip row and their blends for every set of areas (built when first used)

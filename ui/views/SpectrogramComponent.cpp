@@ -4,23 +4,14 @@
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/views/CubicHermite.h"
-#include "ui/views/CurveFrame.h"
 #include "ui/views/SpectrumChoices.h"
 #include "ui/views/SpectrumSmoothing.h"
-#include "ui/foundation/FrameBlit.h"
+#include "ui/pixels/CoverTint.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <tuple>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define COLUMN_LEVELS_SSE2 1
-#else
-#define COLUMN_LEVELS_SSE2 0
-#endif
 
 namespace
 {
@@ -881,74 +872,51 @@ juce::uint8 toAlphaByte (float fraction) { return (juce::uint8) juce::roundToInt
 /** Depth order key: NaN sorts as nearest, so the ordering stays strict. */
 float sortableDepth (float depth) { return std::isnan (depth) ? -std::numeric_limits<float>::infinity() : depth; }
 
-#if COLUMN_LEVELS_SSE2 && defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define COLUMN_LEVELS_EIGHT 1
-/** The 3D projection loop of drawSlices eight columns at a time, every lane the same operations as there; returns
-    the columns done. */
-__attribute__ ((target ("avx2"))) size_t projectEightColumns (size_t numColumns, const float* columnLevel,
-                                                              const float* acrossCos, const float* acrossSin, float* xs,
-                                                              float* ys, const float* c) noexcept
+/** Thins a polyline in place to the points it does not pass within the tolerance of (upright, so no nearer
+    across) and returns their count: a point is left out when the line from the last one kept to the next passes
+    within the tolerance of it and of every point left out since. */
+size_t thinLine (float* xs, float* ys, size_t count, float tolerance)
 {
-    // c: floor, factor, height, floorY, depthSin, depthCos, sinPitch, cosPitch, sinRoll, cosRoll, centreX,
-    // centreY, centreZ, camera, nearest, scale, offsetX, offsetY
-    const auto one = _mm256_set1_ps (1.0f), zero = _mm256_setzero_ps();
-    const auto vFloor = _mm256_set1_ps (c[0]), vFactor = _mm256_set1_ps (c[1]);
-    const auto vHeight = _mm256_set1_ps (c[2]), vFloorY = _mm256_set1_ps (c[3]);
-    const auto vDepthSin = _mm256_set1_ps (c[4]), vDepthCos = _mm256_set1_ps (c[5]);
-    const auto vSinPitch = _mm256_set1_ps (c[6]), vCosPitch = _mm256_set1_ps (c[7]);
-    const auto vSinRoll = _mm256_set1_ps (c[8]), vCosRoll = _mm256_set1_ps (c[9]);
-    const auto vCentreX = _mm256_set1_ps (c[10]), vCentreY = _mm256_set1_ps (c[11]);
-    const auto vCentreZ = _mm256_set1_ps (c[12]), vCamera = _mm256_set1_ps (c[13]);
-    const auto vNearest = _mm256_set1_ps (c[14]), vScale = _mm256_set1_ps (c[15]);
-    const auto vOffsetX = _mm256_set1_ps (c[16]), vOffsetY = _mm256_set1_ps (c[17]);
-    const auto sign = _mm256_set1_ps (-0.0f);
-    size_t k = 0;
-    for (; k + 8 <= numColumns; k += 8)
+    if (count < 3)
+        return count;
+    size_t kept = 0, last = 0, out = 1;
+    float low = -std::numeric_limits<float>::infinity(), high = std::numeric_limits<float>::infinity();
+    const auto keep = [&] (size_t k)
     {
-        const auto t = _mm256_mul_ps (_mm256_sub_ps (_mm256_loadu_ps (columnLevel + k), vFloor), vFactor);
-        const auto clamped = _mm256_and_ps (_mm256_cmp_ps (t, zero, _CMP_GT_OQ), _mm256_min_ps (t, one));
-        const auto levelY = _mm256_mul_ps (_mm256_sub_ps (one, clamped), vHeight);
-        const auto h = _mm256_sub_ps (vFloorY, levelY);
-        const auto x1 = _mm256_sub_ps (_mm256_loadu_ps (acrossCos + k), vDepthSin);
-        const auto z1 = _mm256_add_ps (_mm256_loadu_ps (acrossSin + k), vDepthCos);
-        const auto hc = _mm256_sub_ps (h, vCentreY);
-        const auto y2 = _mm256_add_ps (_mm256_mul_ps (z1, vSinPitch), _mm256_mul_ps (hc, vCosPitch));
-        const auto z2 =
-            _mm256_add_ps (_mm256_sub_ps (_mm256_mul_ps (z1, vCosPitch), _mm256_mul_ps (hc, vSinPitch)), vCentreZ);
-        const auto kk = _mm256_div_ps (vCamera, _mm256_max_ps (_mm256_add_ps (vCamera, z2), vNearest));
-        const auto x = _mm256_mul_ps (
-            kk, _mm256_add_ps (_mm256_sub_ps (_mm256_mul_ps (x1, vCosRoll), _mm256_mul_ps (y2, vSinRoll)), vCentreX));
-        const auto y = _mm256_mul_ps (
-            _mm256_xor_ps (kk, sign),
-            _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (y2, vCosRoll), _mm256_mul_ps (x1, vSinRoll)), vCentreY));
-        _mm256_storeu_ps (xs + k, _mm256_add_ps (_mm256_mul_ps (vScale, x), vOffsetX));
-        _mm256_storeu_ps (ys + k, _mm256_add_ps (_mm256_mul_ps (vScale, y), vOffsetY));
+        xs[out] = xs[k];
+        ys[out] = ys[k];
+        kept = out++;
+        low = -std::numeric_limits<float>::infinity();
+        high = std::numeric_limits<float>::infinity();
+    };
+    for (size_t k = 1; k < count; ++k)
+    {
+        const float x = xs[k], y = ys[k]; // before a keep may write over them
+        float dx = x - xs[kept];
+        float slope = (y - ys[kept]) / dx;
+        if (! (dx > 0.0f && slope >= low && slope <= high) && last > kept)
+        {
+            keep (last);
+            dx = x - xs[kept];
+            slope = (y - ys[kept]) / dx;
+        }
+        last = k;
+        if (! (dx > 0.0f))
+        {
+            keep (k); // a step back or straight up: no slope bounds it
+            continue;
+        }
+        low = std::max (low, slope - tolerance / dx);
+        high = std::min (high, slope + tolerance / dx);
     }
-    return k;
+    if (last > kept)
+        keep (last);
+    return out;
 }
 
-bool columnsHaveAvx2() noexcept
+juce::Image makePixelImage (juce::Image::PixelFormat format, int width, int height)
 {
-    static const bool avx2 = __builtin_cpu_supports ("avx2") != 0;
-    return avx2;
-}
-#else
-#define COLUMN_LEVELS_EIGHT 0
-#endif
-
-/** Copies the pixels of an area between two images of one format. */
-void copyPixels (juce::Image& source, juce::Image& target, juce::Rectangle<int> area)
-{
-    area = area.getIntersection (source.getBounds()).getIntersection (target.getBounds());
-    if (area.isEmpty())
-        return;
-    const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                        juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < area.getHeight(); ++y)
-        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (area.getWidth() * from.pixelStride));
+    return { format, width, height, true, juce::SoftwareImageType() };
 }
 } // namespace
 
@@ -964,14 +932,14 @@ juce::RectangleList<int> SpectrogramComponent::updatePicture (float physicalScal
     if (staticLayerChanged)
         renderStaticLayer (geometry, key);
     // The slices change the frame where the last ones were drawn and where the new ones are.
-    const auto lastDrawn = rasteriser.getDrawnArea();
+    const auto lastDrawn = slicesArea;
     const auto rendersBefore = sliceRenders;
     updateFrame (geometry, staticLayerChanged);
     if (staticLayerChanged)
         return getLocalBounds();
     if (rendersBefore == sliceRenders)
         return {};
-    const auto changed = lastDrawn.getUnion (rasteriser.getDrawnArea());
+    const auto changed = lastDrawn.isEmpty() ? slicesArea : lastDrawn.getUnion (slicesArea);
     if (changed.isEmpty())
         return {};
     if (pixelScale == 1.0f && frame.getWidth() == getWidth() && frame.getHeight() == getHeight())
@@ -993,19 +961,14 @@ void SpectrogramComponent::paint (juce::Graphics& g)
     const float pixelScale = juce::jlimit (0.25f, 8.0f, physical);
     frames.painted (g, physical, updatePicture (physical));
 
-    // Pixels outside the static layer's spans and the slices' area are 0: the blit skips them.
+    // The frame has the display's pixels: drawn unscaled.
     g.setOpacity (1.0f);
-    const auto transform = pixelScale == 1.0f
-                               ? juce::AffineTransform()
-                               : juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
-                                     .getTransformToFit (frame.getBounds().toFloat(), getLocalBounds().toFloat());
-    if (frameSpans.size() == (size_t) frame.getHeight() &&
-        FrameBlit::blitTransformed (g, frame, transform, std::nullopt, &frameSpans))
-        return;
-    if (pixelScale == 1.0f)
-        FrameBlit::drawAt (g, frame, 0, 0);
+    if (pixelScale == 1.0f && frame.getBounds() == getLocalBounds())
+        g.drawImageAt (frame, 0, 0);
     else
-        FrameBlit::draw (g, frame, getLocalBounds().toFloat());
+        g.drawImageTransformed (frame,
+                                juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                    .getTransformToFit (frame.getBounds().toFloat(), getLocalBounds().toFloat()));
 }
 
 bool SpectrogramComponent::LayerKey::operator== (const LayerKey& o) const
@@ -1065,8 +1028,10 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
     const int height = std::max (1, juce::roundToInt ((float) key.height * scale));
     if (staticLayer.getWidth() != width || staticLayer.getHeight() != height)
     {
-        staticLayer = CurveFrame::makeImage (juce::Image::ARGB, width, height, true);
-        frame = CurveFrame::makeImage (juce::Image::ARGB, width, height, true);
+        staticLayer = makePixelImage (juce::Image::ARGB, width, height);
+        frame = makePixelImage (juce::Image::ARGB, width, height);
+        sliceCover = makePixelImage (juce::Image::SingleChannel, width, height);
+        slicesArea = {};
     }
     else
     {
@@ -1079,11 +1044,10 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
             layer.addTransform (juce::AffineTransform::scale (scale));
         drawStaticLayer (layer, geometry);
     }
-    staticSpans = FrameBlit::findRowSpans (staticLayer);
 
     const auto plotClip = geometry.plotArea.getSmallestIntegerContainer().getIntersection (getLocalBounds());
-    rasteriser.setClip ((plotClip.toFloat() * scale).getSmallestIntegerContainer().getIntersection (frame.getBounds()));
-    rasteriser.setGradient (makeGradientWithAlpha (255, geometry, scale));
+    sliceClip = (plotClip.toFloat() * scale).getSmallestIntegerContainer().getIntersection (frame.getBounds());
+    sliceColours = pixels::GradientTable (makeGradientWithAlpha (255, geometry, scale));
 
     staticKey = key;
     staticValid = true;
@@ -1131,105 +1095,23 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
     if (! staticLayerChanged && frameValid && key == frameKey)
         return;
 
-    // What the last slices drew goes back to the static layer: within the rows' spans where they are known.
-    const auto lastDrawn = rasteriser.getDrawnArea();
-    if (staticLayerChanged || sliceSpans.size() != (size_t) frame.getHeight())
-    {
-        copyPixels (staticLayer, frame, staticLayerChanged ? frame.getBounds() : lastDrawn);
-    }
-    else
-    {
-        for (int y = lastDrawn.getY(); y < lastDrawn.getBottom(); ++y)
-        {
-            const auto columns = sliceSpans[(size_t) y].getIntersectionWith (lastDrawn.getHorizontalRange());
-            if (! columns.isEmpty())
-                copyPixels (staticLayer, frame, { columns.getStart(), y, columns.getLength(), 1 });
-        }
-    }
-    rasteriser.resetDrawnArea();
+    // The slices' cover is drawn anew where the last one lay; the frame shows the static layer there and where
+    // the new one lies (all of it when the static layer changed), with the slice gradient through the cover.
+    const auto lastArea = slicesArea;
+    if (! lastArea.isEmpty())
+        sliceCover.clear (lastArea);
     copyRowsForPaint();
-    drawSlices (geometry);
-    findSliceSpans (geometry, frame.getHeight(),
-                    (paintRowCount > 1 ? (float) (paintRowCount - 1) / 179.0f : 0.0f) * depthPerAge,
-                    2.0f * strokeWidth * staticKey.pixelScale + 2.0f);
-
-    const auto drawnArea = rasteriser.getDrawnArea();
-    frameSpans.resize (staticSpans.size());
-    for (size_t y = 0; y < staticSpans.size(); ++y)
     {
-        auto span = staticSpans[y];
-        if ((int) y >= drawnArea.getY() && (int) y < drawnArea.getBottom())
-            span = span.isEmpty() ? drawnArea.getHorizontalRange() : span.getUnionWith (drawnArea.getHorizontalRange());
-        frameSpans[y] = span;
+        juce::Graphics g (sliceCover);
+        g.reduceClipRegion (sliceClip);
+        drawSlices (g, geometry);
     }
+    pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame,
+                              staticLayerChanged ? frame.getBounds() : lastArea.getUnion (slicesArea));
 
     frameKey = key;
     frameValid = true;
     ++sliceRenders;
-}
-
-void SpectrogramComponent::findSliceSpans (const ViewGeometry& g, int rows, float maxDepth, float reach)
-{
-    // The slices' points lie in the box of the columns, levels and depths they take: their pixels within reach of
-    // the hull of its corners, projected as drawSlices projects them (in front of the camera: a convex hull).
-    sliceSpans.clear();
-    const float pixelScale = staticKey.pixelScale, height = (float) g.modelHeight;
-    std::array<juce::Point<float>, 8> corners;
-    for (int i = 0; i < 8; ++i)
-    {
-        const float modelX = (i & 1) != 0 ? (float) g.modelWidth : 0.0f;
-        const float levelY = (i & 2) != 0 ? height : 0.0f;
-        const float zp = (i & 4) != 0 ? maxDepth * depth : 0.0f;
-        float x = 0, y = 0;
-        if (g.use3D != 0)
-        {
-            const float h = g.floorY - levelY;
-            const float x1 = (modelX - g.centreX) * g.cosYaw - (zp - g.centreZ) * g.sinYaw;
-            const float z1 = (modelX - g.centreX) * g.sinYaw + (zp - g.centreZ) * g.cosYaw;
-            const float y2 = z1 * g.sinPitch + (h - g.centreY) * g.cosPitch;
-            const float z2 = z1 * g.cosPitch - (h - g.centreY) * g.sinPitch + g.centreZ;
-            if (! (g.cameraDistance + z2 > 0.2f * g.cameraDistance))
-                return;
-            const float k = g.cameraDistance / (g.cameraDistance + z2);
-            x = k * (x1 * g.cosRoll - y2 * g.sinRoll + g.centreX);
-            y = -k * (y2 * g.cosRoll + x1 * g.sinRoll + g.centreY);
-        }
-        else
-        {
-            x = modelX - g.sinYaw * zp;
-            y = levelY - g.floorY - g.sinPitch * zp;
-        }
-        corners[(size_t) i] = { pixelScale * (g.scale * x + g.offsetX), pixelScale * (g.scale * y + g.offsetY) };
-        if (! isFinite (corners[(size_t) i]))
-            return;
-    }
-    // Over a band of rows the hull reaches as far as the lines between the corners do.
-    sliceSpans.assign ((size_t) rows, {});
-    for (int a = 0; a < 8; ++a)
-        for (int b = a; b < 8; ++b)
-        {
-            const auto p = corners[(size_t) a], q = corners[(size_t) b];
-            const float top = std::min (p.y, q.y) - reach, bottom = std::max (p.y, q.y) + reach;
-            const int first = std::max (0, (int) std::floor (top)), end = std::min (rows, (int) std::ceil (bottom) + 1);
-            for (int y = first; y < end; ++y)
-            {
-                // The line's x over the rows y - reach to y + 1 + reach.
-                const float y0 = std::max ((float) y - reach, std::min (p.y, q.y)),
-                            y1 = std::min ((float) y + 1.0f + reach, std::max (p.y, q.y));
-                float x0 = p.x, x1 = q.x;
-                if (q.y != p.y)
-                {
-                    const float t0 = juce::jlimit (0.0f, 1.0f, (y0 - p.y) / (q.y - p.y)),
-                                t1 = juce::jlimit (0.0f, 1.0f, (y1 - p.y) / (q.y - p.y));
-                    x0 = p.x + (q.x - p.x) * t0;
-                    x1 = p.x + (q.x - p.x) * t1;
-                }
-                const juce::Range<int> columns ((int) std::floor (std::min (x0, x1) - reach),
-                                                (int) std::ceil (std::max (x0, x1) + reach) + 1);
-                auto& span = sliceSpans[(size_t) y];
-                span = span.isEmpty() ? columns : span.getUnionWith (columns);
-            }
-        }
 }
 
 void SpectrogramComponent::copyRowsForPaint()
@@ -1251,9 +1133,10 @@ void SpectrogramComponent::copyRowsForPaint()
     paintRowLength = length;
 }
 
-void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
+void SpectrogramComponent::drawSlices (juce::Graphics& target, const ViewGeometry& geometry)
 {
     lastPaintedSlices = 0;
+    slicesArea = {};
     const int rowCount = paintRowCount;
     if (rowCount == 0)
         return;
@@ -1287,6 +1170,7 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
     if (bins < 2)
         return;
 
+    // One point per pixel column of the front edge: each the highest level of the bins it covers.
     const auto frontFloorLength = toScreenFast (0.0f, geometry.floorLevel, 0.0f, geometry)
                                       .getDistanceFrom (toScreenFast (1.0f, geometry.floorLevel, 0.0f, geometry));
     const auto frontCeilingLength =
@@ -1308,8 +1192,8 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         columnX.push_back (frequencyToX (20.0f * std::pow (1000.0f, fraction)));
     }
 
-    // toScreenFast per column and level, with what is fixed per paint or per slice taken out of the loop (into
-    // locals, as the point stores could otherwise alias them).
+    // toScreenFast per column and level in frame pixels, with what is fixed per paint or per slice taken out of
+    // the loop (into locals, as the point stores could otherwise alias them).
     const float pixelScale = staticKey.pixelScale;
     const auto& g = geometry;
     const bool use3D = g.use3D != 0;
@@ -1330,12 +1214,17 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         columnAcrossCos[k] = (columnModelX[k] - centreX) * cosYaw;
         columnAcrossSin[k] = (columnModelX[k] - centreX) * sinYaw;
     }
-    slicePoints.resize (numColumns);
     columnLevels.resize (numColumns);
     columnScreenX.resize (numColumns);
     columnScreenY.resize (numColumns);
 
-    juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::readWrite);
+    // The slices share the gradient, so their picture is that gradient through the cover they build up
+    // together: each is drawn in white at its opacity.
+    constexpr float thinningPixels = 0.2f;
+    constexpr size_t piecePoints = 32;
+    const juce::PathStrokeType stroke (strokeWidth * pixelScale, juce::PathStrokeType::mitered,
+                                       juce::PathStrokeType::butt);
+    juce::Rectangle<float> drawn;
     bool drawnAny = false;
     juce::Point<float> lastAnchor;
     for (size_t s = 0; s < paintSlices.size(); ++s)
@@ -1355,29 +1244,13 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         float* const ys = columnScreenY.data();
         const float z = slice.depthCoordinate, zp = z * unitsDepth;
 
-        // Three passes (the middle one free of branches, so it vectorises): column levels, points, finite points.
-        // With one bin per column the row holds the levels.
+        // Column levels (with one bin per column the row holds them) and the highest.
         float highest = levelFloor;
         const bool binPerColumn = numColumns == (size_t) bins;
         const float* const columnLevel = binPerColumn ? row : levels;
         if (binPerColumn)
         {
-            size_t k = 0;
-#if COLUMN_LEVELS_SSE2
-            // The highest of each lane (a level not above it, or not a number, leaves it), then of the lanes.
-            auto high = _mm_set1_ps (levelFloor);
-            for (; k + 4 <= numColumns; k += 4)
-            {
-                const auto level = _mm_loadu_ps (row + k);
-                const auto above = _mm_cmplt_ps (high, level);
-                high = _mm_or_ps (_mm_and_ps (above, level), _mm_andnot_ps (above, high));
-            }
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, high);
-            for (const float lane : lanes)
-                highest = highest < lane ? lane : highest;
-#endif
-            for (; k < numColumns; ++k)
+            for (size_t k = 0; k < numColumns; ++k)
                 highest = highest < row[k] ? row[k] : highest;
         }
         else
@@ -1399,54 +1272,7 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
         if (use3D)
         {
             const float depthCos = (zp - centreZ) * cosYaw, depthSin = (zp - centreZ) * sinYaw;
-            size_t k = 0;
-#if COLUMN_LEVELS_EIGHT
-            if (columnsHaveAvx2())
-            {
-                const float constants[] = { levelFloor, levelFactor, height,  floorY,  depthSin, depthCos,
-                                            sinPitch,   cosPitch,    sinRoll, cosRoll, centreX,  centreY,
-                                            centreZ,    camera,      nearest, scaleX,  offsetX,  offsetY };
-                k = projectEightColumns (numColumns, columnLevel, acrossCos, acrossSin, xs, ys, constants);
-            }
-#endif
-#if COLUMN_LEVELS_SSE2
-            {
-                // The loop below four columns at a time, each lane the same operations.
-                const auto one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
-                const auto vFloor = _mm_set1_ps (levelFloor), vFactor = _mm_set1_ps (levelFactor);
-                const auto vHeight = _mm_set1_ps (height), vFloorY = _mm_set1_ps (floorY);
-                const auto vDepthSin = _mm_set1_ps (depthSin), vDepthCos = _mm_set1_ps (depthCos);
-                const auto vSinPitch = _mm_set1_ps (sinPitch), vCosPitch = _mm_set1_ps (cosPitch);
-                const auto vSinRoll = _mm_set1_ps (sinRoll), vCosRoll = _mm_set1_ps (cosRoll);
-                const auto vCentreX = _mm_set1_ps (centreX), vCentreY = _mm_set1_ps (centreY);
-                const auto vCentreZ = _mm_set1_ps (centreZ), vCamera = _mm_set1_ps (camera);
-                const auto vNearest = _mm_set1_ps (nearest), vScale = _mm_set1_ps (scaleX);
-                const auto vOffsetX = _mm_set1_ps (offsetX), vOffsetY = _mm_set1_ps (offsetY);
-                const auto sign = _mm_set1_ps (-0.0f);
-                for (; k + 4 <= numColumns; k += 4)
-                {
-                    const auto t = _mm_mul_ps (_mm_sub_ps (_mm_loadu_ps (columnLevel + k), vFloor), vFactor);
-                    const auto clamped = _mm_and_ps (_mm_cmpgt_ps (t, zero), _mm_min_ps (t, one));
-                    const auto levelY = _mm_mul_ps (_mm_sub_ps (one, clamped), vHeight);
-                    const auto h = _mm_sub_ps (vFloorY, levelY);
-                    const auto x1 = _mm_sub_ps (_mm_loadu_ps (acrossCos + k), vDepthSin);
-                    const auto z1 = _mm_add_ps (_mm_loadu_ps (acrossSin + k), vDepthCos);
-                    const auto hc = _mm_sub_ps (h, vCentreY);
-                    const auto y2 = _mm_add_ps (_mm_mul_ps (z1, vSinPitch), _mm_mul_ps (hc, vCosPitch));
-                    const auto z2 =
-                        _mm_add_ps (_mm_sub_ps (_mm_mul_ps (z1, vCosPitch), _mm_mul_ps (hc, vSinPitch)), vCentreZ);
-                    const auto kk = _mm_div_ps (vCamera, _mm_max_ps (_mm_add_ps (vCamera, z2), vNearest));
-                    const auto x = _mm_mul_ps (
-                        kk, _mm_add_ps (_mm_sub_ps (_mm_mul_ps (x1, vCosRoll), _mm_mul_ps (y2, vSinRoll)), vCentreX));
-                    const auto y = _mm_mul_ps (
-                        _mm_xor_ps (kk, sign),
-                        _mm_add_ps (_mm_add_ps (_mm_mul_ps (y2, vCosRoll), _mm_mul_ps (x1, vSinRoll)), vCentreY));
-                    _mm_storeu_ps (xs + k, _mm_add_ps (_mm_mul_ps (vScale, x), vOffsetX));
-                    _mm_storeu_ps (ys + k, _mm_add_ps (_mm_mul_ps (vScale, y), vOffsetY));
-                }
-            }
-#endif
-            for (; k < numColumns; ++k)
+            for (size_t k = 0; k < numColumns; ++k)
             {
                 const float t = (columnLevel[k] - levelFloor) * levelFactor;
                 const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
@@ -1473,38 +1299,45 @@ void SpectrogramComponent::drawSlices (const ViewGeometry& geometry)
             }
         }
 
-        auto* const points = slicePoints.data();
-        int numPoints = 0;
-        size_t k = 0;
-#if COLUMN_LEVELS_SSE2
-        // Four points at a time while all are finite (v - v is 0 only for finite v).
-        static_assert (sizeof (juce::Point<float>) == 2 * sizeof (float));
-        for (; k + 4 <= numColumns; k += 4)
-        {
-            const auto x = _mm_loadu_ps (xs + k), y = _mm_loadu_ps (ys + k);
-            const auto zero = _mm_setzero_ps();
-            if (_mm_movemask_ps (
-                    _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (x, x), zero), _mm_cmpeq_ps (_mm_sub_ps (y, y), zero))) != 15)
-                break;
-            auto* const out = reinterpret_cast<float*> (points + numPoints);
-            _mm_storeu_ps (out, _mm_unpacklo_ps (x, y));
-            _mm_storeu_ps (out + 4, _mm_unpackhi_ps (x, y));
-            numPoints += 4;
-        }
-#endif
-        for (; k < numColumns; ++k)
+        // The finite points as one line, without the points it passes within a fraction of a pixel of.
+        size_t numPoints = 0;
+        for (size_t k = 0; k < numColumns; ++k)
             if (std::isfinite (xs[k]) && std::isfinite (ys[k]))
-                points[numPoints++] = { xs[k], ys[k] };
+            {
+                xs[numPoints] = xs[k];
+                ys[numPoints++] = ys[k];
+            }
+        if (numPoints == 0)
+            continue;
+        numPoints = thinLine (xs, ys, numPoints, thinningPixels);
 
-        if (numPoints > 0)
+        // Stroked in pieces, each filled within its own bounds: the framework's fill spans the rows of the clip,
+        // with room for as many edges a row as the path might need.
+        target.setColour (juce::Colours::white.withAlpha (toAlphaByte (getSliceAlpha (peak, slice.age))));
+        juce::Rectangle<float> bounds;
+        for (size_t first = 0; first + 1 < numPoints || first == 0; first += piecePoints)
         {
-            rasteriser.drawPolyline (pixels, points, numPoints, strokeWidth * pixelScale,
-                                     toAlphaByte (getSliceAlpha (peak, slice.age)));
-            drawnAny = true;
-            lastAnchor = anchor;
-            ++lastPaintedSlices;
+            const size_t end = std::min (numPoints, first + piecePoints + 1);
+            slicePath.clear();
+            slicePath.startNewSubPath (xs[first], ys[first]);
+            for (size_t k = first + 1; k < end; ++k)
+                slicePath.lineTo (xs[k], ys[k]);
+            stroke.createStrokedPath (sliceOutline, slicePath);
+            const auto pieceBounds = sliceOutline.getBounds();
+            const juce::Graphics::ScopedSaveState save (target);
+            if (target.reduceClipRegion (pieceBounds.getSmallestIntegerContainer().expanded (1)))
+                target.fillPath (sliceOutline);
+            bounds = bounds.isEmpty() ? pieceBounds : bounds.getUnion (pieceBounds);
+            if (end == numPoints)
+                break;
         }
+        drawn = drawn.isEmpty() ? bounds : drawn.getUnion (bounds);
+        drawnAny = true;
+        lastAnchor = anchor;
+        ++lastPaintedSlices;
     }
+    if (! drawn.isEmpty())
+        slicesArea = drawn.getSmallestIntegerContainer().expanded (1).getIntersection (sliceClip);
 }
 
 void SpectrogramComponent::drawGrid3D (juce::Graphics& g, const ViewGeometry& geometry)

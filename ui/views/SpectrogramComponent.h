@@ -7,9 +7,9 @@
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/pixels/CoverTint.h"
 #include "ui/views/AxisLabels.h"
 #include "ui/views/RefreshFrames.h"
-#include "ui/views/SliceRasteriser.h"
 #include "ui/widgets/HorizontalButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -208,7 +208,7 @@ public:
     int getLastPaintedSliceCount() const noexcept { return lastPaintedSlices; }
     /** How often the floor, planes, box, axes and labels have been drawn into their cached image. */
     int getStaticLayerRenderCount() const noexcept { return staticLayerRenders; }
-    /** How often the slices have been rasterised (a paint with nothing new reuses the last picture). */
+    /** How often the slices have been drawn (a paint with nothing new reuses the last picture). */
     int getSliceRenderCount() const noexcept { return sliceRenders; }
 
     HorizontalButton& getChannelButton (int index) { return *channelButtons[(size_t) index]; }
@@ -229,7 +229,8 @@ private:
 
     // Paint caches. The static layer holds what the slices are drawn over (floor, planes, box, warp-handle
     // highlight, axes and labels) and is drawn again only when one of its inputs changes; the frame is the
-    // static layer with the slices rasterised over it, redone when a row arrives or a slice setting changes.
+    // static layer with the slices stroked over it, redone when a row arrives or a slice setting changes. Both
+    // have the display's pixels.
     struct LayerKey
     {
         int width = 0, height = 0, projection3D = 0, placement = 0, historyRows = 0;
@@ -255,7 +256,8 @@ private:
     void drawStaticLayer (juce::Graphics&, const ViewGeometry&);
     void updateFrame (const ViewGeometry&, bool staticLayerChanged);
     void copyRowsForPaint();
-    void drawSlices (const ViewGeometry&);
+    /** Strokes the slices into their cover (the target draws in frame pixels) and sets slicesArea. */
+    void drawSlices (juce::Graphics& target, const ViewGeometry&);
 
     // Analysis
     int fftOrder = 10, fftSize = 1024, numBins = 512;
@@ -299,21 +301,18 @@ private:
     int lastPaintedSlices = 0;
 
     // Paint caches (message thread)
-    juce::Image staticLayer, frame;
+    juce::Image staticLayer, frame, sliceCover; // the slices' cover: one alpha channel
     LayerKey staticKey;
     FrameKey frameKey;
     bool staticValid = false, frameValid = false;
     int staticLayerRenders = 0, sliceRenders = 0;
-    SliceRasteriser rasteriser;
+    juce::Rectangle<int> sliceClip, slicesArea; // frame pixels: the plot, and what the last slices covered
+    pixels::GradientTable sliceColours;         // opaque, in frame pixels
     std::vector<float> paintRows;
     int paintRowCount = 0, paintRowLength = 0;
     std::vector<SliceInfo> paintSlices;
     std::vector<float> columnModelX, columnAcrossCos, columnAcrossSin, columnLevels, columnScreenX, columnScreenY;
-    std::vector<juce::Point<float>> slicePoints;
-    std::vector<juce::Range<int>> staticSpans, frameSpans; // per row, the columns outside which pixels are 0
-    // Per frame row, the columns the last slices drawn may have touched (none known when empty)
-    std::vector<juce::Range<int>> sliceSpans;
-    void findSliceSpans (const ViewGeometry&, int rows, float maxDepth, float reach);
+    juce::Path slicePath, sliceOutline;
 
     // Parameter changes from other threads, applied on the message thread
     std::array<std::atomic<float>, numParameters> pendingValues {};

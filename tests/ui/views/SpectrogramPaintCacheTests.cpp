@@ -1,11 +1,9 @@
-// The slice rasteriser against a reference drawn with JUCE's path stroking, and the paint caches' invalidation.
+// The slices against a reference drawn with JUCE's path stroking, the paint caches' invalidation, and the slice
+// rasteriser's line widths (the spectrum draws its curves with the rasteriser).
 #include "SpectrogramTestSupport.h"
 
 #include "ui/views/SliceRasteriser.h"
 #include "ui/widgets/WidgetTestSupport.h"
-
-#include <array>
-#include <functional>
 
 using namespace spectrogramtest;
 
@@ -136,59 +134,6 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
                 return false;
     return true;
 }
-/** Two copies of a patterned picture and two rasterisers set up alike: each line goes through the fast stroke
-    into one and the pixel-by-pixel stroke into the other. */
-struct StrokeComparison
-{
-    StrokeComparison (int width, int height, std::array<int, 4> pattern, juce::Rectangle<int> clip,
-                      const juce::ColourGradient& gradient)
-        : fast (juce::Image::ARGB, width, height, true, juce::SoftwareImageType())
-    {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                fast.setPixelAt (x, y,
-                                 juce::Colour ((juce::uint8) (x * pattern[0]), (juce::uint8) (y * pattern[1]),
-                                               (juce::uint8) (x ^ y),
-                                               (juce::uint8) ((x * pattern[2] + y * pattern[3]) % 256)));
-        slow = fast.createCopy();
-        background = fast.createCopy();
-        for (auto* r : { &fastRasteriser, &slowRasteriser })
-        {
-            r->setClip (clip.isEmpty() ? fast.getBounds() : clip);
-            r->setGradient (gradient);
-        }
-    }
-
-    void draw (const std::vector<juce::Point<float>>& points, float thickness, juce::uint8 opacity)
-    {
-        juce::Image::BitmapData fastData (fast, juce::Image::BitmapData::readWrite);
-        juce::Image::BitmapData slowData (slow, juce::Image::BitmapData::readWrite);
-        fastRasteriser.drawPolyline (fastData, points.data(), (int) points.size(), thickness, opacity);
-        slowRasteriser.drawPolylinePixelByPixel (slowData, points.data(), (int) points.size(), thickness, opacity);
-    }
-
-    /** Pixels where the two strokes differ, and pixels (in the columns chosen, all by default) either drew on. */
-    int differing() const
-    {
-        int n = 0;
-        for (int y = 0; y < fast.getHeight(); ++y)
-            for (int x = 0; x < fast.getWidth(); ++x)
-                n += fast.getPixelAt (x, y) != slow.getPixelAt (x, y) ? 1 : 0;
-        return n;
-    }
-    int drawn (const std::function<bool (int)>& column = {}) const
-    {
-        int n = 0;
-        for (int y = 0; y < fast.getHeight(); ++y)
-            for (int x = 0; x < fast.getWidth(); ++x)
-                if (! column || column (x))
-                    n += fast.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
-        return n;
-    }
-
-    juce::Image fast, slow, background;
-    SliceRasteriser fastRasteriser, slowRasteriser;
-};
 } // namespace
 
 //==============================================================================
@@ -460,9 +405,9 @@ TEST (SliceRasteriser, HorizontalAndVerticalLinesCoverTheirWidth)
     {
         juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
         const juce::Point<float> horizontal[] = { { 5.0f, 10.25f }, { 20.0f, 10.25f }, { 35.0f, 10.25f } };
-        rasteriser.drawPolyline (data, horizontal, 3, 0.5f, 255);
+        rasteriser.drawPolylinePixelByPixel (data, horizontal, 3, 0.5f, 255);
         const juce::Point<float> vertical[] = { { 20.7f, 15.0f }, { 20.7f, 35.0f } };
-        rasteriser.drawPolyline (data, vertical, 2, 0.5f, 255);
+        rasteriser.drawPolylinePixelByPixel (data, vertical, 2, 0.5f, 255);
     }
 
     // The horizontal line covers y 10.0 to 10.5 of every column from 5 to 35: half a pixel in row 10.
@@ -495,7 +440,7 @@ TEST (SliceRasteriser, DiagonalLinesKeepTheirAreaAndStayInTheClip)
         // A zig-zag through the clip and beyond it, with huge and far-away points.
         const juce::Point<float> points[] = { { -1.0e9f, 20.0f }, { 15.0f, 15.0f }, { 25.0f, 35.0f },
                                               { 35.0f, 12.0f },   { 55.0f, 50.0f }, { 3.0e7f, -4.0e8f } };
-        rasteriser.drawPolyline (data, points, 6, 0.45f, 200);
+        rasteriser.drawPolylinePixelByPixel (data, points, 6, 0.45f, 200);
     }
     int outside = 0;
     double covered = 0;
@@ -529,8 +474,8 @@ TEST (SliceRasteriser, LinesAlongTheImageEdgeTouchNothingBeyondIt)
         juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
         const juce::Point<float> column[] = { { 39.7f, 1.0f }, { 39.8f, 30.0f } };
         const juce::Point<float> row[] = { { 12.0f, 39.7f }, { 30.0f, 39.75f } };
-        rasteriser.drawPolyline (data, column, 2, 0.9f, 255);
-        rasteriser.drawPolyline (data, row, 2, 0.9f, 255);
+        rasteriser.drawPolylinePixelByPixel (data, column, 2, 0.9f, 255);
+        rasteriser.drawPolylinePixelByPixel (data, row, 2, 0.9f, 255);
     }
     for (int y = 0; y < 40; ++y)
         EXPECT_EQ (image.getPixelAt (0, y).getAlpha(), 0) << y;
@@ -544,168 +489,4 @@ TEST (SliceRasteriser, LinesAlongTheImageEdgeTouchNothingBeyondIt)
     // over its length.
     EXPECT_NEAR (inLastColumn, 29.0 * 0.7, 1.0);
     EXPECT_NEAR (inLastRow, 18.0 * 0.725, 1.0);
-}
-
-TEST (SliceRasteriser, PolylinesMatchThePixelByPixelStrokeExactly)
-{
-    // Walks of short steps (as slices take), long zig-zags that cross themselves, and lines along and beyond
-    // the clip's edges, at the slice widths of 1x and 2x and wider, over a background of varied pixels.
-    struct Case
-    {
-        const char* name;
-        float thickness;
-        juce::uint8 opacity;
-        float stepX, stepY;
-        bool backAndForth;
-    };
-    const Case cases[] = {
-        { "slice steps 1x", 0.45f, 230, 1.6f, 1.5f, false }, { "slice steps 2x", 0.9f, 230, 3.2f, 3.0f, false },
-        { "fine steps", 0.45f, 97, 0.7f, 0.4f, false },      { "steep steps", 0.9f, 255, 1.0f, 6.0f, false },
-        { "wide steps", 1.3f, 180, 2.5f, 2.5f, false },      { "thick steps", 2.5f, 140, 3.0f, 4.0f, false },
-        { "zig-zag 1x", 0.45f, 255, 9.0f, 14.0f, true },     { "zig-zag 2x", 0.9f, 26, 5.0f, 11.0f, true },
-        { "crossing short", 0.9f, 200, 2.0f, 3.0f, true },   { "crossing thick", 1.9f, 120, 4.0f, 2.0f, true },
-    };
-    juce::Random random (20251);
-    for (const auto& c : cases)
-    {
-        juce::ColourGradient gradient (juce::Colours::red, 3, 70, juce::Colours::cyan, 90, 4, false);
-        gradient.addColour (0.4, juce::Colours::yellow);
-        StrokeComparison strokes (96, 80, { 3, 5, 7, 11 }, { 2, 3, 90, 74 }, gradient);
-
-        std::vector<juce::Point<float>> points;
-        for (int line = 0; line < 12; ++line)
-        {
-            points.clear();
-            juce::Point<float> p { random.nextFloat() * 20.0f - 6.0f, random.nextFloat() * 90.0f - 5.0f };
-            for (int i = 0; i < 60; ++i)
-            {
-                points.push_back (p);
-                const float dx = (random.nextFloat() * (c.backAndForth ? 2.0f : 1.0f) - (c.backAndForth ? 1.0f : 0.0f));
-                p += { dx * c.stepX, (random.nextFloat() * 2.0f - 1.0f) * c.stepY };
-            }
-            strokes.draw (points, c.thickness, c.opacity);
-        }
-        EXPECT_EQ (strokes.differing(), 0) << c.name;
-        EXPECT_GT (strokes.drawn(), 150) << c.name;
-    }
-}
-
-TEST (SliceRasteriser, SteepStepsAtTheRowEndsMatchThePixelByPixelStrokeExactly)
-{
-    // Steep walks whose pixels reach the first and the last columns of an image the clip fills, where a step's
-    // pixels cannot be read and written as one run along the row, at widths touching two and three pixels.
-    const float thicknesses[] = { 0.45f, 0.9f, 1.3f };
-    const float columns[] = { 0.2f, 1.1f, 60.3f, 61.6f, 62.4f, 63.1f, 63.8f };
-    juce::Random random (4711);
-    for (const auto thickness : thicknesses)
-    {
-        StrokeComparison strokes (
-            64, 48, { 5, 3, 13, 7 }, {},
-            juce::ColourGradient (juce::Colours::orange, 0, 0, juce::Colours::blue, 64, 48, false));
-
-        std::vector<juce::Point<float>> points;
-        for (const auto column : columns)
-        {
-            points.clear();
-            for (int i = 0; i < 24; ++i)
-                points.push_back ({ juce::jlimit (0.0f, 63.99f, column + (random.nextFloat() - 0.5f) * 1.2f),
-                                    (float) i * 2.0f + random.nextFloat() });
-            strokes.draw (points, thickness, 210);
-        }
-        EXPECT_EQ (strokes.differing(), 0) << thickness;
-        EXPECT_GT (strokes.drawn ([] (int x) { return x == 0 || x == 63; }), 20) << thickness;
-    }
-}
-
-TEST (SliceRasteriser, LongRunsOfStepsOfOneAxisMatchThePixelByPixelStrokeExactly)
-{
-    // Lines long enough along one axis that many steps of thin segments are drawn together: steep walks
-    // across the rows and shallow walks across the columns, at the slice widths of 1x and 2x and wider, with
-    // their pixels up to the clip's and the image's edges, over a background of varied pixels.
-    struct Case
-    {
-        const char* name;
-        float thickness;
-        juce::uint8 opacity;
-        bool steep;
-        float wobble;
-    };
-    const Case cases[] = {
-        { "steep 1x", 0.45f, 230, true, 0.6f },     { "steep 2x", 0.9f, 190, true, 1.5f },
-        { "steep wide", 1.3f, 255, true, 2.0f },    { "steep straight", 0.9f, 77, true, 0.0f },
-        { "shallow 1x", 0.45f, 230, false, 0.6f },  { "shallow 2x", 0.9f, 190, false, 1.5f },
-        { "shallow wide", 1.3f, 255, false, 2.0f }, { "shallow straight", 0.9f, 77, false, 0.0f },
-    };
-    juce::Random random (97531);
-    for (const auto& c : cases)
-    {
-        juce::ColourGradient gradient (juce::Colours::green, 0, 100, juce::Colours::magenta, 118, 2, false);
-        gradient.addColour (0.6, juce::Colours::white);
-        StrokeComparison strokes (120, 110, { 7, 3, 5, 13 }, { 0, 4, 120, 100 }, gradient);
-
-        std::vector<juce::Point<float>> points;
-        for (int line = 0; line < 16; ++line)
-        {
-            points.clear();
-            // Across the image, a few lines near its edges.
-            const float across = line < 3 ? 119.9f - (float) line * 0.7f
-                                          : (line < 5 ? (float) (line - 3) * 0.6f : random.nextFloat() * 120.0f);
-            const float start = random.nextFloat() * 10.0f - 5.0f, step = 2.0f + random.nextFloat() * 3.0f;
-            for (int i = 0; i < 40; ++i)
-            {
-                const float along = start + (float) i * step;
-                const float off = juce::jlimit (0.0f, 119.99f, across + (random.nextFloat() - 0.5f) * c.wobble);
-                points.push_back (c.steep ? juce::Point<float> { off, along } : juce::Point<float> { along, off });
-            }
-            strokes.draw (points, c.thickness, c.opacity);
-        }
-        EXPECT_EQ (strokes.differing(), 0) << c.name;
-        EXPECT_GT (strokes.drawn(), 1000) << c.name;
-    }
-}
-
-TEST (SliceRasteriser, WallsAndSlopingFloorsMatchThePixelByPixelStrokeExactly)
-{
-    // Slices as the 3D view draws them at 1x, 1.5x and 2x: sloping floors (eight columns side by side whose
-    // pixels spread over up to a dozen rows), walls whose segments each cross many rows (drawn eight rows at a
-    // time), up to the image's right edge and beyond the clip, over a background of varied pixels.
-    // The gradients change colour by more than a table entry per pixel across, and by less (as the view's).
-    const float scales[] = { 1.0f, 1.5f, 2.0f };
-    const float floorSlopes[] = { 0.3f, 0.55f, 0.73f, 0.95f, -0.8f };
-    juce::Random random (8642);
-    for (const bool gentle : { false, true })
-        for (const auto scale : scales)
-            for (const auto slope : floorSlopes)
-            {
-                juce::ColourGradient gradient (juce::Colours::blue, 2, 5, juce::Colours::magenta, 150, 120, false);
-                gradient.addColour (0.5, juce::Colours::violet);
-                if (gentle)
-                    gradient =
-                        juce::ColourGradient (juce::Colours::blue, -120, 10, juce::Colours::magenta, 190, 60, false);
-                StrokeComparison strokes (160, 130, { 3, 7, 5, 11 }, { 0, 2, 160, 126 }, gradient);
-
-                std::vector<juce::Point<float>> points;
-                for (int slice = 0; slice < 10; ++slice)
-                {
-                    points.clear();
-                    juce::Point<float> p { random.nextFloat() * 8.0f - 4.0f,
-                                           slope > 0.0f ? 20.0f + random.nextFloat() * 20.0f : 110.0f };
-                    // A floor, a wall up and down again (segments of 5 to 40 rows), and the floor to the right edge.
-                    while (p.x < 165.0f)
-                    {
-                        points.push_back (p);
-                        const float dx = 1.0f + random.nextFloat() * 2.5f * scale;
-                        const bool wall = p.x > 60.0f + (float) slice && p.x < 64.0f + (float) slice;
-                        const float rise =
-                            wall ? (random.nextFloat() * 35.0f + 5.0f) * (p.y > 60.0f ? -1.0f : 1.0f) : 0.0f;
-                        p += { wall ? 0.1f + random.nextFloat() * 0.6f : dx, wall ? rise : dx * slope };
-                        if (p.x > 150.0f && p.x < 158.0f && slice % 3 == 0)
-                            p.x = 159.0f + random.nextFloat() * 0.9f; // a wall at the last columns
-                    }
-                    points.push_back (p);
-                    strokes.draw (points, 0.45f * scale, (juce::uint8) (60 + 19 * slice));
-                }
-                EXPECT_EQ (strokes.differing(), 0) << scale << " " << slope << " " << gentle;
-                EXPECT_GT (strokes.drawn(), 1500) << scale << " " << slope << " " << gentle;
-            }
 }

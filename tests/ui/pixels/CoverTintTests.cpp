@@ -1,0 +1,98 @@
+// The gradient through a cover against the framework's gradient fill through the same alpha image.
+#include "EveryInstructionSet.h"
+#include "ui/pixels/CoverTint.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Image patterned (juce::Image::PixelFormat format, int width, int height, int seed)
+{
+    juce::Image image (format, width, height, true, juce::SoftwareImageType());
+    juce::Random random (seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            // Clear and opaque runs beside every level between.
+            const int kind = random.nextInt (4);
+            const auto alpha = (juce::uint8) (kind == 0 ? 0 : kind == 1 ? 255 : random.nextInt (256));
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                            (juce::uint8) random.nextInt (256), alpha));
+        }
+    return image;
+}
+
+/** The largest difference of the premultiplied channels (as stored). */
+int largestChannelDifference (juce::Colour colourA, juce::Colour colourB)
+{
+    const auto a = colourA.getPixelARGB(), b = colourB.getPixelARGB();
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+}
+
+const juce::ColourGradient gradients[] = {
+    { juce::Colour (0xff2040ff), 3.0f, 5.0f, juce::Colour (0xffff30c0), 61.0f, 37.0f, false }, // slanted
+    { juce::Colour (0xff00ff80), 40.0f, 0.0f, juce::Colour (0xff8000ff), 10.0f, 0.0f, false }, // right to left
+    { juce::Colour (0xffffffff), 0.0f, 2.0f, juce::Colour (0xff000000), 0.0f, 30.0f, false },  // upright
+};
+} // namespace
+
+TEST (CoverTint, MatchesTheFrameworksGradientFillThroughTheCover)
+{
+    const auto background = patterned (juce::Image::ARGB, 64, 40, 1);
+    const auto cover = patterned (juce::Image::SingleChannel, 64, 40, 2);
+    pixeltests::onEveryInstructionSet (
+        [&] (pixels::InstructionSet)
+        {
+            for (const auto& gradient : gradients)
+            {
+                auto expected = background.createCopy();
+                {
+                    juce::Graphics g (expected);
+                    g.setGradientFill (gradient);
+                    g.drawImageAt (cover, 0, 0, true);
+                }
+                juce::Image tinted (juce::Image::ARGB, 64, 40, true, juce::SoftwareImageType());
+                pixels::tintThroughCover (background, cover, pixels::GradientTable (gradient), tinted,
+                                          tinted.getBounds());
+                int largest = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 64; ++x)
+                    {
+                        largest = std::max (
+                            largest, largestChannelDifference (tinted.getPixelAt (x, y), expected.getPixelAt (x, y)));
+                        if (cover.getPixelAt (x, y).getAlpha() == 0)
+                            ASSERT_EQ (tinted.getPixelAt (x, y), background.getPixelAt (x, y)) << x << ", " << y;
+                    }
+                // A table entry apart at most (the upright gradient steps 9 levels an entry) where the two round a
+                // position differently.
+                EXPECT_LE (largest, 10) << gradient.point2.toString();
+            }
+        });
+}
+
+TEST (CoverTint, WritesOnlyItsAreaAndEachPixelAlikeWhateverTheArea)
+{
+    const auto background = patterned (juce::Image::ARGB, 50, 30, 3);
+    const auto cover = patterned (juce::Image::SingleChannel, 50, 30, 4);
+    const pixels::GradientTable table (gradients[0]);
+    pixeltests::onEveryInstructionSet (
+        [&] (pixels::InstructionSet)
+        {
+            juce::Image whole (juce::Image::ARGB, 50, 30, true, juce::SoftwareImageType());
+            pixels::tintThroughCover (background, cover, table, whole, whole.getBounds());
+
+            // Pieces, one reaching beyond the image: together the whole picture; an untouched pixel stays clear.
+            juce::Image pieces (juce::Image::ARGB, 50, 30, true, juce::SoftwareImageType());
+            pixels::tintThroughCover (background, cover, table, pieces, { 0, 0, 17, 30 });
+            EXPECT_EQ (pieces.getPixelAt (17, 3), juce::Colour (0x00000000));
+            pixels::tintThroughCover (background, cover, table, pieces, { 17, 0, 9, 11 });
+            pixels::tintThroughCover (background, cover, table, pieces, { 17, 11, 60, 40 });
+            EXPECT_EQ (pieces.getPixelAt (30, 5), juce::Colour (0x00000000));
+            pixels::tintThroughCover (background, cover, table, pieces, { 26, 0, 24, 11 });
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 50; ++x)
+                    ASSERT_EQ (pieces.getPixelAt (x, y), whole.getPixelAt (x, y)) << x << ", " << y;
+        });
+}

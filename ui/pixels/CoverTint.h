@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace pixels
+{
+/**
+    A linear gradient as a table of premultiplied colours along it, sampled at whole pixel positions as the
+    framework's gradient fills sample theirs.
+*/
+struct GradientTable
+{
+    GradientTable() = default;
+    explicit GradientTable (const juce::ColourGradient& linearGradient);
+
+    std::vector<juce::PixelARGB> colours;
+    float startX = 0, startY = 0, stepX = 0, stepY = 0; // table position = start + x * stepX + y * stepY (0..1)
+};
+
+/**
+    Writes an area of the target (ARGB): the background's pixel (ARGB, the target's size) with the gradient's colour
+    over it at the cover's alpha (SingleChannel, the target's size). Message thread.
+*/
+void tintThroughCover (const juce::Image& background, const juce::Image& cover, const GradientTable& gradient,
+                       juce::Image& target, juce::Rectangle<int> area);
+} // namespace pixels
