@@ -6,12 +6,9 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/DotLayer.h"
-#include "ui/views/LinkOutlineFill.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
-#include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
-#include "ui/views/TraceEdgeTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,7 +64,8 @@ public:
                                    bool) override;
     };
 
-    /** The batched party layers: one path per group (normal, reflected), alpha bucket and thickness bucket. */
+    /** The batched party layers: one path per group (normal, reflected), alpha bucket and, for the links, thickness
+        bucket. */
     struct PartyLayers
     {
         std::array<std::array<std::array<juce::Path, 8>, 16>, 2> links;
@@ -90,8 +88,6 @@ public:
     /** Projects the points and repaints while the view is visible in its tree; hidden and inactive, the tick
         sleeps until the view is shown or painted again. */
     void timerCallback() override;
-    /** Tests: frames whose links were filled from the calls kept from the frame before. */
-    int getLinkReplayCount() const noexcept { return linkReplayCount; }
     void buttonClicked (juce::Button* button) override;
     void refreshTheme() override;
     void localeChanged() override;
@@ -156,10 +152,6 @@ public:
     float radiusFor() const noexcept;
     float dotDiameter() const noexcept;
 
-    /** Tests: while false, the party links are filled through the framework rather than straight into a software
-        renderer's pixels (the pixels are the same). */
-    static inline bool directLinkFill = true;
-
     /** Tests: seeds the thread-local generator the sparks draw their angles from. */
     static void seedSparkRandom (juce::int64 seed);
 
@@ -214,54 +206,12 @@ private:
     int linkSegmentCount = 0;
     std::array<DotLayer, 2> dotLayers; // normal, reflected
     std::array<std::vector<juce::Point<float>>, 2> dotCentres;
-    StereoFieldFrame frame; // the flat form without party layers
-    float frameScale = 1.0f;
-    bool frameStale = true;
     void addDots (float pixelScale);
     static std::array<juce::Colour, 2> dotColours();
-    void paintFrame (juce::Graphics& g, juce::Rectangle<float> bounds);
-    /** The clip that reducing g's to the shape gives, for filling the links straight into g's pixels; false where
-        that cannot be done as the framework does it. */
-    bool prepareLinkClip (juce::Graphics& g, const juce::Path& shape);
-    /** As g.setColour (colour) then g.fillPath (the path of that index) inside the clip prepareLinkClip made. */
-    void fillLink (const juce::Image::BitmapData& pixels, size_t index, juce::Colour colour, bool record);
-    TraceEdgeTable linkClip, linkTable;
-    /** Each link path's outlines as the path holds them, for filling them without the path. */
-    std::array<std::vector<LinkOutlineFill::Outline>, 2 * 16 * 8> linkOutlines;
-    LinkOutlineFill linkFill;
-    juce::AffineTransform linkTransform;
-    juce::Rectangle<int> linkClipArea;
-    juce::Image linkImage;
-
-    /** Pixels of a row the links' fill blends the colour into, scaled as the framework's solid colour filler
-        scales it there (a pixel at level a by a, a line at level l by l + 1, full by 256). */
-    struct LinkFill
-    {
-        juce::uint16 y, x, width, scale;
-    };
-    struct LinkFillRecorder;
-    /** The links' filler calls, path by path, kept while the points and where they are filled stay the same: a
-        frame like the last one hands the same calls to the filler without building the links' tables again. */
-    std::vector<LinkFill> linkFills;
-    std::array<size_t, 2 * 16 * 8 + 1> linkFillStarts {};
-    /** The kept pixels four to a step: a row, the first of four pixels and each one's scale (0 for none). */
-    struct LinkQuad
-    {
-        juce::uint16 y, x;
-        std::array<juce::uint16, 4> scales;
-    };
-    std::vector<LinkQuad> linkQuads;
-    std::array<size_t, 2 * 16 * 8 + 1> linkQuadStarts {};
-    void keepLinkQuads();
-    bool linkFillsKept = false;
-    int linkReplayCount = 0;
-    std::vector<ScreenPoint> lastLinkPoints;
-    juce::Rectangle<float> lastLinkArea;
-    juce::AffineTransform lastLinkTransform;
-    juce::Rectangle<int> lastLinkClipArea;
-    /** Whether the links come out as in the last frame filled straight into the pixels; remembers this one's. */
-    bool linksAsLastFrame (const juce::Rectangle<float>& area);
-    void replayLinkFills (const juce::Image::BitmapData& pixels, size_t path, juce::Colour colour) const;
+    /** The links, glows and sparks built last, drawn inside g's clip. */
+    void paintPartyLayers (juce::Graphics& g) const;
+    /** The dots of both kinds, drawn inside g's clip. */
+    void drawDots (juce::Graphics& g, juce::Rectangle<float> bounds);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
 };
