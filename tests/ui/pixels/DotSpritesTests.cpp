@@ -1,4 +1,6 @@
-#include "ui/views/DotLayer.h"
+#include "ui/pixels/DotSprites.h"
+
+#include "EveryInstructionSet.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@
 
 namespace
 {
-int totalCoverage (const DotLayer& layer, int width, int height)
+int totalCoverage (const pixels::DotSprites& layer, int width, int height)
 {
     int sum = 0;
     for (int y = 0; y < height; ++y)
@@ -18,7 +20,7 @@ int totalCoverage (const DotLayer& layer, int width, int height)
 }
 } // namespace
 
-TEST (DotLayer, ADotCoversItsAreaWhereverItsCentreFalls)
+TEST (DotSprites, ADotCoversItsAreaWhereverItsCentreFalls)
 {
     struct Case
     {
@@ -31,7 +33,7 @@ TEST (DotLayer, ADotCoversItsAreaWhereverItsCentreFalls)
                            { 3.7f, 9.9f, 9.2f } };
     for (const auto& c : cases)
     {
-        DotLayer layer;
+        pixels::DotSprites layer;
         layer.begin (20, 20, c.diameter);
         layer.add (c.x, c.y);
         const auto area = juce::MathConstants<float>::pi * 0.25f * c.diameter * c.diameter;
@@ -45,9 +47,9 @@ TEST (DotLayer, ADotCoversItsAreaWhereverItsCentreFalls)
     }
 }
 
-TEST (DotLayer, OverlapsSaturateAndBeginStartsAfresh)
+TEST (DotSprites, OverlapsSaturateAndBeginStartsAfresh)
 {
-    DotLayer layer;
+    pixels::DotSprites layer;
     layer.begin (16, 16, 1.5f);
     for (int i = 0; i < 40; ++i)
         layer.add (8.5f, 8.5f);
@@ -73,7 +75,7 @@ TEST (DotLayer, OverlapsSaturateAndBeginStartsAfresh)
 }
 
 // Each pixel holds the share of 16 x 16 samples inside the disc centred on the nearest sixteenth of a pixel.
-TEST (DotLayer, EveryPixelOfADotHoldsItsShareOfTheDisc)
+TEST (DotSprites, EveryPixelOfADotHoldsItsShareOfTheDisc)
 {
     for (const auto diameter : { 0.6f, 1.15f, 1.38f, 1.75f, 2.3f, 3.5f, 3.7f })
         for (const auto& centre : { juce::Point<float> (10.0f, 10.0f),
@@ -82,7 +84,7 @@ TEST (DotLayer, EveryPixelOfADotHoldsItsShareOfTheDisc)
                                     { 12.2f, 11.81f },
                                     { 9.5f, 10.5f } })
         {
-            DotLayer layer;
+            pixels::DotSprites layer;
             layer.begin (24, 24, diameter);
             layer.add (centre.x, centre.y);
             const auto cx = std::floor (centre.x * 16.0f + 0.5f) / 16.0f;
@@ -106,37 +108,43 @@ TEST (DotLayer, EveryPixelOfADotHoldsItsShareOfTheDisc)
 }
 
 // In a large image the dots added all at once light what they light one by one, each pixel once, row after row.
-TEST (DotLayer, AllAtOnceLightsWhatOneByOneLightsRowAfterRow)
+TEST (DotSprites, AllAtOnceLightsWhatOneByOneLightsRowAfterRow)
 {
-    for (const auto width : { 600, 1201, 2400 })
-    {
-        const auto height = 500;
-        std::vector<juce::Point<float>> centres;
-        juce::Random random (width);
-        for (int i = 0; i < 3000; ++i)
-            centres.push_back (
-                { random.nextFloat() * (float) (width + 8) - 4.0f, random.nextFloat() * (float) (height + 8) - 4.0f });
-        DotLayer together, alone;
-        together.begin (width, height, 3.5f);
-        alone.begin (width, height, 3.5f);
-        together.addAll (centres.data(), (int) centres.size());
-        for (const auto& c : centres)
-            alone.add (c.x, c.y);
-        auto litTogether = together.getLit(), litAlone = alone.getLit();
-        for (size_t i = 1; i < litTogether.size(); ++i)
-            ASSERT_LE (litTogether[i - 1] / width, litTogether[i] / width) << width << " " << i;
-        std::sort (litTogether.begin(), litTogether.end());
-        std::sort (litAlone.begin(), litAlone.end());
-        EXPECT_EQ (litTogether, litAlone) << width;
-        EXPECT_TRUE (std::adjacent_find (litTogether.begin(), litTogether.end()) == litTogether.end()) << width;
-        for (const auto index : litAlone)
-            ASSERT_EQ (together.coverageAtIndex (index), alone.coverageAtIndex (index)) << width << " " << index;
-    }
+    // The sums of the ring of rows on every instruction set (the kernels pick theirs through the probe).
+    pixeltests::onEveryInstructionSet (
+        [] (pixels::InstructionSet)
+        {
+            for (const auto width : { 600, 1201, 2400 })
+            {
+                const auto height = 500;
+                std::vector<juce::Point<float>> centres;
+                juce::Random random (width);
+                for (int i = 0; i < 3000; ++i)
+                    centres.push_back ({ random.nextFloat() * (float) (width + 8) - 4.0f,
+                                         random.nextFloat() * (float) (height + 8) - 4.0f });
+                pixels::DotSprites together, alone;
+                together.begin (width, height, 3.5f);
+                alone.begin (width, height, 3.5f);
+                together.addAll (centres.data(), (int) centres.size());
+                for (const auto& c : centres)
+                    alone.add (c.x, c.y);
+                auto litTogether = together.getLit(), litAlone = alone.getLit();
+                for (size_t i = 1; i < litTogether.size(); ++i)
+                    ASSERT_LE (litTogether[i - 1] / width, litTogether[i] / width) << width << " " << i;
+                std::sort (litTogether.begin(), litTogether.end());
+                std::sort (litAlone.begin(), litAlone.end());
+                EXPECT_EQ (litTogether, litAlone) << width;
+                EXPECT_TRUE (std::adjacent_find (litTogether.begin(), litTogether.end()) == litTogether.end()) << width;
+                for (const auto index : litAlone)
+                    ASSERT_EQ (together.coverageAtIndex (index), alone.coverageAtIndex (index))
+                        << width << " " << index;
+            }
+        });
 }
 
 // The lit pixels' coverages beside them are the mask's, after a large image's dots all at once and after more added
 // one by one on top of them.
-TEST (DotLayer, TheLitPixelsCoveragesAreTheMasks)
+TEST (DotSprites, TheLitPixelsCoveragesAreTheMasks)
 {
     for (const auto width : { 100, 700 })
     {
@@ -146,7 +154,7 @@ TEST (DotLayer, TheLitPixelsCoveragesAreTheMasks)
         for (int i = 0; i < 20000; ++i)
             centres.push_back (
                 { random.nextFloat() * (float) (width + 8) - 4.0f, random.nextFloat() * (float) (height + 8) - 4.0f });
-        DotLayer layer, alone;
+        pixels::DotSprites layer, alone;
         for (int frame = 0; frame < 3; ++frame)
         {
             const auto count = frame == 1 ? 20000 : 500;
