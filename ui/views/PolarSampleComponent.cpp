@@ -8,6 +8,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -23,12 +24,13 @@ bool usableCoordinate (float v) noexcept { return std::isfinite (v) && std::abs 
 
 void PolarSampleComponent::seedSparkRandom (juce::int64 seed) { sparkRandom().setSeed (seed); }
 
-void PolarSampleComponent::PartyLayers::clear()
+void PolarSampleComponent::PartyLayers::clear (bool withLinks)
 {
     for (auto& group : links)
         for (auto& bucket : group)
             for (auto& path : bucket)
-                path.clear();
+                if (withLinks)
+                    path.clear();
     for (auto& group : glows)
         for (auto& path : group)
             path.clear();
@@ -59,6 +61,7 @@ void PolarSampleComponent::PillButtonLookAndFeel::drawButtonBackground (juce::Gr
 PolarSampleComponent::PolarSampleComponent()
 {
     screenPoints.reserve (capacity);
+    linkPoints.reserve (capacity);
     for (auto& centres : dotCentres)
         centres.reserve (capacity);
     particles.reserve ((size_t) maxParticles);
@@ -242,6 +245,7 @@ void PolarSampleComponent::timerCallback()
         particles.push_back ({ p.x, p.y, 0.5f * std::cos (phi), 0.5f * std::sin (phi), 1.0f, p.reflected });
     }
 
+    ++linkTicks;
     if (w > 0.0f && h > 0.0f)
     {
         originX = w * 0.5f;
@@ -301,6 +305,7 @@ void PolarSampleComponent::refreshTheme()
     backdropImage = {};
     overlayImage = {};
     backgroundImage = {};
+    linkImage = {};
     if (auto* refreshable = dynamic_cast<Theme::ThemeRefreshable*> (perspectivePanel.get()))
         refreshable->refreshTheme();
     repaint();
@@ -336,10 +341,11 @@ void PolarSampleComponent::renderBackdropImages (float scale)
     }
 }
 
-void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
+void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area, bool withLinks)
 {
-    party.clear();
-    linkSegmentCount = 0;
+    party.clear (withLinks);
+    if (withLinks)
+        linkSegmentCount = 0;
     const auto r = std::min (area.getHeight() * 0.85f - 10.0f, area.getWidth() * 0.45f);
     const auto linkDistance = 0.8f * r;
     const auto linkDistance2 = linkDistance * linkDistance;
@@ -357,7 +363,7 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
         // Links join recent dots to each other: a later entry of the ring that is older (the ring's order
         // wraps at its write position) would link the newest dots to the whole history, some 180000 links
         // a frame while audio plays, which no frame can draw in time.
-        for (size_t j = i + 1; j < count; ++j)
+        for (size_t j = withLinks ? i + 1 : count; j < count; ++j)
         {
             const auto& b = screenPoints[j];
             if (! (b.radius > candidateRadius) || b.age > 90)
@@ -369,6 +375,10 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
             if (! (d2 < linkDistance2))
                 continue;
             const auto [thickness, alpha] = linkBuckets (std::sqrt (d2), linkDistance, fade);
+            // A link of the faintest bucket (alpha 4 of 255, under half a pixel wide) moves no pixel by more
+            // than 1.4 levels: it is left out.
+            if (alpha < 1)
+                continue;
             const auto group = (a.radius > b.radius ? a.reflected : b.reflected) ? 1 : 0;
             // A flat-ended stroke of one segment is the rectangle around it, added as that outline (all in one
             // turning direction, so that crossing links of a band blend once where they overlap).
@@ -424,7 +434,7 @@ std::array<juce::Colour, 2> PolarSampleComponent::dotColours()
              withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt), 0xEB) };
 }
 
-void PolarSampleComponent::paintPartyLayers (juce::Graphics& g) const
+void PolarSampleComponent::fillLinks (juce::Graphics& g) const
 {
     const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
     for (size_t group = 0; group < 2; ++group)
@@ -435,6 +445,45 @@ void PolarSampleComponent::paintPartyLayers (juce::Graphics& g) const
                     g.setColour (colours[group].withAlpha (alphaByte (linkAlphaFraction ((int) a))));
                     g.fillPath (path);
                 }
+}
+
+bool PolarSampleComponent::samePointsAsLinks() const noexcept
+{
+    const auto same = [] (const ScreenPoint& a, const ScreenPoint& b)
+    { return a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected && a.age == b.age; };
+    return linkArea == getLocalBounds().toFloat() &&
+           std::equal (screenPoints.begin(), screenPoints.end(), linkPoints.begin(), linkPoints.end(), same);
+}
+
+void PolarSampleComponent::drawLinks (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    // The links live in an image of the display's pixels, drawn again for other points at most every third tick
+    // (twenty times a second), and at once for another size, scale or theme.
+    const auto scale = StereoFieldImages::physicalScale (g);
+    const auto iw = std::max (1, juce::roundToInt (bounds.getWidth() * scale));
+    const auto ih = std::max (1, juce::roundToInt (bounds.getHeight() * scale));
+    const auto fresh = ! linkImage.isValid() || linkImage.getWidth() != iw || linkImage.getHeight() != ih;
+    if (fresh || (linkTicks - linkImageTicks >= linkTickSpacing && ! samePointsAsLinks()))
+    {
+        if (fresh)
+            linkImage = juce::Image (juce::Image::ARGB, iw, ih, true);
+        else
+            linkImage.clear (linkImage.getBounds());
+        buildPartyLayers (bounds);
+        juce::Graphics links (linkImage);
+        links.addTransform (
+            juce::AffineTransform::scale ((float) iw / bounds.getWidth(), (float) ih / bounds.getHeight()));
+        fillLinks (links);
+        linkImageTicks = linkTicks;
+        linkPoints.assign (screenPoints.begin(), screenPoints.end());
+        linkArea = bounds;
+    }
+    g.drawImage (linkImage, bounds);
+}
+
+void PolarSampleComponent::paintPartyLayers (juce::Graphics& g) const
+{
+    const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
     const auto fillLayer = [&] (const auto& layer, float most)
     {
         for (size_t group = 0; group < 2; ++group)
@@ -491,7 +540,8 @@ void PolarSampleComponent::paint (juce::Graphics& g)
         g.reduceClipRegion (halfDisc());
         if (partyMode)
         {
-            buildPartyLayers (bounds);
+            drawLinks (g, bounds);
+            buildPartyLayers (bounds, false);
             paintPartyLayers (g);
         }
         if (backdropImage.isValid())

@@ -71,7 +71,7 @@ public:
         std::array<std::array<std::array<juce::Path, 8>, 16>, 2> links;
         std::array<std::array<juce::Path, 16>, 2> glows;
         std::array<std::array<juce::Path, 16>, 2> sparks;
-        void clear();
+        void clear (bool withLinks);
     };
 
     PolarSampleComponent();
@@ -141,8 +141,9 @@ public:
     static juce::uint8 alphaByte (float fraction) noexcept;
     static float linkAlphaFraction (int alphaBucket) noexcept { return ((float) alphaBucket + 0.5f) / 16.0f * 0.55f; }
 
-    /** Fills the party layers from the screen points and sparks of the last tick. */
-    void buildPartyLayers (const juce::Rectangle<float>& area);
+    /** Fills the party layers from the screen points and sparks of the last tick; the links are left as they are
+        unless asked for. */
+    void buildPartyLayers (const juce::Rectangle<float>& area, bool withLinks = true);
     const PartyLayers& getPartyLayers() const noexcept { return party; }
     /** Link segments added by the last buildPartyLayers. */
     int getLinkSegmentCount() const noexcept { return linkSegmentCount; }
@@ -208,8 +209,19 @@ private:
     std::array<std::vector<juce::Point<float>>, 2> dotCentres;
     void addDots (float pixelScale);
     static std::array<juce::Colour, 2> dotColours();
-    /** The links, glows and sparks built last, drawn inside g's clip. */
+    /** The glows and sparks built last, drawn inside g's clip. */
     void paintPartyLayers (juce::Graphics& g) const;
+    /** The links built last, one fill a colour and thickness. */
+    void fillLinks (juce::Graphics& g) const;
+    /** The links' image, drawn again when it is due, then drawn inside g's clip. */
+    void drawLinks (juce::Graphics& g, juce::Rectangle<float> bounds);
+    /** Whether the points and the area are those the links' image was drawn from. */
+    bool samePointsAsLinks() const noexcept;
+    juce::Image linkImage;
+    std::vector<ScreenPoint> linkPoints;
+    juce::Rectangle<float> linkArea;
+    int linkTicks = 0, linkImageTicks = 0;
+    static constexpr int linkTickSpacing = 3;
     /** The dots of both kinds, drawn inside g's clip. */
     void drawDots (juce::Graphics& g, juce::Rectangle<float> bounds);
 

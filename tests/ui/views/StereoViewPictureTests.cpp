@@ -116,8 +116,9 @@ TEST_P (StereoViewPicture, MatchesTheReference)
 {
     const widgettest::DefaultThemeAfterTest restore;
     const auto& c = GetParam();
-    Theme::ThemeManager::getInstance().setSeeds (c.lightTheme ? Theme::getBuiltInThemeSeeds (firstLightTheme())
-                                                              : ThemeSeeds());
+    // Looking for the light theme sets the palettes anew, also over colours a test before set by hand.
+    const auto light = Theme::getBuiltInThemeSeeds (firstLightTheme());
+    Theme::ThemeManager::getInstance().setSeeds (c.lightTheme ? light : ThemeSeeds());
     const auto image = c.paint (c.scale);
     EXPECT_EQ (testsupport::compareWithReferencePicture (image, c.name), juce::String());
 }
