@@ -290,6 +290,34 @@ int DotSprites::coverageAt (int x, int y) const noexcept
     return currentMask()[y * width + x];
 }
 
+// pixel = 0 at the lit pixels.
+void DotSprites::clearIn (const juce::Image& target) const
+{
+    if (lit.empty() || target.getWidth() != width || target.getHeight() != height)
+        return;
+    const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
+    for (const auto index : lit)
+        *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)) = {};
+}
+
+// pixel = colour * coverage / 255 + pixel * (1 - that alpha), at the lit pixels (premultiplied "over").
+void DotSprites::blendInto (const juce::Image& target, juce::Colour colour) const
+{
+    if (lit.empty() || target.getWidth() != width || target.getHeight() != height ||
+        target.getFormat() != juce::Image::ARGB)
+        return;
+    const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
+    const auto argb = colour.getPixelARGB(); // premultiplied
+    const auto& coverages = getLitCoverages();
+    for (size_t n = 0; n < lit.size(); ++n)
+    {
+        const auto index = lit[n];
+        auto p = argb;
+        p.multiplyAlpha ((int) coverages[n]);
+        reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width))->blend (p);
+    }
+}
+
 // pixel = the premultiplied colour scaled by its coverage / 255, at the lit pixels only.
 const juce::Image& DotSprites::render (juce::Colour colour)
 {

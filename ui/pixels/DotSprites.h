@@ -30,6 +30,13 @@ public:
         the box the dots touch holds anything (see getDotBounds). */
     const juce::Image& render (juce::Colour colour);
 
+    /** Clears the pixels of the image (of the size begin was given) that the dots since begin lit. */
+    void clearIn (const juce::Image& image) const;
+
+    /** Lays the dots in this colour over the image's pixels (of the size begin was given, ARGB): at each lit pixel
+        the colour scaled by its coverage, composed over what the pixel holds. */
+    void blendInto (const juce::Image& image, juce::Colour colour) const;
+
     /** The box of pixels the dots added since begin touch. */
     juce::Rectangle<int> getDotBounds() const noexcept { return touched; }
 

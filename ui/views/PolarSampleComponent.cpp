@@ -416,9 +416,16 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area,
 
 void PolarSampleComponent::addDots (float pixelScale)
 {
+    // The last frame's dots leave the dots' image before the new ones are added.
     const auto r = radiusFor();
+    const auto iw = backdropImage.getWidth(), ih = backdropImage.getHeight();
+    if (! dotImage.isValid() || dotImage.getWidth() != iw || dotImage.getHeight() != ih)
+        dotImage = juce::Image (juce::Image::ARGB, std::max (1, iw), std::max (1, ih), true);
     for (auto& layer : dotLayers)
-        layer.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
+    {
+        layer.clearIn (dotImage);
+        layer.begin (iw, ih, dotDiameter() * pixelScale);
+    }
     for (auto& centres : dotCentres)
         centres.clear();
     for (const auto& p : screenPoints)
@@ -500,22 +507,23 @@ void PolarSampleComponent::paintPartyLayers (juce::Graphics& g) const
 
 void PolarSampleComponent::drawDots (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
-    // As in the vectorscope: dots laid in images of the display's pixels, saturating where they pile up, each
-    // drawn where its dots lie.
+    // As in the vectorscope: dots laid in an image of the display's pixels, saturating where they pile up, the
+    // reflected ones over the normal ones, drawn where they lie.
     const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
     addDots (pixelScale);
     const auto colours = dotColours();
+    juce::Rectangle<int> touched;
     for (size_t i = 0; i < dotLayers.size(); ++i)
     {
-        auto& layer = dotLayers[i];
+        const auto& layer = dotLayers[i];
         if (layer.getDotBounds().isEmpty())
             continue;
-        const auto& image = layer.render (colours[i]);
-        const auto touched = (layer.getDotBounds().toFloat() / pixelScale).getSmallestIntegerContainer();
-        juce::Graphics::ScopedSaveState saveDots (g);
-        if (g.reduceClipRegion (touched))
-            g.drawImage (image, bounds);
+        layer.blendInto (dotImage, colours[i]);
+        touched = touched.isEmpty() ? layer.getDotBounds() : touched.getUnion (layer.getDotBounds());
     }
+    juce::Graphics::ScopedSaveState saveDots (g);
+    if (! touched.isEmpty() && g.reduceClipRegion ((touched.toFloat() / pixelScale).getSmallestIntegerContainer()))
+        g.drawImage (dotImage, bounds);
 }
 
 void PolarSampleComponent::paint (juce::Graphics& g)

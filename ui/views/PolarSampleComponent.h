@@ -206,6 +206,7 @@ private:
     PartyLayers party;
     int linkSegmentCount = 0;
     std::array<DotLayer, 2> dotLayers; // normal, reflected
+    juce::Image dotImage;              // both layers' dots, in the display's pixels
     std::array<std::vector<juce::Point<float>>, 2> dotCentres;
     void addDots (float pixelScale);
     static std::array<juce::Colour, 2> dotColours();

@@ -186,3 +186,35 @@ TEST (DotSprites, TheLitPixelsCoveragesAreTheMasks)
         }
     }
 }
+
+// Laid into an image of their own, a second colour's dots compose over the first's, and the next frame clears
+// only the pixels the dots lit.
+TEST (DotSprites, BlendIntoComposesOverWhatThePixelsHoldAndClearInTakesTheDotsAway)
+{
+    juce::Image image (juce::Image::ARGB, 16, 16, true);
+    image.setPixelAt (1, 1, juce::Colour (0xff00ff00));
+    pixels::DotSprites first, second;
+    first.begin (16, 16, 1.5f);
+    second.begin (16, 16, 1.5f);
+    for (int i = 0; i < 40; ++i)
+        first.add (8.5f, 8.5f);
+    second.add (8.5f, 8.5f);
+    first.blendInto (image, juce::Colour (0xffff0000));
+    EXPECT_EQ (image.getPixelAt (8, 8).getARGB(), 0xffff0000u); // full coverage of an opaque colour
+    second.blendInto (image, juce::Colour (0x800000ff));
+    const auto over = image.getPixelAt (8, 8);
+    EXPECT_EQ (over.getAlpha(), 0xff);
+    EXPECT_GT (over.getBlue(), 0x30);
+    EXPECT_GT (over.getRed(), 0x60);
+    EXPECT_EQ (image.getPixelAt (3, 3).getAlpha(), 0); // not lit
+
+    second.clearIn (image);
+    first.clearIn (image);
+    EXPECT_EQ (image.getPixelAt (8, 8).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (1, 1).getARGB(), 0xff00ff00u); // not a dot's pixel: kept
+
+    // An image of another size is left alone.
+    juce::Image other (juce::Image::ARGB, 8, 8, true);
+    first.blendInto (other, juce::Colours::white);
+    EXPECT_EQ (other.getPixelAt (7, 7).getAlpha(), 0);
+}
