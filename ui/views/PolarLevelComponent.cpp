@@ -115,7 +115,7 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     }
 }
 
-void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY)
+void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY, int from, int to)
 {
     // Every line meets at the hub, so the rows near it cross many edges. A path's edge table holds as many
     // edges per row as its busiest row needs, for all rows of the clip; bands of rows that double in height away
@@ -132,7 +132,7 @@ void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clip
         if (g.reduceClipRegion ({ 0, top, getWidth(), bottom - top }))
         {
             g.reduceClipRegion (clipShape);
-            for (int i = 0; i < numStrokes; ++i)
+            for (int i = from; i < to; ++i)
             {
                 g.setColour (strokes[(size_t) i].colour);
                 g.fillPath (strokes[(size_t) i].outline);
@@ -264,6 +264,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     for (size_t group = 0; group < 3; ++group)
         addStroke (outlinePaths[group], thin,
                    withAlphaByte (group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt, 184));
+    const auto outlines = numStrokes;
     for (size_t group = 0; group < 2; ++group)
         for (size_t k = 0; k < 8; ++k)
             addStroke (zoomPaths[group][k], spokeStroke,
@@ -272,9 +273,40 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         for (size_t k = 0; k < 8; ++k)
             addStroke (rayPaths[group][k], rayStroke,
                        colours[group].withAlpha (StereoFieldImages::alphaByte (rayAlphaFraction ((int) k))));
+    // The outlines move with every paint (the envelopes decay); the spokes and rays only with new pairs: they are
+    // kept in an image of the display's pixels, filled again when one of them differs.
     const auto bounds = getLocalBounds().toFloat();
     StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
-    fillInBands (g, hd, by);
+    fillInBands (g, hd, by, 0, outlines);
+    const auto scale = StereoFieldImages::physicalScale (g);
+    const auto iw = std::max (1, juce::roundToInt (w * scale)), ih = std::max (1, juce::roundToInt (h * scale));
+    auto same = linesImage.isValid() && linesImage.getWidth() == iw && linesImage.getHeight() == ih &&
+                (int) keptLines.size() == numStrokes - outlines;
+    for (int i = outlines; same && i < numStrokes; ++i)
+    {
+        const auto& kept = keptLines[(size_t) (i - outlines)];
+        same = kept.colour == strokes[(size_t) i].colour && kept.outline == strokes[(size_t) i].outline;
+    }
+    if (! same)
+    {
+        if (linesImage.getWidth() != iw || linesImage.getHeight() != ih)
+            linesImage = juce::Image (juce::Image::ARGB, iw, ih, true);
+        else
+            linesImage.clear (linesImage.getBounds());
+        {
+            juce::Graphics lines (linesImage);
+            lines.addTransform (juce::AffineTransform::scale ((float) iw / w, (float) ih / h));
+            fillInBands (lines, hd, by, outlines, numStrokes);
+        }
+        keptLines.resize ((size_t) (numStrokes - outlines));
+        for (int i = outlines; i < numStrokes; ++i)
+        {
+            auto& kept = keptLines[(size_t) (i - outlines)];
+            kept.colour = strokes[(size_t) i].colour;
+            std::swap (kept.outline, strokes[(size_t) i].outline); // the stroke's is made again next paint
+        }
+    }
+    g.drawImage (linesImage, bounds);
     StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
 }
 

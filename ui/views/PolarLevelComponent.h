@@ -70,7 +70,8 @@ public:
 
 private:
     void buildDirectionTables();
-    void fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY);
+    /** Fills strokes from to to (exclusive) inside the clip shape, band by band of rows. */
+    void fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY, int from, int to);
 
     struct Stroke
     {
@@ -95,6 +96,8 @@ private:
     int paintedFrames = 0;
     std::array<Stroke, 3 + 2 * 2 * 8> strokes; // this frame's stroked lines in drawing order
     int numStrokes = 0;
+    juce::Image linesImage;        // the spokes and rays, in the display's pixels
+    std::vector<Stroke> keptLines; // what linesImage was filled from
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };
