@@ -298,6 +298,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             lines.addTransform (juce::AffineTransform::scale ((float) iw / w, (float) ih / h));
             fillInBands (lines, hd, by, outlines, numStrokes);
         }
+        ++linesFills;
         keptLines.resize ((size_t) (numStrokes - outlines));
         for (int i = outlines; i < numStrokes; ++i)
         {

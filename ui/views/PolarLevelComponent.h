@@ -67,6 +67,8 @@ public:
     const std::array<std::array<juce::Path, 8>, 2>& getZoomPaths() const noexcept { return zoomPaths; }
     const std::array<std::array<juce::Path, 8>, 2>& getRayPaths() const noexcept { return rayPaths; }
     int getPaintedFrames() const noexcept { return paintedFrames; }
+    /** Tests: how often the spokes' and rays' image was filled. */
+    int getLinesFillCount() const noexcept { return linesFills; }
 
 private:
     void buildDirectionTables();
@@ -98,6 +100,7 @@ private:
     int numStrokes = 0;
     juce::Image linesImage;        // the spokes and rays, in the display's pixels
     std::vector<Stroke> keptLines; // what linesImage was filled from
+    int linesFills = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };

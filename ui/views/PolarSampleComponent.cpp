@@ -482,6 +482,7 @@ void PolarSampleComponent::drawLinks (juce::Graphics& g, juce::Rectangle<float> 
             juce::AffineTransform::scale ((float) iw / bounds.getWidth(), (float) ih / bounds.getHeight()));
         fillLinks (links);
         linkImageTicks = linkTicks;
+        ++linkImageFills;
         linkPoints.assign (screenPoints.begin(), screenPoints.end());
         linkArea = bounds;
     }

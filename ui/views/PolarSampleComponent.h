@@ -145,6 +145,8 @@ public:
         unless asked for. */
     void buildPartyLayers (const juce::Rectangle<float>& area, bool withLinks = true);
     const PartyLayers& getPartyLayers() const noexcept { return party; }
+    /** Tests: how often the links' image was filled. */
+    int getLinkImageFillCount() const noexcept { return linkImageFills; }
     /** Link segments added by the last buildPartyLayers. */
     int getLinkSegmentCount() const noexcept { return linkSegmentCount; }
 
@@ -221,7 +223,7 @@ private:
     juce::Image linkImage;
     std::vector<ScreenPoint> linkPoints;
     juce::Rectangle<float> linkArea;
-    int linkTicks = 0, linkImageTicks = 0;
+    int linkTicks = 0, linkImageTicks = 0, linkImageFills = 0;
     static constexpr int linkTickSpacing = 3;
     /** The dots of both kinds, drawn inside g's clip. */
     void drawDots (juce::Graphics& g, juce::Rectangle<float> bounds);

@@ -216,3 +216,37 @@ TEST (PolarLevel, HolderTicksOnlyWhileVisible)
     parent.addChildComponent (hidden);
     EXPECT_FALSE (hidden.isTimerRunning());
 }
+
+// The spokes and rays are filled again only when new pairs move them, or at another size or scale; the outlines
+// decay with every paint all the same.
+TEST (PolarLevel, SpokesAndRaysAreFilledAgainOnlyWhenTheyMove)
+{
+    PolarLevelComponent view;
+    view.setSize (300, 200);
+    juce::Random random (9);
+    const auto push = [&]
+    {
+        for (int i = 0; i < 256; ++i)
+            view.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    };
+    const auto paint = [&] (int scale)
+    {
+        juce::Image image (juce::Image::ARGB, 300 * scale, 200 * scale, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        view.paint (g);
+    };
+    push();
+    paint (1);
+    const auto first = view.getLinesFillCount();
+    EXPECT_GE (first, 1);
+    paint (1);
+    paint (1);
+    EXPECT_EQ (view.getLinesFillCount(), first);
+    push();
+    paint (1);
+    EXPECT_EQ (view.getLinesFillCount(), first + 1);
+    paint (2);
+    EXPECT_EQ (view.getLinesFillCount(), first + 2);
+    view.stopTimer();
+}

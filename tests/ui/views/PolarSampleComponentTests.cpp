@@ -3,6 +3,7 @@
 #include "PreparedProcessor.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/ThemePersistence.h"
 #include "ui/views/StereoFieldImages.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -310,6 +311,58 @@ TEST (PolarSample, HalfDiscRimIsDrawn)
     EXPECT_GT (stereoviewtest::brightestNear (image, 200, 75, 1), 300);
     EXPECT_LT (stereoviewtest::brightestNear (image, 200, 60, 1), 30);
     Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+}
+
+TEST (PolarSample, PartyLinksAreFilledAgainForOtherPointsEveryThirdTickAndAtOnceForAnotherScaleOrTheme)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    ShownView shown (400, 300);
+    auto& view = shown.view;
+    view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    juce::Random random (5);
+    const auto push = [&]
+    {
+        for (int i = 0; i < 400; ++i)
+            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.5f, (random.nextFloat() * 2.0f - 1.0f) * 0.5f,
+                             -1.0f);
+    };
+    const auto paint = [&] (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (300 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paint (g);
+    };
+    push();
+    view.timerCallback();
+    paint (1.0f);
+    EXPECT_EQ (view.getLinkImageFillCount(), 1);
+
+    // The same points: kept, however many ticks pass.
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        view.timerCallback();
+        paint (1.0f);
+    }
+    EXPECT_EQ (view.getLinkImageFillCount(), 1);
+
+    // Other points every tick: filled at once after the still ticks, then on every third.
+    for (int tick = 1; tick <= 6; ++tick)
+    {
+        push();
+        view.timerCallback();
+        paint (1.0f);
+        EXPECT_EQ (view.getLinkImageFillCount(), 1 + (tick + 2) / 3) << tick;
+    }
+
+    // Another scale and another theme: at once.
+    paint (2.0f);
+    EXPECT_EQ (view.getLinkImageFillCount(), 4);
+    Theme::ThemeManager::getInstance().setSeeds (Theme::getBuiltInThemeSeeds (1));
+    view.refreshTheme();
+    paint (2.0f);
+    EXPECT_EQ (view.getLinkImageFillCount(), 5);
+    view.stopTimer();
 }
 
 TEST (PolarSample, TickRunsOnlyWhileShownOrActive)
