@@ -5,7 +5,6 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
-#include "ui/views/TraceEdgeTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +13,6 @@
 #include <vector>
 
 class NEVOLimiterAudioProcessor;
-struct StrokeEdgeTable;
 
 /** Where the stereo energy sits: per one-degree direction a fading outline of the loudest level, a fan of zoom
     spokes over the central ±45° and level rays, all derived at paint time from the last 512 stored pairs. */
@@ -69,30 +67,19 @@ public:
     const std::array<std::array<juce::Path, 8>, 2>& getZoomPaths() const noexcept { return zoomPaths; }
     const std::array<std::array<juce::Path, 8>, 2>& getRayPaths() const noexcept { return rayPaths; }
     int getPaintedFrames() const noexcept { return paintedFrames; }
-
-    /** Tests: while false, the lines are always filled through the framework. */
-    static inline bool fillsDirectly = true;
+    /** Tests: how often the spokes' and rays' image was filled. */
+    int getLinesFillCount() const noexcept { return linesFills; }
 
 private:
     void buildDirectionTables();
-    void fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY);
-    bool fillDirectly (juce::Graphics& g, const juce::Path& clipShape);
+    /** Fills strokes from to to (exclusive) inside the clip shape, band by band of rows. */
+    void fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY, int from, int to);
 
     struct Stroke
     {
         juce::Path outline;
         juce::Colour colour;
-        int slot = 0; // which of the lines' paths it strokes
     };
-    /** What a stroke's fill through the clip blends, kept while its outline and the clip stay the same. */
-    struct StrokeTable
-    {
-        juce::Path outline;
-        std::unique_ptr<StrokeEdgeTable> table;
-        bool valid = false; // the table's scales are the outline's
-        bool moved = false; // the outline had changed at the last frame it was drawn
-    };
-
     std::array<Record, capacity> records {};
     int writeIndex = 0;
     int decimationCounter = 0;
@@ -111,12 +98,9 @@ private:
     int paintedFrames = 0;
     std::array<Stroke, 3 + 2 * 2 * 8> strokes; // this frame's stroked lines in drawing order
     int numStrokes = 0;
-    TraceEdgeTable clipTable, shapeTable;
-    std::array<StrokeTable, 3 + 2 * 2 * 8> strokeTables;
-    juce::Rectangle<int> clipArea;
-    juce::AffineTransform clipTransform;
-    juce::Path clipOutline;
-    bool clipValid = false;
+    juce::Image linesImage;        // the spokes and rays, in the display's pixels
+    std::vector<Stroke> keptLines; // what linesImage was filled from
+    int linesFills = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };

@@ -4,7 +4,6 @@
 #include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/StereoFieldImages.h"
-#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 
@@ -184,7 +183,7 @@ void PolarSampleComponent::paint3D (juce::Graphics& g)
     if (g.getClipBounds().isEmpty())
         return;
     if (backgroundImage.isValid())
-        FrameBlit::draw (g, backgroundImage, getLocalBounds().toFloat());
+        g.drawImage (backgroundImage, getLocalBounds().toFloat());
 
     const juce::Colour colours[] = { domeColour(), accentColour() };
     for (int set = 0; set < 2; ++set)

@@ -5,17 +5,11 @@
 #include "ui/foundation/VisibleInTree.h"
 #include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/StereoFieldImages.h"
-#include "ui/foundation/FrameBlit.h"
-#include "ui/foundation/SoftwareRendererState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -30,12 +24,13 @@ bool usableCoordinate (float v) noexcept { return std::isfinite (v) && std::abs 
 
 void PolarSampleComponent::seedSparkRandom (juce::int64 seed) { sparkRandom().setSeed (seed); }
 
-void PolarSampleComponent::PartyLayers::clear()
+void PolarSampleComponent::PartyLayers::clear (bool withLinks)
 {
     for (auto& group : links)
         for (auto& bucket : group)
             for (auto& path : bucket)
-                path.clear();
+                if (withLinks)
+                    path.clear();
     for (auto& group : glows)
         for (auto& path : group)
             path.clear();
@@ -66,6 +61,7 @@ void PolarSampleComponent::PillButtonLookAndFeel::drawButtonBackground (juce::Gr
 PolarSampleComponent::PolarSampleComponent()
 {
     screenPoints.reserve (capacity);
+    linkPoints.reserve (capacity);
     for (auto& centres : dotCentres)
         centres.reserve (capacity);
     particles.reserve ((size_t) maxParticles);
@@ -249,6 +245,7 @@ void PolarSampleComponent::timerCallback()
         particles.push_back ({ p.x, p.y, 0.5f * std::cos (phi), 0.5f * std::sin (phi), 1.0f, p.reflected });
     }
 
+    ++linkTicks;
     if (w > 0.0f && h > 0.0f)
     {
         originX = w * 0.5f;
@@ -308,6 +305,7 @@ void PolarSampleComponent::refreshTheme()
     backdropImage = {};
     overlayImage = {};
     backgroundImage = {};
+    linkImage = {};
     if (auto* refreshable = dynamic_cast<Theme::ThemeRefreshable*> (perspectivePanel.get()))
         refreshable->refreshTheme();
     repaint();
@@ -340,17 +338,14 @@ void PolarSampleComponent::renderBackdropImages (float scale)
         ++imageRenderCount;
         backdropBands = StereoFieldImages::findBands (backdropImage);
         overlayBands = StereoFieldImages::findBands (overlayImage);
-        frameScale = scale > 0.0f ? scale : 1.0f;
-        frameStale = true;
     }
 }
 
-void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
+void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area, bool withLinks)
 {
-    party.clear();
-    for (auto& outlines : linkOutlines)
-        outlines.clear();
-    linkSegmentCount = 0;
+    party.clear (withLinks);
+    if (withLinks)
+        linkSegmentCount = 0;
     const auto r = std::min (area.getHeight() * 0.85f - 10.0f, area.getWidth() * 0.45f);
     const auto linkDistance = 0.8f * r;
     const auto linkDistance2 = linkDistance * linkDistance;
@@ -368,7 +363,7 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
         // Links join recent dots to each other: a later entry of the ring that is older (the ring's order
         // wraps at its write position) would link the newest dots to the whole history, some 180000 links
         // a frame while audio plays, which no frame can draw in time.
-        for (size_t j = i + 1; j < count; ++j)
+        for (size_t j = withLinks ? i + 1 : count; j < count; ++j)
         {
             const auto& b = screenPoints[j];
             if (! (b.radius > candidateRadius) || b.age > 90)
@@ -380,21 +375,23 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
             if (! (d2 < linkDistance2))
                 continue;
             const auto [thickness, alpha] = linkBuckets (std::sqrt (d2), linkDistance, fade);
+            // A link of the faintest bucket (alpha 4 of 255, under half a pixel wide) moves no pixel by more
+            // than 1.4 levels: it is left out.
+            if (alpha < 1)
+                continue;
             const auto group = (a.radius > b.radius ? a.reflected : b.reflected) ? 1 : 0;
+            // A flat-ended stroke of one segment is the rectangle around it, added as that outline (all in one
+            // turning direction, so that crossing links of a band blend once where they overlap).
             auto& path = party.links[(size_t) group][(size_t) alpha][(size_t) thickness];
-            // A flat-ended stroke of one segment is the rectangle around it: added as that outline, so the
-            // frame fills it rather than running the stroker over thousands of segments.
             const auto length = std::sqrt (d2);
             const auto half = linkThickness (thickness) * 0.5f;
             const auto nx = length > 0.0f ? -dy / length * half : 0.0f;
             const auto ny = length > 0.0f ? dx / length * half : half;
-            const LinkOutlineFill::Outline outline { { a.x + nx, b.x + nx, b.x - nx, a.x - nx },
-                                                     { a.y + ny, b.y + ny, b.y - ny, a.y - ny } };
-            path.startNewSubPath (outline.x[0], outline.y[0]);
-            for (int k = 1; k < 4; ++k)
-                path.lineTo (outline.x[k], outline.y[k]);
+            path.startNewSubPath (a.x + nx, a.y + ny);
+            path.lineTo (b.x + nx, b.y + ny);
+            path.lineTo (b.x - nx, b.y - ny);
+            path.lineTo (a.x - nx, a.y - ny);
             path.closeSubPath();
-            linkOutlines[(size_t) ((group * 16 + alpha) * 8 + thickness)].push_back (outline);
             ++linkSegmentCount;
         }
 
@@ -419,9 +416,16 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area)
 
 void PolarSampleComponent::addDots (float pixelScale)
 {
+    // The last frame's dots leave the dots' image before the new ones are added.
     const auto r = radiusFor();
+    const auto iw = backdropImage.getWidth(), ih = backdropImage.getHeight();
+    if (! dotImage.isValid() || dotImage.getWidth() != iw || dotImage.getHeight() != ih)
+        dotImage = juce::Image (juce::Image::ARGB, std::max (1, iw), std::max (1, ih), true);
     for (auto& layer : dotLayers)
-        layer.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
+    {
+        layer.clearIn (dotImage);
+        layer.begin (iw, ih, dotDiameter() * pixelScale);
+    }
     for (auto& centres : dotCentres)
         centres.clear();
     for (const auto& p : screenPoints)
@@ -437,175 +441,90 @@ std::array<juce::Colour, 2> PolarSampleComponent::dotColours()
              withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt), 0xEB) };
 }
 
-void PolarSampleComponent::paintFrame (juce::Graphics& g, juce::Rectangle<float> bounds)
+void PolarSampleComponent::fillLinks (juce::Graphics& g) const
 {
-    // Backdrop, dots (normal, then reflected) and overlay composed in one image, as in the vectorscope.
-    if (frameStale || ! frame.hasLayers())
-    {
-        frame.setLayers (backdropImage, overlayImage, halfDisc(), juce::AffineTransform::scale (frameScale));
-        frameStale = false;
-    }
-    frame.begin();
-    addDots ((float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth()));
-    const auto colours = dotColours();
-    for (size_t i = 0; i < dotLayers.size(); ++i)
-        frame.addDots (dotLayers[i], colours[i]);
-    frame.finish();
-    frame.draw (g, bounds);
+    const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+    for (size_t group = 0; group < 2; ++group)
+        for (size_t a = 0; a < 16; ++a)
+            for (const auto& path : party.links[group][a])
+                if (! path.isEmpty())
+                {
+                    g.setColour (colours[group].withAlpha (alphaByte (linkAlphaFraction ((int) a))));
+                    g.fillPath (path);
+                }
 }
 
-bool PolarSampleComponent::prepareLinkClip (juce::Graphics& g, const juce::Path& shape)
+bool PolarSampleComponent::samePointsAsLinks() const noexcept
 {
-#if JUCE_MAJOR_VERSION == 7
-    // As the renderer's clip to a path from a clip of one rectangle: that rectangle's table cut by the path's.
-    using State = SoftwareRendererState::State;
-    auto* state = SoftwareRendererState::of (g);
-    if (! directLinkFill || state == nullptr || state->clip == nullptr || ! state->image.isValid() ||
-        state->image.getFormat() != juce::Image::ARGB)
-        return false;
-    const auto* rectangles = dynamic_cast<const State::RectangleListRegionType*> (state->clip.get());
-    if (rectangles == nullptr || rectangles->clip.getNumRectangles() != 1)
-        return false;
-    linkTransform = state->transform.getTransformWith ({});
-    linkImage = state->image;
-    linkClipArea = rectangles->clip.getRectangle (0);
-    linkClip.setRectangle (linkClipArea);
-    linkTable.setPath (linkClip.getMaximumBounds(), shape, linkTransform);
-    linkClip.clipTo (linkTable);
-    return true;
-#else
-    juce::ignoreUnused (g, shape);
-    return false;
-#endif
+    const auto same = [] (const ScreenPoint& a, const ScreenPoint& b)
+    { return a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected && a.age == b.age; };
+    return linkArea == getLocalBounds().toFloat() &&
+           std::equal (screenPoints.begin(), screenPoints.end(), linkPoints.begin(), linkPoints.end(), same);
 }
 
-struct PolarSampleComponent::LinkFillRecorder
+void PolarSampleComponent::drawLinks (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
-    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false>& filler;
-    std::vector<LinkFill>& fills;
-    juce::uint16 y = 0;
-
-    void setEdgeTableYPos (int row) noexcept
+    // The links live in an image of the display's pixels, drawn again for other points at most every third tick
+    // (twenty times a second), and at once for another size, scale or theme.
+    const auto scale = StereoFieldImages::physicalScale (g);
+    const auto iw = std::max (1, juce::roundToInt (bounds.getWidth() * scale));
+    const auto ih = std::max (1, juce::roundToInt (bounds.getHeight() * scale));
+    const auto fresh = ! linkImage.isValid() || linkImage.getWidth() != iw || linkImage.getHeight() != ih;
+    if (fresh || (linkTicks - linkImageTicks >= linkTickSpacing && ! samePointsAsLinks()))
     {
-        filler.setEdgeTableYPos (row);
-        y = (juce::uint16) row;
+        if (fresh)
+            linkImage = juce::Image (juce::Image::ARGB, iw, ih, true);
+        else
+            linkImage.clear (linkImage.getBounds());
+        buildPartyLayers (bounds);
+        juce::Graphics links (linkImage);
+        links.addTransform (
+            juce::AffineTransform::scale ((float) iw / bounds.getWidth(), (float) ih / bounds.getHeight()));
+        fillLinks (links);
+        linkImageTicks = linkTicks;
+        ++linkImageFills;
+        linkPoints.assign (screenPoints.begin(), screenPoints.end());
+        linkArea = bounds;
     }
-    void handleEdgeTablePixel (int x, int level) noexcept
-    {
-        filler.handleEdgeTablePixel (x, level);
-        fills.push_back ({ y, (juce::uint16) x, 1, (juce::uint16) level });
-    }
-    void handleEdgeTablePixelFull (int x) noexcept
-    {
-        filler.handleEdgeTablePixelFull (x);
-        fills.push_back ({ y, (juce::uint16) x, 1, 256 });
-    }
-    void handleEdgeTableLine (int x, int width, int level) noexcept
-    {
-        filler.handleEdgeTableLine (x, width, level);
-        fills.push_back ({ y, (juce::uint16) x, (juce::uint16) width, (juce::uint16) (level + 1) });
-    }
-};
-
-void PolarSampleComponent::fillLink (const juce::Image::BitmapData& pixels, size_t index, juce::Colour colour,
-                                     bool record)
-{
-    // As the renderer's fillPath: the path's table within the clip's bounds, cut by the clip, filled in the colour.
-    const auto& outlines = linkOutlines[index];
-    if (! linkFill.setOutlines (outlines.data(), outlines.size(), linkTransform, linkClip))
-        return;
-    if (! record && colour.getAlpha() < 255 && pixels.pixelStride == 4)
-    {
-        linkFill.blend (pixels, colour.getPixelARGB());
-        return;
-    }
-    juce::RenderingHelpers::EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (pixels,
-                                                                                          colour.getPixelARGB());
-    if (record)
-    {
-        LinkFillRecorder recorder { filler, linkFills };
-        linkFill.iterate (recorder);
-        return;
-    }
-    linkFill.iterate (filler);
+    g.drawImage (linkImage, bounds);
 }
 
-void PolarSampleComponent::keepLinkQuads()
+void PolarSampleComponent::paintPartyLayers (juce::Graphics& g) const
 {
-    // Each path's pixels (a path blends a pixel once) in steps of four from the first of each step.
-    linkQuads.clear();
-    for (size_t path = 0; path + 1 < linkFillStarts.size(); ++path)
+    const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+    const auto fillLayer = [&] (const auto& layer, float most)
     {
-        linkQuadStarts[path] = linkQuads.size();
-        const auto pathQuads = linkQuads.size();
-        for (auto i = linkFillStarts[path]; i < linkFillStarts[path + 1]; ++i)
-        {
-            const auto& fill = linkFills[i];
-            for (int k = 0; k < fill.width; ++k)
-            {
-                const auto x = fill.x + k;
-                if (linkQuads.size() == pathQuads || linkQuads.back().y != fill.y || x >= linkQuads.back().x + 4 ||
-                    x < linkQuads.back().x)
-                    linkQuads.push_back ({ fill.y, (juce::uint16) x, {} });
-                auto& quad = linkQuads.back();
-                quad.scales[(size_t) (x - quad.x)] = fill.scale;
-            }
-        }
-    }
-    linkQuadStarts.back() = linkQuads.size();
-}
-
-void PolarSampleComponent::replayLinkFills (const juce::Image::BitmapData& pixels, size_t path,
-                                            juce::Colour colour) const
-{
-    // As the solid colour filler: a pixel at level a blends the colour scaled by a, a line at level l by l + 1
-    // (256 when full), and the colour is not opaque, so none replaces the pixels. A scale of 0 leaves a pixel.
-    jassert (colour.getAlpha() < 255 && pixels.pixelStride == 4);
-    const auto argb = colour.getPixelARGB();
-#if defined(__SSE2__) || defined(_M_X64)
-    const FourPixelScaledBlend fourWide { argb };
-#endif
-    for (auto i = linkQuadStarts[path]; i < linkQuadStarts[path + 1]; ++i)
-    {
-        const auto& quad = linkQuads[i];
-        auto* dest = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (quad.y)) + quad.x;
-#if defined(__SSE2__) || defined(_M_X64)
-        if (quad.x + 4 <= pixels.width)
-        {
-            fourWide.blend (dest, quad.scales.data());
-            continue;
-        }
-#endif
-        for (size_t k = 0; k < 4; ++k)
-            if (quad.scales[k] != 0)
-                dest[k].blend (argb, (juce::uint32) quad.scales[k]);
-    }
-}
-
-bool PolarSampleComponent::linksAsLastFrame (const juce::Rectangle<float>& area)
-{
-    // The links are made from the screen points (with their ages) and the area alone; the fill's rows from the
-    // transform and the clip's rectangle (the half disc follows the area).
-    const auto sameTransform = [] (const juce::AffineTransform& a, const juce::AffineTransform& b)
-    {
-        return a.mat00 == b.mat00 && a.mat01 == b.mat01 && a.mat02 == b.mat02 && a.mat10 == b.mat10 &&
-               a.mat11 == b.mat11 && a.mat12 == b.mat12;
+        for (size_t group = 0; group < 2; ++group)
+            for (size_t a = 0; a < 16; ++a)
+                if (const auto& path = layer[group][a]; ! path.isEmpty())
+                {
+                    g.setColour (colours[group].withAlpha (alphaByte (((float) a + 0.5f) / 16.0f * most)));
+                    g.fillPath (path);
+                }
     };
-    auto same = area == lastLinkArea && sameTransform (linkTransform, lastLinkTransform) &&
-                linkClipArea == lastLinkClipArea && screenPoints.size() == lastLinkPoints.size();
-    for (size_t i = 0; same && i < screenPoints.size(); ++i)
+    fillLayer (party.glows, 0.15f);
+    fillLayer (party.sparks, 0.8f);
+}
+
+void PolarSampleComponent::drawDots (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    // As in the vectorscope: dots laid in an image of the display's pixels, saturating where they pile up, the
+    // reflected ones over the normal ones, drawn where they lie.
+    const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
+    addDots (pixelScale);
+    const auto colours = dotColours();
+    juce::Rectangle<int> touched;
+    for (size_t i = 0; i < dotLayers.size(); ++i)
     {
-        const auto &a = screenPoints[i], &b = lastLinkPoints[i];
-        same = a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected && a.age == b.age;
+        const auto& layer = dotLayers[i];
+        if (layer.getDotBounds().isEmpty())
+            continue;
+        layer.blendInto (dotImage, colours[i]);
+        touched = touched.isEmpty() ? layer.getDotBounds() : touched.getUnion (layer.getDotBounds());
     }
-    if (! same)
-    {
-        lastLinkPoints.assign (screenPoints.begin(), screenPoints.end());
-        lastLinkArea = area;
-        lastLinkTransform = linkTransform;
-        lastLinkClipArea = linkClipArea;
-    }
-    return same;
+    juce::Graphics::ScopedSaveState saveDots (g);
+    if (! touched.isEmpty() && g.reduceClipRegion ((touched.toFloat() / pixelScale).getSmallestIntegerContainer()))
+        g.drawImage (dotImage, bounds);
 }
 
 void PolarSampleComponent::paint (juce::Graphics& g)
@@ -622,111 +541,20 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 
     const auto bounds = getLocalBounds().toFloat();
     renderBackdropImages (StereoFieldImages::physicalScale (g));
-    if (! partyMode && backdropImage.isValid())
-    {
-        paintFrame (g, bounds);
-        return;
-    }
-
     StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
 
+    // Inside the half disc: the party layers, one path a colour (and, for the links, thickness), then the dots.
     {
         juce::Graphics::ScopedSaveState save (g);
-        const auto disc = halfDisc();
-        const auto direct = partyMode && prepareLinkClip (g, disc);
-        g.reduceClipRegion (disc);
-
+        g.reduceClipRegion (halfDisc());
         if (partyMode)
         {
-            buildPartyLayers (bounds);
-            const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
-            std::optional<juce::Image::BitmapData> pixels;
-            // A frame whose links are as the last one's hands the filler the calls it kept; the first such frame
-            // keeps them.
-            auto replay = false, record = false;
-            if (direct)
-            {
-                pixels.emplace (linkImage, juce::Image::BitmapData::readWrite);
-                // Kept for colours that are not opaque, in 16 bits a coordinate.
-                const auto asLast = linksAsLastFrame (bounds) && pixels->pixelStride == 4 &&
-                                    alphaByte (linkAlphaFraction (15)) < 255 && linkImage.getWidth() < 65536 &&
-                                    linkImage.getHeight() < 65536;
-                replay = asLast && linkFillsKept;
-                record = asLast && ! linkFillsKept;
-                linkFillsKept = asLast;
-                if (record)
-                    linkFills.clear();
-            }
-            else
-            {
-                linkFillsKept = false;
-            }
-            for (int group = 0; group < 2; ++group)
-                for (int a = 0; a < 16; ++a)
-                    for (int t = 0; t < 8; ++t)
-                    {
-                        const auto index = (size_t) ((group * 16 + a) * 8 + t);
-                        if (record)
-                            linkFillStarts[index] = linkFills.size();
-                        const auto colour = colours[group].withAlpha (alphaByte (linkAlphaFraction (a)));
-                        if (replay)
-                        {
-                            linkReplayCount += index == 0 ? 1 : 0;
-                            replayLinkFills (*pixels, index, colour);
-                            continue;
-                        }
-                        if (const auto& path = party.links[(size_t) group][(size_t) a][(size_t) t]; ! path.isEmpty())
-                        {
-                            if (pixels.has_value())
-                            {
-                                fillLink (*pixels, index, colour, record);
-                                continue;
-                            }
-                            g.setColour (colour);
-                            g.fillPath (path);
-                        }
-                    }
-            if (record)
-            {
-                linkFillStarts.back() = linkFills.size();
-                keepLinkQuads();
-            }
-            pixels.reset();
-            linkImage = {};
-            for (int group = 0; group < 2; ++group)
-                for (int a = 0; a < 16; ++a)
-                    if (const auto& path = party.glows[(size_t) group][(size_t) a]; ! path.isEmpty())
-                    {
-                        g.setColour (colours[group].withAlpha (alphaByte (((float) a + 0.5f) / 16.0f * 0.15f)));
-                        g.fillPath (path);
-                    }
-            for (int group = 0; group < 2; ++group)
-                for (int a = 0; a < 16; ++a)
-                    if (const auto& path = party.sparks[(size_t) group][(size_t) a]; ! path.isEmpty())
-                    {
-                        g.setColour (colours[group].withAlpha (alphaByte (((float) a + 0.5f) / 16.0f * 0.8f)));
-                        g.fillPath (path);
-                    }
+            drawLinks (g, bounds);
+            buildPartyLayers (bounds, false);
+            paintPartyLayers (g);
         }
-
         if (backdropImage.isValid())
-        {
-            // As in the vectorscope: dots laid in the backdrop's pixels, saturating where they pile up.
-            const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
-            addDots (pixelScale);
-            const auto colours = dotColours();
-            for (size_t i = 0; i < dotLayers.size(); ++i)
-            {
-                auto& layer = dotLayers[i];
-                if (layer.getDotBounds().isEmpty())
-                    continue;
-                const auto& image = layer.render (colours[i]);
-                const auto touched = (layer.getDotBounds().toFloat() / pixelScale).getSmallestIntegerContainer();
-                juce::Graphics::ScopedSaveState saveDots (g);
-                if (g.reduceClipRegion (touched))
-                    FrameBlit::draw (g, image, bounds);
-            }
-        }
+            drawDots (g, bounds);
     }
 
     StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);

@@ -6,12 +6,9 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/views/DotLayer.h"
-#include "ui/views/LinkOutlineFill.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
-#include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
-#include "ui/views/TraceEdgeTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,13 +64,14 @@ public:
                                    bool) override;
     };
 
-    /** The batched party layers: one path per group (normal, reflected), alpha bucket and thickness bucket. */
+    /** The batched party layers: one path per group (normal, reflected), alpha bucket and, for the links, thickness
+        bucket. */
     struct PartyLayers
     {
         std::array<std::array<std::array<juce::Path, 8>, 16>, 2> links;
         std::array<std::array<juce::Path, 16>, 2> glows;
         std::array<std::array<juce::Path, 16>, 2> sparks;
-        void clear();
+        void clear (bool withLinks);
     };
 
     PolarSampleComponent();
@@ -90,8 +88,6 @@ public:
     /** Projects the points and repaints while the view is visible in its tree; hidden and inactive, the tick
         sleeps until the view is shown or painted again. */
     void timerCallback() override;
-    /** Tests: frames whose links were filled from the calls kept from the frame before. */
-    int getLinkReplayCount() const noexcept { return linkReplayCount; }
     void buttonClicked (juce::Button* button) override;
     void refreshTheme() override;
     void localeChanged() override;
@@ -145,9 +141,12 @@ public:
     static juce::uint8 alphaByte (float fraction) noexcept;
     static float linkAlphaFraction (int alphaBucket) noexcept { return ((float) alphaBucket + 0.5f) / 16.0f * 0.55f; }
 
-    /** Fills the party layers from the screen points and sparks of the last tick. */
-    void buildPartyLayers (const juce::Rectangle<float>& area);
+    /** Fills the party layers from the screen points and sparks of the last tick; the links are left as they are
+        unless asked for. */
+    void buildPartyLayers (const juce::Rectangle<float>& area, bool withLinks = true);
     const PartyLayers& getPartyLayers() const noexcept { return party; }
+    /** Tests: how often the links' image was filled. */
+    int getLinkImageFillCount() const noexcept { return linkImageFills; }
     /** Link segments added by the last buildPartyLayers. */
     int getLinkSegmentCount() const noexcept { return linkSegmentCount; }
 
@@ -155,10 +154,6 @@ public:
     float baselineYFor() const noexcept { return (float) getHeight() * 0.85f; }
     float radiusFor() const noexcept;
     float dotDiameter() const noexcept;
-
-    /** Tests: while false, the party links are filled through the framework rather than straight into a software
-        renderer's pixels (the pixels are the same). */
-    static inline bool directLinkFill = true;
 
     /** Tests: seeds the thread-local generator the sparks draw their angles from. */
     static void seedSparkRandom (juce::int64 seed);
@@ -213,55 +208,25 @@ private:
     PartyLayers party;
     int linkSegmentCount = 0;
     std::array<DotLayer, 2> dotLayers; // normal, reflected
+    juce::Image dotImage;              // both layers' dots, in the display's pixels
     std::array<std::vector<juce::Point<float>>, 2> dotCentres;
-    StereoFieldFrame frame; // the flat form without party layers
-    float frameScale = 1.0f;
-    bool frameStale = true;
     void addDots (float pixelScale);
     static std::array<juce::Colour, 2> dotColours();
-    void paintFrame (juce::Graphics& g, juce::Rectangle<float> bounds);
-    /** The clip that reducing g's to the shape gives, for filling the links straight into g's pixels; false where
-        that cannot be done as the framework does it. */
-    bool prepareLinkClip (juce::Graphics& g, const juce::Path& shape);
-    /** As g.setColour (colour) then g.fillPath (the path of that index) inside the clip prepareLinkClip made. */
-    void fillLink (const juce::Image::BitmapData& pixels, size_t index, juce::Colour colour, bool record);
-    TraceEdgeTable linkClip, linkTable;
-    /** Each link path's outlines as the path holds them, for filling them without the path. */
-    std::array<std::vector<LinkOutlineFill::Outline>, 2 * 16 * 8> linkOutlines;
-    LinkOutlineFill linkFill;
-    juce::AffineTransform linkTransform;
-    juce::Rectangle<int> linkClipArea;
+    /** The glows and sparks built last, drawn inside g's clip. */
+    void paintPartyLayers (juce::Graphics& g) const;
+    /** The links built last, one fill a colour and thickness. */
+    void fillLinks (juce::Graphics& g) const;
+    /** The links' image, drawn again when it is due, then drawn inside g's clip. */
+    void drawLinks (juce::Graphics& g, juce::Rectangle<float> bounds);
+    /** Whether the points and the area are those the links' image was drawn from. */
+    bool samePointsAsLinks() const noexcept;
     juce::Image linkImage;
-
-    /** Pixels of a row the links' fill blends the colour into, scaled as the framework's solid colour filler
-        scales it there (a pixel at level a by a, a line at level l by l + 1, full by 256). */
-    struct LinkFill
-    {
-        juce::uint16 y, x, width, scale;
-    };
-    struct LinkFillRecorder;
-    /** The links' filler calls, path by path, kept while the points and where they are filled stay the same: a
-        frame like the last one hands the same calls to the filler without building the links' tables again. */
-    std::vector<LinkFill> linkFills;
-    std::array<size_t, 2 * 16 * 8 + 1> linkFillStarts {};
-    /** The kept pixels four to a step: a row, the first of four pixels and each one's scale (0 for none). */
-    struct LinkQuad
-    {
-        juce::uint16 y, x;
-        std::array<juce::uint16, 4> scales;
-    };
-    std::vector<LinkQuad> linkQuads;
-    std::array<size_t, 2 * 16 * 8 + 1> linkQuadStarts {};
-    void keepLinkQuads();
-    bool linkFillsKept = false;
-    int linkReplayCount = 0;
-    std::vector<ScreenPoint> lastLinkPoints;
-    juce::Rectangle<float> lastLinkArea;
-    juce::AffineTransform lastLinkTransform;
-    juce::Rectangle<int> lastLinkClipArea;
-    /** Whether the links come out as in the last frame filled straight into the pixels; remembers this one's. */
-    bool linksAsLastFrame (const juce::Rectangle<float>& area);
-    void replayLinkFills (const juce::Image::BitmapData& pixels, size_t path, juce::Colour colour) const;
+    std::vector<ScreenPoint> linkPoints;
+    juce::Rectangle<float> linkArea;
+    int linkTicks = 0, linkImageTicks = 0, linkImageFills = 0;
+    static constexpr int linkTickSpacing = 3;
+    /** The dots of both kinds, drawn inside g's clip. */
+    void drawDots (juce::Graphics& g, juce::Rectangle<float> bounds);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
 };

@@ -1,9 +1,9 @@
-#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/views/PolarSampleComponent.h"
 
 #include "PreparedProcessor.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/ThemePersistence.h"
 #include "ui/views/StereoFieldImages.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 namespace
@@ -314,329 +313,55 @@ TEST (PolarSample, HalfDiscRimIsDrawn)
     Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
 }
 
-namespace
+TEST (PolarSample, PartyLinksAreFilledAgainForOtherPointsEveryThirdTickAndAtOnceForAnotherScaleOrTheme)
 {
-/** The party view painted over an opaque ground at a scale, offset and clipped as a host's repaint may be. */
-juce::Image paintPartyView (PolarSampleComponent& view, float scale, juce::Point<int> origin,
-                            std::optional<juce::Rectangle<int>> clip)
-{
-    juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) (view.getWidth() + origin.x) * scale) + 3,
-                       (int) std::ceil ((float) (view.getHeight() + origin.y) * scale) + 3, true,
-                       juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.fillAll (juce::Colour (0xff182028));
-    g.addTransform (juce::AffineTransform::scale (scale));
-    g.setOrigin (origin);
-    if (clip.has_value())
-        g.reduceClipRegion (*clip);
-    view.paint (g);
-    return image;
-}
-
-} // namespace
-
-TEST (PolarSample, PartyLinksFilledStraightIntoThePixelsMatchTheFrameworkByteForByte)
-{
-    struct Case
-    {
-        int width, height;
-        float spread, scale;
-        juce::Point<int> origin;
-        std::optional<juce::Rectangle<int>> clip;
-    };
-    const Case cases[] = {
-        { 400, 300, 0.56f, 1.0f, {}, std::nullopt },
-        { 400, 300, 0.56f, 2.0f, {}, std::nullopt },
-        { 600, 400, 0.9f, 1.0f, { 7, 3 }, std::nullopt },
-        { 600, 400, 1.4f, 2.0f, { 3, 11 }, std::nullopt },
-        { 300, 220, 0.7f, 1.5f, {}, std::nullopt },
-        { 400, 300, 0.56f, 1.25f, { 5, 5 }, std::nullopt },
-        { 400, 300, 0.6f, 1.0f, {}, juce::Rectangle<int> (40, 30, 250, 200) },
-        { 400, 300, 0.6f, 2.0f, { 2, 2 }, juce::Rectangle<int> (-10, 100, 500, 90) },
-    };
-    int seed = 40;
-    for (const auto& c : cases)
-    {
-        ShownView shown (c.width, c.height);
-        auto& view = shown.view;
-        view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
-        juce::Random random (++seed);
-        for (int i = 0; i < 4096; ++i)
-            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * c.spread,
-                             (random.nextFloat() * 2.0f - 1.0f) * c.spread, -1.0f);
-        view.timerCallback();
-        view.buildPartyLayers (view.getLocalBounds().toFloat());
-        ASSERT_GT (view.getLinkSegmentCount(), 100);
-
-        PolarSampleComponent::directLinkFill = false;
-        const auto expected = paintPartyView (view, c.scale, c.origin, c.clip);
-        PolarSampleComponent::directLinkFill = true;
-        const auto direct = paintPartyView (view, c.scale, c.origin, c.clip);
-        EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0)
-            << c.width << " x " << c.height << " at " << c.scale << ", spread " << c.spread;
-        view.stopTimer();
-    }
-}
-
-TEST (PolarSample, PartyLinksOfFramesLikeTheLastMatchTheFrameworkByteForByte)
-{
-    // Frames of the same points fill the links from the calls kept from the frame before; a frame with other
-    // points, offset, scale or clip builds them again. Each must give what the framework draws.
-    struct Frame
-    {
-        float scale;
-        juce::Point<int> origin;
-        std::optional<juce::Rectangle<int>> clip;
-        bool freshPoints;
-    };
-    const Frame frames[] = {
-        { 1.0f, {}, std::nullopt, false },
-        { 1.0f, {}, std::nullopt, false },
-        { 1.0f, {}, std::nullopt, false },
-        { 1.0f, {}, std::nullopt, false },
-        { 1.0f, {}, std::nullopt, true },
-        { 1.0f, {}, std::nullopt, false },
-        { 1.0f, {}, std::nullopt, false },
-        { 2.0f, {}, std::nullopt, false },
-        { 2.0f, {}, std::nullopt, false },
-        { 2.0f, {}, std::nullopt, false },
-        { 2.0f, { 3, 5 }, std::nullopt, false },
-        { 2.0f, { 3, 5 }, std::nullopt, false },
-        { 2.0f, { 3, 5 }, std::nullopt, false },
-        { 2.0f, { 3, 5 }, juce::Rectangle<int> (40, 30, 250, 200), false },
-        { 2.0f, { 3, 5 }, juce::Rectangle<int> (40, 30, 250, 200), false },
-        { 2.0f, { 3, 5 }, juce::Rectangle<int> (40, 30, 250, 200), false },
-        { 1.25f, {}, std::nullopt, true },
-        { 1.25f, {}, std::nullopt, false },
-        { 1.25f, {}, std::nullopt, false },
-        { 1.25f, {}, std::nullopt, true },
-        // The picture's right edge through the links.
-        { 1.0f, { -150, -20 }, std::nullopt, false },
-        { 1.0f, { -150, -20 }, std::nullopt, false },
-        { 2.0f, { -151, -20 }, std::nullopt, false },
-        { 2.0f, { -151, -20 }, std::nullopt, false },
-    };
+    const widgettest::DefaultThemeAfterTest restore;
     ShownView shown (400, 300);
     auto& view = shown.view;
     view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
-    juce::Random random (77);
-    const auto push = [&] (int pairs)
+    juce::Random random (5);
+    const auto push = [&]
     {
-        for (int i = 0; i < pairs; ++i)
-            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.6f, (random.nextFloat() * 2.0f - 1.0f) * 0.6f,
+        for (int i = 0; i < 400; ++i)
+            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.5f, (random.nextFloat() * 2.0f - 1.0f) * 0.5f,
                              -1.0f);
     };
-    push (4096);
+    const auto paint = [&] (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (300 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paint (g);
+    };
+    push();
     view.timerCallback();
-    int index = 0, replays = 0;
-    for (const auto& frame : frames)
-    {
-        if (frame.freshPoints)
-        {
-            // A whole ring of new pairs: the newest stay at the ring's end, where they link among themselves.
-            push (4096);
-            view.timerCallback();
-        }
-        // The framework's picture of this frame first, so that the direct paints run one after another.
-        PolarSampleComponent::directLinkFill = false;
-        const auto expected = paintPartyView (view, frame.scale, frame.origin, frame.clip);
-        PolarSampleComponent::directLinkFill = true;
-        const auto before = view.getLinkReplayCount();
-        for (int repeat = 0; repeat < 3; ++repeat)
-        {
-            const auto direct = paintPartyView (view, frame.scale, frame.origin, frame.clip);
-            EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0)
-                << "frame " << index << ", paint " << repeat;
-        }
-        // After the framework's paint a direct paint keeps the calls when its frame is like the last direct one,
-        // and the paints after it replay them; a frame unlike the last builds the tables, then keeps, then replays.
-        const auto changed = index == 0 || frame.freshPoints || frame.scale != frames[index - 1].scale ||
-                             frame.origin != frames[index - 1].origin || frame.clip != frames[index - 1].clip;
-        EXPECT_EQ (view.getLinkReplayCount() - before, changed ? 1 : 2) << "frame " << index;
-        replays += view.getLinkReplayCount() - before;
-        ++index;
-    }
-    EXPECT_GT (replays, (int) std::size (frames));
-    view.stopTimer();
-}
+    paint (1.0f);
+    EXPECT_EQ (view.getLinkImageFillCount(), 1);
 
-TEST (PolarSample, FreshPartyFramesMatchTheFrameworkByteForByte)
-{
-    // Frames with a frame of fresh pairs each (the ring's write position moving on), painted at each scale, offset
-    // and clip, against the framework's fill of the same links; the last frames are the densest: every pair of the
-    // 90 dots of ages 1 to 90 linked.
-    struct Paint
+    // The same points: kept, however many ticks pass.
+    for (int tick = 0; tick < 5; ++tick)
     {
-        float scale;
-        juce::Point<int> origin;
-        std::optional<juce::Rectangle<int>> clip;
-    };
-    const Paint paints[] = {
-        { 1.0f, {}, std::nullopt },
-        { 1.5f, { 3, 1 }, std::nullopt },
-        { 2.0f, {}, std::nullopt },
-        { 2.0f, { -151, -20 }, std::nullopt },
-        { 1.0f, { 2, 5 }, juce::Rectangle<int> (60, 40, 300, 220) },
-        { 2.0f, {}, juce::Rectangle<int> (150, 120, 200, 150) },
-        { 1.5f, {}, juce::Rectangle<int> (-10, 200, 620, 90) },
-    };
-    ShownView shown (600, 400);
-    auto& view = shown.view;
-    view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
-    juce::Random random (91);
-    const auto push = [&] (int pairs, float centre, float spread)
-    {
-        for (int i = 0; i < pairs; ++i)
-            view.pushSample (centre + (random.nextFloat() * 2.0f - 1.0f) * spread,
-                             centre + (random.nextFloat() * 2.0f - 1.0f) * spread, -1.0f);
-    };
-    push (4096, 0.0f, 0.56f);
-    int densest = 0;
-    for (int frame = 0; frame < 9; ++frame)
-    {
-        const auto dense = frame >= 6;
-        push (dense ? 800 + frame : 800 + 37 * frame, dense ? 0.3f : 0.0f, dense ? 0.12f : 0.56f);
         view.timerCallback();
-        view.buildPartyLayers (view.getLocalBounds().toFloat());
-        ASSERT_GT (view.getLinkSegmentCount(), 1000);
-        densest = std::max (densest, view.getLinkSegmentCount());
-        for (const auto& paint : paints)
-        {
-            PolarSampleComponent::directLinkFill = false;
-            const auto expected = paintPartyView (view, paint.scale, paint.origin, paint.clip);
-            PolarSampleComponent::directLinkFill = true;
-            const auto direct = paintPartyView (view, paint.scale, paint.origin, paint.clip);
-            EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0)
-                << "frame " << frame << " at " << paint.scale << ", origin " << paint.origin.toString();
-        }
+        paint (1.0f);
     }
-    EXPECT_EQ (densest, 90 * 89 / 2);
-    view.stopTimer();
-}
+    EXPECT_EQ (view.getLinkImageFillCount(), 1);
 
-namespace
-{
-/** The filler calls a table hands out, one entry a call. */
-struct FillCalls
-{
-    std::vector<std::array<int, 4>> calls;
-    int y = 0;
-    void setEdgeTableYPos (int row) { y = row; }
-    void handleEdgeTablePixel (int x, int level) { calls.push_back ({ y, x, 1, level }); }
-    void handleEdgeTablePixelFull (int x) { calls.push_back ({ y, x, 1, 256 }); }
-    void handleEdgeTableLine (int x, int width, int level) { calls.push_back ({ y, x, width, -level }); }
-    void handleEdgeTableLineFull (int x, int width) { calls.push_back ({ y, x, width, -256 }); }
-};
-} // namespace
-
-TEST (LinkOutlineFill, HandsOutTheCallsOfTheFrameworksClippedTable)
-{
-    // Outlines of thin links (crossing, overlapping, shallow, steep, reaching past the clip, of no length), under
-    // transforms and clips of a half disc cut by a rectangle, or of a rectangle alone.
-    juce::Random random (17);
-    for (int trial = 0; trial < 40; ++trial)
+    // Other points every tick: filled at once after the still ticks, then on every third.
+    for (int tick = 1; tick <= 6; ++tick)
     {
-        const auto scale = trial % 3 == 0 ? 1.0f : (trial % 3 == 1 ? 1.5f : 2.0f);
-        const auto transform =
-            juce::AffineTransform::scale (scale).translated ((float) (trial % 5) * 1.25f, (float) (trial % 7) - 3.0f);
-        std::vector<LinkOutlineFill::Outline> outlines;
-        juce::Path path;
-        const auto count = 1 + random.nextInt (trial < 20 ? 60 : 400);
-        const juce::Point<float> hub (100.0f + random.nextFloat() * 200.0f, 80.0f + random.nextFloat() * 120.0f);
-        for (int i = 0; i < count; ++i)
-        {
-            const auto a = random.nextInt (3) == 0 ? hub
-                                                   : juce::Point<float> (-20.0f + random.nextFloat() * 440.0f,
-                                                                         -20.0f + random.nextFloat() * 320.0f);
-            const auto b = random.nextInt (8) == 0 ? a
-                                                   : juce::Point<float> (-20.0f + random.nextFloat() * 440.0f,
-                                                                         a.y + (random.nextFloat() - 0.5f) * 160.0f);
-            const auto half = (0.3f + random.nextFloat() * 0.9f) * 0.5f;
-            const auto d = b - a;
-            const auto length = d.getDistanceFromOrigin();
-            const auto nx = length > 0.0f ? -d.y / length * half : 0.0f;
-            const auto ny = length > 0.0f ? d.x / length * half : half;
-            const LinkOutlineFill::Outline outline { { a.x + nx, b.x + nx, b.x - nx, a.x - nx },
-                                                     { a.y + ny, b.y + ny, b.y - ny, a.y - ny } };
-            outlines.push_back (outline);
-            path.startNewSubPath (outline.x[0], outline.y[0]);
-            for (int k = 1; k < 4; ++k)
-                path.lineTo (outline.x[k], outline.y[k]);
-            path.closeSubPath();
-        }
-
-        const juce::Rectangle<int> area (random.nextInt (60), random.nextInt (60), 300 + random.nextInt (500),
-                                         200 + random.nextInt (400));
-        TraceEdgeTable clip;
-        clip.setRectangle (area);
-        juce::EdgeTable expectedClip (area);
-        if (trial % 4 != 3)
-        {
-            const auto disc =
-                StereoFieldImages::halfDisc (200.0f + (float) (trial % 9), 250.0f, 170.0f + (float) (trial % 11));
-            TraceEdgeTable discTable;
-            discTable.setPath (clip.getMaximumBounds(), disc, transform);
-            clip.clipTo (discTable);
-            expectedClip.clipToEdgeTable (juce::EdgeTable (expectedClip.getMaximumBounds(), disc, transform));
-        }
-
-        FillCalls expected, actual;
-        const auto clipBounds = expectedClip.getMaximumBounds();
-        if (path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (clipBounds))
-        {
-            juce::EdgeTable table (clipBounds, path, transform);
-            table.clipToEdgeTable (expectedClip);
-            table.iterate (expected);
-        }
-        LinkOutlineFill fill;
-        if (fill.setOutlines (outlines.data(), outlines.size(), transform, clip))
-            fill.iterate (actual);
-        ASSERT_EQ (actual.calls.size(), expected.calls.size()) << "trial " << trial;
-        EXPECT_TRUE (actual.calls == expected.calls) << "trial " << trial;
+        push();
+        view.timerCallback();
+        paint (1.0f);
+        EXPECT_EQ (view.getLinkImageFillCount(), 1 + (tick + 2) / 3) << tick;
     }
-}
 
-TEST (PolarSample, PartyLinksAreBuiltAgainWhenTheFrameBeforeDiffered)
-{
-    // Two alternating sets of points: no frame is like the one before, so none replays, and each matches the
-    // framework.
-    ShownView shown (400, 300);
-    auto& view = shown.view;
-    view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
-    juce::Random random (78);
-    for (int i = 0; i < 4096; ++i)
-        view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.6f, (random.nextFloat() * 2.0f - 1.0f) * 0.6f, -1.0f);
-    view.timerCallback();
-    const auto first = view.getScreenPoints();
-    view.pushSample (0.3f, 0.2f, -1.0f);
-    view.pushSample (0.3f, 0.2f, -1.0f);
-    view.timerCallback();
-    const auto second = view.getScreenPoints();
-    ASSERT_NE (first.size(), 0u);
-
-    for (int frame = 0; frame < 6; ++frame)
-    {
-        view.getScreenPointsForTest() = frame % 2 == 0 ? first : second;
-        PolarSampleComponent::directLinkFill = false;
-        const auto expected = paintPartyView (view, 1.0f, {}, std::nullopt);
-        PolarSampleComponent::directLinkFill = true;
-        const auto direct = paintPartyView (view, 1.0f, {}, std::nullopt);
-        EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0) << "frame " << frame;
-    }
-    // Only direct paints one after another: each differs from the one before.
-    for (int frame = 0; frame < 6; ++frame)
-    {
-        view.getScreenPointsForTest() = frame % 2 == 0 ? first : second;
-        PolarSampleComponent::directLinkFill = false;
-        const auto expected = paintPartyView (view, 1.0f, {}, std::nullopt);
-        PolarSampleComponent::directLinkFill = true;
-        view.getScreenPointsForTest() = frame % 2 == 0 ? second : first;
-        paintPartyView (view, 1.0f, {}, std::nullopt);
-        view.getScreenPointsForTest() = frame % 2 == 0 ? first : second;
-        const auto direct = paintPartyView (view, 1.0f, {}, std::nullopt);
-        EXPECT_EQ (frameblittest::differingBytes (direct, expected), 0) << "alternating frame " << frame;
-    }
-    EXPECT_EQ (view.getLinkReplayCount(), 0);
+    // Another scale and another theme: at once.
+    paint (2.0f);
+    EXPECT_EQ (view.getLinkImageFillCount(), 4);
+    Theme::ThemeManager::getInstance().setSeeds (Theme::getBuiltInThemeSeeds (1));
+    view.refreshTheme();
+    paint (2.0f);
+    EXPECT_EQ (view.getLinkImageFillCount(), 5);
     view.stopTimer();
 }
 

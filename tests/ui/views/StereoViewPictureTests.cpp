@@ -59,7 +59,8 @@ juce::Image vectorscope (int scale)
     return image;
 }
 
-juce::Image polarSample (int scale, bool party)
+/** The polar sample view in one of its forms; without pairs it shows its empty plot. */
+juce::Image polarSample (int scale, bool party, bool perspective = false, bool withPairs = true)
 {
     PolarSampleComponent::seedSparkRandom (7);
     juce::Component parent;
@@ -70,11 +71,15 @@ juce::Image polarSample (int scale, bool party)
     view.setBounds (0, 0, 400, 260);
     if (party)
         view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    if (perspective)
+        view.set3DMode (1);
     // Quiet pairs, then per tick a few loud ones that throw sparks.
-    pushPairs (12, 2048, 0.56f, [&] (float l, float r) { view.pushSample (l, r, -1.0f); });
+    if (withPairs)
+        pushPairs (12, 2048, 0.56f, [&] (float l, float r) { view.pushSample (l, r, -1.0f); });
     for (int tick = 0; tick < 12; ++tick)
     {
-        pushPairs (100 + tick, 24, 0.9f, [&] (float l, float r) { view.pushSample (l, r, -1.0f); });
+        if (withPairs)
+            pushPairs (100 + tick, 24, 0.9f, [&] (float l, float r) { view.pushSample (l, r, -1.0f); });
         view.timerCallback();
     }
     auto image = paintAtScale (view, scale);
@@ -82,11 +87,12 @@ juce::Image polarSample (int scale, bool party)
     return image;
 }
 
-juce::Image polarLevel (int scale)
+juce::Image polarLevel (int scale, bool withPairs = true)
 {
     PolarLevelComponent view;
     view.setSize (400, 220);
-    pushPairs (13, 1024, 1.0f, [&] (float l, float r) { view.pushSample (l, r); });
+    if (withPairs)
+        pushPairs (13, 1024, 1.0f, [&] (float l, float r) { view.pushSample (l, r); });
     // Two paints: the second shows the envelopes decayed once.
     paintAtScale (view, scale);
     auto image = paintAtScale (view, scale);
@@ -110,8 +116,9 @@ TEST_P (StereoViewPicture, MatchesTheReference)
 {
     const widgettest::DefaultThemeAfterTest restore;
     const auto& c = GetParam();
-    Theme::ThemeManager::getInstance().setSeeds (c.lightTheme ? Theme::getBuiltInThemeSeeds (firstLightTheme())
-                                                              : ThemeSeeds());
+    // Looking for the light theme sets the palettes anew, also over colours a test before set by hand.
+    const auto light = Theme::getBuiltInThemeSeeds (firstLightTheme());
+    Theme::ThemeManager::getInstance().setSeeds (c.lightTheme ? light : ThemeSeeds());
     const auto image = c.paint (c.scale);
     EXPECT_EQ (testsupport::compareWithReferencePicture (image, c.name), juce::String());
 }
@@ -127,9 +134,19 @@ INSTANTIATE_TEST_SUITE_P (
         PictureCase { "polar-sample-light-1x", true, 1, [] (int s) { return polarSample (s, false); } },
         PictureCase { "polar-sample-party-dark-1x", false, 1, [] (int s) { return polarSample (s, true); } },
         PictureCase { "polar-sample-party-dark-2x", false, 2, [] (int s) { return polarSample (s, true); } },
-        PictureCase { "polar-level-dark-1x", false, 1, polarLevel },
-        PictureCase { "polar-level-dark-2x", false, 2, polarLevel },
-        PictureCase { "polar-level-light-1x", true, 1, polarLevel }),
+        PictureCase { "polar-sample-party-light-1x", true, 1, [] (int s) { return polarSample (s, true); } },
+        PictureCase { "polar-sample-empty-dark-1x", false, 1,
+                      [] (int s) { return polarSample (s, false, false, false); } },
+        PictureCase { "polar-sample-party-empty-dark-2x", false, 2,
+                      [] (int s) { return polarSample (s, true, false, false); } },
+        PictureCase { "polar-sample-3d-dark-1x", false, 1, [] (int s) { return polarSample (s, false, true); } },
+        PictureCase { "polar-sample-3d-dark-2x", false, 2, [] (int s) { return polarSample (s, false, true); } },
+        PictureCase { "polar-sample-3d-light-1x", true, 1, [] (int s) { return polarSample (s, false, true); } },
+        PictureCase { "polar-level-dark-1x", false, 1, [] (int s) { return polarLevel (s); } },
+        PictureCase { "polar-level-dark-2x", false, 2, [] (int s) { return polarLevel (s); } },
+        PictureCase { "polar-level-light-1x", true, 1, [] (int s) { return polarLevel (s); } },
+        PictureCase { "polar-level-light-2x", true, 2, [] (int s) { return polarLevel (s); } },
+        PictureCase { "polar-level-empty-dark-1x", false, 1, [] (int s) { return polarLevel (s, false); } }),
     [] (const ::testing::TestParamInfo<PictureCase>& param)
     {
         auto name = juce::String (param.param.name).replaceCharacter ('-', '_');

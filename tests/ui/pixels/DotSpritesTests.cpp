@@ -1,4 +1,6 @@
-#include "ui/views/DotLayer.h"
+#include "ui/pixels/DotSprites.h"
+
+#include "EveryInstructionSet.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@
 
 namespace
 {
-int totalCoverage (const DotLayer& layer, int width, int height)
+int totalCoverage (const pixels::DotSprites& layer, int width, int height)
 {
     int sum = 0;
     for (int y = 0; y < height; ++y)
@@ -18,7 +20,7 @@ int totalCoverage (const DotLayer& layer, int width, int height)
 }
 } // namespace
 
-TEST (DotLayer, ADotCoversItsAreaWhereverItsCentreFalls)
+TEST (DotSprites, ADotCoversItsAreaWhereverItsCentreFalls)
 {
     struct Case
     {
@@ -31,7 +33,7 @@ TEST (DotLayer, ADotCoversItsAreaWhereverItsCentreFalls)
                            { 3.7f, 9.9f, 9.2f } };
     for (const auto& c : cases)
     {
-        DotLayer layer;
+        pixels::DotSprites layer;
         layer.begin (20, 20, c.diameter);
         layer.add (c.x, c.y);
         const auto area = juce::MathConstants<float>::pi * 0.25f * c.diameter * c.diameter;
@@ -45,9 +47,9 @@ TEST (DotLayer, ADotCoversItsAreaWhereverItsCentreFalls)
     }
 }
 
-TEST (DotLayer, OverlapsSaturateAndBeginStartsAfresh)
+TEST (DotSprites, OverlapsSaturateAndBeginStartsAfresh)
 {
-    DotLayer layer;
+    pixels::DotSprites layer;
     layer.begin (16, 16, 1.5f);
     for (int i = 0; i < 40; ++i)
         layer.add (8.5f, 8.5f);
@@ -73,7 +75,7 @@ TEST (DotLayer, OverlapsSaturateAndBeginStartsAfresh)
 }
 
 // Each pixel holds the share of 16 x 16 samples inside the disc centred on the nearest sixteenth of a pixel.
-TEST (DotLayer, EveryPixelOfADotHoldsItsShareOfTheDisc)
+TEST (DotSprites, EveryPixelOfADotHoldsItsShareOfTheDisc)
 {
     for (const auto diameter : { 0.6f, 1.15f, 1.38f, 1.75f, 2.3f, 3.5f, 3.7f })
         for (const auto& centre : { juce::Point<float> (10.0f, 10.0f),
@@ -82,7 +84,7 @@ TEST (DotLayer, EveryPixelOfADotHoldsItsShareOfTheDisc)
                                     { 12.2f, 11.81f },
                                     { 9.5f, 10.5f } })
         {
-            DotLayer layer;
+            pixels::DotSprites layer;
             layer.begin (24, 24, diameter);
             layer.add (centre.x, centre.y);
             const auto cx = std::floor (centre.x * 16.0f + 0.5f) / 16.0f;
@@ -106,37 +108,43 @@ TEST (DotLayer, EveryPixelOfADotHoldsItsShareOfTheDisc)
 }
 
 // In a large image the dots added all at once light what they light one by one, each pixel once, row after row.
-TEST (DotLayer, AllAtOnceLightsWhatOneByOneLightsRowAfterRow)
+TEST (DotSprites, AllAtOnceLightsWhatOneByOneLightsRowAfterRow)
 {
-    for (const auto width : { 600, 1201, 2400 })
-    {
-        const auto height = 500;
-        std::vector<juce::Point<float>> centres;
-        juce::Random random (width);
-        for (int i = 0; i < 3000; ++i)
-            centres.push_back (
-                { random.nextFloat() * (float) (width + 8) - 4.0f, random.nextFloat() * (float) (height + 8) - 4.0f });
-        DotLayer together, alone;
-        together.begin (width, height, 3.5f);
-        alone.begin (width, height, 3.5f);
-        together.addAll (centres.data(), (int) centres.size());
-        for (const auto& c : centres)
-            alone.add (c.x, c.y);
-        auto litTogether = together.getLit(), litAlone = alone.getLit();
-        for (size_t i = 1; i < litTogether.size(); ++i)
-            ASSERT_LE (litTogether[i - 1] / width, litTogether[i] / width) << width << " " << i;
-        std::sort (litTogether.begin(), litTogether.end());
-        std::sort (litAlone.begin(), litAlone.end());
-        EXPECT_EQ (litTogether, litAlone) << width;
-        EXPECT_TRUE (std::adjacent_find (litTogether.begin(), litTogether.end()) == litTogether.end()) << width;
-        for (const auto index : litAlone)
-            ASSERT_EQ (together.coverageAtIndex (index), alone.coverageAtIndex (index)) << width << " " << index;
-    }
+    // The sums of the ring of rows on every instruction set (the kernels pick theirs through the probe).
+    pixeltests::onEveryInstructionSet (
+        [] (pixels::InstructionSet)
+        {
+            for (const auto width : { 600, 1201, 2400 })
+            {
+                const auto height = 500;
+                std::vector<juce::Point<float>> centres;
+                juce::Random random (width);
+                for (int i = 0; i < 3000; ++i)
+                    centres.push_back ({ random.nextFloat() * (float) (width + 8) - 4.0f,
+                                         random.nextFloat() * (float) (height + 8) - 4.0f });
+                pixels::DotSprites together, alone;
+                together.begin (width, height, 3.5f);
+                alone.begin (width, height, 3.5f);
+                together.addAll (centres.data(), (int) centres.size());
+                for (const auto& c : centres)
+                    alone.add (c.x, c.y);
+                auto litTogether = together.getLit(), litAlone = alone.getLit();
+                for (size_t i = 1; i < litTogether.size(); ++i)
+                    ASSERT_LE (litTogether[i - 1] / width, litTogether[i] / width) << width << " " << i;
+                std::sort (litTogether.begin(), litTogether.end());
+                std::sort (litAlone.begin(), litAlone.end());
+                EXPECT_EQ (litTogether, litAlone) << width;
+                EXPECT_TRUE (std::adjacent_find (litTogether.begin(), litTogether.end()) == litTogether.end()) << width;
+                for (const auto index : litAlone)
+                    ASSERT_EQ (together.coverageAtIndex (index), alone.coverageAtIndex (index))
+                        << width << " " << index;
+            }
+        });
 }
 
 // The lit pixels' coverages beside them are the mask's, after a large image's dots all at once and after more added
 // one by one on top of them.
-TEST (DotLayer, TheLitPixelsCoveragesAreTheMasks)
+TEST (DotSprites, TheLitPixelsCoveragesAreTheMasks)
 {
     for (const auto width : { 100, 700 })
     {
@@ -146,7 +154,7 @@ TEST (DotLayer, TheLitPixelsCoveragesAreTheMasks)
         for (int i = 0; i < 20000; ++i)
             centres.push_back (
                 { random.nextFloat() * (float) (width + 8) - 4.0f, random.nextFloat() * (float) (height + 8) - 4.0f });
-        DotLayer layer, alone;
+        pixels::DotSprites layer, alone;
         for (int frame = 0; frame < 3; ++frame)
         {
             const auto count = frame == 1 ? 20000 : 500;
@@ -177,4 +185,36 @@ TEST (DotLayer, TheLitPixelsCoveragesAreTheMasks)
             check();
         }
     }
+}
+
+// Laid into an image of their own, a second colour's dots compose over the first's, and the next frame clears
+// only the pixels the dots lit.
+TEST (DotSprites, BlendIntoComposesOverWhatThePixelsHoldAndClearInTakesTheDotsAway)
+{
+    juce::Image image (juce::Image::ARGB, 16, 16, true);
+    image.setPixelAt (1, 1, juce::Colour (0xff00ff00));
+    pixels::DotSprites first, second;
+    first.begin (16, 16, 1.5f);
+    second.begin (16, 16, 1.5f);
+    for (int i = 0; i < 40; ++i)
+        first.add (8.5f, 8.5f);
+    second.add (8.5f, 8.5f);
+    first.blendInto (image, juce::Colour (0xffff0000));
+    EXPECT_EQ (image.getPixelAt (8, 8).getARGB(), 0xffff0000u); // full coverage of an opaque colour
+    second.blendInto (image, juce::Colour (0x800000ff));
+    const auto over = image.getPixelAt (8, 8);
+    EXPECT_EQ (over.getAlpha(), 0xff);
+    EXPECT_GT (over.getBlue(), 0x30);
+    EXPECT_GT (over.getRed(), 0x60);
+    EXPECT_EQ (image.getPixelAt (3, 3).getAlpha(), 0); // not lit
+
+    second.clearIn (image);
+    first.clearIn (image);
+    EXPECT_EQ (image.getPixelAt (8, 8).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (1, 1).getARGB(), 0xff00ff00u); // not a dot's pixel: kept
+
+    // An image of another size is left alone.
+    juce::Image other (juce::Image::ARGB, 8, 8, true);
+    first.blendInto (other, juce::Colours::white);
+    EXPECT_EQ (other.getPixelAt (7, 7).getAlpha(), 0);
 }

@@ -1,24 +1,20 @@
-#include "ui/views/DotLayer.h"
+#include "ui/pixels/DotSprites.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#if ((defined(__SSE2__) && defined(__x86_64__)) || defined(_M_X64)) && ! JUCE_ANDROID
-#include <emmintrin.h>
-#define DOT_LAYER_SSE2 1
-#else
-#define DOT_LAYER_SSE2 0
-#endif
-
-void DotLayer::buildTable (float diameter)
+namespace pixels
+{
+// Per sixteenth-pixel offset of the centre, each pixel's share of the disc (0 to 255).
+void DotSprites::buildTable (float diameter)
 {
     tableDiameter = diameter;
     const auto radius = 0.5f * diameter;
     reach = (int) std::ceil (radius) + 1;
     span = 2 * reach + 1;
-    table.assign ((size_t) (steps * steps * span * span) + 16, 0); // 16 more: a row of a cell is read 16 at a time
+    table.assign ((size_t) (steps * steps * span * span), 0);
 
     // Each pixel's share of the disc, from 16 x 16 samples; the centre sits at (reach + fx, reach + fy).
     constexpr int samples = 16;
@@ -66,7 +62,7 @@ void DotLayer::buildTable (float diameter)
     }
 }
 
-void DotLayer::begin (int w, int h, float diameterInPixels)
+void DotSprites::begin (int w, int h, float diameterInPixels)
 {
     if (diameterInPixels != tableDiameter)
         buildTable (std::max (0.0f, diameterInPixels));
@@ -101,7 +97,7 @@ void DotLayer::begin (int w, int h, float diameterInPixels)
     touched = {};
 }
 
-bool DotLayer::place (float x, float y, Placement& p) const noexcept
+bool DotSprites::place (float x, float y, Placement& p) const noexcept
 {
     if (! std::isfinite (x) || ! std::isfinite (y))
         return false;
@@ -127,7 +123,8 @@ bool DotLayer::place (float x, float y, Placement& p) const noexcept
     return true;
 }
 
-void DotLayer::add (float x, float y) noexcept
+// mask = min (255, mask + sprite) over the dot's box; pixels going from 0 to lit are listed.
+void DotSprites::add (float x, float y) noexcept
 {
     Placement p;
     if (! place (x, y, p))
@@ -149,7 +146,7 @@ void DotLayer::add (float x, float y) noexcept
     touched = touched.isEmpty() ? p.clipped : touched.getUnion (p.clipped);
 }
 
-void DotLayer::addAll (const juce::Point<float>* centres, int count)
+void DotSprites::addAll (const juce::Point<float>* centres, int count)
 {
     if (count <= 0)
         return;
@@ -204,7 +201,8 @@ void DotLayer::addAll (const juce::Point<float>* centres, int count)
     lit.swap (litScratch);
 }
 
-void DotLayer::addAllThroughWindow (const juce::Point<float>* centres, int count)
+// As add, summed in a ring of rows; a row's lit pixels are listed with their coverage once no dot reaches it.
+void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int count)
 {
     // A dot counted with row r (its centre's, rounded down) lights rows r - reach to r + 1 + reach: rows below
     // r - reach - 1 are done. The ring holds the rows from there to the last a dot of row r lights.
@@ -214,7 +212,7 @@ void DotLayer::addAllThroughWindow (const juce::Point<float>* centres, int count
     if (ring != windowRows || window.size() != (size_t) (ring * width))
     {
         windowRows = ring;
-        window.assign ((size_t) (ring * width) + 16, 0); // 16 more: a dot's row is summed 16 at a time
+        window.assign ((size_t) (ring * width), 0);
         windowLit.assign ((size_t) ring, {});
     }
     const auto wrap = ring - 1;
@@ -251,26 +249,6 @@ void DotLayer::addAllThroughWindow (const juce::Point<float>* centres, int count
             const auto* src = p.cell + (py - p.top) * span - p.left;
             auto* sums = window.data() + (size_t) ((py & wrap) * width);
             auto& xs = windowLit[(size_t) (py & wrap)];
-#if DOT_LAYER_SSE2
-            if (columns <= 16)
-            {
-                // The row's pixels at once: sums saturate at 255, those that were 0 and take something are lit.
-                const auto lanes =
-                    _mm_cmpgt_epi8 (_mm_set1_epi8 ((char) columns),
-                                    _mm_setr_epi8 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-                const auto add =
-                    _mm_and_si128 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + p.columnFrom)), lanes);
-                auto* at = reinterpret_cast<__m128i*> (sums + p.columnFrom);
-                const auto before = _mm_loadu_si128 (at);
-                _mm_storeu_si128 (at, _mm_adds_epu8 (before, add));
-                const auto zero = _mm_setzero_si128();
-                auto fresh = (unsigned) _mm_movemask_epi8 (
-                    _mm_andnot_si128 (_mm_cmpeq_epi8 (add, zero), _mm_cmpeq_epi8 (before, zero)));
-                for (; fresh != 0; fresh &= fresh - 1)
-                    xs.push_back (p.columnFrom + __builtin_ctz (fresh));
-                continue;
-            }
-#endif
             for (int px = p.columnFrom; px < p.columnTo; ++px)
                 if (src[px] != 0)
                 {
@@ -286,14 +264,14 @@ void DotLayer::addAllThroughWindow (const juce::Point<float>* centres, int count
     coveragesCurrent = true;
 }
 
-void DotLayer::layLitInMask() const noexcept
+void DotSprites::layLitInMask() const noexcept
 {
     for (size_t n = 0; n < lit.size(); ++n)
         mask[(size_t) lit[n]] = litCoverages[n];
     maskHoldsLit = true;
 }
 
-const std::vector<std::uint8_t>& DotLayer::getLitCoverages() const
+const std::vector<std::uint8_t>& DotSprites::getLitCoverages() const
 {
     if (! coveragesCurrent)
     {
@@ -305,14 +283,43 @@ const std::vector<std::uint8_t>& DotLayer::getLitCoverages() const
     return litCoverages;
 }
 
-int DotLayer::coverageAt (int x, int y) const noexcept
+int DotSprites::coverageAt (int x, int y) const noexcept
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return 0;
     return currentMask()[y * width + x];
 }
 
-const juce::Image& DotLayer::render (juce::Colour colour)
+// pixel = 0 at the lit pixels.
+void DotSprites::clearIn (const juce::Image& target) const
+{
+    if (lit.empty() || target.getWidth() != width || target.getHeight() != height)
+        return;
+    const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
+    for (const auto index : lit)
+        *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)) = {};
+}
+
+// pixel = colour * coverage / 255 + pixel * (1 - that alpha), at the lit pixels (premultiplied "over").
+void DotSprites::blendInto (const juce::Image& target, juce::Colour colour) const
+{
+    if (lit.empty() || target.getWidth() != width || target.getHeight() != height ||
+        target.getFormat() != juce::Image::ARGB)
+        return;
+    const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
+    const auto argb = colour.getPixelARGB(); // premultiplied
+    const auto& coverages = getLitCoverages();
+    for (size_t n = 0; n < lit.size(); ++n)
+    {
+        const auto index = lit[n];
+        auto p = argb;
+        p.multiplyAlpha ((int) coverages[n]);
+        reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width))->blend (p);
+    }
+}
+
+// pixel = the premultiplied colour scaled by its coverage / 255, at the lit pixels only.
+const juce::Image& DotSprites::render (juce::Colour colour)
 {
     if (! image.isValid())
         image = juce::Image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
@@ -332,3 +339,4 @@ const juce::Image& DotLayer::render (juce::Colour colour)
     painted.insert (painted.end(), lit.begin(), lit.end());
     return image;
 }
+} // namespace pixels
