@@ -1,3 +1,4 @@
+#include "core/MainParameterTable.h"
 #include "ui/views/PolarSampleComponent.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
@@ -565,7 +566,7 @@ SharedPolarSampleContainer::SharedPolarSampleContainer (NEVOLimiterAudioProcesso
 {
     parts.addTo (*this, view);
     startTimer (16);
-    view.attachParameters (processor.getMainParameters(), "polar_sample_3d");
+    view.attachParameters (processor.getMainParameters(), ParamId::polarSample3d);
     parts.setTitleKey ("polarsample_title");
 }
 

@@ -1,3 +1,4 @@
+#include "core/MainParameterTable.h"
 #include "ui/views/SharedSpectrogramContainer.h"
 
 #include "dsp/AnalysisWorkerThread.h"
@@ -26,14 +27,16 @@ const char* const captionKeys[SharedSpectrogramContainer::numSettings] = {
     "spectrogram_setting_projection", "spectrogram_setting_placement"
 };
 
-const char* const comboParameterIds[11] = {
-    "spectrogram_fft_size", "spectrogram_window_type", "spectrogram_averaging", "spectrogram_release",
-    "spectrogram_history",  "spectrogram_slices",      "spectrogram_fade",      "spectrogram_intensity",
-    "spectrogram_db_floor", "spectrogram_projection",  "spectrogram_placement"
-};
+const ParameterIdentifier comboParameterIds[11] = { ParamId::spectrogramFftSize,   ParamId::spectrogramWindowType,
+                                                    ParamId::spectrogramAveraging, ParamId::spectrogramRelease,
+                                                    ParamId::spectrogramHistory,   ParamId::spectrogramSlices,
+                                                    ParamId::spectrogramFade,      ParamId::spectrogramIntensity,
+                                                    ParamId::spectrogramDbFloor,   ParamId::spectrogramProjection,
+                                                    ParamId::spectrogramPlacement };
 
-const char* const rowParameterIds[5] = { "spectrogram_yaw", "spectrogram_pitch", "spectrogram_roll",
-                                         "spectrogram_depth", "spectrogram_perspective" };
+const ParameterIdentifier rowParameterIds[5] = { ParamId::spectrogramYaw, ParamId::spectrogramPitch,
+                                                 ParamId::spectrogramRoll, ParamId::spectrogramDepth,
+                                                 ParamId::spectrogramPerspective };
 const char* const rowCaptionKeys[5] = { "spectrogram_setting_yaw", "spectrogram_setting_pitch",
                                         "spectrogram_setting_roll", "spectrogram_setting_view_depth",
                                         "spectrogram_setting_perspective" };

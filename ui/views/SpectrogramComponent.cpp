@@ -1,3 +1,4 @@
+#include "core/MainParameterTable.h"
 #include "ui/views/SpectrogramComponent.h"
 
 #include "ui/foundation/InterfaceFonts.h"
@@ -61,10 +62,13 @@ float finiteOr (float value, float fallback) { return std::isfinite (value) ? va
 const std::array<const char*, SpectrogramComponent::numParameters>& SpectrogramComponent::getParameterIds()
 {
     static const std::array<const char*, numParameters> ids {
-        "spectrogram_history",    "spectrogram_slices",    "spectrogram_fade",        "spectrogram_intensity",
-        "spectrogram_projection", "spectrogram_placement", "spectrogram_yaw",         "spectrogram_pitch",
-        "spectrogram_roll",       "spectrogram_depth",     "spectrogram_perspective", "spectrogram_averaging",
-        "spectrogram_release"
+        ParamId::spectrogramHistory.text(),     ParamId::spectrogramSlices.text(),
+        ParamId::spectrogramFade.text(),        ParamId::spectrogramIntensity.text(),
+        ParamId::spectrogramProjection.text(),  ParamId::spectrogramPlacement.text(),
+        ParamId::spectrogramYaw.text(),         ParamId::spectrogramPitch.text(),
+        ParamId::spectrogramRoll.text(),        ParamId::spectrogramDepth.text(),
+        ParamId::spectrogramPerspective.text(), ParamId::spectrogramAveraging.text(),
+        ParamId::spectrogramRelease.text()
     };
     return ids;
 }
