@@ -233,7 +233,7 @@ FFTComponent::FFTComponent()
 {
     attackCoef.store (SpectrumChoices::frameCoefficient (attackTime.load()));
     releaseCoef.store (SpectrumChoices::frameCoefficient (releaseTime.load()));
-    fft = std::make_unique<RealFft> (fftOrder);
+    fft = std::make_unique<SpectrumFft> (fftOrder);
     hopSize = hopSizeFor (fftSize);
     rebuildWindowTable();
     for (int c = 0; c < numChannels; ++c)
@@ -405,7 +405,7 @@ void FFTComponent::setFftSettings (int order, int newWindowType)
         fftOrder = order;
         fftSize = 1 << order;
         windowType = newWindowType;
-        fft = std::make_unique<RealFft> (order);
+        fft = std::make_unique<SpectrumFft> (order);
         hopSize = hopSizeFor (fftSize);
         rebuildWindowTable();
         halfSize = fftSize / 2;
