@@ -9,6 +9,7 @@
 #include "ui/views/FFTComponent.h"
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/views/WaveformComponent.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,20 @@ TEST_P (FftViewPictures, PaintAsTheReference)
     const auto& c = GetParam();
     const auto image = c.paint (c.width, c.height, c.scale);
     ASSERT_EQ (image.getWidth(), c.width * c.scale);
-    EXPECT_EQ (testsupport::compareWithReferencePicture (image, c.name), "") << c.name;
+    const auto difference = testsupport::compareWithReferencePicture (image, c.name);
+    EXPECT_EQ (difference, "") << c.name;
+    if (difference.isNotEmpty())
+    {
+        // The reference and the new picture side by side, to look at.
+        const auto reference = juce::ImageFileFormat::loadFrom (juce::File (testpaths::supportDataDir)
+                                                                    .getChildFile ("reference-pictures")
+                                                                    .getChildFile (c.name + juce::String (".png")));
+        juce::Image both (juce::Image::ARGB, image.getWidth() * 2, image.getHeight(), true);
+        juce::Graphics g (both);
+        g.drawImageAt (reference, 0, 0);
+        g.drawImageAt (image, image.getWidth(), 0);
+        widgettest::saveScreenshotIn ("fft-views", both, juce::String (c.name) + c.variant + "-reference-and-new");
+    }
 }
 
 const auto large = [] (int w, int h, int s) { return paintSpectrogram (w, h, s, true); };
