@@ -598,9 +598,14 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         fill.addColour (1.0, base.withAlpha (0.18f));
         g.setGradientFill (fill);
         g.fillRoundedRectangle (plot, m.cornerRadius);
-        g.setGradientFill (juce::ColourGradient (curveColour (4).withAlpha (0.07f), cx, top, stereo.withAlpha (0.0f),
-                                                 cx, top + 0.36f * ph, false));
-        g.fillRoundedRectangle (plot, m.cornerRadius);
+        {
+            // Below its end the tint is transparent: only the rows above it are filled.
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (plot.withHeight (std::ceil (0.36f * ph) + 1.0f).getSmallestIntegerContainer());
+            g.setGradientFill (juce::ColourGradient (curveColour (4).withAlpha (0.07f), cx, top,
+                                                     stereo.withAlpha (0.0f), cx, top + 0.36f * ph, false));
+            g.fillRoundedRectangle (plot, m.cornerRadius);
+        }
 
         {
             juce::Graphics::ScopedSaveState saved (g);
