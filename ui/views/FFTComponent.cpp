@@ -1,3 +1,4 @@
+#include "core/MainParameterTable.h"
 #include "ui/views/FFTComponent.h"
 
 #include "ui/foundation/InterfaceFonts.h"
@@ -8,179 +9,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 constexpr float log10Of1000 = 3.0f;
 constexpr float frequencyLines[] = { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 5000.0f, 10000.0f, 20000.0f };
-const char* const buttonParameterIds[] = { "stereoButton", "leftButton", "rightButton", "midButton", "sidesButton" };
-const char* const smoothingParameterIds[] = { "fft_averaging", "fft_attack", "fft_release" };
+const ParameterIdentifier buttonParameterIds[] = { ParamId::stereoButton, ParamId::leftButton, ParamId::rightButton,
+                                                   ParamId::midButton, ParamId::sidesButton };
+const ParameterIdentifier smoothingParameterIds[] = { ParamId::fftAveraging, ParamId::fftAttack, ParamId::fftRelease };
 
 using ViewColours::movedLike;
 
 juce::Colour plotBase() { return ThemeColours::analysisShade; }
 juce::Colour gridGrey() { return ThemeColours::graphGrid; }
 juce::Colour zeroDbGrey() { return ThemeColours::fixed888888; }
-
-/** The pixels of a rounded plot that a vertical fill leaves with one colour per row: rows clear of the
-    corners, columns clear of the sides. The rest (corner rows, side columns) and one column of the rows
-    are drawn by the framework; that column's pixels then fill their rows. */
-struct SpectrumRowSpans
-{
-    juce::RectangleList<int> drawn;
-    juce::Rectangle<int> copied; // empty when the plot is too small to gain from it
-    int column = 0;
-};
-
-SpectrumRowSpans spectrumRowSpans (juce::Rectangle<float> plotPixels, float radiusPixels, juce::Rectangle<int> bounds)
-{
-    SpectrumRowSpans spans;
-    const int x0 = (int) std::floor (plotPixels.getX()), x1 = (int) std::ceil (plotPixels.getRight());
-    const int y0 = (int) std::floor (plotPixels.getY()), y1 = (int) std::ceil (plotPixels.getBottom());
-    const int xa = (int) std::ceil (plotPixels.getX()) + 1, xb = (int) std::floor (plotPixels.getRight()) - 1;
-    const int ya = (int) std::ceil (plotPixels.getY() + radiusPixels) + 1;
-    const int yb = (int) std::floor (plotPixels.getBottom() - radiusPixels) - 1;
-    const juce::Rectangle<int> inner (xa, ya, xb - xa, yb - ya);
-    if (xb - xa < 8 || yb - ya < 8 || ! bounds.contains (inner))
-    {
-        spans.drawn.add (bounds);
-        return spans;
-    }
-    spans.drawn.add ({ x0, y0, x1 - x0, ya - y0 });
-    spans.drawn.add ({ x0, yb, x1 - x0, y1 - yb });
-    spans.drawn.add ({ x0, ya, xa - x0 + 1, yb - ya });
-    spans.drawn.add ({ xb, ya, x1 - xb, yb - ya });
-    spans.drawn.clipTo (bounds);
-    spans.copied = inner;
-    spans.column = xa;
-    return spans;
-}
-
-/** Sets every pixel outside the hole (which the rows' copies fill later, the drawn column left out) to the
-    colour. */
-void fillSpectrumPixelsAround (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> hole)
-{
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-    const auto pixel = colour.getPixelARGB().getNativeARGB();
-    for (int y = 0; y < data.height; ++y)
-    {
-        auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
-        if (y >= hole.getY() && y < hole.getBottom())
-        {
-            std::fill (row, row + hole.getX(), pixel);
-            std::fill (row + hole.getRight(), row + data.width, pixel);
-        }
-        else
-        {
-            std::fill (row, row + data.width, pixel);
-        }
-    }
-}
-
-/** Fills each row of the copied area with the row's pixel in the drawn column, and keeps the rows' pixels. */
-void fillSpectrumRows (const juce::Image& image, const SpectrumRowSpans& spans, std::vector<juce::uint32>& rowPixels)
-{
-    rowPixels.clear();
-    if (spans.copied.isEmpty())
-        return;
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    for (int y = spans.copied.getY(); y < spans.copied.getBottom(); ++y)
-    {
-        auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
-        rowPixels.push_back (row[spans.column]);
-        std::fill (row + spans.copied.getX(), row + spans.copied.getRight(), row[spans.column]);
-    }
-}
-
-/** Within the areas: the tint outside the hole, and in it each row's kept pixel. */
-void fillSpectrumPixelsIn (const juce::Image& image, const juce::RectangleList<int>& areas, juce::Colour tint,
-                           juce::Rectangle<int> hole, const std::vector<juce::uint32>& rowPixels)
-{
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-    const auto pixel = tint.getPixelARGB().getNativeARGB();
-    for (const auto& area : areas)
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
-            const auto inHole = y >= hole.getY() && y < hole.getBottom()
-                                    ? area.getHorizontalRange().getIntersectionWith (hole.getHorizontalRange())
-                                    : juce::Range<int>();
-            if (inHole.isEmpty())
-            {
-                std::fill (row + area.getX(), row + area.getRight(), pixel);
-                continue;
-            }
-            std::fill (row + area.getX(), row + inHole.getStart(), pixel);
-            std::fill (row + inHole.getStart(), row + inHole.getEnd(), rowPixels[(size_t) (y - hole.getY())]);
-            std::fill (row + inHole.getEnd(), row + area.getRight(), pixel);
-        }
-}
-
-/** Keeps the layer's column at the plot's middle, which every column away from its corners and sides shows
-    before the grid. */
-void keepBaseColumn (const juce::Image& image, juce::Rectangle<float> plot, float cornerRadius, float pixelScale,
-                     std::vector<juce::uint32>& column)
-{
-    column.clear();
-    if (plot.getWidth() < 2.0f * cornerRadius + 8.0f)
-        return;
-    const int x = juce::roundToInt (plot.getCentreX() * pixelScale);
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    if (x < 0 || x >= data.width)
-        return;
-    for (int y = 0; y < data.height; ++y)
-        column.push_back (*reinterpret_cast<const juce::uint32*> (data.getPixelPointer (x, y)));
-}
-
-/** The grid's lines within the pieces, which lie within the plot's outline (clear of its corners) or outside
-    its rows, blended as the framework's fills of whole pixels blend them: the frequency lines, then the level
-    lines. */
-void drawSpectrumGridIn (const juce::Image& image, const juce::RectangleList<int>& pieces, juce::Rectangle<float> plot,
-                         float minDb, float pixelScale)
-{
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto inside = (plot * pixelScale).toNearestInt();
-    const auto fill = [&] (juce::Rectangle<float> r, juce::Colour colour)
-    {
-        const auto area = (r * pixelScale).toNearestInt().getIntersection (inside);
-        const auto pixel = colour.getPixelARGB();
-        for (const auto& piece : pieces)
-        {
-            const auto part = area.getIntersection (piece);
-            for (int y = part.getY(); y < part.getBottom(); ++y)
-            {
-                auto* row = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
-                for (int x = part.getX(); x < part.getRight(); ++x)
-                    row[x].blend (pixel);
-            }
-        }
-    };
-    const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
-    for (auto f : frequencyLines)
-    {
-        const float x = left + pw * std::log10 (f / 20.0f) / log10Of1000;
-        const bool major = f == 20.0f || f == 100.0f || f == 1000.0f || f == 10000.0f || f == 20000.0f;
-        fill ({ (float) juce::roundToInt (x), top, 1.0f, ph }, gridGrey().withAlpha (major ? 0.32f : 0.16f));
-    }
-    if (minDb <= 0.0f)
-        for (float d = 0.0f; d >= minDb; d -= 20.0f)
-        {
-            const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
-            fill ({ left, (float) juce::roundToInt (y), pw, 1.0f }, std::abs (d) < 0.001f
-                                                                        ? zeroDbGrey().withAlpha ((juce::uint8) 0x61)
-                                                                        : gridGrey().withAlpha ((juce::uint8) 0x3d));
-        }
-}
-
-bool sameLabels (const std::vector<AxisLabels::Label>& a, const std::vector<AxisLabels::Label>& b)
-{
-    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
-                       [] (const AxisLabels::Label& x, const AxisLabels::Label& y) {
-                           return x.text == y.text && x.area == y.area && x.justification == y.justification &&
-                                  x.textBox == y.textBox;
-                       });
-}
 
 template <typename Array>
 bool applyChoice (const Array& times, int index, std::atomic<float>& time, std::atomic<float>& coefficient)
@@ -233,7 +75,7 @@ FFTComponent::FFTComponent()
 {
     attackCoef.store (SpectrumChoices::frameCoefficient (attackTime.load()));
     releaseCoef.store (SpectrumChoices::frameCoefficient (releaseTime.load()));
-    fft = std::make_unique<RealFft> (fftOrder);
+    fft = std::make_unique<SpectrumFft> (fftOrder);
     hopSize = hopSizeFor (fftSize);
     rebuildWindowTable();
     for (int c = 0; c < numChannels; ++c)
@@ -296,7 +138,7 @@ FFTComponent::~FFTComponent()
     stopTimer();
     LocaleManager::getInstance().removeListener (this);
     if (parameters != nullptr)
-        for (auto* id : smoothingParameterIds)
+        for (const auto id : smoothingParameterIds)
             parameters->removeParameterListener (id, this);
     rangeAttachment.reset();
     for (auto& attachment : buttonAttachments)
@@ -405,7 +247,7 @@ void FFTComponent::setFftSettings (int order, int newWindowType)
         fftOrder = order;
         fftSize = 1 << order;
         windowType = newWindowType;
-        fft = std::make_unique<RealFft> (order);
+        fft = std::make_unique<SpectrumFft> (order);
         hopSize = hopSizeFor (fftSize);
         rebuildWindowTable();
         halfSize = fftSize / 2;
@@ -547,8 +389,8 @@ void FFTComponent::setupControls (juce::AudioProcessorValueTreeState& tree)
         buttonAttachments[(size_t) i] = bindParameter (tree, buttonParameterIds[i], *channelButtons[(size_t) i]);
         channelButtons[(size_t) i]->setToggleState (parameter->getValue() > 0.5f, juce::sendNotification);
     }
-    if (tree.getParameter ("yAxisRange") != nullptr)
-        rangeAttachment = bindParameter (tree, "yAxisRange", rangeBox);
+    if (tree.getParameter (ParamId::yAxisRange) != nullptr)
+        rangeAttachment = bindParameter (tree, ParamId::yAxisRange, rangeBox);
 
     parameters = &tree;
     localeChanged();
@@ -717,214 +559,56 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     const int pixelH = std::max (1, juce::roundToInt ((float) h * pixelScale));
 
     juce::uint64 hash = 17;
-    for (auto colour : { curveColour (0), gridGrey(), zeroDbGrey(), ThemeColours::primaryText, plotBase() })
+    for (auto colour :
+         { curveColour (0), curveColour (4), gridGrey(), zeroDbGrey(), ThemeColours::primaryText, plotBase() })
         hash = hash * 1000003u + (juce::uint64) colour.getARGB();
 
     if (backgroundLayer.isValid() && pixelW == layerWidth && pixelH == layerHeight && minDb == layerMinDb &&
-        hash == layerColourHash)
+        hash == layerColourHash && pixelScale == layerScale)
         return;
 
     const auto m = computeLayoutMetrics();
     const auto plot = plotArea (m);
     const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
     const float right = left + pw, bottom = top + ph, cx = left + pw / 2.0f;
-
-    // The base tint covers the whole layer, so it replaces the old pixels when it ends on pixel edges.
     const auto base = plotBase();
-    const bool tintCoversPixels =
-        pw > 0.0f && ph > 0.0f && (float) w * pixelScale == (float) pixelW && (float) h * pixelScale == (float) pixelH;
-    const auto* const storageBefore = backgroundStorage.isValid() ? backgroundStorage.getPixelData() : nullptr;
+    const auto stereo = curveColour (0);
+
     backgroundLayer = CurveFrame::imageIn (backgroundStorage, pixelW, pixelH);
-    const auto rowSpans =
-        spectrumRowSpans (plot * pixelScale, m.cornerRadius * pixelScale, backgroundLayer.getBounds());
-    auto newFrequencyLabels = frequencyLabels();
-    auto newLevelLabels = levelLabels();
-
-    // A new width alone (same rows, scale, colours and labels at the left) changes the layer in a strip at the
-    // plot's right end, at the frequency lines that moved and at the labels that changed: only there is it drawn
-    // again. Away from the strip, the rows of the plot are alike from column to column but for the grid.
-    const auto& last = backgroundLayout;
-    bool widthOnly = tintCoversPixels && last.tintCoversPixels && storageBefore != nullptr &&
-                     storageBefore == backgroundStorage.getPixelData() && pixelH == last.pixelHeight &&
-                     pixelScale == last.pixelScale && pixelScale == std::round (pixelScale) && minDb == last.minDb &&
-                     hash == last.colourHash && curveColour (4).getARGB() == last.sidesColour &&
-                     labelKeepOut == last.keepOut && plot.getX() == last.plot.getX() &&
-                     plot.getY() == last.plot.getY() && plot.getHeight() == last.plot.getHeight() &&
-                     m.cornerRadius == last.cornerRadius && m.axisFontHeight == last.axisFontHeight &&
-                     ! rowSpans.copied.isEmpty() && rowSpans.copied.getY() == last.copied.getY() &&
-                     rowSpans.copied.getBottom() == last.copied.getBottom() &&
-                     rowSpans.copied.getX() == last.copied.getX() && rowSpans.column == last.column &&
-                     (int) backgroundRowPixels.size() == rowSpans.copied.getHeight() &&
-                     (int) backgroundBaseColumn.size() == pixelH && sameLabels (newLevelLabels, last.level);
-    juce::Rectangle<int> strip, labelBand;
-    juce::RectangleList<int> pieces, stripArea;
-    const auto toPixels = [pixelScale] (juce::Rectangle<float> r)
-    { return (r * pixelScale).getSmallestIntegerContainer(); };
-    const auto lineX = [] (juce::Rectangle<float> area, float f)
-    { return juce::roundToInt (area.getX() + area.getWidth() * std::log10 (f / 20.0f) / log10Of1000); };
-    if (widthOnly)
-    {
-        const float nearRight = std::min (last.plot.getRight(), plot.getRight()) - m.cornerRadius - 2.0f;
-        strip = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (nearRight * pixelScale) - 2, 0,
-                                                          std::max (pixelW, last.pixelWidth), pixelH)
-                    .getIntersection (backgroundLayer.getBounds());
-        for (auto f : frequencyLines)
-            if (lineX (last.plot, f) != lineX (plot, f))
-                for (const auto& area : { last.plot, plot })
-                    pieces.add (toPixels ({ (float) lineX (area, f), area.getY(), 1.0f, area.getHeight() }));
-        pieces.subtract (strip);
-        // The labels' rows across the whole layer, so that no clip edge crosses a glyph; the strip leaves them.
-        juce::Rectangle<int> band;
-        for (const auto* labels :
-             { &last.frequency, static_cast<const std::vector<AxisLabels::Label>*> (&newFrequencyLabels) })
-            for (const auto& label : *labels)
-            {
-                const auto area = toPixels (label.area.getUnion (label.textBox).expanded (3.0f));
-                band = band.isEmpty() ? area : band.getUnion (area);
-            }
-        band = juce::Rectangle<int> (0, band.getY(), std::max (pixelW, last.pixelWidth), band.getHeight());
-        stripArea = strip;
-        stripArea.subtract (band);
-        pieces.add (band);
-        pieces.clipTo (backgroundLayer.getBounds());
-        labelBand = band.getIntersection (backgroundLayer.getBounds());
-        const juce::Range<int> alike ((int) std::ceil ((plot.getX() + m.cornerRadius + 1.0f) * pixelScale),
-                                      (int) std::floor ((nearRight + 1.0f) * pixelScale));
-        const juce::Range<int> plotRows ((int) std::floor (top * pixelScale), (int) std::ceil (bottom * pixelScale));
-        if (labelBand.getVerticalRange().intersects (plotRows))
-            widthOnly = false;
-        for (const auto& piece : pieces)
-            if (piece.getVerticalRange().intersects (plotRows) && ! alike.contains (piece.getHorizontalRange()))
-                widthOnly = false;
-    }
-    if (widthOnly)
-    {
-        fillSpectrumPixelsIn (backgroundLayer, stripArea, base.withAlpha (0.08f), rowSpans.copied.withTrimmedLeft (1),
-                              backgroundRowPixels);
-        juce::Image::BitmapData data (backgroundLayer, juce::Image::BitmapData::readWrite);
-        for (const auto& piece : pieces)
-            for (int y = piece.getY(); y < piece.getBottom(); ++y)
-            {
-                auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
-                std::fill (row + piece.getX(), row + piece.getRight(), backgroundBaseColumn[(size_t) y]);
-            }
-    }
-    else if (tintCoversPixels)
-    {
-        fillSpectrumPixelsAround (backgroundLayer, base.withAlpha (0.08f), rowSpans.copied.withTrimmedLeft (1));
-    }
-    else
-    {
-        CurveFrame::fillPixels (backgroundLayer, {});
-    }
-    backgroundLayout = { pixelW,
-                         pixelH,
-                         pixelScale,
-                         minDb,
-                         hash,
-                         curveColour (4).getARGB(),
-                         labelKeepOut,
-                         plot,
-                         m.cornerRadius,
-                         m.axisFontHeight,
-                         rowSpans.copied,
-                         rowSpans.column,
-                         tintCoversPixels,
-                         std::move (newFrequencyLabels),
-                         std::move (newLevelLabels) };
-    const auto plotPixels = (plot * pixelScale).getSmallestIntegerContainer();
-    const int reach = (int) std::ceil (2.0f * pixelScale) + 2;
-    const auto overlayBounds = plotPixels.expanded (reach).getIntersection ({ pixelW, pixelH });
-    // The side shades are horizontal gradients: their rows clear of the plot's top and bottom are alike, so
-    // one of them is drawn and copied to the others.
-    const int shadeTop = (int) std::ceil (top * pixelScale) + 1,
-              shadeBottom = (int) std::floor (bottom * pixelScale) - 1;
-    const bool copyShadeRows = pw > 0.0f && ph > 0.0f && shadeBottom - shadeTop > 2 &&
-                               overlayBounds.getY() <= shadeTop && overlayBounds.getBottom() >= shadeBottom;
-    const auto columns = [&] (float from, float to)
-    {
-        return juce::Range<int> ((int) std::floor (from * pixelScale), (int) std::ceil (to * pixelScale))
-            .getIntersectionWith ({ overlayBounds.getX(), overlayBounds.getRight() });
-    };
-    const juce::Range<int> spans[] = { columns (left, left + 0.1f * pw), columns (right - 0.1f * pw, right) };
-
-    // The overlay's storage is cleared where an earlier overlay drew (but for the rows the shades' copies fill),
-    // and all of it when it is new.
-    if (! overlayStorage.isValid() || overlayStorage.getWidth() < pixelW || overlayStorage.getHeight() < pixelH)
-    {
-        overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
-        CurveFrame::fillPixels (overlayStorage, {});
-    }
-    else
-    {
-        auto cleared = overlayInk;
-        if (copyShadeRows)
-            for (const auto& span : spans)
-                cleared.subtract (
-                    juce::Rectangle<int> (span.getStart(), shadeTop + 1, span.getLength(), shadeBottom - shadeTop - 1));
-        for (const auto& ink : cleared)
-            CurveFrame::fillPixels (overlayStorage.getClippedImage (ink), {});
-    }
     overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
+    backgroundLayer.clear (backgroundLayer.getBounds());
+    overlayLayer.clear (overlayLayer.getBounds());
     overlayInk.clear();
     layerWidth = pixelW;
     layerHeight = pixelH;
+    layerScale = pixelScale;
     layerMinDb = minDb;
     layerColourHash = hash;
     ++layerRenderCount;
-    if (pw <= 0.0f || ph <= 0.0f)
-        return;
 
-    const auto stereo = curveColour (0);
-    if (! tintCoversPixels)
     {
         juce::Graphics g (backgroundLayer);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
         g.setColour (base.withAlpha (0.08f));
         g.fillRect (0, 0, w, h);
-    }
-    if (! widthOnly || rowSpans.drawn.intersects (stripArea))
-    {
-        // Both fills are vertical gradients: away from the corners and sides each row takes one colour.
-        auto drawn = rowSpans.drawn;
-        if (widthOnly)
-            drawn.clipTo (stripArea);
-        juce::Graphics g (backgroundLayer);
-        g.reduceClipRegion (drawn);
-        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        if (pw <= 0.0f || ph <= 0.0f)
+            return;
+
+        // The plot's backdrop: a vertical fill from a shade through the trace's tint, and the sides' tint on top.
         juce::ColourGradient fill (base.withAlpha (0.34f), cx, top, base.withAlpha (0.08f), cx, bottom, false);
         fill.addColour (0.42, stereo.withAlpha (0.08f));
         fill.addColour (1.0, base.withAlpha (0.18f));
         g.setGradientFill (fill);
         g.fillRoundedRectangle (plot, m.cornerRadius);
-        g.setGradientFill (juce::ColourGradient (curveColour (4).withAlpha (0.07f), cx, top, stereo.withAlpha (0.0f),
-                                                 cx, top + 0.36f * ph, false));
-        g.fillRoundedRectangle (plot, m.cornerRadius);
-    }
-    if (! widthOnly)
-    {
-        fillSpectrumRows (backgroundLayer, rowSpans, backgroundRowPixels);
-        keepBaseColumn (backgroundLayer, plot, m.cornerRadius, pixelScale, backgroundBaseColumn);
-    }
-    if (widthOnly)
-    {
-        // The moved lines and changed labels: the grid's pixels blended as its fills blend them (all of each
-        // piece lies within the plot's outline, or outside its rows), the labels drawn through the piece.
-        drawSpectrumGridIn (backgroundLayer, pieces, plot, minDb, pixelScale);
-        juce::Graphics g (backgroundLayer);
-        const auto font = makeFont (m.axisFontHeight, true);
-        g.reduceClipRegion (labelBand);
-        g.addTransform (juce::AffineTransform::scale (pixelScale));
-        g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 0x99));
-        g.setFont (font);
-        AxisLabels::draw (g, backgroundLayout.frequency);
-        AxisLabels::draw (g, backgroundLayout.level);
-    }
-    {
-        juce::Graphics g (backgroundLayer);
-        if (widthOnly)
-            g.reduceClipRegion (stripArea);
-        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        {
+            // Below its end the tint is transparent: only the rows above it are filled.
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (plot.withHeight (std::ceil (0.36f * ph) + 1.0f).getSmallestIntegerContainer());
+            g.setGradientFill (juce::ColourGradient (curveColour (4).withAlpha (0.07f), cx, top,
+                                                     stereo.withAlpha (0.0f), cx, top + 0.36f * ph, false));
+            g.fillRoundedRectangle (plot, m.cornerRadius);
+        }
+
         {
             juce::Graphics::ScopedSaveState saved (g);
             juce::Path clip;
@@ -949,10 +633,14 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
 
         g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 0x99));
         g.setFont (makeFont (m.axisFontHeight, true));
-        AxisLabels::draw (g, backgroundLayout.frequency);
-        AxisLabels::draw (g, backgroundLayout.level);
+        AxisLabels::draw (g, frequencyLabels());
+        AxisLabels::draw (g, levelLabels());
     }
-    // The side shades and the frame stay within a few pixels of the plot: its sides, corners and shades.
+
+    // The overlay: the side shades and the frame, within a few pixels of the plot's sides, corners and edges.
+    const auto plotPixels = (plot * pixelScale).getSmallestIntegerContainer();
+    const int reach = (int) std::ceil (2.0f * pixelScale) + 2;
+    const auto overlayBounds = plotPixels.expanded (reach).getIntersection ({ pixelW, pixelH });
     {
         const int l = overlayBounds.getX(), r = overlayBounds.getRight(), t = overlayBounds.getY(),
                   b = overlayBounds.getBottom();
@@ -965,56 +653,18 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, plotPixels.getBottom() - reach, r, b));
         overlayInk.clipTo (overlayBounds);
     }
-    {
-        // With the copies, the rows drawn are the overlay's rows above and below them, where it inks its whole
-        // width: each band is drawn through its own clip, as the fills' rows do not depend on the rows clipped.
-        juce::RectangleList<int> shadeClip (overlayInk);
-        std::vector<juce::RectangleList<int>> bands;
-        if (copyShadeRows)
-        {
-            bands.push_back (juce::Rectangle<int>::leftTopRightBottom (overlayBounds.getX(), overlayBounds.getY(),
-                                                                       overlayBounds.getRight(), shadeTop + 1));
-            bands.push_back (juce::Rectangle<int>::leftTopRightBottom (
-                overlayBounds.getX(), shadeBottom, overlayBounds.getRight(), overlayBounds.getBottom()));
-        }
-        else
-        {
-            bands.push_back (shadeClip);
-        }
-        juce::Graphics g (overlayLayer);
-        for (const auto& band : bands)
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (band);
-            g.addTransform (juce::AffineTransform::scale (pixelScale));
-            const float cy = top + ph / 2.0f;
-            g.setGradientFill (juce::ColourGradient (base.withAlpha ((juce::uint8) 0x4c), left, cy,
-                                                     base.withAlpha (0.0f), left + 0.08f * pw, cy, false));
-            g.fillRect (left, top, 0.1f * pw, ph);
-            g.setGradientFill (juce::ColourGradient (base.withAlpha (0.0f), right - 0.1f * pw, cy,
-                                                     base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
-            g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
-        }
-    }
-    if (copyShadeRows)
-    {
-        juce::Image::BitmapData data (overlayLayer, juce::Image::BitmapData::readWrite);
-        for (int y = shadeTop + 1; y < shadeBottom; ++y)
-            for (const auto& span : spans)
-                if (! span.isEmpty())
-                    std::memcpy (data.getPixelPointer (span.getStart(), y),
-                                 data.getPixelPointer (span.getStart(), shadeTop),
-                                 (size_t) (span.getLength() * data.pixelStride));
-    }
-    {
-        // The frame lies within the ink's bounds, clear of their edges, and within the ink: no clip is needed.
-        juce::Graphics g (overlayLayer);
-        g.reduceClipRegion (overlayInk.getBounds());
-        g.addTransform (juce::AffineTransform::scale (pixelScale));
-        g.setGradientFill (ViewColours::cardBorderGradient (left, top, right, bottom));
-        g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f),
-                                m.cornerRadius, 1.4f);
-    }
+    juce::Graphics g (overlayLayer);
+    g.addTransform (juce::AffineTransform::scale (pixelScale));
+    const float cy = top + ph / 2.0f;
+    g.setGradientFill (juce::ColourGradient (base.withAlpha ((juce::uint8) 0x4c), left, cy, base.withAlpha (0.0f),
+                                             left + 0.08f * pw, cy, false));
+    g.fillRect (left, top, 0.1f * pw, ph);
+    g.setGradientFill (juce::ColourGradient (base.withAlpha (0.0f), right - 0.1f * pw, cy,
+                                             base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
+    g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
+    g.setGradientFill (ViewColours::cardBorderGradient (left, top, right, bottom));
+    g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f),
+                            m.cornerRadius, 1.4f);
 }
 
 FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
@@ -1054,14 +704,15 @@ FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
     {
         pictureStale = true;
         change = PictureChange::whole;
+        picture.redrawWholePlot();
         for (int c = 0; c < numChannels; ++c)
         {
             const auto colour = curveColour (c);
-            juce::ColourGradient fill (colour.withAlpha (0.34f * a), cx * scale, top * scale,
-                                       colour.withAlpha ((juce::uint8) 5), cx * scale, bottom * scale, false);
+            auto& fill = areaFills[(size_t) c];
+            fill = juce::ColourGradient (colour.withAlpha (0.34f * a), cx * scale, top * scale,
+                                         colour.withAlpha ((juce::uint8) 5), cx * scale, bottom * scale, false);
             fill.addColour (0.38, colour.withAlpha (0.20f * a));
             fill.addColour (0.78, colour.withAlpha (0.07f * a));
-            picture.getRasteriser().setAreaGradient (c, fill);
         }
         areaKey = key;
     }
@@ -1072,14 +723,13 @@ FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
                                            0 };
     for (int c = 0; c < numChannels; ++c)
         drawnKey[4] |= (on[c] && updatedFlags[(size_t) c] ? 1u : 0u) << c;
-    if (drawnKey == pictureKey && key == areaKey && ! pictureStale)
+    if (drawnKey == pictureKey && ! pictureStale)
         return change;
-    if (drawnKey[2] != pictureKey[2] || drawnKey[3] != pictureKey[3] || drawnKey[4] != pictureKey[4])
-        change = PictureChange::whole;
     pictureKey = drawnKey;
 
-    // Each curve: its area down to the plot's bottom, a shadow 0.9 below, a glow and the line.
-    std::array<SliceRasteriser::Curve, numChannels> curves {};
+    // Each curve: one point per column of the plot (the column's highest level), its area down to the plot's
+    // bottom, a shadow 0.9 below, a glow and the line.
+    std::array<CurveFrame::Curve, numChannels> curves {};
     for (int c = 0; c < numChannels; ++c)
     {
         const auto& level = levels[(size_t) c];
@@ -1106,7 +756,7 @@ FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
         auto& curve = curves[(size_t) c];
         curve.points = xy.data();
         curve.numPoints = points;
-        curve.hasArea = true;
+        curve.area = &areaFills[(size_t) c];
         curve.baseY = bottom * scale;
         curve.strokes = { { { 2.4f * scale, 0.9f * scale, plotBase().withAlpha ((juce::uint8) 0x6b) },
                             { (isStereo ? 2.1f : 1.7f) * scale, 0.0f, colour.withAlpha (isStereo ? 0.18f : 0.14f) },

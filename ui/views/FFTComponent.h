@@ -3,7 +3,7 @@
 #include "platform/MessageTimer.h"
 
 #include "dsp/AnalysisRings.h"
-#include "dsp/RealFft.h"
+#include "dsp/SpectrumFft.h"
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/AxisLabels.h"
@@ -35,8 +35,8 @@ struct FftLayoutMetrics
     The spectrum view: five channel forms of the stereo input (stereo, left, right, mid, sides), each
     analysed in disjoint frames of H samples followed by a zero tail, mapped onto display points evenly
     spaced in log frequency from 20 Hz to 20 kHz and smoothed (averaging on amplitudes, attack and
-    release on dB). Grid, labels and frame are cached in two images; the curves are drawn per repaint,
-    straight into the pixels of a third image that holds the whole picture.
+    release on dB). Grid, labels and frame are cached in two images; the curves (a point per column of the
+    plot) are drawn through paths when the levels change, into a third image that holds the whole picture.
 
     Samples and settings arrive on the message thread; parameterChanged may come from any thread and
     only writes the atomic smoothing values.
@@ -154,7 +154,7 @@ private:
     int fftOrder = 11;
     int fftSize = 2048;
     int halfSize = 1024;
-    std::unique_ptr<RealFft> fft;
+    std::unique_ptr<SpectrumFft> fft;
     std::vector<float> windowTable;
     int windowType = 2;
     float magnitudeScale = 0.0f; // 2 over the window's sum across the filled part
@@ -181,32 +181,16 @@ private:
 
     // Cached layers and their key
     juce::Image backgroundLayer, overlayLayer, backgroundStorage, overlayStorage;
-    juce::RectangleList<int> overlayInk; // the overlay storage's pixels that may not be transparent
-    struct BackgroundLayout
-    {
-        int pixelWidth = 0, pixelHeight = 0;
-        float pixelScale = 0.0f, minDb = 1.0f;
-        juce::uint64 colourHash = 0;
-        juce::uint32 sidesColour = 0; // the top shade's colour, which the hash leaves out
-        juce::Rectangle<int> keepOut;
-        juce::Rectangle<float> plot;
-        float cornerRadius = 0.0f, axisFontHeight = 0.0f;
-        juce::Rectangle<int> copied;
-        int column = 0;
-        bool tintCoversPixels = false;
-        std::vector<AxisLabels::Label> frequency, level;
-    };
-    BackgroundLayout backgroundLayout;              // what the background layer last showed
-    std::vector<juce::uint32> backgroundRowPixels;  // its rows' pixel across the plot, away from the corners
-    std::vector<juce::uint32> backgroundBaseColumn; // its column at the plot's middle before the grid
+    juce::RectangleList<int> overlayInk; // the overlay's pixels that may not be transparent
     int layerWidth = 0, layerHeight = 0;
-    float layerMinDb = 1.0f;
+    float layerScale = 0.0f, layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;
     int layerRenderCount = 0;
 
-    // The picture: layers and curves in one image, with the key of the curves' area colours
+    // The picture: layers and curves in one image, with the key of the curves' area fills
     CurveFrame picture;
     int pictureLayers = -1;
+    std::array<juce::ColourGradient, numChannels> areaFills;
     std::array<juce::uint32, numChannels + 2> areaKey {};
     std::array<juce::uint32, 5> pictureKey {};
     juce::uint32 levelGeneration = 0;

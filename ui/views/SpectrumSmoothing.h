@@ -2,15 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define SPECTRUM_SMOOTHING_SSE2 1
-#else
-#define SPECTRUM_SMOOTHING_SSE2 0
-#endif
+#include <cstdint>
+#include <cstring>
 
 /** The per-band averaging of the spectrum and the spectrogram views: a band's level in dB back to an amplitude,
     mixed with the new magnitude, and the mix in dB again. */
@@ -25,64 +19,88 @@ inline float decibelsWithLibrary (float v)
     return v > 0.0f ? juce::jlimit (-100.0f, 0.0f, 20.0f * std::log10 (v)) : -100.0f;
 }
 
-#if SPECTRUM_SMOOTHING_SSE2
-/** As amplitudeWithLibrary for four levels; within about two units in the last place of it. */
-inline __m128 amplitudesOf (__m128 db) noexcept
+namespace detail
+{
+inline float floatFromBits (std::uint32_t bits) noexcept
+{
+    float f;
+    std::memcpy (&f, &bits, sizeof f);
+    return f;
+}
+
+inline std::uint32_t bitsOf (float f) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &f, sizeof bits);
+    return bits;
+}
+
+/** a where c holds, else b, through a mask: no branch for the compiler to keep. */
+inline float pick (bool c, float a, float b) noexcept
+{
+    const auto mask = 0u - (std::uint32_t) c;
+    return floatFromBits ((bitsOf (a) & mask) | (bitsOf (b) & ~mask));
+}
+} // namespace detail
+
+/** As amplitudeWithLibrary, without branches (a loop over it vectorises); within about two units in the last place. */
+inline float amplitudeOf (float db) noexcept
 {
     // q = db / 20 as the library's argument, then q = n log10 2 + r with |r| <= log10 2 / 2; log10 2 in a high part
-    // that n times is exact and a low part, so r keeps its digits.
-    const __m128 q =
-        _mm_min_ps (_mm_max_ps (_mm_div_ps (db, _mm_set1_ps (20.0f)), _mm_set1_ps (-5.5f)), _mm_set1_ps (2.0f));
-    const __m128i n = _mm_cvtps_epi32 (_mm_mul_ps (q, _mm_set1_ps (3.32192802f)));
-    const __m128 nf = _mm_cvtepi32_ps (n);
-    const __m128 r = _mm_sub_ps (_mm_sub_ps (q, _mm_mul_ps (nf, _mm_set1_ps (0.301025390625f))),
-                                 _mm_mul_ps (nf, _mm_set1_ps (4.60503898e-6f)));
-    const __m128 y = _mm_mul_ps (r, _mm_set1_ps (2.30258512f)); // 10^r = e^y, |y| < 0.35
+    // that n times is exact and a low part, so r keeps its digits. A level that is not a number takes the floor.
+    float q = db / 20.0f;
+    q = detail::pick (q > -5.5f, q, -5.5f);
+    q = detail::pick (q < 2.0f, q, 2.0f);
+    // The nearest n: truncation of a positive number (floor would call the library where SSE4.1 is missing).
+    const auto n = (std::int32_t) (q * 3.32192802f + 32.5f) - 32;
+    const auto nf = (float) n;
+    const float r = (q - nf * 0.301025390625f) - nf * 4.60503898e-6f;
+    const float y = r * 2.30258512f; // 10^r = e^y, |y| < 0.35
 
-    __m128 p = _mm_set1_ps (1.0f / 5040.0f);
-    for (const float c : { 1.0f / 720.0f, 1.0f / 120.0f, 1.0f / 24.0f, 1.0f / 6.0f, 0.5f, 1.0f, 1.0f })
-        p = _mm_add_ps (_mm_mul_ps (p, y), _mm_set1_ps (c));
+    float p = 1.0f / 5040.0f;
+    p = p * y + 1.0f / 720.0f;
+    p = p * y + 1.0f / 120.0f;
+    p = p * y + 1.0f / 24.0f;
+    p = p * y + 1.0f / 6.0f;
+    p = p * y + 0.5f;
+    p = p * y + 1.0f;
+    p = p * y + 1.0f;
 
-    const __m128 octaves = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, _mm_set1_epi32 (127)), 23));
-    return _mm_and_ps (_mm_mul_ps (p, octaves), _mm_cmpgt_ps (db, _mm_set1_ps (-100.0f)));
+    const float octaves = detail::floatFromBits ((std::uint32_t) (n + 127) << 23);
+    return detail::pick (db > -100.0f, p * octaves, 0.0f);
 }
 
-/** As decibelsWithLibrary for four values; within 2e-5 dB of it. */
-inline __m128 decibelsOf (__m128 v) noexcept
+/** As decibelsWithLibrary, without branches (a loop over it vectorises); within 2e-5 dB of it. */
+inline float decibelsOf (float v) noexcept
 {
-    const __m128 one = _mm_set1_ps (1.0f);
-    const __m128 positive = _mm_cmpgt_ps (v, _mm_setzero_ps());
-    const __m128 atLeastOne = _mm_cmpge_ps (v, one);
     // Below 1e-6 is below the floor; a value that is not a number becomes 1e-6 here and -100 dB below.
-    const __m128 x = _mm_min_ps (_mm_max_ps (v, _mm_set1_ps (1.0e-6f)), one);
+    float x = detail::pick (v > 1.0e-6f, v, 1.0e-6f);
+    x = detail::pick (x < 1.0f, x, 1.0f);
 
     // x = m 2^e with m within sqrt (1/2) .. sqrt (2).
-    const __m128i bits = _mm_castps_si128 (x);
-    __m128i e = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127));
-    __m128 m =
-        _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x7fffff)), _mm_set1_epi32 (0x3f800000)));
-    const __m128 above = _mm_cmpgt_ps (m, _mm_set1_ps (1.41421354f));
-    m = _mm_or_ps (_mm_and_ps (above, _mm_mul_ps (m, _mm_set1_ps (0.5f))), _mm_andnot_ps (above, m));
-    e = _mm_sub_epi32 (e, _mm_castps_si128 (above));
+    const auto bits = detail::bitsOf (x);
+    const bool above = detail::floatFromBits ((bits & 0x7fffffu) | 0x3f800000u) > 1.41421354f;
+    const auto e = (std::int32_t) (bits >> 23) - 127 + (std::int32_t) above;
+    const float m = detail::floatFromBits ((bits & 0x7fffffu) | (0x3f800000u - ((std::uint32_t) above << 23)));
 
     // ln m = 2 atanh (s) with s = (m - 1) / (m + 1), |s| < 0.172: the series to s^9.
-    const __m128 s = _mm_div_ps (_mm_sub_ps (m, one), _mm_add_ps (m, one));
-    const __m128 s2 = _mm_mul_ps (s, s);
-    __m128 p = _mm_set1_ps (1.0f / 9.0f);
-    for (const float c : { 1.0f / 7.0f, 1.0f / 5.0f, 1.0f / 3.0f, 1.0f })
-        p = _mm_add_ps (_mm_mul_ps (p, s2), _mm_set1_ps (c));
-    const __m128 lnM = _mm_mul_ps (_mm_add_ps (s, s), p);
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    float p = 1.0f / 9.0f;
+    p = p * s2 + 1.0f / 7.0f;
+    p = p * s2 + 1.0f / 5.0f;
+    p = p * s2 + 1.0f / 3.0f;
+    p = p * s2 + 1.0f;
+    const float lnM = (s + s) * p;
 
     // e octaves of 20 log10 2 dB, the high part exact, and ln m in dB (20 / ln 10).
-    const __m128 ef = _mm_cvtepi32_ps (e);
-    const __m128 db = _mm_add_ps (
-        _mm_mul_ps (ef, _mm_set1_ps (6.0205078125f)),
-        _mm_add_ps (_mm_mul_ps (ef, _mm_set1_ps (9.21007796e-5f)), _mm_mul_ps (lnM, _mm_set1_ps (8.68588924f))));
-    const __m128 clamped =
-        _mm_andnot_ps (atLeastOne, _mm_min_ps (_mm_max_ps (db, _mm_set1_ps (-100.0f)), _mm_setzero_ps()));
-    return _mm_or_ps (_mm_and_ps (positive, clamped), _mm_andnot_ps (positive, _mm_set1_ps (-100.0f)));
+    const auto ef = (float) e;
+    float db = ef * 6.0205078125f + (ef * 9.21007796e-5f + lnM * 8.68588924f);
+    db = detail::pick (db > -100.0f, db, -100.0f);
+    db = detail::pick (db < 0.0f, db, 0.0f);
+    db = detail::pick (v >= 1.0f, 0.0f, db);
+    return detail::pick (v > 0.0f, db, -100.0f);
 }
-#endif
 
 /**
     targets[j] = decibelsWithLibrary ((1 - a) amplitudeWithLibrary (previous[j]) + a magnitudes[j]) for count bands,
@@ -100,31 +118,12 @@ inline void averagedTargetsWithLibrary (const float* previous, const float* magn
     }
 }
 
-/** As averagedTargetsWithLibrary, four bands at a time with amplitudesOf and decibelsOf: within a few 1e-5 dB. */
+/** As averagedTargetsWithLibrary with amplitudeOf and decibelsOf: within a few 1e-5 dB. */
 inline void averagedTargets (const float* previous, const float* magnitudes, float a, float* targets,
                              int count) noexcept
 {
     const float keep = 1.0f - a;
-    int j = 0;
-#if SPECTRUM_SMOOTHING_SSE2
-    const auto four = [keep, a] (__m128 before, __m128 magnitude)
-    {
-        return decibelsOf (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (keep), amplitudesOf (before)),
-                                       _mm_mul_ps (_mm_set1_ps (a), magnitude)));
-    };
-    for (; j + 4 <= count; j += 4)
-        _mm_storeu_ps (targets + j, four (_mm_loadu_ps (previous + j), _mm_loadu_ps (magnitudes + j)));
-    if (j < count)
-    {
-        float before[4] = { -100.0f, -100.0f, -100.0f, -100.0f }, magnitude[4] = {}, target[4];
-        std::copy (previous + j, previous + count, before);
-        std::copy (magnitudes + j, magnitudes + count, magnitude);
-        _mm_storeu_ps (target, four (_mm_loadu_ps (before), _mm_loadu_ps (magnitude)));
-        std::copy (target, target + (count - j), targets + j);
-    }
-#else
-    juce::ignoreUnused (keep);
-    averagedTargetsWithLibrary (previous, magnitudes, a, targets, count);
-#endif
+    for (int j = 0; j < count; ++j)
+        targets[j] = decibelsOf (keep * amplitudeOf (previous[j]) + a * magnitudes[j]);
 }
 } // namespace SpectrumSmoothing

@@ -3,10 +3,13 @@
 #include "support/ReferencePicture.h"
 #include "support/TestSupport.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/ThemePersistence.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/views/WaveformComponent.h"
+#include "ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -84,15 +87,54 @@ juce::Image paintSpectrogram (int width, int height, int scale, bool large)
     return paintAtScale (view, scale);
 }
 
-juce::Image paintSpectrum (int width, int height, int scale)
+/** The spectrum after a second of the signal with the channels on, over the range (20 dB steps). */
+juce::Image paintSpectrumWith (int width, int height, int scale, std::initializer_list<int> channels, int pairs,
+                               int rangeId = 5)
 {
     FFTComponent view;
     view.setSize (width, height);
     for (int c = 0; c < FFTComponent::numChannels; ++c)
+        view.getChannelButton (c).setToggleState (false, juce::dontSendNotification);
+    for (auto c : channels)
         view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
+    view.getRangeBox().setSelectedId (rangeId, juce::sendNotificationSync);
     view.setSampleRate (48000);
-    feed (view, 48000);
+    feed (view, pairs);
     return paintAtScale (view, scale);
+}
+
+juce::Image paintSpectrum (int width, int height, int scale)
+{
+    return paintSpectrumWith (width, height, scale, { 0, 1, 2, 3, 4 }, 48000);
+}
+
+/** No input yet: the plot, grid and labels alone. */
+juce::Image paintEmptySpectrum (int width, int height, int scale)
+{
+    return paintSpectrumWith (width, height, scale, { 0, 1, 2, 3, 4 }, 0);
+}
+
+/** One channel (its area at full strength) over a 60 dB range. */
+juce::Image paintStereoSpectrum (int width, int height, int scale)
+{
+    return paintSpectrumWith (width, height, scale, { 0 }, 48000, 3);
+}
+
+/** The first built-in theme with a light background. */
+void useLightTheme()
+{
+    for (int i = 0; i < Theme::numBuiltInThemes; ++i)
+    {
+        Theme::ThemeManager::getInstance().setSeeds (Theme::getBuiltInThemeSeeds (i));
+        if (ThemeColours::background.getPerceivedBrightness() > 0.5f)
+            return;
+    }
+}
+
+juce::Image paintLightSpectrum (int width, int height, int scale)
+{
+    useLightTheme();
+    return paintSpectrumWith (width, height, scale, { 0, 3, 4 }, 48000);
 }
 
 /** The waveform from fixed points; painted once before the last ones arrive when paintedBefore is above 0, so
@@ -156,7 +198,20 @@ TEST_P (FftViewPictures, PaintAsTheReference)
     const auto& c = GetParam();
     const auto image = c.paint (c.width, c.height, c.scale);
     ASSERT_EQ (image.getWidth(), c.width * c.scale);
-    EXPECT_EQ (testsupport::compareWithReferencePicture (image, c.name), "") << c.name;
+    const auto difference = testsupport::compareWithReferencePicture (image, c.name);
+    EXPECT_EQ (difference, "") << c.name;
+    if (difference.isNotEmpty())
+    {
+        // The reference and the new picture side by side, to look at.
+        const auto reference = juce::ImageFileFormat::loadFrom (juce::File (testpaths::supportDataDir)
+                                                                    .getChildFile ("reference-pictures")
+                                                                    .getChildFile (c.name + juce::String (".png")));
+        juce::Image both (juce::Image::ARGB, image.getWidth() * 2, image.getHeight(), true);
+        juce::Graphics g (both);
+        g.drawImageAt (reference, 0, 0);
+        g.drawImageAt (image, image.getWidth(), 0);
+        widgettest::saveScreenshotIn ("fft-views", both, juce::String (c.name) + c.variant + "-reference-and-new");
+    }
 }
 
 const auto large = [] (int w, int h, int s) { return paintSpectrogram (w, h, s, true); };
@@ -169,6 +224,12 @@ INSTANTIATE_TEST_SUITE_P (
                        PictureCase { "spectrogram-defaults-340x250", 340, 250, 1, small },
                        PictureCase { "spectrum-1200x600", 1200, 600, 1, paintSpectrum },
                        PictureCase { "spectrum-600x300-2x", 600, 300, 2, paintSpectrum },
+                       PictureCase { "spectrum-empty-600x300", 600, 300, 1, paintEmptySpectrum },
+                       PictureCase { "spectrum-empty-600x300-2x", 600, 300, 2, paintEmptySpectrum },
+                       PictureCase { "spectrum-stereo-60db-600x300", 600, 300, 1, paintStereoSpectrum },
+                       PictureCase { "spectrum-stereo-60db-600x300-2x", 600, 300, 2, paintStereoSpectrum },
+                       PictureCase { "spectrum-light-600x300", 600, 300, 1, paintLightSpectrum },
+                       PictureCase { "spectrum-light-600x300-2x", 600, 300, 2, paintLightSpectrum },
                        PictureCase { "spectrum-1200x600", 1200, 600, 1, paintSpectrumAfterResize, "-resized" },
                        PictureCase { "spectrum-600x300-2x", 600, 300, 2, paintSpectrumAfterResize, "-resized" },
                        PictureCase { "waveform-1200x600", 1200, 600, 1, paintWaveform },

@@ -30,22 +30,12 @@ TEST (SpectrumSmoothing, PrimitivesStayNearTheLibrary)
         values.push_back (v);
     std::int64_t worstUnits = 0;
     double worstDb = 0.0;
-    for (size_t i = 0; i + 4 <= levels.size(); i += 4)
-    {
-        float out[4];
-        _mm_storeu_ps (out, SpectrumSmoothing::amplitudesOf (_mm_loadu_ps (levels.data() + i)));
-        for (int k = 0; k < 4; ++k)
-            worstUnits = std::max (
-                worstUnits, unitsApart (out[k], SpectrumSmoothing::amplitudeWithLibrary (levels[i + (size_t) k])));
-    }
-    for (size_t i = 0; i + 4 <= values.size(); i += 4)
-    {
-        float out[4];
-        _mm_storeu_ps (out, SpectrumSmoothing::decibelsOf (_mm_loadu_ps (values.data() + i)));
-        for (int k = 0; k < 4; ++k)
-            worstDb = std::max (
-                worstDb, (double) std::abs (out[k] - SpectrumSmoothing::decibelsWithLibrary (values[i + (size_t) k])));
-    }
+    for (const float db : levels)
+        worstUnits = std::max (
+            worstUnits, unitsApart (SpectrumSmoothing::amplitudeOf (db), SpectrumSmoothing::amplitudeWithLibrary (db)));
+    for (const float v : values)
+        worstDb = std::max (worstDb, (double) std::abs (SpectrumSmoothing::decibelsOf (v) -
+                                                        SpectrumSmoothing::decibelsWithLibrary (v)));
     std::printf ("amplitude %lld units, decibels %g dB\n", (long long) worstUnits, worstDb);
     EXPECT_LE (worstUnits, 2);
     EXPECT_LE (worstDb, 2.0e-5);
@@ -106,7 +96,7 @@ TEST (SpectrumSmoothing, LibraryTargetsAreTheFormulaBitForBit)
     EXPECT_LT (20.0f * std::log10 (9.9e-6f), -100.0f);
 }
 
-// The spectrum's targets four bands at a time: one frame's targets, and levels smoothed frame after frame both
+// The spectrum's targets with the fast primitives: one frame's targets, and levels smoothed frame after frame both
 // ways with each averaging, attack and release time, stay within a few thousandths of a dB of the formula's.
 TEST (SpectrumSmoothing, FastTargetsStayNearTheFormula)
 {
