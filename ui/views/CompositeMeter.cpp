@@ -531,6 +531,18 @@ void CompositeMeter::drawPlain (juce::Graphics& g, const juce::Image& image, con
 {
     if (rectangle.isEmpty() || ! g.clipRegionIntersects (rectangle))
         return;
+    // At a whole pixel scale the rectangle covers whole pixels of the fill: that section is drawn, without a clip.
+    const auto scale = juce::roundToInt (barFill.scale);
+    if (scale >= 1 && juce::approximatelyEqual (barFill.scale, (float) scale))
+    {
+        const auto section = (rectangle * scale).translated (-barFill.origin.x, -barFill.origin.y);
+        if (image.getBounds().contains (section))
+        {
+            g.drawImage (image, rectangle.getX(), rectangle.getY(), rectangle.getWidth(), rectangle.getHeight(),
+                         section.getX(), section.getY(), section.getWidth(), section.getHeight());
+            return;
+        }
+    }
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (rectangle);
     drawFill (g, image, barFill, rectangle);
