@@ -1,8 +1,8 @@
 #include "ui/graphs/GraphBackdrop.h"
 
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
-#include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/VisibleInTree.h"
+#include "ui/pixels/ClearBounds.h"
 
 #include <cmath>
 #include <cstring>
@@ -35,24 +35,6 @@ juce::uint32 floatBits (float f)
     return u;
 }
 
-/** Every pixel of the snapshot under the area is opaque. */
-bool opaqueUnder (const juce::Image& snapshot, juce::Rectangle<int> area)
-{
-    area = area.getIntersection (snapshot.getBounds());
-    if (area.isEmpty())
-        return false;
-    const juce::Image::BitmapData data (snapshot, juce::Image::BitmapData::readOnly);
-    if (data.pixelFormat != juce::Image::ARGB)
-        return data.pixelFormat == juce::Image::RGB;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-    {
-        const auto* p = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y)) + area.getX();
-        for (int x = 0; x < area.getWidth(); ++x)
-            if (p[x].getAlpha() != 0xff)
-                return false;
-    }
-    return true;
-}
 } // namespace
 
 DynamicBackgroundContainer* GraphBackdrop::findStillBackground (const juce::Component& panel,
@@ -121,7 +103,7 @@ bool GraphBackdrop::paint (juce::Graphics& g, const juce::Component& card, const
         image = {};
         imageKey = key;
         if (snapshot.getWidth() != background.getWidth() || snapshot.getHeight() != background.getHeight() ||
-            ! opaqueUnder (snapshot, place))
+            ! pixels::isOpaque (snapshot, place))
             return false;
 
         image = juce::Image (juce::Image::ARGB, card.getWidth() * wholeScale, card.getHeight() * wholeScale, true);
@@ -141,10 +123,11 @@ bool GraphBackdrop::paint (juce::Graphics& g, const juce::Component& card, const
     if (! image.isValid())
         return false;
 
+    // One image pixel to a display pixel: copied without resampling.
     if (wholeScale == 1)
-        FrameBlit::drawAt (g, image, 0, 0);
+        g.drawImageAt (image, 0, 0);
     else
-        FrameBlit::drawTransformed (g, image, juce::AffineTransform::scale (1.0f / (float) wholeScale));
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / (float) wholeScale));
     return true;
 }
 

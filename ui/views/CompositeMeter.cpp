@@ -2,8 +2,6 @@
 
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/foundation/FrameBlit.h"
-#include "ui/foundation/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -523,9 +521,9 @@ void CompositeMeter::drawFill (juce::Graphics& g, const juce::Image& image, cons
     if (area.isEmpty())
         return;
     if (area == image.getBounds())
-        FrameBlit::drawTransformed (g, image, fillTransform (barFill, {}));
+        g.drawImageTransformed (image, fillTransform (barFill, {}));
     else
-        FrameBlit::drawTransformed (g, image.getClippedImage (area), fillTransform (barFill, area.getPosition()));
+        g.drawImageTransformed (image.getClippedImage (area), fillTransform (barFill, area.getPosition()));
 }
 
 void CompositeMeter::drawPlain (juce::Graphics& g, const juce::Image& image, const BarFills& barFill,
@@ -533,12 +531,18 @@ void CompositeMeter::drawPlain (juce::Graphics& g, const juce::Image& image, con
 {
     if (rectangle.isEmpty() || ! g.clipRegionIntersects (rectangle))
         return;
-    // At a whole pixel scale the rectangle covers whole pixels of the fill, drawn straight into the target.
+    // At a whole pixel scale the rectangle covers whole pixels of the fill: that section is drawn, without a clip.
     const auto scale = juce::roundToInt (barFill.scale);
-    if (scale >= 1 && juce::approximatelyEqual (barFill.scale, (float) scale) &&
-        FrameBlit::blitTransformed (g, image, fillTransform (barFill, {}),
-                                    (rectangle * scale).translated (-barFill.origin.x, -barFill.origin.y)))
-        return;
+    if (scale >= 1 && juce::approximatelyEqual (barFill.scale, (float) scale))
+    {
+        const auto section = (rectangle * scale).translated (-barFill.origin.x, -barFill.origin.y);
+        if (image.getBounds().contains (section))
+        {
+            g.drawImage (image, rectangle.getX(), rectangle.getY(), rectangle.getWidth(), rectangle.getHeight(),
+                         section.getX(), section.getY(), section.getWidth(), section.getHeight());
+            return;
+        }
+    }
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (rectangle);
     drawFill (g, image, barFill, rectangle);
@@ -615,85 +619,11 @@ void CompositeMeter::drawBar (juce::Graphics& g, juce::Rectangle<float> bar, con
     {
         if (end.isEmpty() || ! g.clipRegionIntersects (end))
             continue;
-        if (drawEnd (g, roundedShape(), image, barFill, end))
-            continue;
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (end);
         g.reduceClipRegion (roundedShape());
         drawFill (g, image, barFill, end);
     }
-}
-
-bool CompositeMeter::drawEnd (juce::Graphics& g, const juce::Path& shape, const juce::Image& image,
-                              const BarFills& barFill, juce::Rectangle<int> end) const
-{
-#if JUCE_MAJOR_VERSION == 7
-    // The steps of the framework's clip to the end and the shape and its blit of the fill through them, on edge
-    // tables of its own: no saved state, clip regions or image draw to dispatch.
-    auto* rendererState = SoftwareRendererState::of (g);
-    if (! FrameBlit::enabled || rendererState == nullptr)
-        return false;
-    auto& state = *rendererState;
-    if (state.clip == nullptr)
-        return true;
-    const auto* clip = dynamic_cast<const SoftwareRendererState::RectangleListRegion*> (state.clip.get());
-    if (clip == nullptr || state.transform.isRotated)
-        return false;
-
-    // drawFill's part of the image and where the framework would land it.
-    const auto scaled = end.toFloat() * barFill.scale;
-    const auto area = juce::Rectangle<int>::leftTopRightBottom (
-                          (int) std::floor (scaled.getX()), (int) std::floor (scaled.getY()),
-                          (int) std::ceil (scaled.getRight()), (int) std::ceil (scaled.getBottom()))
-                          .translated (-barFill.origin.x, -barFill.origin.y)
-                          .getIntersection (image.getBounds());
-    const auto whole = area == image.getBounds();
-    const auto t =
-        state.transform.getTransformWith (fillTransform (barFill, whole ? juce::Point<int>() : area.getPosition()));
-    if (! SoftwareRendererState::State::isOnlyTranslationAllowingError (t, 0.002f))
-        return false;
-    auto tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
-    if (state.interpolationQuality != juce::Graphics::lowResamplingQuality && ((tx | ty) & 224) != 0)
-        return false;
-    tx = (tx + 128) >> 8;
-    ty = (ty + 128) >> 8;
-
-    auto rectangles = clip->clip;
-    rectangles.clipTo (state.transform.isOnlyTranslated ? state.transform.translated (end)
-                                                        : state.transform.transformed (end));
-    if (rectangles.isEmpty() || area.isEmpty() || state.fillType.colour.isTransparent())
-        return true;
-    // Intersecting with a table of one rectangle at full level leaves the other table's levels as they are.
-    juce::EdgeTable clipped (rectangles.getBounds(), shape, state.transform.getTransformWith ({}));
-    if (rectangles.getNumRectangles() != 1)
-    {
-        juce::EdgeTable withShape (rectangles);
-        withShape.clipToEdgeTable (clipped);
-        clipped = withShape;
-    }
-    if (clipped.isEmpty())
-        return true;
-
-    const auto landed =
-        juce::Rectangle<int> (tx, ty, area.getWidth(), area.getHeight()).getIntersection (state.image.getBounds());
-    if (landed.isEmpty())
-        return true;
-    const auto sub = whole ? image : image.getClippedImage (area);
-    const auto alpha = state.fillType.colour.getAlpha();
-    if (landed.contains (clipped.getMaximumBounds()))
-        state.renderImageUntransformed (clipped, sub, alpha, tx, ty, false);
-    else
-    {
-        juce::EdgeTable drawn (landed);
-        drawn.clipToEdgeTable (clipped);
-        if (! drawn.isEmpty())
-            state.renderImageUntransformed (drawn, sub, alpha, tx, ty, false);
-    }
-    return true;
-#else
-    juce::ignoreUnused (g, shape, image, barFill, end);
-    return false;
-#endif
 }
 
 void CompositeMeter::CachedLine::layOut (const juce::Font& font, const char* text, juce::Rectangle<float> newArea,
@@ -726,6 +656,29 @@ void CompositeMeter::CachedLine::draw (juce::Graphics& g, const juce::Font& font
 }
 
 void HMeterValues::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto whole = juce::roundToInt (scale);
+    if (whole < 1 || ! juce::approximatelyEqual (scale, (float) whole) || getWidth() <= 0 || getHeight() <= 0)
+    {
+        paintLabels (g);
+        return;
+    }
+    const auto colour = ThemeColours::primaryText.withAlpha ((juce::uint8) 0xb2);
+    if (! labels.isValid() || labels.getWidth() != getWidth() * whole || labels.getHeight() != getHeight() * whole ||
+        labelsScale != whole || labelsColour != colour)
+    {
+        labels = juce::Image (juce::Image::ARGB, getWidth() * whole, getHeight() * whole, true);
+        labelsScale = whole;
+        labelsColour = colour;
+        juce::Graphics lg (labels);
+        lg.addTransform (juce::AffineTransform::scale ((float) whole));
+        paintLabels (lg);
+    }
+    g.drawImageTransformed (labels, juce::AffineTransform::scale (1.0f / (float) whole));
+}
+
+void HMeterValues::paintLabels (juce::Graphics& g) const
 {
     const auto w = (float) juce::jmax (0, getWidth() - 4);
     const auto h = (float) juce::jmax (0, getHeight() - 4);

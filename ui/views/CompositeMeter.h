@@ -171,10 +171,6 @@ private:
     /** Fills a bar's rounded rectangle with one of its fills, leaving out the skipped part of its straight part. */
     void drawBar (juce::Graphics& g, juce::Rectangle<float> bar, const juce::Image& image, const BarFills& barFill,
                   juce::Rectangle<int> skip) const;
-    /** Draws the fill through a clip to an end of a bar and its shape as the framework does, straight into a
-        software renderer's pixels; false, having drawn nothing, where that does not apply. */
-    bool drawEnd (juce::Graphics& g, const juce::Path& shape, const juce::Image& image, const BarFills& barFill,
-                  juce::Rectangle<int> end) const;
     std::array<BarFills, 2> fills;
     std::array<Shown, 2> lastShown;
     juce::RectangleList<int> lastChanges;
@@ -184,11 +180,20 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompositeMeter)
 };
 
-/** A vertical dB scale: 0, -6, -12, -24, -36 and -48, linear in dB from the top to the bottom inset. */
+/** A vertical dB scale: 0, -6, -12, -24, -36 and -48, linear in dB from the top to the bottom inset. At a whole
+    pixel scale it is drawn from an image of the display's pixels, made again when the size, scale or colour
+    changes. */
 class HMeterValues : public juce::Component
 {
 public:
     void paint (juce::Graphics& g) override;
+
+private:
+    void paintLabels (juce::Graphics& g) const;
+
+    juce::Image labels;
+    int labelsScale = 0;
+    juce::Colour labelsColour;
 };
 } // namespace Gui
 

@@ -1,7 +1,5 @@
 #include "ui/views/MeterSectionBase.h"
 
-#include "ui/foundation/FrameBlit.h"
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
@@ -66,7 +64,7 @@ bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Comp
     };
     const auto whole = juce::roundToInt (scale);
     if (! outlineOnly || thickness <= 0.0f || whole < 1 || ! juce::approximatelyEqual (scale, (float) whole))
-        return FrameBlit::blitTransformed (g, image, at ({}));
+        return false;
 
     if (stripsSource.getPixelData() != image.getPixelData())
     {
@@ -80,8 +78,7 @@ bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Comp
         }
     }
     for (const auto& strip : strips)
-        if (! FrameBlit::blitTransformed (g, strip.image, at (strip.position)))
-            return false; // the first declines as all do: nothing was drawn
+        g.drawImageTransformed (strip.image, at (strip.position));
     return true;
 }
 
@@ -117,7 +114,7 @@ MeterSectionBase::MeterSectionBase (const juce::String& titleIn, Gui::CompositeM
     titleLabel.setFont (titleFont());
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setBorderSize ({});
-    FrameBlit::bufferToImage (titleLabel);
+    titleLabel.setBufferedToImage (true);
     applyColours();
     addAndMakeVisible (titleLabel);
 
@@ -243,14 +240,14 @@ void MeterSectionBase::setupSlider()
     slider->getProperties().set ("hideSliderThumb", false);
     slider->setInterceptsMouseClicks (true, true);
     slider->setLookAndFeel (sliderLookAndFeel.get());
-    FrameBlit::bufferToImage (*slider);
+    slider->setBufferedToImage (true);
     slider->onValueChange = [this] { updateValueText (true); };
     updateValueText (true);
 }
 
 void MeterSectionBase::setupValueLabelEditing()
 {
-    FrameBlit::bufferToImage (valueLabel);
+    valueLabel.setBufferedToImage (true);
     valueLabel.setText ("0.0", juce::dontSendNotification);
     valueLabel.setFont (valueFont());
     valueLabel.setBorderSize ({});
@@ -264,7 +261,7 @@ void MeterSectionBase::setupValueLabelEditing()
 
     valueLabel.onEditorShow = [this]
     {
-        FrameBlit::bufferToImage (valueLabel, false);
+        valueLabel.setBufferedToImage (false);
         if (auto* editor = valueLabel.getCurrentTextEditor())
         {
             const auto text = ThemeColours::primaryText;
@@ -279,7 +276,7 @@ void MeterSectionBase::setupValueLabelEditing()
             editor->selectAll();
         }
     };
-    valueLabel.onEditorHide = [this] { FrameBlit::bufferToImage (valueLabel); };
+    valueLabel.onEditorHide = [this] { valueLabel.setBufferedToImage (true); };
     valueLabel.onTextChange = [this] { commitTypedText (valueLabel.getText()); };
 }
 

@@ -29,9 +29,8 @@ public:
     void paintSurface (juce::Graphics& g, RoundedPanelBase& panel, bool outlineOnly, float cornerRadius,
                        float thickness);
 
-    /** Draws a panel's kept surface image with FrameBlit::blitTransformed; false where that cannot draw it. An outline
-        alone is drawn from strips of the image where the outline is, kept until the image changes, whose rows
-        lie close together in memory. */
+    /** Draws a panel's kept surface image when it holds an outline alone, at a whole pixel scale: from strips of
+        the image where the outline is, kept until the image changes. False, having drawn nothing, otherwise. */
     bool drawSurfaceImage (juce::Graphics& g, const juce::Component& panel, const juce::Image& image, float scale,
                            bool outlineOnly, float cornerRadius, float thickness);
 

@@ -1,7 +1,7 @@
 #include "ui/views/StereoFieldImages.h"
 
 #include "ui/foundation/ThemeColours.h"
-#include "ui/foundation/FrameBlit.h"
+#include "ui/pixels/ClearBounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,29 +27,7 @@ namespace StereoFieldImages
 {
 std::vector<juce::Rectangle<int>> findBands (const juce::Image& image)
 {
-    std::vector<juce::Rectangle<int>> bands;
-    if (! image.isValid())
-        return bands;
-    const auto argb = image.convertedToFormat (juce::Image::ARGB);
-    const juce::Image::BitmapData data (argb, juce::Image::BitmapData::readOnly);
-    const auto width = argb.getWidth(), height = argb.getHeight();
-    for (int top = 0; top < height; top += bandRows)
-    {
-        int left = width, right = 0;
-        for (int y = top; y < std::min (height, top + bandRows); ++y)
-        {
-            const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
-            for (int x = 0; x < width; ++x)
-                if (row[x].getAlpha() != 0)
-                {
-                    left = std::min (left, x);
-                    right = std::max (right, x + 1);
-                }
-        }
-        if (left < right)
-            bands.push_back ({ left, top, right - left, std::min (bandRows, height - top) });
-    }
-    return bands;
+    return pixels::nonClearBands (image, bandRows);
 }
 
 void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> bounds,
@@ -64,7 +42,7 @@ void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<f
                        bounds.getX() != std::floor (bounds.getX()) || bounds.getY() != std::floor (bounds.getY());
     if (whole)
     {
-        FrameBlit::draw (g, image, bounds);
+        g.drawImage (image, bounds);
         return;
     }
     const auto x0 = (int) bounds.getX(), y0 = (int) bounds.getY();
@@ -72,8 +50,8 @@ void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<f
     {
         const auto left = band.getX() / perUnit, right = (band.getRight() + perUnit - 1) / perUnit;
         const auto top = band.getY() / perUnit, bottom = (band.getBottom() + perUnit - 1) / perUnit;
-        FrameBlit::drawSection (g, image, x0 + left, y0 + top, right - left, bottom - top, left * perUnit,
-                                top * perUnit, (right - left) * perUnit, (bottom - top) * perUnit);
+        g.drawImage (image, x0 + left, y0 + top, right - left, bottom - top, left * perUnit, top * perUnit,
+                     (right - left) * perUnit, (bottom - top) * perUnit);
     }
 }
 

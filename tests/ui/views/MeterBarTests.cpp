@@ -1,7 +1,5 @@
 #include "MeterTestSupport.h"
 
-#include "ui/foundation/FrameBlit.h"
-#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <algorithm>
@@ -519,73 +517,4 @@ TEST (CompositeMeterChanges, AReadoutShowsItsLatestNumberAfterOthers)
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
             ASSERT_EQ (a.getPixelAt (x, y).getARGB(), b.getPixelAt (x, y).getARGB()) << x << ", " << y;
-}
-
-TEST (CompositeMeterPaint, TheBarEndsAreTheFrameworksPixelsAtEveryLevelScaleAndClip)
-{
-    struct Form
-    {
-        bool inverted, horizontal;
-        juce::Rectangle<int> bounds;
-        std::array<juce::Rectangle<int>, 2> bars;
-    };
-    const Form forms[] = {
-        { false, false, { 0, 0, 101, 270 }, { { { 0, 0, 48, 240 }, { 53, 0, 48, 240 } } } },
-        { true, false, { 0, 0, 101, 270 }, { { { 0, 0, 48, 240 }, { 53, 0, 48, 240 } } } },
-        { false, true, { 0, 0, 300, 70 }, { { { 43, 25, 257, 20 }, { 43, 49, 257, 20 } } } },
-        { true, true, { 0, 0, 300, 70 }, { { { 43, 25, 257, 19 }, { 43, 49, 257, 20 } } } },
-    };
-    const float scales[] = { 1.0f, 1.5f, 2.0f };
-    for (const auto& form : forms)
-        for (const auto scale : scales)
-        {
-            SCOPED_TRACE (juce::String (form.inverted ? "inverted " : "") + (form.horizontal ? "row " : "column ") +
-                          juce::String (scale));
-            // Two meters stepped alike: one drawn by the framework alone, one as it draws itself.
-            std::array<MeterRig, 2> rigs { MeterRig (form.inverted, false, form.horizontal),
-                                           MeterRig (form.inverted, false, form.horizontal) };
-            for (auto& rig : rigs)
-            {
-                rig.meter.setSize (form.bounds.getWidth(), form.bounds.getHeight());
-                rig.meter.barArea = form.bars;
-                rig.meter.readoutArea = {};
-            }
-            const auto w = (int) std::ceil ((float) form.bounds.getWidth() * scale) + 8,
-                       h = (int) std::ceil ((float) form.bounds.getHeight() * scale) + 8;
-            for (int n = 0; n < 90; ++n)
-            {
-                const auto level = -60.0f + 66.0f * std::abs (std::sin ((float) n * 0.37f));
-                // Clips: everything, then strips over a moving end, then a pair of rectangles.
-                juce::RectangleList<int> clip (form.bounds);
-                if (n % 3 == 1)
-                {
-                    const auto at = (n * 7) % (form.horizontal ? form.bounds.getWidth() : form.bounds.getHeight());
-                    clip = form.horizontal ? juce::Rectangle<int> (at, 0, 11, form.bounds.getHeight())
-                                           : juce::Rectangle<int> (0, at, form.bounds.getWidth(), 9);
-                }
-                else if (n % 3 == 2)
-                {
-                    clip = juce::Rectangle<int> (2, 3, 30, 17);
-                    clip.add (form.bounds.withTrimmedLeft (form.bounds.getWidth() / 2)
-                                  .withTrimmedTop (form.bounds.getHeight() / 3));
-                }
-                std::array<juce::Image, 2> pictures;
-                for (size_t i = 0; i < rigs.size(); ++i)
-                {
-                    rigs[i].left = level;
-                    rigs[i].right = level - 9.5f + (float) (n % 5);
-                    pictures[i] = juce::Image (juce::Image::ARGB, w, h, true);
-                    FrameBlit::enabled = i == 1;
-                    {
-                        juce::Graphics g (pictures[i]);
-                        g.fillAll (juce::Colour (0xff203040));
-                        g.addTransform (juce::AffineTransform::translation (3.0f, 5.0f).scaled (scale));
-                        g.reduceClipRegion (clip);
-                        rigs[i].meter.paint (g);
-                    }
-                    FrameBlit::enabled = true;
-                }
-                ASSERT_EQ (frameblittest::differingBytes (pictures[0], pictures[1]), 0) << "frame " << n;
-            }
-        }
 }

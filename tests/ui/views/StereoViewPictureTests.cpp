@@ -59,6 +59,16 @@ juce::Image vectorscope (int scale)
     return image;
 }
 
+juce::Image emptyVectorscope (int scale)
+{
+    VectorscopeComponent scope;
+    scope.setSize (300, 300);
+    scope.setActive (true);
+    auto image = paintAtScale (scope, scale);
+    scope.setActive (false);
+    return image;
+}
+
 /** The polar sample view in one of its forms; without pairs it shows its empty plot. */
 juce::Image polarSample (int scale, bool party, bool perspective = false, bool withPairs = true)
 {
@@ -129,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P (
         PictureCase { "vectorscope-dark-1x", false, 1, vectorscope },
         PictureCase { "vectorscope-dark-2x", false, 2, vectorscope },
         PictureCase { "vectorscope-light-1x", true, 1, vectorscope },
+        PictureCase { "vectorscope-light-2x", true, 2, vectorscope },
+        PictureCase { "vectorscope-empty-dark-1x", false, 1, emptyVectorscope },
+        PictureCase { "vectorscope-empty-dark-2x", false, 2, emptyVectorscope },
+        PictureCase { "vectorscope-empty-light-1x", true, 1, emptyVectorscope },
         PictureCase { "polar-sample-dark-1x", false, 1, [] (int s) { return polarSample (s, false); } },
         PictureCase { "polar-sample-dark-2x", false, 2, [] (int s) { return polarSample (s, false); } },
         PictureCase { "polar-sample-light-1x", true, 1, [] (int s) { return polarSample (s, false); } },
