@@ -31,8 +31,7 @@ void fillBounds (juce::Graphics& g, int width, int height);
 void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inner, juce::Colour outer, float cx,
                      float cy, float radius);
 
-/** The final dim of every procedural picture: black at alpha 64/255 over the bounds. Into a frame it runs as the
-    frame is drawn (BackgroundFrameCache::finishLater), so it is the frame's last drawing. */
+/** The final dim of every procedural picture: black at alpha 64/255 over the bounds. */
 void paintDim (juce::Graphics& g, int width, int height);
 
 struct DiamondColours

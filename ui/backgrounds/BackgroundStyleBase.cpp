@@ -64,8 +64,7 @@ void BackgroundStyleBase::paint (juce::Graphics& g)
     clipToRoundedBounds (g);
     frameCache.paint (
         g, getWidth(), getHeight(), animationPhase, hasOpaqueFrame(),
-        [this] (juce::Graphics& frame) { paintFrame (frame); }, roundedClip && cornerRadius > 0.0f,
-        startsWithWholeLayer());
+        [this] (juce::Graphics& frame) { paintFrame (frame); }, roundedClip && cornerRadius > 0.0f);
 }
 
 void BackgroundStyleBase::postRepaint()

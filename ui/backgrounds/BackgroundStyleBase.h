@@ -65,10 +65,6 @@ protected:
     /** True when paintFrame covers every pixel with opaque colour (the cached frame then needs no alpha). */
     virtual bool hasOpaqueFrame() const { return true; }
 
-    /** True when paintFrame starts with a static layer drawn onto a clear frame, which replaces every pixel
-        (the cached frame then needs no clearing). */
-    virtual bool startsWithWholeLayer() const { return false; }
-
     float animationPhase = 0.0f;
     /** The still parts of the picture, kept between frames. */
     BackgroundLayerCache layers;

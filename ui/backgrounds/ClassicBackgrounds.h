@@ -20,7 +20,7 @@
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DiamondFieldBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (ScanlinesBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (StarburstRaysBackground)
-/** Its base gradient fades to a translucent colour, so its frame keeps alpha; the base replaces every pixel. */
+/** Its base gradient fades to a translucent colour, so its frame keeps alpha. */
 #define ORVALENT_DECLARE_TRANSLUCENT_BACKGROUND(ClassName)                                                             \
     class ClassName : public BackgroundStyleBase                                                                       \
     {                                                                                                                  \
@@ -28,7 +28,6 @@ ORVALENT_DECLARE_PLAIN_BACKGROUND (StarburstRaysBackground)
         explicit ClassName (bool startPaused) : BackgroundStyleBase (startPaused) {}                                   \
         void paintFrame (juce::Graphics& g) override;                                                                  \
         bool hasOpaqueFrame() const override { return false; }                                                         \
-        bool startsWithWholeLayer() const override { return true; }                                                    \
         void resized() override { repaint(); }                                                                         \
     };
 
