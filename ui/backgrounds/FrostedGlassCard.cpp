@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/pixels/BoxBlur.h"
+#include "ui/pixels/ColourAdjust.h"
 
 #include <atomic>
 #include <cmath>

@@ -54,40 +54,4 @@ void boxBlur (juce::Image& image, float sigma)
     }
 }
 
-void scaleSaturation (juce::Image& image, float factor)
-{
-    if (! image.isValid())
-        return;
-
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto format = image.getFormat();
-    for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x)
-        {
-            auto* p = data.getPixelPointer (x, y);
-            juce::Colour colour;
-            if (format == juce::Image::ARGB)
-                colour = juce::Colour (reinterpret_cast<juce::PixelARGB*> (p)->getUnpremultiplied());
-            else if (format == juce::Image::RGB)
-                colour = juce::Colour (p[juce::PixelRGB::indexR], p[juce::PixelRGB::indexG], p[juce::PixelRGB::indexB]);
-            else
-                colour = juce::Colour (p[0], p[0], p[0], p[0]);
-
-            float hue, saturation, brightness;
-            colour.getHSB (hue, saturation, brightness);
-            const auto alpha = colour.getAlpha();
-            const juce::Colour result (hue, juce::jlimit (0.0f, 1.0f, saturation * factor), brightness, alpha);
-            const auto premultiply = [alpha] (juce::uint8 v) { return (juce::uint8) ((v * alpha + 127) >> 8); };
-
-            if (format == juce::Image::ARGB)
-                reinterpret_cast<juce::PixelARGB*> (p)->setARGB (alpha, premultiply (result.getRed()),
-                                                                 premultiply (result.getGreen()),
-                                                                 premultiply (result.getBlue()));
-            else if (format == juce::Image::RGB)
-                reinterpret_cast<juce::PixelRGB*> (p)->setARGB (255, result.getRed(), result.getGreen(),
-                                                                result.getBlue());
-            else
-                p[0] = premultiply (result.getRed());
-        }
-}
 } // namespace pixels

@@ -14,7 +14,4 @@ int boxRadiusForSigma (float sigma) noexcept;
 */
 void boxBlur (juce::Image& image, float sigma);
 
-/** Scales every pixel's HSB saturation by the factor (clamped to 0..1), keeping hue, brightness and alpha; ARGB
-    pixels are read unpremultiplied and written back premultiplied. */
-void scaleSaturation (juce::Image& image, float factor);
 } // namespace pixels

@@ -1,4 +1,5 @@
 #include "ui/pixels/BoxBlur.h"
+#include "ui/pixels/ColourAdjust.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST (BoxBlur, KeepsAUniformImageRepeatsItsEdgesAndSigmaZeroDoesNothing)
     }
 }
 
-TEST (BoxBlur, SaturationScalesAsTheHsbSaturationDoes)
+TEST (ColourAdjust, SaturationScalesAsTheHsbSaturationDoes)
 {
     const juce::Colour colours[] = { juce::Colour (0xffff0000), juce::Colour (0xff3080c0), juce::Colour (0xff808080),
                                      juce::Colour (0xffc0a010), juce::Colour (0x80c0a010) };
