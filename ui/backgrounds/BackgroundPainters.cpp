@@ -70,6 +70,51 @@ void paintDim (juce::Graphics& g, int width, int height)
     fillBounds (g, width, height);
 }
 
+namespace Motion
+{
+namespace
+{
+/** The larger of a sharp edge's device pixels and half a soft colour's levels, both a minute. */
+float steps (float devicePixels, float levels) noexcept { return juce::jmax (devicePixels, levels / 2.0f); }
+} // namespace
+
+// Cells drift 0.031 W and grow 0.038 W a minute; their alpha swings 250 levels a minute at most.
+float diamonds (float width, float, float scale) { return steps (0.07f * width * scale, 250.0f); }
+
+// The lines scroll 126 px a minute; the sweep (1.9 levels a pixel) scrolls 314, some 600 levels a minute.
+float scanlines (float, float, float scale) { return steps (126.0f * scale, 600.0f); }
+
+// The rays turn 0.63 rad a minute, out to the far corner.
+float starburst (float width, float height, float scale)
+{
+    return steps (0.63f * std::hypot (width, height) * scale, 0.0f);
+}
+
+// A band's edges: its wave 0.04 H, its centre 0.18 H and its thickness 0.18 H a minute.
+float aurora (float, float height, float scale) { return steps (0.4f * height * scale, 0.0f); }
+
+// The two glows (64 levels over 0.35 W) move 0.25 W a minute, some 46 levels; the dots' alpha and colour 90.
+float dotMatrix (float, float, float) { return steps (0.0f, 140.0f); }
+
+// Rings grow by 0.275 of the larger side a minute while their centres move 0.25 W.
+float rings (float width, float height, float scale)
+{
+    return steps ((0.275f * juce::jmax (width, height) + 0.25f * width) * scale, 0.0f);
+}
+
+// The cells stay; their wave swings 160 levels a minute, the moving foci 70 and the glow 63.
+float hexagons (float, float, float) { return steps (0.0f, 290.0f); }
+
+// Set one scrolls 188 px a minute and the sets turn 0.055 rad a minute, out to the far corner.
+float stripes (float width, float height, float scale)
+{
+    return steps ((188.0f + 0.055f * std::hypot (width, height)) * scale, 0.0f);
+}
+
+// The circles and their rings move 0.28 W and grow 0.13 W a minute.
+float bokeh (float width, float, float scale) { return steps (0.41f * width * scale, 0.0f); }
+} // namespace Motion
+
 void paintDiamonds (juce::Graphics& g, int width, int height, float t, const DiamondColours& colours,
                     BackgroundLayerCache& layers)
 {

@@ -34,6 +34,25 @@ void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inne
 /** The final dim of every procedural picture: black at alpha 64/255 over the bounds. */
 void paintDim (juce::Graphics& g, int width, int height);
 
+/**
+    The fastest change of each picture, in the steps BackgroundStyleBase::changesPerMinute counts: device pixels a
+    minute of its sharp edges (speed in logical pixels times the scale) or half the colour levels a minute of its
+    soft parts, whichever is more. Each is the sum of the fastest terms of its painter's motion, taken at their
+    peaks (a term a sin (k t) x size moves at most a k 2 pi x size a minute).
+*/
+namespace Motion
+{
+float diamonds (float width, float height, float scale);
+float scanlines (float width, float height, float scale);
+float starburst (float width, float height, float scale);
+float aurora (float width, float height, float scale);
+float dotMatrix (float width, float height, float scale);
+float rings (float width, float height, float scale);
+float hexagons (float width, float height, float scale);
+float stripes (float width, float height, float scale);
+float bokeh (float width, float height, float scale);
+} // namespace Motion
+
 struct DiamondColours
 {
     std::array<juce::Colour, 5> palette;

@@ -276,3 +276,21 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
 
     paintDim (g, width, height);
 }
+
+#define ORVALENT_MOTION_OF(ClassName, painter)                                                                         \
+    float ClassName::changesPerMinute (float width, float height, float scale) const                                   \
+    {                                                                                                                  \
+        return Motion::painter (width, height, scale);                                                                 \
+    }
+
+ORVALENT_MOTION_OF (DiamondFieldBackground, diamonds)
+ORVALENT_MOTION_OF (ScanlinesBackground, scanlines)
+ORVALENT_MOTION_OF (StarburstRaysBackground, starburst)
+ORVALENT_MOTION_OF (AuroraBandsBackground, aurora)
+ORVALENT_MOTION_OF (DotMatrixBackground, dotMatrix)
+ORVALENT_MOTION_OF (ConcentricRingsBackground, rings)
+ORVALENT_MOTION_OF (HexagonalGridBackground, hexagons)
+ORVALENT_MOTION_OF (DiagonalStripesBackground, stripes)
+ORVALENT_MOTION_OF (BokehBlurBackground, bokeh)
+
+#undef ORVALENT_MOTION_OF

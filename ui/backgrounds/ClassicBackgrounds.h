@@ -14,6 +14,7 @@
     public:                                                                                                            \
         explicit ClassName (bool startPaused) : BackgroundStyleBase (startPaused) {}                                   \
         void paintFrame (juce::Graphics& g) override;                                                                  \
+        float changesPerMinute (float width, float height, float scale) const override;                                \
         void resized() override { repaint(); }                                                                         \
     };
 
@@ -27,6 +28,7 @@ ORVALENT_DECLARE_PLAIN_BACKGROUND (StarburstRaysBackground)
     public:                                                                                                            \
         explicit ClassName (bool startPaused) : BackgroundStyleBase (startPaused) {}                                   \
         void paintFrame (juce::Graphics& g) override;                                                                  \
+        float changesPerMinute (float width, float height, float scale) const override;                                \
         bool hasOpaqueFrame() const override { return false; }                                                         \
         void resized() override { repaint(); }                                                                         \
     };

@@ -326,3 +326,20 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
                            paintDim (finish, width, height);
                        });
 }
+
+#define ORVALENT_MOTION_OF(ClassName, painter)                                                                         \
+    float ClassName::changesPerMinute (float width, float height, float scale) const                                   \
+    {                                                                                                                  \
+        return Motion::painter (width, height, scale);                                                                 \
+    }
+
+ORVALENT_MOTION_OF (DiamondFieldBackgroundLabs, diamonds)
+ORVALENT_MOTION_OF (ScanlinesBackgroundLabs, scanlines)
+ORVALENT_MOTION_OF (StarburstRaysBackgroundLabs, starburst)
+ORVALENT_MOTION_OF (AuroraBandsBackgroundLabs, aurora)
+ORVALENT_MOTION_OF (DotMatrixBackgroundLabs, dotMatrix)
+ORVALENT_MOTION_OF (ConcentricRingsBackgroundLabs, rings)
+ORVALENT_MOTION_OF (DiagonalStripesBackgroundLabs, stripes)
+ORVALENT_MOTION_OF (BokehBlurBackgroundLabs, bokeh)
+
+#undef ORVALENT_MOTION_OF
