@@ -10,7 +10,6 @@
 #include "ui/backgrounds/EmbeddedPictureDecoding.h"
 #include "ui/backgrounds/HeroBackground.h"
 #include "ui/backgrounds/ImageRecolouring.h"
-#include "ui/backgrounds/StretchedImageFill.h"
 
 #include <BinaryData.h>
 
@@ -115,18 +114,14 @@ struct Registration
                          });
         }
         for (const auto& size : { juce::Point<int> (800, 600), juce::Point<int> (390, 280) })
-            for (const bool direct : { true, false })
-                registerRun ("CrossfeedStack/" + std::to_string (size.x) + "x" + std::to_string (size.y) +
-                                 (direct ? "" : " (framework's stretch)"),
-                             [size, direct]
-                             {
-                                 static CrossfeedImageBackground background;
-                                 static int round = 0;
-                                 // One row more each run: a size the stacked pictures kept do not hold.
-                                 StretchedImageFill::enabled = direct;
-                                 background.rebuildComposite ({ 0, 0, size.x, size.y + ++round });
-                                 StretchedImageFill::enabled = true;
-                             });
+            registerRun ("CrossfeedStack/" + std::to_string (size.x) + "x" + std::to_string (size.y),
+                         [size]
+                         {
+                             static CrossfeedImageBackground background;
+                             static int round = 0;
+                             // One row more each run: a size the stacked pictures kept do not hold.
+                             background.rebuildComposite ({ 0, 0, size.x, size.y + ++round });
+                         });
         registerRun ("CrossfeedConstruction/first instance (three adjusted copies)",
                      []
                      {

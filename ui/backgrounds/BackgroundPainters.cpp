@@ -1,16 +1,8 @@
 #include "ui/backgrounds/BackgroundPainters.h"
 
-#include "ui/backgrounds/BackgroundFrameCache.h"
-#include "ui/backgrounds/FramePixels.h"
-
 #include <array>
 #include <cmath>
-#include <cstring>
-#include <functional>
-#include <limits>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace BackgroundPainters
 {
@@ -37,75 +29,11 @@ void fillRadialFadeImpl (juce::Graphics& g, int width, int height, juce::Colour 
         g.fillRect (area);
 }
 
-/** Sets the gradient as the fill and fills the ellipse with it, as fillEllipse does. */
-void fillEllipseWith (juce::Graphics& g, const juce::ColourGradient& gradient, float x, float y, float w, float h)
+/** Sets the gradient as the fill and fills the ellipse with it. */
+void fillEllipseWith (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<float> area)
 {
     g.setGradientFill (gradient);
-    juce::Path ellipse;
-    ellipse.addEllipse (x, y, w, h);
-    if (! FramePixels::fillGradient (g, ellipse, gradient))
-        g.fillPath (ellipse);
-}
-
-/** The path Graphics::fillEllipse fills. */
-juce::Path ellipseOf (juce::Rectangle<float> area)
-{
-    juce::Path ellipse;
-    ellipse.addEllipse (area);
-    return ellipse;
-}
-
-/** g.setColour (colour) then g.fillPath (path), straight into the frame when g renders one. */
-void fillShape (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
-{
-    if (FramePixels::fillSolid (g, path, colour))
-        return;
-    g.setColour (colour);
-    g.fillPath (path);
-}
-
-/** A circle's outline as drawEllipse fills it: the ring between two circles. */
-juce::Path ringOf (juce::Rectangle<float> area, float thickness)
-{
-    juce::Path ring;
-    ring.addEllipse (area.expanded (thickness * 0.5f));
-    ring.addEllipse (area.reduced (thickness * 0.5f));
-    ring.setUsingNonZeroWinding (false);
-    return ring;
-}
-
-/** g.setColour (colour) then g.drawEllipse (area, thickness), straight into the frame when g renders one. */
-void strokeEllipse (juce::Graphics& g, juce::Rectangle<float> area, float thickness, juce::Colour colour)
-{
-    if (area.getWidth() != area.getHeight())
-    {
-        g.setColour (colour);
-        g.drawEllipse (area, thickness);
-        return;
-    }
-
-    fillShape (g, ringOf (area, thickness), colour);
-}
-
-/** g.setColour (colour) then g.fillRect (area) under a rotation: into the frame through the rotation when direct
-    (g then has no rotation of its own), else through g's own transform. */
-void fillRotatedRect (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool direct,
-                      const juce::AffineTransform& rotation)
-{
-    if (direct)
-    {
-        juce::Path rectangle;
-        rectangle.addRectangle (area);
-        if (FramePixels::fillSolid (g, rectangle, colour, rotation))
-            return;
-        juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (rotation);
-        g.setColour (colour);
-        g.fillRect (area);
-        return;
-    }
-    g.setColour (colour);
-    g.fillRect (area);
+    g.fillEllipse (area);
 }
 
 void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from, juce::uint8 fromAlpha, float x1,
@@ -115,86 +43,16 @@ void fillLinearWash (juce::Graphics& g, int width, int height, juce::Colour from
     fillBounds (g, width, height);
 }
 
-/** The dim's blend over a whole frame, done on its pixels at once: every byte x 192 / 256, plus 64 in alpha.
-    False when g does not draw straight into a whole frame. */
-bool dimWholeFrame (juce::Graphics& g, int width, int height)
-{
-    if (BackgroundFrameCache::getDirectFrame (g, width, height) == nullptr)
-        return false;
-
-    // The frame's last pass: it runs on each band of rows just before the band is drawn.
-    return BackgroundFrameCache::finishLater (
-        g,
-        [] (juce::Image& frame, int y0, int y1)
-        {
-            const juce::Image::BitmapData data (frame, juce::Image::BitmapData::readWrite);
-            const auto bytes = (size_t) data.width * (size_t) data.pixelStride;
-            const bool alpha = frame.getFormat() == juce::Image::ARGB;
-            for (int y = y0; y < y1; ++y)
-                FramePixels::dimBytes (data.getLinePointer (y), bytes, alpha, (int) juce::PixelARGB::indexA);
-        });
-}
-
-/** The renderer of washAndDim's layer. */
-auto washAndDimLayer (int width, int height, juce::Colour from, juce::uint8 fromAlpha, float x1, float y1,
-                      juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
-{
-    return [=] (juce::Graphics& finish)
-    {
-        fillLinearWash (finish, width, height, from, fromAlpha, x1, y1, to, toAlpha, x2, y2);
-        paintDim (finish, width, height);
-    };
-}
-
 /** A linear wash and the dim over it, kept as one layer. */
 void washAndDim (juce::Graphics& g, int width, int height, BackgroundLayerCache& layers, juce::Colour from,
                  juce::uint8 fromAlpha, float x1, float y1, juce::Colour to, juce::uint8 toAlpha, float x2, float y2)
 {
     layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
-                       washAndDimLayer (width, height, from, fromAlpha, x1, y1, to, toAlpha, x2, y2), 1.0f, false,
-                       nullptr, true);
-}
-
-/** The base's rows copied into the frame and the fills drawn over them, a band of rows at a time while the rows
-    are in cache. */
-void copyBaseRowsAndDraw (juce::Image& frame, const juce::Image& base, FramePixels::BandedFills& fills, int y0, int y1)
-{
-    const juce::Image::BitmapData target (frame, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData source (base, juce::Image::BitmapData::readOnly);
-    const auto bytes = (size_t) target.width * (size_t) target.pixelStride;
-    for (int y = y0; y < y1; ++y)
-        std::memcpy (target.getLinePointer (y), source.getLinePointer (y), bytes);
-    fills.drawRows (y0, y1);
-}
-
-void copyBaseAndDrawInBands (juce::Image& frame, const juce::Image& base, FramePixels::BandedFills& fills)
-{
-    constexpr int band = 16;
-    for (int y0 = 0; y0 < frame.getHeight(); y0 += band)
-        copyBaseRowsAndDraw (frame, base, fills, y0, juce::jmin (frame.getHeight(), y0 + band));
-}
-
-/** Onto a frame g renders straight: the fills that addFills adds drawn over the base's rows a band of rows at a
-    time. False, drawing nothing, when g renders otherwise or a fill cannot be added. With later (nothing but the
-    frame's finishing passes is drawn after it), the bands run as the frame's first finishing pass, so each band's
-    rows are still in cache for the passes after it and the frame's drawing. */
-template <typename RenderBase, typename AddFills>
-bool drawOverBaseInBands (juce::Graphics& g, BackgroundLayerCache& layers, int width, int height,
-                          const RenderBase& renderBase, AddFills&& addFills, bool later = false)
-{
-    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
-    const auto* base =
-        frame != nullptr ? layers.layerToCopy (g, BackgroundLayerCache::baseSlot, width, height, renderBase) : nullptr;
-    if (base == nullptr)
-        return false;
-    auto fills = std::make_shared<FramePixels::BandedFills>();
-    if (! addFills (*fills, *frame, FramePixels::frameTransform (g)))
-        return false;
-    if (later && BackgroundFrameCache::finishLater (g, [fills, base] (juce::Image& image, int y0, int y1)
-                                                    { copyBaseRowsAndDraw (image, *base, *fills, y0, y1); }))
-        return true;
-    copyBaseAndDrawInBands (*frame, *base, *fills);
-    return true;
+                       [=] (juce::Graphics& finish)
+                       {
+                           fillLinearWash (finish, width, height, from, fromAlpha, x1, y1, to, toAlpha, x2, y2);
+                           paintDim (finish, width, height);
+                       });
 }
 } // namespace
 
@@ -208,12 +66,54 @@ void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inne
 
 void paintDim (juce::Graphics& g, int width, int height)
 {
-    if (dimWholeFrame (g, width, height))
-        return;
-
     g.setColour (juce::Colour (0x40000000));
     fillBounds (g, width, height);
 }
+
+namespace Motion
+{
+namespace
+{
+/** The larger of a sharp edge's device pixels and half a soft colour's levels, both a minute. */
+float steps (float devicePixels, float levels) noexcept { return juce::jmax (devicePixels, levels / 2.0f); }
+} // namespace
+
+// Cells drift 0.031 W and grow 0.038 W a minute; their alpha swings 250 levels a minute at most.
+float diamonds (float width, float, float scale) { return steps (0.07f * width * scale, 250.0f); }
+
+// The lines scroll 126 px a minute; the sweep (1.9 levels a pixel) scrolls 314, some 600 levels a minute.
+float scanlines (float, float, float scale) { return steps (126.0f * scale, 600.0f); }
+
+// The rays turn 0.63 rad a minute, out to the far corner.
+float starburst (float width, float height, float scale)
+{
+    return steps (0.63f * std::hypot (width, height) * scale, 0.0f);
+}
+
+// A band's edges: its wave 0.04 H, its centre 0.18 H and its thickness 0.18 H a minute.
+float aurora (float, float height, float scale) { return steps (0.4f * height * scale, 0.0f); }
+
+// The two glows (64 levels over 0.35 W) move 0.25 W a minute, some 46 levels; the dots' alpha and colour 90.
+float dotMatrix (float, float, float) { return steps (0.0f, 140.0f); }
+
+// Rings grow by 0.275 of the larger side a minute while their centres move 0.25 W.
+float rings (float width, float height, float scale)
+{
+    return steps ((0.275f * juce::jmax (width, height) + 0.25f * width) * scale, 0.0f);
+}
+
+// The cells stay; their wave swings 160 levels a minute, the moving foci 70 and the glow 63.
+float hexagons (float, float, float) { return steps (0.0f, 290.0f); }
+
+// Set one scrolls 188 px a minute and the sets turn 0.055 rad a minute, out to the far corner.
+float stripes (float width, float height, float scale)
+{
+    return steps ((188.0f + 0.055f * std::hypot (width, height)) * scale, 0.0f);
+}
+
+// The circles and their rings move 0.28 W and grow 0.13 W a minute.
+float bokeh (float width, float, float scale) { return steps (0.41f * width * scale, 0.0f); }
+} // namespace Motion
 
 void paintDiamonds (juce::Graphics& g, int width, int height, float t, const DiamondColours& colours,
                     BackgroundLayerCache& layers)
@@ -272,8 +172,7 @@ void paintScanlines (juce::Graphics& g, int width, int height, float t, const Sc
     const juce::ColourGradient band (at (colours.band, std::sin (0.5f * t) * 0.12f + 0.18f), W / 2.0f, y0,
                                      at (colours.band, 0.0f), W / 2.0f, y0 + 0.4f * H, false);
     g.setGradientFill (band);
-    if (! FramePixels::fillGradient (g, { 0, 0, width, height }, band))
-        fillBounds (g, width, height);
+    fillBounds (g, width, height);
 
     const float x0 = ((std::cos (0.15f * t) * 0.5f + 0.5f) * 0.6f + 0.2f) * W;
     layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height,
@@ -319,7 +218,7 @@ void paintStarburst (juce::Graphics& g, int width, int height, float t, const St
     fillEllipseWith (g,
                      juce::ColourGradient (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f), cx, cy,
                                            at (colours.glow, 0.0f), cx + radius, cy, true),
-                     cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+                     { cx - radius, cy - radius, 2.0f * radius, 2.0f * radius });
 
     const float length = juce::jmax (W, H) * 1.5f;
     for (int i = 0; i < 24; ++i)
@@ -399,31 +298,14 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
     // Below 0.3 H the glow is clear and would leave the pixels as they are.
     const juce::Rectangle<int> glowArea (0, 0, width, juce::jmin (height, (int) std::ceil (0.3f * H) + 1));
 
-    // Onto a frame g renders straight, the base's rows, the quads and the top glow go down a band of rows at a
-    // time as the frame's first finishing pass.
-    const bool banded = drawOverBaseInBands (
-        g, layers, width, height, renderBase,
-        [&] (FramePixels::BandedFills& fills, juce::Image& frame, const juce::AffineTransform& toFrame)
-        {
-            for (const auto& [gradient, quad] : quads)
-                if (! fills.addGradient (frame, toFrame, quad, gradient))
-                    return false;
-            return fills.addGradient (frame, toFrame, glowArea, topGlow);
-        },
-        true);
-    if (banded)
-        return;
-
-    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase, 1.0f, true);
+    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase);
     for (const auto& [gradient, quad] : quads)
     {
         g.setGradientFill (gradient);
-        if (! FramePixels::fillGradient (g, quad, gradient))
-            g.fillPath (quad);
+        g.fillPath (quad);
     }
     g.setGradientFill (topGlow);
-    if (! FramePixels::fillGradient (g, glowArea, topGlow))
-        g.fillRect (glowArea);
+    g.fillRect (glowArea);
 }
 
 void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const DotMatrixColours& colours,
@@ -466,8 +348,8 @@ void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const Do
                                        (std::cos ((d1 + d2) * 0.5f * invDiag * 6.28f + 0.08f * t) * 0.5f + 0.5f) *
                                            0.4f);
             const float diameter = (m * 0.4f + 0.85f) * 3.0f;
-            fillShape (g, ellipseOf ({ x - diameter / 2.0f, y - diameter / 2.0f, diameter, diameter }),
-                       at (colour, m * 0.35f + 0.25f));
+            g.setColour (at (colour, m * 0.35f + 0.25f));
+            g.fillEllipse (x - diameter / 2.0f, y - diameter / 2.0f, diameter, diameter);
         }
     }
 }
@@ -528,34 +410,13 @@ void paintRings (juce::Graphics& g, int width, int height, float t, const RingCo
         }
     };
 
-    // Onto a frame g renders straight, the base, the glows and the rings go down a band of rows at a time as
-    // the frame is drawn.
-    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
-    auto glowPass = frame != nullptr ? layers.glowRows (g, width, height, base, glows, std::size (glows))
-                                     : std::function<void (int, int)>();
-    if (glowPass)
-    {
-        auto fills = std::make_shared<FramePixels::BandedFills>();
-        const auto toFrame = FramePixels::frameTransform (g);
-        bool banded = true;
-        forEachRing ([&] (juce::Rectangle<float> area, float thickness, juce::Colour colour)
-                     { banded = banded && fills->addSolid (*frame, ringOf (area, thickness), toFrame, colour); });
-        if (banded)
-        {
-            const auto rows = [glowPass, fills] (juce::Image&, int y0, int y1)
-            {
-                glowPass (y0, y1);
-                fills->drawRows (y0, y1);
-            };
-            if (! BackgroundFrameCache::finishLater (g, rows))
-                rows (*frame, 0, frame->getHeight());
-            return;
-        }
-    }
-
     layers.drawGlows (g, width, height, base, glows, std::size (glows));
-    forEachRing ([&] (juce::Rectangle<float> area, float thickness, juce::Colour colour)
-                 { strokeEllipse (g, area, thickness, colour); });
+    forEachRing (
+        [&] (juce::Rectangle<float> area, float thickness, juce::Colour colour)
+        {
+            g.setColour (colour);
+            g.drawEllipse (area, thickness);
+        });
 }
 
 juce::Path makeHexagon (float x, float y)
@@ -582,13 +443,7 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
     const BackgroundLayerCache::Glow glow { BackgroundLayerCache::firstFreeSlot,
                                             at (colours.glow, std::sin (0.5f * t) * 0.12f + 0.18f), k1x, k1y,
                                             0.4f * W };
-    // Onto a frame g renders straight, the glow's rows go down just ahead of each row of cells, so a cell's rows
-    // are still in cache; with the wash and dim blended as the frame is drawn, all of it goes down as the frame's
-    // finishing, each band just before its wash, dim and draw.
-    auto glowPass = layers.glowRows (g, width, height, base, &glow, 1);
-    if (! glowPass)
-        layers.drawGlows (g, width, height, base, &glow, 1);
-    const auto wash = washAndDimLayer (width, height, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
+    layers.drawGlows (g, width, height, base, &glow, 1);
 
     const float pitchX = 43.30127f, pitchY = 37.5f;
     const float k2x = (std::cos (0.18f * t) * 0.4f + 0.3f) * W, k2y = (std::sin (0.22f * t) * 0.25f + 0.6f) * H;
@@ -598,80 +453,12 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
     const juce::PathStrokeType outline (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
     const int rowEnd = 2 + (int) (H / pitchY), columnEnd = (int) (W / pitchX) + 2;
-
-    // The cells keep their place, so their fill and outline edge tables are kept for the frame's pixels.
-    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
-    const auto transform = FramePixels::frameTransform (g);
-    std::vector<std::optional<juce::EdgeTable>>* tables = nullptr;
-    if (frame != nullptr)
-    {
-        tables = &layers.shapeTables (width, height, g.getInternalContext().getPhysicalPixelScaleFactor());
-        if (tables->empty())
-            for (int i = -1; i < rowEnd; ++i)
-                for (int j = -1; j < columnEnd; ++j)
-                {
-                    const auto hexagon =
-                        makeHexagon ((float) j * pitchX + (pitchX / 2.0f) * (float) (i % 2), pitchY * (float) i);
-                    juce::Path stroke;
-                    outline.createStrokedPath (stroke, hexagon, {},
-                                               g.getInternalContext().getPhysicalPixelScaleFactor());
-                    tables->push_back (FramePixels::edgeTableOf (*frame, transform, hexagon));
-                    tables->push_back (FramePixels::edgeTableOf (*frame, transform, stroke));
-                }
-    }
-    // With the tables, the cells' fills are kept a row of cells at a time, with the last frame row each reaches.
-    struct CellFill
-    {
-        size_t table;
-        juce::Colour colour;
-        std::optional<juce::ColourGradient> gradient;
-        juce::Path shape; // a gradient's, for the renderer when the table cannot take it
-    };
-    struct CellRow
-    {
-        std::vector<CellFill> fills;
-        int top = std::numeric_limits<int>::max(), bottom = 0;
-    };
-    auto cellRows = std::make_shared<std::vector<CellRow>>();
-    const auto keepFill = [&] (size_t table, CellFill fill)
-    {
-        if (const auto& edges = (*tables)[table])
-        {
-            auto& row = cellRows->back();
-            row.top = juce::jmin (row.top, edges->getMaximumBounds().getY());
-            row.bottom = juce::jmax (row.bottom, edges->getMaximumBounds().getBottom());
-            row.fills.push_back (std::move (fill));
-        }
-    };
-    const auto fillCell = [&] (const juce::Path& shape, size_t table, juce::Colour colour)
-    {
-        if (tables != nullptr)
-        {
-            keepFill (table, { table, colour, std::nullopt, {} });
-            return;
-        }
-        g.setColour (colour);
-        g.fillPath (shape);
-    };
-    const auto fillCellWith = [&] (const juce::Path& hexagon, size_t table, const juce::ColourGradient& gradient)
-    {
-        if (tables != nullptr)
-        {
-            keepFill (table, { table, {}, gradient, hexagon });
-            return;
-        }
-        g.setGradientFill (gradient);
-        g.fillPath (hexagon);
-    };
-
     for (int i = -1; i < rowEnd; ++i)
     {
-        cellRows->push_back ({});
         for (int j = -1; j < columnEnd; ++j)
         {
             const float y = pitchY * (float) i;
             const float x = (float) j * pitchX + (pitchX / 2.0f) * (float) (i % 2);
-            const auto cell = 2 * ((size_t) (i + 1) * (size_t) (columnEnd + 1) + (size_t) (j + 1));
 
             float m = juce::jmax (0.7f * influence (distance (x, y, k2x, k2y)), influence (distance (x, y, k1x, k1y)));
             if (colours.thirdFocus)
@@ -684,18 +471,12 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
 
             const auto colour = colours.palette[(size_t) (((i + j) % 4 + 4) % 4)];
             const auto hexagon = makeHexagon (x, y);
-            fillCell (hexagon, cell, at (colour, a));
+            g.setColour (at (colour, a));
+            g.fillPath (hexagon);
             if (m > 0.25f)
             {
-                if (tables == nullptr)
-                {
-                    g.setColour (at (colour, 0.7f * a));
-                    g.strokePath (hexagon, outline);
-                }
-                else
-                {
-                    fillCell (hexagon, cell + 1, at (colour, 0.7f * a));
-                }
+                g.setColour (at (colour, 0.7f * a));
+                g.strokePath (hexagon, outline);
             }
 
             if (audio == nullptr || audio->energy <= 0.05f)
@@ -708,78 +489,19 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
 
             const float s = clamp01 ((v - tau) / (1.0f - tau));
             const float radius = (0.7f + 0.1f * audio->reductionNorm) * 30.000002f;
-            fillCellWith (hexagon, cell,
-                          juce::ColourGradient (at (audio->orchid, 0.8f * s * audio->energy), x, y,
-                                                at (audio->orchid, 0.0f), x + radius, y, true));
+            g.setGradientFill (juce::ColourGradient (at (audio->orchid, 0.8f * s * audio->energy), x, y,
+                                                     at (audio->orchid, 0.0f), x + radius, y, true));
+            g.fillPath (hexagon);
             if (audio->glowAmount > 0.02f)
-                fillCellWith (hexagon, cell,
-                              juce::ColourGradient (at (audio->blueViolet, 0.6f * s * audio->glowAmount), x, y,
-                                                    at (audio->blueViolet, 0.0f), x + radius, y, true));
-        }
-    }
-
-    if (tables == nullptr)
-    {
-        washAndDim (g, width, height, layers, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
-        return;
-    }
-
-    // Each row of cells goes down once the glow's rows reach as far as it does: every pixel takes the glow, then
-    // the cells' blends in their order. A gradient the tables cannot take falls back to the renderer, unbanded.
-    struct Progress
-    {
-        size_t nextRow = 0;
-        int glowDone = 0;
-    };
-    auto progress = std::make_shared<Progress>();
-    const auto frameHeight = frame->getHeight();
-    const auto drawCellsAbove = [cellRows, progress, glowPass, frame, transform, tables, frameHeight] (int y1)
-    {
-        for (; progress->nextRow < cellRows->size(); ++progress->nextRow)
-        {
-            const auto& row = (*cellRows)[progress->nextRow];
-            if (row.fills.empty())
-                continue;
-            if (row.top >= y1)
-                break;
-            if (glowPass && progress->glowDone < row.bottom)
             {
-                const auto end = juce::jmin (frameHeight, row.bottom);
-                if (progress->glowDone < end)
-                    glowPass (progress->glowDone, end);
-                progress->glowDone = juce::jmax (progress->glowDone, end);
-            }
-            for (const auto& fill : row.fills)
-            {
-                const auto& edges = *(*tables)[fill.table];
-                if (! fill.gradient.has_value())
-                    FramePixels::fillSolid (*frame, edges, fill.colour);
-                else if (! FramePixels::fillGradient (*frame, transform, edges, *fill.gradient))
-                {
-                    // As the renderer fills it through g, which draws into the whole frame through transform.
-                    juce::Graphics renderer (*frame);
-                    renderer.addTransform (transform);
-                    renderer.setGradientFill (*fill.gradient);
-                    renderer.fillPath (fill.shape);
-                }
+                g.setGradientFill (juce::ColourGradient (at (audio->blueViolet, 0.6f * s * audio->glowAmount), x, y,
+                                                         at (audio->blueViolet, 0.0f), x + radius, y, true));
+                g.fillPath (hexagon);
             }
         }
-        if (glowPass && progress->glowDone < y1)
-        {
-            glowPass (progress->glowDone, y1);
-            progress->glowDone = y1;
-        }
-    };
-
-    const bool later = glowPass && layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, wash);
-    if (later &&
-        BackgroundFrameCache::finishLater (g, [drawCellsAbove] (juce::Image&, int, int y1) { drawCellsAbove (y1); }))
-    {
-        layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, wash, 1.0f, false, nullptr, true);
-        return;
     }
-    drawCellsAbove (frameHeight);
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, wash, 1.0f, false, nullptr, true);
+
+    washAndDim (g, width, height, layers, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
 }
 
 void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours,
@@ -826,61 +548,22 @@ void paintStripes (juce::Graphics& g, int width, int height, float t, const Stri
         }
     };
 
-    // Onto a frame g renders straight, the glows' rows and the stripes go down a band of rows at a time, as the
-    // frame's first finishing pass when the wash and dim blend there.
-    const auto wash = washAndDimLayer (width, height, colours.washFrom, 15, 0.0f, 0.0f, colours.washTo, 10, W, H);
-    auto* frame = BackgroundFrameCache::getDirectFrame (g, width, height);
-    if (auto glowPass = frame != nullptr ? layers.glowRows (g, width, height, base, glows, std::size (glows))
-                                         : std::function<void (int, int)>())
-    {
-        const auto toFrame = FramePixels::frameTransform (g);
-        auto fills = std::make_shared<FramePixels::BandedFills>();
-        bool added = true;
-        forEachStripe (
-            [&] (bool first, juce::Rectangle<float> area, juce::Colour colour)
-            {
-                juce::Path rectangle;
-                rectangle.addRectangle (area);
-                added = added && fills->addSolid (*frame, rectangle,
-                                                  (first ? rotationOne : rotationTwo).followedBy (toFrame), colour);
-            });
-        if (added)
-        {
-            const auto pass = [glowPass, fills] (juce::Image&, int y0, int y1)
-            {
-                glowPass (y0, y1);
-                fills->drawRows (y0, y1);
-            };
-            if (layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, wash) == nullptr ||
-                ! BackgroundFrameCache::finishLater (g, pass))
-            {
-                constexpr int band = 16;
-                for (int y0 = 0; y0 < frame->getHeight(); y0 += band)
-                    pass (*frame, y0, juce::jmin (frame->getHeight(), y0 + band));
-            }
-            layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, wash, 1.0f, false, nullptr, true);
-            return;
-        }
-    }
-
     layers.drawGlows (g, width, height, base, glows, std::size (glows));
 
-    // Straight into the frame each stripe fills through its rotation, as the rotated context would.
-    const bool direct = BackgroundFrameCache::getDirectFrame (g) != nullptr;
     std::optional<bool> rotatedSet; // the set whose rotation g has, when it has one
     forEachStripe (
         [&] (bool first, juce::Rectangle<float> area, juce::Colour colour)
         {
-            const auto& rotation = first ? rotationOne : rotationTwo;
-            if (! direct && rotatedSet != first)
+            if (rotatedSet != first)
             {
                 if (rotatedSet.has_value())
                     g.restoreState();
                 g.saveState();
-                g.addTransform (rotation);
+                g.addTransform (first ? rotationOne : rotationTwo);
                 rotatedSet = first;
             }
-            fillRotatedRect (g, area, colour, direct, rotation);
+            g.setColour (colour);
+            g.fillRect (area);
         });
     if (rotatedSet.has_value())
         g.restoreState();
@@ -938,41 +621,25 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                                                       W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
         fillBounds (finish, width, height);
     };
-    // The vignette and the dim then blend over each band as the frame is drawn, so the bands can go first there.
-    const bool vignetteLater =
-        layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, renderVignette) != nullptr;
+    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase);
+    for (size_t k = 0; k < 10; ++k)
+        circleAt (
+            k,
+            [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+            { fillEllipseWith (g, gradient, area); },
+            [&] (juce::Rectangle<float> area, juce::Colour colour)
+            {
+                g.setColour (colour);
+                g.drawEllipse (area, 1.5f);
+            });
 
-    // Onto a frame g renders straight, the base's rows and the circles go down a band of rows at a time.
-    const bool banded = drawOverBaseInBands (
-        g, layers, width, height, renderBase,
-        [&] (FramePixels::BandedFills& fills, juce::Image& frame, const juce::AffineTransform& toFrame)
-        {
-            bool added = true;
-            for (size_t k = 0; k < 10; ++k)
-                circleAt (
-                    k,
-                    [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
-                    { added = added && fills.addGradient (frame, toFrame, ellipseOf (area), gradient); },
-                    [&] (juce::Rectangle<float> area, juce::Colour colour)
-                    { added = added && fills.addSolid (frame, ringOf (area, 1.5f), toFrame, colour); });
-            return added;
-        },
-        vignetteLater);
-    if (! banded)
-    {
-        layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase, 1.0f, true);
-        for (size_t k = 0; k < 10; ++k)
-            circleAt (
-                k,
-                [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
-                { fillEllipseWith (g, gradient, area.getX(), area.getY(), area.getWidth(), area.getHeight()); },
-                [&] (juce::Rectangle<float> area, juce::Colour colour) { strokeEllipse (g, area, 1.5f, colour); });
-    }
-
-    bool dimmed = false;
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, renderVignette, 1.0f, false, &dimmed, true);
-    if (! dimmed)
-        paintDim (g, width, height);
+    // The vignette and the dim over it, kept as one layer.
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
+                       [&] (juce::Graphics& finish)
+                       {
+                           renderVignette (finish);
+                           paintDim (finish, width, height);
+                       });
 }
 
 void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours,
@@ -1107,112 +774,26 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
         }
     };
 
-    // Onto a frame g renders straight, the base, the orbs, the streaks and the sheen's layer go down a band of
-    // rows at a time; a streak the renderer fills as a rectangle rather than a rotated path keeps to the renderer.
-    // When the waves can follow them in each band, all of it goes down as the frame's first finishing pass.
-    auto* frame = colours.base.isOpaque() ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
-    const auto toFrame = FramePixels::frameTransform (g);
-    const auto* sheenLayer = frame != nullptr
-                                 ? layers.layerToBlend (g, BackgroundLayerCache::finishSlot, width, height, renderSheen)
-                                 : nullptr;
-    bool banded = sheenLayer != nullptr;
-    auto fills = std::make_shared<FramePixels::BandedFills>();
-    for (size_t n = 0; banded && n < numOrbs; ++n)
-        banded = fills->addGradient (*frame, toFrame, ellipseOf (orbs[n].area), orbs[n].gradient);
-    for (size_t n = 0; banded && n < numStreaks; ++n)
+    g.setColour (colours.base);
+    fillBounds (g, width, height);
+    for (size_t n = 0; n < numOrbs; ++n)
+        fillEllipseWith (g, orbs[n].gradient, orbs[n].area);
+    for (size_t n = 0; n < numStreaks; ++n)
     {
-        juce::Path rectangle;
-        rectangle.addRectangle (streaks[n].area);
-        banded = (streaks[n].rotation.mat01 != 0.0f || streaks[n].rotation.mat10 != 0.0f) &&
-                 fills->addGradient (*frame, streaks[n].rotation.followedBy (toFrame), rectangle, streaks[n].gradient);
+        const juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (streaks[n].rotation);
+        g.setGradientFill (streaks[n].gradient);
+        g.fillRect (streaks[n].area);
     }
-    std::shared_ptr<FramePixels::BandedFills> waves;
-    if (banded)
-    {
-        waves = std::make_shared<FramePixels::BandedFills>();
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        bool added = true;
-        forEachWave (
-            [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)
-            {
-                if (! added)
-                    return;
-                // As Graphics::strokePath: the stroke's outline at the device scale, filled.
-                juce::Path stroke;
-                type.createStrokedPath (stroke, line, {}, scale);
-                added = waves->addSolid (*frame, stroke, toFrame, colour);
-            });
-        if (! added)
-            waves = nullptr;
-    }
-    if (banded)
-    {
-        // The row fillOpaque sets, then each band's orbs, streaks and sheen over it, and the waves when kept.
-        auto row = std::make_shared<std::vector<juce::uint8>>();
-        {
-            const juce::Image::BitmapData target (*frame, juce::Image::BitmapData::readOnly);
-            const auto stride = (size_t) target.pixelStride;
-            row->resize ((size_t) target.width * stride);
-            const auto argb = colours.base.getPixelARGB();
-            for (size_t x = 0; x < (size_t) target.width; ++x)
-                if (stride == 3)
-                    reinterpret_cast<juce::PixelRGB*> (row->data() + x * 3)->set (argb);
-                else
-                    reinterpret_cast<juce::PixelARGB*> (row->data() + x * 4)->set (argb);
-        }
-        const auto drawBand = [row, fills, waves, sheenLayer] (juce::Image& image, int y0, int y1)
-        {
-            const juce::Image::BitmapData target (image, juce::Image::BitmapData::readWrite);
-            const juce::Image::BitmapData sheenRows (*sheenLayer, juce::Image::BitmapData::readOnly);
-            for (int y = y0; y < y1; ++y)
-                std::memcpy (target.getLinePointer (y), row->data(), row->size());
-            fills->drawRows (y0, y1);
-            for (int y = y0; y < y1; ++y)
-                FramePixels::composeColours (target.getLinePointer (y),
-                                             reinterpret_cast<const juce::uint32*> (sheenRows.getLinePointer (y)),
-                                             (size_t) target.width, target.pixelStride);
-            if (waves != nullptr)
-                waves->drawRows (y0, y1);
-        };
-        if (waves == nullptr || ! BackgroundFrameCache::finishLater (g, drawBand))
-        {
-            constexpr int band = 16;
-            for (int y0 = 0; y0 < frame->getHeight(); y0 += band)
-                drawBand (*frame, y0, juce::jmin (frame->getHeight(), y0 + band));
-        }
-    }
-    else
-    {
-        if (! FramePixels::fillOpaque (g, width, height, colours.base))
-        {
-            g.setColour (colours.base);
-            g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
-        }
-        for (size_t n = 0; n < numOrbs; ++n)
-            fillEllipseWith (g, orbs[n].gradient, orbs[n].area.getX(), orbs[n].area.getY(), orbs[n].area.getWidth(),
-                             orbs[n].area.getHeight());
-        for (size_t n = 0; n < numStreaks; ++n)
-        {
-            juce::Graphics::ScopedSaveState state (g);
-            g.addTransform (streaks[n].rotation);
-            g.setGradientFill (streaks[n].gradient);
-            g.fillRect (streaks[n].area);
-        }
-        layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, renderSheen);
-    }
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, renderSheen);
 
-    if (waves == nullptr && ! g.isClipEmpty())
-        forEachWave (
-            [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)
-            {
-                g.setColour (colour);
-                g.strokePath (line, type);
-            });
+    forEachWave (
+        [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)
+        {
+            g.setColour (colour);
+            g.strokePath (line, type);
+        });
 
-    if (! dimWholeFrame (g, width, height))
-    {
-        g.setColour (juce::Colour (0x40000000));
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
-    }
+    paintDim (g, width, height);
 }
 } // namespace BackgroundPainters

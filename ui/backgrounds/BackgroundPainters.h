@@ -31,9 +31,27 @@ void fillBounds (juce::Graphics& g, int width, int height);
 void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inner, juce::Colour outer, float cx,
                      float cy, float radius);
 
-/** The final dim of every procedural picture: black at alpha 64/255 over the bounds. Into a frame it runs as the
-    frame is drawn (BackgroundFrameCache::finishLater), so it is the frame's last drawing. */
+/** The final dim of every procedural picture: black at alpha 64/255 over the bounds. */
 void paintDim (juce::Graphics& g, int width, int height);
+
+/**
+    The fastest change of each picture, in the steps BackgroundStyleBase::changesPerMinute counts: device pixels a
+    minute of its sharp edges (speed in logical pixels times the scale) or half the colour levels a minute of its
+    soft parts, whichever is more. Each is the sum of the fastest terms of its painter's motion, taken at their
+    peaks (a term a sin (k t) x size moves at most a k 2 pi x size a minute).
+*/
+namespace Motion
+{
+float diamonds (float width, float height, float scale);
+float scanlines (float width, float height, float scale);
+float starburst (float width, float height, float scale);
+float aurora (float width, float height, float scale);
+float dotMatrix (float width, float height, float scale);
+float rings (float width, float height, float scale);
+float hexagons (float width, float height, float scale);
+float stripes (float width, float height, float scale);
+float bokeh (float width, float height, float scale);
+} // namespace Motion
 
 struct DiamondColours
 {

@@ -2,6 +2,9 @@
 
 #include "ui/backgrounds/BackgroundClock.h"
 
+#include <cmath>
+#include <limits>
+
 BackgroundStyleBase::BackgroundStyleBase (bool startPaused)
     : paused (startPaused), forcePaused (startPaused), startTimeMs ((juce::int64) BackgroundClock::now())
 {
@@ -35,8 +38,17 @@ void BackgroundStyleBase::timerCallback()
     if (paused.load())
         return;
 
-    animationPhase = getAnimationPhase();
+    const auto phase = getAnimationPhase();
+    const auto rate = changesPerMinute ((float) getWidth(), (float) getHeight(), displayScale);
+    if (rate > 0.0f && std::isfinite (rate) && std::abs (phase - animationPhase) * rate < 1.0f)
+        return; // nothing has moved a step yet (an empty style, of rate 0, always takes the phase)
+    animationPhase = phase;
     repaint();
+}
+
+float BackgroundStyleBase::changesPerMinute (float, float, float) const
+{
+    return std::numeric_limits<float>::infinity();
 }
 
 void BackgroundStyleBase::pauseAnimation()
@@ -62,10 +74,10 @@ void BackgroundStyleBase::resumeAnimation()
 void BackgroundStyleBase::paint (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
+    displayScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     frameCache.paint (
         g, getWidth(), getHeight(), animationPhase, hasOpaqueFrame(),
-        [this] (juce::Graphics& frame) { paintFrame (frame); }, roundedClip && cornerRadius > 0.0f,
-        startsWithWholeLayer());
+        [this] (juce::Graphics& frame) { paintFrame (frame); }, roundedClip && cornerRadius > 0.0f);
 }
 
 void BackgroundStyleBase::postRepaint()

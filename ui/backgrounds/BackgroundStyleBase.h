@@ -38,7 +38,15 @@ public:
     /** The phase the picture is drawn at (last stored by a tick). */
     float getDisplayedPhase() const noexcept { return animationPhase; }
 
+    /** Moves the displayed phase to the clock's and repaints, once the picture has changed by a step since the
+        phase it shows (see changesPerMinute). */
     void timerCallback() override;
+
+    /** How many steps a minute the picture's fastest change takes at this size and display scale: a step moves a
+        sharp edge by a device pixel, or a soft colour by two levels (below what a viewer tells apart). The timer
+        renders a new frame only once the clock has moved a step on, so a slow drift is drawn less often than the
+        timer ticks. Infinite (the default): a new frame on every tick. */
+    virtual float changesPerMinute (float width, float height, float scale) const;
 
     /** Draws the frame of the current phase, from the frame cache between ticks. Styles draw their
         picture in paintFrame; a style that keeps its own images may override paint instead. */
@@ -65,11 +73,9 @@ protected:
     /** True when paintFrame covers every pixel with opaque colour (the cached frame then needs no alpha). */
     virtual bool hasOpaqueFrame() const { return true; }
 
-    /** True when paintFrame starts with a static layer drawn onto a clear frame, which replaces every pixel
-        (the cached frame then needs no clearing). */
-    virtual bool startsWithWholeLayer() const { return false; }
-
     float animationPhase = 0.0f;
+    /** The display scale of the last paint (2 until the first, which errs towards more frames). */
+    float displayScale = 2.0f;
     /** The still parts of the picture, kept between frames. */
     BackgroundLayerCache layers;
     std::atomic<bool> paused;

@@ -2,7 +2,6 @@
 
 #include "ui/backgrounds/BackgroundFrameCache.h"
 #include "ui/backgrounds/BackgroundPainters.h"
-#include "ui/backgrounds/FramePixels.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
@@ -17,8 +16,6 @@ float angleOf (float phase) noexcept { return phase * juce::MathConstants<float>
 
 void fillSolidBase (juce::Graphics& g, int width, int height)
 {
-    if (FramePixels::fillOpaque (g, width, height, TC::backgroundDeep))
-        return;
     g.setColour (TC::backgroundDeep);
     fillBounds (g, width, height);
 }
@@ -213,17 +210,7 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
         drawn[n] = { BackgroundLayerCache::firstFreeSlot + n, at (glowColours[n], a), cx, cy, W * glow.radius };
     }
-    // Onto a frame g renders straight, the glows' pass runs on each band of rows just before the tiles' blends.
-    auto glowPass = layers.glowRows (g, width, height, TC::backgroundDeep, drawn, 5);
-    auto* glowFrame = glowPass ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
-    if (glowFrame == nullptr)
-        layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5);
-    const auto finishGlows = [&]
-    {
-        if (glowFrame != nullptr)
-            glowPass (0, glowFrame->getHeight());
-        glowFrame = nullptr;
-    };
+    layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5);
 
     if (width >= 1 && height >= 1)
     {
@@ -263,32 +250,6 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         const bool deviceScaled = g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f;
         const auto renderTile = [] (const juce::Image& tile)
         { return [&tile] (juce::Graphics& layer) { layer.drawImageAt (tile, 0, 0); }; };
-        // Above scale 1, onto a frame g renders straight, both tiles' layers blend a band of rows at a time.
-        auto* frame = deviceScaled ? BackgroundFrameCache::getDirectFrame (g, width, height) : nullptr;
-        const auto* layerA = frame != nullptr && blend < 1.0f && grainTileA.isValid()
-                                 ? layers.layerToBlend (g, slotA, width, height, renderTile (grainTileA))
-                                 : nullptr;
-        const auto* layerB = frame != nullptr && blend > 0.0f && grainTileB.isValid()
-                                 ? layers.layerToBlend (g, slotB, width, height, renderTile (grainTileB))
-                                 : nullptr;
-        const bool banded = frame != nullptr && (layerA != nullptr || blend >= 1.0f || ! grainTileA.isValid()) &&
-                            (layerB != nullptr || blend <= 0.0f || ! grainTileB.isValid());
-        if (banded)
-        {
-            constexpr int band = 16;
-            for (int y0 = 0; y0 < frame->getHeight(); y0 += band)
-            {
-                if (glowFrame != nullptr)
-                    glowPass (y0, juce::jmin (y0 + band, frame->getHeight()));
-                if (layerA != nullptr)
-                    BackgroundLayerCache::blendRows (*frame, *layerA, 0, 0, 1.0f - blend, y0, y0 + band);
-                if (layerB != nullptr)
-                    BackgroundLayerCache::blendRows (*frame, *layerB, 0, 0, blend, y0, y0 + band);
-            }
-        }
-        if (banded)
-            glowFrame = nullptr;
-        finishGlows();
         const auto drawTile = [&] (const juce::Image& tile, int slot, float opacity)
         {
             if (! tile.isValid())
@@ -298,15 +259,13 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
                 layers.drawStatic (g, slot, width, height, renderTile (tile), opacity);
                 return;
             }
-            if (BackgroundLayerCache::blendOntoFrame (g, tile, 0, 0, width, height, opacity))
-                return;
             g.setOpacity (opacity);
             g.drawImageAt (tile, 0, 0);
             g.setOpacity (1.0f);
         };
-        if (blend < 1.0f && ! banded)
+        if (blend < 1.0f)
             drawTile (grainTileA, slotA, 1.0f - blend);
-        if (blend > 0.0f && ! banded)
+        if (blend > 0.0f)
             drawTile (grainTileB, slotB, blend);
 
         const float yc = std::fmod (100.0f * t, H + 20.0f) - 10.0f;
@@ -315,6 +274,23 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         g.fillRect (0, (int) (yc - 10.0f), width, 20);
     }
 
-    finishGlows();
     paintDim (g, width, height);
 }
+
+#define ORVALENT_MOTION_OF(ClassName, painter)                                                                         \
+    float ClassName::changesPerMinute (float width, float height, float scale) const                                   \
+    {                                                                                                                  \
+        return Motion::painter (width, height, scale);                                                                 \
+    }
+
+ORVALENT_MOTION_OF (DiamondFieldBackground, diamonds)
+ORVALENT_MOTION_OF (ScanlinesBackground, scanlines)
+ORVALENT_MOTION_OF (StarburstRaysBackground, starburst)
+ORVALENT_MOTION_OF (AuroraBandsBackground, aurora)
+ORVALENT_MOTION_OF (DotMatrixBackground, dotMatrix)
+ORVALENT_MOTION_OF (ConcentricRingsBackground, rings)
+ORVALENT_MOTION_OF (HexagonalGridBackground, hexagons)
+ORVALENT_MOTION_OF (DiagonalStripesBackground, stripes)
+ORVALENT_MOTION_OF (BokehBlurBackground, bokeh)
+
+#undef ORVALENT_MOTION_OF

@@ -14,21 +14,22 @@
     public:                                                                                                            \
         explicit ClassName (bool startPaused) : BackgroundStyleBase (startPaused) {}                                   \
         void paintFrame (juce::Graphics& g) override;                                                                  \
+        float changesPerMinute (float width, float height, float scale) const override;                                \
         void resized() override { repaint(); }                                                                         \
     };
 
 ORVALENT_DECLARE_PLAIN_BACKGROUND (DiamondFieldBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (ScanlinesBackground)
 ORVALENT_DECLARE_PLAIN_BACKGROUND (StarburstRaysBackground)
-/** Its base gradient fades to a translucent colour, so its frame keeps alpha; the base replaces every pixel. */
+/** Its base gradient fades to a translucent colour, so its frame keeps alpha. */
 #define ORVALENT_DECLARE_TRANSLUCENT_BACKGROUND(ClassName)                                                             \
     class ClassName : public BackgroundStyleBase                                                                       \
     {                                                                                                                  \
     public:                                                                                                            \
         explicit ClassName (bool startPaused) : BackgroundStyleBase (startPaused) {}                                   \
         void paintFrame (juce::Graphics& g) override;                                                                  \
+        float changesPerMinute (float width, float height, float scale) const override;                                \
         bool hasOpaqueFrame() const override { return false; }                                                         \
-        bool startsWithWholeLayer() const override { return true; }                                                    \
         void resized() override { repaint(); }                                                                         \
     };
 

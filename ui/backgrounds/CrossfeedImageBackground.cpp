@@ -2,8 +2,6 @@
 
 #include "services/WorkerThreadOwner.h"
 #include "ui/backgrounds/EmbeddedPictureDecoding.h"
-#include "ui/backgrounds/StretchedImageFill.h"
-#include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
 
@@ -342,7 +340,7 @@ void stackRows (juce::Image& image, int firstRow, int endRow, const LayerList& l
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     const auto area = image.getBounds().toFloat();
     for (const auto* layer : layers)
-        if (layer->isValid() && ! StretchedImageFill::draw (g, *layer, area))
+        if (layer->isValid())
             g.drawImage (*layer, area, juce::RectanglePlacement::stretchToFit);
 }
 
@@ -396,15 +394,14 @@ void stackLayers (juce::Image& image, const LayerList& layers, juce::Colour deep
     for (auto& helper : helpers)
         helper.join();
 
-    const juce::Image::BitmapData to (image, juce::Image::BitmapData::readWrite);
+    juce::Graphics g (image);
     for (int band = 0; band < bands; ++band)
     {
         if (bandOwner[(size_t) band] == 0)
             continue;
-        const juce::Image::BitmapData from (threadPictures[(size_t) bandOwner[(size_t) band]],
-                                            juce::Image::BitmapData::readOnly);
-        for (int y = rowOf (band); y < rowOf (band + 1); ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (width * to.pixelStride));
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (0, rowOf (band), width, rowOf (band + 1) - rowOf (band));
+        g.drawImageAt (threadPictures[(size_t) bandOwner[(size_t) band]], 0, 0);
     }
 }
 
@@ -488,7 +485,7 @@ void CrossfeedImageBackground::paint (juce::Graphics& g)
         rebuildComposite (bounds);
 
     if (composite.isValid())
-        FrameBlit::drawAt (g, composite, bounds.getX(), bounds.getY());
+        g.drawImageAt (composite, bounds.getX(), bounds.getY());
     else
         g.fillAll (ThemeColours::backgroundDeep);
 }

@@ -8,7 +8,7 @@
     A frosted-glass surface: a blurred, desaturated, grained and tinted picture of what lies behind a
     panel, clipped to a rounded rectangle, with an optional gradient border and a soft radial highlight.
     The owner decides when the backdrop is captured and from which component. The backdrop is taken at a
-    quarter of its size and blurred there with StackBlur, the radius scaled to match. The rendered glass
+    quarter of its size and blurred there (pixels::boxBlur), the radius scaled to match. The rendered glass
     (backdrop, grain, tint, border, highlight) is cached between paints.
     Message thread only.
 */
@@ -75,17 +75,6 @@ public:
 
     /** Whether a capture is running anywhere in the process. */
     static bool isCaptureRunning() noexcept;
-
-    /** StackBlur over every channel of the premultiplied pixels: every row, then every column, the edge
-        pixels repeated; the radius is limited to 254, 0 or less does nothing. */
-    static void blurInPlace (juce::Image& image, int radius);
-    /** StackBlur's multiply-shift table pair of a radius (0 to 254). */
-    static int stackBlurMultiplier (int radius);
-    static int stackBlurShift (int radius);
-
-    /** Scales every pixel's HSB saturation by the factor (clamped to 0..1), keeping hue, brightness and
-        alpha; the pixel is read unpremultiplied and written back premultiplied. */
-    static void scaleSaturation (juce::Image& image, float factor);
 
     /** The shared 64 x 64 grain tile (grey values of juce::Random (42), alpha 40). */
     static const juce::Image& getNoiseTile();

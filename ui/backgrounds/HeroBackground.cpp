@@ -2,7 +2,7 @@
 
 #include "services/WorkerThreadOwner.h"
 #include "ui/foundation/ThemeManager.h"
-#include "ui/foundation/FrameBlit.h"
+#include "ui/pixels/ColourAdjust.h"
 
 #include <BinaryData.h>
 
@@ -56,27 +56,7 @@ juce::Image liftDarkParts (const juce::Image& layer, juce::Colour tint, float am
                            const std::function<bool()>& shouldStop)
 {
     auto copy = layer.createCopy();
-    const auto lift = juce::jlimit (0.0f, 1.0f, amount);
-    const auto tr = tint.getFloatRed(), tg = tint.getFloatGreen(), tb = tint.getFloatBlue();
-    juce::Image::BitmapData data (copy, juce::Image::BitmapData::readWrite);
-    for (int y = 0; y < data.height; ++y)
-    {
-        if (shouldStop && shouldStop())
-            return {};
-        for (int x = 0; x < data.width; ++x)
-        {
-            const auto c = data.getPixelColour (x, y);
-            if (c.getAlpha() == 0)
-                continue;
-            const auto r = c.getFloatRed(), gr = c.getFloatGreen(), b = c.getFloatBlue();
-            const auto e = (1.0f - juce::jmax (r, gr, b)) * lift;
-            data.setPixelColour (x, y,
-                                 juce::Colour::fromFloatRGBA (juce::jmin (r + e * tr, 1.0f),
-                                                              juce::jmin (gr + e * tg, 1.0f),
-                                                              juce::jmin (b + e * tb, 1.0f), c.getFloatAlpha()));
-        }
-    }
-    return copy;
+    return pixels::liftDarkParts (copy, tint, amount, shouldStop) ? copy : juce::Image();
 }
 } // namespace
 
@@ -587,10 +567,9 @@ void Painter::paint (juce::Graphics& g, juce::Rectangle<int> bounds)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        FrameBlit::drawTransformed (g, sceneCache,
-                                    juce::AffineTransform::scale ((float) bounds.getWidth() / (float) pw,
-                                                                  (float) bounds.getHeight() / (float) ph)
-                                        .translated ((float) bounds.getX(), (float) bounds.getY()));
+        g.drawImageTransformed (sceneCache, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) pw,
+                                                                          (float) bounds.getHeight() / (float) ph)
+                                                .translated ((float) bounds.getX(), (float) bounds.getY()));
     }
     else
     {

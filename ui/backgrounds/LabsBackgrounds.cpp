@@ -2,7 +2,6 @@
 
 #include "dsp/VisualizationResults.h"
 #include "ui/backgrounds/BackgroundPainters.h"
-#include "ui/backgrounds/FramePixels.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cmath>
@@ -20,8 +19,6 @@ float angleOf (float phase) noexcept { return phase * juce::MathConstants<float>
 
 void fillBlackBase (juce::Graphics& g, int width, int height)
 {
-    if (FramePixels::fillOpaque (g, width, height, juce::Colours::black))
-        return;
     g.setColour (juce::Colours::black);
     fillBounds (g, width, height);
 }
@@ -291,13 +288,10 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
                 const auto fill = at (low.interpolatedWith (high, u), (0.6f * u * h + 0.5f) * 0.03f);
                 for (const auto& cell : { upper, lower })
                 {
-                    // As fillRoundedRectangle, straight into the frame when g renders one.
                     juce::Path shape;
                     shape.addRoundedRectangle (cell, 2.0f);
                     const auto fillCell = [&g, &shape] (juce::Colour colour)
                     {
-                        if (FramePixels::fillSolid (g, shape, colour))
-                            return;
                         g.setColour (colour);
                         g.fillPath (shape);
                     };
@@ -323,14 +317,29 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
         }
     }
 
-    layers.drawStatic (
-        g, BackgroundLayerCache::finishSlot, width, height,
-        [&] (juce::Graphics& finish)
-        {
-            finish.setGradientFill (
-                juce::ColourGradient (atByte (slate950, 15), 0.0f, H, atByte (slate800, 8), W, 0.0f, false));
-            fillBounds (finish, width, height);
-            paintDim (finish, width, height);
-        },
-        1.0f, false, nullptr, true);
+    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
+                       [&] (juce::Graphics& finish)
+                       {
+                           finish.setGradientFill (juce::ColourGradient (atByte (slate950, 15), 0.0f, H,
+                                                                         atByte (slate800, 8), W, 0.0f, false));
+                           fillBounds (finish, width, height);
+                           paintDim (finish, width, height);
+                       });
 }
+
+#define ORVALENT_MOTION_OF(ClassName, painter)                                                                         \
+    float ClassName::changesPerMinute (float width, float height, float scale) const                                   \
+    {                                                                                                                  \
+        return Motion::painter (width, height, scale);                                                                 \
+    }
+
+ORVALENT_MOTION_OF (DiamondFieldBackgroundLabs, diamonds)
+ORVALENT_MOTION_OF (ScanlinesBackgroundLabs, scanlines)
+ORVALENT_MOTION_OF (StarburstRaysBackgroundLabs, starburst)
+ORVALENT_MOTION_OF (AuroraBandsBackgroundLabs, aurora)
+ORVALENT_MOTION_OF (DotMatrixBackgroundLabs, dotMatrix)
+ORVALENT_MOTION_OF (ConcentricRingsBackgroundLabs, rings)
+ORVALENT_MOTION_OF (DiagonalStripesBackgroundLabs, stripes)
+ORVALENT_MOTION_OF (BokehBlurBackgroundLabs, bokeh)
+
+#undef ORVALENT_MOTION_OF

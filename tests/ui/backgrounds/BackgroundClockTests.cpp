@@ -4,6 +4,8 @@
 #include "ui/backgrounds/AtmosphericBackgrounds.h"
 #include "ui/backgrounds/ClassicBackgrounds.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 TEST (BackgroundClock, PhaseIsMinutesWrappingAtOneHundred)
@@ -169,4 +171,47 @@ TEST (BackgroundClock, RoundedClipOnlyWithARadius)
             EXPECT_EQ (corner, 255) << "no clip without a radius";
         EXPECT_EQ (image.getPixelAt (30, 20).getAlpha(), 255);
     }
+}
+
+TEST (BackgroundClock, ATickRendersANewFrameOnceThePictureHasChangedByAStep)
+{
+    // Steps a minute at 320 x 260: the matrix's soft drift is slow, the rings' edges move faster on a larger
+    // display scale, and the grain takes every tick.
+    struct Case
+    {
+        int index;
+        float scale;
+        bool newPhaseAfter100Ms;
+    };
+    const Case cases[] = { { 5, 1.0f, false }, { 5, 2.0f, false }, { 6, 1.0f, false },
+                           { 6, 2.0f, false }, { 10, 1.0f, true }, { 10, 2.0f, true } };
+    for (const auto& c : cases)
+    {
+        bgtest::ScopedCounter counter (1'000'000);
+        auto component = createBackgroundStyle (c.index, false);
+        auto& style = dynamic_cast<BackgroundStyleBase&> (*component);
+        style.setSize (320, 260);
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (320 * c.scale), juce::roundToInt (260 * c.scale), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            style.paint (g);
+        }
+
+        const auto stepMs = 60'000.0f / style.changesPerMinute (320.0f, 260.0f, c.scale);
+        counter.advance (100);
+        style.timerCallback();
+        EXPECT_EQ (style.getDisplayedPhase() > 0.0f, c.newPhaseAfter100Ms) << c.index << " at " << c.scale;
+        if (stepMs > 0.0f) // not every tick
+        {
+            EXPECT_GT (stepMs, 100.0f) << c.index;
+            counter.advance ((juce::uint32) std::ceil (stepMs));
+            style.timerCallback();
+            EXPECT_GT (style.getDisplayedPhase(), 0.0f) << "a step on, " << c.index << " at " << c.scale;
+        }
+    }
+    // A larger display scale asks for more frames of a sharp motion.
+    const auto rings = createBackgroundStyle (6, true);
+    const auto& ringStyle = dynamic_cast<const BackgroundStyleBase&> (*rings);
+    EXPECT_GT (ringStyle.changesPerMinute (320.0f, 260.0f, 2.0f), ringStyle.changesPerMinute (320.0f, 260.0f, 1.0f));
 }
