@@ -1,3 +1,4 @@
+#include "core/MainParameterTable.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 
 #include "ui/backgrounds/AtmosphericBackgrounds.h"
@@ -8,8 +9,8 @@
 
 namespace
 {
-const juce::String styleParameterId { "backgroundStyle" };
-const juce::String pausedParameterId { "bgAnimationPaused" };
+const juce::String styleParameterId { ParamId::backgroundStyle };
+const juce::String pausedParameterId { ParamId::bgAnimationPaused };
 
 constexpr int lastStyleIndex = 26;
 constexpr int fallbackStyleIndex = 1;

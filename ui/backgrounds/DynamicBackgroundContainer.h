@@ -11,7 +11,7 @@ struct StereoSampleRing;
 
 /**
     The component an owner places behind its content to show the background style chosen by the
-    parameter "backgroundStyle". It builds the style, follows "bgAnimationPaused", and while paused
+    parameter ParamId::backgroundStyle. It builds the style, follows ParamId::bgAnimationPaused, and while paused
     (by the owner or the parameter) hides the live style and draws a still snapshot of it instead. It
     hands the analysis feed to the two audio-reactive styles.
 

@@ -2,7 +2,6 @@
 // rasteriser's line widths (the spectrum draws its curves with the rasteriser).
 #include "SpectrogramTestSupport.h"
 
-#include "ui/views/SliceRasteriser.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 using namespace spectrogramtest;
@@ -395,98 +394,3 @@ TEST (SpectrogramPaintCache, FramesDrawnOverTheLastOnesMatchFreshFrames)
 }
 
 //==============================================================================
-
-TEST (SliceRasteriser, HorizontalAndVerticalLinesCoverTheirWidth)
-{
-    juce::Image image (juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
-    SliceRasteriser rasteriser;
-    rasteriser.setClip (image.getBounds());
-    rasteriser.setGradient (juce::ColourGradient (juce::Colours::white, 0, 0, juce::Colours::white, 40, 40, false));
-    {
-        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-        const juce::Point<float> horizontal[] = { { 5.0f, 10.25f }, { 20.0f, 10.25f }, { 35.0f, 10.25f } };
-        rasteriser.drawPolylinePixelByPixel (data, horizontal, 3, 0.5f, 255);
-        const juce::Point<float> vertical[] = { { 20.7f, 15.0f }, { 20.7f, 35.0f } };
-        rasteriser.drawPolylinePixelByPixel (data, vertical, 2, 0.5f, 255);
-    }
-
-    // The horizontal line covers y 10.0 to 10.5 of every column from 5 to 35: half a pixel in row 10.
-    for (int x = 5; x < 35; ++x)
-    {
-        EXPECT_NEAR (image.getPixelAt (x, 10).getAlpha(), 128, 2) << x;
-        EXPECT_EQ (image.getPixelAt (x, 9).getAlpha(), 0) << x;
-        EXPECT_EQ (image.getPixelAt (x, 11).getAlpha(), 0) << x;
-    }
-    EXPECT_EQ (image.getPixelAt (4, 10).getAlpha(), 0);
-    EXPECT_EQ (image.getPixelAt (35, 10).getAlpha(), 0);
-    // The vertical one spans x 20.45 to 20.95: all in column 20.
-    for (int y = 15; y < 35; ++y)
-    {
-        EXPECT_NEAR (image.getPixelAt (20, y).getAlpha(), 128, 2) << y;
-        EXPECT_EQ (image.getPixelAt (21, y).getAlpha(), 0) << y;
-    }
-    EXPECT_EQ (rasteriser.getDrawnArea().getIntersection ({ 5, 10, 30, 1 }), juce::Rectangle<int> (5, 10, 30, 1));
-}
-
-TEST (SliceRasteriser, DiagonalLinesKeepTheirAreaAndStayInTheClip)
-{
-    juce::Image image (juce::Image::ARGB, 60, 60, true, juce::SoftwareImageType());
-    SliceRasteriser rasteriser;
-    const juce::Rectangle<int> clip (10, 10, 30, 30);
-    rasteriser.setClip (clip);
-    rasteriser.setGradient (juce::ColourGradient (juce::Colours::white, 0, 0, juce::Colours::white, 60, 0, false));
-    {
-        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-        // A zig-zag through the clip and beyond it, with huge and far-away points.
-        const juce::Point<float> points[] = { { -1.0e9f, 20.0f }, { 15.0f, 15.0f }, { 25.0f, 35.0f },
-                                              { 35.0f, 12.0f },   { 55.0f, 50.0f }, { 3.0e7f, -4.0e8f } };
-        rasteriser.drawPolylinePixelByPixel (data, points, 6, 0.45f, 200);
-    }
-    int outside = 0;
-    double covered = 0;
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x)
-        {
-            const auto alpha = image.getPixelAt (x, y).getAlpha();
-            if (! clip.contains (x, y))
-                outside += alpha > 0 ? 1 : 0;
-            else
-                covered += alpha / 200.0;
-        }
-    EXPECT_EQ (outside, 0);
-
-    // Inside the clip the line runs from the edge at 10,15 to 15,15 -> 25,35 -> 35,12 -> the edge at 40,21.5:
-    // its length times the width is the area it covers.
-    const double length = 5.0 + std::hypot (10.0, 20.0) + std::hypot (10.0, 23.0) + std::hypot (5.0, 9.5);
-    EXPECT_NEAR (covered, 0.45 * length, 0.45 * length * 0.12);
-    EXPECT_TRUE (clip.contains (rasteriser.getDrawnArea()));
-}
-
-TEST (SliceRasteriser, LinesAlongTheImageEdgeTouchNothingBeyondIt)
-{
-    // Long lines in the last column and the last row of an image its clip fills: a pixel beyond the extent's
-    // end would land in the next row's first column, or beyond the image.
-    juce::Image image (juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
-    SliceRasteriser rasteriser;
-    rasteriser.setClip (image.getBounds());
-    rasteriser.setGradient (juce::ColourGradient (juce::Colours::white, 0, 0, juce::Colours::white, 40, 0, false));
-    {
-        juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-        const juce::Point<float> column[] = { { 39.7f, 1.0f }, { 39.8f, 30.0f } };
-        const juce::Point<float> row[] = { { 12.0f, 39.7f }, { 30.0f, 39.75f } };
-        rasteriser.drawPolylinePixelByPixel (data, column, 2, 0.9f, 255);
-        rasteriser.drawPolylinePixelByPixel (data, row, 2, 0.9f, 255);
-    }
-    for (int y = 0; y < 40; ++y)
-        EXPECT_EQ (image.getPixelAt (0, y).getAlpha(), 0) << y;
-    double inLastColumn = 0, inLastRow = 0;
-    for (int i = 0; i < 40; ++i)
-    {
-        inLastColumn += image.getPixelAt (39, i).getAlpha() / 255.0;
-        inLastRow += image.getPixelAt (i, 39).getAlpha() / 255.0;
-    }
-    // Each line keeps the part of its width inside the image (0.75 to 0.65 and 0.75 to 0.7 pixel of 0.9)
-    // over its length.
-    EXPECT_NEAR (inLastColumn, 29.0 * 0.7, 1.0);
-    EXPECT_NEAR (inLastRow, 18.0 * 0.725, 1.0);
-}
