@@ -264,7 +264,7 @@ void RightSlidePanelHost::paintSlideSnapshot (juce::Graphics& g)
         snapshotValid = true;
     }
 
-    // Opaque pixels of the snapshot replace what is under them, eight at a time.
+    // At the display's pixel size: drawn unscaled.
     FrameBlit::draw (g, snapshot, getLocalBounds().toFloat());
 }
 
