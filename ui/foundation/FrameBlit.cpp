@@ -56,6 +56,41 @@ bool blitTransformed (juce::Graphics& g, const juce::Image& image, const juce::A
         juce::AffineTransform::translation ((float) source.getX(), (float) source.getY()).followedBy (transform));
 }
 
+void OpaqueMiddlePicture::set (const juce::Image& newPicture, int opaqueTop, int opaqueBottom)
+{
+    picture = newPicture;
+    top = juce::jlimit (0, picture.getHeight(), opaqueTop);
+    bottom = juce::jlimit (top, picture.getHeight(), opaqueBottom);
+    middle = {};
+    if (bottom > top)
+    {
+        middle = juce::Image (juce::Image::RGB, picture.getWidth(), bottom - top, false);
+        juce::Graphics g (middle);
+        g.drawImageAt (picture, 0, -top);
+    }
+}
+
+void OpaqueMiddlePicture::draw (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    if (! picture.isValid())
+        return;
+    const auto toArea = juce::AffineTransform::scale (area.getWidth() / (float) picture.getWidth(),
+                                                      area.getHeight() / (float) picture.getHeight())
+                            .translated (area.getX(), area.getY());
+    if (! middle.isValid() || ! landsOnWholePixels (g, toArea))
+    {
+        g.drawImageTransformed (picture, toArea);
+        return;
+    }
+    const auto rows = [&] (const juce::Image& image, int from)
+    { g.drawImageTransformed (image, juce::AffineTransform::translation (0.0f, (float) from).followedBy (toArea)); };
+    if (top > 0)
+        rows (picture.getClippedImage ({ 0, 0, picture.getWidth(), top }), 0);
+    rows (middle, top);
+    if (bottom < picture.getHeight())
+        rows (picture.getClippedImage ({ 0, bottom, picture.getWidth(), picture.getHeight() - bottom }), bottom);
+}
+
 void drawAt (juce::Graphics& g, const juce::Image& image, int x, int y) { g.drawImageAt (image, x, y); }
 
 void drawTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)

@@ -45,6 +45,27 @@ bool blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> sou
 bool blitTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
                       std::optional<juce::Rectangle<int>> area = std::nullopt, const RowSpans* spans = nullptr);
 
+/**
+    A picture kept at the display's pixel size whose rows between two edges are opaque (a rounded card's straight
+    middle, say): those rows are kept again without alpha, which the framework copies instead of blending.
+*/
+class OpaqueMiddlePicture
+{
+public:
+    /** Keeps the picture; rows [opaqueTop, opaqueBottom) of it must be opaque (a pixel some levels short of it
+        comes out as many levels darker). */
+    void set (const juce::Image& picture, int opaqueTop, int opaqueBottom);
+    void clear() { *this = {}; }
+    const juce::Image& getPicture() const noexcept { return picture; }
+
+    /** As g.drawImage (picture, area). */
+    void draw (juce::Graphics& g, juce::Rectangle<float> area) const;
+
+private:
+    juce::Image picture, middle;
+    int top = 0, bottom = 0;
+};
+
 /** Blends a row of premultiplied pixels over another as PixelARGB::blend does, with the source's opacity scaled by
     extraAlpha / 256 first when extraAlpha (1 to 256) is below 256. */
 void blendRow (juce::PixelARGB* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept;

@@ -99,6 +99,8 @@ struct DrawerCase
     const char* name;
     std::function<void (Editor&)> open, close;
     std::function<bool (Editor&)> opened, closed;
+    /** Once open: stops what blinks on its own (a caret), which the screen and a paint would catch apart. */
+    std::function<void (Editor&)> steady = [] (Editor&) {};
 };
 
 bool hostAt (RightSlidePanelHost* host, float progress)
@@ -223,7 +225,12 @@ TEST (DrawerOnScreen, EachDrawerShowsOnScreenWhatItPaintsWholeOnceOpenAndOnceClo
           },
           [] (Editor& e) { saveDialog (e)->onCancel(); },
           [] (Editor& e) { return saveDialog (e) != nullptr && saveDialog (e)->isShowing(); },
-          [] (Editor& e) { return libraryAt (e.getLibraryPanel(), 1.0f) && saveDialog (e) == nullptr; } },
+          [] (Editor& e) { return libraryAt (e.getLibraryPanel(), 1.0f) && saveDialog (e) == nullptr; },
+          [] (Editor& e)
+          {
+              saveDialog (e)->getNameEditor().setCaretVisible (false);
+              saveDialog (e)->getDescriptionEditor().setCaretVisible (false);
+          } },
     };
 
     for (const auto& c : cases)
@@ -235,6 +242,8 @@ TEST (DrawerOnScreen, EachDrawerShowsOnScreenWhatItPaintsWholeOnceOpenAndOnceClo
             (opening ? c.open : c.close) (*editor);
             ASSERT_TRUE (testsupport::pumpUntil ([&] { return (opening ? c.opened : c.closed) (*editor); }, 10000))
                 << "it finished opening or closing";
+            if (opening)
+                c.steady (*editor);
             // Done opening is done resting too: a tooltip due to show has shown.
             ASSERT_TRUE (testsupport::pumpUntil ([&] { return ! editor->getTooltip()->isWaiting(); }, 10000));
 

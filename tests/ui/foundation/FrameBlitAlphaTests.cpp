@@ -2,6 +2,7 @@
 // area as a clip, onto the same picture, and the two results must be the same to the bit.
 #include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/FrameBlitTestSupport.h"
+#include "ReferencePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,45 @@ TEST (FrameBlit, DeclinesWhatWouldNotLandOnWholePixelsAndDrawsTheRestAsTheFramew
          { std::tuple { &source, true, 1.0f }, std::tuple { &opaque, false, 0.5f },
            std::tuple { &source, false, 0.0f } })
         EXPECT_EQ (differingPixels (draw (*image, roundClip, alpha, false), draw (*image, roundClip, alpha, true)), 0);
+}
+
+TEST (FrameBlit, APictureWithAnOpaqueMiddleDrawsAsThePictureDoes)
+{
+    for (const auto scale : { 1, 2 })
+    {
+        // A rounded card: opaque between its corners, a translucent mark over it.
+        juce::Image picture (juce::Image::ARGB, 40 * scale, 30 * scale, true);
+        {
+            juce::Graphics g (picture);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            g.setColour (juce::Colour (0xff3060c0));
+            g.fillRoundedRectangle (0.0f, 0.0f, 40.0f, 30.0f, 6.0f);
+            g.setColour (juce::Colour (0x80ffffff));
+            g.fillEllipse (5.0f, 5.0f, 20.0f, 10.0f);
+        }
+        FrameBlit::OpaqueMiddlePicture kept;
+        kept.set (picture, 7 * scale, 23 * scale);
+        for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+            for (const auto area : { juce::Rectangle<float> (8.0f, 6.0f, 40.0f, 30.0f),
+                                     juce::Rectangle<float> (8.3f, 6.0f, 40.0f, 30.0f) })
+            {
+                SCOPED_TRACE (juce::String (scale) + "x " + area.toString() +
+                              (format == juce::Image::RGB ? " RGB" : ""));
+                const auto paint = [&] (bool whole)
+                {
+                    auto image = makeTarget (format, 60 * scale, 50 * scale);
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale ((float) scale));
+                    if (whole)
+                        g.drawImage (picture, area);
+                    else
+                        kept.draw (g, area);
+                    return image;
+                };
+                // The card's right edge is rasterised at 253 of 255: two levels off there, at most.
+                EXPECT_EQ (testsupport::compareImages (paint (false), paint (true), { 2, 0.0, 2 }), juce::String());
+            }
+    }
 }
 
 TEST (FrameBlit, RowSpansCoverWholeRows)
