@@ -64,7 +64,7 @@ void OpaqueMiddlePicture::set (const juce::Image& newPicture, int opaqueTop, int
     middle = {};
     if (bottom > top)
     {
-        middle = juce::Image (juce::Image::RGB, picture.getWidth(), bottom - top, false);
+        middle = juce::Image (juce::Image::RGB, picture.getWidth(), bottom - top, true);
         juce::Graphics g (middle);
         g.drawImageAt (picture, 0, -top);
     }
