@@ -1,7 +1,8 @@
 // One tick of a right-hand drawer's slide at 420 x 740: the step (re-place and backdrop capture with its
 // quarter-size blur) and the paint of the drawer (glass, card and panel) that the step's repaint asks
 // for, at display scale 1 and 2; over a striped parent (the drawer's own cost) and over the main editor
-// (its real backdrop). The budget of a step is 1 ms at either scale.
+// (its real backdrop); into an ARGB picture and into an RGB one, the format of an opaque window's picture on
+// X11. The budget of a step is 1 ms at either scale.
 #include "BenchmarkReporting.h"
 #include "platform/MessageLoop.h"
 #include "IsolatedHome.h"
@@ -32,6 +33,7 @@ void slideTick (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto scale = (float) state.range (0);
     const bool overEditor = state.range (1) != 0;
+    const auto format = state.range (2) != 0 ? juce::Image::RGB : juce::Image::ARGB;
     auto processor = testsupport::makePreparedProcessor();
 
     std::unique_ptr<juce::Component> parent;
@@ -53,7 +55,7 @@ void slideTick (benchmark::State& state)
     host.show();
     now = 150;
 
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (420 * scale), juce::roundToInt (740 * scale), true);
+    juce::Image image (format, juce::roundToInt (420 * scale), juce::roundToInt (740 * scale), true);
     for (auto _ : state)
     {
         host.advanceAnimation();
@@ -65,7 +67,8 @@ void slideTick (benchmark::State& state)
     testsupport::reportShareOfBudget (state, 0.001, "share_of_budget"); // 1 ms per step
     state.SetLabel (juce::String (host.getWidth()).toStdString() + " x " +
                     juce::String (host.getHeight()).toStdString() +
-                    (overEditor ? " over the editor" : " over stripes"));
+                    (overEditor ? " over the editor" : " over stripes") +
+                    (format == juce::Image::RGB ? " into RGB" : " into ARGB"));
     host.setVisible (false);
     parent->removeChildComponent (&host);
     platform::runMessageLoopFor (20);
@@ -73,8 +76,8 @@ void slideTick (benchmark::State& state)
 } // namespace
 
 BENCHMARK (slideTick)
-    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
-    ->ArgNames ({ "scale", "editor" })
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames ({ "scale", "editor", "rgb" })
     ->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

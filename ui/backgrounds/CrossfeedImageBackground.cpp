@@ -124,7 +124,6 @@ private:
     struct Picture
     {
         juce::Image decoded, adjusted;
-        std::unique_ptr<juce::Image::BitmapData> decodedPixels, adjustedPixels;
     };
 
     PicturePreparation() { WorkerThreadOwner::getInstance(); } // made first, so it is destroyed after this
@@ -140,8 +139,6 @@ private:
         for (int i = 0; i < numPictures; ++i)
         {
             auto& picture = pictures[(size_t) i];
-            picture.adjustedPixels.reset();
-            picture.decodedPixels.reset();
             copies->pictures[i] = std::exchange (picture.decoded, {});
             copies->adjusted[i] = std::exchange (picture.adjusted, {});
         }
@@ -221,15 +218,11 @@ private:
             return;
         }
 
-        const auto& decoded = *picture.decodedPixels;
-        const auto& adjusted = *picture.adjustedPixels;
-        const auto firstRow = decoded.height * task.band / source.bands;
-        const auto endRow = decoded.height * (task.band + 1) / source.bands;
-        const auto rowBytes = (size_t) decoded.width * (size_t) decoded.pixelStride;
-        for (int y = firstRow; y < endRow; ++y)
-            std::memcpy (adjusted.getLinePointer (y), decoded.getLinePointer (y), rowBytes);
-        pixels::recolourRows (adjusted, firstRow, endRow,
-                              levelAdjustment (adjusted.pixelFormat, source.brightnessGain, source.alphaGain));
+        const auto height = picture.decoded.getHeight();
+        pixels::copyAndRecolourRows (
+            picture.decoded, picture.adjusted, height * task.band / source.bands,
+            height * (task.band + 1) / source.bands,
+            levelAdjustment (picture.adjusted.getFormat(), source.brightnessGain, source.alphaGain));
     }
 
     /** Decodes the picture and makes its bands' tasks ready (none for a damaged picture). */
@@ -242,9 +235,6 @@ private:
         const auto& decoded = picture.decoded;
         picture.adjusted = juce::Image (decoded.getFormat(), decoded.getWidth(), decoded.getHeight(), false,
                                         *decoded.getPixelData()->createType());
-        picture.decodedPixels = std::make_unique<juce::Image::BitmapData> (decoded, juce::Image::BitmapData::readWrite);
-        picture.adjustedPixels =
-            std::make_unique<juce::Image::BitmapData> (picture.adjusted, juce::Image::BitmapData::readWrite);
         for (int band = 0; band < source.bands; ++band)
             addBand (index, band);
     }

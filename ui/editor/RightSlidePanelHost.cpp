@@ -231,7 +231,7 @@ void RightSlidePanelHost::endSlideSnapshot()
     const bool wasSliding = sliding;
     sliding = false;
     snapshotValid = false;
-    snapshot = {};
+    snapshot.clear();
     if (content != nullptr && dynamic_cast<SlideContentImage*> (content->getCachedComponentImage()) != nullptr)
         content->setCachedComponentImage (nullptr);
     if (wasSliding)
@@ -244,15 +244,17 @@ void RightSlidePanelHost::paintSlideSnapshot (juce::Graphics& g)
     const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
     const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
 
-    if (! snapshotValid || snapshot.getWidth() != w || snapshot.getHeight() != h || snapshotScale != scale)
+    const auto& picture = snapshot.getPicture();
+    if (! snapshotValid || picture.getWidth() != w || picture.getHeight() != h || snapshotScale != scale)
     {
-        if (snapshot.isValid() && snapshot.getWidth() == w && snapshot.getHeight() == h)
-            snapshot.clear (snapshot.getBounds());
+        auto image = picture;
+        if (image.isValid() && image.getWidth() == w && image.getHeight() == h)
+            image.clear (image.getBounds());
         else
-            snapshot = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
 
         {
-            juce::Graphics sg (snapshot);
+            juce::Graphics sg (image);
             sg.addTransform (
                 juce::AffineTransform::scale ((float) w / (float) getWidth(), (float) h / (float) getHeight()));
             composing = true;
@@ -260,12 +262,14 @@ void RightSlidePanelHost::paintSlideSnapshot (juce::Graphics& g)
             composing = false;
         }
 
+        // Between the rounded corners the drawer is opaque once its glass holds a picture: edge to edge.
+        const auto corner = (int) std::ceil ((double) cornerRadius * (double) h / (double) getHeight()) + 1;
+        snapshot.set (image, corner, glassCard.hasBackdrop() ? h - corner : corner);
         snapshotScale = scale;
         snapshotValid = true;
     }
 
-    // Opaque pixels of the snapshot replace what is under them, eight at a time.
-    FrameBlit::draw (g, snapshot, getLocalBounds().toFloat());
+    snapshot.draw (g, getLocalBounds().toFloat());
 }
 
 void RightSlidePanelHost::paint (juce::Graphics& g)

@@ -6,7 +6,7 @@
 
 namespace FrameBlit
 {
-/** A component's picture kept as setBufferedToImage keeps it, drawn with FrameBlit::blitTransformed. */
+/** A component's picture kept at the display's pixel size as setBufferedToImage keeps it, and drawn unscaled. */
 class CachedImage : public juce::CachedComponentImage
 {
 public:
@@ -20,7 +20,6 @@ public:
 private:
     juce::Component& owner;
     juce::Image image;
-    RowSpans spans;
     juce::RectangleList<int> validArea;
 
     JUCE_DECLARE_NON_COPYABLE (CachedImage)

@@ -5,8 +5,6 @@
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconSvgs.h"
-#include "ui/foundation/FrameBlit.h"
-
 #include <cmath>
 
 LibraryPanel::Sizes LibraryPanel::sizesFor (int mode) noexcept
@@ -315,7 +313,7 @@ void LibraryPanel::timerCallback()
         {
             setVisible (false);
             glass.invalidateBlurCache();
-            surface = {};
+            surface.clear();
             surfaceValid = false;
             if (getParentComponent() != nullptr)
                 call (onClosed);
@@ -417,17 +415,21 @@ void LibraryPanel::paint (juce::Graphics& g)
         // Glass, border and separator are drawn once into a picture at the display scale; a slide step
         // only draws that picture.
         const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-        if (! surfaceValid || surface.getWidth() != juce::roundToInt ((float) w * scale) ||
-            surface.getHeight() != juce::roundToInt ((float) h * scale))
+        const auto pw = juce::roundToInt ((float) w * scale), ph = juce::roundToInt ((float) h * scale);
+        if (! surfaceValid || surface.getPicture().getWidth() != pw || surface.getPicture().getHeight() != ph)
         {
-            surface = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) w * scale),
-                                   juce::roundToInt ((float) h * scale), true);
-            juce::Graphics sg (surface);
-            sg.addTransform (juce::AffineTransform::scale (scale));
-            paintDrawerSurface (sg);
+            juce::Image image (juce::Image::ARGB, pw, ph, true);
+            {
+                juce::Graphics sg (image);
+                sg.addTransform (juce::AffineTransform::scale (scale));
+                paintDrawerSurface (sg);
+            }
+            // Between the rounded corners the glass, once it holds the parent's picture, covers every pixel.
+            const auto corner = (int) std::ceil (15.0f * scale) + 1;
+            surface.set (image, corner, glass.hasBackdrop() ? ph - corner : corner);
             surfaceValid = true;
         }
-        FrameBlit::draw (g, surface, getLocalBounds().toFloat());
+        surface.draw (g, getLocalBounds().toFloat());
         return;
     }
 

@@ -109,6 +109,26 @@ bool recolourRows (const juce::Image::BitmapData& pixels, int firstRow, int endR
     return true;
 }
 
+/**
+    Copies the rows [firstRow, endRow) of source into target (an image of the same size and format), then
+    recolours them with map as recolourRows does: bands of one picture may be prepared on several threads at once.
+*/
+template <typename Map>
+bool copyAndRecolourRows (const juce::Image& source, const juce::Image& target, int firstRow, int endRow,
+                          const Map& map)
+{
+    if (! source.isValid() || source.getBounds() != target.getBounds() || source.getFormat() != target.getFormat())
+        return false;
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
+    firstRow = juce::jmax (0, firstRow);
+    endRow = juce::jmin (from.height, endRow);
+    const auto rowBytes = (size_t) from.width * (size_t) from.pixelStride;
+    for (int y = firstRow; y < endRow; ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+    return recolourRows (to, firstRow, endRow, map);
+}
+
 /** recolourRows over the whole picture. */
 template <typename Map>
 bool recolour (juce::Image& picture, const Map& map, const std::function<bool()>& shouldStop = {})

@@ -3,6 +3,8 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int padding = 24;
@@ -216,14 +218,27 @@ void EventDrivenTooltip::handleMove (juce::Component* component)
 
 void EventDrivenTooltip::TooltipMouseListener::mouseMove (const juce::MouseEvent& event)
 {
+    // A move to where the pointer already was repeats its place after components moved under it (a drawer that a
+    // click opened, sliding): no movement, so no new rest.
+    if (std::exchange (lastPosition, event.getScreenPosition()) == event.getScreenPosition())
+        return;
     tooltip.handleMove (event.eventComponent);
 }
 
 void EventDrivenTooltip::TooltipMouseListener::mouseEnter (const juce::MouseEvent& event)
 {
+    lastPosition = event.getScreenPosition();
     tooltip.handleEnter (event.eventComponent);
 }
 
-void EventDrivenTooltip::TooltipMouseListener::mouseExit (const juce::MouseEvent&) { tooltip.hideTooltip(); }
+void EventDrivenTooltip::TooltipMouseListener::mouseExit (const juce::MouseEvent& event)
+{
+    lastPosition = event.getScreenPosition();
+    tooltip.hideTooltip();
+}
 
-void EventDrivenTooltip::TooltipMouseListener::mouseDown (const juce::MouseEvent&) { tooltip.hideTooltip(); }
+void EventDrivenTooltip::TooltipMouseListener::mouseDown (const juce::MouseEvent& event)
+{
+    lastPosition = event.getScreenPosition();
+    tooltip.hideTooltip();
+}

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 /**
     A tooltip driven by the mouse events of one watched component tree (instead of the framework's
@@ -69,6 +70,9 @@ private:
 
     private:
         EventDrivenTooltip& tooltip;
+        // Where the last event found the pointer: the framework repeats a move there when components move under
+        // a still pointer, which is no movement and starts no rest.
+        std::optional<juce::Point<int>> lastPosition;
     };
 
     void handleEnter (juce::Component* component);

@@ -1,13 +1,10 @@
 // The settings drawer half-way through its slide over a striped parent against reference pictures at 1x and
-// 2x display scale: the frosted backdrop and the panel as a running slide paints them; and its kept picture drawn
-// straight into the pixels as the framework draws it.
+// 2x display scale: the frosted backdrop and the panel as a running slide paints them.
 #include "PreparedProcessor.h"
 #include "ReferencePicture.h"
 #include "TestSupport.h"
 #include "ui/SlideTestSupport.h"
 #include "ui/editor/RightSlidePanelHost.h"
-#include "ui/foundation/FrameBlit.h"
-#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/panels/SettingsGeneralPanel.h"
 
 #include <gtest/gtest.h>
@@ -44,50 +41,4 @@ TEST (DrawerSlidePicture, HalfWayInMatchesTheReferenceAtOneAndTwoTimesScale)
         host.setVisible (false);
         parent.removeChildComponent (&host);
     }
-}
-
-TEST (DrawerSlidePicture, KeptSnapshotDrawsAsTheFrameworkDrawsItOverAnyTarget)
-{
-    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
-    auto processor = testsupport::makePreparedProcessor();
-    const juce::Colour targets[] = { juce::Colours::transparentBlack, juce::Colour (0xff101018),
-                                     juce::Colour (0x80c04020), juce::Colour (0x10ffffff) };
-    for (const auto scale : { 1, 2 })
-        for (const auto alpha : { 1.0f, 0.5f })
-            for (const auto target : targets)
-            {
-                SCOPED_TRACE (juce::String (scale) + " " + juce::String (alpha) + " " + target.toDisplayString (true));
-                slidetest::ManualClock clock;
-                slidetest::StripedParent parent;
-                parent.setSize (960, 780);
-
-                RightSlidePanelHost host;
-                host.setClock (clock.clock());
-                host.setContent (std::make_unique<SettingsGeneralPanel> (processor->getMainParameters()));
-                parent.addChildComponent (host);
-                host.updateSlideBounds();
-                host.show();
-                clock.advance (150);
-                host.advanceAnimation();
-                host.setAlpha (alpha);
-
-                const auto paint = [&] (bool byFramework)
-                {
-                    juce::Image image (juce::Image::ARGB, 420 * scale, 740 * scale, true);
-                    FrameBlit::enabled = ! byFramework;
-                    {
-                        juce::Graphics g (image);
-                        g.fillAll (target);
-                        g.addTransform (juce::AffineTransform::scale ((float) scale));
-                        host.paintEntireComponent (g, false); // at the host's alpha
-                    }
-                    FrameBlit::enabled = true;
-                    return image;
-                };
-                paint (false); // the snapshot is made here and kept by the paints below
-                const auto direct = paint (false), framework = paint (true);
-                EXPECT_EQ (frameblittest::differingPixels (direct, framework), 0);
-                host.setVisible (false);
-                parent.removeChildComponent (&host);
-            }
 }

@@ -1,11 +1,13 @@
-// FrameBlit draws images straight into the software renderer's pixels at any fill opacity; each case here is drawn
-// both ways, by it and by the framework, onto the same picture, and the two results must be the same to the bit.
+// FrameBlit's limited draws at any fill opacity: each case here is drawn both ways, by it and by the framework with the
+// area as a clip, onto the same picture, and the two results must be the same to the bit.
 #include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/FrameBlitTestSupport.h"
+#include "ReferencePicture.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -176,84 +178,103 @@ TEST (FrameBlit, BlendsRowsAsThePixelFormatDoes)
     }
 }
 
-TEST (FrameBlit, BlendsGroupsOfClearAndOpaquePixelsAtEveryExtraAlpha)
-{
-    // Runs of clear, opaque and mixed pixels, long enough for eight- and four-pixel steps, at offsets of every phase.
-    juce::Random random (7);
-    std::vector<juce::PixelARGB> source (61);
-    for (size_t i = 0; i < source.size(); ++i)
-    {
-        const auto kind = (i / 8) % 3;
-        const auto a = (juce::uint8) (kind == 0 ? 0 : kind == 1 ? 255 : random.nextInt (256));
-        source[i].setARGB (a, (juce::uint8) random.nextInt (a + 1), (juce::uint8) random.nextInt (a + 1),
-                           (juce::uint8) random.nextInt (a + 1));
-    }
-    for (const auto extraAlpha : { 256u, 255u, 254u, 128u, 1u })
-        for (int start = 0; start < 5; ++start)
-        {
-            std::vector<juce::PixelARGB> dest (source.size()), expected;
-            for (auto& d : dest)
-                d.setARGB ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
-                           (juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256));
-            expected = dest;
-            const auto width = (int) source.size() - start;
-            for (int i = start; i < (int) source.size(); ++i)
-                if (extraAlpha == 256u)
-                    expected[(size_t) i].blend (source[(size_t) i]);
-                else
-                    expected[(size_t) i].blend (source[(size_t) i], extraAlpha);
-            FrameBlit::blendRow (dest.data() + start, source.data() + start, width, extraAlpha);
-            for (size_t i = 0; i < dest.size(); ++i)
-                EXPECT_EQ (dest[i].getNativeARGB(), expected[i].getNativeARGB())
-                    << extraAlpha << " from " << start << " at " << i;
-        }
-}
-
-TEST (FrameBlit, LeavesToTheFrameworkWhatItCannotDrawTheSame)
+TEST (FrameBlit, DeclinesWhatWouldNotLandOnWholePixelsAndDrawsTheRestAsTheFrameworkDoes)
 {
     const auto source = makeSource (20, 12);
     auto target = makeTarget (juce::Image::ARGB, 40, 30);
     const auto before = target.createCopy();
-    juce::Graphics g (target);
-
-    EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::translation (2.5f, 1.0f)))
-        << "between pixels";
-    EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::rotation (0.3f)));
-    EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::scale (2.0f)));
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        juce::Path round;
-        round.addEllipse (2.0f, 2.0f, 20.0f, 12.0f);
-        g.reduceClipRegion (round);
-        EXPECT_FALSE (FrameBlit::blitTransformed (g, source, {})) << "a clip that is not a list of rectangles";
+        juce::Graphics g (target);
+        EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::translation (2.5f, 1.0f)))
+            << "between pixels";
+        EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::rotation (0.3f)));
+        EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::scale (2.0f)));
+        EXPECT_FALSE (FrameBlit::blitTransformed (g, juce::Image(), {}));
+        EXPECT_FALSE (FrameBlit::blit (g, juce::Image(), { 0, 0, 4, 4 }, {}));
+        const juce::ScopedValueSetter<bool> off (FrameBlit::enabled, false);
+        EXPECT_FALSE (FrameBlit::blitTransformed (g, source, {}));
+        EXPECT_FALSE (FrameBlit::blit (g, source, source.getBounds(), {}));
     }
+    EXPECT_EQ (differingPixels (before, target), 0) << "nothing was drawn";
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
-        EXPECT_FALSE (FrameBlit::blitTransformed (g, source.convertedToFormat (juce::Image::RGB), {}))
-            << "an opaque image through a translucent fill";
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (1.5f));
+        EXPECT_FALSE (FrameBlit::blitTransformed (g, source, juce::AffineTransform::scale (1.0f / 1.5f)))
+            << "a display scale that is not whole";
     }
     EXPECT_EQ (differingPixels (before, target), 0) << "nothing was drawn";
 
+    // Through a round clip, an opaque image through a translucent fill, a clear fill: as the framework draws them.
+    juce::Path round;
+    round.addEllipse (2.0f, 2.0f, 20.0f, 12.0f);
+    const auto draw = [&] (const juce::Image& image, bool roundClip, float alpha, bool byFramework)
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setColour (juce::Colours::transparentBlack);
-        EXPECT_TRUE (FrameBlit::blitTransformed (g, source, {})) << "a clear fill draws nothing, as the framework's";
-    }
-    EXPECT_EQ (differingPixels (before, target), 0);
+        auto result = before.createCopy();
+        juce::Graphics g (result);
+        if (roundClip)
+            g.reduceClipRegion (round);
+        g.setColour (juce::Colours::black.withAlpha (alpha));
+        if (byFramework)
+            g.drawImageTransformed (image, juce::AffineTransform::translation (3.0f, 2.0f));
+        else
+            EXPECT_TRUE (FrameBlit::blitTransformed (g, image, juce::AffineTransform::translation (3.0f, 2.0f)));
+        return result;
+    };
+    const auto opaque = source.convertedToFormat (juce::Image::RGB);
+    for (const auto& [image, roundClip, alpha] :
+         { std::tuple { &source, true, 1.0f }, std::tuple { &opaque, false, 0.5f },
+           std::tuple { &source, false, 0.0f } })
+        EXPECT_EQ (differingPixels (draw (*image, roundClip, alpha, false), draw (*image, roundClip, alpha, true)), 0);
 }
 
-TEST (FrameBlit, FindsTheClearEndsOfEachRow)
+TEST (FrameBlit, APictureWithAnOpaqueMiddleDrawsAsThePictureDoes)
+{
+    for (const auto scale : { 1, 2 })
+    {
+        // A rounded card: opaque between its corners, a translucent mark over it.
+        juce::Image picture (juce::Image::ARGB, 40 * scale, 30 * scale, true);
+        {
+            juce::Graphics g (picture);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            g.setColour (juce::Colour (0xff3060c0));
+            g.fillRoundedRectangle (0.0f, 0.0f, 40.0f, 30.0f, 6.0f);
+            g.setColour (juce::Colour (0x80ffffff));
+            g.fillEllipse (5.0f, 5.0f, 20.0f, 10.0f);
+        }
+        FrameBlit::OpaqueMiddlePicture kept;
+        kept.set (picture, 7 * scale, 23 * scale);
+        for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+            for (const auto area : { juce::Rectangle<float> (8.0f, 6.0f, 40.0f, 30.0f),
+                                     juce::Rectangle<float> (8.3f, 6.0f, 40.0f, 30.0f) })
+            {
+                SCOPED_TRACE (juce::String (scale) + "x " + area.toString() +
+                              (format == juce::Image::RGB ? " RGB" : ""));
+                const auto paint = [&] (bool whole)
+                {
+                    auto image = makeTarget (format, 60 * scale, 50 * scale);
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale ((float) scale));
+                    if (whole)
+                        g.drawImage (picture, area);
+                    else
+                        kept.draw (g, area);
+                    return image;
+                };
+                // The card's right edge is rasterised at 253 of 255: two levels off there, at most.
+                EXPECT_EQ (testsupport::compareImages (paint (false), paint (true), { 2, 0.0, 2 }), juce::String());
+            }
+    }
+}
+
+TEST (FrameBlit, RowSpansCoverWholeRows)
 {
     juce::Image image (juce::Image::ARGB, 10, 3, true);
     image.setPixelAt (2, 0, juce::Colours::red);
-    image.setPixelAt (6, 0, juce::Colours::red.withAlpha (0.5f));
-    image.setPixelAt (9, 2, juce::Colours::white);
     const auto spans = FrameBlit::findRowSpans (image);
     ASSERT_EQ (spans.size(), 3u);
-    EXPECT_EQ (spans[0], juce::Range<int> (2, 7));
-    EXPECT_TRUE (spans[1].isEmpty());
-    EXPECT_EQ (spans[2], juce::Range<int> (9, 10));
+    for (const auto& span : spans)
+        EXPECT_EQ (span, juce::Range<int> (0, 10));
+    EXPECT_TRUE (FrameBlit::findRowSpans (juce::Image()).empty());
 }
 
 TEST (FrameBlit, ACachedImagePaintsAsTheFrameworksBufferedComponent)

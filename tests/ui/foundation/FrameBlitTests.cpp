@@ -37,7 +37,7 @@ struct BlitCase
     float opacity = 1.0f;
     juce::Point<int> origin {};
     juce::Graphics::ResamplingQuality quality = juce::Graphics::mediumResamplingQuality;
-    bool direct = true; // whether the pixels go straight into the target
+    bool blits = true; // whether FrameBlit::blit takes it: the frame lands unscaled on whole pixels
 };
 
 constexpr int targetWidth = 64, targetHeight = 48;
@@ -202,19 +202,21 @@ const BlitCase cases[] = {
       .call = Call::stretched,
       .scale = 1.0f,
       .area = { 10.5f, 3.25f, 40, 30 },
-      .direct = false },
+      .blits = false },
     { .name = "stretched1xNearlyWhole", .call = Call::stretched, .scale = 1.0f, .area = { 10.01f, 3.0f, 40, 30 } },
+    // The framework rounds the offset at low quality, which a blit cannot see: it declines.
     { .name = "stretched1xFractionalLowQuality",
       .call = Call::stretched,
       .scale = 1.0f,
       .area = { 10.5f, 3.25f, 40, 30 },
-      .quality = juce::Graphics::lowResamplingQuality },
+      .quality = juce::Graphics::lowResamplingQuality,
+      .blits = false },
     { .name = "stretched2xHalfPixel",
       .call = Call::stretched,
       .scale = 2.0f,
       .area = { 3.25f, 4, 40, 30 },
-      .direct = false },
-    { .name = "stretched1_5x", .call = Call::stretched, .scale = 1.5f, .area = { 3, 4, 41, 31 }, .direct = false },
+      .blits = false },
+    { .name = "stretched1_5x", .call = Call::stretched, .scale = 1.5f, .area = { 3, 4, 41, 31 }, .blits = false },
     { .name = "clipRectangle1x", .call = Call::at, .scale = 1.0f, .area = { 2, 1, 50, 40 }, .clip = Clip::rectangle },
     { .name = "clipRectangle2x",
       .call = Call::stretched,
@@ -236,18 +238,8 @@ const BlitCase cases[] = {
       .scale = 2.0f,
       .area = { 2, 1, 50, 40 },
       .clip = Clip::excluded },
-    { .name = "clipPath1x",
-      .call = Call::at,
-      .scale = 1.0f,
-      .area = { 2, 1, 50, 40 },
-      .clip = Clip::path,
-      .direct = false },
-    { .name = "clipPath2x",
-      .call = Call::stretched,
-      .scale = 2.0f,
-      .area = { 2, 1, 50, 40 },
-      .clip = Clip::path,
-      .direct = false },
+    { .name = "clipPath1x", .call = Call::at, .scale = 1.0f, .area = { 2, 1, 50, 40 }, .clip = Clip::path },
+    { .name = "clipPath2x", .call = Call::stretched, .scale = 2.0f, .area = { 2, 1, 50, 40 }, .clip = Clip::path },
     { .name = "origin1x",
       .call = Call::at,
       .scale = 1.0f,
@@ -312,8 +304,7 @@ const BlitCase cases[] = {
       .scale = 1.0f,
       .area = { 5, 7, 40, 30 },
       .frameFormat = F::RGB,
-      .opacity = 0.5f,
-      .direct = false },
+      .opacity = 0.5f },
     { .name = "opacityNearlyOne2x",
       .call = Call::stretched,
       .scale = 2.0f,
@@ -334,7 +325,7 @@ const BlitCase cases[] = {
       .call = Call::transformed,
       .scale = 2.0f,
       .area = { 13.5f, 5, 40, 30 },
-      .direct = false },
+      .blits = false },
     { .name = "section2x", .call = Call::section, .scale = 2.0f, .area = { 6, 5, 40, 30 } },
     { .name = "section2xClipped",
       .call = Call::section,
@@ -387,96 +378,16 @@ TEST (FrameBlit, DrawsEveryCaseAsTheGraphicsCallItStandsFor)
                    });
         EXPECT_EQ (firstDifference (drawn, reference), juce::String());
 
-        auto direct = copyOf (background);
-        bool tookDirectPath = false;
-        paintCase (c, direct,
+        // The blit of the same pixels draws them as the call does, or declines having drawn nothing.
+        auto blitted = copyOf (background);
+        bool blits = false;
+        paintCase (c, blitted,
                    [&] (juce::Graphics& g)
                    {
-                       tookDirectPath = FrameBlit::blit (
-                           g, frame, c.call == Call::section ? section : frame.getBounds(), transformFor (c, frame));
+                       blits = FrameBlit::blit (g, frame, c.call == Call::section ? section : frame.getBounds(),
+                                                transformFor (c, frame));
                    });
-        EXPECT_EQ (tookDirectPath, c.direct);
-        if (tookDirectPath)
-            EXPECT_EQ (firstDifference (direct, reference), juce::String());
-        else
-            EXPECT_EQ (firstDifference (direct, background), juce::String());
+        EXPECT_EQ (blits, c.blits);
+        EXPECT_EQ (firstDifference (blitted, blits ? reference : background), juce::String());
     }
-}
-
-TEST (FrameBlit, BlendsEveryPairOfSourceAndTargetPixelAsThePixelFormatsDo)
-{
-    // Every alpha of the source over a spread of targets, in rows long enough for four-pixel steps and a tail.
-    constexpr int width = 259;
-    juce::Image frame (juce::Image::ARGB, width, 256, true, juce::SoftwareImageType());
-    juce::Random random (5);
-    {
-        const juce::Image::BitmapData data (frame, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const auto a = (x + y) % 256;
-                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))
-                    ->setARGB ((juce::uint8) a, byteAt (random, a + 1), byteAt (random, a + 1), (juce::uint8) a);
-            }
-    }
-    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-    {
-        juce::Image background (format, width + 3, 258, true, juce::SoftwareImageType());
-        {
-            const juce::Image::BitmapData data (background, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < background.getHeight(); ++y)
-                for (int x = 0; x < background.getWidth(); ++x)
-                {
-                    const auto a = format == juce::Image::ARGB ? (y * 7 + x) % 256 : 255;
-                    data.setPixelColour (
-                        x, y,
-                        juce::Colour ((juce::uint8) a, byteAt (random, a + 1), (juce::uint8) (a / 2), (juce::uint8) a));
-                }
-        }
-        auto reference = copyOf (background);
-        juce::Graphics (reference).drawImageAt (frame, 1, 2);
-        auto drawn = copyOf (background);
-        {
-            juce::Graphics g (drawn);
-            FrameBlit::drawAt (g, frame, 1, 2);
-        }
-        EXPECT_EQ (firstDifference (drawn, reference), juce::String())
-            << (format == juce::Image::ARGB ? "ARGB" : "RGB");
-    }
-}
-
-TEST (FrameBlit, CopiesRgbFramesOntoArgbTargetsAsTheFrameworkDoesAtEveryRowAlignment)
-{
-    // Widths around the four-pixel steps, at every alignment of the target's rows and through a clip that starts
-    // runs mid-row, so that the aligned middles and the pixels before and after them are all drawn.
-    for (int width = 1; width <= 41; width += (width < 12 ? 1 : 5))
-        for (int x = -2; x <= 5; ++x)
-            for (const bool clipped : { false, true })
-            {
-                SCOPED_TRACE ("width " + juce::String (width) + ", x " + juce::String (x) +
-                              (clipped ? ", clipped" : ""));
-                const auto frame = makeFrame (juce::Image::RGB, width, 9, width * 31 + x);
-                const auto background = makeTarget (juce::Image::ARGB, 1.0f);
-                const auto paint = [&] (juce::Image& target, bool direct)
-                {
-                    juce::Graphics g (target);
-                    if (clipped)
-                    {
-                        juce::RectangleList<int> list;
-                        list.add (x + 1, 1, 3, 8);
-                        list.add (x + 7, 0, 31, 5);
-                        g.reduceClipRegion (list);
-                    }
-                    if (direct)
-                        EXPECT_TRUE (FrameBlit::blit (g, frame, frame.getBounds(),
-                                                      juce::AffineTransform::translation ((float) x, 3.0f)));
-                    else
-                        g.drawImageAt (frame, x, 3);
-                };
-                auto reference = copyOf (background);
-                paint (reference, false);
-                auto direct = copyOf (background);
-                paint (direct, true);
-                EXPECT_EQ (firstDifference (direct, reference), juce::String());
-            }
 }

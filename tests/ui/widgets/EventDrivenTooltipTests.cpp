@@ -14,13 +14,13 @@ struct Tipped : juce::Component, juce::SettableTooltipClient
     explicit Tipped (const juce::String& text = {}) { setTooltip (text); }
 };
 
-juce::MouseEvent eventFor (juce::Component& c)
+juce::MouseEvent eventFor (juce::Component& c, juce::Point<float> position = { 1.0f, 1.0f })
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 1.0f, 1.0f }, {},
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {},
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, { 1.0f, 1.0f }, now, 1, false);
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, position, now, 1, false);
 }
 
 // A top-level window at (100, 100), 500 by 400, watched by one tooltip.
@@ -218,6 +218,20 @@ TEST_F (EventDrivenTooltipTest, AMouseDownOrExitHides)
     EXPECT_EQ (tooltip->getTarget(), nullptr);
     tooltip->timerCallback(); // nothing pending: nothing shown
     EXPECT_FALSE (tooltip->isTooltipShown());
+}
+
+TEST_F (EventDrivenTooltipTest, AfterAMouseDownOnlyAMoveThatMovesStartsTheRestAgain)
+{
+    showAfterRest (middle);
+    tooltip->getMouseListener().mouseDown (eventFor (middle));
+    // What a drawer the click opened sends as it slides under the still pointer: its place again.
+    move (middle);
+    EXPECT_FALSE (tooltip->isWaiting());
+    EXPECT_FALSE (tooltip->isTooltipShown());
+
+    tooltip->getMouseListener().mouseMove (eventFor (middle, { 6.0f, 3.0f }));
+    EXPECT_TRUE (tooltip->isWaiting());
+    EXPECT_EQ (tooltip->getPendingText(), "Volume");
 }
 
 TEST_F (EventDrivenTooltipTest, TheWatchedTreeDeliversItsMouseEventsUntilStopWatching)
