@@ -54,17 +54,18 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
     }
 
     // The sprite's centre lies on a device pixel, so the glow moves by whole device pixels. It keeps the
-    // colour with its alpha (the glows fade slowly: a new alpha byte comes every few ticks at most).
+    // opaque colour and is drawn at the colour's alpha, so a glow that fades is not rendered again.
     const auto scale = scaleOf (g);
     const auto deviceRadius = radius * scale;
     const int centre = (int) std::ceil (std::abs (deviceRadius) + scale) + 1;
+    const auto opaque = inner.withAlpha ((juce::uint8) 255);
     auto& sprite = slots[(size_t) slot];
-    if (! sprite.matches (0, 0, scale, inner, { deviceRadius, 0.0f }))
+    if (! sprite.matches (0, 0, scale, opaque, { deviceRadius, 0.0f }))
     {
-        sprite.prepare (0, 0, scale, inner, { deviceRadius, 0.0f }, 2 * centre + 1, 2 * centre + 1);
+        sprite.prepare (0, 0, scale, opaque, { deviceRadius, 0.0f }, 2 * centre + 1, 2 * centre + 1);
         juce::Graphics spriteGraphics (sprite.image);
-        spriteGraphics.setGradientFill (juce::ColourGradient (inner, (float) centre, (float) centre,
-                                                              inner.withAlpha ((juce::uint8) 0),
+        spriteGraphics.setGradientFill (juce::ColourGradient (opaque, (float) centre, (float) centre,
+                                                              opaque.withAlpha ((juce::uint8) 0),
                                                               (float) centre + deviceRadius, (float) centre, true));
         spriteGraphics.fillAll();
     }
@@ -72,7 +73,7 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (0, 0, width, height);
     drawAtDevicePixel (g, sprite.image, juce::roundToInt (cx * scale) - centre, juce::roundToInt (cy * scale) - centre,
-                       scale, 1.0f);
+                       scale, (float) inner.getAlpha() / 255.0f);
 }
 
 void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows,
