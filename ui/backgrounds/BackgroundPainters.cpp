@@ -774,18 +774,23 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
         }
     };
 
-    g.setColour (colours.base);
-    fillBounds (g, width, height);
-    for (size_t n = 0; n < numOrbs; ++n)
-        fillEllipseWith (g, orbs[n].gradient, orbs[n].area);
-    for (size_t n = 0; n < numStreaks; ++n)
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (streaks[n].rotation);
-        g.setGradientFill (streaks[n].gradient);
-        g.fillRect (streaks[n].area);
-    }
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, renderSheen);
+    // The base, the orbs, the streaks and the sheen as one soft layer.
+    layers.drawSoft (g, width, height, colours.base.isOpaque(),
+                     [&] (juce::Graphics& soft)
+                     {
+                         soft.setColour (colours.base);
+                         fillBounds (soft, width, height);
+                         for (size_t n = 0; n < numOrbs; ++n)
+                             fillEllipseWith (soft, orbs[n].gradient, orbs[n].area);
+                         for (size_t n = 0; n < numStreaks; ++n)
+                         {
+                             const juce::Graphics::ScopedSaveState state (soft);
+                             soft.addTransform (streaks[n].rotation);
+                             soft.setGradientFill (streaks[n].gradient);
+                             soft.fillRect (streaks[n].area);
+                         }
+                         renderSheen (soft);
+                     });
 
     forEachWave (
         [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)
