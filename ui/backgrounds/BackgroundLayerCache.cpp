@@ -2,6 +2,7 @@
 
 #include "ui/backgrounds/BackgroundPainters.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/pixels/Upscale.h"
 
 bool BackgroundLayerCache::Slot::matches (int w, int h, float s, juce::Colour c, juce::Point<float> z) const
 {
@@ -43,6 +44,21 @@ void BackgroundLayerCache::drawAtDevicePixel (juce::Graphics& g, const juce::Ima
     g.setOpacity (1.0f);
 }
 
+void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int height, float softScale)
+{
+    // Scaled up to device pixels here (the framework's bilinear image transform costs several times more),
+    // then drawn unscaled.
+    const auto scale = softScale * (float) softFactor;
+    const int pixelWidth = juce::jmin (2 * soft.getWidth(), juce::jmax (1, juce::roundToInt ((float) width * scale)));
+    const int pixelHeight =
+        juce::jmin (2 * soft.getHeight(), juce::jmax (1, juce::roundToInt ((float) height * scale)));
+    if (! softFull.isValid() || softFull.getWidth() != pixelWidth || softFull.getHeight() != pixelHeight ||
+        softFull.getFormat() != soft.getFormat())
+        softFull = juce::Image (soft.getFormat(), pixelWidth, pixelHeight, false, juce::SoftwareImageType());
+    pixels::upscaleTwice (soft, softFull);
+    drawAtDevicePixel (g, softFull, 0, 0, scale, 1.0f);
+}
+
 void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx,
                                      float cy, float radius)
 {
@@ -54,17 +70,18 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
     }
 
     // The sprite's centre lies on a device pixel, so the glow moves by whole device pixels. It keeps the
-    // colour with its alpha (the glows fade slowly: a new alpha byte comes every few ticks at most).
+    // opaque colour and is drawn at the colour's alpha, so a glow that fades is not rendered again.
     const auto scale = scaleOf (g);
     const auto deviceRadius = radius * scale;
     const int centre = (int) std::ceil (std::abs (deviceRadius) + scale) + 1;
+    const auto opaque = inner.withAlpha ((juce::uint8) 255);
     auto& sprite = slots[(size_t) slot];
-    if (! sprite.matches (0, 0, scale, inner, { deviceRadius, 0.0f }))
+    if (! sprite.matches (0, 0, scale, opaque, { deviceRadius, 0.0f }))
     {
-        sprite.prepare (0, 0, scale, inner, { deviceRadius, 0.0f }, 2 * centre + 1, 2 * centre + 1);
+        sprite.prepare (0, 0, scale, opaque, { deviceRadius, 0.0f }, 2 * centre + 1, 2 * centre + 1);
         juce::Graphics spriteGraphics (sprite.image);
-        spriteGraphics.setGradientFill (juce::ColourGradient (inner, (float) centre, (float) centre,
-                                                              inner.withAlpha ((juce::uint8) 0),
+        spriteGraphics.setGradientFill (juce::ColourGradient (opaque, (float) centre, (float) centre,
+                                                              opaque.withAlpha ((juce::uint8) 0),
                                                               (float) centre + deviceRadius, (float) centre, true));
         spriteGraphics.fillAll();
     }
@@ -72,17 +89,22 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (0, 0, width, height);
     drawAtDevicePixel (g, sprite.image, juce::roundToInt (cx * scale) - centre, juce::roundToInt (cy * scale) - centre,
-                       scale, 1.0f);
+                       scale, (float) inner.getAlpha() / 255.0f);
 }
 
 void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows,
                                       size_t count)
 {
-    if (base.getAlpha() != 0)
-    {
-        g.setColour (base);
-        g.fillRect (0, 0, width, height);
-    }
-    for (size_t n = 0; n < count; ++n)
-        drawGlow (g, glows[n].slot, width, height, glows[n].inner, glows[n].cx, glows[n].cy, glows[n].radius);
+    drawSoft (g, width, height, base.isOpaque(),
+              [&] (juce::Graphics& layer)
+              {
+                  if (base.getAlpha() != 0)
+                  {
+                      layer.setColour (base);
+                      layer.fillRect (0, 0, width, height);
+                  }
+                  for (size_t n = 0; n < count; ++n)
+                      drawGlow (layer, glows[n].slot, width, height, glows[n].inner, glows[n].cx, glows[n].cy,
+                                glows[n].radius);
+              });
 }

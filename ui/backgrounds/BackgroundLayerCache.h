@@ -47,6 +47,39 @@ public:
         drawAtDevicePixel (g, layer.image, 0, 0, scale, opacity);
     }
 
+    /** Draws what render draws over (0, 0, width, height) from an image of half the device pixels a side, scaled
+        up twice with bilinear resampling: for the soft parts of a picture (bases, glows, orbs, bands), whose detail a
+        pixel twice the size still shows. With opaque set, render must cover the bounds with opaque colour (the
+        image then has no alpha). The image is rendered again on every call. */
+    template <typename Renderer>
+    void drawSoft (juce::Graphics& g, int width, int height, bool opaque, Renderer&& render)
+    {
+        if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
+        {
+            render (g);
+            return;
+        }
+
+        const auto softScale = scaleOf (g) / (float) softFactor;
+        const int pixelWidth = juce::jmax (1, (int) std::ceil ((float) width * softScale));
+        const int pixelHeight = juce::jmax (1, (int) std::ceil ((float) height * softScale));
+        const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+        if (soft.isValid() && soft.getWidth() == pixelWidth && soft.getHeight() == pixelHeight &&
+            soft.getFormat() == format)
+        {
+            if (! opaque)
+                soft.clear (soft.getBounds());
+        }
+        else
+            soft = juce::Image (format, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+        {
+            juce::Graphics softGraphics (soft);
+            softGraphics.addTransform (juce::AffineTransform::scale (softScale));
+            render (softGraphics);
+        }
+        drawSoftImage (g, width, height, softScale);
+    }
+
     /** Fills the bounds with a radial gradient from inner at (cx, cy) to transparent at the radius, as
         BackgroundPainters::fillRadialFade does, from a sprite of that colour drawn at the nearest device pixel. */
     void drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx, float cy,
@@ -60,7 +93,7 @@ public:
         float cx, cy, radius;
     };
     /** Fills the bounds with base (none when it is fully transparent), then draws each glow in order as drawGlow
-        does. */
+        does, all as one soft layer (drawSoft). */
     void drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count);
 
     /** Draws a small shape of one colour (a fill or stroke of a fixed size) with the colour's alpha at a position.
@@ -119,10 +152,16 @@ private:
         ThemeSeeds seeds;
     };
 
+    /** The soft layer's device pixels a side per pixel. */
+    static constexpr int softFactor = 2;
+
     static float scaleOf (juce::Graphics& g);
+    /** Draws the soft image, rendered at softScale, over the bounds. */
+    void drawSoftImage (juce::Graphics& g, int width, int height, float softScale);
     /** Draws image with its top left at device pixel (x, y), one image pixel to one device pixel. */
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale,
                                    float opacity);
 
     std::array<Slot, numSlots> slots;
+    juce::Image soft, softFull;
 };

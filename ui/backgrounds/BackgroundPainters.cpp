@@ -298,14 +298,19 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
     // Below 0.3 H the glow is clear and would leave the pixels as they are.
     const juce::Rectangle<int> glowArea (0, 0, width, juce::jmin (height, (int) std::ceil (0.3f * H) + 1));
 
-    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase);
-    for (const auto& [gradient, quad] : quads)
-    {
-        g.setGradientFill (gradient);
-        g.fillPath (quad);
-    }
-    g.setGradientFill (topGlow);
-    g.fillRect (glowArea);
+    // The whole picture is soft: one layer.
+    layers.drawSoft (g, width, height, false,
+                     [&] (juce::Graphics& soft)
+                     {
+                         layers.drawStatic (soft, BackgroundLayerCache::baseSlot, width, height, renderBase);
+                         for (const auto& [gradient, quad] : quads)
+                         {
+                             soft.setGradientFill (gradient);
+                             soft.fillPath (quad);
+                         }
+                         soft.setGradientFill (topGlow);
+                         soft.fillRect (glowArea);
+                     });
 }
 
 void paintDotMatrix (juce::Graphics& g, int width, int height, float t, const DotMatrixColours& colours,
@@ -621,12 +626,21 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                                                       W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
         fillBounds (finish, width, height);
     };
-    layers.drawStatic (g, BackgroundLayerCache::baseSlot, width, height, renderBase);
-    for (size_t k = 0; k < 10; ++k)
+    // The base and the discs as one soft layer, the rings sharp over it.
+    layers.drawSoft (g, width, height, false,
+                     [&] (juce::Graphics& soft)
+                     {
+                         layers.drawStatic (soft, BackgroundLayerCache::baseSlot, width, height, renderBase);
+                         for (size_t k = 0; k < 10; ++k)
+                             circleAt (
+                                 k,
+                                 [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+                                 { fillEllipseWith (soft, gradient, area); },
+                                 [] (juce::Rectangle<float>, juce::Colour) {});
+                     });
+    for (size_t k = 0; k < 5; ++k)
         circleAt (
-            k,
-            [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
-            { fillEllipseWith (g, gradient, area); },
+            k, [] (const juce::ColourGradient&, juce::Rectangle<float>) {},
             [&] (juce::Rectangle<float> area, juce::Colour colour)
             {
                 g.setColour (colour);
@@ -774,18 +788,23 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
         }
     };
 
-    g.setColour (colours.base);
-    fillBounds (g, width, height);
-    for (size_t n = 0; n < numOrbs; ++n)
-        fillEllipseWith (g, orbs[n].gradient, orbs[n].area);
-    for (size_t n = 0; n < numStreaks; ++n)
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (streaks[n].rotation);
-        g.setGradientFill (streaks[n].gradient);
-        g.fillRect (streaks[n].area);
-    }
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height, renderSheen);
+    // The base, the orbs, the streaks and the sheen as one soft layer.
+    layers.drawSoft (g, width, height, colours.base.isOpaque(),
+                     [&] (juce::Graphics& soft)
+                     {
+                         soft.setColour (colours.base);
+                         fillBounds (soft, width, height);
+                         for (size_t n = 0; n < numOrbs; ++n)
+                             fillEllipseWith (soft, orbs[n].gradient, orbs[n].area);
+                         for (size_t n = 0; n < numStreaks; ++n)
+                         {
+                             const juce::Graphics::ScopedSaveState state (soft);
+                             soft.addTransform (streaks[n].rotation);
+                             soft.setGradientFill (streaks[n].gradient);
+                             soft.fillRect (streaks[n].area);
+                         }
+                         renderSheen (soft);
+                     });
 
     forEachWave (
         [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)

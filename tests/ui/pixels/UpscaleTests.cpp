@@ -1,0 +1,81 @@
+// The soft layers' doubling: bilinear samples at the destination pixels' centres, edges repeated.
+#include "EveryInstructionSet.h"
+
+#include "ui/pixels/Upscale.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A 4 x 3 image of format whose pixel (x, y) has every byte 16 x + 64 y (alpha opaque for ARGB). */
+juce::Image ramp (juce::Image::PixelFormat format)
+{
+    juce::Image image (format, 4, 3, false, juce::SoftwareImageType());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const auto v = (juce::uint8) (16 * x + 64 * y);
+            image.setPixelAt (x, y, juce::Colour (v, v, v));
+        }
+    return image;
+}
+} // namespace
+
+TEST (Upscale, DoublesARampAsBilinearSamplesAtPixelCentres)
+{
+    pixeltests::onEveryInstructionSet (
+        [] (pixels::InstructionSet)
+        {
+            for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+            {
+                const auto source = ramp (format);
+                juce::Image doubled (format, 8, 6, true, juce::SoftwareImageType());
+                pixels::upscaleTwice (source, doubled);
+
+                // Source sample position (x + 0.5) / 2 - 0.5, clamped to the image: the ramp at it.
+                const auto expected = [] (int x, int y)
+                {
+                    const auto at = [] (int n, int last)
+                    { return juce::jlimit (0.0f, (float) last, ((float) n + 0.5f) / 2.0f - 0.5f); };
+                    return 16.0f * at (x, 3) + 64.0f * at (y, 2);
+                };
+                for (int y = 0; y < 6; ++y)
+                    for (int x = 0; x < 8; ++x)
+                    {
+                        const auto pixel = doubled.getPixelAt (x, y);
+                        EXPECT_NEAR (pixel.getRed(), expected (x, y), 1.0f) << x << ", " << y;
+                        EXPECT_EQ (pixel.getRed(), pixel.getBlue());
+                        EXPECT_EQ (pixel.getAlpha(), 255);
+                    }
+            }
+        });
+}
+
+TEST (Upscale, KeepsATranslucentUniformImageAndCutsAnOddDestination)
+{
+    juce::Image source (juce::Image::ARGB, 5, 4, true, juce::SoftwareImageType());
+    source.clear (source.getBounds(), juce::Colour (0x80402010));
+    juce::Image doubled (juce::Image::ARGB, 9, 7, true, juce::SoftwareImageType());
+    pixels::upscaleTwice (source, doubled);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ (doubled.getPixelAt (x, y), source.getPixelAt (0, 0)) << x << ", " << y;
+}
+
+TEST (Upscale, LeavesTheDestinationWhenItDoesNotFit)
+{
+    const auto source = ramp (juce::Image::RGB);
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        int width, height;
+    };
+    const Case cases[] = { { juce::Image::ARGB, 8, 6 }, { juce::Image::RGB, 9, 6 }, { juce::Image::RGB, 8, 7 } };
+    for (const auto& c : cases)
+    {
+        juce::Image destination (c.format, c.width, c.height, true, juce::SoftwareImageType());
+        pixels::upscaleTwice (source, destination);
+        EXPECT_EQ (destination.getPixelAt (1, 1).getARGB(),
+                   juce::Image (c.format, 1, 1, true).getPixelAt (0, 0).getARGB());
+    }
+}
