@@ -49,6 +49,8 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
     juce::Image::BitmapData pixels (target, juce::Image::BitmapData::readWrite);
     const auto lastRow = (int) rows.size() - 1;
     const auto colourOf = [&] (int row) -> const juce::PixelARGB& { return rows[(size_t) std::min (row, lastRow)]; };
+    // Per column of the clip, the rows the area covers whole, blended row by row after the edges.
+    std::vector<int> solidFrom ((size_t) clip.getWidth(), 0), solidTo ((size_t) clip.getWidth(), 0);
 
     for (int x = clip.getX(); x < clip.getRight(); ++x)
     {
@@ -70,16 +72,23 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         const int end = std::min (clip.getBottom(), (int) std::ceil (std::max (low, baseY)));
         // Rows wholly between the curve and the base, where the area covers whole pixels.
         const bool whole = leftShare + rightShare >= 2.0f, under = baseY >= low, over = baseY <= high;
-        const int solidFrom = ! whole ? end : under ? (int) std::ceil (low) : over ? (int) std::ceil (baseY) : end;
-        const int solidTo = ! whole ? end : under ? (int) std::floor (baseY) : over ? (int) std::floor (high) : end;
+        const int from = std::max (first, ! whole ? end
+                                          : under ? (int) std::ceil (low)
+                                          : over  ? (int) std::ceil (baseY)
+                                                  : end);
+        const int to = std::max (from, std::min (end, ! whole ? end
+                                                      : under ? (int) std::floor (baseY)
+                                                      : over  ? (int) std::floor (high)
+                                                              : end));
+        solidFrom[(size_t) (x - clip.getX())] = from;
+        solidTo[(size_t) (x - clip.getX())] = to;
         for (int y = first; y < end; ++y)
         {
+            if (y == from)
+                y = to;
+            if (y >= end)
+                break;
             auto& pixel = *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
-            if (y >= solidFrom && y < solidTo)
-            {
-                pixel.blend (colourOf (y));
-                continue;
-            }
             const float row = (float) y;
             const float curveShare = 0.5f * (leftShare * shareBelow (row, edgeIn, middleIn) +
                                              rightShare * shareBelow (row, middleOut, edgeOut));
@@ -89,6 +98,27 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
                 pixel.blend (colourOf (y));
             else if (cover > 0)
                 pixel.blend (colourOf (y), cover);
+        }
+    }
+
+    for (int y = clip.getY(); y < clip.getBottom(); ++y)
+    {
+        // The framework's "over" on the packed pixel, branch-free so that the row vectorises.
+        const auto colour = colourOf (y).getNativeARGB();
+        const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
+        const juce::uint32 keep = 256u - (colour >> 24);
+        auto* __restrict line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX(), y));
+        const int* __restrict begin = solidFrom.data();
+        const int* __restrict stop = solidTo.data();
+        for (int i = 0; i < clip.getWidth(); ++i)
+        {
+            const auto d = line[i];
+            auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
+            auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
+            rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+            ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+            const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
+            line[i] = ((rb | (ag << 8)) & inside) | (d & ~inside);
         }
     }
 }
