@@ -101,24 +101,37 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         }
     }
 
-    for (int y = clip.getY(); y < clip.getBottom(); ++y)
+    // In blocks of columns, over the rows some column of the block covers whole.
+    constexpr int block = 32;
+    for (int b = 0; b < clip.getWidth(); b += block)
     {
-        // The framework's "over" on the packed pixel, branch-free so that the row vectorises.
-        const auto colour = colourOf (y).getNativeARGB();
-        const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
-        const juce::uint32 keep = 256u - (colour >> 24);
-        auto* __restrict line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX(), y));
-        const int* __restrict begin = solidFrom.data();
-        const int* __restrict stop = solidTo.data();
-        for (int i = 0; i < clip.getWidth(); ++i)
+        const int n = std::min (block, clip.getWidth() - b);
+        const int* __restrict begin = solidFrom.data() + b;
+        const int* __restrict stop = solidTo.data() + b;
+        int top = clip.getBottom(), bottom = clip.getY();
+        for (int i = 0; i < n; ++i)
+            if (begin[i] < stop[i])
+            {
+                top = std::min (top, begin[i]);
+                bottom = std::max (bottom, stop[i]);
+            }
+        for (int y = top; y < bottom; ++y)
         {
-            const auto d = line[i];
-            auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
-            auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
-            rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-            ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-            const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
-            line[i] = ((rb | (ag << 8)) & inside) | (d & ~inside);
+            // The framework's "over" on the packed pixel, branch-free so that the row vectorises.
+            const auto colour = colourOf (y).getNativeARGB();
+            const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
+            const juce::uint32 keep = 256u - (colour >> 24);
+            auto* __restrict line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX() + b, y));
+            for (int i = 0; i < n; ++i)
+            {
+                const auto d = line[i];
+                auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
+                auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
+                rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+                ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+                const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
+                line[i] = ((rb | (ag << 8)) & inside) | (d & ~inside);
+            }
         }
     }
 }
