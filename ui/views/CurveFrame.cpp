@@ -1,5 +1,7 @@
 #include "ui/views/CurveFrame.h"
 
+#include "ui/pixels/ColumnAreas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -156,6 +158,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
     {
         areas.resize (count);
         strokes.resize (count);
+        columnAreas.resize (count);
     }
     for (size_t c = 0; c < count; ++c)
     {
@@ -176,6 +179,27 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
             areas[c].lineTo (curve.points[curve.numPoints - 1].x, curve.baseY);
             areas[c].lineTo (curve.points[0].x, curve.baseY);
             areas[c].closeSubPath();
+
+            // The same area over whole columns: the polyline's height at each column's middle.
+            auto& columns = columnAreas[c];
+            const auto x0 = curve.points[0].x, x1 = curve.points[curve.numPoints - 1].x;
+            columns.firstColumn = (int) std::floor (x0);
+            columns.tops.resize ((size_t) std::max (0, (int) std::ceil (x1) - columns.firstColumn));
+            int segment = 1;
+            for (size_t i = 0; i < columns.tops.size(); ++i)
+            {
+                const float x = (float) columns.firstColumn + (float) i + 0.5f;
+                while (segment < curve.numPoints - 1 && curve.points[segment].x < x)
+                    ++segment;
+                const auto p = curve.points[segment - 1], q = curve.points[segment];
+                const float t = q.x > p.x ? juce::jlimit (0.0f, 1.0f, (x - p.x) / (q.x - p.x)) : 1.0f;
+                columns.tops[i] = p.y + t * (q.y - p.y);
+            }
+            if (columns.rows.size() != (size_t) frame.getHeight() || ! (columns.gradient == *curve.area))
+            {
+                columns.gradient = *curve.area;
+                columns.rows = pixels::rowColours (columns.gradient, frame.getHeight());
+            }
         }
         // The points lie a column apart: bevelled joins look as round ones do and cost less.
         for (int k = 0; k < curve.numStrokes; ++k)
@@ -183,15 +207,29 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                                   juce::PathStrokeType::rounded)
                 .createStrokedPath (strokes[c][(size_t) k], line);
     }
-    const auto drawAll = [&] (juce::Graphics& g)
+    const auto drawAll = [&] (juce::Graphics& g, const juce::RectangleList<int>* columnClip)
     {
         for (size_t c = 0; c < count; ++c)
         {
             const auto& curve = curves[c];
             if (curve.area != nullptr && ! areas[c].isEmpty())
             {
-                g.setGradientFill (*curve.area);
-                g.fillPath (areas[c]);
+                // Within rectangles the area goes straight into the picture's pixels, in the rounded corners
+                // through the clip.
+                if (columnClip != nullptr)
+                {
+                    const auto& columns = columnAreas[c];
+                    const pixels::ColumnCurve area { columns.firstColumn, (int) columns.tops.size(),
+                                                     columns.tops.data(), nullptr,
+                                                     curve.points[0].x,   curve.points[curve.numPoints - 1].x };
+                    for (const auto& r : *columnClip)
+                        pixels::fillColumnArea (frame, r, area, curve.baseY, columns.rows);
+                }
+                else
+                {
+                    g.setGradientFill (*curve.area);
+                    g.fillPath (areas[c]);
+                }
             }
             for (int k = 0; k < curve.numStrokes; ++k)
             {
@@ -220,7 +258,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
             juce::Graphics::ScopedSaveState saved (g);
             if (part == &corners)
                 g.reduceClipRegion (plotOutline);
-            drawAll (g);
+            drawAll (g, part == &rest ? part : nullptr);
         }
         if (withOverlay && ! overlayInPlot.isEmpty())
         {

@@ -80,6 +80,14 @@ private:
     juce::RectangleList<int> cornerSquares; // the plot's pixels where its rounded corners cut it
     juce::Path line;                        // kept, as the curves' paths are, so that their storage is reused
     std::vector<juce::Path> areas;
+    struct ColumnArea
+    {
+        std::vector<float> tops; // the curve's height at each column's middle
+        int firstColumn = 0;
+        juce::ColourGradient gradient;     // the one rows was made from
+        std::vector<juce::PixelARGB> rows; // its colour on each row of the picture
+    };
+    std::vector<ColumnArea> columnAreas;
     std::vector<std::array<juce::Path, 3>> strokes;
     std::vector<float> lastTop, lastBottom, newTop, newBottom; // per strip; top above bottom when none
     juce::RectangleList<int> redrawn;

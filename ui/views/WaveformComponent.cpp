@@ -3,6 +3,7 @@
 
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
+#include "ui/pixels/ColumnAreas.h"
 #include "ui/views/ViewColours.h"
 
 #include <algorithm>
@@ -983,25 +984,49 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
         juce::Graphics rg (traceRing);
         rg.reduceClipRegion (slots);
         const auto trace = [&] (const std::vector<float>& v, float base, const juce::ColourGradient& fill,
-                                float thickness, juce::Colour colour)
+                                float thickness, juce::Colour colour, TraceArea& area)
         {
             const auto points = vertices (v);
             if (points.empty())
                 return;
-            juce::Path line, area;
+            juce::Path line;
             line.preallocateSpace (3 * (int) points.size());
-            area.preallocateSpace (3 * (int) points.size() + 9);
-            area.startNewSubPath (points.front().x, base);
             line.startNewSubPath (points.front());
             for (const auto& p : points)
-            {
                 line.lineTo (p);
-                area.lineTo (p);
+
+            // The area under the trace from its first point's middle to its last's, over whole columns: where
+            // the trace meets each column's middle and leaves it, straight across the columns between points.
+            const int firstColumn = (int) std::floor (points.front().x);
+            const auto columns = (size_t) ((int) std::floor (points.back().x) - firstColumn + 1);
+            area.arrive.resize (columns);
+            area.leave.resize (columns);
+            for (size_t j = 0; j < points.size(); ++j)
+            {
+                const auto column = (size_t) ((int) std::floor (points[j].x) - firstColumn);
+                if (j == 0 || (int) std::floor (points[j - 1].x) != (int) std::floor (points[j].x))
+                    area.arrive[column] = points[j].y;
+                area.leave[column] = points[j].y;
+                if (j > 0 && column > 0)
+                {
+                    const auto previous = (size_t) ((int) std::floor (points[j - 1].x) - firstColumn);
+                    for (auto between = previous + 1; between < column; ++between)
+                    {
+                        const float t = (float) (between - previous) / (float) (column - previous);
+                        area.arrive[between] = area.leave[between] =
+                            points[j - 1].y + t * (points[j].y - points[j - 1].y);
+                    }
+                }
             }
-            area.lineTo (points.back().x, base);
-            area.closeSubPath();
-            rg.setGradientFill (fill);
-            rg.fillPath (area);
+            if (area.rows.size() != (size_t) h || ! (area.gradient == fill))
+            {
+                area.gradient = fill;
+                area.rows = pixels::rowColours (fill, h);
+            }
+            pixels::fillColumnArea (traceRing, slots,
+                                    { firstColumn, (int) columns, area.arrive.data(), area.leave.data(),
+                                      points.front().x, points.back().x },
+                                    base, area.rows);
             rg.setColour (colour);
             rg.strokePath (
                 line, juce::PathStrokeType (thickness * s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
@@ -1013,7 +1038,7 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
             trace (values[2], grBase,
                    { grFill().withAlpha ((juce::uint8) 102), 0.0f, grBase, grFill().withAlpha ((juce::uint8) 3), 0.0f,
                      bottom, false },
-                   1.0f, grLine().withAlpha ((juce::uint8) 204));
+                   1.0f, grLine().withAlpha ((juce::uint8) 204), traceAreas[2]);
         if (showGr)
         {
             // The 0 dB line, on the logical pixel row it falls in.
@@ -1029,12 +1054,12 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
             trace (values[1], bottom,
                    { outputFill().withAlpha ((juce::uint8) 178), 0.0f, top, outputFill().withAlpha ((juce::uint8) 3),
                      0.0f, bottom, false },
-                   0.7f, outputLine().withAlpha ((juce::uint8) 230));
+                   0.7f, outputLine().withAlpha ((juce::uint8) 230), traceAreas[1]);
         if (showIn && ! values[0].empty())
             trace (values[0], bottom,
                    { inputColour().withAlpha ((juce::uint8) 178), 0.0f, top,
                      inputLowerColour().withAlpha ((juce::uint8) 3), 0.0f, bottom, false },
-                   0.35f, inputColour().withAlpha ((juce::uint8) 230));
+                   0.35f, inputColour().withAlpha ((juce::uint8) 230), traceAreas[0]);
         from = to + 1;
     }
 }

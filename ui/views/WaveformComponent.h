@@ -247,6 +247,13 @@ private:
     // clear background, drawn a few columns at a time as points come
     juce::Image traceRing;
     TraceKey traceKey;
+    struct TraceArea
+    {
+        juce::ColourGradient gradient;     // the one rows was made from
+        std::vector<juce::PixelARGB> rows; // its colour on each row of the ring
+        std::vector<float> arrive, leave;  // per column, where the trace meets its middle and leaves it
+    };
+    std::array<TraceArea, 3> traceAreas;
     std::vector<int> columnTops; // per slot, the first row its traces may have drawn into (the height: none)
     juce::int64 ringNewestColumn = 0, ringNewestPoint = -1;
     int dataGeneration = 0; // counts the histories' clearings

@@ -1,0 +1,138 @@
+#include "ui/pixels/ColumnAreas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pixels
+{
+namespace
+{
+// The integral from 0 to u of the ramp clamp (v, 0, 1).
+float rampIntegral (float u) noexcept { return u <= 0.0f ? 0.0f : u >= 1.0f ? u - 0.5f : 0.5f * u * u; }
+
+// The mean share of the pixel row [row, row + 1] lying below an edge that runs straight from y0 to y1.
+float shareBelow (float row, float y0, float y1) noexcept
+{
+    const float u0 = row + 1.0f - y0, u1 = row + 1.0f - y1;
+    if (std::abs (u0 - u1) < 1.0e-3f)
+        return juce::jlimit (0.0f, 1.0f, 0.5f * (u0 + u1));
+    return (rampIntegral (u0) - rampIntegral (u1)) / (u0 - u1);
+}
+} // namespace
+
+std::vector<juce::PixelARGB> rowColours (const juce::ColourGradient& upright, int numRows)
+{
+    // The framework's table: three entries a pixel, its fixed-point step per row, and the entry a row starts in.
+    const auto distance = upright.point1.getDistanceFrom (upright.point2);
+    const int entries = juce::jlimit (1, std::max (1, (upright.getNumColours() - 1) << 8), 3 * (int) distance);
+    std::vector<juce::PixelARGB> table ((size_t) entries), rows ((size_t) std::max (numRows, 0));
+    upright.createLookupTable (table.data(), entries);
+    const float span = upright.point2.y - upright.point1.y;
+    const int last = entries - 1;
+    const auto scale =
+        std::abs (span) > 0.0f ? juce::roundToInt ((double) ((juce::int64) last << 12) / (double) span) : 0;
+    const auto start = juce::roundToInt ((upright.point1.y - 0.5f) * (float) scale); // sampled at pixel centres
+    for (int y = 0; y < numRows; ++y)
+        rows[(size_t) y] = table[(size_t) juce::jlimit (0, last, (y * scale - start) >> 12)];
+    return rows;
+}
+
+void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const ColumnCurve& curve, float baseY,
+                     const std::vector<juce::PixelARGB>& rows)
+{
+    const auto columns = juce::Rectangle<int> (curve.firstColumn, clip.getY(), curve.numColumns, clip.getHeight());
+    clip = clip.getIntersection (target.getBounds()).getIntersection (columns);
+    if (clip.isEmpty() || rows.empty() || curve.arrive == nullptr || ! (curve.right > curve.left))
+        return;
+    jassert (target.getFormat() == juce::Image::ARGB);
+    const auto* const leave = curve.leave != nullptr ? curve.leave : curve.arrive;
+    juce::Image::BitmapData pixels (target, juce::Image::BitmapData::readWrite);
+    const auto lastRow = (int) rows.size() - 1;
+    const auto colourOf = [&] (int row) -> const juce::PixelARGB& { return rows[(size_t) std::min (row, lastRow)]; };
+    // Per column of the clip, the rows the area covers whole, blended row by row after the edges.
+    std::vector<int> solidFrom ((size_t) clip.getWidth(), 0), solidTo ((size_t) clip.getWidth(), 0);
+
+    for (int x = clip.getX(); x < clip.getRight(); ++x)
+    {
+        const int i = x - curve.firstColumn, last = curve.numColumns - 1;
+        // The column's two halves: from the join with the last column to its middle, and on to the next.
+        const float middleIn = curve.arrive[i], middleOut = leave[i];
+        const float edgeIn = i > 0 ? 0.5f * (leave[i - 1] + middleIn) : middleIn;
+        const float edgeOut = i < last ? 0.5f * (middleOut + curve.arrive[i + 1]) : middleOut;
+        const float fx = (float) x;
+        const float leftShare =
+            2.0f * juce::jlimit (0.0f, 0.5f, std::min (fx + 0.5f, curve.right) - std::max (fx, curve.left));
+        const float rightShare =
+            2.0f * juce::jlimit (0.0f, 0.5f, std::min (fx + 1.0f, curve.right) - std::max (fx + 0.5f, curve.left));
+        if (leftShare + rightShare <= 0.0f)
+            continue;
+        const float high = std::min ({ edgeIn, middleIn, middleOut, edgeOut }),
+                    low = std::max ({ edgeIn, middleIn, middleOut, edgeOut });
+        const int first = std::max (clip.getY(), (int) std::floor (std::min (high, baseY)));
+        const int end = std::min (clip.getBottom(), (int) std::ceil (std::max (low, baseY)));
+        // Rows wholly between the curve and the base, where the area covers whole pixels.
+        const bool whole = leftShare + rightShare >= 2.0f, under = baseY >= low, over = baseY <= high;
+        const int from = std::max (first, ! whole ? end
+                                          : under ? (int) std::ceil (low)
+                                          : over  ? (int) std::ceil (baseY)
+                                                  : end);
+        const int to = std::max (from, std::min (end, ! whole ? end
+                                                      : under ? (int) std::floor (baseY)
+                                                      : over  ? (int) std::floor (high)
+                                                              : end));
+        solidFrom[(size_t) (x - clip.getX())] = from;
+        solidTo[(size_t) (x - clip.getX())] = to;
+        for (int y = first; y < end; ++y)
+        {
+            if (y == from)
+                y = to;
+            if (y >= end)
+                break;
+            auto& pixel = *reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y));
+            const float row = (float) y;
+            const float curveShare = 0.5f * (leftShare * shareBelow (row, edgeIn, middleIn) +
+                                             rightShare * shareBelow (row, middleOut, edgeOut));
+            const float baseShare = 0.5f * (leftShare + rightShare) * juce::jlimit (0.0f, 1.0f, row + 1.0f - baseY);
+            const auto cover = (juce::uint32) juce::roundToInt (255.0f * std::abs (curveShare - baseShare));
+            if (cover >= 255)
+                pixel.blend (colourOf (y));
+            else if (cover > 0)
+                pixel.blend (colourOf (y), cover);
+        }
+    }
+
+    // In blocks of columns, over the rows some column of the block covers whole.
+    constexpr int block = 32;
+    for (int b = 0; b < clip.getWidth(); b += block)
+    {
+        const int n = std::min (block, clip.getWidth() - b);
+        const int* __restrict begin = solidFrom.data() + b;
+        const int* __restrict stop = solidTo.data() + b;
+        int top = clip.getBottom(), bottom = clip.getY();
+        for (int i = 0; i < n; ++i)
+            if (begin[i] < stop[i])
+            {
+                top = std::min (top, begin[i]);
+                bottom = std::max (bottom, stop[i]);
+            }
+        for (int y = top; y < bottom; ++y)
+        {
+            // The framework's "over" on the packed pixel, branch-free so that the row vectorises.
+            const auto colour = colourOf (y).getNativeARGB();
+            const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
+            const juce::uint32 keep = 256u - (colour >> 24);
+            auto* __restrict line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX() + b, y));
+            for (int i = 0; i < n; ++i)
+            {
+                const auto d = line[i];
+                auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
+                auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
+                rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+                ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+                const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
+                line[i] = ((rb | (ag << 8)) & inside) | (d & ~inside);
+            }
+        }
+    }
+}
+} // namespace pixels
