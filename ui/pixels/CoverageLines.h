@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace pixels
+{
+/**
+    Thin anti-aliased lines accumulated into a cover (SingleChannel): each call adds one shape, the union of its
+    segments at one opacity, over what the cover holds (alpha over alpha, as a fill of the framework's does).
+    Points are in the cover's pixels; a pixel's coverage comes from its centre's distance to the nearest segment.
+    Keeps a scratch the cover's size between calls. Message thread.
+*/
+class CoverageLines
+{
+public:
+    /** Adds the polyline through the points (butt ends, round joins) of `width` pixels at opacity (0..1). */
+    void addPolyline (juce::Image& cover, const float* xs, const float* ys, size_t numPoints, float width,
+                      float opacity, juce::Rectangle<int> clip);
+
+    /** Adds the segments from (xs[2i], ys[2i]) to (xs[2i+1], ys[2i+1]) (butt ends) as one shape. */
+    void addSegments (juce::Image& cover, const float* xs, const float* ys, size_t numSegments, float width,
+                      float opacity, juce::Rectangle<int> clip);
+
+    /** The area the calls since the last reset touched (the cover's pixels). */
+    juce::Rectangle<int> touched;
+
+private:
+    struct Segment
+    {
+        float ax, ay, bx, by;
+        bool buttStart, buttEnd;
+    };
+    void addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip);
+
+    std::vector<Segment> segments;
+    std::vector<std::uint8_t> scratch;
+    int scratchWidth = 0, scratchHeight = 0;
+};
+} // namespace pixels
