@@ -47,8 +47,8 @@ void CoverageLines::addPolyline (juce::Image& cover, const float* xs, const floa
 {
     segments.clear();
     for (size_t k = 0; k + 1 < numPoints; ++k)
-        segments.push_back ({ xs[k], ys[k], xs[k + 1], ys[k + 1], k == 0, k + 2 == numPoints });
-    addShape (cover, width, opacity, clip);
+        segments.push_back ({ xs[k], ys[k], xs[k + 1], ys[k + 1], true, true });
+    addShape (cover, width, opacity, clip, true);
 }
 
 void CoverageLines::addSegments (juce::Image& cover, const float* xs, const float* ys, size_t numSegments, float width,
@@ -57,12 +57,12 @@ void CoverageLines::addSegments (juce::Image& cover, const float* xs, const floa
     segments.clear();
     for (size_t k = 0; k < numSegments; ++k)
         segments.push_back ({ xs[2 * k], ys[2 * k], xs[2 * k + 1], ys[2 * k + 1], true, true });
-    addShape (cover, width, opacity, clip);
+    addShape (cover, width, opacity, clip, false);
 }
 
-// The shape's coverage, the highest of its segments' at each pixel, into the scratch; then the scratch over the
-// cover at the opacity, clearing the scratch behind it.
-void CoverageLines::addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip)
+// The shape's coverage, the sum (sum) or the highest of its segments' at each pixel, into the scratch; then the scratch
+// over the cover at the opacity, clearing the scratch behind it.
+void CoverageLines::addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip, bool sum)
 {
     jassert (cover.getFormat() == juce::Image::SingleChannel);
     const auto area = clip.getIntersection (cover.getBounds());
@@ -113,7 +113,7 @@ void CoverageLines::addShape (juce::Image& cover, float width, float opacity, ju
                                      (s.buttStart ? juce::jlimit (0.0f, 1.0f, along + 0.5f) : 1.0f) *
                                      (s.buttEnd ? juce::jlimit (0.0f, 1.0f, length - along + 0.5f) : 1.0f);
                              const auto value = (std::uint8_t) (c * 255.0f + 0.5f);
-                             row[x] = std::max (row[x], value);
+                             row[x] = sum ? (std::uint8_t) std::min (255, row[x] + value) : std::max (row[x], value);
                          }
                      });
     }

@@ -16,11 +16,13 @@ namespace pixels
 class CoverageLines
 {
 public:
-    /** Adds the polyline through the points (butt ends, round joins) of `width` pixels at opacity (0..1). */
+    /** Adds the polyline through the points of `width` pixels at opacity (0..1): its segments, butt ended, meet
+        end to end and add up (where they fold back on themselves too, as two sides of a thin spike do). */
     void addPolyline (juce::Image& cover, const float* xs, const float* ys, size_t numPoints, float width,
                       float opacity, juce::Rectangle<int> clip);
 
-    /** Adds the segments from (xs[2i], ys[2i]) to (xs[2i+1], ys[2i+1]) (butt ends) as one shape. */
+    /** Adds the segments from (xs[2i], ys[2i]) to (xs[2i+1], ys[2i+1]) (butt ends) as one shape: where they
+        cross, the pixel takes the highest. */
     void addSegments (juce::Image& cover, const float* xs, const float* ys, size_t numSegments, float width,
                       float opacity, juce::Rectangle<int> clip);
 
@@ -33,7 +35,7 @@ private:
         float ax, ay, bx, by;
         bool buttStart, buttEnd;
     };
-    void addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip);
+    void addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip, bool sum);
 
     std::vector<Segment> segments;
     std::vector<std::uint8_t> scratch;
