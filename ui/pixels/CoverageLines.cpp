@@ -13,28 +13,32 @@ inline float bandCoverage (float d, float half)
     return std::max (0.0f, std::min (d + 0.5f, half) - std::max (d - 0.5f, -half));
 }
 
-// Calls span (y, x0, x1) for each row of the segment's reach (x1 exclusive), within the area.
+// Calls span (y, x0, x1) for each row with pixel centres within reach of the segment (x1 exclusive), within
+// the area.
 template <typename Span>
 void forEachSpan (float ax, float ay, float bx, float by, float reach, juce::Rectangle<int> area, Span&& span)
 {
-    const int top = std::max (area.getY(), (int) std::floor (std::min (ay, by) - reach));
-    const int bottom = std::min (area.getBottom(), (int) std::ceil (std::max (ay, by) + reach) + 1);
-    const int left = std::max (area.getX(), (int) std::floor (std::min (ax, bx) - reach));
-    const int right = std::min (area.getRight(), (int) std::ceil (std::max (ax, bx) + reach) + 1);
+    // Pixel x has its centre at x + 0.5: the first whose centre is at v or beyond, and one past the last at w.
+    const auto firstFrom = [] (float v) { return (int) std::ceil (v - 0.5f); };
+    const auto endAt = [] (float w) { return (int) std::floor (w - 0.5f) + 1; };
+    const int top = std::max (area.getY(), firstFrom (std::min (ay, by) - reach));
+    const int bottom = std::min (area.getBottom(), endAt (std::max (ay, by) + reach));
+    const int left = std::max (area.getX(), firstFrom (std::min (ax, bx) - reach));
+    const int right = std::min (area.getRight(), endAt (std::max (ax, bx) + reach));
     if (top >= bottom || left >= right)
         return;
     const float dx = bx - ax, dy = by - ay, length = std::sqrt (dx * dx + dy * dy);
-    // Away from horizontal, a row meets the band around the line over reach * length / |dy| on each side.
+    // Away from horizontal, a row's centre meets the band around the line within reach * length / |dy| of it.
     const bool steep = std::abs (dy) > 0.25f * length;
-    const float slope = steep ? dx / dy : 0.0f, across = steep ? reach * length / std::abs (dy) + 1.0f : 0.0f;
+    const float slope = steep ? dx / dy : 0.0f, across = steep ? reach * length / std::abs (dy) : 0.0f;
     for (int y = top; y < bottom; ++y)
     {
         int x0 = left, x1 = right;
         if (steep)
         {
             const float x = ax + ((float) y + 0.5f - ay) * slope;
-            x0 = std::max (left, (int) std::floor (x - across));
-            x1 = std::min (right, (int) std::ceil (x + across) + 1);
+            x0 = std::max (left, firstFrom (x - across));
+            x1 = std::min (right, endAt (x + across));
         }
         if (x0 < x1)
             span (y, x0, x1);
@@ -76,7 +80,7 @@ void CoverageLines::addShape (juce::Image& cover, float width, float opacity, ju
         scratch.assign ((size_t) scratchWidth * (size_t) scratchHeight, 0);
     }
 
-    const float half = 0.5f * width, reach = half + 1.0f;
+    const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
     auto* const coverage = scratch.data();
     const auto stride = (size_t) scratchWidth;
     for (const auto& s : segments)
