@@ -51,7 +51,7 @@ void CoverageLines::addPolyline (juce::Image& cover, const float* xs, const floa
 {
     segments.clear();
     for (size_t k = 0; k + 1 < numPoints; ++k)
-        segments.push_back ({ xs[k], ys[k], xs[k + 1], ys[k + 1], true, true });
+        segments.push_back ({ xs[k], ys[k], xs[k + 1], ys[k + 1] });
     addShape (cover, width, opacity, clip, true);
 }
 
@@ -60,7 +60,7 @@ void CoverageLines::addSegments (juce::Image& cover, const float* xs, const floa
 {
     segments.clear();
     for (size_t k = 0; k < numSegments; ++k)
-        segments.push_back ({ xs[2 * k], ys[2 * k], xs[2 * k + 1], ys[2 * k + 1], true, true });
+        segments.push_back ({ xs[2 * k], ys[2 * k], xs[2 * k + 1], ys[2 * k + 1] });
     addShape (cover, width, opacity, clip, false);
 }
 
@@ -101,21 +101,10 @@ void CoverageLines::addShape (juce::Image& cover, float width, float opacity, ju
                          {
                              const float px = (float) x + 0.5f - s.ax;
                              const float along = px * ux + py * uy, side = std::abs (px * uy - py * ux);
-                             float c;
-                             if (along < 0.0f)
-                                 c = s.buttStart ? bandCoverage (side, half) * juce::jlimit (0.0f, 1.0f, along + 0.5f)
-                                                 : bandCoverage (std::sqrt (px * px + py * py), half);
-                             else if (along > length)
-                             {
-                                 const float qx = px - dx, qy = py - dy;
-                                 c = s.buttEnd
-                                         ? bandCoverage (side, half) * juce::jlimit (0.0f, 1.0f, length - along + 0.5f)
-                                         : bandCoverage (std::sqrt (qx * qx + qy * qy), half);
-                             }
-                             else
-                                 c = bandCoverage (side, half) *
-                                     (s.buttStart ? juce::jlimit (0.0f, 1.0f, along + 0.5f) : 1.0f) *
-                                     (s.buttEnd ? juce::jlimit (0.0f, 1.0f, length - along + 0.5f) : 1.0f);
+                             // Butt ends: across, the band; along, the share of the pixel within the ends.
+                             const float c = bandCoverage (side, half) *
+                                             std::min (1.0f, std::max (0.0f, along + 0.5f)) *
+                                             std::min (1.0f, std::max (0.0f, length - along + 0.5f));
                              const auto value = (std::uint8_t) (c * 255.0f + 0.5f);
                              row[x] = sum ? (std::uint8_t) std::min (255, row[x] + value) : std::max (row[x], value);
                          }

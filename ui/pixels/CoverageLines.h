@@ -8,9 +8,10 @@
 namespace pixels
 {
 /**
-    Thin anti-aliased lines accumulated into a cover (SingleChannel): each call adds one shape, the union of its
-    segments at one opacity, over what the cover holds (alpha over alpha, as a fill of the framework's does).
-    Points are in the cover's pixels; a pixel's coverage comes from its centre's distance to the nearest segment.
+    Thin anti-aliased lines accumulated into a cover (SingleChannel): each call adds one shape, its segments at
+    one opacity, over what the cover holds (alpha over alpha, as a fill of the framework's does). Points are in
+    the cover's pixels; a pixel's coverage by a segment comes from its centre's distance across the segment and
+    past its ends.
     Keeps a scratch the cover's size between calls. Message thread.
 */
 class CoverageLines
@@ -33,7 +34,6 @@ private:
     struct Segment
     {
         float ax, ay, bx, by;
-        bool buttStart, buttEnd;
     };
     void addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip, bool sum);
 
