@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
+#include "ui/pixels/CoverTint.h"
 #include "ui/views/StereoFieldImages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -215,6 +216,27 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         for (auto& group : *bank)
             for (auto& path : group)
                 path.clear();
+    for (auto& bucket : lineBuckets)
+    {
+        bucket.xs.clear();
+        bucket.ys.clear();
+    }
+    const auto scale = StereoFieldImages::physicalScale (g);
+    const auto iw = std::max (1, juce::roundToInt (w * scale)), ih = std::max (1, juce::roundToInt (h * scale));
+    const auto sx = (float) iw / w, sy = (float) ih / h;
+    const auto addLine = [&] (size_t bucket, float x0, float y0, float x1, float y1)
+    {
+        // Inside the half disc: a line from the hub ends at its arc.
+        const auto length = std::hypot (x1 - x0, y1 - y0);
+        if (length > r)
+        {
+            x1 = x0 + (x1 - x0) * r / length;
+            y1 = y0 + (y1 - y0) * r / length;
+        }
+        auto& line = lineBuckets[bucket];
+        line.xs.insert (line.xs.end(), { x0 * sx, x1 * sx });
+        line.ys.insert (line.ys.end(), { y0 * sy, y1 * sy });
+    };
     for (size_t b = 0; b < (size_t) bins; ++b)
     {
         const auto u = frameMax[b];
@@ -228,6 +250,8 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             auto& path = zoomPaths[zoomCentre[b] ? 0 : 1][(size_t) bucket];
             path.startNewSubPath (cx, by);
             path.lineTo (cx + f * r * zoomSin[b], by - f * r * zoomCos[b]);
+            addLine ((zoomCentre[b] ? 0u : 8u) + (size_t) bucket, cx, by, cx + f * r * zoomSin[b],
+                     by - f * r * zoomCos[b]);
         }
 
         const auto a = frameAngle[b];
@@ -243,6 +267,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             auto& path = rayPaths[centred ? 0 : 1][(size_t) bucket];
             path.startNewSubPath (cx, by);
             path.lineTo (ex, ey);
+            addLine ((centred ? 16u : 24u) + (size_t) bucket, cx, by, ex, ey);
         }
     }
 
@@ -250,8 +275,6 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     const auto accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
     const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
     const juce::PathStrokeType thin (0.85f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-    const juce::PathStrokeType spokeStroke (2.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-    const juce::PathStrokeType rayStroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     numStrokes = 0;
     const auto addStroke = [&] (const juce::Path& path, const juce::PathStrokeType& type, juce::Colour colour)
     {
@@ -265,47 +288,59 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         addStroke (outlinePaths[group], thin,
                    withAlphaByte (group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt, 184));
     const auto outlines = numStrokes;
-    for (size_t group = 0; group < 2; ++group)
-        for (size_t k = 0; k < 8; ++k)
-            addStroke (zoomPaths[group][k], spokeStroke,
-                       colours[group].withAlpha (StereoFieldImages::alphaByte (zoomAlphaFraction ((int) k))));
-    for (size_t group = 0; group < 2; ++group)
-        for (size_t k = 0; k < 8; ++k)
-            addStroke (rayPaths[group][k], rayStroke,
-                       colours[group].withAlpha (StereoFieldImages::alphaByte (rayAlphaFraction ((int) k))));
+    for (size_t i = 0; i < lineBuckets.size(); ++i)
+    {
+        const auto k = (int) (i % 8);
+        lineBuckets[i].alpha = StereoFieldImages::alphaByte (i < 16 ? zoomAlphaFraction (k) : rayAlphaFraction (k));
+    }
     // The outlines move with every paint (the envelopes decay); the spokes and rays only with new pairs: they are
-    // kept in an image of the display's pixels, filled again when one of them differs.
+    // kept in an image of the display's pixels, drawn again when one of them differs. Lines of one colour build
+    // up one cover, which then tints the image in that colour.
     const auto bounds = getLocalBounds().toFloat();
     StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
     fillInBands (g, hd, by, 0, outlines);
-    const auto scale = StereoFieldImages::physicalScale (g);
-    const auto iw = std::max (1, juce::roundToInt (w * scale)), ih = std::max (1, juce::roundToInt (h * scale));
-    auto same = linesImage.isValid() && linesImage.getWidth() == iw && linesImage.getHeight() == ih &&
-                (int) keptLines.size() == numStrokes - outlines;
-    for (int i = outlines; same && i < numStrokes; ++i)
-    {
-        const auto& kept = keptLines[(size_t) (i - outlines)];
-        same = kept.colour == strokes[(size_t) i].colour && kept.outline == strokes[(size_t) i].outline;
-    }
+    const auto colourKey = std::pair { colours[0].getARGB(), colours[1].getARGB() };
+    auto same =
+        linesImage.isValid() && linesImage.getWidth() == iw && linesImage.getHeight() == ih && keptColours == colourKey;
+    for (size_t i = 0; same && i < lineBuckets.size(); ++i)
+        same = lineBuckets[i].alpha == keptBuckets[i].alpha && lineBuckets[i].xs == keptBuckets[i].xs &&
+               lineBuckets[i].ys == keptBuckets[i].ys;
     if (! same)
     {
         if (linesImage.getWidth() != iw || linesImage.getHeight() != ih)
-            linesImage = juce::Image (juce::Image::ARGB, iw, ih, true);
-        else
-            linesImage.clear (linesImage.getBounds());
         {
-            juce::Graphics lines (linesImage);
-            lines.addTransform (juce::AffineTransform::scale ((float) iw / w, (float) ih / h));
-            fillInBands (lines, hd, by, outlines, numStrokes);
+            linesImage = juce::Image (juce::Image::ARGB, iw, ih, true);
+            for (auto& cover : lineCovers)
+                cover = juce::Image (juce::Image::SingleChannel, iw, ih, true);
+        }
+        else
+        {
+            linesImage.clear (linesImage.getBounds());
+            for (auto& cover : lineCovers)
+                cover.clear (cover.getBounds());
+        }
+        // Above the hub: the half disc's flat edge.
+        const juce::Rectangle<int> clip { 0, 0, iw, juce::roundToInt (by * sy) };
+        for (size_t group = 0; group < 2; ++group)
+        {
+            lines.touched = {};
+            for (size_t i = 0; i < lineBuckets.size(); ++i)
+            {
+                const auto& line = lineBuckets[i];
+                if ((i / 8) % 2 != group || line.xs.empty())
+                    continue;
+                lines.addSegments (lineCovers[group], line.xs.data(), line.ys.data(), line.xs.size() / 2,
+                                   (i < 16 ? 2.4f : 1.0f) * sx, (float) line.alpha / 255.0f, clip);
+            }
+            const auto colour = colours[group].withAlpha ((juce::uint8) 255);
+            pixels::tintThroughCover (
+                linesImage, lineCovers[group],
+                pixels::GradientTable (juce::ColourGradient (colour, 0.0f, 0.0f, colour, (float) iw, 0.0f, false)),
+                linesImage, lines.touched);
         }
         ++linesFills;
-        keptLines.resize ((size_t) (numStrokes - outlines));
-        for (int i = outlines; i < numStrokes; ++i)
-        {
-            auto& kept = keptLines[(size_t) (i - outlines)];
-            kept.colour = strokes[(size_t) i].colour;
-            std::swap (kept.outline, strokes[(size_t) i].outline); // the stroke's is made again next paint
-        }
+        keptBuckets = lineBuckets;
+        keptColours = colourKey;
     }
     g.drawImage (linesImage, bounds);
     StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);

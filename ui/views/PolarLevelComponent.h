@@ -3,6 +3,7 @@
 #include "platform/MessageTimer.h"
 
 #include "ui/foundation/ThemeManager.h"
+#include "ui/pixels/CoverageLines.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
 
@@ -96,10 +97,19 @@ private:
     std::array<juce::Path, 3> outlinePaths;
     std::array<std::array<juce::Path, 8>, 2> zoomPaths, rayPaths;
     int paintedFrames = 0;
-    std::array<Stroke, 3 + 2 * 2 * 8> strokes; // this frame's stroked lines in drawing order
+    std::array<Stroke, 3> strokes; // this frame's stroked outlines
     int numStrokes = 0;
-    juce::Image linesImage;        // the spokes and rays, in the display's pixels
-    std::vector<Stroke> keptLines; // what linesImage was filled from
+    struct LineBucket
+    {
+        std::vector<float> xs, ys; // segment end pairs, in the display's pixels
+        juce::uint8 alpha = 0;
+    };
+    // Spokes centred, spokes aside, rays centred, rays aside: eight levels of opacity each.
+    std::array<LineBucket, 2 * 2 * 8> lineBuckets, keptBuckets; // this frame's; what linesImage was drawn from
+    std::pair<juce::uint32, juce::uint32> keptColours;
+    juce::Image linesImage;                // the spokes and rays, in the display's pixels
+    std::array<juce::Image, 2> lineCovers; // the lines of each colour
+    pixels::CoverageLines lines;
     int linesFills = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)

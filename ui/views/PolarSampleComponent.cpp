@@ -4,6 +4,7 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
+#include "ui/pixels/CoverTint.h"
 #include "ui/views/PolarViewAngleControls.h"
 #include "ui/views/StereoFieldImages.h"
 
@@ -27,11 +28,18 @@ void PolarSampleComponent::seedSparkRandom (juce::int64 seed) { sparkRandom().se
 
 void PolarSampleComponent::PartyLayers::clear (bool withLinks)
 {
-    for (auto& group : links)
-        for (auto& bucket : group)
-            for (auto& path : bucket)
-                if (withLinks)
+    if (withLinks)
+    {
+        for (auto& group : links)
+            for (auto& bucket : group)
+                for (auto& path : bucket)
                     path.clear();
+        for (auto* ends : { &linkXs, &linkYs })
+            for (auto& group : *ends)
+                for (auto& bucket : group)
+                    for (auto& line : bucket)
+                        line.clear();
+    }
     for (auto& group : glows)
         for (auto& path : group)
             path.clear();
@@ -393,6 +401,10 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area,
             path.lineTo (b.x - nx, b.y - ny);
             path.lineTo (a.x - nx, a.y - ny);
             path.closeSubPath();
+            party.linkXs[(size_t) group][(size_t) alpha][(size_t) thickness].insert (
+                party.linkXs[(size_t) group][(size_t) alpha][(size_t) thickness].end(), { a.x, b.x });
+            party.linkYs[(size_t) group][(size_t) alpha][(size_t) thickness].insert (
+                party.linkYs[(size_t) group][(size_t) alpha][(size_t) thickness].end(), { a.y, b.y });
             ++linkSegmentCount;
         }
 
@@ -442,17 +454,43 @@ std::array<juce::Colour, 2> PolarSampleComponent::dotColours()
              withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt), 0xEB) };
 }
 
-void PolarSampleComponent::fillLinks (juce::Graphics& g) const
+void PolarSampleComponent::fillLinks (float scaleX, float scaleY)
 {
+    // The links of one colour build up one cover (crossing links of a bucket count once), which then tints the
+    // image in that colour.
+    if (linkCover.getWidth() != linkImage.getWidth() || linkCover.getHeight() != linkImage.getHeight())
+        linkCover = juce::Image (juce::Image::SingleChannel, linkImage.getWidth(), linkImage.getHeight(), true);
     const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
     for (size_t group = 0; group < 2; ++group)
+    {
+        linkLines.touched = {};
         for (size_t a = 0; a < 16; ++a)
-            for (const auto& path : party.links[group][a])
-                if (! path.isEmpty())
+            for (size_t t = 0; t < 8; ++t)
+            {
+                const auto& xs = party.linkXs[group][a][t];
+                const auto& ys = party.linkYs[group][a][t];
+                if (xs.empty())
+                    continue;
+                scaledXs.resize (xs.size());
+                scaledYs.resize (ys.size());
+                for (size_t i = 0; i < xs.size(); ++i)
                 {
-                    g.setColour (colours[group].withAlpha (alphaByte (linkAlphaFraction ((int) a))));
-                    g.fillPath (path);
+                    scaledXs[i] = xs[i] * scaleX;
+                    scaledYs[i] = ys[i] * scaleY;
                 }
+                linkLines.addSegments (linkCover, scaledXs.data(), scaledYs.data(), xs.size() / 2,
+                                       linkThickness ((int) t) * scaleX,
+                                       (float) alphaByte (linkAlphaFraction ((int) a)) / 255.0f, linkCover.getBounds());
+            }
+        if (linkLines.touched.isEmpty())
+            continue;
+        const auto colour = colours[group].withAlpha ((juce::uint8) 255);
+        pixels::tintThroughCover (linkImage, linkCover,
+                                  pixels::GradientTable (juce::ColourGradient (
+                                      colour, 0.0f, 0.0f, colour, (float) linkImage.getWidth(), 0.0f, false)),
+                                  linkImage, linkLines.touched);
+        linkCover.clear (linkLines.touched);
+    }
 }
 
 bool PolarSampleComponent::samePointsAsLinks() const noexcept
@@ -478,10 +516,7 @@ void PolarSampleComponent::drawLinks (juce::Graphics& g, juce::Rectangle<float> 
         else
             linkImage.clear (linkImage.getBounds());
         buildPartyLayers (bounds);
-        juce::Graphics links (linkImage);
-        links.addTransform (
-            juce::AffineTransform::scale ((float) iw / bounds.getWidth(), (float) ih / bounds.getHeight()));
-        fillLinks (links);
+        fillLinks ((float) iw / bounds.getWidth(), (float) ih / bounds.getHeight());
         linkImageTicks = linkTicks;
         ++linkImageFills;
         linkPoints.assign (screenPoints.begin(), screenPoints.end());

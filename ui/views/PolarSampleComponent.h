@@ -5,6 +5,7 @@
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/pixels/CoverageLines.h"
 #include "ui/views/DotLayer.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
@@ -69,6 +70,7 @@ public:
     struct PartyLayers
     {
         std::array<std::array<std::array<juce::Path, 8>, 16>, 2> links;
+        std::array<std::array<std::array<std::vector<float>, 8>, 16>, 2> linkXs, linkYs; // the links' end pairs
         std::array<std::array<juce::Path, 16>, 2> glows;
         std::array<std::array<juce::Path, 16>, 2> sparks;
         void clear (bool withLinks);
@@ -214,13 +216,15 @@ private:
     static std::array<juce::Colour, 2> dotColours();
     /** The glows and sparks built last, drawn inside g's clip. */
     void paintPartyLayers (juce::Graphics& g) const;
-    /** The links built last, one fill a colour and thickness. */
-    void fillLinks (juce::Graphics& g) const;
+    /** The links built last into the links image (in its pixels: the view scaled by scaleX, scaleY). */
+    void fillLinks (float scaleX, float scaleY);
     /** The links' image, drawn again when it is due, then drawn inside g's clip. */
     void drawLinks (juce::Graphics& g, juce::Rectangle<float> bounds);
     /** Whether the points and the area are those the links' image was drawn from. */
     bool samePointsAsLinks() const noexcept;
-    juce::Image linkImage;
+    juce::Image linkImage, linkCover; // the links, and the links of one colour, in the display's pixels
+    pixels::CoverageLines linkLines;
+    std::vector<float> scaledXs, scaledYs;
     std::vector<ScreenPoint> linkPoints;
     juce::Rectangle<float> linkArea;
     int linkTicks = 0, linkImageTicks = 0, linkImageFills = 0;

@@ -1105,11 +1105,7 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
     if (! lastArea.isEmpty())
         sliceCover.clear (lastArea);
     copyRowsForPaint();
-    {
-        juce::Graphics g (sliceCover);
-        g.reduceClipRegion (sliceClip);
-        drawSlices (g, geometry);
-    }
+    drawSlices (sliceCover, geometry);
     pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame,
                               staticLayerChanged ? frame.getBounds() : lastArea.getUnion (slicesArea));
 
@@ -1137,7 +1133,7 @@ void SpectrogramComponent::copyRowsForPaint()
     paintRowLength = length;
 }
 
-void SpectrogramComponent::drawSlices (juce::Graphics& target, const ViewGeometry& geometry)
+void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& geometry)
 {
     lastPaintedSlices = 0;
     slicesArea = {};
@@ -1225,10 +1221,8 @@ void SpectrogramComponent::drawSlices (juce::Graphics& target, const ViewGeometr
     // The slices share the gradient, so their picture is that gradient through the cover they build up
     // together: each is drawn in white at its opacity.
     constexpr float thinningPixels = 0.2f;
-    constexpr size_t piecePoints = 32;
-    const juce::PathStrokeType stroke (strokeWidth * pixelScale, juce::PathStrokeType::mitered,
-                                       juce::PathStrokeType::butt);
-    juce::Rectangle<float> drawn;
+    const float lineWidth = strokeWidth * pixelScale;
+    sliceLines.touched = {};
     bool drawnAny = false;
     juce::Point<float> lastAnchor;
     for (size_t s = 0; s < paintSlices.size(); ++s)
@@ -1315,33 +1309,14 @@ void SpectrogramComponent::drawSlices (juce::Graphics& target, const ViewGeometr
             continue;
         numPoints = thinLine (xs, ys, numPoints, thinningPixels);
 
-        // Stroked in pieces, each filled within its own bounds: the framework's fill spans the rows of the clip,
-        // with room for as many edges a row as the path might need.
-        target.setColour (juce::Colours::white.withAlpha (toAlphaByte (getSliceAlpha (peak, slice.age))));
-        juce::Rectangle<float> bounds;
-        for (size_t first = 0; first + 1 < numPoints || first == 0; first += piecePoints)
-        {
-            const size_t end = std::min (numPoints, first + piecePoints + 1);
-            slicePath.clear();
-            slicePath.startNewSubPath (xs[first], ys[first]);
-            for (size_t k = first + 1; k < end; ++k)
-                slicePath.lineTo (xs[k], ys[k]);
-            stroke.createStrokedPath (sliceOutline, slicePath);
-            const auto pieceBounds = sliceOutline.getBounds();
-            const juce::Graphics::ScopedSaveState save (target);
-            if (target.reduceClipRegion (pieceBounds.getSmallestIntegerContainer().expanded (1)))
-                target.fillPath (sliceOutline);
-            bounds = bounds.isEmpty() ? pieceBounds : bounds.getUnion (pieceBounds);
-            if (end == numPoints)
-                break;
-        }
-        drawn = drawn.isEmpty() ? bounds : drawn.getUnion (bounds);
+        sliceLines.addPolyline (cover, xs, ys, numPoints, lineWidth,
+                                (float) toAlphaByte (getSliceAlpha (peak, slice.age)) / 255.0f, sliceClip);
         drawnAny = true;
         lastAnchor = anchor;
         ++lastPaintedSlices;
     }
-    if (! drawn.isEmpty())
-        slicesArea = drawn.getSmallestIntegerContainer().expanded (1).getIntersection (sliceClip);
+    if (! sliceLines.touched.isEmpty())
+        slicesArea = sliceLines.touched.expanded (1).getIntersection (sliceClip);
 }
 
 void SpectrogramComponent::drawGrid3D (juce::Graphics& g, const ViewGeometry& geometry)

@@ -8,6 +8,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/pixels/CoverTint.h"
+#include "ui/pixels/CoverageLines.h"
 #include "ui/views/AxisLabels.h"
 #include "ui/views/RefreshFrames.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -257,7 +258,7 @@ private:
     void updateFrame (const ViewGeometry&, bool staticLayerChanged);
     void copyRowsForPaint();
     /** Strokes the slices into their cover (the target draws in frame pixels) and sets slicesArea. */
-    void drawSlices (juce::Graphics& target, const ViewGeometry&);
+    void drawSlices (juce::Image& cover, const ViewGeometry&);
 
     // Analysis
     int fftOrder = 10, fftSize = 1024, numBins = 512;
@@ -312,7 +313,7 @@ private:
     int paintRowCount = 0, paintRowLength = 0;
     std::vector<SliceInfo> paintSlices;
     std::vector<float> columnModelX, columnAcrossCos, columnAcrossSin, columnLevels, columnScreenX, columnScreenY;
-    juce::Path slicePath, sliceOutline;
+    pixels::CoverageLines sliceLines; // the slices into the cover
 
     // Parameter changes from other threads, applied on the message thread
     std::array<std::atomic<float>, numParameters> pendingValues {};

@@ -1,0 +1,141 @@
+#include "ui/pixels/CoverageLines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pixels
+{
+namespace
+{
+// The share of a pixel's width [d - 0.5, d + 0.5] inside the band [-half, half] (d >= 0).
+inline float bandCoverage (float d, float half)
+{
+    return std::max (0.0f, std::min (d + 0.5f, half) - std::max (d - 0.5f, -half));
+}
+
+// Calls span (y, x0, x1) for each row with pixel centres within reach of the segment (x1 exclusive), within
+// the area.
+template <typename Span>
+void forEachSpan (float ax, float ay, float bx, float by, float reach, juce::Rectangle<int> area, Span&& span)
+{
+    // Pixel x has its centre at x + 0.5: the first whose centre is at v or beyond, and one past the last at w.
+    const auto firstFrom = [] (float v) { return (int) std::ceil (v - 0.5f); };
+    const auto endAt = [] (float w) { return (int) std::floor (w - 0.5f) + 1; };
+    const int top = std::max (area.getY(), firstFrom (std::min (ay, by) - reach));
+    const int bottom = std::min (area.getBottom(), endAt (std::max (ay, by) + reach));
+    const int left = std::max (area.getX(), firstFrom (std::min (ax, bx) - reach));
+    const int right = std::min (area.getRight(), endAt (std::max (ax, bx) + reach));
+    if (top >= bottom || left >= right)
+        return;
+    const float dx = bx - ax, dy = by - ay, length = std::sqrt (dx * dx + dy * dy);
+    // Away from horizontal, a row's centre meets the band around the line within reach * length / |dy| of it.
+    const bool steep = std::abs (dy) > 0.25f * length;
+    const float slope = steep ? dx / dy : 0.0f, across = steep ? reach * length / std::abs (dy) : 0.0f;
+    for (int y = top; y < bottom; ++y)
+    {
+        int x0 = left, x1 = right;
+        if (steep)
+        {
+            const float x = ax + ((float) y + 0.5f - ay) * slope;
+            x0 = std::max (left, firstFrom (x - across));
+            x1 = std::min (right, endAt (x + across));
+        }
+        if (x0 < x1)
+            span (y, x0, x1);
+    }
+}
+} // namespace
+
+void CoverageLines::addPolyline (juce::Image& cover, const float* xs, const float* ys, size_t numPoints, float width,
+                                 float opacity, juce::Rectangle<int> clip)
+{
+    segments.clear();
+    for (size_t k = 0; k + 1 < numPoints; ++k)
+        segments.push_back ({ xs[k], ys[k], xs[k + 1], ys[k + 1] });
+    addShape (cover, width, opacity, clip, true);
+}
+
+void CoverageLines::addSegments (juce::Image& cover, const float* xs, const float* ys, size_t numSegments, float width,
+                                 float opacity, juce::Rectangle<int> clip)
+{
+    segments.clear();
+    for (size_t k = 0; k < numSegments; ++k)
+        segments.push_back ({ xs[2 * k], ys[2 * k], xs[2 * k + 1], ys[2 * k + 1] });
+    addShape (cover, width, opacity, clip, false);
+}
+
+// The shape's coverage, the sum (sum) or the highest of its segments' at each pixel, into the scratch; then the scratch
+// over the cover at the opacity, clearing the scratch behind it.
+void CoverageLines::addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip, bool sum)
+{
+    jassert (cover.getFormat() == juce::Image::SingleChannel);
+    const auto area = clip.getIntersection (cover.getBounds());
+    const auto level = (int) juce::jlimit (0.0f, 256.0f, opacity * 256.0f);
+    if (segments.empty() || area.isEmpty() || level == 0 || ! (width > 0.0f))
+        return;
+    if (scratchWidth != cover.getWidth() || scratchHeight != cover.getHeight())
+    {
+        scratchWidth = cover.getWidth();
+        scratchHeight = cover.getHeight();
+        scratch.assign ((size_t) scratchWidth * (size_t) scratchHeight, 0);
+    }
+
+    const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
+    auto* const coverage = scratch.data();
+    const auto stride = (size_t) scratchWidth;
+    for (const auto& s : segments)
+    {
+        if (! (std::isfinite (s.ax) && std::isfinite (s.ay) && std::isfinite (s.bx) && std::isfinite (s.by)))
+            continue;
+        const float dx = s.bx - s.ax, dy = s.by - s.ay, squared = dx * dx + dy * dy;
+        if (! (squared > 1.0e-12f))
+            continue;
+        const float length = std::sqrt (squared), inverse = 1.0f / length;
+        const float ux = dx * inverse, uy = dy * inverse;
+        forEachSpan (s.ax, s.ay, s.bx, s.by, reach, area,
+                     [&] (int y, int x0, int x1)
+                     {
+                         auto* row = coverage + (size_t) y * stride;
+                         const float py = (float) y + 0.5f - s.ay;
+                         for (int x = x0; x < x1; ++x)
+                         {
+                             const float px = (float) x + 0.5f - s.ax;
+                             const float along = px * ux + py * uy, side = std::abs (px * uy - py * ux);
+                             // Butt ends: across, the band; along, the share of the pixel within the ends.
+                             const float c = bandCoverage (side, half) *
+                                             std::min (1.0f, std::max (0.0f, along + 0.5f)) *
+                                             std::min (1.0f, std::max (0.0f, length - along + 0.5f));
+                             const auto value = (std::uint8_t) (c * 255.0f + 0.5f);
+                             row[x] = sum ? (std::uint8_t) std::min (255, row[x] + value) : std::max (row[x], value);
+                         }
+                     });
+    }
+
+    juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
+    for (const auto& s : segments)
+    {
+        if (! (std::isfinite (s.ax) && std::isfinite (s.ay) && std::isfinite (s.bx) && std::isfinite (s.by)))
+            continue;
+        forEachSpan (s.ax, s.ay, s.bx, s.by, reach, area,
+                     [&] (int y, int x0, int x1)
+                     {
+                         auto* row = coverage + (size_t) y * stride;
+                         auto* out = pixels.getLinePointer (y);
+                         for (int x = x0; x < x1; ++x)
+                             if (const auto c = (int) row[x]; c != 0)
+                             {
+                                 const int source = (c * level) >> 8;
+                                 auto& a = out[x * pixels.pixelStride];
+                                 a = (juce::uint8) (((int) a * (0x100 - source) >> 8) + source);
+                                 row[x] = 0;
+                             }
+                     });
+        const auto box = juce::Rectangle<float>::leftTopRightBottom (std::min (s.ax, s.bx), std::min (s.ay, s.by),
+                                                                     std::max (s.ax, s.bx), std::max (s.ay, s.by))
+                             .expanded (reach)
+                             .getSmallestIntegerContainer()
+                             .getIntersection (area);
+        touched = touched.isEmpty() ? box : touched.getUnion (box);
+    }
+}
+} // namespace pixels
