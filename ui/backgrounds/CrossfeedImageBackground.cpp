@@ -124,6 +124,7 @@ private:
     struct Picture
     {
         juce::Image decoded, adjusted;
+        std::unique_ptr<pixels::BandedCopy> bands; // opened once, then shared by the band tasks
     };
 
     PicturePreparation() { WorkerThreadOwner::getInstance(); } // made first, so it is destroyed after this
@@ -139,6 +140,7 @@ private:
         for (int i = 0; i < numPictures; ++i)
         {
             auto& picture = pictures[(size_t) i];
+            picture.bands.reset();
             copies->pictures[i] = std::exchange (picture.decoded, {});
             copies->adjusted[i] = std::exchange (picture.adjusted, {});
         }
@@ -219,9 +221,8 @@ private:
         }
 
         const auto height = picture.decoded.getHeight();
-        pixels::copyAndRecolourRows (
-            picture.decoded, picture.adjusted, height * task.band / source.bands,
-            height * (task.band + 1) / source.bands,
+        picture.bands->copyAndRecolourRows (
+            height * task.band / source.bands, height * (task.band + 1) / source.bands,
             levelAdjustment (picture.adjusted.getFormat(), source.brightnessGain, source.alphaGain));
     }
 
@@ -235,6 +236,7 @@ private:
         const auto& decoded = picture.decoded;
         picture.adjusted = juce::Image (decoded.getFormat(), decoded.getWidth(), decoded.getHeight(), false,
                                         *decoded.getPixelData()->createType());
+        picture.bands = std::make_unique<pixels::BandedCopy> (decoded, picture.adjusted);
         for (int band = 0; band < source.bands; ++band)
             addBand (index, band);
     }

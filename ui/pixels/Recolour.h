@@ -110,24 +110,33 @@ bool recolourRows (const juce::Image::BitmapData& pixels, int firstRow, int endR
 }
 
 /**
-    Copies the rows [firstRow, endRow) of source into target (an image of the same size and format), then
-    recolours them with map as recolourRows does: bands of one picture may be prepared on several threads at once.
+    A picture and its copy of the same size and format, opened once (on one thread: opening an image to write
+    tells its listeners), whose bands may then be copied and recoloured on several threads at once.
 */
-template <typename Map>
-bool copyAndRecolourRows (const juce::Image& source, const juce::Image& target, int firstRow, int endRow,
-                          const Map& map)
+class BandedCopy
 {
-    if (! source.isValid() || source.getBounds() != target.getBounds() || source.getFormat() != target.getFormat())
-        return false;
-    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
-    firstRow = juce::jmax (0, firstRow);
-    endRow = juce::jmin (from.height, endRow);
-    const auto rowBytes = (size_t) from.width * (size_t) from.pixelStride;
-    for (int y = firstRow; y < endRow; ++y)
-        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
-    return recolourRows (to, firstRow, endRow, map);
-}
+public:
+    BandedCopy (const juce::Image& source, const juce::Image& target)
+        : from (source, juce::Image::BitmapData::readOnly), to (target, juce::Image::BitmapData::readWrite)
+    {
+        jassert (source.getBounds() == target.getBounds() && source.getFormat() == target.getFormat());
+    }
+
+    /** Copies the rows [firstRow, endRow) of the picture into the copy, then recolours them as recolourRows. */
+    template <typename Map>
+    bool copyAndRecolourRows (int firstRow, int endRow, const Map& map) const
+    {
+        firstRow = juce::jmax (0, firstRow);
+        endRow = juce::jmin (juce::jmin (from.height, to.height), endRow);
+        const auto rowBytes = (size_t) juce::jmin (from.width, to.width) * (size_t) from.pixelStride;
+        for (int y = firstRow; y < endRow; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+        return recolourRows (to, firstRow, endRow, map);
+    }
+
+private:
+    const juce::Image::BitmapData from, to;
+};
 
 /** recolourRows over the whole picture. */
 template <typename Map>
