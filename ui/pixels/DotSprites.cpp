@@ -300,12 +300,9 @@ void DotSprites::clearIn (const juce::Image& target) const
         *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)) = {};
 }
 
-// pixel = colour * coverage / 255 + pixel * (1 - that alpha), at the lit pixels (premultiplied "over").
-void DotSprites::blendInto (const juce::Image& target, juce::Colour colour) const
+template <typename Write>
+void DotSprites::forEachLitPixel (const juce::Image& target, juce::Colour colour, Write&& write) const
 {
-    if (lit.empty() || target.getWidth() != width || target.getHeight() != height ||
-        target.getFormat() != juce::Image::ARGB)
-        return;
     const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
     const auto argb = colour.getPixelARGB(); // premultiplied
     const auto& coverages = getLitCoverages();
@@ -314,8 +311,17 @@ void DotSprites::blendInto (const juce::Image& target, juce::Colour colour) cons
         const auto index = lit[n];
         auto p = argb;
         p.multiplyAlpha ((int) coverages[n]);
-        reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width))->blend (p);
+        write (*reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)), p);
     }
+}
+
+// pixel = colour * coverage / 255 + pixel * (1 - that alpha), at the lit pixels (premultiplied "over").
+void DotSprites::blendInto (const juce::Image& target, juce::Colour colour) const
+{
+    if (lit.empty() || target.getWidth() != width || target.getHeight() != height ||
+        target.getFormat() != juce::Image::ARGB)
+        return;
+    forEachLitPixel (target, colour, [] (juce::PixelARGB& pixel, juce::PixelARGB p) { pixel.blend (p); });
 }
 
 // pixel = the premultiplied colour scaled by its coverage / 255, at the lit pixels only.
@@ -326,16 +332,7 @@ const juce::Image& DotSprites::render (juce::Colour colour)
     if (lit.empty())
         return image;
 
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto argb = colour.getPixelARGB(); // premultiplied
-    const auto& coverages = getLitCoverages();
-    for (size_t n = 0; n < lit.size(); ++n)
-    {
-        const auto index = lit[n];
-        auto p = argb;
-        p.multiplyAlpha ((int) coverages[n]);
-        *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)) = p;
-    }
+    forEachLitPixel (image, colour, [] (juce::PixelARGB& pixel, juce::PixelARGB p) { pixel = p; });
     painted.insert (painted.end(), lit.begin(), lit.end());
     return image;
 }

@@ -69,6 +69,10 @@ private:
 
     void buildTable (float diameter);
 
+    /** Calls write with each lit pixel of the image and the colour at that pixel's coverage. */
+    template <typename Write>
+    void forEachLitPixel (const juce::Image& target, juce::Colour colour, Write&& write) const;
+
     /** Where a dot lands: its cell of the table and the image's pixels that cell's box covers. */
     struct Placement
     {

@@ -6,7 +6,7 @@
 #include "presets/ui/MigrationDialog.h"
 #include "presets/ui/PresetDialogs.h"
 #include "presets/ui/PresetPanel.h"
-#include "standalone/ui/StandaloneAccess.h"
+#include "StandInStandaloneWindow.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/editor/BottomBarPanel.h"
 #include "ui/editor/RightSlidePanelHost.h"
@@ -21,21 +21,6 @@
 namespace onscreen
 {
 using Editor = NEVOLimiterAudioProcessorEditorV2;
-
-/** The standalone program's main window as the interface code sees it, without a device. */
-struct StandInWindow : StandaloneAccess
-{
-    StandInWindow() : previous (StandaloneAccess::getInstance()) { StandaloneAccess::setInstance (this); }
-    ~StandInWindow() override { StandaloneAccess::setInstance (previous); }
-
-    juce::AudioDeviceManager* getHolderDeviceManager() noexcept override { return nullptr; }
-    bool isInputMuted() const override { return false; }
-    void setInputMuted (bool) override {}
-    void addMuteInputListener (MuteInputListener*) override {}
-    void removeMuteInputListener (MuteInputListener*) override {}
-
-    StandaloneAccess* previous;
-};
 
 /** What the screen shows over an area of it, windows in front included (ImageMagick's import reads the root
     window's pixels with XGetImage); a null image when that fails. */
@@ -169,7 +154,7 @@ TEST (DrawerOnScreen, EachDrawerShowsOnScreenWhatItPaintsWholeOnceOpenAndOnceClo
 
     ScopedInterfaceFonts fonts;
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
-    StandInWindow standalone;
+    StandInStandaloneWindow standalone;
     platform::FakeOutputVolumeSystem volumes; // never the machine's own mixer
     volumes.addEndpoint ("System Default", 0.4f, false, true);
     platform::ScopedOutputVolumeSystem volumeScope (volumes);

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 #include "platform/OutputVolume.h"
 #include "standalone/ui/AudioSettingsDrawerPanel.h"
-#include "standalone/ui/StandaloneAccess.h"
+#include "StandInStandaloneWindow.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/SlideTestSupport.h"
 #include "ui/editor/RightSlidePanelHost.h"
@@ -14,20 +14,6 @@
 
 namespace
 {
-/** The standalone program's main window as the interface code sees it, without a device. */
-struct StandInStandaloneWindow : StandaloneAccess
-{
-    StandInStandaloneWindow() : previous (StandaloneAccess::getInstance()) { StandaloneAccess::setInstance (this); }
-    ~StandInStandaloneWindow() override { StandaloneAccess::setInstance (previous); }
-
-    juce::AudioDeviceManager* getHolderDeviceManager() noexcept override { return nullptr; }
-    bool isInputMuted() const override { return false; }
-    void setInputMuted (bool) override {}
-    void addMuteInputListener (MuteInputListener*) override {}
-    void removeMuteInputListener (MuteInputListener*) override {}
-
-    StandaloneAccess* previous;
-};
 
 bool isStripeColour (juce::Colour c, const slidetest::StripedParent& stripes)
 {
