@@ -1,5 +1,5 @@
 // The views' magnitude transform at the sizes they use: time per transform and transforms a second.
-#include "dsp/SpectrumFft.h"
+#include "dsp/MagnitudeFft.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,7 @@ namespace
 {
 void magnitudeTransform (benchmark::State& state)
 {
-    const SpectrumFft fft ((int) state.range (0));
+    const MagnitudeFft fft ((int) state.range (0));
     const auto size = (size_t) fft.getSize();
     std::vector<float> samples (size), data (size * 2);
     for (size_t n = 0; n < size; ++n)

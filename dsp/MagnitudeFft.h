@@ -8,12 +8,12 @@
     zeroed. Orders 1 .. 14: up to there the transform keeps its scratch on the stack, so a transform allocates
     nothing and may run on any thread that owns the object. Tables are made by the constructor.
 */
-class SpectrumFft
+class MagnitudeFft
 {
 public:
     static constexpr int maxOrder = 14;
 
-    explicit SpectrumFft (int order) : fft (juce::jlimit (1, maxOrder, order)) {}
+    explicit MagnitudeFft (int order) : fft (juce::jlimit (1, maxOrder, order)) {}
 
     int getSize() const noexcept { return fft.getSize(); }
 

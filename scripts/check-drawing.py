@@ -20,8 +20,17 @@ import sys
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c")
 TOP_FOLDERS = ("platform", "dsp", "core", "presets", "services", "ui", "standalone", "plugin")
 
+def read_internal_names(path):
+    """The framework's internal names product code must not use, from scripts/framework-internals.txt."""
+    with open(path, encoding="utf-8") as handle:
+        return [line.strip() for line in handle if line.strip() and not line.startswith("#")]
+
+
+INTERNAL_NAMES = read_internal_names(
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "framework-internals.txt"))
+
 EVERYWHERE = {
-    "renderer-internals": re.compile(r"\b(RenderingHelpers|SoftwareRendererSavedState|EdgeTableFillers)\b"),
+    "renderer-internals": re.compile(r"\b(" + "|".join(map(re.escape, INTERNAL_NAMES)) + r")\b"),
     "framework-version": re.compile(r"\bJUCE_(MAJOR|MINOR|BUILDNUMBER)_VERSION\b|\bJUCE_VERSION\b"),
     # A pointer to a member taken and applied on the spot: the way to reach a base's protected member.
     "member-pointer": re.compile(r"(\.\*|->\*)\s*\(\s*&"),

@@ -1,4 +1,4 @@
-#include "dsp/SpectrumFft.h"
+#include "dsp/MagnitudeFft.h"
 
 #include "AllocationCounter.h"
 #include "FftTestSignals.h"
@@ -29,13 +29,13 @@ double directMagnitude (const std::vector<float>& x, int k)
 } // namespace
 
 // Each bin 0 .. N / 2 is the magnitude the definition gives, and the rest of the buffer is zeroed.
-TEST (SpectrumFft, MagnitudesFollowTheDefinitionAndTheRestIsZeroed)
+TEST (MagnitudeFft, MagnitudesFollowTheDefinitionAndTheRestIsZeroed)
 {
     juce::Random random (1234);
     for (const int order : { 1, 4, 10 })
     {
         const int size = 1 << order;
-        const SpectrumFft fft (order);
+        const MagnitudeFft fft (order);
         ASSERT_EQ (fft.getSize(), size);
         for (const auto kind : { S::noise, S::tones, S::impulse, S::constant, S::tinyAlternation, S::silence })
         {
@@ -58,11 +58,11 @@ TEST (SpectrumFft, MagnitudesFollowTheDefinitionAndTheRestIsZeroed)
 }
 
 // A full-scale cosine centred on bin k gives N / 2 there and nothing elsewhere: the views' dB scales rest on it.
-TEST (SpectrumFft, CentredSineGivesHalfTheSizeInItsBin)
+TEST (MagnitudeFft, CentredSineGivesHalfTheSizeInItsBin)
 {
     for (const int order : { 10, 11, 14 })
     {
-        const SpectrumFft fft (order);
+        const MagnitudeFft fft (order);
         const int size = fft.getSize();
         std::vector<float> data ((size_t) size * 2, 0.0f);
         for (int n = 0; n < size; ++n)
@@ -75,20 +75,20 @@ TEST (SpectrumFft, CentredSineGivesHalfTheSizeInItsBin)
     }
 }
 
-TEST (SpectrumFft, OrdersOutsideTheRangeAreClamped)
+TEST (MagnitudeFft, OrdersOutsideTheRangeAreClamped)
 {
-    EXPECT_EQ (SpectrumFft (0).getSize(), 2);
-    EXPECT_EQ (SpectrumFft (SpectrumFft::maxOrder + 3).getSize(), 1 << SpectrumFft::maxOrder);
+    EXPECT_EQ (MagnitudeFft (0).getSize(), 2);
+    EXPECT_EQ (MagnitudeFft (MagnitudeFft::maxOrder + 3).getSize(), 1 << MagnitudeFft::maxOrder);
 }
 
 // The views transform on their analysis thread: a transform, at every order up to the largest, allocates nothing.
-TEST (SpectrumFft, ATransformAllocatesNothing)
+TEST (MagnitudeFft, ATransformAllocatesNothing)
 {
     if (! testsupport::ScopedAllocationCounter::isAvailable())
         GTEST_SKIP() << "sanitizer builds keep their own allocator";
-    for (int order = 1; order <= SpectrumFft::maxOrder; ++order)
+    for (int order = 1; order <= MagnitudeFft::maxOrder; ++order)
     {
-        const SpectrumFft fft (order);
+        const MagnitudeFft fft (order);
         std::vector<float> data ((size_t) fft.getSize() * 2, 0.25f);
         testsupport::ScopedAllocationCounter counter;
         fft.performFrequencyOnlyForwardTransform (data.data());

@@ -75,7 +75,7 @@ FFTComponent::FFTComponent()
 {
     attackCoef.store (SpectrumChoices::frameCoefficient (attackTime.load()));
     releaseCoef.store (SpectrumChoices::frameCoefficient (releaseTime.load()));
-    fft = std::make_unique<SpectrumFft> (fftOrder);
+    fft = std::make_unique<MagnitudeFft> (fftOrder);
     hopSize = hopSizeFor (fftSize);
     rebuildWindowTable();
     for (int c = 0; c < numChannels; ++c)
@@ -247,7 +247,7 @@ void FFTComponent::setFftSettings (int order, int newWindowType)
         fftOrder = order;
         fftSize = 1 << order;
         windowType = newWindowType;
-        fft = std::make_unique<SpectrumFft> (order);
+        fft = std::make_unique<MagnitudeFft> (order);
         hopSize = hopSizeFor (fftSize);
         rebuildWindowTable();
         halfSize = fftSize / 2;

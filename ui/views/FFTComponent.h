@@ -3,7 +3,7 @@
 #include "platform/MessageTimer.h"
 
 #include "dsp/AnalysisRings.h"
-#include "dsp/SpectrumFft.h"
+#include "dsp/MagnitudeFft.h"
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/AxisLabels.h"
@@ -154,7 +154,7 @@ private:
     int fftOrder = 11;
     int fftSize = 2048;
     int halfSize = 1024;
-    std::unique_ptr<SpectrumFft> fft;
+    std::unique_ptr<MagnitudeFft> fft;
     std::vector<float> windowTable;
     int windowType = 2;
     float magnitudeScale = 0.0f; // 2 over the window's sum across the filled part

@@ -78,7 +78,7 @@ SpectrogramComponent::SpectrogramComponent()
     averagingCoeff = frameCoefficient (averagingTime);
     attackCoeff = frameCoefficient (attackTime);
     releaseCoeff = frameCoefficient (releaseTime);
-    fft = std::make_unique<SpectrumFft> (fftOrder);
+    fft = std::make_unique<MagnitudeFft> (fftOrder);
     rebuildWindow();
 
     for (int i = 0; i < numChannels; ++i)
@@ -423,7 +423,7 @@ void SpectrogramComponent::setFftOrder (int order, int newWindowType)
         fftOrder = order;
         fftSize = 1 << order;
         windowType = newWindowType;
-        fft = std::make_unique<SpectrumFft> (order);
+        fft = std::make_unique<MagnitudeFft> (order);
         rebuildWindow();
         for (int c = 0; c < numChannels; ++c)
         {

@@ -3,7 +3,7 @@
 #include "platform/MessageTimer.h"
 
 #include "dsp/AnalysisRings.h"
-#include "dsp/SpectrumFft.h"
+#include "dsp/MagnitudeFft.h"
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -262,7 +262,7 @@ private:
 
     // Analysis
     int fftOrder = 10, fftSize = 1024, numBins = 512;
-    std::unique_ptr<SpectrumFft> fft;
+    std::unique_ptr<MagnitudeFft> fft;
     std::vector<float> window;
     int windowType = 2;
     std::array<std::vector<float>, numChannels> fifo, fftData, spectrum, smoothed;
