@@ -232,13 +232,22 @@ TEST (DrawerOnScreen, EachDrawerShowsOnScreenWhatItPaintsWholeOnceOpenAndOnceClo
             // Done opening is done resting too: a tooltip due to show has shown.
             ASSERT_TRUE (testsupport::pumpUntil ([&] { return ! editor->getTooltip()->isWaiting(); }, 10000));
 
-            const auto screen = settledWindow (window);
-            ASSERT_TRUE (screen.isValid());
-            const auto whole = flattened (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f));
+            // A drawer with live figures (the optimisation data) may change between the grab and the whole
+            // paint: a picture that agrees once is enough, while a region left unpainted differs every time.
+            juce::Image screen, whole;
+            juce::String difference;
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                screen = settledWindow (window);
+                ASSERT_TRUE (screen.isValid());
+                whole = flattened (window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f));
+                difference = testsupport::compareImages (screen, whole);
+                if (difference.isEmpty())
+                    break;
+            }
             testsupport::saveScreenshot (screen, "drawers", state + "-screen");
             testsupport::saveScreenshot (whole, "drawers", state + "-whole");
-            EXPECT_EQ (testsupport::compareImages (screen, whole), juce::String())
-                << "the screen shows what the window paints whole";
+            EXPECT_EQ (difference, juce::String()) << "the screen shows what the window paints whole";
         }
     }
 
