@@ -1,6 +1,7 @@
 #include "ScreenshotSupport.h"
 #include "StandaloneTestSupport.h"
 #include "TestSupport.h"
+#include "ui/DesktopTestSupport.h"
 
 #include "standalone/CustomStandaloneFilterWindow.h"
 #include "ui/editor/TopBarPanel.h"
@@ -94,6 +95,7 @@ struct ProductWindowFixture : ::testing::Test
         auto* bar = topBar();
         if (bar == nullptr || bar->getOptionsButton() == nullptr)
             return nullptr;
+        EXPECT_TRUE (uitest::takeKeyboardFocus (*window)) << "a menu of a program in the background closes at once";
         bar->getOptionsButton()->triggerClick();
         if (! testsupport::pumpUntil ([] { return numModal() > 0; }, 2000))
             return nullptr;

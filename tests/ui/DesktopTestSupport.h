@@ -1,5 +1,9 @@
 #pragma once
 
+#include "TestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -43,5 +47,24 @@ inline bool prepareDesktopForWindows()
     }();
 
     return prepared;
+}
+
+/**
+    Brings the window to the front and waits until the program holds the keyboard focus; false when it cannot
+    take it here. A bare Xvfb gives the focus only to a window that asks for it, and pop-up menus close at once
+    while the program is in the background, so a test that opens a menu in a real window takes the focus first.
+*/
+inline bool takeKeyboardFocus (juce::Component& window, int limitMs = 2000)
+{
+    window.setWantsKeyboardFocus (true);
+    window.toFront (true);
+    return testsupport::pumpUntil (
+        [&window]
+        {
+            if (! juce::Process::isForegroundProcess())
+                window.grabKeyboardFocus();
+            return juce::Process::isForegroundProcess();
+        },
+        limitMs);
 }
 } // namespace uitest

@@ -275,6 +275,7 @@ TEST (PresetBrowserScreenshots, TheSaveDialogFromTheCrossfeedPageWithItsTypeList
         BrowserFixture f;
         f.parent.addToDesktop (0);
         f.parent.setVisible (true);
+        EXPECT_TRUE (uitest::takeKeyboardFocus (f.parent)) << "the type list would close at once";
         f.openBrowser();
         auto& panel = f.panel();
         panel.getSaveButton().triggerClick();

@@ -73,18 +73,7 @@ TEST (TopBarScreenshots, TheCategoryMenuOpensBelowThePillAndTheSwitchClosesIt)
     bar.setBounds (0, 0, 1400, 40);
     host.addToDesktop (0);
     host.setVisible (true);
-    host.setWantsKeyboardFocus (true);
-    host.toFront (true);
-    // Menus close at once while the program is in the background; without a window manager the focus is
-    // only ours once the window takes it.
-    testsupport::pumpUntil (
-        [&]
-        {
-            host.grabKeyboardFocus();
-            return juce::Process::isForegroundProcess();
-        },
-        2000);
-    if (! juce::Process::isForegroundProcess())
+    if (! uitest::takeKeyboardFocus (host))
         GTEST_SKIP() << "the test window cannot take the keyboard focus here";
 
     auto& pill = bar.getPresetButton();
