@@ -297,13 +297,16 @@ TEST_F (HostedEditorBinding, PicturesOfTheHostedCrossfeedPage)
     openEditor();
     const auto folder = juce::File (testpaths::screenshotDir).getChildFile ("plugin");
     ASSERT_TRUE (folder.createDirectory());
+    // Written to a file of this run first and moved into place whole: another run writing the same picture
+    // never hands this one half a file to read.
     const auto save = [&] (const juce::String& name)
     {
-        const auto file = folder.getChildFile (name);
-        probe.op ("snapshot", { { "path", file.getFullPathName() } });
-        const auto image = juce::ImageFileFormat::loadFrom (file);
+        const auto written = juce::File::createTempFile (".png");
+        probe.op ("snapshot", { { "path", written.getFullPathName() } });
+        const auto image = juce::ImageFileFormat::loadFrom (written);
         EXPECT_TRUE (image.isValid()) << name;
         EXPECT_GE (image.getWidth(), 900) << name;
+        EXPECT_TRUE (written.moveFileTo (folder.getChildFile (name))) << name;
     };
     save ("hosted-crossfeed-page.png");
     for (const auto& control : crossfeedControls)
