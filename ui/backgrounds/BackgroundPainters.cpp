@@ -64,10 +64,23 @@ void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inne
     fillRadialFadeImpl (g, width, height, inner, outer, cx, cy, radius);
 }
 
+namespace
+{
+constexpr juce::uint8 dimAlpha = 0x40;
+}
+
 void paintDim (juce::Graphics& g, int width, int height)
 {
-    g.setColour (juce::Colour (0x40000000));
+    g.setColour (juce::Colours::black.withAlpha (dimAlpha));
     fillBounds (g, width, height);
+}
+
+juce::Colour underDim (juce::Colour colour) noexcept
+{
+    // The framework blends a fill of alpha a as dest * (256 - a) / 256.
+    const auto scaled = [] (juce::uint8 level) { return (juce::uint8) ((level * (256 - dimAlpha) + 128) >> 8); };
+    return juce::Colour (scaled (colour.getRed()), scaled (colour.getGreen()), scaled (colour.getBlue()),
+                         colour.getAlpha());
 }
 
 namespace Motion
@@ -804,15 +817,15 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
                              soft.fillRect (streaks[n].area);
                          }
                          renderSheen (soft);
+                         paintDim (soft, width, height);
                      });
 
+    // The dim is in the soft layer; the waves take it in their colours.
     forEachWave (
         [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)
         {
-            g.setColour (colour);
+            g.setColour (underDim (colour));
             g.strokePath (line, type);
         });
-
-    paintDim (g, width, height);
 }
 } // namespace BackgroundPainters

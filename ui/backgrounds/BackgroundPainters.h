@@ -34,6 +34,10 @@ void fillRadialFade (juce::Graphics& g, int width, int height, juce::Colour inne
 /** The final dim of every procedural picture: black at alpha 64/255 over the bounds. */
 void paintDim (juce::Graphics& g, int width, int height);
 
+/** The colour that, drawn over a dimmed picture, gives what the colour drawn before the dim gives: its levels
+    scaled as the dim scales them, its alpha kept. Lets a picture dim a cheap layer and draw its strokes after. */
+juce::Colour underDim (juce::Colour colour) noexcept;
+
 /**
     The fastest change of each picture, in the steps BackgroundStyleBase::changesPerMinute counts: device pixels a
     minute of its sharp edges (speed in logical pixels times the scale) or half the colour levels a minute of its
