@@ -93,7 +93,7 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
 }
 
 void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows,
-                                      size_t count)
+                                      size_t count, bool dimmed)
 {
     drawSoft (g, width, height, base.isOpaque(),
               [&] (juce::Graphics& layer)
@@ -106,5 +106,7 @@ void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, 
                   for (size_t n = 0; n < count; ++n)
                       drawGlow (layer, glows[n].slot, width, height, glows[n].inner, glows[n].cx, glows[n].cy,
                                 glows[n].radius);
+                  if (dimmed)
+                      BackgroundPainters::paintDim (layer, width, height);
               });
 }

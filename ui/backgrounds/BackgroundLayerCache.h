@@ -93,8 +93,9 @@ public:
         float cx, cy, radius;
     };
     /** Fills the bounds with base (none when it is fully transparent), then draws each glow in order as drawGlow
-        does, all as one soft layer (drawSoft). */
-    void drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count);
+        does, and the dim over them when dimmed, all as one soft layer (drawSoft). */
+    void drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count,
+                    bool dimmed = false);
 
     /** Draws a small shape of one colour (a fill or stroke of a fixed size) with the colour's alpha at a position.
         render (g, origin) draws it at origin in the current colour; all shapes of a slot should share the

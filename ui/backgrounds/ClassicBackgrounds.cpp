@@ -124,6 +124,24 @@ void BokehBlurBackground::paintFrame (juce::Graphics& g)
 }
 
 //==============================================================================
+namespace
+{
+/** Draws the grain's marks at an opacity; under the dim, in the colours that give what they give before it. */
+void drawGrainMarks (juce::Graphics& g, const std::vector<NoiseGrainBackground::GrainMark>& marks, float opacity,
+                     bool underTheDim)
+{
+    for (const auto& mark : marks)
+    {
+        const auto colour = mark.colour.withMultipliedAlpha (opacity);
+        g.setColour (underTheDim ? underDim (colour) : colour);
+        if (mark.speck)
+            g.fillEllipse (mark.area);
+        else
+            g.fillRect (mark.area.toNearestInt());
+    }
+}
+} // namespace
+
 void NoiseGrainBackground::resized()
 {
     grainTileA = {};
@@ -139,7 +157,8 @@ float NoiseGrainBackground::nextRandom() noexcept
     return (float) ((noiseState >> 16) & 0x7fffu) / 32768.0f;
 }
 
-void NoiseGrainBackground::generateGrainTile (juce::Image& tile, int width, int height, juce::uint32 seed)
+void NoiseGrainBackground::generateGrainTile (juce::Image& tile, std::vector<GrainMark>& marks, int width, int height,
+                                              juce::uint32 seed)
 {
     if (tile.isValid() && tile.getWidth() == width && tile.getHeight() == height)
         tile.clear (tile.getBounds());
@@ -149,8 +168,7 @@ void NoiseGrainBackground::generateGrainTile (juce::Image& tile, int width, int 
     const juce::Colour palette[5] = { TC::electricPurple, TC::neonMagenta, TC::indigo, TC::amethyst, TC::textPrimary };
     const auto pick = [&palette] (float draw) { return palette[((int) (draw * 5.0f)) % 5]; };
 
-    juce::Graphics g (tile);
-
+    marks.clear();
     noiseState = seed;
     for (int i = 0; i <= height / 3; ++i)
     {
@@ -162,8 +180,8 @@ void NoiseGrainBackground::generateGrainTile (juce::Image& tile, int width, int 
             float alpha = nextRandom() * 0.08f + 0.03f;
             if (nextRandom() > 0.9f)
                 alpha *= 2.5f;
-            g.setColour (at (pick (nextRandom()), alpha));
-            g.fillRect (3 * j, 3 * i, 3, 3);
+            marks.push_back (
+                { juce::Rectangle<int> (3 * j, 3 * i, 3, 3).toFloat(), at (pick (nextRandom()), alpha), false });
         }
     }
 
@@ -175,9 +193,11 @@ void NoiseGrainBackground::generateGrainTile (juce::Image& tile, int width, int 
         const float y = nextRandom() * (float) height;
         const float size = nextRandom() * 4.0f + 2.0f;
         const float alpha = nextRandom() * 0.06f + 0.02f;
-        g.setColour (at (pick (nextRandom()), alpha));
-        g.fillEllipse (x, y, size, size);
+        marks.push_back ({ { x, y, size, size }, at (pick (nextRandom()), alpha), true });
     }
+
+    juce::Graphics g (tile);
+    drawGrainMarks (g, marks, 1.0f, false);
 }
 
 void NoiseGrainBackground::paintFrame (juce::Graphics& g)
@@ -210,7 +230,7 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
         drawn[n] = { BackgroundLayerCache::firstFreeSlot + n, at (glowColours[n], a), cx, cy, W * glow.radius };
     }
-    layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5);
+    layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5, true);
 
     if (width >= 1 && height >= 1)
     {
@@ -226,55 +246,35 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
             blend = (3.0f - 2.0f * u) * u * u;
         }
 
-        // Above scale 1 the tiles are kept resampled to device pixels, from their slots.
-        constexpr int slotA = BackgroundLayerCache::baseSlot, slotB = BackgroundLayerCache::numSlots - 1;
-        if (grainFrameA != e && grainFrameB == e) // the next tile and its layer become the current ones
+        if (grainFrameA != e && grainFrameB == e) // the next tile becomes the current one
         {
             std::swap (grainTileA, grainTileB);
+            std::swap (grainMarksA, grainMarksB);
             std::swap (grainFrameA, grainFrameB);
-            layers.swapSlots (slotA, slotB);
         }
         if (grainFrameA != e)
         {
-            generateGrainTile (grainTileA, width, height, (juce::uint32) e * 7919u + 12345u);
+            generateGrainTile (grainTileA, grainMarksA, width, height, (juce::uint32) e * 7919u + 12345u);
             grainFrameA = e;
-            layers.invalidate (slotA);
         }
         if (grainFrameB != e + 1)
         {
-            generateGrainTile (grainTileB, width, height, (juce::uint32) (e + 1) * 7919u + 12345u);
+            generateGrainTile (grainTileB, grainMarksB, width, height, (juce::uint32) (e + 1) * 7919u + 12345u);
             grainFrameB = e + 1;
-            layers.invalidate (slotB);
         }
 
-        const bool deviceScaled = g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f;
-        const auto renderTile = [] (const juce::Image& tile)
-        { return [&tile] (juce::Graphics& layer) { layer.drawImageAt (tile, 0, 0); }; };
-        const auto drawTile = [&] (const juce::Image& tile, int slot, float opacity)
-        {
-            if (! tile.isValid())
-                return;
-            if (deviceScaled)
-            {
-                layers.drawStatic (g, slot, width, height, renderTile (tile), opacity);
-                return;
-            }
-            g.setOpacity (opacity);
-            g.drawImageAt (tile, 0, 0);
-            g.setOpacity (1.0f);
-        };
+        // The glows' layer holds the dim; the grain and the sweep take it in their colours. The grain is drawn
+        // mark by mark: a few per cent of the pixels, where a picture of it would blend them all.
         if (blend < 1.0f)
-            drawTile (grainTileA, slotA, 1.0f - blend);
+            drawGrainMarks (g, grainMarksA, 1.0f - blend, true);
         if (blend > 0.0f)
-            drawTile (grainTileB, slotB, blend);
+            drawGrainMarks (g, grainMarksB, blend, true);
 
         const float yc = std::fmod (100.0f * t, H + 20.0f) - 10.0f;
-        g.setGradientFill (juce::ColourGradient (atByte (TC::electricPurple, 0), 0.0f, yc - 10.0f,
-                                                 atByte (TC::electricPurple, 8), 0.0f, yc, false));
+        g.setGradientFill (juce::ColourGradient (underDim (atByte (TC::electricPurple, 0)), 0.0f, yc - 10.0f,
+                                                 underDim (atByte (TC::electricPurple, 8)), 0.0f, yc, false));
         g.fillRect (0, (int) (yc - 10.0f), width, 20);
     }
-
-    paintDim (g, width, height);
 }
 
 #define ORVALENT_MOTION_OF(ClassName, painter)                                                                         \

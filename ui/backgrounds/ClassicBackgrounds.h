@@ -48,8 +48,17 @@ public:
     void paintFrame (juce::Graphics& g) override;
     void resized() override;
 
-    /** Draws the grain of a frame into tile (reused when its size matches): the cells, then the specks. */
-    void generateGrainTile (juce::Image& tile, int width, int height, juce::uint32 seed);
+    /** A cell or speck of the grain in its colour. */
+    struct GrainMark
+    {
+        juce::Rectangle<float> area;
+        juce::Colour colour;
+        bool speck;
+    };
+
+    /** Makes the grain of a frame, its cells then its specks, into marks and draws them into tile (reused when its
+        size matches). */
+    void generateGrainTile (juce::Image& tile, std::vector<GrainMark>& marks, int width, int height, juce::uint32 seed);
 
     const juce::Image& getGrainTileA() const noexcept { return grainTileA; }
     const juce::Image& getGrainTileB() const noexcept { return grainTileB; }
@@ -61,5 +70,6 @@ private:
 
     juce::uint32 noiseState = 12345;
     juce::Image grainTileA, grainTileB;
+    std::vector<GrainMark> grainMarksA, grainMarksB;
     int grainFrameA = -1, grainFrameB = -1;
 };

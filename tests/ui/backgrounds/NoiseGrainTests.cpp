@@ -181,6 +181,7 @@ TEST (NoiseGrainBackground, CrossFadeFollowsTheSmoothstepWeight)
     };
     // q = ms / 4000; below 0.15 only A, above 0.85 only B, between: u = (q - 0.15) / 0.7, B = (3 - 2u) u^2.
     const Case cases[] = { { 400, 1.0f, 0.0f }, { 2'000, 0.5f, 0.5f }, { 3'600, 0.0f, 1.0f } };
+    constexpr int width = 90, height = 60;
 
     for (const auto& c : cases)
     {
@@ -188,19 +189,22 @@ TEST (NoiseGrainBackground, CrossFadeFollowsTheSmoothstepWeight)
         NoiseGrainBackground style (false);
         counter.advance (c.ms);
         style.timerCallback();
-        std::vector<float> imageOpacities;
-        for (const auto& fill : bgtest::record (style, 90, 60))
-            if (fill.kind == bgtest::RecordedFill::image)
-                imageOpacities.push_back (fill.opacity);
+        // The grain's cells are the fills of 3 x 3 pixels, in the order they were made: each at its alpha times
+        // its frame's weight.
+        std::vector<float> cellAlphas;
+        for (const auto& fill : bgtest::record (style, width, height))
+            if (fill.kind == bgtest::RecordedFill::rectangle && fill.fill.isColour() && fill.rect.getWidth() == 3.0f &&
+                fill.rect.getHeight() == 3.0f)
+                cellAlphas.push_back (fill.colour().getFloatAlpha() * fill.opacity);
 
         std::vector<float> expected;
-        if (c.opacityA > 0.0f)
-            expected.push_back (c.opacityA);
-        if (c.opacityB > 0.0f)
-            expected.push_back (c.opacityB);
-        ASSERT_EQ (imageOpacities.size(), expected.size()) << c.ms;
+        for (const auto& [frame, weight] : { std::pair { 0u, c.opacityA }, std::pair { 1u, c.opacityB } })
+            if (weight > 0.0f)
+                for (const auto& cell : referenceGrain (width, height, seedOfFrame (frame)).cells)
+                    expected.push_back (juce::jlimit (0.0f, 1.0f, cell.alpha) * weight);
+        ASSERT_EQ (cellAlphas.size(), expected.size()) << c.ms;
         for (size_t k = 0; k < expected.size(); ++k)
-            EXPECT_NEAR (imageOpacities[k], expected[k], 1e-3f) << c.ms;
+            EXPECT_NEAR (cellAlphas[k], expected[k], 1.5f / 255.0f) << c.ms << ", cell " << k;
     }
 }
 
