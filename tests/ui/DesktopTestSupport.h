@@ -1,8 +1,11 @@
 #pragma once
 
+#include "SpawnedProcess.h"
 #include "TestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,5 +69,31 @@ inline bool takeKeyboardFocus (juce::Component& window, int limitMs = 2000)
             return juce::Process::isForegroundProcess();
         },
         limitMs);
+}
+
+/**
+    For a check that reads what the screen shows: windows of other tests on a shared display could cover its
+    window. True in the process that runs the check on an X server of its own; otherwise runs the cases matching
+    filter again in a child process on its own Xvfb, reports the child's failure as this case's, and returns false
+    (the caller then returns). The variable marks the child.
+*/
+inline bool onScreenOfItsOwn (const char* variable, const juce::String& filter)
+{
+    if (std::getenv (variable) != nullptr)
+        return true;
+
+    testsupport::SpawnedProcess child;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    if (! child.start ({ "env", juce::String (variable) + "=1", "xvfb-run", "-a", "-s",
+                         "-screen 0 1280x1024x24 -nolisten tcp", self, "--gtest_filter=" + filter },
+                       true))
+    {
+        ADD_FAILURE() << "could not start the check on a screen of its own";
+        return false;
+    }
+    const auto output = child.readAllProcessOutput (15 * 60 * 1000);
+    EXPECT_TRUE (child.waitForProcessToFinish (60 * 1000)) << output;
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    return false;
 }
 } // namespace uitest

@@ -135,21 +135,8 @@ TEST (DrawerOnScreen, EachDrawerShowsOnScreenWhatItPaintsWholeOnceOpenAndOnceClo
             GTEST_SKIP() << "needs " << tool << ": ImageMagick's import reads the screen, xdotool moves and clicks the "
                          << "pointer, xvfb-run gives the check an X server of its own";
 
-    // Windows of other tests on a shared display could cover this one: the check runs again in a process of its
-    // own, on an X server of its own.
-    constexpr auto ownScreen = "ORVALENT_DRAWER_OWN_SCREEN";
-    if (std::getenv (ownScreen) == nullptr)
-    {
-        testsupport::SpawnedProcess child;
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        ASSERT_TRUE (child.start ({ "env", juce::String (ownScreen) + "=1", "xvfb-run", "-a", "-s",
-                                    "-screen 0 1280x1024x24 -nolisten tcp", self, "--gtest_filter=DrawerOnScreen.*" },
-                                  true));
-        const auto output = child.readAllProcessOutput (15 * 60 * 1000);
-        ASSERT_TRUE (child.waitForProcessToFinish (60 * 1000));
-        EXPECT_EQ (child.getExitCode(), 0u) << output;
+    if (! uitest::onScreenOfItsOwn ("ORVALENT_DRAWER_OWN_SCREEN", "DrawerOnScreen.*"))
         return;
-    }
     ASSERT_TRUE (uitest::prepareDesktopForWindows());
 
     ScopedInterfaceFonts fonts;

@@ -464,6 +464,9 @@ TEST (UserManualRender, TheWebViewShowsTheEnglishManualAndTheNotInstalledPage)
 {
     SKIP_WITHOUT_DISPLAY();
     REQUIRE_TOOL ("import", "imagemagick");
+    REQUIRE_TOOL ("xvfb-run", "xvfb");
+    if (! uitest::onScreenOfItsOwn ("ORVALENT_MANUAL_OWN_SCREEN", "UserManualRender.*"))
+        return;
 
     ScopedManualEnvironment env;
     getUserManualHooks().createWebView = true;
