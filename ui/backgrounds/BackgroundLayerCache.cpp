@@ -95,18 +95,22 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
 void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows,
                                       size_t count, bool dimmed)
 {
-    drawSoft (g, width, height, base.isOpaque(),
-              [&] (juce::Graphics& layer)
-              {
-                  if (base.getAlpha() != 0)
-                  {
-                      layer.setColour (base);
-                      layer.fillRect (0, 0, width, height);
-                  }
-                  for (size_t n = 0; n < count; ++n)
-                      drawGlow (layer, glows[n].slot, width, height, glows[n].inner, glows[n].cx, glows[n].cy,
-                                glows[n].radius);
-                  if (dimmed)
-                      BackgroundPainters::paintDim (layer, width, height);
-              });
+    drawGlowsThen (g, width, height, base, glows, count,
+                   [&] (juce::Graphics& layer)
+                   {
+                       if (dimmed)
+                           BackgroundPainters::paintDim (layer, width, height);
+                   });
+}
+
+void BackgroundLayerCache::fillBaseAndGlows (juce::Graphics& layer, int width, int height, juce::Colour base,
+                                             const Glow* glows, size_t count)
+{
+    if (base.getAlpha() != 0)
+    {
+        layer.setColour (base);
+        layer.fillRect (0, 0, width, height);
+    }
+    for (size_t n = 0; n < count; ++n)
+        drawGlow (layer, glows[n].slot, width, height, glows[n].inner, glows[n].cx, glows[n].cy, glows[n].radius);
 }

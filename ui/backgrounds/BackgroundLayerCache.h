@@ -97,6 +97,19 @@ public:
     void drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count,
                     bool dimmed = false);
 
+    /** drawGlows with finish (finish (layer)) drawn over the glows in the soft layer: a picture's smooth overlays. */
+    template <typename Finish>
+    void drawGlowsThen (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count,
+                        Finish&& finish)
+    {
+        drawSoft (g, width, height, base.isOpaque(),
+                  [&] (juce::Graphics& layer)
+                  {
+                      fillBaseAndGlows (layer, width, height, base, glows, count);
+                      finish (layer);
+                  });
+    }
+
     /** Draws a small shape of one colour (a fill or stroke of a fixed size) with the colour's alpha at a position.
         render (g, origin) draws it at origin in the current colour; all shapes of a slot should share the
         fraction of their device position, or the sprite is rendered again. */
@@ -139,6 +152,8 @@ public:
     void swapSlots (int first, int second) noexcept { std::swap (slots[(size_t) first], slots[(size_t) second]); }
 
 private:
+    void fillBaseAndGlows (juce::Graphics& layer, int width, int height, juce::Colour base, const Glow* glows,
+                           size_t count);
     struct Slot
     {
         bool matches (int width, int height, float scale, juce::Colour colour, juce::Point<float> size) const;

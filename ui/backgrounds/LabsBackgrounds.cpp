@@ -240,6 +240,13 @@ void NoiseGrainBackgroundLabs::computeBandLevels (int count)
             maximum <= -35.0f ? 0.0f : (values[(size_t) b] - minimum) / juce::jmax (1.0f, maximum - minimum) * 0.8f;
 }
 
+juce::Colour NoiseGrainBackgroundLabs::colourUnderTheWash (juce::Colour colour) noexcept
+{
+    // The wash at its middle: it changes by 7 levels of alpha across the picture.
+    const auto middle = atByte (slate950, washFromAlpha).interpolatedWith (atByte (slate800, washToAlpha), 0.5f);
+    return underDim (colour.withAlpha (1.0f).overlaidWith (middle).withAlpha (colour.getAlpha()));
+}
+
 void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
@@ -255,7 +262,17 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
         { BackgroundLayerCache::baseSlot, at (grey900, o), g1x, g1y, 0.4f * W },
         { BackgroundLayerCache::firstFreeSlot, at (grey800, 0.6f * o), g2x, g2y, 0.28f * W },
     };
-    layers.drawGlows (g, width, height, juce::Colours::black, glows, std::size (glows));
+    // The wash and the dim over the whole picture are drawn in the glows' soft layer; the cells drawn after take
+    // them in their colours.
+    const auto washFrom = atByte (slate950, washFromAlpha), washTo = atByte (slate800, washToAlpha);
+    layers.drawGlowsThen (g, width, height, juce::Colours::black, glows, std::size (glows),
+                          [&] (juce::Graphics& soft)
+                          {
+                              soft.setGradientFill (juce::ColourGradient (washFrom, 0.0f, H, washTo, W, 0.0f, false));
+                              fillBounds (soft, width, height);
+                              paintDim (soft, width, height);
+                          });
+    const auto underWash = [] (juce::Colour colour) { return colourUnderTheWash (colour); };
 
     const int n = columnsForWidth (W);
     const int bands = juce::jmin (n, maxBands);
@@ -290,9 +307,9 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
                 {
                     juce::Path shape;
                     shape.addRoundedRectangle (cell, 2.0f);
-                    const auto fillCell = [&g, &shape] (juce::Colour colour)
+                    const auto fillCell = [&g, &shape, &underWash] (juce::Colour colour)
                     {
-                        g.setColour (colour);
+                        g.setColour (underWash (colour));
                         g.fillPath (shape);
                     };
                     fillCell (fill);
@@ -308,7 +325,7 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
                 // The outlines of a column share one sprite (every cell lies at the same fraction of a pixel).
                 for (const auto& cell : { upper, lower })
                     layers.drawSprite (
-                        g, BackgroundLayerCache::firstFreeSlot + 1 + i % 4, at (base, 0.1f * q + 0.15f),
+                        g, BackgroundLayerCache::firstFreeSlot + 1 + i % 4, underWash (at (base, 0.1f * q + 0.15f)),
                         cell.getPosition(), { 28.0f, 10.0f },
                         [] (juce::Graphics& outline, juce::Point<float> origin) {
                             outline.drawRoundedRectangle ({ origin.x, origin.y, 28.0f, 10.0f }, 3.0f, 1.0f);
@@ -316,15 +333,6 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
             }
         }
     }
-
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
-                       [&] (juce::Graphics& finish)
-                       {
-                           finish.setGradientFill (juce::ColourGradient (atByte (slate950, 15), 0.0f, H,
-                                                                         atByte (slate800, 8), W, 0.0f, false));
-                           fillBounds (finish, width, height);
-                           paintDim (finish, width, height);
-                       });
 }
 
 #define ORVALENT_MOTION_OF(ClassName, painter)                                                                         \

@@ -85,12 +85,17 @@ public:
     const std::array<float, maxBands>& getBandTargets() const noexcept { return bandTargets; }
     const std::array<float, maxBands>& getBandLevels() const noexcept { return bandLevels; }
 
+    /** The colour a cell is drawn in to show colour under the wash and the dim over the picture (they are drawn
+        first, under the cells). */
+    static juce::Colour colourUnderTheWash (juce::Colour colour) noexcept;
+
     /** Number of columns the spectrum has at a width. */
     static int columnsForWidth (float width) noexcept { return 1 + (int) (width / 32.0f); }
     /** The band a column shows (columns beyond the last band repeat it). */
     static int bandForColumn (int column, int bands) noexcept { return juce::jmin (column, bands - 1); }
 
 private:
+    static constexpr juce::uint8 washFromAlpha = 15, washToAlpha = 8;
     std::array<float, maxBands> bandTargets {};
     std::array<float, maxBands> bandLevels {};
     juce::dsp::FFT fft { fftOrder };

@@ -239,7 +239,7 @@ TEST (NoiseGrainBackgroundLabs, WideWindowRepeatsTheLastBand)
         fills = bgtest::record (style, width, height);
     EXPECT_NEAR (style.getBandTargets()[63], 0.8f, 1e-4f);
 
-    const auto orchid = ThemeColours::accentOrchid.withAlpha ((juce::uint8) 255);
+    const auto orchid = NoiseGrainBackgroundLabs::colourUnderTheWash (ThemeColours::accentOrchid).withAlpha (1.0f);
     std::map<int, int> litCellsByColumn;
     float rightmost = 0.0f;
     for (const auto& fill : fills)
