@@ -156,6 +156,19 @@ void CurveFrame::fillStrokes (juce::Graphics& g, const Curve& curve, const std::
     }
 }
 
+void CurveFrame::drawWithin (juce::Image& target, const juce::Image& image, const juce::RectangleList<int>& area)
+{
+    // One rectangle at a time: through a clip of several the framework fills an edge table of the whole image and
+    // cuts each gap out of it row by row.
+    juce::Graphics g (target);
+    for (const auto& r : area)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (r);
+        g.drawImageAt (image, 0, 0);
+    }
+}
+
 void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverlay)
 {
     if (! frame.isValid() || plotPixels.isEmpty())
@@ -239,9 +252,8 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
     rest.subtract (cornerSquares);
     if (! rest.isEmpty())
     {
-        juce::Graphics g (frame), inPlot (frame);
-        g.reduceClipRegion (rest);
-        g.drawImageAt (background, 0, 0);
+        juce::Graphics inPlot (frame);
+        drawWithin (frame, background, rest);
         inPlot.reduceClipRegion (plotWithoutCorners);
         for (size_t c = 0; c < count; ++c)
         {
@@ -261,8 +273,8 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         }
         if (withOverlay && ! overlayInPlot.isEmpty())
         {
-            g.reduceClipRegion (overlayInPlot);
-            g.drawImageAt (overlay, 0, 0);
+            rest.clipTo (overlayInPlot);
+            drawWithin (frame, overlay, rest);
         }
     }
 

@@ -75,6 +75,9 @@ private:
     /** Strokes the curve's points from .. to (both included) into the paths. */
     void strokeCurve (const Curve& curve, int from, int to, std::array<juce::Path, 3>& stroked);
 
+    /** Draws the image over the target within the area. */
+    static void drawWithin (juce::Image& target, const juce::Image& image, const juce::RectangleList<int>& area);
+
     static void fillStrokes (juce::Graphics& g, const Curve& curve, const std::array<juce::Path, 3>& stroked);
 
     /** Strips across the plot: few, as each clip rectangle costs every fill through the clip a pass. */
