@@ -65,17 +65,12 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     around.subtract (plotPixels);
     for (const auto& r : around)
         frame.clear (r);
-    if (! around.isEmpty())
+    drawWithin (frame, background, around);
+    if (overlay.isValid())
     {
-        juce::Graphics g (frame);
-        g.reduceClipRegion (around);
-        g.drawImageAt (background, 0, 0);
-        if (overlay.isValid())
-        {
-            if (! overlayArea.isEmpty())
-                g.reduceClipRegion (overlayArea);
-            g.drawImageAt (overlay, 0, 0);
-        }
+        if (! overlayArea.isEmpty())
+            around.clipTo (overlayArea);
+        drawWithin (frame, overlay, around);
     }
     overlayShown = true;
     plotPending = true;
@@ -286,11 +281,10 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         piece.clipTo (square);
         if (piece.isEmpty())
             continue;
-        juce::Graphics g (frame);
-        g.reduceClipRegion (piece);
-        g.drawImageAt (background, 0, 0);
+        drawWithin (frame, background, piece);
         {
-            juce::Graphics::ScopedSaveState saved (g);
+            juce::Graphics g (frame);
+            g.reduceClipRegion (piece);
             g.reduceClipRegion (plotOutline);
             for (size_t c = 0; c < count; ++c)
             {
@@ -325,8 +319,8 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         }
         if (withOverlay && ! overlayInPlot.isEmpty())
         {
-            g.reduceClipRegion (overlayInPlot);
-            g.drawImageAt (overlay, 0, 0);
+            piece.clipTo (overlayInPlot);
+            drawWithin (frame, overlay, piece);
         }
     }
     for (const auto& r : redrawn)
