@@ -153,15 +153,12 @@ void CurveFrame::fillStrokes (juce::Graphics& g, const Curve& curve, const std::
 
 void CurveFrame::drawWithin (juce::Image& target, const juce::Image& image, const juce::RectangleList<int>& area)
 {
-    // One rectangle at a time: through a clip of several the framework fills an edge table of the whole image and
-    // cuts each gap out of it row by row.
+    // One rectangle of the image at a time: through a clip the framework would lay an edge table over the whole
+    // target for each draw (and cut each gap of a clip of several rectangles out of it row by row).
     juce::Graphics g (target);
     for (const auto& r : area)
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (r);
-        g.drawImageAt (image, 0, 0);
-    }
+        if (const auto part = r.getIntersection (image.getBounds()); ! part.isEmpty())
+            g.drawImageAt (image.getClippedImage (part), part.getX(), part.getY());
 }
 
 void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverlay)
