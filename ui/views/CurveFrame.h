@@ -20,7 +20,8 @@ public:
         juce::Colour colour;
     };
 
-    /** A polyline in the picture's pixels, its area (when it has one) filled down to baseY, then its strokes. */
+    /** A polyline in the picture's pixels, its points left to right, its area (when it has one) filled down to
+        baseY, then its strokes. */
     struct Curve
     {
         const juce::Point<float>* points = nullptr;
