@@ -47,6 +47,8 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
            plot.withSize (corner, corner).withBottomY (plot.getBottom()).withRightX (plot.getRight()) })
         cornerSquares.add (square.getSmallestIntegerContainer());
     cornerSquares.clipTo (plotPixels);
+    plotWithoutCorners = juce::RectangleList<int> (plotPixels);
+    plotWithoutCorners.subtract (cornerSquares);
     overlayInPlot.clear();
     if (overlay.isValid())
     {
@@ -63,17 +65,12 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     around.subtract (plotPixels);
     for (const auto& r : around)
         frame.clear (r);
-    if (! around.isEmpty())
+    drawWithin (frame, background, around);
+    if (overlay.isValid())
     {
-        juce::Graphics g (frame);
-        g.reduceClipRegion (around);
-        g.drawImageAt (background, 0, 0);
-        if (overlay.isValid())
-        {
-            if (! overlayArea.isEmpty())
-                g.reduceClipRegion (overlayArea);
-            g.drawImageAt (overlay, 0, 0);
-        }
+        if (! overlayArea.isEmpty())
+            around.clipTo (overlayArea);
+        drawWithin (frame, overlay, around);
     }
     overlayShown = true;
     plotPending = true;
@@ -119,6 +116,51 @@ void CurveFrame::findCurveRows (const Curve* curves, int numCurves)
     }
 }
 
+float CurveFrame::strokeReach (const Curve& curve) noexcept
+{
+    float reach = 1.0f;
+    for (int k = 0; k < curve.numStrokes; ++k)
+    {
+        const auto& stroke = curve.strokes[(size_t) k];
+        reach = std::max (reach, 0.5f * stroke.width + std::abs (stroke.offsetY) + 1.0f);
+    }
+    return reach;
+}
+
+void CurveFrame::strokeCurve (const Curve& curve, int from, int to, std::array<juce::Path, 3>& stroked)
+{
+    line.clear();
+    line.preallocateSpace (3 * (to - from + 1) + 8);
+    line.startNewSubPath (curve.points[from]);
+    for (int i = from + 1; i <= to; ++i)
+        line.lineTo (curve.points[i]);
+    // The points lie a column apart: bevelled joins look as round ones do and cost less.
+    for (int k = 0; k < curve.numStrokes; ++k)
+        juce::PathStrokeType (curve.strokes[(size_t) k].width, juce::PathStrokeType::beveled,
+                              juce::PathStrokeType::rounded)
+            .createStrokedPath (stroked[(size_t) k], line);
+}
+
+void CurveFrame::fillStrokes (juce::Graphics& g, const Curve& curve, const std::array<juce::Path, 3>& stroked)
+{
+    for (int k = 0; k < curve.numStrokes; ++k)
+    {
+        const auto& stroke = curve.strokes[(size_t) k];
+        g.setColour (stroke.colour);
+        g.fillPath (stroked[(size_t) k], juce::AffineTransform::translation (0.0f, stroke.offsetY));
+    }
+}
+
+void CurveFrame::drawWithin (juce::Image& target, const juce::Image& image, const juce::RectangleList<int>& area)
+{
+    // One rectangle of the image at a time: through a clip the framework would lay an edge table over the whole
+    // target for each draw (and cut each gap of a clip of several rectangles out of it row by row).
+    juce::Graphics g (target);
+    for (const auto& r : area)
+        if (const auto part = r.getIntersection (image.getBounds()); ! part.isEmpty())
+            g.drawImageAt (image.getClippedImage (part), part.getX(), part.getY());
+}
+
 void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverlay)
 {
     if (! frame.isValid() || plotPixels.isEmpty())
@@ -152,35 +194,23 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
     if (redrawn.isEmpty())
         return;
 
-    // Each curve's area and strokes as paths, stroked once for both passes below.
+    // Each curve's strokes as paths, stroked once; its area over whole columns.
     const auto count = (size_t) std::max (numCurves, 0);
-    if (areas.size() < count)
+    if (strokes.size() < count)
     {
-        areas.resize (count);
         strokes.resize (count);
         columnAreas.resize (count);
     }
     for (size_t c = 0; c < count; ++c)
     {
         const auto& curve = curves[c];
-        areas[c].clear();
         for (auto& stroked : strokes[c])
             stroked.clear();
         if (curve.numPoints < 2 || curve.points == nullptr)
             continue;
-        line.clear();
-        line.preallocateSpace (3 * curve.numPoints + 8);
-        line.startNewSubPath (curve.points[0]);
-        for (int i = 1; i < curve.numPoints; ++i)
-            line.lineTo (curve.points[i]);
         if (curve.area != nullptr)
         {
-            areas[c] = line;
-            areas[c].lineTo (curve.points[curve.numPoints - 1].x, curve.baseY);
-            areas[c].lineTo (curve.points[0].x, curve.baseY);
-            areas[c].closeSubPath();
-
-            // The same area over whole columns: the polyline's height at each column's middle.
+            // The area over whole columns: the polyline's height at each column's middle.
             auto& columns = columnAreas[c];
             const auto x0 = curve.points[0].x, x1 = curve.points[curve.numPoints - 1].x;
             columns.firstColumn = (int) std::floor (x0);
@@ -201,69 +231,93 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 columns.rows = pixels::rowColours (columns.gradient, frame.getHeight());
             }
         }
-        // The points lie a column apart: bevelled joins look as round ones do and cost less.
-        for (int k = 0; k < curve.numStrokes; ++k)
-            juce::PathStrokeType (curve.strokes[(size_t) k].width, juce::PathStrokeType::beveled,
-                                  juce::PathStrokeType::rounded)
-                .createStrokedPath (strokes[c][(size_t) k], line);
+        strokeCurve (curve, 0, curve.numPoints - 1, strokes[c]);
     }
-    const auto drawAll = [&] (juce::Graphics& g, const juce::RectangleList<int>* columnClip)
+
+    for (const auto& r : redrawn)
+        frame.clear (r);
+
+    // Away from the plot's corners: the background and the overlay through the rows drawn again, the areas
+    // straight into the picture's pixels, and the strokes through the plot's rectangle without its corners. The
+    // strokes lie within the rows drawn again, and a clip of few rectangles costs each fill little.
+    auto rest = redrawn;
+    rest.subtract (cornerSquares);
+    if (! rest.isEmpty())
     {
+        juce::Graphics inPlot (frame);
+        drawWithin (frame, background, rest);
+        inPlot.reduceClipRegion (plotWithoutCorners);
         for (size_t c = 0; c < count; ++c)
         {
             const auto& curve = curves[c];
-            if (curve.area != nullptr && ! areas[c].isEmpty())
+            if (curve.numPoints < 2 || curve.points == nullptr)
+                continue;
+            if (curve.area != nullptr)
             {
-                // Within rectangles the area goes straight into the picture's pixels, in the rounded corners
-                // through the clip.
-                if (columnClip != nullptr)
-                {
-                    const auto& columns = columnAreas[c];
-                    const pixels::ColumnCurve area { columns.firstColumn, (int) columns.tops.size(),
-                                                     columns.tops.data(), nullptr,
-                                                     curve.points[0].x,   curve.points[curve.numPoints - 1].x };
-                    for (const auto& r : *columnClip)
-                        pixels::fillColumnArea (frame, r, area, curve.baseY, columns.rows);
-                }
-                else
-                {
-                    g.setGradientFill (*curve.area);
-                    g.fillPath (areas[c]);
-                }
+                const auto& columns = columnAreas[c];
+                const pixels::ColumnCurve area { columns.firstColumn, (int) columns.tops.size(),
+                                                 columns.tops.data(), nullptr,
+                                                 curve.points[0].x,   curve.points[curve.numPoints - 1].x };
+                for (const auto& r : rest)
+                    pixels::fillColumnArea (frame, r, area, curve.baseY, columns.rows);
             }
-            for (int k = 0; k < curve.numStrokes; ++k)
-            {
-                const auto& stroke = curve.strokes[(size_t) k];
-                g.setColour (stroke.colour);
-                g.fillPath (strokes[c][(size_t) k], juce::AffineTransform::translation (0.0f, stroke.offsetY));
-            }
-        }
-    };
-
-    // Away from the plot's corners the plot's rectangle is the clip; the corners take its rounded outline, a clip
-    // the framework intersects every fill with row by row.
-    for (const auto& r : redrawn)
-        frame.clear (r);
-    auto corners = redrawn, rest = redrawn;
-    corners.clipTo (cornerSquares);
-    rest.subtract (cornerSquares);
-    for (const auto* part : { &rest, &corners })
-    {
-        if (part->isEmpty())
-            continue;
-        juce::Graphics g (frame);
-        g.reduceClipRegion (*part);
-        g.drawImageAt (background, 0, 0);
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            if (part == &corners)
-                g.reduceClipRegion (plotOutline);
-            drawAll (g, part == &rest ? part : nullptr);
+            fillStrokes (inPlot, curve, strokes[c]);
         }
         if (withOverlay && ! overlayInPlot.isEmpty())
         {
-            g.reduceClipRegion (overlayInPlot);
-            g.drawImageAt (overlay, 0, 0);
+            rest.clipTo (overlayInPlot);
+            drawWithin (frame, overlay, rest);
+        }
+    }
+
+    // In each corner the rounded outline clips the curves, a clip the framework intersects every fill with row by
+    // row: there only the stretch of each curve that reaches into the corner is filled and stroked.
+    for (const auto& square : cornerSquares)
+    {
+        auto piece = redrawn;
+        piece.clipTo (square);
+        if (piece.isEmpty())
+            continue;
+        drawWithin (frame, background, piece);
+        {
+            juce::Graphics g (frame);
+            g.reduceClipRegion (piece);
+            g.reduceClipRegion (plotOutline);
+            for (size_t c = 0; c < count; ++c)
+            {
+                const auto& curve = curves[c];
+                if (curve.numPoints < 2 || curve.points == nullptr)
+                    continue;
+                const float reach = strokeReach (curve) + 1.0f;
+                const auto* begin = curve.points;
+                const auto* end = curve.points + curve.numPoints;
+                const auto left = (float) square.getX() - reach, right = (float) square.getRight() + reach;
+                const auto* first = std::partition_point (begin, end, [left] (auto p) { return p.x <= left; });
+                const auto* last = std::partition_point (first, end, [right] (auto p) { return p.x < right; });
+                const int from = (int) std::max<std::ptrdiff_t> (0, first - begin - 1);
+                const int to = (int) std::min<std::ptrdiff_t> (curve.numPoints - 1, last - begin);
+                if (to <= from)
+                    continue;
+                if (curve.area != nullptr)
+                {
+                    cornerArea.clear();
+                    cornerArea.startNewSubPath (curve.points[from]);
+                    for (int i = from + 1; i <= to; ++i)
+                        cornerArea.lineTo (curve.points[i]);
+                    cornerArea.lineTo (curve.points[to].x, curve.baseY);
+                    cornerArea.lineTo (curve.points[from].x, curve.baseY);
+                    cornerArea.closeSubPath();
+                    g.setGradientFill (*curve.area);
+                    g.fillPath (cornerArea);
+                }
+                strokeCurve (curve, from, to, cornerStrokes);
+                fillStrokes (g, curve, cornerStrokes);
+            }
+        }
+        if (withOverlay && ! overlayInPlot.isEmpty())
+        {
+            piece.clipTo (overlayInPlot);
+            drawWithin (frame, overlay, piece);
         }
     }
     for (const auto& r : redrawn)

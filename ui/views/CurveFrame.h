@@ -20,7 +20,8 @@ public:
         juce::Colour colour;
     };
 
-    /** A polyline in the picture's pixels, its area (when it has one) filled down to baseY, then its strokes. */
+    /** A polyline in the picture's pixels, its points left to right, its area (when it has one) filled down to
+        baseY, then its strokes. */
     struct Curve
     {
         const juce::Point<float>* points = nullptr;
@@ -69,17 +70,29 @@ private:
     /** Per strip of columns of the plot, the rows the curves pass through (their strokes included). */
     void findCurveRows (const Curve* curves, int numCurves);
 
+    /** How far a curve's strokes reach from its points, a pixel of antialiasing included. */
+    static float strokeReach (const Curve& curve) noexcept;
+
+    /** Strokes the curve's points from .. to (both included) into the paths. */
+    void strokeCurve (const Curve& curve, int from, int to, std::array<juce::Path, 3>& stroked);
+
+    /** Draws the image over the target within the area. */
+    static void drawWithin (juce::Image& target, const juce::Image& image, const juce::RectangleList<int>& area);
+
+    static void fillStrokes (juce::Graphics& g, const Curve& curve, const std::array<juce::Path, 3>& stroked);
+
     /** Strips across the plot: few, as each clip rectangle costs every fill through the clip a pass. */
     static constexpr int numStrips = 8;
     int stripWidth = 1;
     juce::Image background, overlay, frame, frameStorage;
     juce::Rectangle<int> plotPixels;
     juce::Path plotOutline;
-    juce::RectangleList<int> overlayInPlot; // the overlay's areas within the plot
-    juce::RectangleList<int> changed;       // the pixels changed since the last takeChangedArea
-    juce::RectangleList<int> cornerSquares; // the plot's pixels where its rounded corners cut it
-    juce::Path line;                        // kept, as the curves' paths are, so that their storage is reused
-    std::vector<juce::Path> areas;
+    juce::RectangleList<int> overlayInPlot;      // the overlay's areas within the plot
+    juce::RectangleList<int> changed;            // the pixels changed since the last takeChangedArea
+    juce::RectangleList<int> cornerSquares;      // the plot's pixels where its rounded corners cut it
+    juce::RectangleList<int> plotWithoutCorners; // the plot's pixels outside those
+    juce::Path line, cornerArea;                 // kept, as the curves' paths are, so that their storage is reused
+    std::array<juce::Path, 3> cornerStrokes;
     struct ColumnArea
     {
         std::vector<float> tops; // the curve's height at each column's middle
