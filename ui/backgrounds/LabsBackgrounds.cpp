@@ -285,6 +285,12 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
     const juce::Colour palette[4] = { slate950, grey400, grey700, grey600 };
     const auto orchid = ThemeColours::accentOrchid, blueViolet = ThemeColours::accentBlueViolet;
 
+    if (cellOutline.isEmpty())
+    {
+        juce::Path cell;
+        cell.addRoundedRectangle (0.0f, 0.0f, 28.0f, 10.0f, 3.0f);
+        juce::PathStrokeType (1.0f).createStrokedPath (cellOutline, cell);
+    }
     for (int i = 0; i < n; ++i)
     {
         const float h = bandLevels[(size_t) bandForColumn (i, bands)];
@@ -322,16 +328,15 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
             }
             else
             {
-                // The outlines of a column share one sprite (every cell lies at the same fraction of a pixel).
                 for (const auto& cell : { upper, lower })
-                    layers.drawSprite (
-                        g, BackgroundLayerCache::firstFreeSlot + 1 + i % 4, underWash (at (base, 0.1f * q + 0.15f)),
-                        cell.getPosition(), { 28.0f, 10.0f },
-                        [] (juce::Graphics& outline, juce::Point<float> origin) {
-                            outline.drawRoundedRectangle ({ origin.x, origin.y, 28.0f, 10.0f }, 3.0f, 1.0f);
-                        });
+                    outlines.addPath (cellOutline, juce::AffineTransform::translation (cell.getPosition()));
             }
         }
+
+        // The unlit cells' outlines of a column, in one colour, as one shape: only their pixels are blended.
+        g.setColour (underWash (at (base, 0.1f * q + 0.15f)));
+        g.fillPath (outlines);
+        outlines.clear();
     }
 }
 
