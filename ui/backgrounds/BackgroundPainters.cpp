@@ -75,6 +75,11 @@ void paintDim (juce::Graphics& g, int width, int height)
     fillBounds (g, width, height);
 }
 
+juce::Colour underWashAndDim (juce::Colour colour, juce::Colour wash) noexcept
+{
+    return underDim (colour.withAlpha (1.0f).overlaidWith (wash).withAlpha (colour.getAlpha()));
+}
+
 juce::Colour underDim (juce::Colour colour) noexcept
 {
     // The framework blends a fill of alpha a as dest * (256 - a) / 256.
@@ -461,7 +466,18 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
     const BackgroundLayerCache::Glow glow { BackgroundLayerCache::firstFreeSlot,
                                             at (colours.glow, std::sin (0.5f * t) * 0.12f + 0.18f), k1x, k1y,
                                             0.4f * W };
-    layers.drawGlows (g, width, height, base, &glow, 1);
+    // The wash and the dim over the whole picture are drawn with the glow, in its soft layer; what is drawn after
+    // takes them in its colours (the wash at its middle: it changes by 10 levels of alpha across the picture).
+    const auto washFrom = atByte (colours.washFrom, 20), washTo = atByte (colours.washTo, 10);
+    layers.drawGlowsThen (g, width, height, base, &glow, 1,
+                          [&] (juce::Graphics& soft)
+                          {
+                              fillLinearWash (soft, width, height, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W,
+                                              0.0f);
+                              paintDim (soft, width, height);
+                          });
+    const auto washMiddle = washFrom.interpolatedWith (washTo, 0.5f);
+    const auto under = [washMiddle] (juce::Colour colour) { return underWashAndDim (colour, washMiddle); };
 
     const float pitchX = 43.30127f, pitchY = 37.5f;
     const float k2x = (std::cos (0.18f * t) * 0.4f + 0.3f) * W, k2y = (std::sin (0.22f * t) * 0.25f + 0.6f) * H;
@@ -489,11 +505,11 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
 
             const auto colour = colours.palette[(size_t) (((i + j) % 4 + 4) % 4)];
             const auto hexagon = makeHexagon (x, y);
-            g.setColour (at (colour, a));
+            g.setColour (under (at (colour, a)));
             g.fillPath (hexagon);
             if (m > 0.25f)
             {
-                g.setColour (at (colour, 0.7f * a));
+                g.setColour (under (at (colour, 0.7f * a)));
                 g.strokePath (hexagon, outline);
             }
 
@@ -507,19 +523,18 @@ void paintHexagons (juce::Graphics& g, int width, int height, float t, const Hex
 
             const float s = clamp01 ((v - tau) / (1.0f - tau));
             const float radius = (0.7f + 0.1f * audio->reductionNorm) * 30.000002f;
-            g.setGradientFill (juce::ColourGradient (at (audio->orchid, 0.8f * s * audio->energy), x, y,
-                                                     at (audio->orchid, 0.0f), x + radius, y, true));
+            g.setGradientFill (juce::ColourGradient (under (at (audio->orchid, 0.8f * s * audio->energy)), x, y,
+                                                     under (at (audio->orchid, 0.0f)), x + radius, y, true));
             g.fillPath (hexagon);
             if (audio->glowAmount > 0.02f)
             {
-                g.setGradientFill (juce::ColourGradient (at (audio->blueViolet, 0.6f * s * audio->glowAmount), x, y,
-                                                         at (audio->blueViolet, 0.0f), x + radius, y, true));
+                g.setGradientFill (juce::ColourGradient (under (at (audio->blueViolet, 0.6f * s * audio->glowAmount)),
+                                                         x, y, under (at (audio->blueViolet, 0.0f)), x + radius, y,
+                                                         true));
                 g.fillPath (hexagon);
             }
         }
     }
-
-    washAndDim (g, width, height, layers, colours.washFrom, 20, 0.0f, H, colours.washTo, 10, W, 0.0f);
 }
 
 void paintStripes (juce::Graphics& g, int width, int height, float t, const StripeColours& colours,

@@ -38,6 +38,10 @@ void paintDim (juce::Graphics& g, int width, int height);
     scaled as the dim scales them, its alpha kept. Lets a picture dim a cheap layer and draw its strokes after. */
 juce::Colour underDim (juce::Colour colour) noexcept;
 
+/** underDim for a picture with a wash (a translucent colour) over it before its dim: the colour to draw over the
+    washed and dimmed picture for what the colour gives drawn under both. */
+juce::Colour underWashAndDim (juce::Colour colour, juce::Colour wash) noexcept;
+
 /**
     The fastest change of each picture, in the steps BackgroundStyleBase::changesPerMinute counts: device pixels a
     minute of its sharp edges (speed in logical pixels times the scale) or half the colour levels a minute of its

@@ -244,7 +244,7 @@ juce::Colour NoiseGrainBackgroundLabs::colourUnderTheWash (juce::Colour colour) 
 {
     // The wash at its middle: it changes by 7 levels of alpha across the picture.
     const auto middle = atByte (slate950, washFromAlpha).interpolatedWith (atByte (slate800, washToAlpha), 0.5f);
-    return underDim (colour.withAlpha (1.0f).overlaidWith (middle).withAlpha (colour.getAlpha()));
+    return underWashAndDim (colour, middle);
 }
 
 void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)

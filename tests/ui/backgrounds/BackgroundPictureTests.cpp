@@ -2,6 +2,7 @@
 #include "BackgroundTestSupport.h"
 
 #include "ui/backgrounds/AtmosphericBackgrounds.h"
+#include "ui/backgrounds/BackgroundPainters.h"
 #include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/ClassicBackgrounds.h"
 #include "ui/backgrounds/LabsBackgrounds.h"
@@ -247,8 +248,20 @@ TEST (BackgroundPictures, HexagonCellsUseThePaletteOnlyRowAndColumnMinusOneWrapp
             const float x = bounds.getCentreX(), y = bounds.getCentreY();
             const int i = (int) std::lround (y / 37.5f);
             const int j = (int) std::lround ((x - 21.650635f * (float) (i % 2)) / 43.30127f);
-            const auto expected = c.palette[(size_t) (((i + j) % 4 + 4) % 4)];
-            EXPECT_EQ (fill.colour().withAlpha ((juce::uint8) 255), expected) << c.index << " cell " << i << "," << j;
+            // The cells are drawn over the picture's wash and dim in the colours that show the palette's under
+            // them: the palette entry whose dimmed levels are nearest.
+            const auto expected = (size_t) (((i + j) % 4 + 4) % 4);
+            const auto distanceTo = [&fill] (juce::Colour entry)
+            {
+                const auto dimmed = BackgroundPainters::underDim (entry), shown = fill.colour();
+                return std::abs (dimmed.getRed() - shown.getRed()) + std::abs (dimmed.getGreen() - shown.getGreen()) +
+                       std::abs (dimmed.getBlue() - shown.getBlue());
+            };
+            size_t nearest = 0;
+            for (size_t k = 1; k < c.palette.size(); ++k)
+                if (distanceTo (c.palette[k]) < distanceTo (c.palette[nearest]))
+                    nearest = k;
+            EXPECT_EQ (nearest, expected) << c.index << " cell " << i << "," << j;
             ++cells;
             if (i == -1 || j == -1)
             {
