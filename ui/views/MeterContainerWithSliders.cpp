@@ -60,7 +60,7 @@ void MeterSectionWithSlider::resized()
         arrowButton->setBounds (w - juce::jmin (26, w) + 2, (titleH - 24) / 2, 24, 24);
 
     const auto titleW = textWidth (titleFont(), title) + 10;
-    titleLabel.setBounds (w / 2 - titleW / 2, 0, titleW, titleH);
+    titleLabel.setBounds (juce::jmax (w / 2 - titleW / 2, juce::jmin (titleLeftInset, w - titleW)), 0, titleW, titleH);
 
     auto y = titleH;
     if (hasParameter)
@@ -131,5 +131,6 @@ void MeterContainerWithSliders::resized()
     const auto rest = w - w1 - g1 - w2;
     const auto g2 = juce::jmin (rest, 6);
     reductionSection->setBounds (x2 + w2 + g2, my, juce::jmin (rest - g2, 101), h);
-    placeLocks();
+    // In the 20-pixel title row, clear of the value under it; the title starts past the lock.
+    placeLocks (2);
 }

@@ -603,9 +603,17 @@ void WaveformComponent::resized()
     outputButton.setBounds (x + 52, 5, 54, 30);
     grButton.setBounds (x + 112, 5, 50, 30);
     powerToggle.setBounds (w - 40, 5, 30, 30);
+    // Toggles that would reach the power switch are left out, GR first.
+    for (auto* button : { &inputButton, &outputButton, &grButton })
+        button->setVisible (button->getRight() + 6 <= powerToggle.getX());
     toolbar->setBounds (std::max (w - 202, plotX), 40, WaveformTransportToolbar::getPreferredWidth(),
                         WaveformTransportToolbar::getPreferredHeight());
     toolbar->toFront (false);
+}
+
+int WaveformComponent::plotHeight() const noexcept
+{
+    return getHeight() - plotY - std::clamp (getHeight() - plotY - 60, 0, 30);
 }
 
 float WaveformComponent::dbToY (float db) const
