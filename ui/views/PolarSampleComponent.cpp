@@ -651,5 +651,6 @@ void SharedPolarSampleContainer::timerCallback()
 void SharedPolarSampleContainer::refreshTheme()
 {
     parts.refreshTitleColour();
+    view.refreshTheme(); // its buttons' captions
     repaint();
 }
