@@ -4,6 +4,7 @@
 #include "ui/graphs/GraphInspectorPanel.h"
 #include "ui/languages/LanguageWalk.h"
 #include "ui/views/FFTComponent.h"
+#include "ui/views/MeterContainerWithSliders.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/SpectrogramComponent.h"
@@ -219,6 +220,9 @@ juce::Rectangle<int> plotOf (GraphKind kind, juce::Component& tile)
             }
             break;
         case GraphKind::metering:
+            if (auto* section = findIn<MeterSectionWithSlider> (tile))
+                return inTile (*section, section->meter.barArea[0]);
+            break;
         case GraphKind::loudness:
         case GraphKind::mobile: break;
     }
@@ -254,11 +258,14 @@ std::vector<juce::String> problemsOf (GraphKind kind, juce::Component& tile, boo
             if (bounds[i].intersects (bounds[j]))
                 problems.push_back (describe (*controls[i]) + " " + bounds[i].toString() + " overlaps " +
                                     describe (*controls[j]) + " " + bounds[j].toString());
-    if (addable)
+    if (addable && kind != GraphKind::loudness)
     {
+        // A meter bar at least as high as it is wide; every other plot at least the smallest side both ways.
         const auto plot = plotOf (kind, tile);
-        if (kind != GraphKind::metering && kind != GraphKind::loudness &&
-            std::min (plot.getWidth(), plot.getHeight()) < smallestPlotSide)
+        const auto tooSmall = kind == GraphKind::metering
+                                  ? plot.getHeight() < plot.getWidth()
+                                  : std::min (plot.getWidth(), plot.getHeight()) < smallestPlotSide;
+        if (plot.isEmpty() || tooSmall)
             problems.push_back ("the plot is " + plot.toString());
     }
     return problems;
