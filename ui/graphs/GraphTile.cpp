@@ -113,8 +113,9 @@ void GraphPanel::GraphTile::resized()
 
     // The title is drawn whole: where it would not fit, LOCK and then OPEN are left out of the header.
     auto& lf = titleLabel.getLookAndFeel();
-    const auto titleNeeds = (int) std::ceil (lf.getLabelFont (titleLabel).getStringWidthFloat (titleLabel.getText())) +
-                            lf.getLabelBorderSize (titleLabel).getLeftAndRight();
+    const auto textWidth = lf.getLabelFont (titleLabel).getStringWidthFloat (titleLabel.getText());
+    const auto border = lf.getLabelBorderSize (titleLabel).getLeftAndRight();
+    const auto titleNeeds = (int) std::ceil (textWidth) + border;
     auto placeButtons = [&] (bool withOpen, bool withLock)
     {
         auto x = frame + a;
@@ -149,6 +150,9 @@ void GraphPanel::GraphTile::resized()
         titleWidth = placeButtons (false, false);
 
     titleLabel.setBounds (frame, frame, titleWidth, c);
+    // Where even the squeezed title does not fit, the header shows none (it still drags the tile).
+    titleLabel.setVisible ((float) (titleWidth - border) >=
+                           textWidth * juce::Font::getDefaultMinimumHorizontalScaleFactor() - 0.5f);
     if (content != nullptr)
         content->setBounds (frame, frame + c + gap, a, rest - gap);
 }

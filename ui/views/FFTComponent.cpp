@@ -524,9 +524,17 @@ void FFTComponent::resized()
     channelButtons[4]->setBounds (w - m.plotRight - m.wideButtonWidth, m.topMargin, m.wideButtonWidth, m.rowHeight);
     channelButtons[3]->setBounds (channelButtons[4]->getX() - m.buttonGap - m.wideButtonWidth, m.topMargin,
                                   m.wideButtonWidth, m.rowHeight);
+    // Where the row runs out, MID and SIDES are left out rather than laid over L and R, and in a very narrow view
+    // the left group's last buttons too, before they reach the settings button's corner.
+    for (int i = 0; i < 3; ++i)
+        channelButtons[(size_t) i]->setVisible (channelButtons[(size_t) i]->getRight() <= w - m.plotRight);
+    const int leftEnd = channelButtons[2]->getRight() + m.buttonGap;
+    for (int i = 3; i < 5; ++i)
+        channelButtons[(size_t) i]->setVisible (channelButtons[(size_t) i]->getX() >= leftEnd);
 
     const int titleX = channelButtons[2]->getRight() + 12;
-    const int available = std::max (0, channelButtons[3]->getX() - titleX - 12);
+    const int titleEnd = channelButtons[3]->isVisible() ? channelButtons[3]->getX() : titleX;
+    const int available = std::max (0, titleEnd - titleX - 12);
     const auto font = makeFont (m.buttonFontHeight, true);
     if (available >= (int) std::ceil (font.getStringWidthFloat (titleLabel.getText())) + 12)
     {

@@ -138,6 +138,11 @@ void MeterContainerWithSliders::resized()
     const auto rest = w - w1 - g1 - w2;
     const auto g2 = juce::jmin (rest, 6);
     reductionSection->setBounds (x2 + w2 + g2, my, juce::jmin (rest - g2, 101), h);
+    // A section that does not get its whole width is left out (GR first, then the output), with its lock.
+    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
+        section->setVisible (section->getWidth() >= 101);
     // In the 20-pixel title row, clear of the value under it; the title starts past the lock.
     placeLocks (2);
+    inputLock->setVisible (inputSection->isVisible());
+    outputLock->setVisible (outputSection->isVisible());
 }

@@ -1625,7 +1625,10 @@ void SpectrogramComponent::resized()
                   juce::jlimit (24, 30, juce::roundToInt (30.0f * s)) - gap;
     channelButtons[sides]->setBounds (a - ww, 3, ww, bh);
     channelButtons[mid]->setBounds (a - 2 * ww - gap, 3, ww, bh);
-    // Where the row runs out, MID and then SIDES are left out rather than laid over L and R.
+    // Where the row runs out, MID and then SIDES are left out rather than laid over L and R, and in a very narrow
+    // view the left group's last buttons too, before they reach the settings button.
+    for (auto index : { stereo, left, right })
+        channelButtons[(size_t) index]->setVisible (channelButtons[(size_t) index]->getRight() <= a);
     const int leftEnd = channelButtons[right]->getRight() + gap;
     channelButtons[mid]->setVisible (channelButtons[mid]->getX() >= leftEnd);
     channelButtons[sides]->setVisible (channelButtons[sides]->getX() >= leftEnd);

@@ -1,3 +1,7 @@
+// Every graph kind in its tile at every size the layout solver gives it in the editor, from its default size to
+// its largest, on the graphs page and in the inspector column, in every interface language: no two shown controls
+// over each other or cut, every caption drawn whole in its box as the language walk measures it, and where the
+// user can add those graphs there, a plot of at least 60 pixels each way (a meter bar as high as it is wide).
 #include "GraphPanelTestSupport.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/foundation/ThemeTestSupport.h"
@@ -298,8 +302,6 @@ TEST (GraphTileFit, EveryKindShowsItsControlsWholeAtEverySizeInEveryLanguage)
             panel.addAndMakeVisible (tile);
             for (const auto& [size, addable] : kindSizes)
             {
-                if (! addable)
-                    continue;
                 tile.setSize (size.width, size.height);
                 for (const auto& problem : problemsOf (kind, tile, addable))
                 {
