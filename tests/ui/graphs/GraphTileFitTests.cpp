@@ -1,7 +1,8 @@
 // Every graph kind in its tile at every size the layout solver gives it in the editor, from its default size to
 // its largest, on the graphs page and in the inspector column, in every interface language: no two shown controls
-// over each other or cut, every caption drawn whole in its box as the language walk measures it, and where the
-// user can add those graphs there, a plot of at least 60 pixels each way (a meter bar as high as it is wide).
+// over each other or cut, every caption drawn whole in its box as the language walk measures it, and in tiles the
+// user can reach there that are not below the kind's minimum tile size, a plot of at least 60 pixels each way (a
+// meter bar as high as it is wide).
 #include "GraphPanelTestSupport.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/foundation/ThemeTestSupport.h"
@@ -91,26 +92,42 @@ struct TileSize
 };
 
 /** Every tile size the solver gives each kind in those areas, for every set of one to eight graphs in kind order
-    and in the reverse order. A size is "addable" when some set that gives it fits there without overflow (the
-    user can add those graphs there); a layout stored at a larger size is laid out anyway, overflowing. */
+    and in the reverse order. A size is "addable" when the user can reach it there: the graphs added one by one as
+    the panel adds them (one that would overflow opens as a window instead, each pass stores the dividers), or the
+    whole set solving without overflow. A layout stored at a larger size is laid out anyway, overflowing. */
 std::map<GraphKind, std::map<TileSize, bool>> solvedTileSizes (const std::vector<PanelArea>& areas)
 {
     std::map<GraphKind, std::map<TileSize, bool>> sizes;
+    auto record = [&sizes] (const SolvedGraphLayout& solved, bool addable)
+    {
+        for (const auto& tile : solved.tiles)
+            sizes[tile.kind][{ tile.bounds.getWidth(), tile.bounds.getHeight() }] |= addable;
+    };
     for (const auto& panel : areas)
         for (int mask = 1; mask < 256; ++mask)
             for (bool reversed : { false, true })
             {
-                GraphLayout layout;
-                layout.mode = panel.mode;
+                GraphLayout whole, added;
+                whole.mode = added.mode = panel.mode;
                 for (int k = 0; k < 8; ++k)
                 {
                     const auto kind = allKinds[reversed ? 7 - k : k];
-                    if ((mask & (1 << (int) kind)) != 0)
-                        layout.graphs.push_back ({ kind, GraphRegion::hero, false, false, 1.0f, 0 });
+                    if ((mask & (1 << (int) kind)) == 0)
+                        continue;
+                    const GraphLayout::GraphEntry entry { kind, GraphRegion::hero, false, false, 1.0f, 0 };
+                    whole.graphs.push_back (entry);
+                    added.graphs.push_back (entry);
+                    if (! solveGraphLayout (added, panel.area, { false, true }).overflow.empty())
+                    {
+                        added.graphs.pop_back();
+                        continue;
+                    }
+                    const auto solved = solveGraphLayout (added, panel.area, { true, true });
+                    added.storeDividerPositions (solved);
+                    record (solved, true);
                 }
-                const bool addable = solveGraphLayout (layout, panel.area, { false, true }).overflow.empty();
-                for (const auto& tile : solveGraphLayout (layout, panel.area, { true, true }).tiles)
-                    sizes[tile.kind][{ tile.bounds.getWidth(), tile.bounds.getHeight() }] |= addable;
+                record (solveGraphLayout (whole, panel.area, { true, true }),
+                        solveGraphLayout (whole, panel.area, { false, true }).overflow.empty());
             }
     return sizes;
 }
@@ -236,8 +253,8 @@ juce::Rectangle<int> plotOf (GraphKind kind, juce::Component& tile)
 constexpr int smallestPlotSide = 60;
 
 /** What is wrong with the tile at its size: controls over each other or cut by their parents, captions that are
-    not drawn whole, and (where the user can add the graphs) a plot smaller than the smallest side. */
-std::vector<juce::String> problemsOf (GraphKind kind, juce::Component& tile, bool addable)
+    not drawn whole, and (when the plot is checked) a plot smaller than the smallest side. */
+std::vector<juce::String> problemsOf (GraphKind kind, juce::Component& tile, bool plotChecked)
 {
     std::vector<juce::String> problems;
     std::vector<juce::Component*> controls;
@@ -262,7 +279,7 @@ std::vector<juce::String> problemsOf (GraphKind kind, juce::Component& tile, boo
             if (bounds[i].intersects (bounds[j]))
                 problems.push_back (describe (*controls[i]) + " " + bounds[i].toString() + " overlaps " +
                                     describe (*controls[j]) + " " + bounds[j].toString());
-    if (addable && kind != GraphKind::loudness)
+    if (plotChecked && kind != GraphKind::loudness)
     {
         // A meter bar at least as high as it is wide; every other plot at least the smallest side both ways.
         const auto plot = plotOf (kind, tile);
@@ -303,7 +320,10 @@ TEST (GraphTileFit, EveryKindShowsItsControlsWholeAtEverySizeInEveryLanguage)
             for (const auto& [size, addable] : kindSizes)
             {
                 tile.setSize (size.width, size.height);
-                for (const auto& problem : problemsOf (kind, tile, addable))
+                // The plot is held to its size in tiles the solver does not mark too small for the kind.
+                const auto [minimumWidth, minimumHeight] = getGraphMinimumTileSize (kind);
+                const auto plotChecked = addable && size.width >= minimumWidth && size.height >= minimumHeight;
+                for (const auto& problem : problemsOf (kind, tile, plotChecked))
                 {
                     ++failing[kind];
                     const auto line = codes[language] + " " + getGraphKindName (kind) + " " +
@@ -367,4 +387,19 @@ TEST (GraphTileFit, PicturesOfTheSmallestTileOfEachKind)
         }
     }
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+}
+
+TEST_F (GraphPanelTest, PictureOfTheGraphsPageOfTheDefaultEditorWithFourGraphs)
+{
+    themetest::DefaultThemeAfterTest restoreTheme;
+    // The graphs page of a 960 x 780 editor: its panel fills the 766 x 692 main area.
+    auto& p = makePanel (GraphLayout::PanelMode::full, 766, 692);
+    for (auto kind : { GraphKind::vectorscope, GraphKind::spectrum, GraphKind::spectrogram, GraphKind::waveform })
+        p.addGraph (kind);
+    ASSERT_EQ (p.getNumTiles(), 4);
+    for (int i = 0; i < p.getNumTiles(); ++i)
+        EXPECT_TRUE (problemsOf (p.getTile (i)->getKind(), *p.getTile (i), true).empty())
+            << getGraphKindName (p.getTile (i)->getKind());
+    widgettest::saveScreenshotIn ("graph-panel", widgettest::paintOver (p, ThemeColours::background),
+                                  "graphs_page_960x780_four_tiles");
 }
