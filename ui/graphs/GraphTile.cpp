@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -91,6 +92,7 @@ void GraphPanel::GraphTile::updateTexts (const juce::String& title)
     lockButton->setStateTexts (tr ("graphpanel_lock_button"), tr ("graphpanel_lock_button"));
     lockButton->setTooltip (tr ("graphpanel_lock_tooltip"));
     removeButton->setTooltip (tr ("graphpanel_remove_tooltip"));
+    resized();
 }
 
 void GraphPanel::GraphTile::setLockedState (bool shouldBeLocked)
@@ -109,25 +111,48 @@ void GraphPanel::GraphTile::resized()
     const auto rest = below - c;
     const auto gap = std::min (headerGap, rest);
 
-    auto x = frame + a;
-    auto room = a;
-    for (auto [button, width] :
-         { std::pair { removeButton.get(), removeWidth }, std::pair { openButton.get(), openWidth },
-           std::pair { lockButton.get(), lockWidth } })
+    // The title is drawn whole: where it would not fit, LOCK and then OPEN are left out of the header.
+    auto& lf = titleLabel.getLookAndFeel();
+    const auto textWidth = lf.getLabelFont (titleLabel).getStringWidthFloat (titleLabel.getText());
+    const auto border = lf.getLabelBorderSize (titleLabel).getLeftAndRight();
+    const auto titleNeeds = (int) std::ceil (textWidth) + border;
+    auto placeButtons = [&] (bool withOpen, bool withLock)
     {
-        const auto w = std::min (width, room);
-        x -= w;
-        room -= w;
-        button->setBounds (x, frame, w, c);
-        if (button != lockButton.get())
+        auto x = frame + a;
+        auto room = a;
+        auto titleRight = frame;
+        for (auto [button, width, shown] : { std::tuple { removeButton.get(), removeWidth, true },
+                                             std::tuple { openButton.get(), openWidth, withOpen },
+                                             std::tuple { lockButton.get(), lockWidth, withLock } })
         {
+            button->setVisible (shown);
+            if (! shown)
+            {
+                button->setBounds (x, frame, 0, c);
+                continue;
+            }
+            const auto w = std::min (width, room);
+            x -= w;
+            room -= w;
+            button->setBounds (x, frame, w, c);
             const auto g = std::min (buttonGap, room);
             x -= g;
             room -= g;
+            titleRight = x + g;
         }
-    }
+        return std::max (0, titleRight - frame - frame);
+    };
 
-    titleLabel.setBounds (frame, frame, std::max (0, lockButton->getX() - frame - frame), c);
+    auto titleWidth = placeButtons (true, true);
+    if (titleWidth < titleNeeds)
+        titleWidth = placeButtons (true, false);
+    if (titleWidth < titleNeeds)
+        titleWidth = placeButtons (false, false);
+
+    titleLabel.setBounds (frame, frame, titleWidth, c);
+    // Where even the squeezed title does not fit, the header shows none (it still drags the tile).
+    titleLabel.setVisible ((float) (titleWidth - border) >=
+                           textWidth * juce::Font::getDefaultMinimumHorizontalScaleFactor() - 0.5f);
     if (content != nullptr)
         content->setBounds (frame, frame + c + gap, a, rest - gap);
 }

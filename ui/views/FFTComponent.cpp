@@ -13,6 +13,8 @@
 namespace
 {
 constexpr float log10Of1000 = 3.0f;
+// Below this the channel row makes way for the plot.
+constexpr int smallestPlotHeight = 60;
 constexpr float frequencyLines[] = { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 5000.0f, 10000.0f, 20000.0f };
 const ParameterIdentifier buttonParameterIds[] = { ParamId::stereoButton, ParamId::leftButton, ParamId::rightButton,
                                                    ParamId::midButton, ParamId::sidesButton };
@@ -445,6 +447,11 @@ FftLayoutMetrics FFTComponent::computeLayoutMetrics() const
     m.plotRight = std::max ({ 50, m.edgeInset, 10 });
     m.plotBottom = 30;
     m.plotTop = m.topMargin + m.rowGap + m.rowHeight;
+    if (h > 0 && h - m.plotTop - m.plotBottom < smallestPlotHeight)
+    {
+        m.controlRowShown = false;
+        m.plotTop = std::max (m.topMargin, h - m.plotBottom - smallestPlotHeight);
+    }
     m.wideButtonWidth = juce::roundToInt (44.0f * m.rowScale);
     m.narrowButtonWidth = juce::roundToInt (22.0f * m.rowScale);
     m.cornerRadius = juce::jlimit (4.0f, 7.0f, 4.0f * c);
@@ -524,11 +531,21 @@ void FFTComponent::resized()
     channelButtons[4]->setBounds (w - m.plotRight - m.wideButtonWidth, m.topMargin, m.wideButtonWidth, m.rowHeight);
     channelButtons[3]->setBounds (channelButtons[4]->getX() - m.buttonGap - m.wideButtonWidth, m.topMargin,
                                   m.wideButtonWidth, m.rowHeight);
+    // Where the row runs out, MID and SIDES are left out rather than laid over L and R, and in a very narrow view
+    // the left group's last buttons too, before they reach the settings button's corner.
+    for (int i = 0; i < 3; ++i)
+        channelButtons[(size_t) i]->setVisible (m.controlRowShown &&
+                                                channelButtons[(size_t) i]->getRight() <= w - m.plotRight);
+    const int leftEnd = channelButtons[2]->getRight() + m.buttonGap;
+    for (int i = 3; i < 5; ++i)
+        channelButtons[(size_t) i]->setVisible (m.controlRowShown && channelButtons[(size_t) i]->getX() >= leftEnd);
+    rangeBox.setVisible (m.controlRowShown);
 
     const int titleX = channelButtons[2]->getRight() + 12;
-    const int available = std::max (0, channelButtons[3]->getX() - titleX - 12);
+    const int titleEnd = channelButtons[3]->isVisible() ? channelButtons[3]->getX() : titleX;
+    const int available = std::max (0, titleEnd - titleX - 12);
     const auto font = makeFont (m.buttonFontHeight, true);
-    if (available >= (int) std::ceil (font.getStringWidthFloat (titleLabel.getText())) + 12)
+    if (m.controlRowShown && available >= (int) std::ceil (font.getStringWidthFloat (titleLabel.getText())) + 12)
     {
         if (titleLabel.getFont() != font)
             titleLabel.setFont (font);

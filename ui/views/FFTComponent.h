@@ -29,6 +29,8 @@ struct FftLayoutMetrics
     int plotLeft = 50, plotRight = 50, plotBottom = 30, plotTop = 38;
     int wideButtonWidth = 44, narrowButtonWidth = 22;
     float cornerRadius = 4.0f;
+    /** Off in a view too low for a 60-pixel plot under the channel row: the plot then takes the row's place. */
+    bool controlRowShown = true;
 };
 
 /**

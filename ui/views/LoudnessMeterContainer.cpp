@@ -444,10 +444,12 @@ void LoudnessMeterContainer::resized()
     auto x = content.getX();
     auto remaining = content.getWidth();
     const auto top = content.getY(), h = content.getHeight();
+    // A section that does not get its whole width is left out, the last ones first.
     const auto place = [&] (juce::Component& c, int gap)
     {
         const auto w = juce::jmin (remaining, 101);
         c.setBounds (x, top, w, h);
+        c.setVisible (w == 101);
         x += w;
         remaining -= w;
         const auto g = juce::jmin (remaining, gap);
@@ -464,6 +466,8 @@ void LoudnessMeterContainer::resized()
     const auto b = juce::jmin (h - a, 10);
     enableToggle->setBounds (x, top, 30, 40);
     resetToggle->setBounds (x, top + a + b, 30, 40);
+    for (auto* toggle : { enableToggle.get(), resetToggle.get() })
+        toggle->setVisible (toggle->getRight() <= content.getRight() && toggle->getBottom() <= content.getBottom());
     enableToggle->repaint();
     resetToggle->repaint();
 }

@@ -52,6 +52,7 @@ void MeterSectionWithSlider::setRowToggleCallback (std::function<void()> callbac
 
 void MeterSectionWithSlider::resized()
 {
+    constexpr int minimumBarHeight = 60, minimumSliderHeight = 24;
     const auto w = getWidth(), h = getHeight();
     const auto titleH = juce::jmin (20, h);
     auto rest = h - titleH;
@@ -60,7 +61,7 @@ void MeterSectionWithSlider::resized()
         arrowButton->setBounds (w - juce::jmin (26, w) + 2, (titleH - 24) / 2, 24, 24);
 
     const auto titleW = textWidth (titleFont(), title) + 10;
-    titleLabel.setBounds (w / 2 - titleW / 2, 0, titleW, titleH);
+    titleLabel.setBounds (juce::jmax (w / 2 - titleW / 2, juce::jmin (titleLeftInset, w - titleW)), 0, titleW, titleH);
 
     auto y = titleH;
     if (hasParameter)
@@ -74,7 +75,8 @@ void MeterSectionWithSlider::resized()
     const auto gap = juce::jmin (rest, 2);
     rest -= gap;
     const auto top = y + gap;
-    const auto readoutH = juce::jmin (rest, 25);
+    // A low section keeps its bars 60 pixels high as long as it can: the readouts under them go first.
+    const auto readoutH = rest - 25 >= minimumBarHeight ? 25 : 0;
     const auto barH = rest - readoutH;
     const auto readoutY = top + barH;
 
@@ -86,7 +88,11 @@ void MeterSectionWithSlider::resized()
     scale.setBounds (0, top, w, barH);
 
     if ((hasParameter || trackOnly) && slider != nullptr)
+    {
+        // Too short to drag, the slider is left out; the value above it still takes typed values.
         slider->setBounds ((x1 + w0) / 2 - 10, top + 15, 20, barH - 40);
+        slider->setVisible (barH - 40 >= minimumSliderHeight);
+    }
 
     meter.barArea = { juce::Rectangle<int> (0, top, w0, barH), juce::Rectangle<int> (x1, top, w1, barH) };
     if (badgeText.isEmpty())
@@ -96,6 +102,7 @@ void MeterSectionWithSlider::resized()
     {
         meter.readoutArea = {};
         badgeLabel.setBounds (0, readoutY, juce::jmin (101, w), readoutH);
+        badgeLabel.setVisible (readoutH > 0);
     }
 }
 
@@ -131,5 +138,11 @@ void MeterContainerWithSliders::resized()
     const auto rest = w - w1 - g1 - w2;
     const auto g2 = juce::jmin (rest, 6);
     reductionSection->setBounds (x2 + w2 + g2, my, juce::jmin (rest - g2, 101), h);
-    placeLocks();
+    // A section that does not get its whole width is left out (GR first, then the output), with its lock.
+    for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
+        section->setVisible (section->getWidth() >= 101);
+    // In the 20-pixel title row, clear of the value under it; the title starts past the lock.
+    placeLocks (2);
+    inputLock->setVisible (inputSection->isVisible());
+    outputLock->setVisible (outputSection->isVisible());
 }

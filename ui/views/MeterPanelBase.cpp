@@ -150,6 +150,7 @@ void MeterPanelBase::addSections (MeterSectionBase& input, MeterSectionBase& out
     for (auto* section : sections)
         addAndMakeVisible (*section);
     reduction.showSliderTrackOnly();
+    input.titleLeftInset = output.titleLeftInset = 3 + 18 + 2;
 
     inputLock = std::make_unique<LockButtonComponent>();
     inputLock->attachToParameter (apvts, ParamId::inputLock);
@@ -258,8 +259,8 @@ juce::Rectangle<int> MeterPanelBase::getSectionArea() const
     return { mx, my, juce::jmax (w, 0), h };
 }
 
-void MeterPanelBase::placeLocks()
+void MeterPanelBase::placeLocks (int top)
 {
-    inputLock->setBounds (sections[0]->getX() + 3, sections[0]->getY() + 4, 18, 18);
-    outputLock->setBounds (sections[1]->getX() + 3, sections[1]->getY() + 4, 18, 18);
+    inputLock->setBounds (sections[0]->getX() + 3, sections[0]->getY() + top, 18, 18);
+    outputLock->setBounds (sections[1]->getX() + 3, sections[1]->getY() + top, 18, 18);
 }

@@ -114,8 +114,8 @@ protected:
     /** The area the sections share: auxiliary panels keep a 10 px margin on the left, top and bottom. */
     juce::Rectangle<int> getSectionArea() const;
 
-    /** The lock buttons at the top left of the input and output sections. */
-    void placeLocks();
+    /** The lock buttons at the top left of the input and output sections, 3 pixels in and top pixels down. */
+    void placeLocks (int top = 4);
 
 private:
     void addSections (MeterSectionBase& input, MeterSectionBase& output, MeterSectionBase& reduction);

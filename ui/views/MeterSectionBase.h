@@ -88,6 +88,8 @@ public:
     void updateValueText (bool force);
 
     juce::String title;
+    /** Room a control of the panel's takes at the title row's left (its lock); the title keeps clear of it. */
+    int titleLeftInset = 0;
     bool hasParameter = false;
     juce::Label titleLabel, valueLabel;
     Gui::CompositeMeter meter;

@@ -304,6 +304,7 @@ void PolarSampleComponent::localeChanged()
         partyButton.setButtonText (LocaleManager::getInstance().translate ("polarsample_party"));
         if (perspectivePanel != nullptr)
             perspectivePanel->refreshTexts();
+        resized();
         repaint();
     }
 }
@@ -325,13 +326,26 @@ void PolarSampleComponent::resized()
     const auto w = getWidth(), h = getHeight();
     const auto k = std::max (std::min ((float) h / 200.0f, (float) w / 200.0f), 1.0f);
     const auto margin = std::max ((int) (5.0f * k), 5);
-    const auto bw = (int) ((double) k * 0.8 * 40.0);
     const auto bh = (int) ((double) k * 0.8 * 20.0);
+    // Both buttons wide enough for the longer caption, as the pills fit it (squeezed to 70 % at most).
+    const auto baseWidth = (int) ((double) k * 0.8 * 40.0);
+    auto bw = baseWidth;
+    for (auto* button : { &partyButton, &perspectiveButton })
+    {
+        const auto font = pillLookAndFeel.getTextButtonFont (*button, bh);
+        const auto indent = std::min (juce::roundToInt (font.getHeight() * 0.6f), 2 + std::min (bh, bw) / 4);
+        const auto squeezed =
+            font.getStringWidthFloat (button->getButtonText()) * juce::Font::getDefaultMinimumHorizontalScaleFactor();
+        bw = std::max (bw, (int) std::ceil (squeezed) + 2 * indent);
+    }
     const auto x = std::max (w - margin - bw, margin);
     const auto gap = margin / 2 >= 3 ? margin / 2 : 2;
     partyButton.setBounds (x, margin, bw, bh);
     perspectiveButton.setBounds (x, margin + gap + bh, bw, bh);
-    layoutPerspectivePanel (margin, bw, bh);
+    // In a view too small for them the buttons are left out, the lower one first.
+    for (auto* button : { &partyButton, &perspectiveButton })
+        button->setVisible (button->getRight() + margin <= w && button->getBottom() + margin <= h);
+    layoutPerspectivePanel (margin, baseWidth, bh);
 }
 
 juce::Path PolarSampleComponent::halfDisc() const
@@ -637,5 +651,6 @@ void SharedPolarSampleContainer::timerCallback()
 void SharedPolarSampleContainer::refreshTheme()
 {
     parts.refreshTitleColour();
+    view.refreshTheme(); // its buttons' captions
     repaint();
 }

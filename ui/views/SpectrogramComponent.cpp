@@ -1616,7 +1616,7 @@ void SpectrogramComponent::resized()
     const float fh = juce::jlimit (10.0f, 14.0f, 12.0f * d);
 
     rangeBox.setBounds (juce::roundToInt (65.0f * s) - juce::roundToInt (35.0f * s), 3, ww / 2, bh);
-    const int x0 = juce::roundToInt (65.0f * s) - juce::roundToInt (15.0f * s) + 2;
+    const int x0 = std::max (juce::roundToInt (65.0f * s) - juce::roundToInt (15.0f * s) + 2, rangeBox.getRight());
     channelButtons[stereo]->setBounds (x0, 3, ww, bh);
     channelButtons[left]->setBounds (x0 + ww + gap, 3, nw, bh);
     channelButtons[right]->setBounds (x0 + ww + gap + nw + gap, 3, nw, bh);
@@ -1625,9 +1625,18 @@ void SpectrogramComponent::resized()
                   juce::jlimit (24, 30, juce::roundToInt (30.0f * s)) - gap;
     channelButtons[sides]->setBounds (a - ww, 3, ww, bh);
     channelButtons[mid]->setBounds (a - 2 * ww - gap, 3, ww, bh);
+    // Where the row runs out, MID and then SIDES are left out rather than laid over L and R, and in a very narrow
+    // view the left group's last buttons too, before they reach the settings button.
+    for (auto index : { stereo, left, right })
+        channelButtons[(size_t) index]->setVisible (channelButtons[(size_t) index]->getRight() <= a);
+    const int leftEnd = channelButtons[right]->getRight() + gap;
+    channelButtons[mid]->setVisible (channelButtons[mid]->getX() >= leftEnd);
+    channelButtons[sides]->setVisible (channelButtons[sides]->getX() >= leftEnd);
 
     const int titleX = channelButtons[right]->getRight() + 12;
-    const int available = std::max (channelButtons[mid]->getX() - titleX - 12, 0);
+    // The title only between R and a shown MID.
+    const int titleEnd = channelButtons[mid]->isVisible() ? channelButtons[mid]->getX() : titleX;
+    const int available = std::max (titleEnd - titleX - 12, 0);
     const auto font = makeFont (fh, true);
     titleLabel.setFont (font);
     if (available >= (int) font.getStringWidthFloat (titleLabel.getText()) + 12)

@@ -9,8 +9,18 @@ struct StereoFieldHolderLayout
 {
     juce::Rectangle<int> view, title, polarity, balance;
     int s = 0, blockWidth = 0, blockHeight = 0;
+    /** Where the holder is too low for a view of smallestSide, the title and then the balance meter are left out;
+        the title also where it is wider (titleWidth) than the room over the view. */
+    bool showTitle = true, showBalance = true;
 
-    static StereoFieldHolderLayout compute (int width, int height, int viewWidthFactor);
+    static constexpr int smallestSide = 60;
+
+    static StereoFieldHolderLayout compute (int width, int height, int viewWidthFactor, int titleWidth = 0);
+
+private:
+    bool titleHidden = false;
+    static StereoFieldHolderLayout computeWith (int width, int height, int viewWidthFactor, int titleWidth,
+                                                bool withTitle);
 };
 
 /** The correlation and balance meters and the title a stereo-field holder shows around its view. */
@@ -36,4 +46,5 @@ struct StereoFieldHolderParts
 
     const char* titleKey = nullptr;
     juce::String titleLanguage;
+    juce::Component* holder = nullptr;
 };

@@ -603,9 +603,20 @@ void WaveformComponent::resized()
     outputButton.setBounds (x + 52, 5, 54, 30);
     grButton.setBounds (x + 112, 5, 50, 30);
     powerToggle.setBounds (w - 40, 5, 30, 30);
+    // Toggles that would reach the power switch are left out, GR first; in a view too low for the row or the
+    // transport, those are left out too.
+    powerToggle.setVisible (powerToggle.getBottom() <= h && powerToggle.getX() >= 0);
+    for (auto* button : { &inputButton, &outputButton, &grButton })
+        button->setVisible (button->getRight() + 6 <= powerToggle.getX() && button->getBottom() <= h);
     toolbar->setBounds (std::max (w - 202, plotX), 40, WaveformTransportToolbar::getPreferredWidth(),
                         WaveformTransportToolbar::getPreferredHeight());
+    toolbar->setVisible (toolbar->getBottom() <= h && toolbar->getRight() <= w);
     toolbar->toFront (false);
+}
+
+int WaveformComponent::plotHeight() const noexcept
+{
+    return getHeight() - plotY - std::clamp (getHeight() - plotY - 60, 0, 30);
 }
 
 float WaveformComponent::dbToY (float db) const

@@ -218,7 +218,8 @@ private:
     /** The ring in two pieces, oldest column at the plot's left, through the plot's outline, under the traces' tops. */
     void drawTraceRing (juce::Graphics&, const TracePlan&) const;
     int plotWidth() const noexcept { return getWidth() - 75; }
-    int plotHeight() const noexcept { return getHeight() - 70; }
+    /** 30 pixels under the plot, fewer where the view is too low to keep a 60-pixel plot. */
+    int plotHeight() const noexcept;
 
     AppDesLookAndFeel lookAndFeel;
     std::unique_ptr<WaveformTransportToolbar> toolbar;

@@ -31,15 +31,28 @@ struct RecordedTile
 };
 } // namespace
 
-TEST (GraphTile, HeaderButtonsShareANarrowTile)
+TEST (GraphTile, ANarrowHeaderLeavesOutLockAndThenOpenForTheTitle)
 {
-    RecordedTile t (100, 200);
-    auto& tile = *t.tile;
-    EXPECT_EQ (tile.getRemoveButton().getBounds(), juce::Rectangle<int> (68, 6, 26, 24));
-    EXPECT_EQ (tile.getOpenButton().getBounds(), juce::Rectangle<int> (12, 6, 52, 24));
-    EXPECT_EQ (tile.getLockButton().getBounds(), juce::Rectangle<int> (6, 6, 2, 24));
-    EXPECT_EQ (tile.getTitleLabel().getWidth(), 0);
-    EXPECT_EQ (tile.getContent()->getBounds(), juce::Rectangle<int> (6, 34, 88, 160));
+    struct Case
+    {
+        int width;
+        bool lockShown, openShown;
+        juce::Rectangle<int> remove, title;
+    };
+    // "FFT" needs 25 pixels with the label's border: the three buttons leave it W - 152, without LOCK W - 100.
+    for (const auto& c : { Case { 177, true, true, { 145, 6, 26, 24 }, { 6, 6, 25, 24 } },
+                           Case { 176, false, true, { 144, 6, 26, 24 }, { 6, 6, 76, 24 } },
+                           Case { 125, false, true, { 93, 6, 26, 24 }, { 6, 6, 25, 24 } },
+                           Case { 124, false, false, { 92, 6, 26, 24 }, { 6, 6, 80, 24 } } })
+    {
+        RecordedTile t (c.width, 200);
+        auto& tile = *t.tile;
+        EXPECT_EQ (tile.getLockButton().isVisible(), c.lockShown) << c.width;
+        EXPECT_EQ (tile.getOpenButton().isVisible(), c.openShown) << c.width;
+        EXPECT_EQ (tile.getRemoveButton().getBounds(), c.remove) << c.width;
+        EXPECT_EQ (tile.getTitleLabel().getBounds(), c.title) << c.width;
+        EXPECT_EQ (tile.getContent()->getBounds(), juce::Rectangle<int> (6, 34, c.width - 12, 160)) << c.width;
+    }
 }
 
 TEST (GraphTile, WideTileGivesTheTitleTheRest)

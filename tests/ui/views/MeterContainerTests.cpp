@@ -58,8 +58,8 @@ TEST (MeterContainerLayout, ColumnAndRowPlaceTheirSectionsAndLocks)
             EXPECT_EQ (sections[i]->getWidth(), c.sectionWidth);
             EXPECT_EQ (sections[i]->getY(), c.y);
         }
-        EXPECT_EQ (container.inputLock->getBounds(), juce::Rectangle<int> (c.xs[0] + 3, c.y + 4, 18, 18));
-        EXPECT_EQ (container.outputLock->getBounds(), juce::Rectangle<int> (c.xs[1] + 3, c.y + 4, 18, 18));
+        EXPECT_EQ (container.inputLock->getBounds(), juce::Rectangle<int> (c.xs[0] + 3, c.y + 2, 18, 18));
+        EXPECT_EQ (container.outputLock->getBounds(), juce::Rectangle<int> (c.xs[1] + 3, c.y + 2, 18, 18));
     }
 
     MeterRowWithSliders row ({}, *f.processor, f.tree, nullptr, Source::main);

@@ -6,8 +6,6 @@
 
 namespace
 {
-using frameblittest::differingPixels;
-
 /** Paints a frame of the panel at the scale; `byFramework` leaves every draw of FrameBlit to the framework. */
 juce::Image paintFrame (juce::Component& panel, int scale, bool byFramework)
 {
@@ -49,7 +47,9 @@ void expectTheFrameworksFrames (int width, int height)
                 for (size_t i = 12; i < 18; ++i)
                     panel->meterValues[i] = 0.7f * (float) (frame + (int) i - 11);
             }
-            EXPECT_EQ (differingPixels (paintFrame (fast, scale, false), paintFrame (framework, scale, true)), 0);
+            EXPECT_EQ (
+                frameblittest::differingPixels (paintFrame (fast, scale, false), paintFrame (framework, scale, true)),
+                0);
         }
         parent.removeAllChildren();
     }
