@@ -17,12 +17,15 @@ class InterfaceDefaultsBetweenCases : public ::testing::EmptyTestEventListener
         auto& themes = Theme::ThemeManager::getInstance();
         themes.setSeeds (ThemeSeeds {});
         themes.forgetSettingsSyncForTesting();
+        // The manager starts as English with no texts: the first case loads them too.
         auto& locale = LocaleManager::getInstance();
-        if (locale.getCurrentLanguage() != "en")
-            locale.loadEmbeddedLanguage ("en");
+        if (locale.getCurrentLanguage() != "en" || ! englishLoaded)
+            englishLoaded = locale.loadEmbeddedLanguage ("en");
         if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
             testsupport::deliverPostedCalls();
     }
+
+    bool englishLoaded = false;
 };
 
 [[maybe_unused]] const bool interfaceDefaultsListened = []

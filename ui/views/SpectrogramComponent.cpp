@@ -1630,12 +1630,13 @@ void SpectrogramComponent::resized()
     for (auto index : { stereo, left, right })
         channelButtons[(size_t) index]->setVisible (channelButtons[(size_t) index]->getRight() <= a);
     const int leftEnd = channelButtons[right]->getRight() + gap;
-    channelButtons[mid]->setVisible (channelButtons[mid]->getX() >= leftEnd);
+    const bool midShown = channelButtons[mid]->getX() >= leftEnd;
+    channelButtons[mid]->setVisible (midShown);
     channelButtons[sides]->setVisible (channelButtons[sides]->getX() >= leftEnd);
 
     const int titleX = channelButtons[right]->getRight() + 12;
     // The title only between R and a shown MID.
-    const int titleEnd = channelButtons[mid]->isVisible() ? channelButtons[mid]->getX() : titleX;
+    const int titleEnd = midShown ? channelButtons[mid]->getX() : titleX;
     const int available = std::max (titleEnd - titleX - 12, 0);
     const auto font = makeFont (fh, true);
     titleLabel.setFont (font);
