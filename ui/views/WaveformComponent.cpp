@@ -903,7 +903,8 @@ void WaveformComponent::drawGridAndAxis (juce::Graphics& g)
     g.setColour (plotBackground().withAlpha ((juce::uint8) 102));
     g.fillRoundedRectangle (plot, radius);
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 204));
+    // In the theme's text colour (white in the dark themes), so that a light theme shows them too.
+    g.setColour (ThemeColours::primaryText.withAlpha ((juce::uint8) 204));
     g.setFont (labelFont());
     AxisLabels::draw (g, dbLabels());
 
@@ -1132,7 +1133,7 @@ void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
         g.fillRoundedRectangle (box, radius);
         g.setColour (juce::Colour (0xff650074).withAlpha (a));
         g.drawRoundedRectangle (box, radius, 1.4f);
-        g.setColour (juce::Colours::white.withAlpha (a));
+        g.setColour (ThemeColours::primaryText.withAlpha (a)); // over the theme's deep background
         g.drawText (text, boxX + 4, boxY + 2, std::max (boxW - 8, 0), std::max (boxH - 4, 0),
                     juce::Justification::centred, true);
     }
