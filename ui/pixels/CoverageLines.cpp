@@ -44,6 +44,38 @@ void forEachSpan (float ax, float ay, float bx, float by, float reach, juce::Rec
             span (y, x0, x1);
     }
 }
+
+// Adds (sum) or takes the highest of the segment's coverage of the row's pixels x0 .. x1 - 1; py is the row's centre
+// from the segment's start, across and along its unit direction (ux, uy). Every value a parameter, so that the
+// stores into the row leave them in registers.
+inline void addCoverage (std::uint8_t* row, int x0, int x1, float ax, float py, float ux, float uy, float half,
+                         float length, bool sum)
+{
+    const float alongRow = py * uy, sideRow = py * ux;
+    for (int x = x0; x < x1; ++x)
+    {
+        const float px = (float) x + 0.5f - ax;
+        const float along = px * ux + alongRow, side = std::abs (px * uy - sideRow);
+        // Butt ends: across, the band; along, the share of the pixel within the ends.
+        const float c = bandCoverage (side, half) * std::min (1.0f, std::max (0.0f, along + 0.5f)) *
+                        std::min (1.0f, std::max (0.0f, length - along + 0.5f));
+        const auto value = (std::uint8_t) (c * 255.0f + 0.5f);
+        row[x] = sum ? (std::uint8_t) std::min (255, row[x] + value) : std::max (row[x], value);
+    }
+}
+
+// The scratch row's pixels x0 .. x1 - 1 over the cover's at the level (0..256), the scratch cleared behind.
+inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int pixelStride, int x0, int x1, int level)
+{
+    for (int x = x0; x < x1; ++x)
+        if (const auto c = (int) scratchRow[x]; c != 0)
+        {
+            const int source = (c * level) >> 8;
+            auto& a = coverRow[x * pixelStride];
+            a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
+            scratchRow[x] = 0;
+        }
+}
 } // namespace
 
 void CoverageLines::addPolyline (juce::Image& cover, const float* xs, const float* ys, size_t numPoints, float width,
@@ -83,10 +115,17 @@ void CoverageLines::addShape (juce::Image& cover, float width, float opacity, ju
     const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
     auto* const coverage = scratch.data();
     const auto stride = (size_t) scratchWidth;
+    spans.clear();
     for (const auto& s : segments)
     {
         if (! (std::isfinite (s.ax) && std::isfinite (s.ay) && std::isfinite (s.bx) && std::isfinite (s.by)))
             continue;
+        const auto box = juce::Rectangle<float>::leftTopRightBottom (std::min (s.ax, s.bx), std::min (s.ay, s.by),
+                                                                     std::max (s.ax, s.bx), std::max (s.ay, s.by))
+                             .expanded (reach)
+                             .getSmallestIntegerContainer()
+                             .getIntersection (area);
+        touched = touched.isEmpty() ? box : touched.getUnion (box);
         const float dx = s.bx - s.ax, dy = s.by - s.ay, squared = dx * dx + dy * dy;
         if (! (squared > 1.0e-12f))
             continue;
@@ -95,47 +134,16 @@ void CoverageLines::addShape (juce::Image& cover, float width, float opacity, ju
         forEachSpan (s.ax, s.ay, s.bx, s.by, reach, area,
                      [&] (int y, int x0, int x1)
                      {
-                         auto* row = coverage + (size_t) y * stride;
-                         const float py = (float) y + 0.5f - s.ay;
-                         for (int x = x0; x < x1; ++x)
-                         {
-                             const float px = (float) x + 0.5f - s.ax;
-                             const float along = px * ux + py * uy, side = std::abs (px * uy - py * ux);
-                             // Butt ends: across, the band; along, the share of the pixel within the ends.
-                             const float c = bandCoverage (side, half) *
-                                             std::min (1.0f, std::max (0.0f, along + 0.5f)) *
-                                             std::min (1.0f, std::max (0.0f, length - along + 0.5f));
-                             const auto value = (std::uint8_t) (c * 255.0f + 0.5f);
-                             row[x] = sum ? (std::uint8_t) std::min (255, row[x] + value) : std::max (row[x], value);
-                         }
+                         spans.push_back ({ y, x0, x1 });
+                         addCoverage (coverage + (size_t) y * stride, x0, x1, s.ax, (float) y + 0.5f - s.ay, ux, uy,
+                                      half, length, sum);
                      });
     }
 
+    // Each span's pixels once over the cover (where spans overlap, the first takes the sum and clears it).
     juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
-    for (const auto& s : segments)
-    {
-        if (! (std::isfinite (s.ax) && std::isfinite (s.ay) && std::isfinite (s.bx) && std::isfinite (s.by)))
-            continue;
-        forEachSpan (s.ax, s.ay, s.bx, s.by, reach, area,
-                     [&] (int y, int x0, int x1)
-                     {
-                         auto* row = coverage + (size_t) y * stride;
-                         auto* out = pixels.getLinePointer (y);
-                         for (int x = x0; x < x1; ++x)
-                             if (const auto c = (int) row[x]; c != 0)
-                             {
-                                 const int source = (c * level) >> 8;
-                                 auto& a = out[x * pixels.pixelStride];
-                                 a = (juce::uint8) (((int) a * (0x100 - source) >> 8) + source);
-                                 row[x] = 0;
-                             }
-                     });
-        const auto box = juce::Rectangle<float>::leftTopRightBottom (std::min (s.ax, s.bx), std::min (s.ay, s.by),
-                                                                     std::max (s.ax, s.bx), std::max (s.ay, s.by))
-                             .expanded (reach)
-                             .getSmallestIntegerContainer()
-                             .getIntersection (area);
-        touched = touched.isEmpty() ? box : touched.getUnion (box);
-    }
+    for (const auto& span : spans)
+        composeRow (coverage + (size_t) span.y * stride, pixels.getLinePointer (span.y), pixels.pixelStride, span.x0,
+                    span.x1, level);
 }
 } // namespace pixels

@@ -37,7 +37,12 @@ private:
     };
     void addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip, bool sum);
 
+    struct Span
+    {
+        int y, x0, x1;
+    };
     std::vector<Segment> segments;
+    std::vector<Span> spans; // the rows the shape's segments reach, for the pass over the cover
     std::vector<std::uint8_t> scratch;
     int scratchWidth = 0, scratchHeight = 0;
 };

@@ -175,6 +175,8 @@ TEST (Vectorscope, ImagesRenderOnlyOnNewSizeScaleOrColourKey)
 TEST (Vectorscope, MonoDotsLieOnTheVerticalAxisBelowTheCentre)
 {
     widgettest::DefaultThemeAfterTest restore;
+    // Put back by hand: setting the seeds the theme already has does not paint the colours again.
+    const auto savedTrace = ThemeColours::analysisTrace;
     ThemeColours::analysisTrace = juce::Colours::white;
     VectorscopeComponent scope;
     scope.setSize (200, 200);
@@ -189,7 +191,7 @@ TEST (Vectorscope, MonoDotsLieOnTheVerticalAxisBelowTheCentre)
     EXPECT_GT (stereoviewtest::brightestNear (image, juce::roundToInt (pos.x), juce::roundToInt (pos.y), 1), 300);
     // Nothing bright at the mirrored position above the centre.
     EXPECT_LT (stereoviewtest::brightestNear (image, 100, juce::roundToInt (200.0f - pos.y), 1), 200);
-    Theme::ThemeManager::getInstance().setSeeds (ThemeSeeds());
+    ThemeColours::analysisTrace = savedTrace;
 }
 
 TEST (Vectorscope, HolderLayoutAndTitle)
