@@ -112,7 +112,7 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     if (StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale))
     {
         backdropBands = StereoFieldImages::findBands (backdropImage);
-        overlayBands = StereoFieldImages::findBands (overlayImage);
+        overlayBands = StereoFieldImages::findBandRuns (overlayImage); // clear in the middle but near its foot
         ++backdropRenders;
     }
 }
