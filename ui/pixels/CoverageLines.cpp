@@ -28,17 +28,19 @@ void forEachSpan (float ax, float ay, float bx, float by, float reach, juce::Rec
     if (top >= bottom || left >= right)
         return;
     const float dx = bx - ax, dy = by - ay, length = std::sqrt (dx * dx + dy * dy);
-    // Away from horizontal, a row's centre meets the band around the line within reach * length / |dy| of it.
-    const bool steep = std::abs (dy) > 0.25f * length;
-    const float slope = steep ? dx / dy : 0.0f, across = steep ? reach * length / std::abs (dy) : 0.0f;
+    // A row's centre meets the band around the line within reach * length / |dy| of the line (all of the box's
+    // width for a level line): only those pixels can be covered, however shallow the line is.
+    const bool level = std::abs (dy) < 1.0e-6f * length;
+    const float slope = level ? 0.0f : dx / dy, across = level ? 0.0f : reach * length / std::abs (dy);
+    const float leftEdge = (float) left - 1.0f, rightEdge = (float) right + 1.0f;
     for (int y = top; y < bottom; ++y)
     {
         int x0 = left, x1 = right;
-        if (steep)
+        if (! level)
         {
             const float x = ax + ((float) y + 0.5f - ay) * slope;
-            x0 = std::max (left, firstFrom (x - across));
-            x1 = std::min (right, endAt (x + across));
+            x0 = std::max (left, firstFrom (std::max (leftEdge, x - across)));
+            x1 = std::min (right, endAt (std::min (rightEdge, x + across)));
         }
         if (x0 < x1)
             span (y, x0, x1);

@@ -112,7 +112,8 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     if (StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale))
     {
         backdropBands = StereoFieldImages::findBands (backdropImage);
-        overlayBands = StereoFieldImages::findBands (overlayImage);
+        overlayBands = StereoFieldImages::findBandRuns (overlayImage); // clear in the middle but near its foot
+        ++backdropRenders;
     }
 }
 
@@ -294,14 +295,13 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         lineBuckets[i].alpha = StereoFieldImages::alphaByte (i < 16 ? zoomAlphaFraction (k) : rayAlphaFraction (k));
     }
     // The outlines move with every paint (the envelopes decay); the spokes and rays only with new pairs: they are
-    // kept in an image of the display's pixels, drawn again when one of them differs. Lines of one colour build
-    // up one cover, which then tints the image in that colour.
+    // kept over the backdrop in an image of the display's pixels, drawn again when one of them differs. Lines of
+    // one colour build up one cover, which then tints the image in that colour. So the backdrop and the lines are
+    // one image to draw, and the outlines go over both.
     const auto bounds = getLocalBounds().toFloat();
-    StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
-    fillInBands (g, hd, by, 0, outlines);
     const auto colourKey = std::pair { colours[0].getARGB(), colours[1].getARGB() };
-    auto same =
-        linesImage.isValid() && linesImage.getWidth() == iw && linesImage.getHeight() == ih && keptColours == colourKey;
+    auto same = linesImage.isValid() && linesImage.getWidth() == iw && linesImage.getHeight() == ih &&
+                keptColours == colourKey && keptBackdropRenders == backdropRenders;
     for (size_t i = 0; same && i < lineBuckets.size(); ++i)
         same = lineBuckets[i].alpha == keptBuckets[i].alpha && lineBuckets[i].xs == keptBuckets[i].xs &&
                lineBuckets[i].ys == keptBuckets[i].ys;
@@ -315,9 +315,10 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         }
         else
         {
-            linesImage.clear (linesImage.getBounds());
-            for (auto& cover : lineCovers)
-                cover.clear (cover.getBounds());
+            // Only what the last fill wrote.
+            linesImage.clear (linesArea);
+            for (size_t group = 0; group < 2; ++group)
+                lineCovers[group].clear (coverAreas[group]);
         }
         // Above the hub: the half disc's flat edge.
         const juce::Rectangle<int> clip { 0, 0, iw, juce::roundToInt (by * sy) };
@@ -332,17 +333,47 @@ void PolarLevelComponent::paint (juce::Graphics& g)
                 lines.addSegments (lineCovers[group], line.xs.data(), line.ys.data(), line.xs.size() / 2,
                                    (i < 16 ? 2.4f : 1.0f) * sx, (float) line.alpha / 255.0f, clip);
             }
-            const auto colour = colours[group].withAlpha ((juce::uint8) 255);
-            pixels::tintThroughCover (
-                linesImage, lineCovers[group],
-                pixels::GradientTable (juce::ColourGradient (colour, 0.0f, 0.0f, colour, (float) iw, 0.0f, false)),
-                linesImage, lines.touched);
+            coverAreas[group] = lines.touched;
         }
+        // Band by band of rows: the first colour's tint lays the backdrop under its lines, the second's goes over
+        // that; then where the image is not clear, looked for inside what was written.
+        linesArea = coverAreas[0].getUnion (coverAreas[1]);
+        for (const auto& band : backdropBands)
+            linesArea = linesArea.getUnion (band);
+        std::array<pixels::GradientTable, 2> tints;
+        for (size_t group = 0; group < 2; ++group)
+        {
+            const auto colour = colours[group].withAlpha ((juce::uint8) 255);
+            tints[group] =
+                pixels::GradientTable (juce::ColourGradient (colour, 0.0f, 0.0f, colour, (float) iw, 0.0f, false));
+        }
+        constexpr auto rows = StereoFieldImages::bandRows;
+        const auto firstRow = linesArea.getY() / rows * rows;
+        size_t next = 0;
+        for (int top = firstRow; top < linesArea.getBottom(); top += rows)
+        {
+            const juce::Rectangle<int> band { 0, top, iw, rows };
+            while (next < backdropBands.size() && backdropBands[next].getY() < top)
+                ++next;
+            const auto under = next < backdropBands.size() && backdropBands[next].getY() == top
+                                   ? backdropBands[next]
+                                   : juce::Rectangle<int>();
+            pixels::tintThroughCover (backdropImage, lineCovers[0], tints[0], linesImage,
+                                      under.getUnion (coverAreas[0].getIntersection (band)));
+            pixels::tintThroughCover (linesImage, lineCovers[1], tints[1], linesImage,
+                                      coverAreas[1].getIntersection (band));
+        }
+        const auto scanned = linesArea.withTop (firstRow);
+        linesBands = StereoFieldImages::findBands (linesImage.getClippedImage (scanned));
+        for (auto& box : linesBands)
+            box += scanned.getPosition();
         ++linesFills;
         keptBuckets = lineBuckets;
         keptColours = colourKey;
+        keptBackdropRenders = backdropRenders;
     }
-    g.drawImage (linesImage, bounds);
+    StereoFieldImages::drawInBands (g, linesImage, bounds, linesBands);
+    fillInBands (g, hd, by, 0, outlines);
     StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
 }
 

@@ -93,6 +93,7 @@ private:
     juce::Image backdropImage, overlayImage;
     std::vector<juce::Rectangle<int>> backdropBands, overlayBands; // where the images are not clear
     juce::uint32 backdropKey = 0;
+    int backdropRenders = 0; // how often the backdrop was rendered
     bool active = true;
     std::array<juce::Path, 3> outlinePaths;
     std::array<std::array<juce::Path, 8>, 2> zoomPaths, rayPaths;
@@ -107,8 +108,12 @@ private:
     // Spokes centred, spokes aside, rays centred, rays aside: eight levels of opacity each.
     std::array<LineBucket, 2 * 2 * 8> lineBuckets, keptBuckets; // this frame's; what linesImage was drawn from
     std::pair<juce::uint32, juce::uint32> keptColours;
-    juce::Image linesImage;                // the spokes and rays, in the display's pixels
-    std::array<juce::Image, 2> lineCovers; // the lines of each colour
+    int keptBackdropRenders = -1;
+    juce::Image linesImage; // the backdrop with the spokes and rays over it, in the display's pixels
+    std::vector<juce::Rectangle<int>> linesBands; // where linesImage is not clear
+    juce::Rectangle<int> linesArea;               // what its last fill wrote
+    std::array<juce::Image, 2> lineCovers;        // the lines of each colour
+    std::array<juce::Rectangle<int>, 2> coverAreas;
     pixels::CoverageLines lines;
     int linesFills = 0;
 

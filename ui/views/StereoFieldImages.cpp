@@ -30,6 +30,48 @@ std::vector<juce::Rectangle<int>> findBands (const juce::Image& image)
     return pixels::nonClearBands (image, bandRows);
 }
 
+std::vector<juce::Rectangle<int>> findBandRuns (const juce::Image& image)
+{
+    std::vector<juce::Rectangle<int>> runs;
+    if (! image.isValid())
+        return runs;
+    // Per band, the box of each strip; boxes of neighbouring strips are joined.
+    const auto width = image.getWidth(), height = image.getHeight();
+    const auto strips = (width + stripColumns - 1) / stripColumns;
+    std::vector<std::vector<juce::Rectangle<int>>> perStrip;
+    for (int strip = 0; strip < strips; ++strip)
+    {
+        const auto left = strip * stripColumns;
+        auto boxes = findBands (image.getClippedImage ({ left, 0, std::min (stripColumns, width - left), height }));
+        for (auto& box : boxes)
+            box.translate (left, 0);
+        perStrip.push_back (std::move (boxes));
+    }
+    std::vector<size_t> next ((size_t) strips, 0);
+    for (int top = 0; top < height; top += bandRows)
+    {
+        juce::Rectangle<int> run;
+        int lastStrip = -2;
+        for (int strip = 0; strip < strips; ++strip)
+        {
+            auto& boxes = perStrip[(size_t) strip];
+            auto& i = next[(size_t) strip];
+            if (i >= boxes.size() || boxes[i].getY() != top)
+                continue;
+            if (strip != lastStrip + 1 && ! run.isEmpty())
+            {
+                runs.push_back (run);
+                run = {};
+            }
+            run = run.getUnion (boxes[i++]);
+            lastStrip = strip;
+        }
+        if (! run.isEmpty())
+            runs.push_back (run);
+    }
+    return runs;
+}
+
 void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> bounds,
                   const std::vector<juce::Rectangle<int>>& bands)
 {

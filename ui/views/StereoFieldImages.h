@@ -33,6 +33,11 @@ constexpr int bandRows = 16;
 /** Per band of bandRows rows of the image, the box of its pixels that are not clear. */
 std::vector<juce::Rectangle<int>> findBands (const juce::Image& image);
 
+/** As findBands, but each band's box cut where whole strips of stripColumns columns are clear in it: boxes of
+    one band are then at least a strip apart. */
+constexpr int stripColumns = 64;
+std::vector<juce::Rectangle<int>> findBandRuns (const juce::Image& image);
+
 /** Draws the image stretched over the bounds, as drawImage would; at a whole number of its pixels per unit only
     through the boxes (bands of bandRows rows), since blending clear pixels changes nothing. */
 void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> bounds,

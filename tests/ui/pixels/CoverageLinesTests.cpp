@@ -24,6 +24,8 @@ const LineCase lineCases[] = {
     { "horizontal between rows", { 4.0f, 60.0f }, { 20.0f, 20.0f }, false, 1.5f, 0.8f, whole },
     { "vertical", { 30.25f, 30.25f }, { 2.0f, 44.0f }, false, 2.4f, 1.0f, whole },
     { "diagonal", { 3.0f, 59.0f }, { 44.0f, 4.0f }, false, 1.0f, 1.0f, whole },
+    { "shallow", { 2.0f, 62.0f }, { 21.3f, 27.9f }, false, 2.4f, 0.9f, whole },
+    { "nearly level", { 60.0f, 3.0f }, { 15.2f, 15.35f }, false, 1.0f, 1.0f, whole },
     { "thin diagonal", { 5.3f, 50.7f }, { 3.2f, 41.9f }, false, 0.6f, 0.5f, whole },
     { "sub-pixel short", { 20.3f, 22.1f }, { 30.6f, 31.4f }, false, 1.2f, 1.0f, whole },
     { "gentle polyline",

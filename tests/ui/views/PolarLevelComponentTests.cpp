@@ -2,6 +2,7 @@
 
 #include "PreparedProcessor.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeColours.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -249,4 +250,44 @@ TEST (PolarLevel, SpokesAndRaysAreFilledAgainOnlyWhenTheyMove)
     paint (2);
     EXPECT_EQ (view.getLinesFillCount(), first + 2);
     view.stopTimer();
+}
+
+// The backdrop lies under the spokes and rays in their image: a backdrop rendered anew fills it again,
+// so that the picture is the one a view shown in those colours from the start paints.
+TEST (PolarLevel, TheLinesImageFollowsANewBackdrop)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    PolarLevelComponent used, fresh;
+    const auto paint = [] (PolarLevelComponent& view)
+    {
+        juce::Image image (juce::Image::ARGB, 300, 200, true);
+        juce::Graphics g (image);
+        view.paint (g);
+        return image;
+    };
+    for (auto* view : { &used, &fresh })
+    {
+        view->setSize (300, 200);
+        juce::Random random (4);
+        for (int i = 0; i < 256; ++i)
+            view->pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    }
+    paint (used);
+    paint (used);
+    const auto fills = used.getLinesFillCount();
+    // The grid and the shade only: the lines keep their colours.
+    ThemeColours::analysisGrid = juce::Colour (0xff30c0a0);
+    ThemeColours::analysisShade = juce::Colour (0xffc04080);
+    const auto shown = paint (used);
+    EXPECT_EQ (used.getLinesFillCount(), fills + 1);
+    paint (fresh);
+    paint (fresh);
+    const auto expected = paint (fresh);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+    used.stopTimer();
+    fresh.stopTimer();
 }

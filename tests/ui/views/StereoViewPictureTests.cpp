@@ -250,3 +250,60 @@ TEST (StereoViewRepaint, ThePolarLevelDrawsItsImagesWholeAfterAResize)
     fresh.stopTimer();
 }
 } // namespace stereopictures
+
+// The boxes an image is drawn through where it is not clear.
+namespace
+{
+struct RunCase
+{
+    const char* name;
+    std::vector<juce::Rectangle<int>> dots; // filled in a clear 256 x 32 image
+    std::vector<juce::Rectangle<int>> runs; // whole bands of rows high
+};
+
+const RunCase runCases[] = {
+    { "clear", {}, {} },
+    { "two strips apart", { { 10, 3, 4, 2 }, { 200, 5, 6, 1 } }, { { 10, 0, 4, 16 }, { 200, 0, 6, 16 } } },
+    { "neighbouring strips", { { 60, 2, 2, 2 }, { 70, 6, 3, 2 } }, { { 60, 0, 13, 16 } } },
+    { "each band of its own", { { 5, 14, 3, 4 } }, { { 5, 0, 3, 16 }, { 5, 16, 3, 16 } } },
+};
+} // namespace
+
+TEST (StereoFieldImages, BandRunsHoldEachBandsPixelsStripsApart)
+{
+    for (const auto& c : runCases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Image image (juce::Image::ARGB, 256, 32, true);
+        for (const auto& dot : c.dots)
+            image.clear (dot, juce::Colours::white);
+        EXPECT_EQ (StereoFieldImages::findBandRuns (image), c.runs);
+    }
+}
+
+// Drawn through its runs at 2x, the half disc's overlay lays the same pixels as drawn whole.
+TEST (StereoFieldImages, TheOverlayThroughItsRunsIsTheOverlayDrawnWhole)
+{
+    juce::Image backdrop, overlay;
+    StereoFieldImages::renderHalfDiscImages (backdrop, overlay, 400, 220, 2.0f);
+    const auto runs = StereoFieldImages::findBandRuns (overlay);
+    EXPECT_GT (runs.size(), (size_t) (220 * 2 / StereoFieldImages::bandRows));
+    const auto paint = [&] (bool throughRuns)
+    {
+        juce::Image target (juce::Image::ARGB, 800, 440, true);
+        target.clear (target.getBounds(), juce::Colours::darkslategrey);
+        juce::Graphics g (target);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        if (throughRuns)
+            StereoFieldImages::drawInBands (g, overlay, { 0.0f, 0.0f, 400.0f, 220.0f }, runs);
+        else
+            g.drawImage (overlay, juce::Rectangle<float> (0.0f, 0.0f, 400.0f, 220.0f));
+        return target;
+    };
+    const auto whole = paint (false), inRuns = paint (true);
+    int differing = 0;
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+            differing += whole.getPixelAt (x, y) != inRuns.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
