@@ -6,6 +6,8 @@
 #include "support/TestSupport.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/ThemeManager.h"
+#include "ui/foundation/ThemePersistence.h"
 #include "ui/views/SharedWaveformContainer.h"
 #include "ui/views/StereoFieldImages.h"
 
