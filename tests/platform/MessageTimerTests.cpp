@@ -1,6 +1,7 @@
 #include "../ui/DesktopTestSupport.h"
 #include "platform/MessageLoop.h"
 #include "platform/MessageTimer.h"
+#include "TestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,10 +40,11 @@ TEST (MessageTimer, TicksOnTheMessageThreadAtItsPeriodUntilStopped)
     EXPECT_TRUE (timer.isTimerRunning());
     EXPECT_EQ (timer.getTimerInterval(), 10);
 
-    platform::runMessageLoopFor (250);
-    // 25 periods; a loaded machine runs late ticks late and makes none up.
-    EXPECT_GE (timer.ticks, 5);
-    EXPECT_LE (timer.ticks, 25);
+    // A loaded machine runs late ticks late and makes none up: never more ticks than periods.
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (testsupport::pumpUntil ([&timer] { return timer.ticks >= 5; }));
+    const auto periods = (int) (juce::Time::getMillisecondCounter() - start) / 10;
+    EXPECT_LE (timer.ticks, periods + 1);
     EXPECT_TRUE (timer.onMessageThread);
 
     timer.stopTimer();
@@ -72,8 +74,7 @@ TEST (MessageTimer, ARestartBeforeItsTickPushesTheTickAway)
     pushedAway.startTimer (16);
     restarter.startTimer (8);
 
-    platform::runMessageLoopFor (200);
-    EXPECT_GE (restarter.ticks, 5);
+    EXPECT_TRUE (testsupport::pumpUntil ([&restarter] { return restarter.ticks >= 5; }));
     EXPECT_EQ (pushedAway.ticks, 0);
 }
 
@@ -85,7 +86,7 @@ TEST (MessageTimer, TimersDueTogetherRunInTheOrderTheyFallDue)
     first.startTimer (20);
     second.startTimer (20);
 
-    platform::runMessageLoopFor (150);
+    EXPECT_TRUE (testsupport::pumpUntil ([&order] { return order.size() >= 4; }));
     first.stopTimer();
     second.stopTimer();
     ASSERT_GE (order.size(), 4u);
@@ -108,7 +109,7 @@ TEST (MessageTimer, ACallbackMayStopAnotherDueTimerOrDeleteItself)
     deleting->startTimer (15);
     stopped.startTimer (15);
 
-    platform::runMessageLoopFor (120);
+    EXPECT_TRUE (testsupport::pumpUntil ([&deleting] { return deleting == nullptr; }));
     EXPECT_EQ (deleting, nullptr);
     EXPECT_EQ (stopped.ticks, 0) << "due in the same wake, stopped before its turn";
     EXPECT_FALSE (stopped.isTimerRunning());
@@ -120,7 +121,7 @@ TEST (MessageTimer, ATimerStartedOnAnotherThreadTicksOnTheMessageThread)
     std::thread ([&timer] { timer.startTimer (10); }).join();
     EXPECT_TRUE (timer.isTimerRunning());
 
-    platform::runMessageLoopFor (150);
+    EXPECT_TRUE (testsupport::pumpUntil ([&timer] { return timer.ticks >= 3; }));
     timer.stopTimer();
     EXPECT_GE (timer.ticks, 3);
     EXPECT_TRUE (timer.onMessageThread);
@@ -142,7 +143,7 @@ TEST (MessageTimer, ATimerStartedOffTheMessageThreadBeforeAnyQueueTicksOnceTheMe
     CallbackTimer timer;
     std::thread ([&timer] { timer.startTimer (10); }).join();
 
-    platform::runMessageLoopFor (150);
+    EXPECT_TRUE (testsupport::pumpUntil ([&timer] { return timer.ticks >= 3; }));
     timer.stopTimer();
     EXPECT_GE (timer.ticks, 3);
     EXPECT_TRUE (timer.onMessageThread);
