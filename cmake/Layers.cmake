@@ -113,12 +113,14 @@ find_package(ALSA REQUIRED)
 # The embedded pictures are decoded by Debian's libspng (package libspng-dev; ui/backgrounds).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET GLOBAL spng)
+# The analysis views' transforms are Debian's KISS FFT (package libkissfft-dev; dsp/MagnitudeFft).
+pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET GLOBAL kissfft-float)
 
 orvalent_add_layer(OrvalentPlatform FOLDERS platform
     LINK OrvalentFramework_juce_core OrvalentFramework_juce_events OrvalentFramework_juce_gui_extra CURL::libcurl
         ALSA::ALSA)
 orvalent_add_layer(OrvalentDsp FOLDERS dsp
-    LINK OrvalentPlatform OrvalentFramework_juce_audio_basics OrvalentFramework_juce_dsp)
+    LINK OrvalentPlatform OrvalentFramework_juce_audio_basics OrvalentFramework_juce_dsp PkgConfig::KISSFFT)
 orvalent_add_layer(OrvalentCore FOLDERS core presets services EXCLUDE presets/ui services/ui
     LINK OrvalentDsp OrvalentFramework_juce_audio_processors OrvalentFramework_juce_data_structures)
 orvalent_add_layer(OrvalentInterface FOLDERS ui presets/ui services/ui standalone/ui

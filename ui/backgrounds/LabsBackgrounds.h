@@ -4,6 +4,7 @@
 #include "ui/backgrounds/ClassicBackgrounds.h"
 
 #include "dsp/AnalysisRings.h"
+#include "dsp/MagnitudeFft.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -99,7 +100,7 @@ private:
     juce::Path cellOutline, outlines; // a cell's outline as a shape; the unlit outlines of a column
     std::array<float, maxBands> bandTargets {};
     std::array<float, maxBands> bandLevels {};
-    juce::dsp::FFT fft { fftOrder };
+    MagnitudeFft fft { fftOrder };
     juce::dsp::WindowingFunction<float> window { (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true };
     std::array<float, 2 * fftSize> fftData {};
     std::array<float, numBins> smoothedDb {};
