@@ -196,7 +196,7 @@ void FilterGraphPanel::drawCurves (juce::Graphics& g, juce::Rectangle<float> plo
     if (auto key = curveLayerKey (plot, scale); key != layer.key)
     {
         layer.key = std::move (key);
-        layer.area = curveLayerArea (plot, scale);
+        layer.area = curveLayerArea (plot, (float) wholeScale);
         const auto width = layer.area.getWidth() * wholeScale, height = layer.area.getHeight() * wholeScale;
         if (layer.area.isEmpty())
             layer.image = {};
