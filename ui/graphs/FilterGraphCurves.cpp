@@ -4,6 +4,7 @@
 #include "ui/graphs/FilterGraphPanel.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -178,20 +179,128 @@ std::vector<FilterGraphPanel::Marker> FilterGraphPanel::collectTestMarkers (juce
 
 void FilterGraphPanel::drawCurves (juce::Graphics& g, juce::Rectangle<float> plot) const
 {
-    juce::Graphics::ScopedSaveState saved (g);
-    if (grid != nullptr && plot.getWidth() > 0.0f && plot.getHeight() > 0.0f)
-        g.reduceClipRegion (grid->getPlotAreaPath());
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto wholeScale = juce::roundToInt (scale);
+    if (grid == nullptr || plot.getWidth() <= 0.0f || plot.getHeight() <= 0.0f || wholeScale < 1 ||
+        std::abs (scale - (float) wholeScale) > 1.0e-4f)
+    {
+        curveLayer = {};
+        juce::Graphics::ScopedSaveState saved (g);
+        if (grid != nullptr && plot.getWidth() > 0.0f && plot.getHeight() > 0.0f)
+            g.reduceClipRegion (grid->getPlotAreaPath());
+        drawView (g, plot);
+        return;
+    }
 
+    auto& layer = curveLayer;
+    if (auto key = curveLayerKey (plot, scale); key != layer.key)
+    {
+        layer.key = std::move (key);
+        layer.area = curveLayerArea (plot, (float) wholeScale);
+        const auto width = layer.area.getWidth() * wholeScale, height = layer.area.getHeight() * wholeScale;
+        if (layer.area.isEmpty())
+            layer.image = {};
+        else if (layer.image.isValid() && layer.image.getWidth() == width && layer.image.getHeight() == height)
+            layer.image.clear (layer.image.getBounds());
+        else
+            layer.image = juce::Image (juce::Image::ARGB, width, height, true);
+
+        if (layer.image.isValid())
+        {
+            juce::Graphics ig (layer.image);
+            ig.addTransform (juce::AffineTransform::translation (layer.area.getPosition().toFloat() * -1.0f)
+                                 .scaled ((float) wholeScale));
+            ig.reduceClipRegion (grid->getPlotAreaPath());
+            drawView (ig, plot);
+        }
+    }
+
+    // A whole scale puts each image pixel on a display pixel: the image is copied without resampling.
+    if (layer.image.isValid())
+        g.drawImageTransformed (
+            layer.image,
+            juce::AffineTransform::scale (1.0f / (float) wholeScale).translated (layer.area.getPosition().toFloat()));
+}
+
+std::vector<juce::uint32> FilterGraphPanel::curveLayerKey (juce::Rectangle<float> plot, float scale) const
+{
+    const auto bits = [] (float f)
+    {
+        juce::uint32 u;
+        std::memcpy (&u, &f, sizeof u);
+        return u;
+    };
+    const auto& xAxis = grid->getXAxis();
+    const auto& yAxis = grid->getYAxis();
+    std::vector<juce::uint32> key { (juce::uint32) viewMode,
+                                    displayGeneration,
+                                    (leftVisible ? 1u : 0u) | (rightVisible ? 2u : 0u),
+                                    bits (scale),
+                                    bits (plot.getX()),
+                                    bits (plot.getY()),
+                                    bits (plot.getWidth()),
+                                    bits (plot.getHeight()),
+                                    bits (grid->getPlotCornerRadius()),
+                                    bits (xAxis.minHz),
+                                    bits (xAxis.maxHz),
+                                    bits (grid->getWarpAmount()),
+                                    bits (yAxis.minValue),
+                                    bits (yAxis.maxValue) };
+    if (viewMode != test)
+    {
+        key.push_back (leftCurveColour().getARGB());
+        key.push_back (rightCurveColour().getARGB());
+        return key;
+    }
+
+    const auto* choice = dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter ("htSubProfile0"));
+    key.insert (key.end(), { (juce::uint32) (choice != nullptr ? choice->getIndex() : -1), paletteRole (3).getARGB(),
+                             paletteRole (10).getARGB(), paletteRole (12).getARGB(), ThemeColours::shadow.getARGB() });
+    return key;
+}
+
+juce::Rectangle<int> FilterGraphPanel::curveLayerArea (juce::Rectangle<float> plot, float scale) const
+{
+    const auto whole = plot.getSmallestIntegerContainer();
+    if (viewMode == test)
+        return whole;
+
+    const auto& paths = keptCurvePaths (plot);
+    keepStrokes (paths, scale);
+    juce::Rectangle<float> covered;
+    const juce::Path* const shapes[] { &paths.leftFill, &paths.rightFill, &keptCurves.leftStroke,
+                                       &keptCurves.rightStroke };
+    for (const auto* path : shapes)
+        if (! path->isEmpty())
+            covered = covered.isEmpty() ? path->getBounds() : covered.getUnion (path->getBounds());
+    return covered.isEmpty() ? juce::Rectangle<int>() : covered.getSmallestIntegerContainer().getIntersection (whole);
+}
+
+void FilterGraphPanel::drawView (juce::Graphics& g, juce::Rectangle<float> plot) const
+{
     if (viewMode == test)
         drawTestView (g, plot);
     else
         drawTargetView (g, plot);
 }
 
+void FilterGraphPanel::keepStrokes (const CurvePaths& paths, float scale) const
+{
+    auto& kept = keptCurves;
+    if (kept.strokesValid && kept.strokeScale == scale)
+        return;
+    const juce::PathStrokeType stroke (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    kept.leftStroke.clear();
+    kept.rightStroke.clear();
+    stroke.createStrokedPath (kept.leftStroke, paths.leftOutline, {}, scale);
+    stroke.createStrokedPath (kept.rightStroke, paths.rightOutline, {}, scale);
+    kept.strokeScale = scale;
+    kept.strokesValid = true;
+}
+
 void FilterGraphPanel::drawTargetView (juce::Graphics& g, juce::Rectangle<float> plot) const
 {
     const auto& paths = keptCurvePaths (plot);
-    const juce::PathStrokeType stroke (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
     const auto fillWith = [&g, &plot] (const juce::Path& fill, juce::Colour colour)
     {
@@ -207,17 +316,8 @@ void FilterGraphPanel::drawTargetView (juce::Graphics& g, juce::Rectangle<float>
     fillWith (paths.leftFill, leftCurveColour());
     fillWith (paths.rightFill, rightCurveColour());
 
-    auto& kept = keptCurves;
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! kept.strokesValid || kept.strokeScale != scale)
-    {
-        kept.leftStroke.clear();
-        kept.rightStroke.clear();
-        stroke.createStrokedPath (kept.leftStroke, paths.leftOutline, {}, scale);
-        stroke.createStrokedPath (kept.rightStroke, paths.rightOutline, {}, scale);
-        kept.strokeScale = scale;
-        kept.strokesValid = true;
-    }
+    keepStrokes (paths, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto& kept = keptCurves;
 
     const auto strokeWith = [&g] (const juce::Path& outline, const juce::Path& stroked, juce::Colour colour)
     {

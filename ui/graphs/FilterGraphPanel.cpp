@@ -256,6 +256,7 @@ void FilterGraphPanel::updateViewControls() { headerBar->setSelectedIndex (viewM
 
 void FilterGraphPanel::refreshDisplayedCurves()
 {
+    ++displayGeneration;
     const auto* data = findViewData (viewMode);
     if (data == nullptr || ! data->valid)
     {

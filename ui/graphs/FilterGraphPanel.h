@@ -89,7 +89,9 @@ public:
     void updateProfileNames();
     void layoutProfileLabel();
 
-    /** Draws the displayed curves (or the TEST view) clipped to the grid's plot. */
+    /** Draws the displayed curves (or the TEST view) clipped to the grid's plot. At a whole scale they are
+        drawn once into an image at the display's pixel size, copied onto later paints until what they show
+        changes. */
     void drawCurves (juce::Graphics& g, juce::Rectangle<float> plotArea) const;
     /** The TARGET and FILTER paths; a point less than a pixel across and half a pixel up or down from the
         last one kept is merged into it, the last point of each channel is always kept. */
@@ -136,8 +138,11 @@ public:
 private:
     juce::AudioParameterChoice* findChoice (const juce::String& id) const;
     float valueToY (float value, juce::Rectangle<float> plotArea) const;
+    void drawView (juce::Graphics& g, juce::Rectangle<float> plotArea) const;
     void drawTestView (juce::Graphics& g, juce::Rectangle<float> plotArea) const;
     void drawTargetView (juce::Graphics& g, juce::Rectangle<float> plotArea) const;
+    /** The kept outlines stroked at that scale. */
+    void keepStrokes (const CurvePaths& paths, float scale) const;
     juce::Colour leftCurveColour() const;
     juce::Colour rightCurveColour() const;
 
@@ -174,6 +179,19 @@ private:
         bool strokesValid = false;
     };
     mutable KeptCurves keptCurves;
+    /** The drawn view at the display's pixel size over the part of the plot it covers, and what it shows. */
+    struct CurveLayer
+    {
+        std::vector<juce::uint32> key;
+        juce::Image image;
+        juce::Rectangle<int> area;
+    };
+    mutable CurveLayer curveLayer;
+    std::vector<juce::uint32> curveLayerKey (juce::Rectangle<float> plotArea, float scale) const;
+    /** Where the view draws: the plot's whole pixels, for TARGET and FILTER only those under their paths. */
+    juce::Rectangle<int> curveLayerArea (juce::Rectangle<float> plotArea, float scale) const;
+    /** Counts the changes of the displayed curves. */
+    juce::uint32 displayGeneration = 0;
     /** buildCurvePaths, kept while the displayed curves, the plot and both axes stay. */
     const CurvePaths& keptCurvePaths (juce::Rectangle<float> plotArea) const;
     bool leftVisible = true, rightVisible = true;

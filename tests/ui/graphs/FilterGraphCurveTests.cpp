@@ -289,3 +289,72 @@ TEST_F (FilterGraphTest, KeptCurvesDrawWhatANewPanelDraws)
     check ("warp", [] (FilterGraphPanel& panel) { panel.getGrid().setWarpAmount (0.5f); });
     check ("narrower", [] (FilterGraphPanel& panel) { panel.setBounds (0, 0, 330, 200); });
 }
+
+// The drawn curves are kept as a picture between paints: after each change of what it shows a panel that has
+// painted before draws exactly what a new panel given the same changes draws, at 1x and 2x.
+TEST_F (FilterGraphTest, AKeptPictureFollowsColoursThemeViewsAndTheTestSet)
+{
+    widgettest::DefaultThemeAfterTest restoreTheme;
+    const auto draw = [] (FilterGraphPanel& panel, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (200 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        panel.drawCurves (g, panel.getGrid().getPlotArea());
+        return image;
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    ++count;
+        return count;
+    };
+
+    std::vector<float> frequencies, levels;
+    for (auto hz : { 125.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f, 12500.0f, 16000.0f })
+    {
+        frequencies.push_back (hz);
+        levels.push_back (30.0f + 10.0f * std::sin (hz * 0.001f));
+    }
+    ThemeSeeds otherSeeds;
+    otherSeeds.accentPrimary = juce::Colour (0xff20d0a0);
+    otherSeeds.accentSecondary = juce::Colour (0xffe08020);
+
+    using Change = std::function<void (FilterGraphPanel&)>;
+    const std::pair<const char*, Change> changes[] = {
+        { "curves", [&] (FilterGraphPanel& p) { p.setTargetCorrectionCurve (frequencies, levels, levels); } },
+        { "colours", [] (FilterGraphPanel& p) { p.setCurveColours (juce::Colours::lime, juce::Colours::red); } },
+        { "test view",
+          [&] (FilterGraphPanel& p)
+          {
+              p.setViewData (FilterGraphPanel::test, { frequencies, levels, levels, "test" });
+              p.selectViewMode (FilterGraphPanel::test);
+          } },
+        { "test set", [this] (FilterGraphPanel&) { data.setIndex ("htSubProfile0", 2); } },
+        { "theme", [&] (FilterGraphPanel&) { Theme::ThemeManager::getInstance().setSeeds (otherSeeds); } },
+        { "target view", [] (FilterGraphPanel& p) { p.selectViewMode (FilterGraphPanel::target); } },
+    };
+
+    auto& kept = makePanel();
+    std::vector<juce::Image> before { draw (kept, 1.0f), draw (kept, 2.0f) };
+    for (size_t i = 0; i < std::size (changes); ++i)
+    {
+        changes[i].second (kept);
+        FilterGraphPanel fresh (data.tree, nullptr, true, false);
+        fresh.setBounds (kept.getBounds());
+        for (size_t j = 0; j <= i; ++j)
+            if (j != 3 && j != 4) // the tree and the theme are shared
+                changes[j].second (fresh);
+        for (int k = 0; k < 2; ++k)
+        {
+            const auto scale = k == 0 ? 1.0f : 2.0f;
+            const auto image = draw (kept, scale);
+            EXPECT_EQ (differing (image, draw (fresh, scale)), 0) << changes[i].first << " at " << scale;
+            EXPECT_GT (differing (image, before[(size_t) k]), 0) << changes[i].first << " shows at " << scale;
+            before[(size_t) k] = image;
+        }
+    }
+}
