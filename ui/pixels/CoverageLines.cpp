@@ -7,12 +7,6 @@ namespace pixels
 {
 namespace
 {
-// The share of a pixel's width [d - 0.5, d + 0.5] inside the band [-half, half] (d >= 0).
-inline float bandCoverage (float d, float half)
-{
-    return std::max (0.0f, std::min (d + 0.5f, half) - std::max (d - 0.5f, -half));
-}
-
 // Calls span (y, x0, x1) for each row with pixel centres within reach of the segment (x1 exclusive), within
 // the area.
 template <typename Span>
@@ -38,45 +32,71 @@ void forEachSpan (float ax, float ay, float bx, float by, float reach, juce::Rec
         int x0 = left, x1 = right;
         if (! level)
         {
+            // Within the box's edges the whole parts fit an int: ceil and floor through the truncation.
             const float x = ax + ((float) y + 0.5f - ay) * slope;
-            x0 = std::max (left, firstFrom (std::max (leftEdge, x - across)));
-            x1 = std::min (right, endAt (std::min (rightEdge, x + across)));
+            const float from = std::max (leftEdge, x - across) - 0.5f, to = std::min (rightEdge, x + across) - 0.5f;
+            const int fromWhole = (int) from, toWhole = (int) to;
+            x0 = std::max (left, fromWhole + ((float) fromWhole < from ? 1 : 0));
+            x1 = std::min (right, toWhole - ((float) toWhole > to ? 1 : 0) + 1);
         }
         if (x0 < x1)
             span (y, x0, x1);
     }
 }
 
-// Adds (sum) or takes the highest of the segment's coverage of the row's pixels x0 .. x1 - 1; py is the row's centre
-// from the segment's start, across and along its unit direction (ux, uy). Every value a parameter, so that the
-// stores into the row leave them in registers.
-inline void addCoverage (std::uint8_t* row, int x0, int x1, float ax, float py, float ux, float uy, float half,
-                         float length, bool sum)
+// The values below are finite (the segments' ends are): allowed to take that for granted, GCC picks the lower or
+// higher of two floats with one instruction instead of a branch.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("finite-math-only", "no-signed-zeros")
+#endif
+inline float lower (float a, float b) { return b < a ? b : a; }
+inline float higher (float a, float b) { return a < b ? b : a; }
+
+// The share of a pixel's width [d - 0.5, d + 0.5] inside the band [-half, half] (d >= 0).
+inline float bandCoverage (float d, float half)
+{
+    return higher (0.0f, lower (d + 0.5f, half) - higher (d - 0.5f, -half));
+}
+
+// Adds (sum) or takes the highest of the segment's coverage of the pixels x0 .. x1 - 1 of a run, `step` bytes apart
+// (1 along a row, the scratch's stride down a column); py is the run's centre from the segment's start, across and
+// along its unit direction (ux, uy), in the run's own axes (x along it).
+void addCoverage (std::uint8_t* run, size_t step, int x0, int x1, float ax, float py, float ux, float uy, float half,
+                  float length, bool sum)
 {
     const float alongRow = py * uy, sideRow = py * ux;
     for (int x = x0; x < x1; ++x)
     {
         const float px = (float) x + 0.5f - ax;
-        const float along = px * ux + alongRow, side = std::abs (px * uy - sideRow);
+        const float along = px * ux + alongRow, across = px * uy - sideRow, side = across < 0.0f ? -across : across;
         // Butt ends: across, the band; along, the share of the pixel within the ends.
-        const float c = bandCoverage (side, half) * std::min (1.0f, std::max (0.0f, along + 0.5f)) *
-                        std::min (1.0f, std::max (0.0f, length - along + 0.5f));
-        const auto value = (std::uint8_t) (c * 255.0f + 0.5f);
-        row[x] = sum ? (std::uint8_t) std::min (255, row[x] + value) : std::max (row[x], value);
+        const float c = bandCoverage (side, half) * lower (1.0f, higher (0.0f, along + 0.5f)) *
+                        lower (1.0f, higher (0.0f, length - along + 0.5f));
+        const int value = (int) (std::uint8_t) (c * 255.0f + 0.5f);
+        auto& r = run[(size_t) x * step];
+        const int total = sum ? r + value : 0;
+        r = (std::uint8_t) (sum ? (total < 255 ? total : 255) : (r < value ? value : r));
     }
 }
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC pop_options
+#endif
 
-// The scratch row's pixels x0 .. x1 - 1 over the cover's at the level (0..256), the scratch cleared behind.
-inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int pixelStride, int x0, int x1, int level)
+// The scratch run's pixels x0 .. x1 - 1 over the cover's at the level (0..256), the scratch cleared behind; the
+// pixels are scratchStep and coverStep bytes apart. Without a branch: a clear scratch pixel leaves the cover's as it
+// is.
+inline void composeRun (std::uint8_t* scratchRun, size_t scratchStep, std::uint8_t* coverRun, size_t coverStep, int x0,
+                        int x1, int level)
 {
     for (int x = x0; x < x1; ++x)
-        if (const auto c = (int) scratchRow[x]; c != 0)
-        {
-            const int source = (c * level) >> 8;
-            auto& a = coverRow[x * pixelStride];
-            a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
-            scratchRow[x] = 0;
-        }
+    {
+        auto& c = scratchRun[(size_t) x * scratchStep];
+        const int source = ((int) c * level) >> 8;
+        auto& a = coverRun[(size_t) x * coverStep];
+        a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
+        c = 0;
+    }
 }
 } // namespace
 
@@ -117,7 +137,9 @@ void CoverageLines::addShape (juce::Image& cover, float width, float opacity, ju
     const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
     auto* const coverage = scratch.data();
     const auto stride = (size_t) scratchWidth;
+    const juce::Rectangle<int> transposed (area.getY(), area.getX(), area.getHeight(), area.getWidth());
     spans.clear();
+    columnSpans.clear();
     for (const auto& s : segments)
     {
         if (! (std::isfinite (s.ax) && std::isfinite (s.ay) && std::isfinite (s.bx) && std::isfinite (s.by)))
@@ -133,19 +155,34 @@ void CoverageLines::addShape (juce::Image& cover, float width, float opacity, ju
             continue;
         const float length = std::sqrt (squared), inverse = 1.0f / length;
         const float ux = dx * inverse, uy = dy * inverse;
-        forEachSpan (s.ax, s.ay, s.bx, s.by, reach, area,
-                     [&] (int y, int x0, int x1)
-                     {
-                         spans.push_back ({ y, x0, x1 });
-                         addCoverage (coverage + (size_t) y * stride, x0, x1, s.ax, (float) y + 0.5f - s.ay, ux, uy,
-                                      half, length, sum);
-                     });
+        // A steep segment is walked a column at a time, in the transposed axes (the same pixels and values, in
+        // fewer runs).
+        if (std::abs (dy) > std::abs (dx))
+            forEachSpan (s.ay, s.ax, s.by, s.bx, reach, transposed,
+                         [&] (int x, int y0, int y1)
+                         {
+                             columnSpans.push_back ({ x, y0, y1 });
+                             addCoverage (coverage + x, stride, y0, y1, s.ay, (float) x + 0.5f - s.ax, uy, ux, half,
+                                          length, sum);
+                         });
+        else
+            forEachSpan (s.ax, s.ay, s.bx, s.by, reach, area,
+                         [&] (int y, int x0, int x1)
+                         {
+                             spans.push_back ({ y, x0, x1 });
+                             addCoverage (coverage + (size_t) y * stride, 1, x0, x1, s.ax, (float) y + 0.5f - s.ay, ux,
+                                          uy, half, length, sum);
+                         });
     }
 
     // Each span's pixels once over the cover (where spans overlap, the first takes the sum and clears it).
     juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
+    const auto coverStride = (size_t) pixels.lineStride, coverStep = (size_t) pixels.pixelStride;
     for (const auto& span : spans)
-        composeRow (coverage + (size_t) span.y * stride, pixels.getLinePointer (span.y), pixels.pixelStride, span.x0,
-                    span.x1, level);
+        composeRun (coverage + (size_t) span.y * stride, 1, pixels.getLinePointer (span.y), coverStep, span.x0, span.x1,
+                    level);
+    for (const auto& span : columnSpans)
+        composeRun (coverage + span.y, stride, pixels.data + (size_t) span.y * coverStep, coverStride, span.x0, span.x1,
+                    level);
 }
 } // namespace pixels

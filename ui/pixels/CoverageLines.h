@@ -42,7 +42,8 @@ private:
         int y, x0, x1;
     };
     std::vector<Segment> segments;
-    std::vector<Span> spans; // the rows the shape's segments reach, for the pass over the cover
+    std::vector<Span> spans;       // the rows the shape's level segments reach, for the pass over the cover
+    std::vector<Span> columnSpans; // the columns its steep ones reach (y, x0, x1 as x, y0, y1)
     std::vector<std::uint8_t> scratch;
     int scratchWidth = 0, scratchHeight = 0;
 };

@@ -1265,22 +1265,31 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
         }
         const float peak = juce::jlimit (levelFloor, levelCeiling, highest);
 
-        // levelToY: the floor maps to the model height, the ceiling to 0 (not finite counts as the floor). One
-        // loop per projection, free of branches, so that each vectorises.
+        // levelToY: the floor maps to the model height, the ceiling to 0 (not finite counts as the floor). Loops
+        // free of branches, each with its one select last, so that each vectorises: the clamped level into ys, the
+        // camera distance into xs, then the points over both.
+        for (size_t k = 0; k < numColumns; ++k)
+        {
+            const float t = (columnLevel[k] - levelFloor) * levelFactor;
+            ys[k] = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+        }
         if (use3D)
         {
             const float depthCos = (zp - centreZ) * cosYaw, depthSin = (zp - centreZ) * sinYaw;
             for (size_t k = 0; k < numColumns; ++k)
             {
-                const float t = (columnLevel[k] - levelFloor) * levelFactor;
-                const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
-                const float h = floorY - levelY;
+                const float h = floorY - (1.0f - ys[k]) * height;
+                const float z1 = acrossSin[k] + depthCos;
+                const float distance = camera + (z1 * cosPitch - (h - centreY) * sinPitch + centreZ);
+                xs[k] = distance > nearest ? distance : nearest;
+            }
+            for (size_t k = 0; k < numColumns; ++k)
+            {
+                const float h = floorY - (1.0f - ys[k]) * height;
                 const float x1 = acrossCos[k] - depthSin;
                 const float z1 = acrossSin[k] + depthCos;
                 const float y2 = z1 * sinPitch + (h - centreY) * cosPitch;
-                const float z2 = z1 * cosPitch - (h - centreY) * sinPitch + centreZ;
-                const float distance = camera + z2;
-                const float kk = camera / (distance > nearest ? distance : nearest);
+                const float kk = camera / xs[k];
                 xs[k] = scaleX * (kk * (x1 * cosRoll - y2 * sinRoll + centreX)) + offsetX;
                 ys[k] = scaleX * (-kk * (y2 * cosRoll + x1 * sinRoll + centreY)) + offsetY;
             }
@@ -1290,8 +1299,7 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
             const float shiftX = sinYaw * unitsDepth * z, shiftY = sinPitch * unitsDepth * z;
             for (size_t k = 0; k < numColumns; ++k)
             {
-                const float t = (columnLevel[k] - levelFloor) * levelFactor;
-                const float levelY = (1.0f - (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f)) * height;
+                const float levelY = (1.0f - ys[k]) * height;
                 xs[k] = scaleX * (modelX[k] - shiftX) + offsetX;
                 ys[k] = scaleX * (levelY - floorY - shiftY) + offsetY;
             }

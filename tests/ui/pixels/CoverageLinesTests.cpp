@@ -107,3 +107,66 @@ TEST (CoverageLines, MatchTheFrameworksStrokeOfTheSameLines)
             }
         });
 }
+
+// Steep segments are walked a column at a time, level ones a row at a time: the same lines with x and y swapped
+// swap which way each is walked, and give the same cover, transposed, to the level.
+TEST (CoverageLines, TransposedLinesGiveTheTransposedCover)
+{
+    const juce::Rectangle<int> clip { 3, 2, 52, 40 };
+    const auto transposedOf = [] (juce::Rectangle<int> r)
+    { return juce::Rectangle<int> (r.getY(), r.getX(), r.getHeight(), r.getWidth()); };
+    // Over a cover half covered already (the left half, the top half when transposed).
+    const juce::Rectangle<int> covered { 0, 0, whole.getWidth() / 2, whole.getHeight() };
+    const auto draw = [] (const LineCase& c, const std::vector<float>& xs, const std::vector<float>& ys,
+                          juce::Rectangle<int> bounds, juce::Rectangle<int> area, juce::Rectangle<int> start)
+    {
+        juce::Image cover (juce::Image::SingleChannel, bounds.getWidth(), bounds.getHeight(), true,
+                           juce::SoftwareImageType());
+        {
+            juce::Graphics g (cover);
+            g.setColour (juce::Colours::white.withAlpha (0.3f));
+            g.fillRect (start);
+        }
+        pixels::CoverageLines lines;
+        if (c.segments)
+            lines.addSegments (cover, xs.data(), ys.data(), xs.size() / 2, c.width, c.opacity, area);
+        else
+            lines.addPolyline (cover, xs.data(), ys.data(), xs.size(), c.width, c.opacity, area);
+        return cover;
+    };
+    const LineCase cases[] = {
+        // Tone walls: steep sides up to a peak and down again, a thin spike folding back on itself, and level runs.
+        { "walls and a spike",
+          { 2.0f, 10.0f, 12.5f, 13.0f, 14.2f, 16.0f, 17.1f, 17.6f, 30.0f, 45.0f, 46.0f, 60.0f },
+          { 44.0f, 43.0f, 20.0f, 4.5f, 21.0f, 40.0f, 6.0f, 39.0f, 38.0f, 37.0f, 9.0f, 40.0f },
+          false,
+          0.45f,
+          0.8f,
+          clip },
+        { "wide steep and level", { 5.0f, 9.0f, 40.0f, 41.0f }, { 3.0f, 45.0f, 44.0f, 1.0f }, false, 1.6f, 0.6f, clip },
+        { "crossing segments",
+          { 8.0f, 50.0f, 30.0f, 31.0f, 4.0f, 60.0f },
+          { 40.0f, 5.0f, 2.0f, 46.0f, 20.0f, 22.0f },
+          true,
+          0.9f,
+          1.0f,
+          clip },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto cover = draw (c, c.xs, c.ys, whole, c.clip, covered);
+        const auto transposed =
+            draw (c, c.ys, c.xs, transposedOf (whole), transposedOf (c.clip), transposedOf (covered));
+        int differing = 0, lit = 0;
+        for (int y = 0; y < cover.getHeight(); ++y)
+            for (int x = 0; x < cover.getWidth(); ++x)
+            {
+                const auto a = cover.getPixelAt (x, y).getAlpha(), b = transposed.getPixelAt (y, x).getAlpha();
+                differing += a != b ? 1 : 0;
+                lit += a != 0 && x >= whole.getWidth() / 2 ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (lit, 40);
+    }
+}
