@@ -702,6 +702,8 @@ juce::int64 WaveformComponent::updateTraces (const TracePlan& plan)
         if (! traceRing.isValid() || traceRing.getBounds() != plan.area.withZeroOrigin())
             traceRing = juce::Image (juce::Image::ARGB, w, plan.area.getHeight(), true);
         traceKey = plan.key;
+        bandTop.assign ((size_t) w, 0);
+        bandBottom.assign ((size_t) w, plan.area.getHeight());
     }
     else
     {
@@ -763,10 +765,15 @@ void WaveformComponent::paint (juce::Graphics& g)
         const auto first = updateTraces (plan);
         const int w = plan.area.getWidth();
         const auto firstShown = plan.newestColumn - w + 1;
-        if (pictureArea != plan.area || pictureNewestColumn != plan.newestColumn)
-            composePicture (plan, 0, w);
+        // Moved by fewer columns than the plot holds, with the columns it showed still in the ring, the picture is
+        // laid again only where a column's pixels differ from those of the column it showed there.
+        const auto moved = plan.newestColumn - pictureNewestColumn;
+        if (pictureArea != plan.area || moved < 0 || moved >= w || first <= firstShown)
+            composePicture (plan, 0, w, 0, 0);
+        else if (moved > 0)
+            composePicture (plan, 0, w, (int) moved, (int) (first - firstShown + moved));
         else if (first <= plan.newestColumn)
-            composePicture (plan, (int) (first - firstShown), w);
+            composePicture (plan, (int) (first - firstShown), w, 0, 0);
         pictureArea = plan.area;
         pictureNewestColumn = plan.newestColumn;
     }
@@ -785,7 +792,7 @@ void WaveformComponent::paint (juce::Graphics& g)
     drawPeakMarkers (g);
 }
 
-void WaveformComponent::composePicture (const TracePlan& plan, int from, int to)
+void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept)
 {
     // Slot c mod width holds column c: the oldest column shown is the one after the newest.
     const int w = plan.area.getWidth(), h = plan.area.getHeight();
@@ -803,19 +810,50 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to)
     left = juce::jlimit (0, w, left);
     right = juce::jlimit (left, w, right);
 
-    const auto layRing = [&] (int a, int b)
+    // Plot column j shows slot (start + j) mod w, and showed slot (start + j - moved) mod w before the move.
+    const auto slotOf = [w] (int column) { return ((column % w) + w) % w; };
+    const auto layRing = [&] (int a, int b, bool changedOnly)
     {
-        // Plot columns a to b - 1, those before the split from slot start on, the others from slot 0.
-        if (a < std::min (b, split))
-            pixels::layOver (picture, staticLayer,
-                             { plan.area.getX() + a, plan.area.getY(), std::min (b, split) - a, h }, traceRing,
-                             { start + a, 0 });
-        if (std::max (a, split) < b)
-            pixels::layOver (picture, staticLayer,
-                             { plan.area.getX() + std::max (a, split), plan.area.getY(), b - std::max (a, split), h },
-                             traceRing, { std::max (a, split) - split, 0 });
+        // Runs of plot columns over which neither slot wraps; those kept, in blocks over the rows of their bands.
+        for (int j = a; j < b;)
+        {
+            const int now = slotOf (start + j), before = slotOf (start + j - moved);
+            const int end = std::min ({ b, j + w - now, j + w - before, changedOnly ? j + 16 : b });
+            if (changedOnly)
+            {
+                int top = h, bottom = 0;
+                for (int q = 0; q < end - j; ++q)
+                {
+                    const auto n = (size_t) (now + q), p = (size_t) (before + q);
+                    top = std::min ({ top, bandTop[n], bandTop[p] });
+                    bottom = std::max ({ bottom, bandBottom[n], bandBottom[p] });
+                }
+                if (top < bottom)
+                    changedRuns.push_back ({ plan.area.getX() + j, end - j, now, before, top, bottom });
+            }
+            else
+            {
+                pixels::layOver (picture, staticLayer, { plan.area.getX() + j, plan.area.getY(), end - j, h },
+                                 traceRing, { now, 0 });
+            }
+            j = end;
+        }
     };
-    layRing (std::max (from, left), std::min (to, right));
+    // Columns from `kept` on show slots drawn again, and those before `moved` slots the ring no longer holds.
+    const int inFrom = std::max (from, left), inTo = std::min (to, right);
+    const int keptFrom = moved > 0 ? std::max (inFrom, moved) : inTo, keptTo = moved > 0 ? std::min (inTo, kept) : inTo;
+    if (keptFrom < keptTo)
+    {
+        layRing (inFrom, keptFrom, false);
+        changedRuns.clear();
+        layRing (keptFrom, keptTo, true);
+        pixels::layOverChanged (picture, staticLayer, traceRing, plan.area.getY(), changedRuns);
+        layRing (keptTo, inTo, false);
+    }
+    else
+    {
+        layRing (inFrom, inTo, false);
+    }
 
     const auto clip = plotClipPath (plan.scale);
     for (const auto& [a, b] : { std::pair { 0, left }, std::pair { right, w } })
@@ -983,6 +1021,19 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
         const auto to = std::min (last, wrap + w - 1);
         const juce::Rectangle<int> slots ((int) (from - wrap), 0, (int) (to - from + 1), h);
         traceRing.clear (slots);
+        // Each slot's band: rows above it stay clear, rows below it hold what every whole column under the
+        // traces holds there (their areas' rows). It takes in the rows the lines, joins and bases can reach.
+        std::fill (bandTop.begin() + slots.getX(), bandTop.begin() + slots.getRight(), h);
+        std::fill (bandBottom.begin() + slots.getX(), bandBottom.begin() + slots.getRight(), 0);
+        const auto widen = [&] (int c0, int c1, float y0, float y1)
+        {
+            const int r0 = juce::jlimit (0, h, (int) std::floor (y0)), r1 = juce::jlimit (0, h, (int) std::ceil (y1));
+            for (int c = std::max (c0, slots.getX()); c <= std::min (c1, slots.getRight() - 1); ++c)
+            {
+                bandTop[(size_t) c] = std::min (bandTop[(size_t) c], r0);
+                bandBottom[(size_t) c] = std::max (bandBottom[(size_t) c], r1);
+            }
+        };
 
         // Each column's points as their lowest and highest, in the order they came, at the column's middle.
         const auto vertices = [&] (const std::vector<float>& v)
@@ -1000,6 +1051,21 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
             const auto points = vertices (v);
             if (points.empty())
                 return;
+            // Joins reach at most three widths past their vertices.
+            const float margin = 4.0f * thickness * s + 2.0f;
+            const int across = (int) std::ceil (margin);
+            for (size_t j = 0; j < points.size(); ++j)
+            {
+                const auto& a = points[j];
+                const auto& b = points[std::min (j + 1, points.size() - 1)];
+                widen ((int) std::floor (std::min (a.x, b.x)) - across, (int) std::floor (std::max (a.x, b.x)) + across,
+                       std::min (a.y, b.y) - margin, std::max (a.y, b.y) + margin);
+            }
+            // The area's end columns, covered in part, and the columns beyond them hold anything.
+            widen (slots.getX(), (int) std::floor (points.front().x), 0.0f, (float) h);
+            widen ((int) std::floor (points.back().x), slots.getRight() - 1, 0.0f, (float) h);
+            if (base < bottom) // an area down from its base to the trace
+                widen (slots.getX(), slots.getRight() - 1, base - 1.0f, base + 2.0f);
             juce::Path line;
             line.preallocateSpace (3 * (int) points.size());
             line.startNewSubPath (points.front());
@@ -1055,6 +1121,7 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
                       y1 = juce::roundToInt ((row + 1.0f) * s) - plan.area.getY();
             rg.setColour (grLine().withAlpha ((juce::uint8) 153));
             rg.fillRect (slots.getX(), y0, slots.getWidth(), y1 - y0);
+            widen (slots.getX(), slots.getRight() - 1, (float) y0 - 1.0f, (float) y1 + 1.0f);
         }
         if (showOut && ! values[1].empty())
             trace (values[1], bottom,

@@ -3,6 +3,7 @@
 #include "platform/MessageTimer.h"
 
 #include "ui/foundation/ParameterBinding.h"
+#include "ui/pixels/LayOver.h"
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
@@ -217,8 +218,9 @@ private:
     /** Clears columns first to last of the time line in the ring and draws the traces there. */
     void drawTraceColumns (const TracePlan&, juce::int64 first, juce::int64 last);
     /** Lays plot columns from to to - 1 of the ring, oldest column at the plot's left, over the static layer in
-        the picture, through the plot's outline and under the fades at its sides. */
-    void composePicture (const TracePlan&, int from, int to);
+        the picture, through the plot's outline and under the fades at its sides. With the picture moved by a few
+        columns, those between moved and kept - 1 are laid only where their pixels differ from the ones shown. */
+    void composePicture (const TracePlan&, int from, int to, int moved, int kept);
     int plotWidth() const noexcept { return getWidth() - 75; }
     /** 30 pixels under the plot, fewer where the view is too low to keep a 60-pixel plot. */
     int plotHeight() const noexcept;
@@ -257,6 +259,9 @@ private:
         std::vector<float> arrive, leave;  // per column, where the trace meets its middle and leaves it
     };
     std::array<TraceArea, 3> traceAreas;
+    // Per slot, the rows from which on and before which its pixels can differ from another slot's
+    std::vector<int> bandTop, bandBottom;
+    std::vector<pixels::ChangedColumns> changedRuns; // the kept columns a move lays again where they changed
     juce::int64 ringNewestColumn = 0, ringNewestPoint = -1;
     // The static layer with the ring's traces and the fades over its plot, drawn whole at a paint; the plot area
     // and newest column it shows the ring at (an empty area: none), and the static layer it was made from

@@ -74,6 +74,37 @@ TEST (LayOver, BlendsAsTheFrameworkDrawsOneImageOverAnother)
     }
 }
 
+TEST (LayOver, LaysAgainOnlyTheRowsOfARunWhereTheColumnsDiffer)
+{
+    // over's columns 0-9 and 10-19 agree but on rows 4 and 9; a third run reaches past the images.
+    auto over = noise (30, 12, 6);
+    {
+        const juce::Image::BitmapData data (over, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 10; ++x)
+                *reinterpret_cast<juce::uint32*> (data.getPixelPointer (x + 10, y)) =
+                    y == 4 || y == 9 ? 0x80800000u : raw (over, x, y);
+    }
+    const auto under = noise (40, 20, 7), shown = noise (40, 20, 8);
+    auto dest = shown.createCopy();
+    const std::vector<pixels::ChangedColumns> runs { { 3, 10, 10, 0, 2, 10 },
+                                                     { 20, 5, 20, 25, 0, 3 },
+                                                     { 36, 8, 0, 10, 4, 30 } };
+    pixels::layOverChanged (dest, under, over, 5, runs);
+
+    auto laid = shown.createCopy(); // every run laid whole
+    for (const auto& run : runs)
+        pixels::layOver (laid, under, { run.x, run.top + 5, run.width, run.bottom - run.top }, over,
+                         { run.overX, run.top });
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            const bool differs = (x >= 3 && x < 13 && (y == 9 || y == 14)) || (x >= 20 && x < 25 && y >= 5 && y < 8) ||
+                                 (x >= 36 && (y == 9 || y == 14));
+            EXPECT_EQ (raw (dest, x, y), raw (differs ? laid : shown, x, y)) << x << ", " << y;
+        }
+}
+
 TEST (LayOver, CopiesAnAreaAsItIs)
 {
     const auto source = noise (20, 16, 4);
