@@ -818,7 +818,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
         for (int j = a; j < b;)
         {
             const int now = slotOf (start + j), before = slotOf (start + j - moved);
-            const int end = std::min ({ b, j + w - now, j + w - before, changedOnly ? j + 16 : b });
+            const int end = std::min ({ b, j + w - now, j + w - before, changedOnly ? j + 8 : b });
             if (changedOnly)
             {
                 int top = h, bottom = 0;
