@@ -3,10 +3,10 @@
 #include "platform/MessageTimer.h"
 
 #include "ui/foundation/ParameterBinding.h"
-#include "ui/pixels/LayOver.h"
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/pixels/LayOver.h"
 #include "ui/views/AxisLabels.h"
 #include "ui/views/WaveformTransportToolbar.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
@@ -259,7 +259,8 @@ private:
         std::vector<float> arrive, leave;  // per column, where the trace meets its middle and leaves it
     };
     std::array<TraceArea, 3> traceAreas;
-    // Per slot, the rows from which on and before which its pixels can differ from another slot's
+    // Per slot, its band of rows: above it the slot is clear, from its end on it holds what every whole column
+    // under the traces holds on those rows, so two slots can differ only within their bands
     std::vector<int> bandTop, bandBottom;
     std::vector<pixels::ChangedColumns> changedRuns; // the kept columns a move lays again where they changed
     juce::int64 ringNewestColumn = 0, ringNewestPoint = -1;
