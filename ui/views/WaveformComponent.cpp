@@ -4,6 +4,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/pixels/ColumnAreas.h"
+#include "ui/pixels/LayOver.h"
 #include "ui/views/ViewColours.h"
 
 #include <algorithm>
@@ -687,30 +688,33 @@ WaveformComponent::TracePlan WaveformComponent::makeTracePlan (float scale) cons
     return plan;
 }
 
-void WaveformComponent::updateTraces (const TracePlan& plan)
+juce::int64 WaveformComponent::updateTraces (const TracePlan& plan)
 {
     const int w = plan.area.getWidth();
     const auto firstShown = plan.newestColumn - w + 1;
     const bool fresh = ! traceRing.isValid() || ! (plan.key == traceKey) || plan.newestColumn < ringNewestColumn ||
                        plan.newestColumn - ringNewestColumn >= w || plan.newestPoint < ringNewestPoint;
     if (! fresh && plan.newestPoint == ringNewestPoint)
-        return;
+        return plan.newestColumn + 1;
+    auto first = firstShown;
     if (fresh)
     {
         if (! traceRing.isValid() || traceRing.getBounds() != plan.area.withZeroOrigin())
             traceRing = juce::Image (juce::Image::ARGB, w, plan.area.getHeight(), true);
         traceKey = plan.key;
-        columnTops.assign ((size_t) w, plan.area.getHeight());
-        drawTraceColumns (plan, firstShown, plan.newestColumn);
+        bandTop.assign ((size_t) w, 0);
+        bandBottom.assign ((size_t) w, plan.area.getHeight());
     }
     else
     {
         // The last column drawn takes the points that came since, and the joins into the new ones reach back.
         const auto reach = (juce::int64) std::ceil (2.0f * plan.scale) + 2;
-        drawTraceColumns (plan, std::max (firstShown, ringNewestColumn - reach), plan.newestColumn);
+        first = std::max (firstShown, ringNewestColumn - reach);
     }
+    drawTraceColumns (plan, first, plan.newestColumn);
     ringNewestColumn = plan.newestColumn;
     ringNewestPoint = plan.newestPoint;
+    return first;
 }
 
 void WaveformComponent::paint (juce::Graphics& g)
@@ -746,84 +750,133 @@ void WaveformComponent::paint (juce::Graphics& g)
     }
     layerScale = scale;
 
+    // The picture is the static layer with the traces and fades over its plot; it follows the static layer whole,
+    // and the traces' ring by the columns that changed, or every column once they move.
+    if (! picture.isValid() || pictureRender != staticRenderCount)
     {
-        // Every layer is drawn in the display's pixels, unscaled.
+        picture = juce::Image (juce::Image::ARGB, pixelW, pixelH, false);
+        pixels::copyArea (picture, staticLayer, picture.getBounds());
+        pictureRender = staticRenderCount;
+        pictureArea = {};
+    }
+    const auto plan = makeTracePlan (scale);
+    if (! plan.area.isEmpty() && plan.newestPoint >= 0)
+    {
+        const auto first = updateTraces (plan);
+        const int w = plan.area.getWidth();
+        const auto firstShown = plan.newestColumn - w + 1;
+        // Moved by fewer columns than the plot holds, with the columns it showed still in the ring, the picture is
+        // laid again only where a column's pixels differ from those of the column it showed there.
+        const auto moved = plan.newestColumn - pictureNewestColumn;
+        if (pictureArea != plan.area || moved < 0 || moved >= w || first <= firstShown)
+            composePicture (plan, 0, w, 0, 0);
+        else if (moved > 0)
+            composePicture (plan, 0, w, (int) moved, (int) (first - firstShown + moved));
+        else if (first <= plan.newestColumn)
+            composePicture (plan, (int) (first - firstShown), w, 0, 0);
+        pictureArea = plan.area;
+        pictureNewestColumn = plan.newestColumn;
+    }
+    else if (! pictureArea.isEmpty())
+    {
+        pixels::copyArea (picture, staticLayer, pictureArea);
+        pictureArea = {};
+    }
+
+    {
+        // The picture is drawn in the display's pixels, unscaled.
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::scale ((float) width / (float) pixelW, (float) height / (float) pixelH));
-        g.drawImageAt (staticLayer, 0, 0);
-        const auto plan = makeTracePlan (scale);
-        if (! plan.area.isEmpty() && plan.newestPoint >= 0)
-        {
-            updateTraces (plan);
-            drawTraceRing (g, plan);
-            for (const auto& fade : fades)
-                if (fade.image.isValid())
-                    g.drawImageAt (fade.image, fade.position.x, fade.position.y);
-        }
+        g.drawImageAt (picture, 0, 0);
     }
     drawPeakMarkers (g);
 }
 
-void WaveformComponent::drawTraceRing (juce::Graphics& g, const TracePlan& plan) const
+void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept)
 {
     // Slot c mod width holds column c: the oldest column shown is the one after the newest.
     const int w = plan.area.getWidth(), h = plan.area.getHeight();
     const int start = (int) (((plan.newestColumn + 1) % w + w) % w);
     const int split = w - start; // the first plot column shown from slot 0
-    // Columns within the corners' radius of the plot's sides go through its rounded outline.
+    // The plot's sides, where its rounded outline and the fades are, are drawn through the framework; the columns
+    // between them take the ring's pixels over the static layer's one for one.
     const float radius = std::min ((float) std::min (plotWidth(), plotHeight()) / 2.0f, 15.0f);
     const int corner = std::min ((int) std::ceil (radius * plan.scale) + 1, w / 2);
-    const int breaks[] = { corner, split, w - corner, w };
-    const auto clip = plotClipPath (plan.scale);
+    int left = corner, right = w - corner;
+    if (fades[0].image.isValid())
+        left = std::max (left, fades[0].position.x + fades[0].image.getWidth() - plan.area.getX());
+    if (fades[1].image.isValid())
+        right = std::min (right, fades[1].position.x - plan.area.getX());
+    left = juce::jlimit (0, w, left);
+    right = juce::jlimit (left, w, right);
 
-    // The ring is drawn a tile of columns at a time, each from the highest of its traces' tops down: blocks of
-    // columns join a tile while that costs fewer pixels (a draw and a row counted as pixels) than a tile of its own.
-    constexpr int block = 128, rowCost = 64, drawCost = 20000;
-    int tileStart = 0, tileTop = h;
-    const auto flush = [&] (int end)
+    // Plot column j shows slot (start + j) mod w, and showed slot (start + j - moved) mod w before the move.
+    const auto slotOf = [w] (int column) { return ((column % w) + w) % w; };
+    const auto layRing = [&] (int a, int b, bool changedOnly)
     {
-        if (tileTop >= h || end <= tileStart)
-            return;
-        const int slot = (start + tileStart) % w;
-        const juce::Rectangle<int> place (plan.area.getX() + tileStart, plan.area.getY() + tileTop, end - tileStart,
-                                          h - tileTop);
-        const auto tile = traceRing.getClippedImage ({ slot, tileTop, place.getWidth(), place.getHeight() });
-        if (tileStart >= corner && end <= w - corner)
+        // Runs of plot columns over which neither slot wraps; those kept, in blocks over the rows of their bands.
+        for (int j = a; j < b;)
         {
-            g.drawImageAt (tile, place.getX(), place.getY());
-            return;
+            const int now = slotOf (start + j), before = slotOf (start + j - moved);
+            const int end = std::min ({ b, j + w - now, j + w - before, changedOnly ? j + 8 : b });
+            if (changedOnly)
+            {
+                int top = h, bottom = 0;
+                for (int q = 0; q < end - j; ++q)
+                {
+                    const auto n = (size_t) (now + q), p = (size_t) (before + q);
+                    top = std::min ({ top, bandTop[n], bandTop[p] });
+                    bottom = std::max ({ bottom, bandBottom[n], bandBottom[p] });
+                }
+                if (top < bottom)
+                    changedRuns.push_back ({ plan.area.getX() + j, end - j, now, before, top, bottom });
+            }
+            else
+            {
+                pixels::layOver (picture, staticLayer, { plan.area.getX() + j, plan.area.getY(), end - j, h },
+                                 traceRing, { now, 0 });
+            }
+            j = end;
         }
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (place);
-        g.reduceClipRegion (clip);
-        g.drawImageAt (tile, place.getX(), place.getY());
     };
-    for (int j = 0; j < w;)
+    // Columns from `kept` on show slots drawn again, and those before `moved` slots the ring no longer holds.
+    const int inFrom = std::max (from, left), inTo = std::min (to, right);
+    const int keptFrom = moved > 0 ? std::max (inFrom, moved) : inTo, keptTo = moved > 0 ? std::min (inTo, kept) : inTo;
+    if (keptFrom < keptTo)
     {
-        int end = std::min (j + block, w);
-        for (const int b : breaks)
-            if (b > j && b < end)
-                end = b;
-        int top = h;
-        for (int q = j; q < end; ++q)
-            top = std::min (top, columnTops[(size_t) ((start + q) % w)]);
-        const bool boundary = std::find (std::begin (breaks), std::end (breaks), j) != std::end (breaks);
-        const int width = j - tileStart, joined = std::min (tileTop, top);
-        const auto apart = (width + rowCost) * (h - tileTop) + (end - j + rowCost) * (h - top) + drawCost;
-        const auto together = (width + end - j + rowCost) * (h - joined);
-        if (boundary || together > apart)
-        {
-            flush (j);
-            tileStart = j;
-            tileTop = top;
-        }
-        else
-        {
-            tileTop = joined;
-        }
-        j = end;
+        layRing (inFrom, keptFrom, false);
+        changedRuns.clear();
+        layRing (keptFrom, keptTo, true);
+        pixels::layOverChanged (picture, staticLayer, traceRing, plan.area.getY(), changedRuns);
+        layRing (keptTo, inTo, false);
     }
-    flush (w);
+    else
+    {
+        layRing (inFrom, inTo, false);
+    }
+
+    const auto clip = plotClipPath (plan.scale);
+    for (const auto& [a, b] : { std::pair { 0, left }, std::pair { right, w } })
+    {
+        const int c0 = std::max (a, from), c1 = std::min (b, to);
+        if (c0 >= c1)
+            continue;
+        const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY(), c1 - c0, h);
+        pixels::copyArea (picture, staticLayer, side);
+        juce::Graphics pg (picture);
+        pg.reduceClipRegion (side);
+        {
+            juce::Graphics::ScopedSaveState saved (pg);
+            pg.reduceClipRegion (clip);
+            pg.drawImageAt (traceRing.getClippedImage ({ start, 0, split, h }), plan.area.getX(), plan.area.getY());
+            if (start > 0)
+                pg.drawImageAt (traceRing.getClippedImage ({ 0, 0, start, h }), plan.area.getX() + split,
+                                plan.area.getY());
+        }
+        for (const auto& fade : fades)
+            if (fade.image.isValid())
+                pg.drawImageAt (fade.image, fade.position.x, fade.position.y);
+    }
 }
 
 juce::Path WaveformComponent::plotClipPath (float scale) const
@@ -968,7 +1021,19 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
         const auto to = std::min (last, wrap + w - 1);
         const juce::Rectangle<int> slots ((int) (from - wrap), 0, (int) (to - from + 1), h);
         traceRing.clear (slots);
-        std::fill (columnTops.begin() + slots.getX(), columnTops.begin() + slots.getRight(), h);
+        // Each slot's band: rows above it stay clear, rows below it hold what every whole column under the
+        // traces holds there (their areas' rows). It takes in the rows the lines, joins and bases can reach.
+        std::fill (bandTop.begin() + slots.getX(), bandTop.begin() + slots.getRight(), h);
+        std::fill (bandBottom.begin() + slots.getX(), bandBottom.begin() + slots.getRight(), 0);
+        const auto widen = [&] (int c0, int c1, float y0, float y1)
+        {
+            const int r0 = juce::jlimit (0, h, (int) std::floor (y0)), r1 = juce::jlimit (0, h, (int) std::ceil (y1));
+            for (int c = std::max (c0, slots.getX()); c <= std::min (c1, slots.getRight() - 1); ++c)
+            {
+                bandTop[(size_t) c] = std::min (bandTop[(size_t) c], r0);
+                bandBottom[(size_t) c] = std::max (bandBottom[(size_t) c], r1);
+            }
+        };
 
         // Each column's points as their lowest and highest, in the order they came, at the column's middle.
         const auto vertices = [&] (const std::vector<float>& v)
@@ -978,21 +1043,6 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
                 out.push_back ({ (float) (p.column - wrap) + 0.5f, toY (p.value) });
             return out;
         };
-        // The rows a trace's lines and joins may draw into, per slot.
-        const auto markTops = [&] (const std::vector<juce::Point<float>>& points, float thickness)
-        {
-            for (size_t j = 0; j < points.size(); ++j)
-            {
-                const auto& a = points[j];
-                const auto& b = points[std::min (j + 1, points.size() - 1)];
-                const int c0 = std::max (slots.getX(), (int) std::floor (std::min (a.x, b.x)) - reach);
-                const int c1 = std::min (slots.getRight() - 1, (int) std::floor (std::max (a.x, b.x)) + reach);
-                const int row = std::max (0, (int) std::floor (std::min (a.y, b.y) - 2.0f * thickness) - 2);
-                for (int c = c0; c <= c1; ++c)
-                    columnTops[(size_t) c] = std::min (columnTops[(size_t) c], row);
-            }
-        };
-
         juce::Graphics rg (traceRing);
         rg.reduceClipRegion (slots);
         const auto trace = [&] (const std::vector<float>& v, float base, const juce::ColourGradient& fill,
@@ -1001,6 +1051,21 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
             const auto points = vertices (v);
             if (points.empty())
                 return;
+            // Joins reach at most three widths past their vertices.
+            const float margin = 4.0f * thickness * s + 2.0f;
+            const int across = (int) std::ceil (margin);
+            for (size_t j = 0; j < points.size(); ++j)
+            {
+                const auto& a = points[j];
+                const auto& b = points[std::min (j + 1, points.size() - 1)];
+                widen ((int) std::floor (std::min (a.x, b.x)) - across, (int) std::floor (std::max (a.x, b.x)) + across,
+                       std::min (a.y, b.y) - margin, std::max (a.y, b.y) + margin);
+            }
+            // The area's end columns, covered in part, and the columns beyond them hold anything.
+            widen (slots.getX(), (int) std::floor (points.front().x), 0.0f, (float) h);
+            widen ((int) std::floor (points.back().x), slots.getRight() - 1, 0.0f, (float) h);
+            if (base < bottom) // an area down from its base to the trace
+                widen (slots.getX(), slots.getRight() - 1, base - 1.0f, base + 2.0f);
             juce::Path line;
             line.preallocateSpace (3 * (int) points.size());
             line.startNewSubPath (points.front());
@@ -1042,9 +1107,6 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
             rg.setColour (colour);
             rg.strokePath (
                 line, juce::PathStrokeType (thickness * s, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-            markTops (points, thickness * s);
-            for (int c = slots.getX(); c < slots.getRight() && base < bottom; ++c)
-                columnTops[(size_t) c] = std::min (columnTops[(size_t) c], std::max (0, (int) std::floor (base)));
         };
         if (showGr && ! values[2].empty())
             trace (values[2], grBase,
@@ -1059,8 +1121,7 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
                       y1 = juce::roundToInt ((row + 1.0f) * s) - plan.area.getY();
             rg.setColour (grLine().withAlpha ((juce::uint8) 153));
             rg.fillRect (slots.getX(), y0, slots.getWidth(), y1 - y0);
-            for (int c = slots.getX(); c < slots.getRight(); ++c)
-                columnTops[(size_t) c] = std::min (columnTops[(size_t) c], std::max (0, y0));
+            widen (slots.getX(), slots.getRight() - 1, (float) y0 - 1.0f, (float) y1 + 1.0f);
         }
         if (showOut && ! values[1].empty())
             trace (values[1], bottom,

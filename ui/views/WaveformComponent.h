@@ -6,6 +6,7 @@
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/pixels/LayOver.h"
 #include "ui/views/AxisLabels.h"
 #include "ui/views/WaveformTransportToolbar.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
@@ -211,12 +212,15 @@ private:
         }
     };
     TracePlan makeTracePlan (float scale) const;
-    /** Brings the ring up to the plan: the new columns (and the last drawn) only, else every column. */
-    void updateTraces (const TracePlan&);
+    /** Brings the ring up to the plan: the new columns (and the last drawn) only, else every column. Returns the
+        first column drawn (one past the newest with none). */
+    juce::int64 updateTraces (const TracePlan&);
     /** Clears columns first to last of the time line in the ring and draws the traces there. */
     void drawTraceColumns (const TracePlan&, juce::int64 first, juce::int64 last);
-    /** The ring in two pieces, oldest column at the plot's left, through the plot's outline, under the traces' tops. */
-    void drawTraceRing (juce::Graphics&, const TracePlan&) const;
+    /** Lays plot columns from to to - 1 of the ring, oldest column at the plot's left, over the static layer in
+        the picture, through the plot's outline and under the fades at its sides. With the picture moved by a few
+        columns, those between moved and kept - 1 are laid only where their pixels differ from the ones shown. */
+    void composePicture (const TracePlan&, int from, int to, int moved, int kept);
     int plotWidth() const noexcept { return getWidth() - 75; }
     /** 30 pixels under the plot, fewer where the view is too low to keep a 60-pixel plot. */
     int plotHeight() const noexcept;
@@ -255,8 +259,17 @@ private:
         std::vector<float> arrive, leave;  // per column, where the trace meets its middle and leaves it
     };
     std::array<TraceArea, 3> traceAreas;
-    std::vector<int> columnTops; // per slot, the first row its traces may have drawn into (the height: none)
+    // Per slot, its band of rows: above it the slot is clear, from its end on it holds what every whole column
+    // under the traces holds on those rows, so two slots can differ only within their bands
+    std::vector<int> bandTop, bandBottom;
+    std::vector<pixels::ChangedColumns> changedRuns; // the kept columns a move lays again where they changed
     juce::int64 ringNewestColumn = 0, ringNewestPoint = -1;
+    // The static layer with the ring's traces and the fades over its plot, drawn whole at a paint; the plot area
+    // and newest column it shows the ring at (an empty area: none), and the static layer it was made from
+    juce::Image picture;
+    juce::Rectangle<int> pictureArea;
+    juce::int64 pictureNewestColumn = 0;
+    int pictureRender = -1;
     int dataGeneration = 0; // counts the histories' clearings
 
     // Ring and histories
