@@ -18,8 +18,9 @@ namespace pixels
 class SegmentCover
 {
 public:
-    /** Adds the segments from (xs[2i], ys[2i]) to (xs[2i+1], ys[2i+1]), `width` pixels wide, at opacity (0..1),
-        within the clip; points in the cover's pixels. */
+    /** Adds the segments from (xs[2i], ys[2i]) to (xs[2i+1], ys[2i+1]), `width` pixels wide (up to 4096), at
+        opacity (0..1), within the clip; points in the cover's pixels. A segment with an end 2^13 pixels or more
+        from the origin (or not finite) is left out. */
     void addSegments (juce::Image& cover, const float* xs, const float* ys, size_t numSegments, float width,
                       float opacity, juce::Rectangle<int> clip);
 
