@@ -336,10 +336,48 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             coverAreas[group] = lines.touched;
         }
         // Band by band of rows: the first colour's tint lays the backdrop under its lines, the second's goes over
-        // that; then where the image is not clear, looked for inside what was written.
+        // that. Where the image is not clear lies inside what was written: the backdrop's box and the lines'.
         linesArea = coverAreas[0].getUnion (coverAreas[1]);
         for (const auto& band : backdropBands)
             linesArea = linesArea.getUnion (band);
+        constexpr auto rows = StereoFieldImages::bandRows;
+        const auto firstRow = linesArea.getY() / rows * rows;
+        // Per band, the box of the lines' pixels: a pixel a line covers is within its reach of a point of the line
+        // whose row is within that reach of the band.
+        const auto numBands = (ih + rows - 1) / rows;
+        bandLines.assign ((size_t) numBands, {});
+        for (size_t i = 0; i < lineBuckets.size(); ++i)
+        {
+            const auto& line = lineBuckets[i];
+            const auto reach = 0.5f * (i < 16 ? 2.4f : 1.0f) * sx + 1.5f;
+            for (size_t k = 0; k + 1 < line.xs.size(); k += 2)
+            {
+                const auto x0 = line.xs[k], y0 = line.ys[k], x1 = line.xs[k + 1], y1 = line.ys[k + 1];
+                const auto lowY = std::min (y0, y1) - reach, highY = std::max (y0, y1) + reach;
+                const auto first = std::max (0, (int) std::floor (lowY) / rows),
+                           last = std::min (numBands - 1, (int) highY / rows);
+                for (int b = first; b <= last; ++b)
+                {
+                    const auto top = (float) (b * rows) - reach, bottom = (float) ((b + 1) * rows) + reach;
+                    auto from = 0.0f, to = 1.0f; // the part of the line within those rows
+                    if (std::abs (y1 - y0) > 1.0e-6f)
+                    {
+                        const auto t0 = (top - y0) / (y1 - y0), t1 = (bottom - y0) / (y1 - y0);
+                        from = std::max (0.0f, std::min (t0, t1));
+                        to = std::min (1.0f, std::max (t0, t1));
+                    }
+                    if (from > to)
+                        continue;
+                    const auto xa = x0 + (x1 - x0) * from, xb = x0 + (x1 - x0) * to;
+                    const auto box =
+                        juce::Rectangle<float>::leftTopRightBottom (std::min (xa, xb) - reach, (float) (b * rows),
+                                                                    std::max (xa, xb) + reach, (float) ((b + 1) * rows))
+                            .getSmallestIntegerContainer();
+                    auto& held = bandLines[(size_t) b];
+                    held = held.isEmpty() ? box : held.getUnion (box);
+                }
+            }
+        }
         std::array<pixels::GradientTable, 2> tints;
         for (size_t group = 0; group < 2; ++group)
         {
@@ -347,26 +385,25 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             tints[group] =
                 pixels::GradientTable (juce::ColourGradient (colour, 0.0f, 0.0f, colour, (float) iw, 0.0f, false));
         }
-        constexpr auto rows = StereoFieldImages::bandRows;
-        const auto firstRow = linesArea.getY() / rows * rows;
         size_t next = 0;
+        linesBands.clear();
         for (int top = firstRow; top < linesArea.getBottom(); top += rows)
         {
             const juce::Rectangle<int> band { 0, top, iw, rows };
             while (next < backdropBands.size() && backdropBands[next].getY() < top)
                 ++next;
-            const auto under = next < backdropBands.size() && backdropBands[next].getY() == top
-                                   ? backdropBands[next]
-                                   : juce::Rectangle<int>();
-            pixels::tintThroughCover (backdropImage, lineCovers[0], tints[0], linesImage,
-                                      under.getUnion (coverAreas[0].getIntersection (band)));
-            pixels::tintThroughCover (linesImage, lineCovers[1], tints[1], linesImage,
-                                      coverAreas[1].getIntersection (band));
+            auto written = next < backdropBands.size() && backdropBands[next].getY() == top ? backdropBands[next]
+                                                                                            : juce::Rectangle<int>();
+            const auto lined = top / rows < numBands ? bandLines[(size_t) (top / rows)].getIntersection (linesArea)
+                                                     : juce::Rectangle<int>();
+            if (! lined.isEmpty())
+                written = written.isEmpty() ? lined : written.getUnion (lined);
+            if (written.isEmpty())
+                continue;
+            pixels::tintThroughCover (backdropImage, lineCovers[0], tints[0], linesImage, written);
+            pixels::tintThroughCover (linesImage, lineCovers[1], tints[1], linesImage, lined);
+            linesBands.push_back (written);
         }
-        const auto scanned = linesArea.withTop (firstRow);
-        linesBands = StereoFieldImages::findBands (linesImage.getClippedImage (scanned));
-        for (auto& box : linesBands)
-            box += scanned.getPosition();
         ++linesFills;
         keptBuckets = lineBuckets;
         keptColours = colourKey;

@@ -3,7 +3,7 @@
 #include "platform/MessageTimer.h"
 
 #include "ui/foundation/ThemeManager.h"
-#include "ui/pixels/CoverageLines.h"
+#include "ui/pixels/SegmentCover.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
 
@@ -111,10 +111,11 @@ private:
     int keptBackdropRenders = -1;
     juce::Image linesImage; // the backdrop with the spokes and rays over it, in the display's pixels
     std::vector<juce::Rectangle<int>> linesBands; // where linesImage is not clear
+    std::vector<juce::Rectangle<int>> bandLines;  // per band of rows, the box of the lines' pixels
     juce::Rectangle<int> linesArea;               // what its last fill wrote
     std::array<juce::Image, 2> lineCovers;        // the lines of each colour
     std::array<juce::Rectangle<int>, 2> coverAreas;
-    pixels::CoverageLines lines;
+    pixels::SegmentCover lines;
     int linesFills = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)

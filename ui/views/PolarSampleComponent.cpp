@@ -361,6 +361,9 @@ void PolarSampleComponent::renderBackdropImages (float scale)
         ++imageRenderCount;
         backdropBands = StereoFieldImages::findBands (backdropImage);
         overlayBands = StereoFieldImages::findBands (overlayImage);
+        const auto toPixels = juce::AffineTransform::scale ((float) backdropImage.getWidth() / (float) getWidth(),
+                                                            (float) backdropImage.getHeight() / (float) getHeight());
+        frame.setLayers (backdropImage, overlayImage, halfDisc(), toPixels);
     }
 }
 
@@ -591,6 +594,19 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 
     const auto bounds = getLocalBounds().toFloat();
     renderBackdropImages (StereoFieldImages::physicalScale (g));
+    if (! partyMode && frame.hasLayers())
+    {
+        // Nothing between the backdrop and the dots: the dots are composed into the frame's one image, cut by the
+        // half disc, under the overlay.
+        addDots ((float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth()));
+        const auto colours = dotColours();
+        frame.begin();
+        for (size_t i = 0; i < dotLayers.size(); ++i)
+            frame.addDots (dotLayers[i], colours[i]);
+        frame.finish();
+        frame.draw (g, bounds);
+        return;
+    }
     StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
 
     // Inside the half disc: the party layers, one path a colour (and, for the links, thickness), then the dots.

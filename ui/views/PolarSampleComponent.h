@@ -9,6 +9,7 @@
 #include "ui/views/DotLayer.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
+#include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -210,7 +211,8 @@ private:
     PartyLayers party;
     int linkSegmentCount = 0;
     std::array<DotLayer, 2> dotLayers; // normal, reflected
-    juce::Image dotImage;              // both layers' dots, in the display's pixels
+    juce::Image dotImage;              // both layers' dots, in the display's pixels (in party mode)
+    StereoFieldFrame frame;            // outside party mode: backdrop, dots and overlay as one image
     std::array<std::vector<juce::Point<float>>, 2> dotCentres;
     void addDots (float pixelScale);
     static std::array<juce::Colour, 2> dotColours();

@@ -1,0 +1,157 @@
+#include "ui/pixels/SegmentCover.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pixels
+{
+namespace
+{
+inline int floorOf (float v) noexcept
+{
+    const auto i = (int) v;
+    return i - (v < (float) i ? 1 : 0);
+}
+// Pixel x has its centre at x + 0.5: the first whose centre is at v or beyond, and one past the last at w.
+inline int firstFrom (float v) noexcept { return -floorOf (0.5f - v); }
+inline int endAt (float w) noexcept { return floorOf (w - 0.5f) + 1; }
+
+inline int roundOf (float v) noexcept { return floorOf (v + 0.5f); }
+
+// Most rows of a thin segment are a few pixels long: their loops run best one pixel at a time.
+#if defined(__GNUC__) && ! defined(__clang__)
+#define SEGMENT_COVER_SCALAR __attribute__ ((optimize ("no-tree-vectorize")))
+#else
+#define SEGMENT_COVER_SCALAR
+#endif
+
+inline int clampShare (int v) noexcept { return std::min (256, std::max (0, v)); }
+
+// Raises the row's pixels x0 .. x1 - 1 to the segment's coverage. along and side are the first pixel's centre along
+// the segment from its start and across it, in 65536ths of a pixel, stepping by alongStep and sideStep a pixel;
+// half and length in 256ths.
+inline void raiseRow (std::uint8_t* row, int x0, int x1, int along, int side, int alongStep, int sideStep, int half,
+                      int length) noexcept
+{
+    for (int x = x0; x < x1; ++x, along += alongStep, side += sideStep)
+    {
+        const int s = std::abs (side >> 8), a = along >> 8;
+        const int band = clampShare (std::min (s + 128, half) - std::max (s - 128, -half));
+        const int c = band * clampShare (a + 128) * clampShare (length - a + 128); // up to 2^24
+        const auto value = (std::uint8_t) ((c * 255 + (1 << 23)) >> 24);
+        row[x] = std::max (row[x], value);
+    }
+}
+
+// As raiseRow for a row whose pixels all lie within the segment's ends (by half a pixel): only the band counts.
+inline void raiseInnerRow (std::uint8_t* row, int x0, int x1, int side, int sideStep, int half) noexcept
+{
+    for (int x = x0; x < x1; ++x, side += sideStep)
+    {
+        const int s = std::abs (side >> 8);
+        const int band = clampShare (std::min (s + 128, half) - std::max (s - 128, -half));
+        const auto value = (std::uint8_t) ((band * 255 + 128) >> 8);
+        row[x] = std::max (row[x], value);
+    }
+}
+
+// The scratch row's pixels x0 .. x1 - 1 over the cover's at the level (0..256), the scratch cleared behind (a clear
+// pixel leaves the cover as it is).
+inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int x0, int x1, int level) noexcept
+{
+    for (int x = x0; x < x1; ++x)
+    {
+        const int source = ((int) scratchRow[x] * level) >> 8;
+        auto& a = coverRow[x];
+        a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
+        scratchRow[x] = 0;
+    }
+}
+} // namespace
+
+SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const float* xs, const float* ys,
+                                                     size_t numSegments, float width, float opacity,
+                                                     juce::Rectangle<int> clip)
+{
+    jassert (cover.getFormat() == juce::Image::SingleChannel);
+    const auto area = clip.getIntersection (cover.getBounds());
+    const auto level = (int) juce::jlimit (0.0f, 256.0f, opacity * 256.0f);
+    if (numSegments == 0 || area.isEmpty() || level == 0 || ! (width > 0.0f) || width > 4096.0f)
+        return;
+    if (scratchWidth != cover.getWidth() || scratchHeight != cover.getHeight())
+    {
+        scratchWidth = cover.getWidth();
+        scratchHeight = cover.getHeight();
+        scratch.assign ((size_t) scratchWidth * (size_t) scratchHeight, 0);
+    }
+
+    const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
+    const auto halfShare = (int) roundOf (half * 256.0f);
+    const auto stride = (size_t) scratchWidth;
+    // Fixed point holds the distances of points up to 2^13 pixels apart.
+    const auto limit = (float) (1 << 13);
+    spans.clear();
+    for (size_t k = 0; k < numSegments; ++k)
+    {
+        const float ax = xs[2 * k], ay = ys[2 * k], bx = xs[2 * k + 1], by = ys[2 * k + 1];
+        if (! (std::abs (ax) < limit && std::abs (ay) < limit && std::abs (bx) < limit && std::abs (by) < limit))
+            continue;
+        const auto box = juce::Rectangle<float>::leftTopRightBottom (std::min (ax, bx), std::min (ay, by),
+                                                                     std::max (ax, bx), std::max (ay, by))
+                             .expanded (reach)
+                             .getSmallestIntegerContainer()
+                             .getIntersection (area);
+        touched = touched.isEmpty() ? box : touched.getUnion (box);
+        const float dx = bx - ax, dy = by - ay, squared = dx * dx + dy * dy;
+        if (! (squared > 1.0e-12f))
+            continue;
+        const float length = std::sqrt (squared), inverse = 1.0f / length;
+        const float ux = dx * inverse, uy = dy * inverse;
+        const auto alongStep = (int) roundOf (ux * 65536.0f), sideStep = (int) roundOf (uy * 65536.0f);
+        const auto lengthShare = (int) roundOf (length * 256.0f);
+        // Pixel (x, y) lies along and across the segment at these plus x and y steps of the direction.
+        const auto alongStart = std::llround (((0.5 - ax) * ux + (0.5 - ay) * uy) * 65536.0);
+        const auto sideStart = std::llround (((0.5 - ax) * uy - (0.5 - ay) * ux) * 65536.0);
+        // A row's centre meets the band around the segment within reach * length / |dy| of it (all of the box's
+        // width for a level segment): only those pixels can be covered.
+        const bool levelSegment = std::abs (dy) < 1.0e-6f * length;
+        const float slope = levelSegment ? 0.0f : dx / dy,
+                    across = levelSegment ? 0.0f : reach * length / std::abs (dy);
+        const int top = std::max (area.getY(), firstFrom (std::min (ay, by) - reach));
+        const int bottom = std::min (area.getBottom(), endAt (std::max (ay, by) + reach));
+        const int left = std::max (area.getX(), firstFrom (std::min (ax, bx) - reach));
+        const int right = std::min (area.getRight(), endAt (std::max (ax, bx) + reach));
+        const float leftEdge = (float) left - 1.0f, rightEdge = (float) right + 1.0f;
+        for (int y = top; y < bottom; ++y)
+        {
+            const float py = (float) y + 0.5f - ay;
+            int x0 = left, x1 = right;
+            if (! levelSegment)
+            {
+                const float x = ax + py * slope;
+                x0 = std::max (left, firstFrom (std::max (leftEdge, x - across)));
+                x1 = std::min (right, endAt (std::min (rightEdge, x + across)));
+            }
+            if (x0 >= x1)
+                continue;
+            spans.push_back ({ y, x0, x1 });
+            const auto along = (int) (alongStart + (std::int64_t) x0 * alongStep + (std::int64_t) y * sideStep);
+            const auto side = (int) (sideStart + (std::int64_t) x0 * sideStep - (std::int64_t) y * alongStep);
+            const auto lastAlong = along + (x1 - 1 - x0) * alongStep;
+            if (std::min (along, lastAlong) >> 8 >= 128 && lengthShare - (std::max (along, lastAlong) >> 8) >= 128)
+            {
+                raiseInnerRow (scratch.data() + (size_t) y * stride, x0, x1, side, sideStep, halfShare);
+                continue;
+            }
+            raiseRow (scratch.data() + (size_t) y * stride, x0, x1, along, side, alongStep, sideStep, halfShare,
+                      lengthShare);
+        }
+    }
+
+    // Each span's pixels once over the cover (where spans overlap, the first takes the coverage and clears it).
+    juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
+    jassert (pixels.pixelStride == 1);
+    for (const auto& span : spans)
+        composeRow (scratch.data() + (size_t) span.y * stride, pixels.getLinePointer (span.y), span.x0, span.x1, level);
+}
+} // namespace pixels
