@@ -1,6 +1,7 @@
 #include "ui/views/CurveFrame.h"
 
 #include "ui/pixels/ColumnAreas.h"
+#include "ui/pixels/CopyPixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +65,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     juce::RectangleList<int> around (frame.getBounds());
     around.subtract (plotPixels);
     for (const auto& r : around)
-        frame.clear (r);
-    drawWithin (frame, background, around);
+        pixels::copyPixels (frame, background, r);
     if (overlay.isValid())
     {
         if (! overlayArea.isEmpty())
@@ -234,10 +234,11 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         strokeCurve (curve, 0, curve.numPoints - 1, strokes[c]);
     }
 
+    // The background under all of the rows drawn again: copied, as a draw over cleared pixels would leave it.
     for (const auto& r : redrawn)
-        frame.clear (r);
+        pixels::copyPixels (frame, background, r);
 
-    // Away from the plot's corners: the background and the overlay through the rows drawn again, the areas
+    // Away from the plot's corners: the overlay through the rows drawn again, the areas
     // straight into the picture's pixels, and the strokes through the plot's rectangle without its corners. The
     // strokes lie within the rows drawn again, and a clip of few rectangles costs each fill little.
     auto rest = redrawn;
@@ -245,7 +246,6 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
     if (! rest.isEmpty())
     {
         juce::Graphics inPlot (frame);
-        drawWithin (frame, background, rest);
         inPlot.reduceClipRegion (plotWithoutCorners);
         for (size_t c = 0; c < count; ++c)
         {
@@ -278,7 +278,6 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         piece.clipTo (square);
         if (piece.isEmpty())
             continue;
-        drawWithin (frame, background, piece);
         {
             juce::Graphics g (frame);
             g.reduceClipRegion (piece);
