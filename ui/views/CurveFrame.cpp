@@ -2,6 +2,7 @@
 
 #include "ui/pixels/ColumnAreas.h"
 #include "ui/pixels/CopyPixels.h"
+#include "ui/pixels/RowStack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,32 @@ void CurveFrame::findCurveRows (const Curve* curves, int numCurves)
                 newTop[(size_t) s] = std::min (newTop[(size_t) s], top);
                 newBottom[(size_t) s] = std::max (newBottom[(size_t) s], bottom);
             }
+        }
+    }
+}
+
+void CurveFrame::findStackRows (const Curve* curves, int numCurves)
+{
+    const int strips = (plotPixels.getWidth() + stackStripWidth - 1) / stackStripWidth;
+    stackFrom.assign ((size_t) strips, std::numeric_limits<float>::lowest());
+    const auto stripOf = [this, strips] (float x) {
+        return juce::jlimit (0, strips - 1,
+                             (int) std::floor ((x - (float) plotPixels.getX()) / (float) stackStripWidth));
+    };
+    for (int c = 0; c < numCurves; ++c)
+    {
+        const auto& curve = curves[c];
+        if (curve.numPoints < 2 || curve.points == nullptr)
+            continue;
+        // A segment's strokes, and the area's edge along it, in each strip within their reach of it.
+        const float reach = strokeReach (curve) + 2.0f;
+        for (int i = 1; i < curve.numPoints; ++i)
+        {
+            const auto p = curve.points[i - 1], q = curve.points[i];
+            const int first = stripOf (std::min (p.x, q.x) - reach), last = stripOf (std::max (p.x, q.x) + reach);
+            const float bottom = std::max (p.y, q.y) + reach;
+            for (int s = first; s <= last; ++s)
+                stackFrom[(size_t) s] = std::max (stackFrom[(size_t) s], bottom);
         }
     }
 }
@@ -245,6 +272,46 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
     rest.subtract (cornerSquares);
     if (! rest.isEmpty())
     {
+        // Below every curve's strokes and area's edge each area covers whole pixels and nothing is drawn between
+        // them: there all of them are blended in one pass, in their order, which reads and writes the pixels once.
+        stackRows.clear();
+        float stackLeft = std::numeric_limits<float>::lowest(), stackRight = std::numeric_limits<float>::max(),
+              stackBase = std::numeric_limits<float>::max();
+        for (size_t c = 0; c < count; ++c)
+        {
+            const auto& curve = curves[c];
+            if (curve.numPoints < 2 || curve.points == nullptr || curve.area == nullptr)
+                continue;
+            stackRows.push_back (&columnAreas[c].rows);
+            stackLeft = std::max (stackLeft, curve.points[0].x);
+            stackRight = std::min (stackRight, curve.points[curve.numPoints - 1].x);
+            stackBase = std::min (stackBase, curve.baseY);
+        }
+        findStackRows (curves, numCurves);
+        eachArea.clear();
+        stacked.clear();
+        for (const auto& r : rest)
+            for (int x = r.getX(); x < r.getRight();)
+            {
+                const int s = (x - plotPixels.getX()) / stackStripWidth;
+                const int end = std::min (r.getRight(), plotPixels.getX() + (s + 1) * stackStripWidth);
+                const auto part = juce::Rectangle<int>::leftTopRightBottom (x, r.getY(), end, r.getBottom());
+                x = end;
+                if (stackRows.empty() || (float) part.getX() < std::ceil (stackLeft) ||
+                    (float) part.getRight() > std::floor (stackRight))
+                {
+                    eachArea.push_back (part);
+                    continue;
+                }
+                const int from = juce::jlimit (part.getY(), part.getBottom(), (int) std::ceil (stackFrom[(size_t) s]));
+                const int to = juce::jlimit (from, part.getBottom(), (int) std::floor (stackBase));
+                eachArea.push_back (part.withBottom (from));
+                stacked.push_back (part.withTop (from).withBottom (to));
+                eachArea.push_back (part.withTop (to));
+            }
+        for (const auto& r : stacked)
+            pixels::blendRowStack (frame, r, stackRows.data(), (int) stackRows.size());
+
         juce::Graphics inPlot (frame);
         inPlot.reduceClipRegion (plotWithoutCorners);
         for (size_t c = 0; c < count; ++c)
@@ -258,8 +325,9 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 const pixels::ColumnCurve area { columns.firstColumn, (int) columns.tops.size(),
                                                  columns.tops.data(), nullptr,
                                                  curve.points[0].x,   curve.points[curve.numPoints - 1].x };
-                for (const auto& r : rest)
-                    pixels::fillColumnArea (frame, r, area, curve.baseY, columns.rows);
+                for (const auto& r : eachArea)
+                    if (! r.isEmpty())
+                        pixels::fillColumnArea (frame, r, area, curve.baseY, columns.rows);
             }
             fillStrokes (inPlot, curve, strokes[c]);
         }

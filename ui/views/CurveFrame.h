@@ -70,6 +70,9 @@ private:
     /** Per strip of columns of the plot, the rows the curves pass through (their strokes included). */
     void findCurveRows (const Curve* curves, int numCurves);
 
+    /** Per narrow strip of columns of the plot, the height below which no curve's strokes or area's edge reach. */
+    void findStackRows (const Curve* curves, int numCurves);
+
     /** How far a curve's strokes reach from its points, a pixel of antialiasing included. */
     static float strokeReach (const Curve& curve) noexcept;
 
@@ -83,6 +86,8 @@ private:
 
     /** Strips across the plot: few, as each clip rectangle costs every fill through the clip a pass. */
     static constexpr int numStrips = 8;
+    /** Strips for the rows where all areas are blended in one pass: narrow, as a strip's deepest curve sets them. */
+    static constexpr int stackStripWidth = 32;
     int stripWidth = 1;
     juce::Image background, overlay, frame, frameStorage;
     juce::Rectangle<int> plotPixels;
@@ -104,5 +109,8 @@ private:
     std::vector<std::array<juce::Path, 3>> strokes;
     std::vector<float> lastTop, lastBottom, newTop, newBottom; // per strip; top above bottom when none
     juce::RectangleList<int> redrawn;
+    std::vector<float> stackFrom;                               // per stack strip
+    std::vector<juce::Rectangle<int>> eachArea, stacked;        // the rows each area fills, the rows stacked
+    std::vector<const std::vector<juce::PixelARGB>*> stackRows; // the stacked areas' row colours, in order
     bool overlayShown = true, plotPending = false, everTaken = false;
 };
