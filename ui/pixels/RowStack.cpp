@@ -14,28 +14,44 @@ void blendRowStack (juce::Image& target, juce::Rectangle<int> area, const std::v
     const juce::Image::BitmapData pixels (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                           juce::Image::BitmapData::readWrite);
     const int width = area.getWidth();
+    std::vector<juce::uint32> evens ((size_t) numTables), odds ((size_t) numTables), keeps ((size_t) numTables);
     for (int y = 0; y < area.getHeight(); ++y)
     {
-        auto* __restrict line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
-        // One table at a time over the row, which stays in the cache between them.
+        int used = 0;
         for (int k = 0; k < numTables; ++k)
         {
             const auto& rows = *tables[k];
             if (rows.empty())
                 continue;
-            // The framework's "over" on the packed pixel, branch-free so that the row vectorises.
             const auto colour = rows[(size_t) std::min (area.getY() + y, (int) rows.size() - 1)].getNativeARGB();
-            const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
-            const juce::uint32 keep = 256u - (colour >> 24);
-            for (int i = 0; i < width; ++i)
+            evens[(size_t) used] = colour & 0x00ff00ffu;
+            odds[(size_t) used] = (colour >> 8) & 0x00ff00ffu;
+            keeps[(size_t) used++] = 256u - (colour >> 24);
+        }
+        // The framework's "over" on the packed pixel, table after table.
+        const auto blended = [&] (juce::uint32 d)
+        {
+            for (int k = 0; k < used; ++k)
             {
-                const auto d = line[i];
-                auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
-                auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
+                auto rb = evens[(size_t) k] + (((d & 0x00ff00ffu) * keeps[(size_t) k] >> 8) & 0x00ff00ffu);
+                auto ag = odds[(size_t) k] + ((((d >> 8) & 0x00ff00ffu) * keeps[(size_t) k] >> 8) & 0x00ff00ffu);
                 rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
                 ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-                line[i] = rb | (ag << 8);
+                d = rb | (ag << 8);
             }
+            return d;
+        };
+        // A row holds long runs of one colour (the backdrop between grid lines): each run is blended once.
+        auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
+        juce::uint32 before = line[0], after = blended (before);
+        for (int i = 0; i < width; ++i)
+        {
+            if (line[i] != before)
+            {
+                before = line[i];
+                after = blended (before);
+            }
+            line[i] = after;
         }
     }
 }
