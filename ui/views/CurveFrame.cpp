@@ -120,7 +120,8 @@ void CurveFrame::findCurveRows (const Curve* curves, int numCurves)
 void CurveFrame::findStackRows (const Curve* curves, int numCurves)
 {
     const int strips = (plotPixels.getWidth() + stackStripWidth - 1) / stackStripWidth;
-    stackFrom.assign ((size_t) strips, std::numeric_limits<float>::lowest());
+    stackTop.assign ((size_t) (strips * numCurves), std::numeric_limits<float>::max());
+    stackBottom.assign ((size_t) (strips * numCurves), std::numeric_limits<float>::lowest());
     const auto stripOf = [this, strips] (float x) {
         return juce::jlimit (0, strips - 1,
                              (int) std::floor ((x - (float) plotPixels.getX()) / (float) stackStripWidth));
@@ -132,15 +133,82 @@ void CurveFrame::findStackRows (const Curve* curves, int numCurves)
             continue;
         // A segment's strokes, and the area's edge along it, in each strip within their reach of it.
         const float reach = strokeReach (curve) + 2.0f;
+        auto* const tops = stackTop.data() + c * strips;
+        auto* const bottoms = stackBottom.data() + c * strips;
         for (int i = 1; i < curve.numPoints; ++i)
         {
             const auto p = curve.points[i - 1], q = curve.points[i];
             const int first = stripOf (std::min (p.x, q.x) - reach), last = stripOf (std::max (p.x, q.x) + reach);
-            const float bottom = std::max (p.y, q.y) + reach;
-            for (int s = first; s <= last; ++s)
-                stackFrom[(size_t) s] = std::max (stackFrom[(size_t) s], bottom);
+            const float top = std::min (p.y, q.y) - reach, bottom = std::max (p.y, q.y) + reach;
+            for (int k = first; k <= last; ++k)
+            {
+                tops[k] = std::min (tops[k], top);
+                bottoms[k] = std::max (bottoms[k], bottom);
+            }
         }
     }
+}
+
+void CurveFrame::stackAreas (const Curve* curves, int numCurves, juce::Rectangle<int> part, int strip)
+{
+    // The rows no curve's strokes or area's edge reach, down to the base: there each area above covers whole pixels
+    // and nothing is drawn between them, so they are blended in one pass, in their order. The other rows go to each
+    // area in turn.
+    const int strips = (plotPixels.getWidth() + stackStripWidth - 1) / stackStripWidth;
+    const int end = std::min (part.getBottom(), (int) std::floor (stackBase));
+    int y = part.getY();
+    while (y < end)
+    {
+        // The next row a curve reaches from y on, and the row below all that reach y.
+        int busyFrom = end, busyTo = y;
+        for (int c = 0; c < numCurves; ++c)
+        {
+            const auto k = (size_t) (c * strips + strip);
+            if (stackTop[k] > stackBottom[k])
+                continue;
+            const int top = (int) std::floor (stackTop[k]), bottom = (int) std::ceil (stackBottom[k]) + 1;
+            if (bottom <= y)
+                continue;
+            if (top <= y)
+                busyTo = std::max (busyTo, bottom);
+            else
+                busyFrom = std::min (busyFrom, top);
+        }
+        if (busyTo > y)
+        {
+            // Rows some curve reaches, on to where none does.
+            bool grown = true;
+            while (grown)
+            {
+                grown = false;
+                for (int c = 0; c < numCurves; ++c)
+                {
+                    const auto k = (size_t) (c * strips + strip);
+                    const int top = (int) std::floor (stackTop[k]), bottom = (int) std::ceil (stackBottom[k]) + 1;
+                    if (stackTop[k] <= stackBottom[k] && top < busyTo && bottom > busyTo)
+                    {
+                        busyTo = bottom;
+                        grown = true;
+                    }
+                }
+            }
+            busyTo = std::min (busyTo, end);
+            eachArea.push_back (part.withTop (y).withBottom (busyTo));
+            y = busyTo;
+            continue;
+        }
+        // Rows none reaches: the areas of the curves above them.
+        stackRows.clear();
+        for (int c = 0; c < numCurves; ++c)
+        {
+            const auto k = (size_t) (c * strips + strip);
+            if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] && (int) std::ceil (stackBottom[k]) + 1 <= y)
+                stackRows.push_back (&columnAreas[(size_t) c].rows);
+        }
+        pixels::blendRowStack (frame, part.withTop (y).withBottom (busyFrom), stackRows.data(), (int) stackRows.size());
+        y = busyFrom;
+    }
+    eachArea.push_back (part.withTop (std::max (part.getY(), end)));
 }
 
 float CurveFrame::strokeReach (const Curve& curve) noexcept
@@ -272,24 +340,23 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
     rest.subtract (cornerSquares);
     if (! rest.isEmpty())
     {
-        // Below every curve's strokes and area's edge each area covers whole pixels and nothing is drawn between
-        // them: there all of them are blended in one pass, in their order, which reads and writes the pixels once.
-        stackRows.clear();
-        float stackLeft = std::numeric_limits<float>::lowest(), stackRight = std::numeric_limits<float>::max(),
-              stackBase = std::numeric_limits<float>::max();
+        // Where each area would cover whole pixels with nothing drawn between them, they are stacked in one pass.
+        float stackLeft = std::numeric_limits<float>::lowest(), stackRight = std::numeric_limits<float>::max();
+        stackBase = std::numeric_limits<float>::max();
+        bool anyArea = false;
         for (size_t c = 0; c < count; ++c)
         {
             const auto& curve = curves[c];
-            if (curve.numPoints < 2 || curve.points == nullptr || curve.area == nullptr)
+            if (curve.numPoints < 2 || curve.points == nullptr)
                 continue;
-            stackRows.push_back (&columnAreas[c].rows);
             stackLeft = std::max (stackLeft, curve.points[0].x);
             stackRight = std::min (stackRight, curve.points[curve.numPoints - 1].x);
-            stackBase = std::min (stackBase, curve.baseY);
+            if (curve.area != nullptr)
+                stackBase = std::min (stackBase, curve.baseY);
+            anyArea = anyArea || curve.area != nullptr;
         }
-        findStackRows (curves, numCurves);
+        findStackRows (curves, (int) count);
         eachArea.clear();
-        stacked.clear();
         for (const auto& r : rest)
             for (int x = r.getX(); x < r.getRight();)
             {
@@ -297,20 +364,12 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 const int end = std::min (r.getRight(), plotPixels.getX() + (s + 1) * stackStripWidth);
                 const auto part = juce::Rectangle<int>::leftTopRightBottom (x, r.getY(), end, r.getBottom());
                 x = end;
-                if (stackRows.empty() || (float) part.getX() < std::ceil (stackLeft) ||
+                if (! anyArea || (float) part.getX() < std::ceil (stackLeft) ||
                     (float) part.getRight() > std::floor (stackRight))
-                {
                     eachArea.push_back (part);
-                    continue;
-                }
-                const int from = juce::jlimit (part.getY(), part.getBottom(), (int) std::ceil (stackFrom[(size_t) s]));
-                const int to = juce::jlimit (from, part.getBottom(), (int) std::floor (stackBase));
-                eachArea.push_back (part.withBottom (from));
-                stacked.push_back (part.withTop (from).withBottom (to));
-                eachArea.push_back (part.withTop (to));
+                else
+                    stackAreas (curves, (int) count, part, s);
             }
-        for (const auto& r : stacked)
-            pixels::blendRowStack (frame, r, stackRows.data(), (int) stackRows.size());
 
         juce::Graphics inPlot (frame);
         inPlot.reduceClipRegion (plotWithoutCorners);

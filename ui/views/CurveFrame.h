@@ -70,8 +70,11 @@ private:
     /** Per strip of columns of the plot, the rows the curves pass through (their strokes included). */
     void findCurveRows (const Curve* curves, int numCurves);
 
-    /** Per narrow strip of columns of the plot, the height below which no curve's strokes or area's edge reach. */
+    /** Per curve and narrow strip of columns of the plot, the rows its strokes and its area's edge reach. */
     void findStackRows (const Curve* curves, int numCurves);
+
+    /** Within a part of one stack strip: blends the areas where they stack, and adds the rest to eachArea. */
+    void stackAreas (const Curve* curves, int numCurves, juce::Rectangle<int> part, int strip);
 
     /** How far a curve's strokes reach from its points, a pixel of antialiasing included. */
     static float strokeReach (const Curve& curve) noexcept;
@@ -109,8 +112,9 @@ private:
     std::vector<std::array<juce::Path, 3>> strokes;
     std::vector<float> lastTop, lastBottom, newTop, newBottom; // per strip; top above bottom when none
     juce::RectangleList<int> redrawn;
-    std::vector<float> stackFrom;                               // per stack strip
-    std::vector<juce::Rectangle<int>> eachArea, stacked;        // the rows each area fills, the rows stacked
+    std::vector<float> stackTop, stackBottom;                   // per curve and stack strip: the rows it reaches
+    float stackBase = 0.0f;                                     // the highest of the areas' bases
+    std::vector<juce::Rectangle<int>> eachArea;                 // the rows each area fills in turn
     std::vector<const std::vector<juce::PixelARGB>*> stackRows; // the stacked areas' row colours, in order
     bool overlayShown = true, plotPending = false, everTaken = false;
 };
