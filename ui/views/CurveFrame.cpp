@@ -227,8 +227,28 @@ void CurveFrame::strokeCurve (const Curve& curve, int from, int to, std::array<j
     line.clear();
     line.preallocateSpace (3 * (to - from + 1) + 8);
     line.startNewSubPath (curve.points[from]);
-    for (int i = from + 1; i <= to; ++i)
-        line.lineTo (curve.points[i]);
+    // A point within a fiftieth of a pixel of the line from the last one kept to the next is left out, with all
+    // between them as close: along flat stretches the strokes' edges would otherwise cross their rows many times over.
+    const auto* const points = curve.points;
+    const auto closeToLine = [points] (int first, int last)
+    {
+        const auto direction = points[last] - points[first];
+        const float length = direction.getDistanceFromOrigin();
+        for (int j = first + 1; j < last; ++j)
+        {
+            const auto offset = points[j] - points[first];
+            if (std::abs (direction.x * offset.y - direction.y * offset.x) > 0.02f * length)
+                return false;
+        }
+        return length > 0.0f;
+    };
+    for (int i = from + 1, kept = from; i <= to; ++i)
+    {
+        if (i < to && i - kept < 32 && closeToLine (kept, i + 1))
+            continue;
+        line.lineTo (points[i]);
+        kept = i;
+    }
     // The points lie a column apart: bevelled joins look as round ones do and cost less.
     for (int k = 0; k < curve.numStrokes; ++k)
         juce::PathStrokeType (curve.strokes[(size_t) k].width, juce::PathStrokeType::beveled,

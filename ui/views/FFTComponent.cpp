@@ -618,9 +618,22 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     layerColourHash = hash;
     ++layerRenderCount;
 
-    // The tint over the whole view: the colour itself, as a fill over cleared pixels leaves it.
+    // Upright fills keep a colour along each row: on whole pixels only the plot's rounded sides and one column
+    // between them are filled, and that column is copied across.
+    const int side = (int) std::ceil (m.cornerRadius * pixelScale) + 2;
+    const int column = plotPixels.getX() + side, end = plotPixels.getRight() - side;
+    const bool copyColumn = wholePlot && pw > 0.0f && ph > 0.0f && end - column >= 2;
+    const auto copied =
+        juce::Rectangle<int>::leftTopRightBottom (column + 1, plotPixels.getY(), end, plotPixels.getBottom());
+
+    // The tint over the whole view (but where the column is copied to): the colour itself, as a fill over cleared
+    // pixels leaves it.
     const auto tint = base.withAlpha (0.08f);
-    backgroundLayer.clear (backgroundLayer.getBounds(), wholeView ? tint : juce::Colours::transparentBlack);
+    juce::RectangleList<int> tinted (backgroundLayer.getBounds());
+    if (copyColumn)
+        tinted.subtract (copied);
+    for (const auto& r : tinted)
+        backgroundLayer.clear (r, wholeView ? tint : juce::Colours::transparentBlack);
     if (! wholeView)
     {
         juce::Graphics g (backgroundLayer);
@@ -633,11 +646,6 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
 
     {
         // The plot's backdrop: a vertical fill from a shade through the trace's tint, and the sides' tint on top.
-        // Upright fills keep a colour along each row: on whole pixels only the plot's rounded sides and one column
-        // between them are filled, and that column is copied across.
-        const int side = (int) std::ceil (m.cornerRadius * pixelScale) + 2;
-        const int column = plotPixels.getX() + side, end = plotPixels.getRight() - side;
-        const bool copyColumn = wholePlot && end - column >= 2;
         juce::Graphics g (backgroundLayer);
         if (copyColumn)
         {
@@ -661,8 +669,8 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         }
         if (copyColumn)
             for (int done = 1; column + done < end; done *= 2)
-                backgroundLayer.moveImageSection (column + done, plotPixels.getY(), column, plotPixels.getY(),
-                                                  std::min (done, end - column - done), plotPixels.getHeight());
+                backgroundLayer.moveImageSection (column + done, copied.getY(), column, copied.getY(),
+                                                  std::min (done, end - column - done), copied.getHeight());
     }
 
     {
