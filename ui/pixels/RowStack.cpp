@@ -4,15 +4,16 @@
 
 namespace pixels
 {
-void blendRowStack (juce::Image& target, juce::Rectangle<int> area, const std::vector<juce::PixelARGB>* const* tables,
-                    int numTables)
+void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area,
+                    const std::vector<juce::PixelARGB>* const* tables, int numTables)
 {
-    area = area.getIntersection (target.getBounds());
-    if (area.isEmpty() || numTables <= 0)
+    area = area.getIntersection (target.getBounds()).getIntersection (source.getBounds());
+    if (area.isEmpty())
         return;
-    jassert (target.getFormat() == juce::Image::ARGB);
+    jassert (target.getFormat() == juce::Image::ARGB && source.getFormat() == juce::Image::ARGB);
     const juce::Image::BitmapData pixels (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                           juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight());
     const int width = area.getWidth();
     std::vector<juce::uint32> evens ((size_t) numTables), odds ((size_t) numTables), keeps ((size_t) numTables);
     for (int y = 0; y < area.getHeight(); ++y)
@@ -43,12 +44,13 @@ void blendRowStack (juce::Image& target, juce::Rectangle<int> area, const std::v
         };
         // A row holds long runs of one colour (the backdrop between grid lines): each run is blended once.
         auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
-        juce::uint32 before = line[0], after = blended (before);
+        const auto* in = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
+        juce::uint32 before = in[0], after = blended (before);
         for (int i = 0; i < width; ++i)
         {
-            if (line[i] != before)
+            if (in[i] != before)
             {
-                before = line[i];
+                before = in[i];
                 after = blended (before);
             }
             line[i] = after;

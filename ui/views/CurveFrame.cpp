@@ -205,7 +205,8 @@ void CurveFrame::stackAreas (const Curve* curves, int numCurves, juce::Rectangle
             if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] && (int) std::ceil (stackBottom[k]) + 1 <= y)
                 stackRows.push_back (&columnAreas[(size_t) c].rows);
         }
-        pixels::blendRowStack (frame, part.withTop (y).withBottom (busyFrom), stackRows.data(), (int) stackRows.size());
+        pixels::blendRowStack (frame, background, part.withTop (y).withBottom (busyFrom), stackRows.data(),
+                               (int) stackRows.size());
         y = busyFrom;
     }
     eachArea.push_back (part.withTop (std::max (part.getY(), end)));
@@ -349,15 +350,20 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         strokeCurve (curve, 0, curve.numPoints - 1, strokes[c]);
     }
 
-    // The background under all of the rows drawn again: copied, as a draw over cleared pixels would leave it.
-    for (const auto& r : redrawn)
-        pixels::copyPixels (frame, background, r);
+    // The background under all of the rows drawn again: copied, as a draw over cleared pixels would leave it (where
+    // the areas are stacked, on the way).
+    auto rest = redrawn;
+    rest.subtract (cornerSquares);
+    {
+        auto corners = redrawn;
+        corners.subtract (rest);
+        for (const auto& r : corners)
+            pixels::copyPixels (frame, background, r);
+    }
 
     // Away from the plot's corners: the overlay through the rows drawn again, the areas
     // straight into the picture's pixels, and the strokes through the plot's rectangle without its corners. The
     // strokes lie within the rows drawn again, and a clip of few rectangles costs each fill little.
-    auto rest = redrawn;
-    rest.subtract (cornerSquares);
     if (! rest.isEmpty())
     {
         // Where each area would cover whole pixels with nothing drawn between them, they are stacked in one pass.
@@ -390,6 +396,8 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 else
                     stackAreas (curves, (int) count, part, s);
             }
+        for (const auto& r : eachArea)
+            pixels::copyPixels (frame, background, r);
 
         juce::Graphics inPlot (frame);
         inPlot.reduceClipRegion (plotWithoutCorners);
