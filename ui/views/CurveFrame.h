@@ -90,7 +90,7 @@ private:
     /** Strips across the plot: few, as each clip rectangle costs every fill through the clip a pass. */
     static constexpr int numStrips = 8;
     /** Strips for the rows where all areas are blended in one pass: narrow, as a strip's deepest curve sets them. */
-    static constexpr int stackStripWidth = 32;
+    static constexpr int stackStripWidth = 64;
     int stripWidth = 1;
     juce::Image background, overlay, frame, frameStorage;
     juce::Rectangle<int> plotPixels;
