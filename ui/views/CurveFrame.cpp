@@ -193,7 +193,35 @@ void CurveFrame::stackAreas (const Curve* curves, int numCurves, juce::Rectangle
                 }
             }
             busyTo = std::min (busyTo, end);
-            eachArea.push_back (part.withTop (y).withBottom (busyTo));
+            // The areas of the curves wholly above these rows that come before every curve reaching them are stacked
+            // first; the others fill them in turn.
+            int firstReaching = numCurves;
+            for (int c = 0; c < numCurves; ++c)
+            {
+                const auto k = (size_t) (c * strips + strip);
+                if (stackTop[k] <= stackBottom[k] && (int) std::floor (stackTop[k]) < busyTo &&
+                    (int) std::ceil (stackBottom[k]) + 1 > y)
+                {
+                    firstReaching = c;
+                    break;
+                }
+            }
+            stackRows.clear();
+            juce::uint32 stackedCurves = 0;
+            for (int c = 0; c < std::min (firstReaching, 32); ++c)
+            {
+                const auto k = (size_t) (c * strips + strip);
+                if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] &&
+                    (int) std::ceil (stackBottom[k]) + 1 <= y)
+                {
+                    stackRows.push_back (&columnAreas[(size_t) c].rows);
+                    stackedCurves |= 1u << c;
+                }
+            }
+            const auto rows = part.withTop (y).withBottom (busyTo);
+            if (stackedCurves != 0)
+                pixels::blendRowStack (frame, background, rows, stackRows.data(), (int) stackRows.size());
+            eachArea.push_back ({ rows, stackedCurves });
             y = busyTo;
             continue;
         }
@@ -209,7 +237,7 @@ void CurveFrame::stackAreas (const Curve* curves, int numCurves, juce::Rectangle
                                (int) stackRows.size());
         y = busyFrom;
     }
-    eachArea.push_back (part.withTop (std::max (part.getY(), end)));
+    eachArea.push_back ({ part.withTop (std::max (part.getY(), end)) });
 }
 
 float CurveFrame::strokeReach (const Curve& curve) noexcept
@@ -392,12 +420,13 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 x = end;
                 if (! anyArea || (float) part.getX() < std::ceil (stackLeft) ||
                     (float) part.getRight() > std::floor (stackRight))
-                    eachArea.push_back (part);
+                    eachArea.push_back ({ part });
                 else
                     stackAreas (curves, (int) count, part, s);
             }
-        for (const auto& r : eachArea)
-            pixels::copyPixels (frame, background, r);
+        for (const auto& part : eachArea)
+            if (part.stacked == 0)
+                pixels::copyPixels (frame, background, part.rows);
 
         juce::Graphics inPlot (frame);
         inPlot.reduceClipRegion (plotWithoutCorners);
@@ -412,9 +441,9 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 const pixels::ColumnCurve area { columns.firstColumn, (int) columns.tops.size(),
                                                  columns.tops.data(), nullptr,
                                                  curve.points[0].x,   curve.points[curve.numPoints - 1].x };
-                for (const auto& r : eachArea)
-                    if (! r.isEmpty())
-                        pixels::fillColumnArea (frame, r, area, curve.baseY, columns.rows);
+                for (const auto& part : eachArea)
+                    if (! part.rows.isEmpty() && (c >= 32 || ((part.stacked >> c) & 1u) == 0))
+                        pixels::fillColumnArea (frame, part.rows, area, curve.baseY, columns.rows);
             }
             fillStrokes (inPlot, curve, strokes[c]);
         }

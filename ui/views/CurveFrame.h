@@ -112,9 +112,14 @@ private:
     std::vector<std::array<juce::Path, 3>> strokes;
     std::vector<float> lastTop, lastBottom, newTop, newBottom; // per strip; top above bottom when none
     juce::RectangleList<int> redrawn;
-    std::vector<float> stackTop, stackBottom;                   // per curve and stack strip: the rows it reaches
-    float stackBase = 0.0f;                                     // the highest of the areas' bases
-    std::vector<juce::Rectangle<int>> eachArea;                 // the rows each area fills in turn
+    std::vector<float> stackTop, stackBottom; // per curve and stack strip: the rows it reaches
+    float stackBase = 0.0f;                   // the highest of the areas' bases
+    struct AreaRows
+    {
+        juce::Rectangle<int> rows;
+        juce::uint32 stacked = 0; // the curves (of the first 32) whose areas were stacked there already
+    };
+    std::vector<AreaRows> eachArea;                             // the rows each area fills in turn
     std::vector<const std::vector<juce::PixelARGB>*> stackRows; // the stacked areas' row colours, in order
     bool overlayShown = true, plotPending = false, everTaken = false;
 };
