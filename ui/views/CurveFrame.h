@@ -89,7 +89,8 @@ private:
 
     /** Strips across the plot: few, as each clip rectangle costs every fill through the clip a pass. */
     static constexpr int numStrips = 8;
-    /** Strips for the rows where all areas are blended in one pass: narrow, as a strip's deepest curve sets them. */
+    /** Strips for the rows where areas are blended in one pass: narrow, as the curves' reach across a strip sets
+        them, but wide enough that each area's fill of a strip's other rows costs little more than its pixels. */
     static constexpr int stackStripWidth = 64;
     int stripWidth = 1;
     juce::Image background, overlay, frame, frameStorage;
