@@ -1,6 +1,8 @@
 #include "ui/views/CurveFrame.h"
 
 #include "ui/pixels/ColumnAreas.h"
+#include "ui/pixels/CopyPixels.h"
+#include "ui/pixels/RowStack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,8 +66,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     juce::RectangleList<int> around (frame.getBounds());
     around.subtract (plotPixels);
     for (const auto& r : around)
-        frame.clear (r);
-    drawWithin (frame, background, around);
+        pixels::copyPixels (frame, background, r);
     if (overlay.isValid())
     {
         if (! overlayArea.isEmpty())
@@ -116,6 +117,129 @@ void CurveFrame::findCurveRows (const Curve* curves, int numCurves)
     }
 }
 
+void CurveFrame::findStackRows (const Curve* curves, int numCurves)
+{
+    const int strips = (plotPixels.getWidth() + stackStripWidth - 1) / stackStripWidth;
+    stackTop.assign ((size_t) (strips * numCurves), std::numeric_limits<float>::max());
+    stackBottom.assign ((size_t) (strips * numCurves), std::numeric_limits<float>::lowest());
+    const auto stripOf = [this, strips] (float x) {
+        return juce::jlimit (0, strips - 1,
+                             (int) std::floor ((x - (float) plotPixels.getX()) / (float) stackStripWidth));
+    };
+    for (int c = 0; c < numCurves; ++c)
+    {
+        const auto& curve = curves[c];
+        if (curve.numPoints < 2 || curve.points == nullptr)
+            continue;
+        // A segment's strokes, and the area's edge along it, in each strip within their reach of it.
+        const float reach = strokeReach (curve) + 2.0f;
+        auto* const tops = stackTop.data() + c * strips;
+        auto* const bottoms = stackBottom.data() + c * strips;
+        for (int i = 1; i < curve.numPoints; ++i)
+        {
+            const auto p = curve.points[i - 1], q = curve.points[i];
+            const int first = stripOf (std::min (p.x, q.x) - reach), last = stripOf (std::max (p.x, q.x) + reach);
+            const float top = std::min (p.y, q.y) - reach, bottom = std::max (p.y, q.y) + reach;
+            for (int k = first; k <= last; ++k)
+            {
+                tops[k] = std::min (tops[k], top);
+                bottoms[k] = std::max (bottoms[k], bottom);
+            }
+        }
+    }
+}
+
+void CurveFrame::stackAreas (const Curve* curves, int numCurves, juce::Rectangle<int> part, int strip)
+{
+    // The rows no curve's strokes or area's edge reach, down to the base: there each area above covers whole pixels
+    // and nothing is drawn between them, so they are blended in one pass, in their order. The other rows go to each
+    // area in turn.
+    const int strips = (plotPixels.getWidth() + stackStripWidth - 1) / stackStripWidth;
+    const int end = std::min (part.getBottom(), (int) std::floor (stackBase));
+    int y = part.getY();
+    while (y < end)
+    {
+        // The next row a curve reaches from y on, and the row below all that reach y.
+        int busyFrom = end, busyTo = y;
+        for (int c = 0; c < numCurves; ++c)
+        {
+            const auto k = (size_t) (c * strips + strip);
+            if (stackTop[k] > stackBottom[k])
+                continue;
+            const int top = (int) std::floor (stackTop[k]), bottom = (int) std::ceil (stackBottom[k]) + 1;
+            if (bottom <= y)
+                continue;
+            if (top <= y)
+                busyTo = std::max (busyTo, bottom);
+            else
+                busyFrom = std::min (busyFrom, top);
+        }
+        if (busyTo > y)
+        {
+            // Rows some curve reaches, on to where none does.
+            bool grown = true;
+            while (grown)
+            {
+                grown = false;
+                for (int c = 0; c < numCurves; ++c)
+                {
+                    const auto k = (size_t) (c * strips + strip);
+                    const int top = (int) std::floor (stackTop[k]), bottom = (int) std::ceil (stackBottom[k]) + 1;
+                    if (stackTop[k] <= stackBottom[k] && top < busyTo && bottom > busyTo)
+                    {
+                        busyTo = bottom;
+                        grown = true;
+                    }
+                }
+            }
+            busyTo = std::min (busyTo, end);
+            // The areas of the curves wholly above these rows that come before every curve reaching them are stacked
+            // first; the others fill them in turn.
+            int firstReaching = numCurves;
+            for (int c = 0; c < numCurves; ++c)
+            {
+                const auto k = (size_t) (c * strips + strip);
+                if (stackTop[k] <= stackBottom[k] && (int) std::floor (stackTop[k]) < busyTo &&
+                    (int) std::ceil (stackBottom[k]) + 1 > y)
+                {
+                    firstReaching = c;
+                    break;
+                }
+            }
+            stackRows.clear();
+            juce::uint32 stackedCurves = 0;
+            for (int c = 0; c < std::min (firstReaching, 32); ++c)
+            {
+                const auto k = (size_t) (c * strips + strip);
+                if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] &&
+                    (int) std::ceil (stackBottom[k]) + 1 <= y)
+                {
+                    stackRows.push_back (&columnAreas[(size_t) c].rows);
+                    stackedCurves |= 1u << c;
+                }
+            }
+            const auto rows = part.withTop (y).withBottom (busyTo);
+            if (stackedCurves != 0)
+                pixels::blendRowStack (frame, background, rows, stackRows.data(), (int) stackRows.size());
+            eachArea.push_back ({ rows, stackedCurves });
+            y = busyTo;
+            continue;
+        }
+        // Rows none reaches: the areas of the curves above them.
+        stackRows.clear();
+        for (int c = 0; c < numCurves; ++c)
+        {
+            const auto k = (size_t) (c * strips + strip);
+            if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] && (int) std::ceil (stackBottom[k]) + 1 <= y)
+                stackRows.push_back (&columnAreas[(size_t) c].rows);
+        }
+        pixels::blendRowStack (frame, background, part.withTop (y).withBottom (busyFrom), stackRows.data(),
+                               (int) stackRows.size());
+        y = busyFrom;
+    }
+    eachArea.push_back ({ part.withTop (std::max (part.getY(), end)) });
+}
+
 float CurveFrame::strokeReach (const Curve& curve) noexcept
 {
     float reach = 1.0f;
@@ -132,8 +256,28 @@ void CurveFrame::strokeCurve (const Curve& curve, int from, int to, std::array<j
     line.clear();
     line.preallocateSpace (3 * (to - from + 1) + 8);
     line.startNewSubPath (curve.points[from]);
-    for (int i = from + 1; i <= to; ++i)
-        line.lineTo (curve.points[i]);
+    // A point within a fiftieth of a pixel of the line from the last one kept to the next is left out, with all
+    // between them as close: along flat stretches the strokes' edges would otherwise cross their rows many times over.
+    const auto* const points = curve.points;
+    const auto closeToLine = [points] (int first, int last)
+    {
+        const auto direction = points[last] - points[first];
+        const float length = direction.getDistanceFromOrigin();
+        for (int j = first + 1; j < last; ++j)
+        {
+            const auto offset = points[j] - points[first];
+            if (std::abs (direction.x * offset.y - direction.y * offset.x) > 0.02f * length)
+                return false;
+        }
+        return length > 0.0f;
+    };
+    for (int i = from + 1, kept = from; i <= to; ++i)
+    {
+        if (i < to && i - kept < 32 && closeToLine (kept, i + 1))
+            continue;
+        line.lineTo (points[i]);
+        kept = i;
+    }
     // The points lie a column apart: bevelled joins look as round ones do and cost less.
     for (int k = 0; k < curve.numStrokes; ++k)
         juce::PathStrokeType (curve.strokes[(size_t) k].width, juce::PathStrokeType::beveled,
@@ -234,18 +378,57 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         strokeCurve (curve, 0, curve.numPoints - 1, strokes[c]);
     }
 
-    for (const auto& r : redrawn)
-        frame.clear (r);
-
-    // Away from the plot's corners: the background and the overlay through the rows drawn again, the areas
-    // straight into the picture's pixels, and the strokes through the plot's rectangle without its corners. The
-    // strokes lie within the rows drawn again, and a clip of few rectangles costs each fill little.
+    // The background under all of the rows drawn again: copied, as a draw over cleared pixels would leave it (where
+    // the areas are stacked, on the way).
     auto rest = redrawn;
     rest.subtract (cornerSquares);
+    {
+        auto corners = redrawn;
+        corners.subtract (rest);
+        for (const auto& r : corners)
+            pixels::copyPixels (frame, background, r);
+    }
+
+    // Away from the plot's corners: the overlay through the rows drawn again, the areas
+    // straight into the picture's pixels, and the strokes through the plot's rectangle without its corners. The
+    // strokes lie within the rows drawn again, and a clip of few rectangles costs each fill little.
     if (! rest.isEmpty())
     {
+        // Where each area would cover whole pixels with nothing drawn between them, they are stacked in one pass.
+        float stackLeft = std::numeric_limits<float>::lowest(), stackRight = std::numeric_limits<float>::max();
+        stackBase = std::numeric_limits<float>::max();
+        bool anyArea = false;
+        for (size_t c = 0; c < count; ++c)
+        {
+            const auto& curve = curves[c];
+            if (curve.numPoints < 2 || curve.points == nullptr)
+                continue;
+            stackLeft = std::max (stackLeft, curve.points[0].x);
+            stackRight = std::min (stackRight, curve.points[curve.numPoints - 1].x);
+            if (curve.area != nullptr)
+                stackBase = std::min (stackBase, curve.baseY);
+            anyArea = anyArea || curve.area != nullptr;
+        }
+        findStackRows (curves, (int) count);
+        eachArea.clear();
+        for (const auto& r : rest)
+            for (int x = r.getX(); x < r.getRight();)
+            {
+                const int s = (x - plotPixels.getX()) / stackStripWidth;
+                const int end = std::min (r.getRight(), plotPixels.getX() + (s + 1) * stackStripWidth);
+                const auto part = juce::Rectangle<int>::leftTopRightBottom (x, r.getY(), end, r.getBottom());
+                x = end;
+                if (! anyArea || (float) part.getX() < std::ceil (stackLeft) ||
+                    (float) part.getRight() > std::floor (stackRight))
+                    eachArea.push_back ({ part });
+                else
+                    stackAreas (curves, (int) count, part, s);
+            }
+        for (const auto& part : eachArea)
+            if (part.stacked == 0)
+                pixels::copyPixels (frame, background, part.rows);
+
         juce::Graphics inPlot (frame);
-        drawWithin (frame, background, rest);
         inPlot.reduceClipRegion (plotWithoutCorners);
         for (size_t c = 0; c < count; ++c)
         {
@@ -258,8 +441,9 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 const pixels::ColumnCurve area { columns.firstColumn, (int) columns.tops.size(),
                                                  columns.tops.data(), nullptr,
                                                  curve.points[0].x,   curve.points[curve.numPoints - 1].x };
-                for (const auto& r : rest)
-                    pixels::fillColumnArea (frame, r, area, curve.baseY, columns.rows);
+                for (const auto& part : eachArea)
+                    if (! part.rows.isEmpty() && (c >= 32 || ((part.stacked >> c) & 1u) == 0))
+                        pixels::fillColumnArea (frame, part.rows, area, curve.baseY, columns.rows);
             }
             fillStrokes (inPlot, curve, strokes[c]);
         }
@@ -278,7 +462,6 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         piece.clipTo (square);
         if (piece.isEmpty())
             continue;
-        drawWithin (frame, background, piece);
         {
             juce::Graphics g (frame);
             g.reduceClipRegion (piece);

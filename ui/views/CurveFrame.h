@@ -70,6 +70,12 @@ private:
     /** Per strip of columns of the plot, the rows the curves pass through (their strokes included). */
     void findCurveRows (const Curve* curves, int numCurves);
 
+    /** Per curve and narrow strip of columns of the plot, the rows its strokes and its area's edge reach. */
+    void findStackRows (const Curve* curves, int numCurves);
+
+    /** Within a part of one stack strip: blends the areas where they stack, and adds the rest to eachArea. */
+    void stackAreas (const Curve* curves, int numCurves, juce::Rectangle<int> part, int strip);
+
     /** How far a curve's strokes reach from its points, a pixel of antialiasing included. */
     static float strokeReach (const Curve& curve) noexcept;
 
@@ -83,6 +89,9 @@ private:
 
     /** Strips across the plot: few, as each clip rectangle costs every fill through the clip a pass. */
     static constexpr int numStrips = 8;
+    /** Strips for the rows where areas are blended in one pass: narrow, as the curves' reach across a strip sets
+        them, but wide enough that each area's fill of a strip's other rows costs little more than its pixels. */
+    static constexpr int stackStripWidth = 64;
     int stripWidth = 1;
     juce::Image background, overlay, frame, frameStorage;
     juce::Rectangle<int> plotPixels;
@@ -104,5 +113,14 @@ private:
     std::vector<std::array<juce::Path, 3>> strokes;
     std::vector<float> lastTop, lastBottom, newTop, newBottom; // per strip; top above bottom when none
     juce::RectangleList<int> redrawn;
+    std::vector<float> stackTop, stackBottom; // per curve and stack strip: the rows it reaches
+    float stackBase = 0.0f;                   // the highest of the areas' bases
+    struct AreaRows
+    {
+        juce::Rectangle<int> rows;
+        juce::uint32 stacked = 0; // the curves (of the first 32) whose areas were stacked there already
+    };
+    std::vector<AreaRows> eachArea;                             // the rows each area fills in turn
+    std::vector<const std::vector<juce::PixelARGB>*> stackRows; // the stacked areas' row colours, in order
     bool overlayShown = true, plotPending = false, everTaken = false;
 };

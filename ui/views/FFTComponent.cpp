@@ -591,10 +591,25 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     const auto base = plotBase();
     const auto stereo = curveColour (0);
 
+    // Whether the view and the plot lie on whole pixels: then the fills that change colour only along one axis
+    // are drawn by the framework in one row or column and copied across.
+    const auto transform = juce::AffineTransform::scale (pixelScale);
+    const auto isWhole = [] (float v) { return v == std::round (v); };
+    const auto plotF = plot * pixelScale;
+    const bool wholeView = (float) w * pixelScale == (float) pixelW && (float) h * pixelScale == (float) pixelH;
+    const bool wholePlot = wholeView && isWhole (plotF.getX()) && isWhole (plotF.getY()) &&
+                           isWhole (plotF.getRight()) && isWhole (plotF.getBottom());
+    const auto plotPixels = plotF.getSmallestIntegerContainer();
+
     backgroundLayer = CurveFrame::imageIn (backgroundStorage, pixelW, pixelH);
+    const auto* const overlayBefore = overlayStorage.getPixelData();
     overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
-    backgroundLayer.clear (backgroundLayer.getBounds());
-    overlayLayer.clear (overlayLayer.getBounds());
+    // The overlay's storage is transparent outside its last ink, unless it is new.
+    if (overlayStorage.getPixelData() != overlayBefore)
+        overlayStorage.clear (overlayStorage.getBounds());
+    else
+        for (const auto& r : overlayInk)
+            overlayStorage.clear (r);
     overlayInk.clear();
     layerWidth = pixelW;
     layerHeight = pixelH;
@@ -603,15 +618,42 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     layerColourHash = hash;
     ++layerRenderCount;
 
+    // Upright fills keep a colour along each row: on whole pixels only the plot's rounded sides and one column
+    // between them are filled, and that column is copied across.
+    const int side = (int) std::ceil (m.cornerRadius * pixelScale) + 2;
+    const int column = plotPixels.getX() + side, end = plotPixels.getRight() - side;
+    const bool copyColumn = wholePlot && pw > 0.0f && ph > 0.0f && end - column >= 2;
+    const auto copied =
+        juce::Rectangle<int>::leftTopRightBottom (column + 1, plotPixels.getY(), end, plotPixels.getBottom());
+
+    // The tint over the whole view (but where the column is copied to): the colour itself, as a fill over cleared
+    // pixels leaves it.
+    const auto tint = base.withAlpha (0.08f);
+    juce::RectangleList<int> tinted (backgroundLayer.getBounds());
+    if (copyColumn)
+        tinted.subtract (copied);
+    for (const auto& r : tinted)
+        backgroundLayer.clear (r, wholeView ? tint : juce::Colours::transparentBlack);
+    if (! wholeView)
     {
         juce::Graphics g (backgroundLayer);
-        g.addTransform (juce::AffineTransform::scale (pixelScale));
-        g.setColour (base.withAlpha (0.08f));
+        g.addTransform (transform);
+        g.setColour (tint);
         g.fillRect (0, 0, w, h);
-        if (pw <= 0.0f || ph <= 0.0f)
-            return;
+    }
+    if (pw <= 0.0f || ph <= 0.0f)
+        return;
 
+    {
         // The plot's backdrop: a vertical fill from a shade through the trace's tint, and the sides' tint on top.
+        juce::Graphics g (backgroundLayer);
+        if (copyColumn)
+        {
+            juce::RectangleList<int> filled (plotPixels.withRight (column + 1));
+            filled.add (plotPixels.withLeft (end));
+            g.reduceClipRegion (filled);
+        }
+        g.addTransform (transform);
         juce::ColourGradient fill (base.withAlpha (0.34f), cx, top, base.withAlpha (0.08f), cx, bottom, false);
         fill.addColour (0.42, stereo.withAlpha (0.08f));
         fill.addColour (1.0, base.withAlpha (0.18f));
@@ -625,7 +667,15 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                                                      stereo.withAlpha (0.0f), cx, top + 0.36f * ph, false));
             g.fillRoundedRectangle (plot, m.cornerRadius);
         }
+        if (copyColumn)
+            for (int done = 1; column + done < end; done *= 2)
+                backgroundLayer.moveImageSection (column + done, copied.getY(), column, copied.getY(),
+                                                  std::min (done, end - column - done), copied.getHeight());
+    }
 
+    {
+        juce::Graphics g (backgroundLayer);
+        g.addTransform (transform);
         {
             juce::Graphics::ScopedSaveState saved (g);
             juce::Path clip;
@@ -655,14 +705,13 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     }
 
     // The overlay: the side shades and the frame, within a few pixels of the plot's sides, corners and edges.
-    const auto plotPixels = (plot * pixelScale).getSmallestIntegerContainer();
     const int reach = (int) std::ceil (2.0f * pixelScale) + 2;
     const auto overlayBounds = plotPixels.expanded (reach).getIntersection ({ pixelW, pixelH });
+    const int leftShade = (int) std::ceil ((left + 0.1f * pw) * pixelScale) + 1;
+    const int rightShade = (int) std::floor ((right - 0.1f * pw) * pixelScale) - 1;
     {
         const int l = overlayBounds.getX(), r = overlayBounds.getRight(), t = overlayBounds.getY(),
                   b = overlayBounds.getBottom();
-        const int leftShade = (int) std::ceil ((left + 0.1f * pw) * pixelScale) + 1;
-        const int rightShade = (int) std::floor ((right - 0.1f * pw) * pixelScale) - 1;
         const int corner = (int) std::ceil ((m.cornerRadius + 2.0f) * pixelScale) + reach;
         overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, t, std::max (leftShade, l + corner), b));
         overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (std::min (rightShade, r - corner), t, r, b));
@@ -670,15 +719,35 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, plotPixels.getBottom() - reach, r, b));
         overlayInk.clipTo (overlayBounds);
     }
+    {
+        // The side shades keep a colour down each column: on whole pixels the framework fills their first row,
+        // which is copied down.
+        juce::Graphics g (overlayLayer);
+        if (wholePlot)
+            g.reduceClipRegion (plotPixels.withHeight (1));
+        g.addTransform (transform);
+        const float cy = top + ph / 2.0f;
+        g.setGradientFill (juce::ColourGradient (base.withAlpha ((juce::uint8) 0x4c), left, cy, base.withAlpha (0.0f),
+                                                 left + 0.08f * pw, cy, false));
+        g.fillRect (left, top, 0.1f * pw, ph);
+        g.setGradientFill (juce::ColourGradient (base.withAlpha (0.0f), right - 0.1f * pw, cy,
+                                                 base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
+        g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
+    }
+    if (wholePlot)
+    {
+        const int x = plotPixels.getX(), y = plotPixels.getY(), height = plotPixels.getHeight();
+        const int leftWidth = std::min (leftShade, plotPixels.getRight()) - x;
+        const int rightX = std::max (rightShade, x), rightWidth = plotPixels.getRight() - rightX;
+        for (int done = 1; done < height; done *= 2)
+        {
+            const int rows = std::min (done, height - done);
+            overlayLayer.moveImageSection (x, y + done, x, y, leftWidth, rows);
+            overlayLayer.moveImageSection (rightX, y + done, rightX, y, rightWidth, rows);
+        }
+    }
     juce::Graphics g (overlayLayer);
-    g.addTransform (juce::AffineTransform::scale (pixelScale));
-    const float cy = top + ph / 2.0f;
-    g.setGradientFill (juce::ColourGradient (base.withAlpha ((juce::uint8) 0x4c), left, cy, base.withAlpha (0.0f),
-                                             left + 0.08f * pw, cy, false));
-    g.fillRect (left, top, 0.1f * pw, ph);
-    g.setGradientFill (juce::ColourGradient (base.withAlpha (0.0f), right - 0.1f * pw, cy,
-                                             base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
-    g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
+    g.addTransform (transform);
     g.setGradientFill (ViewColours::cardBorderGradient (left, top, right, bottom));
     g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f),
                             m.cornerRadius, 1.4f);

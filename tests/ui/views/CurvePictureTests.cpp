@@ -326,11 +326,12 @@ namespace
 {
 /** The background layer as the framework draws it without clips or copied rows: tint, the two gradient fills of
     the rounded plot, the grid through the plot's outline and the scale labels. */
-juce::Image frameworkBackground (const FFTComponent& view, int scale)
+juce::Image frameworkBackground (const FFTComponent& view, float scale)
 {
-    juce::Image image (juce::Image::ARGB, view.getWidth() * scale, view.getHeight() * scale, true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) view.getWidth() * scale),
+                       juce::roundToInt ((float) view.getHeight() * scale), true);
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    g.addTransform (juce::AffineTransform::scale (scale));
     const auto m = view.computeLayoutMetrics();
     const juce::Rectangle<float> plot ((float) m.plotLeft, (float) m.plotTop,
                                        (float) (view.getWidth() - m.plotLeft - m.plotRight),
@@ -390,7 +391,7 @@ TEST (SpectrumPicture, BackgroundLayersEqualTheFrameworksDrawingAfterEachResize)
             view.setSize (width, height);
             paintAt (view, (float) scale);
             // The framework's gradient fills through a clip may round one column of the plot differently.
-            const auto expected = frameworkBackground (view, scale);
+            const auto expected = frameworkBackground (view, (float) scale);
             EXPECT_LE (largestChannelDifference (view.getBackgroundLayer(), expected), 2)
                 << width << " x " << height << " at " << scale;
             EXPECT_LE (differingPixels (view.getBackgroundLayer(), expected), scale * height)
@@ -416,4 +417,29 @@ TEST (SpectrumPicture, ANewWidthAfterAColourTheLayersLeaveOutDrawsAllOfThem)
     feedTones (fresh, 12000);
     EXPECT_EQ (differingPixels (painted, paintAt (fresh, 2.0f)), 0);
     ThemeColours::neonMagenta = saved;
+}
+
+TEST (SpectrumPicture, BackgroundLayersAtScalesOffWholePixelsEqualTheFrameworksDrawing)
+{
+    // Views and plots whose pixels are not whole at the scale take the framework's fills as they are; the last
+    // lands on whole pixels again.
+    struct Case
+    {
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = { { 340, 250, 1.25f }, { 1201, 600, 1.5f }, { 703, 421, 1.75f }, { 700, 420, 1.5f } };
+    for (const auto& test : cases)
+    {
+        FFTComponent view;
+        setChannels (view, { 0, 4 });
+        feedTones (view, 12000);
+        view.setSize (test.width, test.height);
+        paintAt (view, test.scale);
+        const auto expected = frameworkBackground (view, test.scale);
+        EXPECT_LE (largestChannelDifference (view.getBackgroundLayer(), expected), 2)
+            << test.width << " x " << test.height << " at " << test.scale;
+        EXPECT_LE (differingPixels (view.getBackgroundLayer(), expected), 2 * test.height)
+            << test.width << " x " << test.height << " at " << test.scale;
+    }
 }
