@@ -3,6 +3,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/pixels/ClearBounds.h"
 
 #include <cmath>
 
@@ -73,8 +74,15 @@ bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Comp
         for (const auto& r : get (panel.getWidth(), panel.getHeight(), cornerRadius, thickness))
         {
             const auto inImage = (r * whole).getIntersection (image.getBounds());
-            if (! inImage.isEmpty())
-                strips.push_back ({ inImage.getPosition(), image.getClippedImage (inImage).createCopy() });
+            if (inImage.isEmpty())
+                continue;
+            // Only the boxes of the outline's pixels are kept: a side's strip as one box of the columns it
+            // touches, the corners and the top and bottom in boxes of a few rows.
+            const auto part = image.getClippedImage (inImage);
+            const auto rows = inImage.getHeight() > 2 * inImage.getWidth() ? inImage.getHeight() : 4 * whole;
+            for (const auto& box : pixels::nonClearBands (part, rows))
+                strips.push_back (
+                    { inImage.getPosition() + box.getPosition(), part.getClippedImage (box).createCopy() });
         }
     }
     for (const auto& strip : strips)

@@ -454,3 +454,53 @@ TEST (MeterOutlineClip, CoversEveryPixelTheOutlineDraws)
             EXPECT_EQ (differing, 0);
         }
 }
+
+TEST (MeterOutlineClip, StripsDrawWhatTheWholeSurfaceImageDraws)
+{
+    struct Case
+    {
+        int width, height;
+        float radius, thickness;
+    };
+    for (const auto& c : { Case { 101, 300, 15.0f, 1.4f }, Case { 766, 80, 15.0f, 1.4f }, Case { 30, 20, 15.0f, 1.4f },
+                           Case { 200, 90, 4.0f, 2.5f } })
+        for (const auto scale : { 1, 2 })
+        {
+            SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (scale));
+            RoundedPanelBase card (c.radius);
+            card.setFillTransparent (true);
+            card.setOutlineThickness (c.thickness);
+            card.setSize (c.width, c.height);
+            juce::Image surface (juce::Image::ARGB, c.width * scale, c.height * scale, true);
+            {
+                juce::Graphics g (surface);
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                card.paint (g);
+            }
+
+            MeterOutlineCoverage coverage;
+            const auto paint = [&] (bool strips)
+            {
+                juce::Image image (juce::Image::ARGB, c.width * scale, c.height * scale, true);
+                juce::Graphics g (image);
+                g.fillAll (juce::Colour (0xff203040));
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                if (strips)
+                    EXPECT_TRUE (
+                        coverage.drawSurfaceImage (g, card, surface, (float) scale, true, c.radius, c.thickness));
+                else
+                    g.drawImage (surface, card.getLocalBounds().toFloat());
+                return image;
+            };
+            const auto whole = paint (false);
+            for (int pass = 0; pass < 2; ++pass) // the strips cut on the first draw, and kept
+            {
+                const auto cut = paint (true);
+                int differing = 0;
+                for (int y = 0; y < whole.getHeight(); ++y)
+                    for (int x = 0; x < whole.getWidth(); ++x)
+                        differing += whole.getPixelAt (x, y) != cut.getPixelAt (x, y) ? 1 : 0;
+                EXPECT_EQ (differing, 0);
+            }
+        }
+}
