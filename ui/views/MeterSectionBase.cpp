@@ -4,6 +4,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/pixels/ClearBounds.h"
+#include "ui/views/BandedComponentImage.h"
 
 #include <cmath>
 
@@ -122,7 +123,7 @@ MeterSectionBase::MeterSectionBase (const juce::String& titleIn, Gui::CompositeM
     titleLabel.setFont (titleFont());
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setBorderSize ({});
-    titleLabel.setBufferedToImage (true);
+    BandedComponentImage::install (titleLabel);
     applyColours();
     addAndMakeVisible (titleLabel);
 
@@ -248,14 +249,14 @@ void MeterSectionBase::setupSlider()
     slider->getProperties().set ("hideSliderThumb", false);
     slider->setInterceptsMouseClicks (true, true);
     slider->setLookAndFeel (sliderLookAndFeel.get());
-    slider->setBufferedToImage (true);
+    BandedComponentImage::install (*slider);
     slider->onValueChange = [this] { updateValueText (true); };
     updateValueText (true);
 }
 
 void MeterSectionBase::setupValueLabelEditing()
 {
-    valueLabel.setBufferedToImage (true);
+    BandedComponentImage::install (valueLabel);
     valueLabel.setText ("0.0", juce::dontSendNotification);
     valueLabel.setFont (valueFont());
     valueLabel.setBorderSize ({});
@@ -269,7 +270,7 @@ void MeterSectionBase::setupValueLabelEditing()
 
     valueLabel.onEditorShow = [this]
     {
-        valueLabel.setBufferedToImage (false);
+        BandedComponentImage::install (valueLabel, false);
         if (auto* editor = valueLabel.getCurrentTextEditor())
         {
             const auto text = ThemeColours::primaryText;
@@ -284,7 +285,7 @@ void MeterSectionBase::setupValueLabelEditing()
             editor->selectAll();
         }
     };
-    valueLabel.onEditorHide = [this] { valueLabel.setBufferedToImage (true); };
+    valueLabel.onEditorHide = [this] { BandedComponentImage::install (valueLabel); };
     valueLabel.onTextChange = [this] { commitTypedText (valueLabel.getText()); };
 }
 

@@ -1,0 +1,81 @@
+#include "ui/views/BandedComponentImage.h"
+
+#include "ui/pixels/ClearBounds.h"
+
+#include <cmath>
+
+void BandedComponentImage::install (juce::Component& component, bool buffered)
+{
+    if (! buffered)
+        component.setCachedComponentImage (nullptr);
+    else if (dynamic_cast<BandedComponentImage*> (component.getCachedComponentImage()) == nullptr)
+        component.setCachedComponentImage (new BandedComponentImage (component));
+}
+
+void BandedComponentImage::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bounds = owner.getLocalBounds();
+    const auto imageBounds = (bounds.toFloat() * scale).getSmallestIntegerContainer();
+    if (bounds.isEmpty() || imageBounds.isEmpty())
+        return;
+
+    if (! image.isValid() || image.getBounds() != imageBounds.withZeroOrigin())
+    {
+        image = juce::Image (juce::Image::ARGB, imageBounds.getWidth(), imageBounds.getHeight(), true);
+        valid = false;
+    }
+    if (! valid)
+    {
+        image.clear (image.getBounds());
+        {
+            juce::Graphics ig (image);
+            ig.addTransform (
+                juce::AffineTransform::scale ((float) imageBounds.getWidth() / (float) bounds.getWidth(),
+                                              (float) imageBounds.getHeight() / (float) bounds.getHeight()));
+            owner.paintEntireComponent (ig, true);
+        }
+        bands = pixels::nonClearBands (image, bandRows);
+        valid = true;
+    }
+
+    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+    const auto perUnit = juce::roundToInt (scale);
+    const auto whole = perUnit >= 1 && bandRows % perUnit == 0 && juce::approximatelyEqual (scale, (float) perUnit) &&
+                       imageBounds.getWidth() == bounds.getWidth() * perUnit &&
+                       imageBounds.getHeight() == bounds.getHeight() * perUnit;
+    if (! whole)
+    {
+        g.drawImageTransformed (image,
+                                juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(),
+                                                              (float) bounds.getHeight() / (float) image.getHeight()));
+        return;
+    }
+    // Each box in whole units of the component: perUnit divides the band's rows, and columns are widened to it.
+    for (const auto& band : bands)
+    {
+        const auto left = band.getX() / perUnit, right = (band.getRight() + perUnit - 1) / perUnit;
+        const auto top = band.getY() / perUnit, bottom = (band.getBottom() + perUnit - 1) / perUnit;
+        g.drawImage (image, left, top, right - left, bottom - top, left * perUnit, top * perUnit,
+                     (right - left) * perUnit, (bottom - top) * perUnit);
+    }
+}
+
+bool BandedComponentImage::invalidateAll()
+{
+    valid = false;
+    return true;
+}
+
+bool BandedComponentImage::invalidate (const juce::Rectangle<int>&)
+{
+    valid = false;
+    return true;
+}
+
+void BandedComponentImage::releaseResources()
+{
+    image = {};
+    bands.clear();
+    valid = false;
+}
