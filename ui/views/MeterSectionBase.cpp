@@ -56,7 +56,8 @@ void MeterOutlineCoverage::paintSurface (juce::Graphics& g, RoundedPanelBase& pa
 }
 
 bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Component& panel, const juce::Image& image,
-                                             float scale, bool outlineOnly, float cornerRadius, float thickness)
+                                             float scale, bool outlineOnly, float cornerRadius, float thickness,
+                                             juce::uint8 opacity)
 {
     const auto unscaled = juce::approximatelyEqual (scale, 1.0f);
     const auto at = [unscaled, scale] (juce::Point<int> position)
@@ -78,16 +79,38 @@ bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Comp
             if (inImage.isEmpty())
                 continue;
             // Only the boxes of the outline's pixels are kept: a side's strip as one box of the columns it
-            // touches, the corners and the top and bottom in boxes of a few rows.
+            // touches (widened to whole units), the corners and the top and bottom in boxes of a few rows.
             const auto part = image.getClippedImage (inImage);
-            const auto rows = inImage.getHeight() > 2 * inImage.getWidth() ? inImage.getHeight() : 4 * whole;
-            for (const auto& box : pixels::nonClearBands (part, rows))
-                strips.push_back (
-                    { inImage.getPosition() + box.getPosition(), part.getClippedImage (box).createCopy() });
+            const auto side = inImage.getHeight() > 2 * inImage.getWidth();
+            for (auto box : pixels::nonClearBands (part, side ? inImage.getHeight() : 4 * whole))
+            {
+                box += inImage.getPosition();
+                if (side)
+                    box = juce::Rectangle<int>::leftTopRightBottom (box.getX() / whole * whole,
+                                                                    box.getY() / whole * whole,
+                                                                    (box.getRight() + whole - 1) / whole * whole,
+                                                                    (box.getBottom() + whole - 1) / whole * whole)
+                              .getIntersection (inImage);
+                strips.push_back ({ box.getPosition(), image.getClippedImage (box).createCopy(), side });
+            }
         }
     }
+    // Below full opacity a fill weighs a row's first pixel as an image draw does its others: all are drawn.
+    const auto fill = opacity == 0xff;
     for (const auto& strip : strips)
-        g.drawImageTransformed (strip.image, at (strip.position));
+        if (! (strip.filled && fill))
+            g.drawImageTransformed (strip.image, at (strip.position));
+    if (! fill)
+        return true;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    for (const auto& strip : strips)
+        if (strip.filled)
+        {
+            g.setFillType (juce::FillType (strip.image, at (strip.position)));
+            g.fillRect (juce::Rectangle<int> (strip.position.x / whole, strip.position.y / whole,
+                                              strip.image.getWidth() / whole, strip.image.getHeight() / whole));
+        }
     return true;
 }
 
@@ -228,8 +251,11 @@ void MeterSectionBase::paint (juce::Graphics& g)
 
 void MeterSectionBase::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
 {
+    // The strips are drawn at the opacity of the colour paint set last.
+    const auto opacity =
+        ThemeColours::meterSurface.isTransparent() ? (juce::uint8) 0xff : ThemeColours::meterSurface.getAlpha();
     if (! outlineCoverage.drawSurfaceImage (g, *this, image, scale, fillTransparent && ! glassEnabled, cornerRadius,
-                                            outlineThickness))
+                                            outlineThickness, opacity))
         RoundedPanelBase::drawSurfaceImage (g, image, scale);
 }
 
