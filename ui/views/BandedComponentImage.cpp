@@ -35,7 +35,23 @@ void BandedComponentImage::paint (juce::Graphics& g)
                                               (float) imageBounds.getHeight() / (float) bounds.getHeight()));
             owner.paintEntireComponent (ig, true);
         }
-        bands = pixels::nonClearBands (image, bandRows);
+        // Bands one under the other that one box holds with at most two columns more are drawn as one: each draw
+        // has an overhead of its own.
+        bands.clear();
+        const auto area = [] (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); };
+        for (const auto& band : pixels::nonClearBands (image, bandRows))
+        {
+            if (! bands.empty() && bands.back().getBottom() == band.getY())
+            {
+                const auto joined = bands.back().getUnion (band);
+                if (area (joined) <= area (bands.back()) + area (band) + 2 * joined.getHeight())
+                {
+                    bands.back() = joined;
+                    continue;
+                }
+            }
+            bands.push_back (band);
+        }
         valid = true;
     }
 

@@ -23,7 +23,7 @@ public:
     bool invalidate (const juce::Rectangle<int>& area) override;
     void releaseResources() override;
 
-    /** Rows per band of the boxes the picture is drawn through. */
+    /** Rows per band of the boxes the picture is drawn through (bands one under the other may be joined). */
     static constexpr int bandRows = 8;
 
     /** The boxes of the kept picture's pixels that are not clear (tests). */
