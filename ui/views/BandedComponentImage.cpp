@@ -30,9 +30,7 @@ void BandedComponentImage::paint (juce::Graphics& g)
         image.clear (image.getBounds());
         {
             juce::Graphics ig (image);
-            ig.addTransform (
-                juce::AffineTransform::scale ((float) imageBounds.getWidth() / (float) bounds.getWidth(),
-                                              (float) imageBounds.getHeight() / (float) bounds.getHeight()));
+            ig.addTransform (juce::AffineTransform::scale (scale));
             owner.paintEntireComponent (ig, true);
         }
         // Bands one under the other that one box holds with at most two columns more are drawn as one: each draw

@@ -54,7 +54,7 @@ TEST (BandedComponentImage, DrawsWhatTheFrameworksBufferedImageDraws)
             {
                 parent->setSize (120, 90);
                 parent->addAndMakeVisible (*child);
-                child->setBounds (7, 5, 100, 80);
+                child->setBounds (7, 5, 101, 79); // odd: at 1.5 its picture is a part of a pixel larger
                 child->setAlpha (alpha);
             }
             standard.setBufferedToImage (true);
