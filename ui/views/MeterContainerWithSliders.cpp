@@ -1,10 +1,10 @@
 #include "ui/views/MeterContainerWithSliders.h"
 
 #include "core/NEVOLimiterAudioProcessor.h"
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/views/BandedComponentImage.h"
 
 //==============================================================================
 MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Getter l1, Getter r1, Getter l2, Getter r2,
@@ -21,7 +21,7 @@ MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Get
     badgeLabel.setBorderSize ({});
     badgeLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
     badgeLabel.setTooltip (tr ("loudnessmeter_true_peak_tooltip"));
-    FrameBlit::bufferToImage (badgeLabel); // a fixed text under a meter repainted every frame
+    BandedComponentImage::install (badgeLabel); // a fixed text under a meter repainted every frame
     if (badgeText.isNotEmpty())
     {
         badgeLabel.setText (badgeText, juce::dontSendNotification);

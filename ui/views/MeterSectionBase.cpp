@@ -3,6 +3,8 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/pixels/ClearBounds.h"
+#include "ui/views/BandedComponentImage.h"
 
 #include <cmath>
 
@@ -54,7 +56,8 @@ void MeterOutlineCoverage::paintSurface (juce::Graphics& g, RoundedPanelBase& pa
 }
 
 bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Component& panel, const juce::Image& image,
-                                             float scale, bool outlineOnly, float cornerRadius, float thickness)
+                                             float scale, bool outlineOnly, float cornerRadius, float thickness,
+                                             juce::uint8 opacity)
 {
     const auto unscaled = juce::approximatelyEqual (scale, 1.0f);
     const auto at = [unscaled, scale] (juce::Point<int> position)
@@ -73,12 +76,41 @@ bool MeterOutlineCoverage::drawSurfaceImage (juce::Graphics& g, const juce::Comp
         for (const auto& r : get (panel.getWidth(), panel.getHeight(), cornerRadius, thickness))
         {
             const auto inImage = (r * whole).getIntersection (image.getBounds());
-            if (! inImage.isEmpty())
-                strips.push_back ({ inImage.getPosition(), image.getClippedImage (inImage).createCopy() });
+            if (inImage.isEmpty())
+                continue;
+            // Only the boxes of the outline's pixels are kept: a side's strip as one box of the columns it
+            // touches (widened to whole units), the corners and the top and bottom in boxes of a few rows.
+            const auto part = image.getClippedImage (inImage);
+            const auto side = inImage.getHeight() > 2 * inImage.getWidth();
+            for (auto box : pixels::nonClearBands (part, side ? inImage.getHeight() : 4 * whole))
+            {
+                box += inImage.getPosition();
+                if (side)
+                    box = juce::Rectangle<int>::leftTopRightBottom (box.getX() / whole * whole,
+                                                                    box.getY() / whole * whole,
+                                                                    (box.getRight() + whole - 1) / whole * whole,
+                                                                    (box.getBottom() + whole - 1) / whole * whole)
+                              .getIntersection (inImage);
+                strips.push_back ({ box.getPosition(), image.getClippedImage (box).createCopy(), side });
+            }
         }
     }
+    // Below full opacity a fill weighs a row's first pixel as an image draw does its others: all are drawn.
+    const auto fill = opacity == 0xff;
     for (const auto& strip : strips)
-        g.drawImageTransformed (strip.image, at (strip.position));
+        if (! (strip.filled && fill))
+            g.drawImageTransformed (strip.image, at (strip.position));
+    if (! fill)
+        return true;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    for (const auto& strip : strips)
+        if (strip.filled)
+        {
+            g.setFillType (juce::FillType (strip.image, at (strip.position)));
+            g.fillRect (juce::Rectangle<int> (strip.position.x / whole, strip.position.y / whole,
+                                              strip.image.getWidth() / whole, strip.image.getHeight() / whole));
+        }
     return true;
 }
 
@@ -114,7 +146,7 @@ MeterSectionBase::MeterSectionBase (const juce::String& titleIn, Gui::CompositeM
     titleLabel.setFont (titleFont());
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setBorderSize ({});
-    titleLabel.setBufferedToImage (true);
+    BandedComponentImage::install (titleLabel);
     applyColours();
     addAndMakeVisible (titleLabel);
 
@@ -219,8 +251,11 @@ void MeterSectionBase::paint (juce::Graphics& g)
 
 void MeterSectionBase::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
 {
+    // The strips are drawn at the opacity of the colour paint set last.
+    const auto opacity =
+        ThemeColours::meterSurface.isTransparent() ? (juce::uint8) 0xff : ThemeColours::meterSurface.getAlpha();
     if (! outlineCoverage.drawSurfaceImage (g, *this, image, scale, fillTransparent && ! glassEnabled, cornerRadius,
-                                            outlineThickness))
+                                            outlineThickness, opacity))
         RoundedPanelBase::drawSurfaceImage (g, image, scale);
 }
 
@@ -240,14 +275,14 @@ void MeterSectionBase::setupSlider()
     slider->getProperties().set ("hideSliderThumb", false);
     slider->setInterceptsMouseClicks (true, true);
     slider->setLookAndFeel (sliderLookAndFeel.get());
-    slider->setBufferedToImage (true);
+    BandedComponentImage::install (*slider);
     slider->onValueChange = [this] { updateValueText (true); };
     updateValueText (true);
 }
 
 void MeterSectionBase::setupValueLabelEditing()
 {
-    valueLabel.setBufferedToImage (true);
+    BandedComponentImage::install (valueLabel);
     valueLabel.setText ("0.0", juce::dontSendNotification);
     valueLabel.setFont (valueFont());
     valueLabel.setBorderSize ({});
@@ -261,7 +296,7 @@ void MeterSectionBase::setupValueLabelEditing()
 
     valueLabel.onEditorShow = [this]
     {
-        valueLabel.setBufferedToImage (false);
+        BandedComponentImage::install (valueLabel, false);
         if (auto* editor = valueLabel.getCurrentTextEditor())
         {
             const auto text = ThemeColours::primaryText;
@@ -276,7 +311,7 @@ void MeterSectionBase::setupValueLabelEditing()
             editor->selectAll();
         }
     };
-    valueLabel.onEditorHide = [this] { valueLabel.setBufferedToImage (true); };
+    valueLabel.onEditorHide = [this] { BandedComponentImage::install (valueLabel); };
     valueLabel.onTextChange = [this] { commitTypedText (valueLabel.getText()); };
 }
 

@@ -30,15 +30,19 @@ public:
                        float thickness);
 
     /** Draws a panel's kept surface image when it holds an outline alone, at a whole pixel scale: from strips of
-        the image where the outline is, kept until the image changes. False, having drawn nothing, otherwise. */
+        the image where the outline is, kept until the image changes, at the opacity of the colour the panel set
+        last (the opacity given). False, having drawn nothing, otherwise. */
     bool drawSurfaceImage (juce::Graphics& g, const juce::Component& panel, const juce::Image& image, float scale,
-                           bool outlineOnly, float cornerRadius, float thickness);
+                           bool outlineOnly, float cornerRadius, float thickness, juce::uint8 opacity = 0xff);
 
 private:
     struct Strip
     {
         juce::Point<int> position; // in the image's pixels
         juce::Image image;
+        // A side: filled with the image as a tiled fill of its box of whole units, whose rows the framework
+        // walks without the overhead an image draw has on every row.
+        bool filled = false;
     };
 
     std::array<float, 4> key {};

@@ -24,6 +24,7 @@ void VectorscopeComponent::setActive (bool shouldBeActive)
         return;
     active = shouldBeActive;
     points.fill ({});
+    ++pointsVersion;
     writeIndex = 0;
     decimationCounter = 0;
     if (active)
@@ -42,6 +43,7 @@ void VectorscopeComponent::pushSample (float left, float right) noexcept
     decimationCounter = 0;
     points[(size_t) writeIndex] = { juce::jlimit (-1.0f, 1.0f, left), juce::jlimit (-1.0f, 1.0f, right) };
     writeIndex = (writeIndex + 1) % capacity;
+    ++pointsVersion;
 }
 
 void VectorscopeComponent::pushSamples (const StereoSample* pairs, int count) noexcept
@@ -57,6 +59,7 @@ void VectorscopeComponent::pushSamples (const StereoSample* pairs, int count) no
         points[(size_t) writeIndex] = { juce::jlimit (-1.0f, 1.0f, pairs[i].left),
                                         juce::jlimit (-1.0f, 1.0f, pairs[i].right) };
         writeIndex = (writeIndex + 1) % capacity;
+        ++pointsVersion;
     }
 }
 
@@ -97,21 +100,29 @@ void VectorscopeComponent::paint (juce::Graphics& g)
         return;
 
     // Backdrop, dots and overlay are composed in one image; the dots are laid in its pixels, so that they stay
-    // sharp at any scale, and cut by the diamond.
+    // sharp at any scale, and cut by the diamond. The same pairs in the same images and colour give the frame
+    // the last paint composed.
     const auto bounds = getLocalBounds().toFloat();
-    const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
-    frame.begin();
-    dots.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
-    dotCentres.clear();
-    for (const auto& p : points)
+    const auto colour = withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0);
+    const ComposedFor now { pointsVersion, imageRenderCount, colour.getARGB() };
+    if (! (now == composedFor))
     {
-        if (std::abs (p.x) + std::abs (p.y) < 0.00001f)
-            continue;
-        dotCentres.push_back (project (p) * pixelScale);
+        composedFor = now;
+        ++composeCount;
+        const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
+        frame.begin();
+        dots.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
+        dotCentres.clear();
+        for (const auto& p : points)
+        {
+            if (std::abs (p.x) + std::abs (p.y) < 0.00001f)
+                continue;
+            dotCentres.push_back (project (p) * pixelScale);
+        }
+        dots.addAll (dotCentres.data(), (int) dotCentres.size());
+        frame.addDots (dots, colour);
+        frame.finish();
     }
-    dots.addAll (dotCentres.data(), (int) dotCentres.size());
-    frame.addDots (dots, withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
-    frame.finish();
     frame.draw (g, bounds);
 }
 

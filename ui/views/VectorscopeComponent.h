@@ -50,6 +50,9 @@ public:
     const std::array<Point, capacity>& getPoints() const noexcept { return points; }
     int getWriteIndex() const noexcept { return writeIndex; }
     int getImageRenderCount() const noexcept { return imageRenderCount; }
+    /** How many paints laid the dots into the frame again (a paint with the pairs, size, scale and colours of the
+        last one draws that frame as it is). */
+    int getComposeCount() const noexcept { return composeCount; }
     const juce::Image& getBackdropImage() const noexcept { return backdropImage; }
 
 private:
@@ -63,6 +66,18 @@ private:
     juce::Image backdropImage, overlayImage;
     juce::uint32 backdropKey = 0;
     int imageRenderCount = 0;
+    juce::uint32 pointsVersion = 0; // changes with every stored pair and reset
+    struct ComposedFor
+    {
+        juce::uint32 pointsVersion = 0;
+        int imageRenderCount = -1;
+        juce::uint32 colour = 0;
+        bool operator== (const ComposedFor& o) const noexcept
+        {
+            return pointsVersion == o.pointsVersion && imageRenderCount == o.imageRenderCount && colour == o.colour;
+        }
+    } composedFor;
+    int composeCount = 0;
     DotLayer dots;
     std::vector<juce::Point<float>> dotCentres;
     StereoFieldFrame frame;

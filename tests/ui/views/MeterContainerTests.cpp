@@ -454,3 +454,65 @@ TEST (MeterOutlineClip, CoversEveryPixelTheOutlineDraws)
             EXPECT_EQ (differing, 0);
         }
 }
+
+TEST (MeterOutlineClip, StripsDrawWhatTheWholeSurfaceImageDraws)
+{
+    struct Case
+    {
+        int width, height;
+        float radius, thickness;
+    };
+    for (const auto& c : { Case { 101, 300, 15.0f, 1.4f }, Case { 766, 80, 15.0f, 1.4f }, Case { 30, 20, 15.0f, 1.4f },
+                           Case { 200, 90, 4.0f, 2.5f } })
+        for (const auto& [scale, opacity] : { std::pair<int, juce::uint8> { 1, 0xff }, { 2, 0xff }, { 2, 0xd9 } })
+        {
+            SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " at " + juce::String (scale) +
+                          " opacity " + juce::String (opacity));
+            RoundedPanelBase card (c.radius);
+            card.setFillTransparent (true);
+            card.setOutlineThickness (c.thickness);
+            card.setSize (c.width, c.height);
+            juce::Image surface (juce::Image::ARGB, c.width * scale, c.height * scale, true);
+            {
+                juce::Graphics g (surface);
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                card.paint (g);
+            }
+
+            MeterOutlineCoverage coverage;
+            const auto paint = [&] (bool strips)
+            {
+                juce::Image image (juce::Image::ARGB, c.width * scale, c.height * scale, true);
+                juce::Graphics g (image);
+                g.fillAll (juce::Colour (0xff203040));
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                g.setColour (juce::Colours::black.withAlpha (opacity)); // as a panel's paint leaves it
+                if (strips)
+                    EXPECT_TRUE (coverage.drawSurfaceImage (g, card, surface, (float) scale, true, c.radius,
+                                                            c.thickness, opacity));
+                else
+                    g.drawImage (surface, card.getLocalBounds().toFloat());
+                return image;
+            };
+            const auto whole = paint (false);
+            for (int pass = 0; pass < 2; ++pass) // the strips cut on the first draw, and kept
+            {
+                const auto cut = paint (true);
+                // Below full opacity the framework weighs the first pixel of a row's run a level apart.
+                const auto tolerance = opacity == 0xff ? 0 : 1;
+                int differing = 0;
+                for (int y = 0; y < whole.getHeight(); ++y)
+                    for (int x = 0; x < whole.getWidth(); ++x)
+                    {
+                        const auto a = whole.getPixelAt (x, y), b = cut.getPixelAt (x, y);
+                        differing += std::abs (a.getRed() - b.getRed()) > tolerance ||
+                                             std::abs (a.getGreen() - b.getGreen()) > tolerance ||
+                                             std::abs (a.getBlue() - b.getBlue()) > tolerance ||
+                                             std::abs (a.getAlpha() - b.getAlpha()) > tolerance
+                                         ? 1
+                                         : 0;
+                    }
+                EXPECT_EQ (differing, 0);
+            }
+        }
+}

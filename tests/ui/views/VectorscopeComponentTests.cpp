@@ -24,6 +24,15 @@ int countStored (const VectorscopeComponent& scope)
             ++n;
     return n;
 }
+
+int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
 } // namespace
 
 TEST (Vectorscope, DecimationStoresEverySecondPair)
@@ -170,6 +179,46 @@ TEST (Vectorscope, ImagesRenderOnlyOnNewSizeScaleOrColourKey)
         scope.paint (g);
     }
     EXPECT_EQ (scope.getImageRenderCount(), 3);
+}
+
+TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
+{
+    widgettest::DefaultThemeAfterTest restore;
+    VectorscopeComponent scope;
+    scope.setSize (200, 200);
+    scope.setActive (true);
+    for (int i = 0; i < 64; ++i)
+        scope.pushSample (0.3f, -0.2f);
+    const auto paint = [&scope]
+    {
+        juce::Image target (juce::Image::ARGB, 200, 200, true);
+        juce::Graphics g (target);
+        scope.paint (g);
+        return target;
+    };
+    const auto first = paint();
+    const auto again = paint();
+    EXPECT_EQ (scope.getComposeCount(), 1);
+    EXPECT_EQ (countDifferentPixels (first, again), 0);
+
+    // A new pair is shown by the next paint; a paint after it draws the same again.
+    scope.pushSample (-0.7f, 0.1f);
+    scope.pushSample (-0.7f, 0.1f);
+    const auto moved = paint();
+    EXPECT_EQ (scope.getComposeCount(), 2);
+    const auto at = scope.project ({ -0.7f, 0.1f });
+    EXPECT_GT (stereoviewtest::brightestNear (moved, juce::roundToInt (at.x), juce::roundToInt (at.y), 1),
+               stereoviewtest::brightestNear (first, juce::roundToInt (at.x), juce::roundToInt (at.y), 1));
+    EXPECT_EQ (countDifferentPixels (moved, paint()), 0);
+    EXPECT_EQ (scope.getComposeCount(), 2);
+
+    // New images (another size) and a reset compose again.
+    scope.setSize (180, 180);
+    paint();
+    EXPECT_EQ (scope.getComposeCount(), 3);
+    scope.setActive (false);
+    paint();
+    EXPECT_EQ (scope.getComposeCount(), 4);
 }
 
 TEST (Vectorscope, MonoDotsLieOnTheVerticalAxisBelowTheCentre)
