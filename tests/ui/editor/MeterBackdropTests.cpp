@@ -3,6 +3,7 @@
 
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/editor/MeterBackdrop.h"
+#include "ui/panels/CrossfeedPanel.h"
 #include "ui/views/MeterRowWithSliders.h"
 
 namespace
@@ -139,4 +140,17 @@ TEST (MeterBackdrop, TransparentOverARunningBackgroundAndHiddenWithTheMeters)
     f.editor->setMetersVisible (true);
     EXPECT_TRUE (backdrop.isVisible());
     EXPECT_EQ (backdrop.getBounds(), f.row()->getBounds());
+
+    // In column form it stands behind the container instead, transparent: the crossfeed panel lies under that.
+    f.editor->toggleMeterLayout();
+    ASSERT_FALSE (f.row()->isVisible());
+    const auto& children = f.editor->getChildren();
+    const auto at = f.editor->getIndexOfChildComponent (&backdrop);
+    ASSERT_LT (at + 1, children.size());
+    auto* container = children[at + 1];
+    EXPECT_NE (dynamic_cast<MeterContainerWithSliders*> (container), nullptr);
+    EXPECT_TRUE (container->isVisible());
+    EXPECT_EQ (backdrop.getBounds(), container->getBounds());
+    ASSERT_TRUE (f.editor->getCrossfeedPanel()->getBounds().intersects (container->getBounds()));
+    EXPECT_FALSE (backdrop.isOpaque());
 }
