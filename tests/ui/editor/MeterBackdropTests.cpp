@@ -37,13 +37,13 @@ struct OnScreenEditor
         return nullptr;
     }
 
-    /** The backdrop drawn alone, and the window's background over the same area. */
-    std::pair<juce::Image, juce::Image> backdropAndBackground() const
+    /** The backdrop drawn alone, and the window's background over the same area, at a display scale. */
+    std::pair<juce::Image, juce::Image> backdropAndBackground (float scale = 1.0f) const
     {
         auto& backdrop = *editor->getMeterBackdrop();
         auto* background = editor->getBackground();
-        return { backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 1.0f),
-                 background->createComponentSnapshot (backdrop.getBounds(), true, 1.0f) };
+        return { backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, scale),
+                 background->createComponentSnapshot (backdrop.getBounds(), true, scale) };
     }
 
     ScopedInterfaceFonts fonts;
@@ -86,8 +86,14 @@ TEST (MeterBackdrop, StandsOpaqueBehindTheRowAndShowsTheBackground)
     EXPECT_EQ (backdrop.getBounds(), row->getBounds());
     EXPECT_EQ (f.editor->getIndexOfChildComponent (&backdrop) + 1, f.editor->getIndexOfChildComponent (row));
 
-    const auto [drawn, background] = f.backdropAndBackground();
-    EXPECT_LE (largestDifference (drawn, background), 1);
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto renders = backdrop.getImageRenderCount();
+        const auto [drawn, background] = f.backdropAndBackground (scale);
+        EXPECT_EQ (backdrop.getImageRenderCount(), renders + (scale > 1.0f ? 1 : 0)) << "kept at each scale: " << scale;
+        EXPECT_EQ (drawn.getWidth(), juce::roundToInt (scale * (float) backdrop.getWidth())) << scale;
+        EXPECT_LE (largestDifference (drawn, background), 1) << scale;
+    }
 }
 
 // The kept image follows the background: a new style's snapshot is drawn, not the picture kept before it.
