@@ -4,6 +4,7 @@
 #include "ui/editor/EditorSizeKeys.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/editor/BottomBarPanel.h"
+#include "ui/editor/MeterBackdrop.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/editor/TopBarPanel.h"
 #include "ui/graphs/GraphInspectorPanel.h"
@@ -216,6 +217,7 @@ void NEVOLimiterAudioProcessorEditorV2::layoutColumns()
     rightColumnBounds = rightColumn;
 
     raiseOverlays (true);
+    placeMeterBackdrop();
     schedulePersistEditorSize();
 }
 
@@ -259,6 +261,18 @@ void NEVOLimiterAudioProcessorEditorV2::layoutBottomRowsInMainArea (juce::Rectan
         else
             meterContainer->setVisible (false);
     }
+}
+
+void NEVOLimiterAudioProcessorEditorV2::placeMeterBackdrop()
+{
+    if (meterBackdrop == nullptr)
+        return;
+    juce::Component* shown = nullptr;
+    for (auto* meters :
+         { static_cast<juce::Component*> (meterRow.get()), static_cast<juce::Component*> (meterContainer.get()) })
+        if (meters != nullptr && meters->isVisible())
+            shown = meters;
+    meterBackdrop->follow (shown);
 }
 
 void NEVOLimiterAudioProcessorEditorV2::mirrorGraphInspectorParameter()

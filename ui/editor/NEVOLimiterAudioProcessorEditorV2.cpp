@@ -7,6 +7,7 @@
 #include "ui/editor/RightSlidePanelHost.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/editor/BottomBarPanel.h"
+#include "ui/editor/MeterBackdrop.h"
 #include "ui/editor/NavigationPanel.h"
 #include "ui/editor/TopBarPanel.h"
 #include "ui/foundation/MessageThreadPost.h"
@@ -228,6 +229,8 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     addChildComponent (*divider);
     if (meterRow != nullptr)
         addAndMakeVisible (*meterRow);
+    meterBackdrop = std::make_unique<MeterBackdrop>();
+    addChildComponent (*meterBackdrop);
     if (crossfeedPanel != nullptr)
         addAndMakeVisible (*crossfeedPanel);
     if (libraryPanel != nullptr)
@@ -336,6 +339,7 @@ NEVOLimiterAudioProcessorEditorV2::~NEVOLimiterAudioProcessorEditorV2()
     tooltipRelay.reset();
     tooltip.reset();
     crossfeedPanel.reset();
+    meterBackdrop.reset();
     meterRow.reset();
     libraryPresetsPage = nullptr;
     libraryPanel.reset();
@@ -384,6 +388,8 @@ void NEVOLimiterAudioProcessorEditorV2::tick()
         return;
 
     tickCounter = 0;
+    // The background may have changed to a live style or a new snapshot since the last layout.
+    placeMeterBackdrop();
     if (crossfeedPanel == nullptr)
         return;
 

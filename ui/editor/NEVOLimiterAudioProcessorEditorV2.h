@@ -40,6 +40,7 @@ class ColorPanel;
 class AudioSettingsDrawerPanel;
 class SettingsGeneralPanel;
 class OptimizationDataPanel;
+class MeterBackdrop;
 
 /**
     The full editor of the Main view: the background, the bars, the navigation column, the main area
@@ -177,6 +178,8 @@ public:
     HelpPanel* getHelpPanel() const noexcept { return helpPanel.get(); }
     CrossfeedPanel* getCrossfeedPanel() const noexcept { return crossfeedPanel.get(); }
     OptimizationPanel* getOptimisationPanel() const noexcept { return optimisationPanel.get(); }
+    /** Stands behind the shown meters: what lies under them, kept as one image. */
+    MeterBackdrop* getMeterBackdrop() const noexcept { return meterBackdrop.get(); }
 
     /** The content area and the right column of the last layout (the right column empty when closed). */
     juce::Rectangle<int> getMainAreaBounds() const noexcept { return mainAreaBounds; }
@@ -213,6 +216,8 @@ private:
     void applyTooltipEnabled (bool enabled);
     void layoutColumns();
     void layoutBottomRowsInMainArea (juce::Rectangle<int>& content, bool meterRowShown);
+    /** The backdrop follows the meters shown. */
+    void placeMeterBackdrop();
     using Operation = void (NEVOLimiterAudioProcessorEditorV2::*)();
 
     enum class Drawer
@@ -289,6 +294,7 @@ private:
     juce::Component::SafePointer<PresetPanel> presetBrowser;
 
     std::unique_ptr<MeterRowWithSliders> meterRow;
+    std::unique_ptr<MeterBackdrop> meterBackdrop;
     std::unique_ptr<CrossfeedPanel> crossfeedPanel;
     std::unique_ptr<EventDrivenTooltip> tooltip;
     std::unique_ptr<TooltipRelay> tooltipRelay;
