@@ -7,6 +7,7 @@
 #include "ui/views/CubicHermite.h"
 #include "ui/views/SpectrumChoices.h"
 #include "ui/views/SpectrumSmoothing.h"
+#include "ui/pixels/ClearBounds.h"
 #include "ui/pixels/CoverTint.h"
 
 #include <algorithm>
@@ -965,7 +966,10 @@ void SpectrogramComponent::paint (juce::Graphics& g)
     const float pixelScale = juce::jlimit (0.25f, 8.0f, physical);
     frames.painted (g, physical, updatePicture (physical));
 
-    // The frame has the display's pixels: drawn unscaled.
+    // The frame has the display's pixels: drawn unscaled, and only where it holds any.
+    const juce::Graphics::ScopedSaveState save (g);
+    if (! frameBands.isEmpty())
+        g.reduceClipRegion (frameBands);
     g.setOpacity (1.0f);
     if (pixelScale == 1.0f && frame.getBounds() == getLocalBounds())
         g.drawImageAt (frame, 0, 0);
@@ -1052,6 +1056,14 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
     const auto plotClip = geometry.plotArea.getSmallestIntegerContainer().getIntersection (getLocalBounds());
     sliceClip = (plotClip.toFloat() * scale).getSmallestIntegerContainer().getIntersection (frame.getBounds());
     sliceColours = pixels::GradientTable (makeGradientWithAlpha (255, geometry, scale));
+
+    // Where the frame can hold pixels, in the view's: the static layer's bands of rows and the slices' clip.
+    frameBands.clear();
+    const auto toView = [&] (juce::Rectangle<int> r)
+    { return (r.toFloat() / scale).getSmallestIntegerContainer().getIntersection (getLocalBounds()); };
+    for (const auto& band : pixels::nonClearBands (staticLayer, std::max (1, juce::roundToInt (8.0f * scale))))
+        frameBands.add (toView (band));
+    frameBands.add (toView (sliceClip));
 
     staticKey = key;
     staticValid = true;

@@ -308,6 +308,7 @@ private:
     bool staticValid = false, frameValid = false;
     int staticLayerRenders = 0, sliceRenders = 0;
     juce::Rectangle<int> sliceClip, slicesArea; // frame pixels: the plot, and what the last slices covered
+    juce::RectangleList<int> frameBands;        // the view's pixels where the frame can hold any
     pixels::GradientTable sliceColours;         // opaque, in frame pixels
     std::vector<float> paintRows;
     int paintRowCount = 0, paintRowLength = 0;
