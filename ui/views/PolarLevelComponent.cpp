@@ -2,13 +2,14 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
-#include "ui/pixels/CoverTint.h"
+#include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/StereoFieldImages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -315,8 +316,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         }
         else
         {
-            // Only what the last fill wrote.
-            linesImage.clear (linesArea);
+            // Only what the last lines wrote; the image is drawn only through this fill's bands, which it writes.
             for (size_t group = 0; group < 2; ++group)
                 lineCovers[group].clear (coverAreas[group]);
         }
@@ -335,8 +335,8 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             }
             coverAreas[group] = lines.touched;
         }
-        // Band by band of rows: the first colour's tint lays the backdrop under its lines, the second's goes over
-        // that. Where the image is not clear lies inside what was written: the backdrop's box and the lines'.
+        // Band by band of rows: the backdrop with the first colour's lines over it, the second's over both. Where
+        // the image is not clear lies inside what was written: the backdrop's box and the lines'.
         linesArea = coverAreas[0].getUnion (coverAreas[1]);
         for (const auto& band : backdropBands)
             linesArea = linesArea.getUnion (band);
@@ -378,15 +378,10 @@ void PolarLevelComponent::paint (juce::Graphics& g)
                 }
             }
         }
-        std::array<pixels::GradientTable, 2> tints;
-        for (size_t group = 0; group < 2; ++group)
-        {
-            const auto colour = colours[group].withAlpha ((juce::uint8) 255);
-            tints[group] =
-                pixels::GradientTable (juce::ColourGradient (colour, 0.0f, 0.0f, colour, (float) iw, 0.0f, false));
-        }
+        const auto firstTint = colours[0].withAlpha ((juce::uint8) 255).getPixelARGB(),
+                   secondTint = colours[1].withAlpha ((juce::uint8) 255).getPixelARGB();
         size_t next = 0;
-        linesBands.clear();
+        const auto lastBands = std::exchange (linesBands, {});
         for (int top = firstRow; top < linesArea.getBottom(); top += rows)
         {
             const juce::Rectangle<int> band { 0, top, iw, rows };
@@ -400,9 +395,21 @@ void PolarLevelComponent::paint (juce::Graphics& g)
                 written = written.isEmpty() ? lined : written.getUnion (lined);
             if (written.isEmpty())
                 continue;
-            pixels::tintThroughCover (backdropImage, lineCovers[0], tints[0], linesImage, written);
-            pixels::tintThroughCover (linesImage, lineCovers[1], tints[1], linesImage, lined);
+            pixels::tintThroughTwoCovers (backdropImage, lineCovers[0], firstTint, lineCovers[1], secondTint,
+                                          linesImage, written);
             linesBands.push_back (written);
+        }
+        // What the last fill wrote beyond this one's bands is cleared (at a fractional scale the image is drawn
+        // whole).
+        juce::RectangleList<int> fresh;
+        for (const auto& band : linesBands)
+            fresh.addWithoutMerging (band);
+        for (const auto& band : lastBands)
+        {
+            juce::RectangleList<int> stale (band);
+            stale.subtract (fresh);
+            for (const auto& area : stale)
+                linesImage.clear (area);
         }
         ++linesFills;
         keptBuckets = lineBuckets;
