@@ -1,9 +1,44 @@
 #include "ui/pixels/TwoCoverTint.h"
 
+#include <cstdint>
+
 namespace pixels
 {
-// Most pixels take no tint: a plain loop copies them and branches to the blends, where a vectorised one would blend
-// every pixel four ways.
+namespace
+{
+// An opaque colour over a premultiplied pixel at a cover's level, as PixelARGB::blend lays it (the level of 255 as
+// the colour itself): per level the colour's even and odd bytes at it and the share (of 256) the pixel keeps.
+struct Tint
+{
+    explicit Tint (juce::PixelARGB colour)
+    {
+        const auto even = colour.getEvenBytes(), odd = colour.getOddBytes();
+        for (std::uint32_t level = 0; level < 256; ++level)
+        {
+            rb[level] = level == 255 ? even : (level * even >> 8) & 0x00ff00ff;
+            ag[level] = level == 255 ? odd : (level * odd >> 8) & 0x00ff00ff;
+            keep[level] = 0x100 - (ag[level] >> 16);
+        }
+    }
+
+    static std::uint32_t clamped (std::uint32_t x) noexcept
+    {
+        return (x | (0x01000100 - ((x >> 8) & 0x00ff00ff))) & 0x00ff00ff;
+    }
+
+    std::uint32_t over (std::uint32_t pixel, std::uint8_t level) const noexcept
+    {
+        const auto k = keep[level];
+        const auto even = rb[level] + (((pixel & 0x00ff00ff) * k >> 8) & 0x00ff00ff);
+        const auto odd = ag[level] + ((((pixel >> 8) & 0x00ff00ff) * k >> 8) & 0x00ff00ff);
+        return clamped (even) | (clamped (odd) << 8);
+    }
+
+    std::uint32_t rb[256], ag[256], keep[256];
+};
+} // namespace
+
+// A plain loop copies the pixels neither cover reaches and branches to the tints for the rest.
 #if defined(__GNUC__) && ! defined(__clang__)
 __attribute__ ((optimize ("no-tree-vectorize")))
 #endif
@@ -27,30 +62,24 @@ void tintThroughTwoCovers (const juce::Image& background, const juce::Image& fir
     const juce::Image::BitmapData first (firstImage, x, y, w, h, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData second (secondImage, x, y, w, h, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (target, x, y, w, h, juce::Image::BitmapData::writeOnly);
-    jassert (first.pixelStride == 1 && second.pixelStride == 1);
-    const auto tint = [] (juce::PixelARGB& pixel, juce::PixelARGB colour, juce::uint8 a)
-    {
-        if (a == 255)
-            pixel.blend (colour);
-        else if (a != 0)
-            pixel.blend (colour, (juce::uint32) a);
-    };
+    jassert (first.pixelStride == 1 && second.pixelStride == 1 && from.pixelStride == 4 && to.pixelStride == 4);
+    const Tint tints[] = { Tint (firstColour), Tint (secondColour) };
     for (int row = 0; row < h; ++row)
     {
-        const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (row));
+        const auto* source = reinterpret_cast<const std::uint32_t*> (from.getLinePointer (row));
         const auto* a = first.getLinePointer (row);
         const auto* b = second.getLinePointer (row);
-        auto* out = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (row));
+        auto* out = reinterpret_cast<std::uint32_t*> (to.getLinePointer (row));
         for (int i = 0; i < w; ++i)
         {
             auto pixel = source[i];
-            if ((a[i] | b[i]) != 0)
-            {
-                tint (pixel, firstColour, a[i]);
-                tint (pixel, secondColour, b[i]);
-            }
+            if (a[i] != 0)
+                pixel = tints[0].over (pixel, a[i]);
+            if (b[i] != 0)
+                pixel = tints[1].over (pixel, b[i]);
             out[i] = pixel;
         }
     }
 }
+
 } // namespace pixels
