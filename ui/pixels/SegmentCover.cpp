@@ -67,6 +67,60 @@ inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int x0
         scratchRow[x] = 0;
     }
 }
+
+// Calls row (y, x0, x1, along, side, alongStep, sideStep, lengthShare) for each row of the area the segment from a to b
+// may cover within reach, with the pixels x0 .. x1 - 1 that may be covered; along and side as raiseRow takes them.
+// The segment's box (within the area) joins touched. A segment with an end 2^13 pixels or more from the origin is
+// left out: fixed point holds the distances of points up to 2^13 pixels apart.
+template <typename Row>
+inline void forEachRow (float ax, float ay, float bx, float by, float reach, juce::Rectangle<int> area,
+                        juce::Rectangle<int>& touched, Row&& row)
+{
+    const auto limit = (float) (1 << 13);
+    if (! (std::abs (ax) < limit && std::abs (ay) < limit && std::abs (bx) < limit && std::abs (by) < limit))
+        return;
+    const auto box = juce::Rectangle<float>::leftTopRightBottom (std::min (ax, bx), std::min (ay, by),
+                                                                 std::max (ax, bx), std::max (ay, by))
+                         .expanded (reach)
+                         .getSmallestIntegerContainer()
+                         .getIntersection (area);
+    touched = touched.isEmpty() ? box : touched.getUnion (box);
+    const float dx = bx - ax, dy = by - ay, squared = dx * dx + dy * dy;
+    if (! (squared > 1.0e-12f))
+        return;
+    const float length = std::sqrt (squared), inverse = 1.0f / length;
+    const float ux = dx * inverse, uy = dy * inverse;
+    const auto alongStep = (int) roundOf (ux * 65536.0f), sideStep = (int) roundOf (uy * 65536.0f);
+    const auto lengthShare = (int) roundOf (length * 256.0f);
+    // Pixel (x, y) lies along and across the segment at these plus x and y steps of the direction.
+    const auto alongStart = std::llround (((0.5 - ax) * ux + (0.5 - ay) * uy) * 65536.0);
+    const auto sideStart = std::llround (((0.5 - ax) * uy - (0.5 - ay) * ux) * 65536.0);
+    // A row's centre meets the band around the segment within reach * length / |dy| of it (all of the box's
+    // width for a level segment): only those pixels can be covered.
+    const bool levelSegment = std::abs (dy) < 1.0e-6f * length;
+    const float slope = levelSegment ? 0.0f : dx / dy, across = levelSegment ? 0.0f : reach * length / std::abs (dy);
+    const int top = std::max (area.getY(), firstFrom (std::min (ay, by) - reach));
+    const int bottom = std::min (area.getBottom(), endAt (std::max (ay, by) + reach));
+    const int left = std::max (area.getX(), firstFrom (std::min (ax, bx) - reach));
+    const int right = std::min (area.getRight(), endAt (std::max (ax, bx) + reach));
+    const float leftEdge = (float) left - 1.0f, rightEdge = (float) right + 1.0f;
+    for (int y = top; y < bottom; ++y)
+    {
+        const float py = (float) y + 0.5f - ay;
+        int x0 = left, x1 = right;
+        if (! levelSegment)
+        {
+            const float x = ax + py * slope;
+            x0 = std::max (left, firstFrom (std::max (leftEdge, x - across)));
+            x1 = std::min (right, endAt (std::min (rightEdge, x + across)));
+        }
+        if (x0 >= x1)
+            continue;
+        const auto along = (int) (alongStart + (std::int64_t) x0 * alongStep + (std::int64_t) y * sideStep);
+        const auto side = (int) (sideStart + (std::int64_t) x0 * sideStep - (std::int64_t) y * alongStep);
+        row (y, x0, x1, along, side, alongStep, sideStep, lengthShare);
+    }
+}
 } // namespace
 
 SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const float* xs, const float* ys,
@@ -88,70 +142,132 @@ SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const f
     const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
     const auto halfShare = (int) roundOf (half * 256.0f);
     const auto stride = (size_t) scratchWidth;
-    // Fixed point holds the distances of points up to 2^13 pixels apart.
-    const auto limit = (float) (1 << 13);
     spans.clear();
     for (size_t k = 0; k < numSegments; ++k)
-    {
-        const float ax = xs[2 * k], ay = ys[2 * k], bx = xs[2 * k + 1], by = ys[2 * k + 1];
-        if (! (std::abs (ax) < limit && std::abs (ay) < limit && std::abs (bx) < limit && std::abs (by) < limit))
-            continue;
-        const auto box = juce::Rectangle<float>::leftTopRightBottom (std::min (ax, bx), std::min (ay, by),
-                                                                     std::max (ax, bx), std::max (ay, by))
-                             .expanded (reach)
-                             .getSmallestIntegerContainer()
-                             .getIntersection (area);
-        touched = touched.isEmpty() ? box : touched.getUnion (box);
-        const float dx = bx - ax, dy = by - ay, squared = dx * dx + dy * dy;
-        if (! (squared > 1.0e-12f))
-            continue;
-        const float length = std::sqrt (squared), inverse = 1.0f / length;
-        const float ux = dx * inverse, uy = dy * inverse;
-        const auto alongStep = (int) roundOf (ux * 65536.0f), sideStep = (int) roundOf (uy * 65536.0f);
-        const auto lengthShare = (int) roundOf (length * 256.0f);
-        // Pixel (x, y) lies along and across the segment at these plus x and y steps of the direction.
-        const auto alongStart = std::llround (((0.5 - ax) * ux + (0.5 - ay) * uy) * 65536.0);
-        const auto sideStart = std::llround (((0.5 - ax) * uy - (0.5 - ay) * ux) * 65536.0);
-        // A row's centre meets the band around the segment within reach * length / |dy| of it (all of the box's
-        // width for a level segment): only those pixels can be covered.
-        const bool levelSegment = std::abs (dy) < 1.0e-6f * length;
-        const float slope = levelSegment ? 0.0f : dx / dy,
-                    across = levelSegment ? 0.0f : reach * length / std::abs (dy);
-        const int top = std::max (area.getY(), firstFrom (std::min (ay, by) - reach));
-        const int bottom = std::min (area.getBottom(), endAt (std::max (ay, by) + reach));
-        const int left = std::max (area.getX(), firstFrom (std::min (ax, bx) - reach));
-        const int right = std::min (area.getRight(), endAt (std::max (ax, bx) + reach));
-        const float leftEdge = (float) left - 1.0f, rightEdge = (float) right + 1.0f;
-        for (int y = top; y < bottom; ++y)
-        {
-            const float py = (float) y + 0.5f - ay;
-            int x0 = left, x1 = right;
-            if (! levelSegment)
-            {
-                const float x = ax + py * slope;
-                x0 = std::max (left, firstFrom (std::max (leftEdge, x - across)));
-                x1 = std::min (right, endAt (std::min (rightEdge, x + across)));
-            }
-            if (x0 >= x1)
-                continue;
-            spans.push_back ({ y, x0, x1 });
-            const auto along = (int) (alongStart + (std::int64_t) x0 * alongStep + (std::int64_t) y * sideStep);
-            const auto side = (int) (sideStart + (std::int64_t) x0 * sideStep - (std::int64_t) y * alongStep);
-            const auto lastAlong = along + (x1 - 1 - x0) * alongStep;
-            if (std::min (along, lastAlong) >> 8 >= 128 && lengthShare - (std::max (along, lastAlong) >> 8) >= 128)
-            {
-                raiseInnerRow (scratch.data() + (size_t) y * stride, x0, x1, side, sideStep, halfShare);
-                continue;
-            }
-            raiseRow (scratch.data() + (size_t) y * stride, x0, x1, along, side, alongStep, sideStep, halfShare,
-                      lengthShare);
-        }
-    }
+        forEachRow (xs[2 * k], ys[2 * k], xs[2 * k + 1], ys[2 * k + 1], reach, area, touched,
+                    [&] (int y, int x0, int x1, int along, int side, int alongStep, int sideStep, int lengthShare)
+                    {
+                        spans.push_back ({ y, x0, x1 });
+                        const auto lastAlong = along + (x1 - 1 - x0) * alongStep;
+                        auto* row = scratch.data() + (size_t) y * stride;
+                        if (std::min (along, lastAlong) >> 8 >= 128 &&
+                            lengthShare - (std::max (along, lastAlong) >> 8) >= 128)
+                            raiseInnerRow (row, x0, x1, side, sideStep, halfShare);
+                        else
+                            raiseRow (row, x0, x1, along, side, alongStep, sideStep, halfShare, lengthShare);
+                    });
 
     // Each span's pixels once over the cover (where spans overlap, the first takes the coverage and clears it).
     juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
     jassert (pixels.pixelStride == 1);
     for (const auto& span : spans)
         composeRow (scratch.data() + (size_t) span.y * stride, pixels.getLinePointer (span.y), span.x0, span.x1, level);
+}
+
+void SpokeFan::build (const juce::Image& cover, float hubX, float hubY, const float* unitX, const float* unitY,
+                      size_t numDirections, float width, float length, juce::Rectangle<int> clip)
+{
+    jassert (cover.getFormat() == juce::Image::SingleChannel);
+    coverWidth = cover.getWidth();
+    coverHeight = cover.getHeight();
+    auto image = cover; // shared pixels: BitmapData takes a non-const image
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    jassert (data.pixelStride == 1);
+    stride = data.lineStride;
+    scratch.assign ((size_t) stride * (size_t) coverHeight, 0);
+    area = clip.getIntersection (cover.getBounds());
+    originX = hubX;
+    originY = hubY;
+    half = 0.5f * juce::jlimit (0.0f, 4096.0f, width);
+    directions.assign (numDirections, {});
+    if (area.isEmpty() || ! (half > 0.0f))
+        return;
+    const auto halfShare = (int) roundOf (half * 256.0f);
+    juce::Rectangle<int> box;
+    std::vector<Pixel> found;
+    std::vector<int> starts;
+    for (size_t d = 0; d < numDirections; ++d)
+    {
+        auto& pixels = directions[d];
+        pixels.unitX = unitX[d];
+        pixels.unitY = unitY[d];
+        found.clear();
+        forEachRow (hubX, hubY, hubX + unitX[d] * length, hubY + unitY[d] * length, half + 0.5f, area, box,
+                    [&] (int y, int x0, int x1, int along, int side, int alongStep, int sideStep, int)
+                    {
+                        for (int x = x0; x < x1; ++x, along += alongStep, side += sideStep)
+                        {
+                            const int s = std::abs (side >> 8), a = along >> 8;
+                            const auto share = (std::uint32_t) (
+                                clampShare (std::min (s + 128, halfShare) - std::max (s - 128, -halfShare)) *
+                                clampShare (a + 128));
+                            if (share != 0)
+                                found.push_back ({ (std::uint32_t) (y * stride + x), a, share });
+                        }
+                    });
+        // In the order of the whole pixels along (a counting sort): a prefix up to a length is then all of them
+        // that reach the pixel its end is in, and a few that take nothing.
+        if (found.empty())
+            continue;
+        const auto [lowest, highest] = std::minmax_element (
+            found.begin(), found.end(), [] (const Pixel& p, const Pixel& q) { return p.along < q.along; });
+        const auto low = lowest->along >> 8;
+        starts.assign ((size_t) ((highest->along >> 8) - low + 2), 0);
+        for (const auto& p : found)
+            ++starts[(size_t) ((p.along >> 8) - low + 1)];
+        for (size_t i = 1; i < starts.size(); ++i)
+            starts[i] += starts[i - 1];
+        pixels.pixels.resize (found.size());
+        for (const auto& p : found)
+            pixels.pixels[(size_t) starts[(size_t) ((p.along >> 8) - low)]++] = p;
+    }
+}
+
+SEGMENT_COVER_SCALAR void SpokeFan::addSpokes (juce::Image& cover, const int* spokeDirections, const float* lengths,
+                                               size_t numSpokes, float opacity)
+{
+    const auto level = (int) juce::jlimit (0.0f, 256.0f, opacity * 256.0f);
+    if (numSpokes == 0 || level == 0 || directions.empty() || cover.getWidth() != coverWidth ||
+        cover.getHeight() != coverHeight)
+        return;
+    juce::Image::BitmapData data (cover, juce::Image::BitmapData::readWrite);
+    jassert (data.lineStride == stride && data.pixelStride == 1);
+    auto* const target = data.getLinePointer (0);
+    auto* const under = scratch.data();
+    const auto reach = half + 0.5f;
+    ends.resize (numSpokes);
+    for (size_t k = 0; k < numSpokes; ++k)
+    {
+        const auto& spoke = directions[(size_t) spokeDirections[k]];
+        const auto length = std::max (0.0f, lengths[k]);
+        const auto endX = originX + spoke.unitX * length, endY = originY + spoke.unitY * length;
+        const auto box = juce::Rectangle<float>::leftTopRightBottom (std::min (originX, endX), std::min (originY, endY),
+                                                                     std::max (originX, endX), std::max (originY, endY))
+                             .expanded (reach)
+                             .getSmallestIntegerContainer()
+                             .getIntersection (area);
+        touched = touched.isEmpty() ? box : touched.getUnion (box);
+        // Beyond half a pixel past its end a pixel takes nothing.
+        const auto lengthShare = (int) roundOf (length * 256.0f), lastWhole = (lengthShare + 127) >> 8;
+        const auto* first = spoke.pixels.data();
+        const auto* last = std::partition_point (first, first + spoke.pixels.size(),
+                                                 [=] (const Pixel& p) { return p.along >> 8 <= lastWhole; });
+        ends[k] = last;
+        for (auto* p = first; p != last; ++p)
+        {
+            const auto c = p->share * (std::uint32_t) clampShare (lengthShare - p->along + 128); // up to 2^24
+            const auto value = (std::uint8_t) ((c * 255u + (1u << 23)) >> 24);
+            under[p->offset] = std::max (under[p->offset], value);
+        }
+    }
+    // As addSegments: each pixel once over the cover, the first spoke to reach it taking its coverage.
+    for (size_t k = 0; k < numSpokes; ++k)
+        for (const auto* p = directions[(size_t) spokeDirections[k]].pixels.data(); p != ends[k]; ++p)
+        {
+            const int source = ((int) under[p->offset] * level) >> 8;
+            auto& a = target[p->offset];
+            a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
+            under[p->offset] = 0;
+        }
 }
 } // namespace pixels

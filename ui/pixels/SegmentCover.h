@@ -36,4 +36,45 @@ private:
     std::vector<std::uint8_t> scratch;
     int scratchWidth = 0, scratchHeight = 0;
 };
+
+/**
+    Segments from one hub in a fixed set of directions, laid over a cover as SegmentCover lays them: per direction the
+    pixels the longest segment reaches are kept with their coverage but for the far end, in the order of their
+    distance along it, so that a segment of any length up to it takes a prefix of them and no geometry.
+    Message thread.
+*/
+class SpokeFan
+{
+public:
+    /** Keeps the pixels of segments `width` pixels wide from the hub along the unit directions, up to `length`
+        pixels long, within the clip of covers of this one's size and layout (its pixels are not used). */
+    void build (const juce::Image& cover, float hubX, float hubY, const float* unitX, const float* unitY,
+                size_t numDirections, float width, float length, juce::Rectangle<int> clip);
+
+    /** As SegmentCover::addSegments for the segments from the hub along the directions (indices of build's) of those
+        lengths (up to build's), at the opacity (0..1), over a cover of build's size. */
+    void addSpokes (juce::Image& cover, const int* directions, const float* lengths, size_t numSpokes, float opacity);
+
+    /** The area the calls since the last reset touched (the cover's pixels). */
+    juce::Rectangle<int> touched;
+
+private:
+    struct Pixel
+    {
+        std::uint32_t offset; // in the cover and the scratch
+        int along;            // the pixel's centre along the direction, in 256ths of a pixel
+        std::uint32_t share;  // across the segment times beyond its start, 256ths of 256ths
+    };
+    struct Direction
+    {
+        float unitX = 0.0f, unitY = 0.0f;
+        std::vector<Pixel> pixels;
+    };
+    std::vector<Direction> directions;
+    std::vector<const Pixel*> ends; // per spoke of a call, past its last pixel
+    std::vector<std::uint8_t> scratch;
+    juce::Rectangle<int> area;
+    float originX = 0.0f, originY = 0.0f, half = 0.0f;
+    int coverWidth = 0, coverHeight = 0, stride = 0;
+};
 } // namespace pixels

@@ -2,13 +2,14 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
-#include "ui/pixels/CoverTint.h"
+#include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/StereoFieldImages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -101,6 +102,8 @@ void PolarLevelComponent::buildDirectionTables()
         zoomCos[(size_t) b] = std::cos (z);
         zoomCentre[(size_t) b] = std::abs (z) <= pi / 4.0f;
     }
+    for (int b = 0, next = 0; b < bins; ++b)
+        fanDirection[(size_t) b] = zoomCos[(size_t) b] >= 0.0f ? next++ : -1;
     directionTablesBuilt = true;
 }
 
@@ -221,6 +224,8 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     {
         bucket.xs.clear();
         bucket.ys.clear();
+        bucket.directions.clear();
+        bucket.lengths.clear();
     }
     const auto scale = StereoFieldImages::physicalScale (g);
     const auto iw = std::max (1, juce::roundToInt (w * scale)), ih = std::max (1, juce::roundToInt (h * scale));
@@ -251,8 +256,10 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             auto& path = zoomPaths[zoomCentre[b] ? 0 : 1][(size_t) bucket];
             path.startNewSubPath (cx, by);
             path.lineTo (cx + f * r * zoomSin[b], by - f * r * zoomCos[b]);
-            addLine ((zoomCentre[b] ? 0u : 8u) + (size_t) bucket, cx, by, cx + f * r * zoomSin[b],
-                     by - f * r * zoomCos[b]);
+            const auto index = (zoomCentre[b] ? 0u : 8u) + (size_t) bucket;
+            addLine (index, cx, by, cx + f * r * zoomSin[b], by - f * r * zoomCos[b]);
+            lineBuckets[index].directions.push_back (fanDirection[b]);
+            lineBuckets[index].lengths.push_back (f * r * std::hypot (zoomSin[b] * sx, zoomCos[b] * sy));
         }
 
         const auto a = frameAngle[b];
@@ -315,28 +322,49 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         }
         else
         {
-            // Only what the last fill wrote.
-            linesImage.clear (linesArea);
+            // Only what the last lines wrote; the image is drawn only through this fill's bands, which it writes.
             for (size_t group = 0; group < 2; ++group)
                 lineCovers[group].clear (coverAreas[group]);
         }
         // Above the hub: the half disc's flat edge.
         const juce::Rectangle<int> clip { 0, 0, iw, juce::roundToInt (by * sy) };
+        // The spokes keep to the zoom directions: their pixels are found once per layout.
+        const std::array<float, 7> layout { (float) iw, (float) ih, cx, by, r, sx, sy };
+        if (layout != fanLayout)
+        {
+            std::vector<float> unitX, unitY;
+            for (size_t b = 0; b < (size_t) bins; ++b)
+            {
+                if (fanDirection[b] < 0)
+                    continue;
+                const auto dx = zoomSin[b] * sx, dy = -zoomCos[b] * sy, size = std::hypot (dx, dy);
+                unitX.push_back (dx / size);
+                unitY.push_back (dy / size);
+            }
+            spokeFan.build (lineCovers[0], cx * sx, by * sy, unitX.data(), unitY.data(), unitX.size(), 2.4f * sx,
+                            r * std::max (sx, sy), clip);
+            fanLayout = layout;
+        }
         for (size_t group = 0; group < 2; ++group)
         {
             lines.touched = {};
+            spokeFan.touched = {};
             for (size_t i = 0; i < lineBuckets.size(); ++i)
             {
                 const auto& line = lineBuckets[i];
                 if ((i / 8) % 2 != group || line.xs.empty())
                     continue;
-                lines.addSegments (lineCovers[group], line.xs.data(), line.ys.data(), line.xs.size() / 2,
-                                   (i < 16 ? 2.4f : 1.0f) * sx, (float) line.alpha / 255.0f, clip);
+                if (i < 16)
+                    spokeFan.addSpokes (lineCovers[group], line.directions.data(), line.lengths.data(),
+                                        line.directions.size(), (float) line.alpha / 255.0f);
+                else
+                    lines.addSegments (lineCovers[group], line.xs.data(), line.ys.data(), line.xs.size() / 2, sx,
+                                       (float) line.alpha / 255.0f, clip);
             }
-            coverAreas[group] = lines.touched;
+            coverAreas[group] = lines.touched.getUnion (spokeFan.touched);
         }
-        // Band by band of rows: the first colour's tint lays the backdrop under its lines, the second's goes over
-        // that. Where the image is not clear lies inside what was written: the backdrop's box and the lines'.
+        // Band by band of rows: the backdrop with the first colour's lines over it, the second's over both. Where
+        // the image is not clear lies inside what was written: the backdrop's box and the lines'.
         linesArea = coverAreas[0].getUnion (coverAreas[1]);
         for (const auto& band : backdropBands)
             linesArea = linesArea.getUnion (band);
@@ -378,15 +406,10 @@ void PolarLevelComponent::paint (juce::Graphics& g)
                 }
             }
         }
-        std::array<pixels::GradientTable, 2> tints;
-        for (size_t group = 0; group < 2; ++group)
-        {
-            const auto colour = colours[group].withAlpha ((juce::uint8) 255);
-            tints[group] =
-                pixels::GradientTable (juce::ColourGradient (colour, 0.0f, 0.0f, colour, (float) iw, 0.0f, false));
-        }
+        const auto firstTint = colours[0].withAlpha ((juce::uint8) 255).getPixelARGB(),
+                   secondTint = colours[1].withAlpha ((juce::uint8) 255).getPixelARGB();
         size_t next = 0;
-        linesBands.clear();
+        const auto lastBands = std::exchange (linesBands, {});
         for (int top = firstRow; top < linesArea.getBottom(); top += rows)
         {
             const juce::Rectangle<int> band { 0, top, iw, rows };
@@ -400,9 +423,21 @@ void PolarLevelComponent::paint (juce::Graphics& g)
                 written = written.isEmpty() ? lined : written.getUnion (lined);
             if (written.isEmpty())
                 continue;
-            pixels::tintThroughCover (backdropImage, lineCovers[0], tints[0], linesImage, written);
-            pixels::tintThroughCover (linesImage, lineCovers[1], tints[1], linesImage, lined);
+            pixels::tintThroughTwoCovers (backdropImage, lineCovers[0], firstTint, lineCovers[1], secondTint,
+                                          linesImage, written);
             linesBands.push_back (written);
+        }
+        // What the last fill wrote beyond this one's bands is cleared (at a fractional scale the image is drawn
+        // whole).
+        juce::RectangleList<int> fresh;
+        for (const auto& band : linesBands)
+            fresh.addWithoutMerging (band);
+        for (const auto& band : lastBands)
+        {
+            juce::RectangleList<int> stale (band);
+            stale.subtract (fresh);
+            for (const auto& area : stale)
+                linesImage.clear (area);
         }
         ++linesFills;
         keptBuckets = lineBuckets;

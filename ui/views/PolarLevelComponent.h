@@ -102,7 +102,9 @@ private:
     int numStrokes = 0;
     struct LineBucket
     {
-        std::vector<float> xs, ys; // segment end pairs, in the display's pixels
+        std::vector<float> xs, ys;   // segment end pairs, in the display's pixels
+        std::vector<int> directions; // spokes: the fan's direction and length (the display's pixels) of each
+        std::vector<float> lengths;
         juce::uint8 alpha = 0;
     };
     // Spokes centred, spokes aside, rays centred, rays aside: eight levels of opacity each.
@@ -116,6 +118,9 @@ private:
     std::array<juce::Image, 2> lineCovers;        // the lines of each colour
     std::array<juce::Rectangle<int>, 2> coverAreas;
     pixels::SegmentCover lines;
+    pixels::SpokeFan spokeFan;             // the zoom spokes' directions from the hub
+    std::array<float, 7> fanLayout {};     // what it was built for: image size, hub, radius, scale
+    std::array<int, bins> fanDirection {}; // per bin, its zoom direction in the fan (-1: none)
     int linesFills = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)

@@ -91,3 +91,66 @@ TEST (SegmentCover, ShapesInTurnAsCoverageLinesLaysThem)
                                 std::abs (cover.getPixelAt (x, y).getAlpha() - expected.getPixelAt (x, y).getAlpha()));
     EXPECT_LE (largest, 3);
 }
+
+// Spokes from the fan's pixels against the same segments laid one by one: within a level (the direction is kept to
+// a 65536th of a pixel from the hub's, not from each end), the same area touched, nothing outside the clip changed.
+TEST (SpokeFan, LaysItsSpokesAsSegmentCoverDoes)
+{
+    const float hubX = 32.3f, hubY = 40.0f, longest = 30.0f;
+    const std::vector<float> angles { -1.5707964f, -1.1f, -0.7853982f, 0.0f, 0.05f, 0.9f, 1.5707964f };
+    std::vector<float> unitX, unitY;
+    for (auto a : angles)
+    {
+        unitX.push_back (std::sin (a));
+        unitY.push_back (-std::cos (a));
+    }
+    struct SpokeCase
+    {
+        float width;
+        juce::Rectangle<int> clip;
+        std::vector<float> lengths; // per direction; the fan's longest, short, under a pixel, none
+    };
+    const SpokeCase cases[] = {
+        { 1.0f, segmentcovertests::whole, { 30.0f, 12.4f, 0.4f, 0.0f, 21.7f, 30.0f, 5.5f } },
+        { 4.8f, segmentcovertests::whole, { 17.2f, 30.0f, 9.9f, 25.0f, 2.5f, 0.8f, 30.0f } },
+        { 2.4f, { 0, 0, 64, 40 }, { 30.0f, 3.0f, 30.0f, 14.1f, 30.0f, 6.6f, 19.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        auto expected = segmentcovertests::startingCover(), cover = segmentcovertests::startingCover();
+        pixels::SegmentCover segments;
+        pixels::SpokeFan fan;
+        fan.build (cover, hubX, hubY, unitX.data(), unitY.data(), unitX.size(), c.width, longest, c.clip);
+        std::vector<float> xs, ys;
+        std::vector<int> directions;
+        for (size_t d = 0; d < unitX.size(); ++d)
+        {
+            xs.insert (xs.end(), { hubX, hubX + unitX[d] * c.lengths[d] });
+            ys.insert (ys.end(), { hubY, hubY + unitY[d] * c.lengths[d] });
+            directions.push_back ((int) d);
+        }
+        segments.addSegments (expected, xs.data(), ys.data(), unitX.size(), c.width, 0.7f, c.clip);
+        fan.addSpokes (cover, directions.data(), c.lengths.data(), directions.size(), 0.7f);
+        EXPECT_EQ (fan.touched, segments.touched);
+        const auto before = segmentcovertests::startingCover();
+        int largest = 0;
+        for (int y = 0; y < cover.getHeight(); ++y)
+            for (int x = 0; x < cover.getWidth(); ++x)
+            {
+                const auto alpha = cover.getPixelAt (x, y).getAlpha();
+                largest = std::max (largest, std::abs (alpha - expected.getPixelAt (x, y).getAlpha()));
+                if (! c.clip.contains (x, y))
+                    ASSERT_EQ (alpha, before.getPixelAt (x, y).getAlpha()) << x << ", " << y;
+            }
+        EXPECT_LE (largest, 1);
+
+        // A second call starts from a clear scratch.
+        segments.addSegments (expected, xs.data(), ys.data(), 2, c.width, 0.5f, c.clip);
+        fan.addSpokes (cover, directions.data(), c.lengths.data(), 2, 0.5f);
+        for (int y = 0; y < cover.getHeight(); ++y)
+            for (int x = 0; x < cover.getWidth(); ++x)
+                ASSERT_LE (std::abs (cover.getPixelAt (x, y).getAlpha() - expected.getPixelAt (x, y).getAlpha()), 1)
+                    << x << ", " << y;
+    }
+}

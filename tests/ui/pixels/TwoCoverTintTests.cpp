@@ -1,0 +1,62 @@
+// The two tints at once against one tint after the other, through the framework's fills.
+#include "ui/pixels/TwoCoverTint.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Image patterned (juce::Image::PixelFormat format, int width, int height, int seed)
+{
+    juce::Image image (format, width, height, true, juce::SoftwareImageType());
+    juce::Random random (seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            // Clear and opaque runs beside every level between.
+            const int kind = random.nextInt (4);
+            const auto alpha = (juce::uint8) (kind == 0 ? 0 : kind == 1 ? 255 : random.nextInt (256));
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                            (juce::uint8) random.nextInt (256), alpha));
+        }
+    return image;
+}
+} // namespace
+
+TEST (TwoCoverTint, IsTheFirstColourThroughItsCoverThenTheSecondThroughIts)
+{
+    const auto background = patterned (juce::Image::ARGB, 48, 30, 1);
+    const auto first = patterned (juce::Image::SingleChannel, 48, 30, 2);
+    const auto second = patterned (juce::Image::SingleChannel, 48, 30, 3);
+    const juce::Colour colours[] = { juce::Colour (0xff2040ff), juce::Colour (0xffff30c0) };
+
+    auto expected = background.createCopy();
+    {
+        juce::Graphics g (expected);
+        g.setColour (colours[0]);
+        g.drawImageAt (first, 0, 0, true);
+        g.setColour (colours[1]);
+        g.drawImageAt (second, 0, 0, true);
+    }
+    // Pieces, one reaching beyond the image: together the whole picture; an untouched pixel stays clear.
+    juce::Image tinted (juce::Image::ARGB, 48, 30, true, juce::SoftwareImageType());
+    const auto tint = [&] (juce::Rectangle<int> area)
+    {
+        pixels::tintThroughTwoCovers (background, first, colours[0].getPixelARGB(), second, colours[1].getPixelARGB(),
+                                      tinted, area);
+    };
+    tint ({ 0, 0, 17, 30 });
+    EXPECT_EQ (tinted.getPixelAt (17, 3), juce::Colour (0x00000000));
+    tint ({ 17, 0, 60, 40 });
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 48; ++x)
+        {
+            const auto a = tinted.getPixelAt (x, y).getPixelARGB(), b = expected.getPixelAt (x, y).getPixelARGB();
+            ASSERT_LE (std::abs (a.getRed() - b.getRed()), 1) << x << ", " << y;
+            ASSERT_LE (std::abs (a.getGreen() - b.getGreen()), 1) << x << ", " << y;
+            ASSERT_LE (std::abs (a.getBlue() - b.getBlue()), 1) << x << ", " << y;
+            ASSERT_LE (std::abs (a.getAlpha() - b.getAlpha()), 1) << x << ", " << y;
+            if (first.getPixelAt (x, y).getAlpha() == 0 && second.getPixelAt (x, y).getAlpha() == 0)
+                ASSERT_EQ (tinted.getPixelAt (x, y), background.getPixelAt (x, y)) << x << ", " << y;
+        }
+}
