@@ -1,27 +1,10 @@
 // The two tints at once against one tint after the other, through the framework's fills.
+#include "PatternedPicture.h"
 #include "ui/pixels/TwoCoverTint.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-juce::Image patterned (juce::Image::PixelFormat format, int width, int height, int seed)
-{
-    juce::Image image (format, width, height, true, juce::SoftwareImageType());
-    juce::Random random (seed);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            // Clear and opaque runs beside every level between.
-            const int kind = random.nextInt (4);
-            const auto alpha = (juce::uint8) (kind == 0 ? 0 : kind == 1 ? 255 : random.nextInt (256));
-            image.setPixelAt (x, y,
-                              juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
-                                            (juce::uint8) random.nextInt (256), alpha));
-        }
-    return image;
-}
-} // namespace
+using pixeltests::patterned;
 
 TEST (TwoCoverTint, IsTheFirstColourThroughItsCoverThenTheSecondThroughIts)
 {
