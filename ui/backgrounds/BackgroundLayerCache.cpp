@@ -49,13 +49,14 @@ void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int heig
     // Scaled up to device pixels here (the framework's bilinear image transform costs several times more),
     // then drawn unscaled.
     const auto scale = softScale * (float) softFactor;
-    const int pixelWidth = juce::jmin (2 * soft.getWidth(), juce::jmax (1, juce::roundToInt ((float) width * scale)));
+    const int pixelWidth =
+        juce::jmin (softFactor * soft.getWidth(), juce::jmax (1, juce::roundToInt ((float) width * scale)));
     const int pixelHeight =
-        juce::jmin (2 * soft.getHeight(), juce::jmax (1, juce::roundToInt ((float) height * scale)));
+        juce::jmin (softFactor * soft.getHeight(), juce::jmax (1, juce::roundToInt ((float) height * scale)));
     if (! softFull.isValid() || softFull.getWidth() != pixelWidth || softFull.getHeight() != pixelHeight ||
         softFull.getFormat() != soft.getFormat())
         softFull = juce::Image (soft.getFormat(), pixelWidth, pixelHeight, false, juce::SoftwareImageType());
-    pixels::upscaleTwice (soft, softFull);
+    pixels::upscale (soft, softFull, softFactor);
     drawAtDevicePixel (g, softFull, 0, 0, scale, 1.0f);
 }
 

@@ -47,9 +47,10 @@ public:
         drawAtDevicePixel (g, layer.image, 0, 0, scale, opacity);
     }
 
-    /** Draws what render draws over (0, 0, width, height) from an image of half the device pixels a side, scaled
-        up twice with bilinear resampling: for the soft parts of a picture (bases, glows, orbs, bands), whose detail a
-        pixel twice the size still shows. With opaque set, render must cover the bounds with opaque colour (the
+    /** Draws what render draws over (0, 0, width, height) from an image of half the logical pixels a side (half
+        the device pixels below a display scale of 1.75), scaled up to device pixels with bilinear resampling: for the
+        soft parts of a picture (bases, glows, orbs, bands), whose detail a pixel twice the size still shows, and
+        which gain nothing from a finer display. With opaque set, render must cover the bounds with opaque colour (the
         image then has no alpha). The image is rendered again on every call. */
     template <typename Renderer>
     void drawSoft (juce::Graphics& g, int width, int height, bool opaque, Renderer&& render)
@@ -60,7 +61,9 @@ public:
             return;
         }
 
-        const auto softScale = scaleOf (g) / (float) softFactor;
+        const auto scale = scaleOf (g);
+        softFactor = scale >= 1.75f ? 4 : 2;
+        const auto softScale = scale / (float) softFactor;
         const int pixelWidth = juce::jmax (1, (int) std::ceil ((float) width * softScale));
         const int pixelHeight = juce::jmax (1, (int) std::ceil ((float) height * softScale));
         const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
@@ -168,8 +171,8 @@ private:
         ThemeSeeds seeds;
     };
 
-    /** The soft layer's device pixels a side per pixel. */
-    static constexpr int softFactor = 2;
+    /** The soft layer's device pixels a side per pixel (2, or 4 from a display scale of 1.75). */
+    int softFactor = 2;
 
     static float scaleOf (juce::Graphics& g);
     /** Draws the soft image, rendered at softScale, over the bounds. */
