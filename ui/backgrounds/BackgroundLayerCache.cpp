@@ -11,12 +11,13 @@ bool BackgroundLayerCache::Slot::matches (int w, int h, float s, juce::Colour c,
 }
 
 void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c, juce::Point<float> z, int pixelWidth,
-                                          int pixelHeight)
+                                          int pixelHeight, juce::Image::PixelFormat format)
 {
-    if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight)
+    if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight &&
+        image.getFormat() == format)
         image.clear (image.getBounds());
     else
-        image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+        image = juce::Image (format, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
 
     width = w;
     height = h;

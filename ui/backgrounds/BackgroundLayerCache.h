@@ -24,9 +24,11 @@ public:
     /** The slots the painters use for the layer over the picture and the base under it; the rest are free. */
     static constexpr int finishSlot = 0, baseSlot = 1, firstFreeSlot = 2;
 
-    /** Draws a layer over (0, 0, width, height) that render draws the same on every frame, at an opacity. */
+    /** Draws a layer over (0, 0, width, height) that render draws the same on every frame, at an opacity. With
+        opaque set, render must cover the bounds with opaque colour: the layer then has no alpha and is copied. */
     template <typename Renderer>
-    void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render, float opacity = 1.0f)
+    void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render, float opacity = 1.0f,
+                     bool opaque = false)
     {
         if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
         {
@@ -36,10 +38,11 @@ public:
 
         const auto scale = scaleOf (g);
         auto& layer = slots[(size_t) slot];
-        if (! layer.matches (width, height, scale, {}, {}))
+        const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+        if (! layer.matches (width, height, scale, {}, {}) || layer.image.getFormat() != format)
         {
             layer.prepare (width, height, scale, {}, {}, juce::jmax (1, juce::roundToInt ((float) width * scale)),
-                           juce::jmax (1, juce::roundToInt ((float) height * scale)));
+                           juce::jmax (1, juce::roundToInt ((float) height * scale)), format);
             juce::Graphics layerGraphics (layer.image);
             layerGraphics.addTransform (juce::AffineTransform::scale (scale));
             render (layerGraphics);
@@ -148,6 +151,10 @@ public:
                            scale, (float) colour.getAlpha() / 255.0f);
     }
 
+    /** The display scale whose detail a soft layer (drawSoft) keeps at a display scale: the pictures drawn only
+        in it change no faster on a finer display than this. */
+    static float softDetailScale (float scale) noexcept { return scale >= 1.75f ? scale / 2.0f : scale; }
+
     /** Makes the next draw of the slot render it again. */
     void invalidate (int slot) noexcept { slots[(size_t) slot].image = {}; }
 
@@ -161,7 +168,7 @@ private:
     {
         bool matches (int width, int height, float scale, juce::Colour colour, juce::Point<float> size) const;
         void prepare (int width, int height, float scale, juce::Colour colour, juce::Point<float> size, int pixelWidth,
-                      int pixelHeight);
+                      int pixelHeight, juce::Image::PixelFormat format = juce::Image::ARGB);
 
         juce::Image image;
         int width = 0, height = 0;

@@ -37,24 +37,21 @@ void DiamondFieldBackground::paintFrame (juce::Graphics& g)
 void ScanlinesBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillSolidBase (g, getWidth(), getHeight());
     paintScanlines (g, getWidth(), getHeight(), angleOf (animationPhase),
                     { TC::plum, TC::violet, { TC::electricPurple, TC::neonMagenta, TC::indigo }, TC::accentGlow },
-                    layers);
-    paintDim (g, getWidth(), getHeight());
+                    layers, TC::backgroundDeep);
 }
 
 void StarburstRaysBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillSolidBase (g, getWidth(), getHeight());
     paintStarburst (g, getWidth(), getHeight(), angleOf (animationPhase),
                     { TC::violet,
                       { TC::electricPurple, TC::neonMagenta, TC::indigo, TC::amethyst },
                       TC::accentGlow,
                       TC::wine,
                       TC::plumDark },
-                    layers);
+                    layers, TC::backgroundDeep);
 }
 
 void AuroraBandsBackground::paintFrame (juce::Graphics& g)
@@ -67,7 +64,6 @@ void AuroraBandsBackground::paintFrame (juce::Graphics& g)
                    { TC::violet, TC::neonMagenta, TC::amethyst, TC::electricPurple, TC::accentGlow },
                    TC::violet },
                  layers);
-    paintDim (g, getWidth(), getHeight());
 }
 
 void DotMatrixBackground::paintFrame (juce::Graphics& g)
@@ -85,7 +81,6 @@ void ConcentricRingsBackground::paintFrame (juce::Graphics& g)
     paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
                 { TC::violet, TC::neonMagenta, { TC::electricPurple, TC::neonMagenta, TC::indigo } }, layers,
                 TC::backgroundDeep);
-    paintDim (g, getWidth(), getHeight());
 }
 
 void HexagonalGridBackground::paintFrame (juce::Graphics& g)

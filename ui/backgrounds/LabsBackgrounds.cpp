@@ -41,18 +41,16 @@ void DiamondFieldBackgroundLabs::paintFrame (juce::Graphics& g)
 void ScanlinesBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillBlackBase (g, getWidth(), getHeight());
     paintScanlines (g, getWidth(), getHeight(), angleOf (animationPhase),
-                    { grey900, grey600, { grey600, grey500, grey400 }, violet900 }, layers);
-    paintDim (g, getWidth(), getHeight());
+                    { grey900, grey600, { grey600, grey500, grey400 }, violet900 }, layers, juce::Colours::black);
 }
 
 void StarburstRaysBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillBlackBase (g, getWidth(), getHeight());
     paintStarburst (g, getWidth(), getHeight(), angleOf (animationPhase),
-                    { grey600, { grey600, grey500, grey400, violet900 }, violet900, slate950, grey800 }, layers);
+                    { grey600, { grey600, grey500, grey400, violet900 }, violet900, slate950, grey800 }, layers,
+                    juce::Colours::black);
 }
 
 void AuroraBandsBackgroundLabs::paintFrame (juce::Graphics& g)
@@ -65,7 +63,6 @@ void AuroraBandsBackgroundLabs::paintFrame (juce::Graphics& g)
                    { grey800, grey700, grey600, grey500, violet900 },
                    violet900 },
                  layers);
-    paintDim (g, getWidth(), getHeight());
 }
 
 void DotMatrixBackgroundLabs::paintFrame (juce::Graphics& g)
@@ -82,7 +79,6 @@ void ConcentricRingsBackgroundLabs::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
                 { grey600, grey500, { grey600, grey500, grey400 } }, layers, juce::Colours::black);
-    paintDim (g, getWidth(), getHeight());
 }
 
 void DiagonalStripesBackgroundLabs::paintFrame (juce::Graphics& g)
