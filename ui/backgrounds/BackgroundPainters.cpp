@@ -247,25 +247,23 @@ void paintStarburst (juce::Graphics& g, int width, int height, float t, const St
     const float cy = (std::cos (0.2f * t) * 0.15f + 0.5f) * H;
     const float radius = (std::sin (0.6f * t) * 0.12f + 0.2f) * W;
 
-    // The base with the wash and the dim over it is one still opaque layer; the glow and the rays take the wash
-    // (at its middle: it changes by 13 levels of alpha across the picture) and the dim in their colours.
-    layers.drawStatic (
-        g, BackgroundLayerCache::finishSlot, width, height,
-        [=] (juce::Graphics& finish)
-        {
-            finish.setColour (base);
-            fillBounds (finish, width, height);
-            fillLinearWash (finish, width, height, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W, H);
-            paintDim (finish, width, height);
-        },
-        1.0f, base.isOpaque());
+    // The base, the glow, the wash and the dim as one soft layer; the rays take the wash (at its middle: it changes
+    // by 13 levels of alpha across the picture) and the dim in their colours.
+    layers.drawSoft (g, width, height, base.isOpaque(),
+                     [&] (juce::Graphics& soft)
+                     {
+                         soft.setColour (base);
+                         fillBounds (soft, width, height);
+                         fillEllipseWith (soft,
+                                          juce::ColourGradient (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f),
+                                                                cx, cy, at (colours.glow, 0.0f), cx + radius, cy, true),
+                                          { cx - radius, cy - radius, 2.0f * radius, 2.0f * radius });
+                         fillLinearWash (soft, width, height, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W,
+                                         H);
+                         paintDim (soft, width, height);
+                     });
     const auto washMiddle = atByte (colours.washFrom, 26).interpolatedWith (atByte (colours.washTo, 13), 0.5f);
     const auto under = [washMiddle] (juce::Colour colour) { return underWashAndDim (colour, washMiddle); };
-
-    fillEllipseWith (g,
-                     juce::ColourGradient (under (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f)), cx, cy,
-                                           under (at (colours.glow, 0.0f)), cx + radius, cy, true),
-                     { cx - radius, cy - radius, 2.0f * radius, 2.0f * radius });
 
     const float length = juce::jmax (W, H) * 1.5f;
     for (int i = 0; i < 24; ++i)
@@ -697,7 +695,8 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                                                       W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
         fillBounds (finish, width, height);
     };
-    // The base and the discs as one soft layer, the rings sharp over it.
+    // The base, the discs, the vignette and the dim as one soft layer; the rings take the vignette (where their
+    // centre is: it changes by under 8 % of alpha across a ring) and the dim in their colours.
     layers.drawSoft (g, width, height, false,
                      [&] (juce::Graphics& soft)
                      {
@@ -708,23 +707,28 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                                  [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
                                  { fillEllipseWith (soft, gradient, area); },
                                  [] (juce::Rectangle<float>, juce::Colour) {});
+                         layers.drawStatic (soft, BackgroundLayerCache::finishSlot, width, height,
+                                            [&] (juce::Graphics& finish)
+                                            {
+                                                renderVignette (finish);
+                                                paintDim (finish, width, height);
+                                            });
                      });
+    const float vignetteRadius = 0.7f * juce::jmax (W, H);
+    const auto vignetteAt = [&] (juce::Point<float> p)
+    {
+        const float d =
+            vignetteRadius > 0.0f ? clamp01 (p.getDistanceFrom ({ W / 2.0f, H / 2.0f }) / vignetteRadius) : 1.0f;
+        return colours.vignetteInner.interpolatedWith (atByte (colours.vignetteOuter, 76), d);
+    };
     for (size_t k = 0; k < 5; ++k)
         circleAt (
             k, [] (const juce::ColourGradient&, juce::Rectangle<float>) {},
             [&] (juce::Rectangle<float> area, juce::Colour colour)
             {
-                g.setColour (colour);
+                g.setColour (underWashAndDim (colour, vignetteAt (area.getCentre())));
                 g.drawEllipse (area, 1.5f);
             });
-
-    // The vignette and the dim over it, kept as one layer.
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
-                       [&] (juce::Graphics& finish)
-                       {
-                           renderVignette (finish);
-                           paintDim (finish, width, height);
-                       });
 }
 
 void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours,

@@ -280,6 +280,7 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
 
     const juce::Colour palette[4] = { slate950, grey400, grey700, grey600 };
     const auto orchid = ThemeColours::accentOrchid, blueViolet = ThemeColours::accentBlueViolet;
+    const bool folded = ! g.getInternalContext().isVectorDevice();
 
     if (cellOutline.isEmpty())
     {
@@ -305,20 +306,29 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
             {
                 const float u = std::sqrt ((float) (j + 1) / (float) (lit + 1));
                 const auto fill = at (low.interpolatedWith (high, u), (0.6f * u * h + 0.5f) * 0.03f);
+                // Into pixels, the fill and its two highlights over it are drawn as the one colour they give
+                // together; a vector device gets each.
+                std::array<juce::Colour, 3> tones { underWash (fill) };
+                size_t count = 1;
+                if (u > 0.2f)
+                {
+                    tones[count++] = underWash (at (orchid, 0.25f * u * intensity));
+                    tones[count++] = underWash (at (blueViolet, 0.15f * u * intensity));
+                }
+                if (folded)
+                {
+                    for (size_t k = 1; k < count; ++k)
+                        tones[0] = tones[0].overlaidWith (tones[k]);
+                    count = 1;
+                }
                 for (const auto& cell : { upper, lower })
                 {
                     juce::Path shape;
                     shape.addRoundedRectangle (cell, 2.0f);
-                    const auto fillCell = [&g, &shape, &underWash] (juce::Colour colour)
+                    for (size_t k = 0; k < count; ++k)
                     {
-                        g.setColour (underWash (colour));
+                        g.setColour (tones[k]);
                         g.fillPath (shape);
-                    };
-                    fillCell (fill);
-                    if (u > 0.2f)
-                    {
-                        fillCell (at (orchid, 0.25f * u * intensity));
-                        fillCell (at (blueViolet, 0.15f * u * intensity));
                     }
                 }
             }
