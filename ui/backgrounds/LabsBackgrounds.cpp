@@ -125,10 +125,36 @@ void HexagonalGridBackgroundLabs::updateFromMetering()
     reductionNorm = clampedReduction / 12.0f;
 }
 
+float HexagonalGridBackgroundLabs::changesPerMinute (float width, float height, float scale) const
+{
+    return Motion::hexagons (width, height, scale);
+}
+
+void HexagonalGridBackgroundLabs::timerCallback()
+{
+    if (paused.load())
+        return;
+
+    updateFromMetering();
+    // A glow's alpha is at most 0.8 energy (0.6 glowAmount) and its radius 3 reductionNorm px beyond 21: a step of
+    // 0.002 moves it by under half a level or a hundredth of a pixel.
+    constexpr float step = 0.002f;
+    if (std::abs (energy - drawnEnergy) > step || std::abs (glowAmount - drawnGlowAmount) > step ||
+        std::abs (reductionNorm - drawnReductionNorm) > step)
+    {
+        animationPhase = getAnimationPhase();
+        repaint();
+        return;
+    }
+    BackgroundStyleBase::timerCallback();
+}
+
 void HexagonalGridBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    updateFromMetering();
+    drawnEnergy = energy;
+    drawnGlowAmount = glowAmount;
+    drawnReductionNorm = reductionNorm;
 
     const HexagonAudioGlow audio { energy, glowAmount, reductionNorm, ThemeColours::accentOrchid,
                                    ThemeColours::accentBlueViolet };

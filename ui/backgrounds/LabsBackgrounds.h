@@ -32,6 +32,11 @@ public:
     explicit HexagonalGridBackgroundLabs (bool startPaused) : BackgroundStyleBase (startPaused) {}
     void paintFrame (juce::Graphics& g) override;
     void resized() override { repaint(); }
+    float changesPerMinute (float width, float height, float scale) const override;
+
+    /** Takes a step of the metering smoothing, then renders a new frame at once when the glow it drives has moved
+        since the frame shown, else as the cells' motion needs. */
+    void timerCallback() override;
 
     /** Takes one step of the metering smoothing from the first metering record, when it is published. */
     void updateFromMetering();
@@ -51,6 +56,7 @@ private:
     float reductionNorm = 0.0f;
     float smoothedLevel = -100.0f;
     float smoothedReduction = 0.0f;
+    float drawnEnergy = 0.0f, drawnGlowAmount = 0.0f, drawnReductionNorm = 0.0f; // of the frame shown
 };
 
 /** Index 21: a mirrored spectrum of rounded cells fed from reader slot 1 of the processor's sample ring. */
