@@ -45,7 +45,7 @@ void BackgroundLayerCache::drawAtDevicePixel (juce::Graphics& g, const juce::Ima
     g.setOpacity (1.0f);
 }
 
-void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int height, float softScale)
+void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int height, float softScale, juce::Image* frame)
 {
     // Scaled up to device pixels here (the framework's bilinear image transform costs several times more),
     // then drawn unscaled.
@@ -54,6 +54,12 @@ void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int heig
         juce::jmin (softFactor * soft.getWidth(), juce::jmax (1, juce::roundToInt ((float) width * scale)));
     const int pixelHeight =
         juce::jmin (softFactor * soft.getHeight(), juce::jmax (1, juce::roundToInt ((float) height * scale)));
+    if (frame != nullptr && frame->getFormat() == soft.getFormat() && frame->getWidth() == pixelWidth &&
+        frame->getHeight() == pixelHeight && g.getClipBounds() == juce::Rectangle<int> (0, 0, width, height))
+    {
+        pixels::upscale (soft, *frame, softFactor);
+        return;
+    }
     if (! softFull.isValid() || softFull.getWidth() != pixelWidth || softFull.getHeight() != pixelHeight ||
         softFull.getFormat() != soft.getFormat())
         softFull = juce::Image (soft.getFormat(), pixelWidth, pixelHeight, false, juce::SoftwareImageType());
@@ -71,6 +77,7 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
         return;
     }
 
+    emptyFrame = nullptr;
     // The sprite's centre lies on a device pixel, so the glow moves by whole device pixels. It keeps the
     // opaque colour and is drawn at the colour's alpha, so a glow that fades is not rendered again.
     const auto scale = scaleOf (g);

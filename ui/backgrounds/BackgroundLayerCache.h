@@ -36,6 +36,7 @@ public:
             return;
         }
 
+        emptyFrame = nullptr;
         const auto scale = scaleOf (g);
         auto& layer = slots[(size_t) slot];
         const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
@@ -64,6 +65,7 @@ public:
             return;
         }
 
+        auto* const frame = std::exchange (emptyFrame, nullptr);
         const auto scale = scaleOf (g);
         softFactor = scale >= 1.75f ? 4 : 2;
         const auto softScale = scale / (float) softFactor;
@@ -83,8 +85,14 @@ public:
             softGraphics.addTransform (juce::AffineTransform::scale (softScale));
             render (softGraphics);
         }
-        drawSoftImage (g, width, height, softScale);
+        drawSoftImage (g, width, height, softScale, frame);
     }
+
+    /** Names the image of device pixels that g, in the next drawSoft, draws into, when nothing has been drawn into it
+        yet and nothing clips it: if the soft layer then fills it to the pixel (its format and size), it is scaled up
+        straight into the image instead of being copied or blended onto it. Taken by the next drawSoft; null to stop
+        it. A style sets it before it renders a frame that starts with its soft layer. */
+    void setEmptyFrame (juce::Image* frame) noexcept { emptyFrame = frame; }
 
     /** Fills the bounds with a radial gradient from inner at (cx, cy) to transparent at the radius, as
         BackgroundPainters::fillRadialFade does, from a sprite of that colour drawn at the nearest device pixel. */
@@ -130,6 +138,7 @@ public:
             return;
         }
 
+        emptyFrame = nullptr;
         const auto scale = scaleOf (g);
         const auto device = position * scale;
         const auto fraction = juce::Point<float> (device.x - std::floor (device.x), device.y - std::floor (device.y));
@@ -182,12 +191,13 @@ private:
     int softFactor = 2;
 
     static float scaleOf (juce::Graphics& g);
-    /** Draws the soft image, rendered at softScale, over the bounds. */
-    void drawSoftImage (juce::Graphics& g, int width, int height, float softScale);
+    /** Draws the soft image, rendered at softScale, over the bounds (or scales it into frame, see setEmptyFrame). */
+    void drawSoftImage (juce::Graphics& g, int width, int height, float softScale, juce::Image* frame);
     /** Draws image with its top left at device pixel (x, y), one image pixel to one device pixel. */
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale,
                                    float opacity);
 
     std::array<Slot, numSlots> slots;
     juce::Image soft, softFull;
+    juce::Image* emptyFrame = nullptr;
 };

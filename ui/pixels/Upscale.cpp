@@ -18,28 +18,41 @@ constexpr int offsetOf (int k) noexcept
     return 2 * k + 1 - Factor;
 }
 
-/** A source row widened to Factor times its width, each pixel 2 Factor - w of its column and w of the neighbour
-    column it leans to, as 16-bit sums per byte (the edge pixels repeated). */
+/** Destination pixels k of a source pixel (Factor of them from d): 2 Factor - w of the pixel and w of the neighbour
+    it leans to, as 16-bit sums per byte. */
+template <int Stride, int Factor>
+inline void widenPixel (const juce::uint8* left, const juce::uint8* centre, const juce::uint8* right, std::uint16_t* d,
+                        int count)
+{
+    for (int k = 0; k < count; ++k)
+    {
+        const int o = offsetOf<Factor> (k), far = o < 0 ? -o : o, near = 2 * Factor - far;
+        const auto* other = o < 0 ? left : right;
+        for (int c = 0; c < Stride; ++c)
+            d[k * Stride + c] = (std::uint16_t) (near * centre[c] + far * other[c]);
+    }
+}
+
+/** A source row widened to Factor times its width (the edge pixels repeated). */
 template <int Stride, int Factor>
 void widenRow (const juce::uint8* s, std::uint16_t* w, int sourceWidth, int width)
 {
     const int last = sourceWidth - 1;
-    for (int x0 = 0, i = 0; x0 < width; x0 += Factor, ++i)
+    const auto edge = [&] (int i)
     {
-        const auto* centre = s + i * Stride;
-        const auto* left = s + std::max (i - 1, 0) * Stride;
-        const auto* right = s + std::min (i + 1, last) * Stride;
-        const int count = std::min (Factor, width - x0);
-        for (int k = 0; k < count; ++k)
-        {
-            const int o = offsetOf<Factor> (k);
-            const int far = std::abs (o), near = 2 * Factor - far;
-            const auto* other = o < 0 ? left : right;
-            auto* d = w + (x0 + k) * Stride;
-            for (int c = 0; c < Stride; ++c)
-                d[c] = (std::uint16_t) (near * centre[c] + far * other[c]);
-        }
-    }
+        widenPixel<Stride, Factor> (s + std::max (i - 1, 0) * Stride, s + i * Stride,
+                                    s + std::min (i + 1, last) * Stride, w + i * Factor * Stride,
+                                    std::min (Factor, width - i * Factor));
+    };
+
+    // Pixels 1 .. inner - 1 have both neighbours and a whole block: the loop the compiler unrolls.
+    const int inner = std::min ({ width / Factor, sourceWidth, last });
+    edge (0);
+    for (int i = 1; i < inner; ++i)
+        widenPixel<Stride, Factor> (s + (i - 1) * Stride, s + i * Stride, s + (i + 1) * Stride, w + i * Factor * Stride,
+                                    Factor);
+    for (int i = std::max (1, inner); i <= last && i * Factor < width; ++i)
+        edge (i);
 }
 
 template <int Factor>
