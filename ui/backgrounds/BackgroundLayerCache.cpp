@@ -104,6 +104,20 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
 void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows,
                                       size_t count, bool dimmed)
 {
+    if (dimmed && base.isOpaque() && count <= maxGlows && ! g.getInternalContext().isVectorDevice())
+    {
+        // Into pixels over an opaque base the dim is drawn in the colours: the base and the glows as they look
+        // under it (a vector device gets the dim).
+        std::array<Glow, maxGlows> under;
+        for (size_t n = 0; n < count; ++n)
+        {
+            under[n] = glows[n];
+            under[n].inner = BackgroundPainters::underDim (glows[n].inner);
+        }
+        drawGlowsThen (g, width, height, BackgroundPainters::underDim (base), under.data(), count,
+                       [] (juce::Graphics&) {});
+        return;
+    }
     drawGlowsThen (g, width, height, base, glows, count,
                    [&] (juce::Graphics& layer)
                    {

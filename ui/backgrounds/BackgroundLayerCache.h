@@ -107,9 +107,11 @@ public:
         float cx, cy, radius;
     };
     /** Fills the bounds with base (none when it is fully transparent), then draws each glow in order as drawGlow
-        does, and the dim over them when dimmed, all as one soft layer (drawSoft). */
+        does, and the dim over them when dimmed (into pixels over an opaque base and up to maxGlows glows, as the
+        colours that give what they give under it), all as one soft layer (drawSoft). */
     void drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count,
                     bool dimmed = false);
+    static constexpr size_t maxGlows = 8;
 
     /** drawGlows with finish (finish (layer)) drawn over the glows in the soft layer: a picture's smooth overlays. */
     template <typename Finish>

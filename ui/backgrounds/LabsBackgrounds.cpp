@@ -284,17 +284,28 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
         { BackgroundLayerCache::baseSlot, at (grey900, o), g1x, g1y, 0.4f * W },
         { BackgroundLayerCache::firstFreeSlot, at (grey800, 0.6f * o), g2x, g2y, 0.28f * W },
     };
-    // The wash and the dim over the whole picture are drawn in the glows' soft layer; the cells drawn after take
-    // them in their colours.
+    // The black base with the wash and the dim over the whole picture is a still layer, in the glows' soft layer;
+    // the glows and the cells take the wash and the dim in their colours.
     const auto washFrom = atByte (slate950, washFromAlpha), washTo = atByte (slate800, washToAlpha);
-    layers.drawGlowsThen (g, width, height, juce::Colours::black, glows, std::size (glows),
-                          [&] (juce::Graphics& soft)
-                          {
-                              soft.setGradientFill (juce::ColourGradient (washFrom, 0.0f, H, washTo, W, 0.0f, false));
-                              fillBounds (soft, width, height);
-                              paintDim (soft, width, height);
-                          });
     const auto underWash = [] (juce::Colour colour) { return colourUnderTheWash (colour); };
+    layers.drawSoft (
+        g, width, height, true,
+        [&] (juce::Graphics& soft)
+        {
+            layers.drawStatic (
+                soft, BackgroundLayerCache::finishSlot, width, height,
+                [&] (juce::Graphics& still)
+                {
+                    still.setColour (juce::Colours::black);
+                    fillBounds (still, width, height);
+                    still.setGradientFill (juce::ColourGradient (washFrom, 0.0f, H, washTo, W, 0.0f, false));
+                    fillBounds (still, width, height);
+                    paintDim (still, width, height);
+                },
+                1.0f, true);
+            for (const auto& glow : glows)
+                layers.drawGlow (soft, glow.slot, width, height, underWash (glow.inner), glow.cx, glow.cy, glow.radius);
+        });
 
     const int n = columnsForWidth (W);
     const int bands = juce::jmin (n, maxBands);
