@@ -321,12 +321,9 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
 
     if (cellOutline.isEmpty())
     {
-        // The 1 px stroke of the cell's rounded rectangle (radius 3) as the ring between its edges, each a rounded
-        // rectangle of its own: a few curves, where the stroker gives many short lines.
-        cellOutline.addRoundedRectangle (-0.5f, -0.5f, 29.0f, 11.0f, 3.5f);
-        cellOutline.addRoundedRectangle (0.5f, 0.5f, 27.0f, 9.0f, 2.5f);
-        cellOutline.setUsingNonZeroWinding (false);
-        outlines.setUsingNonZeroWinding (false);
+        juce::Path cell;
+        cell.addRoundedRectangle (0.0f, 0.0f, 28.0f, 10.0f, 3.0f);
+        juce::PathStrokeType (1.0f).createStrokedPath (cellOutline, cell);
     }
     for (int i = 0; i < n; ++i)
     {
