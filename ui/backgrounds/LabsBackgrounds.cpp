@@ -371,15 +371,19 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
             }
             else
             {
-                for (const auto& cell : { upper, lower })
-                    outlines.addPath (cellOutline, juce::AffineTransform::translation (cell.getPosition()));
+                upperOutlines.addPath (cellOutline, juce::AffineTransform::translation (upper.getPosition()));
+                lowerOutlines.addPath (cellOutline, juce::AffineTransform::translation (lower.getPosition()));
             }
         }
 
-        // The unlit cells' outlines of a column, in one colour, as one shape: only their pixels are blended.
+        // The unlit cells' outlines of a column, in one colour, as a shape for each half: only their pixels are
+        // blended, and each shape's edge table spans only its half's unlit rows.
         g.setColour (underWash (at (base, 0.1f * q + 0.15f)));
-        g.fillPath (outlines);
-        outlines.clear();
+        for (auto* outlines : { &upperOutlines, &lowerOutlines })
+        {
+            g.fillPath (*outlines);
+            outlines->clear();
+        }
     }
 }
 

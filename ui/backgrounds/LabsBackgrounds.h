@@ -102,7 +102,7 @@ public:
 
 private:
     static constexpr juce::uint8 washFromAlpha = 15, washToAlpha = 8;
-    juce::Path cellOutline, outlines; // a cell's outline as a shape; the unlit outlines of a column
+    juce::Path cellOutline, upperOutlines, lowerOutlines; // a cell's outline as a shape; a column's unlit outlines
     std::array<float, maxBands> bandTargets {};
     std::array<float, maxBands> bandLevels {};
     juce::dsp::FFT fft { fftOrder };
