@@ -186,8 +186,32 @@ void NoiseGrainBackgroundLabs::timerCallback()
         startTimer (wanted);
     }
 
-    animationPhase = getAnimationPhase();
-    repaint();
+    // A new frame when the next paint's step of the levels would show, else once the glows and the outlines' alpha
+    // have drifted by a step.
+    const auto phase = getAnimationPhase();
+    if (levelsWouldMove() || std::abs (phase - animationPhase) * slowStepsPerMinute >= 1.0f)
+    {
+        animationPhase = phase;
+        repaint();
+    }
+}
+
+bool NoiseGrainBackgroundLabs::levelsWouldMove()
+{
+    const int bands = juce::jmin (columnsForWidth ((float) getWidth()), maxBands);
+    const int cells = 1 + (int) (((float) getHeight() / 2.0f) / 13.0f);
+    computeBandLevels (bands);
+    for (size_t b = 0; b < (size_t) bands; ++b)
+    {
+        // A level lights its cells and sets their fill's alpha by 0.018 of it at most (a level of 255 per 0.2); one
+        // short of its target's cells keeps stepping.
+        const auto lit = [cells] (float level) { return (int) ((float) cells * level); };
+        const float next = approach (bandLevels[b], bandTargets[b]);
+        if (lit (next) != lit (bandLevels[b]) || lit (bandTargets[b]) != lit (bandLevels[b]) ||
+            std::abs (next - bandLevels[b]) > 0.01f)
+            return true;
+    }
+    return false;
 }
 
 void NoiseGrainBackgroundLabs::analyseAudio()

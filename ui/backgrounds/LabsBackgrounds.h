@@ -101,6 +101,12 @@ public:
     static int bandForColumn (int column, int bands) noexcept { return juce::jmin (column, bands - 1); }
 
 private:
+    /** True when the step of the levels the next paint takes changes a cell. */
+    bool levelsWouldMove();
+
+    /** The glows' drift (some 135 levels a minute at their peaks) and the unlit outlines' alpha (40), in steps of
+        two levels. */
+    static constexpr float slowStepsPerMinute = 90.0f;
     static constexpr juce::uint8 washFromAlpha = 15, washToAlpha = 8;
     juce::Path cellOutline, upperOutlines, lowerOutlines; // a cell's outline as a shape; a column's unlit outlines
     std::array<float, maxBands> bandTargets {};

@@ -259,6 +259,31 @@ TEST (NoiseGrainBackgroundLabs, WideWindowRepeatsTheLastBand)
     EXPECT_LT (litCellsByColumn[10], litCellsByColumn[63]);
 }
 
+TEST (NoiseGrainBackgroundLabs, TickTakesANewFrameWhenTheLevelsWouldLightACellElseAtTheDriftsRate)
+{
+    bgtest::ScopedCounter counter (0);
+    StereoSampleRing ring { 5 };
+    NoiseGrainBackgroundLabs style (false);
+    style.sampleRing = &ring;
+    style.setSize (320, 240);
+
+    // No spectrum yet: the levels stay dark and 100 ms of drift is under a step, so the frame stays; a second
+    // later the drift has made one.
+    counter.advance (100);
+    style.timerCallback();
+    EXPECT_EQ (style.getDisplayedPhase(), 0.0f);
+    counter.advance (1'000);
+    style.timerCallback();
+    EXPECT_NEAR (style.getDisplayedPhase(), 1'100.0f / 60'000.0f, 1e-6f);
+
+    // A loud tone: its band's target lights cells the levels do not yet, so the next tick takes a frame.
+    for (int k = 0; k < 4; ++k)
+        feedBlockAndTick (style, ring, sineBlock (1000.0, 0.5));
+    counter.advance (100);
+    style.timerCallback();
+    EXPECT_NEAR (style.getDisplayedPhase(), 1'200.0f / 60'000.0f, 1e-6f);
+}
+
 //==============================================================================
 namespace
 {
