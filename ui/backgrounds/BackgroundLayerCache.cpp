@@ -54,7 +54,8 @@ void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int heig
         juce::jmin (softFactor * soft.getWidth(), juce::jmax (1, juce::roundToInt ((float) width * scale)));
     const int pixelHeight =
         juce::jmin (softFactor * soft.getHeight(), juce::jmax (1, juce::roundToInt ((float) height * scale)));
-    if (frame != nullptr && frame->getFormat() == soft.getFormat() && frame->getWidth() == pixelWidth &&
+    kept = false;
+    if (frame != nullptr && ! keeping && frame->getFormat() == soft.getFormat() && frame->getWidth() == pixelWidth &&
         frame->getHeight() == pixelHeight && g.getClipBounds() == juce::Rectangle<int> (0, 0, width, height))
     {
         pixels::upscale (soft, *frame, softFactor);
@@ -65,6 +66,23 @@ void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int heig
         softFull = juce::Image (soft.getFormat(), pixelWidth, pixelHeight, false, juce::SoftwareImageType());
     pixels::upscale (soft, softFull, softFactor);
     drawAtDevicePixel (g, softFull, 0, 0, scale, 1.0f);
+}
+
+bool BackgroundLayerCache::keptMatches (int width, int height, float scale, bool opaque, float key) const
+{
+    return kept && softFull.isValid() && width == keptWidth && height == keptHeight && scale == keptScale &&
+           key == keptKey && softFull.getFormat() == (opaque ? juce::Image::RGB : juce::Image::ARGB) &&
+           Theme::ThemeManager::getInstance().getSeeds() == keptSeeds;
+}
+
+void BackgroundLayerCache::keep (int width, int height, float scale, float key)
+{
+    kept = softFull.isValid();
+    keptWidth = width;
+    keptHeight = height;
+    keptScale = scale;
+    keptKey = key;
+    keptSeeds = Theme::ThemeManager::getInstance().getSeeds();
 }
 
 void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx,

@@ -88,6 +88,24 @@ public:
         drawSoftImage (g, width, height, softScale, frame);
     }
 
+    /** drawSoft for a soft layer that changes only when key does (a step of its motion): while the key, the size,
+        the display scale, the format and the theme seeds stay, the layer scaled up the last time is drawn again
+        without being rendered. */
+    template <typename Renderer>
+    void drawSoftKept (juce::Graphics& g, int width, int height, bool opaque, float key, Renderer&& render)
+    {
+        if (! g.getInternalContext().isVectorDevice() && keptMatches (width, height, scaleOf (g), opaque, key))
+        {
+            emptyFrame = nullptr;
+            drawAtDevicePixel (g, softFull, 0, 0, scaleOf (g), 1.0f);
+            return;
+        }
+        keeping = true;
+        drawSoft (g, width, height, opaque, std::forward<Renderer> (render));
+        keeping = false;
+        keep (width, height, scaleOf (g), key);
+    }
+
     /** Names the image of device pixels that g, in the next drawSoft, draws into, when nothing has been drawn into it
         yet and nothing clips it: if the soft layer then fills it to the pixel (its format and size), it is scaled up
         straight into the image instead of being copied or blended onto it. Taken by the next drawSoft; null to stop
@@ -195,6 +213,8 @@ private:
     static float scaleOf (juce::Graphics& g);
     /** Draws the soft image, rendered at softScale, over the bounds (or scales it into frame, see setEmptyFrame). */
     void drawSoftImage (juce::Graphics& g, int width, int height, float softScale, juce::Image* frame);
+    bool keptMatches (int width, int height, float scale, bool opaque, float key) const;
+    void keep (int width, int height, float scale, float key);
     /** Draws image with its top left at device pixel (x, y), one image pixel to one device pixel. */
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale,
                                    float opacity);
@@ -202,4 +222,9 @@ private:
     std::array<Slot, numSlots> slots;
     juce::Image soft, softFull;
     juce::Image* emptyFrame = nullptr;
+    /** What the scaled-up soft layer was kept for (drawSoftKept); kept while keeping. */
+    bool keeping = false, kept = false;
+    int keptWidth = 0, keptHeight = 0;
+    float keptScale = 0.0f, keptKey = 0.0f;
+    ThemeSeeds keptSeeds;
 };

@@ -312,8 +312,9 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
     // the glows and the cells take the wash and the dim in their colours.
     const auto washFrom = atByte (slate950, washFromAlpha), washTo = atByte (slate800, washToAlpha);
     const auto underWash = [] (juce::Colour colour) { return colourUnderTheWash (colour); };
-    layers.drawSoft (
-        g, width, height, true,
+    // The glows drift a step in a few ticks: the soft layer is kept until they have.
+    layers.drawSoftKept (
+        g, width, height, true, std::floor (animationPhase * slowStepsPerMinute),
         [&] (juce::Graphics& soft)
         {
             layers.drawStatic (

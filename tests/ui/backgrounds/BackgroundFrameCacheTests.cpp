@@ -179,3 +179,44 @@ TEST (BackgroundLayerCache, SoftLayerGoesStraightIntoAnEmptyFrameOnlyWhenItIsThe
         EXPECT_EQ (frame.getPixelAt (77, 57), c.bottomRight) << c.what;
     }
 }
+
+TEST (BackgroundLayerCache, KeptSoftLayerIsRenderedAgainOnlyWhenItsKeyOrSizeChanges)
+{
+    BackgroundLayerCache layers;
+    int renders = 0;
+    juce::Colour colour (0xff204060);
+    const auto draw = [&] (float key, int width, float scale)
+    {
+        juce::Image frame (juce::Image::RGB, juce::roundToInt ((float) width * scale), juce::roundToInt (30.0f * scale),
+                           true, juce::SoftwareImageType());
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        layers.drawSoftKept (g, width, 30, true, key,
+                             [&] (juce::Graphics& soft)
+                             {
+                                 ++renders;
+                                 soft.fillAll (colour);
+                             });
+        return frame.getPixelAt (1, 1);
+    };
+
+    EXPECT_EQ (draw (1.0f, 40, 2.0f), colour);
+    colour = juce::Colour (0xff604020); // not seen while the layer is kept
+    EXPECT_EQ (draw (1.0f, 40, 2.0f), juce::Colour (0xff204060));
+    EXPECT_EQ (renders, 1);
+
+    struct Case
+    {
+        const char* what;
+        float key;
+        int width;
+        float scale;
+    };
+    const Case cases[] = { { "key", 2.0f, 40, 2.0f }, { "size", 2.0f, 50, 2.0f }, { "scale", 2.0f, 50, 1.0f } };
+    for (const auto& c : cases)
+    {
+        const int before = renders;
+        EXPECT_EQ (draw (c.key, c.width, c.scale), colour) << c.what;
+        EXPECT_EQ (renders, before + 1) << c.what;
+    }
+}
