@@ -120,7 +120,7 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
 }
 
 void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows,
-                                      size_t count, bool dimmed)
+                                      size_t count, bool dimmed, std::optional<float> key)
 {
     if (dimmed && base.isOpaque() && count <= maxGlows && ! g.getInternalContext().isVectorDevice())
     {
@@ -132,16 +132,18 @@ void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, 
             under[n] = glows[n];
             under[n].inner = BackgroundPainters::underDim (glows[n].inner);
         }
-        drawGlowsThen (g, width, height, BackgroundPainters::underDim (base), under.data(), count,
-                       [] (juce::Graphics&) {});
+        drawGlowsThen (
+            g, width, height, BackgroundPainters::underDim (base), under.data(), count, [] (juce::Graphics&) {}, key);
         return;
     }
-    drawGlowsThen (g, width, height, base, glows, count,
-                   [&] (juce::Graphics& layer)
-                   {
-                       if (dimmed)
-                           BackgroundPainters::paintDim (layer, width, height);
-                   });
+    drawGlowsThen (
+        g, width, height, base, glows, count,
+        [&] (juce::Graphics& layer)
+        {
+            if (dimmed)
+                BackgroundPainters::paintDim (layer, width, height);
+        },
+        key);
 }
 
 void BackgroundLayerCache::fillBaseAndGlows (juce::Graphics& layer, int width, int height, juce::Colour base,

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 /**
@@ -126,22 +127,25 @@ public:
     };
     /** Fills the bounds with base (none when it is fully transparent), then draws each glow in order as drawGlow
         does, and the dim over them when dimmed (into pixels over an opaque base and up to maxGlows glows, as the
-        colours that give what they give under it), all as one soft layer (drawSoft). */
+        colours that give what they give under it), all as one soft layer (drawSoft; drawSoftKept with a key). */
     void drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count,
-                    bool dimmed = false);
+                    bool dimmed = false, std::optional<float> key = {});
     static constexpr size_t maxGlows = 8;
 
     /** drawGlows with finish (finish (layer)) drawn over the glows in the soft layer: a picture's smooth overlays. */
     template <typename Finish>
     void drawGlowsThen (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows, size_t count,
-                        Finish&& finish)
+                        Finish&& finish, std::optional<float> key = {})
     {
-        drawSoft (g, width, height, base.isOpaque(),
-                  [&] (juce::Graphics& layer)
-                  {
-                      fillBaseAndGlows (layer, width, height, base, glows, count);
-                      finish (layer);
-                  });
+        const auto render = [&] (juce::Graphics& layer)
+        {
+            fillBaseAndGlows (layer, width, height, base, glows, count);
+            finish (layer);
+        };
+        if (key.has_value())
+            drawSoftKept (g, width, height, base.isOpaque(), *key, render);
+        else
+            drawSoft (g, width, height, base.isOpaque(), render);
     }
 
     /** Draws a small shape of one colour (a fill or stroke of a fixed size) with the colour's alpha at a position.

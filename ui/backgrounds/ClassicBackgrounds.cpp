@@ -225,7 +225,9 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
         drawn[n] = { BackgroundLayerCache::firstFreeSlot + n, at (glowColours[n], a), cx, cy, W * glow.radius };
     }
-    layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5, true);
+    // The glows drift (some 225 levels a minute at most, together) a step in a few ticks: their layer is kept until
+    // they have.
+    layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5, true, std::floor (animationPhase * 112.0f));
 
     if (width >= 1 && height >= 1)
     {
