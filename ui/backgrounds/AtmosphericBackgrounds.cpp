@@ -85,6 +85,8 @@ void AtmosphericBackground::paint (juce::Graphics& g)
     frameCache.paint (g, getWidth(), getHeight(), animationPhase, true,
                       [this] (juce::Graphics& frame)
                       {
+                          layers.setEmptyFrame (
+                              roundedClip && cornerRadius > 0.0f ? nullptr : frameCache.getImageBeingRendered());
                           BackgroundPainters::paintAtmospheric (
                               frame, getWidth(), getHeight(), animationPhase,
                               { TC::backgroundDeep,
@@ -94,6 +96,7 @@ void AtmosphericBackground::paint (juce::Graphics& g)
                                 TC::sheenMagenta,
                                 { TC::orbPurple, TC::orbMagenta, TC::indigo } },
                               layers);
+                          layers.setEmptyFrame (nullptr);
                       });
 }
 
@@ -103,6 +106,8 @@ void AtmosphericBackgroundLabs::paint (juce::Graphics& g)
     frameCache.paint (g, getWidth(), getHeight(), animationPhase, true,
                       [this] (juce::Graphics& frame)
                       {
+                          layers.setEmptyFrame (
+                              roundedClip && cornerRadius > 0.0f ? nullptr : frameCache.getImageBeingRendered());
                           BackgroundPainters::paintAtmospheric (
                               frame, getWidth(), getHeight(), animationPhase,
                               { juce::Colour (0xff000000),
@@ -114,5 +119,6 @@ void AtmosphericBackgroundLabs::paint (juce::Graphics& g)
                                 juce::Colour (0xff1f2937),
                                 { juce::Colour (0xff4b5563), juce::Colour (0xff6b7280), juce::Colour (0xff9ca3af) } },
                               layers);
+                          layers.setEmptyFrame (nullptr);
                       });
 }

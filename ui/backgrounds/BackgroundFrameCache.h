@@ -35,7 +35,9 @@ public:
             juce::Graphics frameGraphics (frame);
             if (scale != 1.0f)
                 frameGraphics.addTransform (juce::AffineTransform::scale (scale));
+            rendering = true;
             render (frameGraphics);
+            rendering = false;
         }
 
         draw (g, width, height);
@@ -53,6 +55,9 @@ public:
 
     bool hasFrame() const noexcept { return valid; }
 
+    /** While paint renders into the frame image (of the device's pixels), that image; else null. */
+    juce::Image* getImageBeingRendered() noexcept { return rendering ? &frame : nullptr; }
+
 private:
     bool matches (int width, int height, float scale, float phase, bool opaque) const;
     void prepare (int width, int height, float scale, float phase, bool opaque, bool clear);
@@ -62,5 +67,5 @@ private:
     int frameWidth = 0, frameHeight = 0;
     float frameScale = 1.0f, framePhase = 0.0f;
     ThemeSeeds frameSeeds;
-    bool valid = false;
+    bool valid = false, rendering = false;
 };

@@ -11,12 +11,13 @@ bool BackgroundLayerCache::Slot::matches (int w, int h, float s, juce::Colour c,
 }
 
 void BackgroundLayerCache::Slot::prepare (int w, int h, float s, juce::Colour c, juce::Point<float> z, int pixelWidth,
-                                          int pixelHeight)
+                                          int pixelHeight, juce::Image::PixelFormat format)
 {
-    if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight)
+    if (image.isValid() && image.getWidth() == pixelWidth && image.getHeight() == pixelHeight &&
+        image.getFormat() == format)
         image.clear (image.getBounds());
     else
-        image = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
+        image = juce::Image (format, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
 
     width = w;
     height = h;
@@ -44,19 +45,44 @@ void BackgroundLayerCache::drawAtDevicePixel (juce::Graphics& g, const juce::Ima
     g.setOpacity (1.0f);
 }
 
-void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int height, float softScale)
+void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int height, float softScale, juce::Image* frame)
 {
     // Scaled up to device pixels here (the framework's bilinear image transform costs several times more),
     // then drawn unscaled.
     const auto scale = softScale * (float) softFactor;
-    const int pixelWidth = juce::jmin (2 * soft.getWidth(), juce::jmax (1, juce::roundToInt ((float) width * scale)));
+    const int pixelWidth =
+        juce::jmin (softFactor * soft.getWidth(), juce::jmax (1, juce::roundToInt ((float) width * scale)));
     const int pixelHeight =
-        juce::jmin (2 * soft.getHeight(), juce::jmax (1, juce::roundToInt ((float) height * scale)));
+        juce::jmin (softFactor * soft.getHeight(), juce::jmax (1, juce::roundToInt ((float) height * scale)));
+    kept = false;
+    if (frame != nullptr && ! keeping && frame->getFormat() == soft.getFormat() && frame->getWidth() == pixelWidth &&
+        frame->getHeight() == pixelHeight && g.getClipBounds() == juce::Rectangle<int> (0, 0, width, height))
+    {
+        pixels::upscale (soft, *frame, softFactor);
+        return;
+    }
     if (! softFull.isValid() || softFull.getWidth() != pixelWidth || softFull.getHeight() != pixelHeight ||
         softFull.getFormat() != soft.getFormat())
         softFull = juce::Image (soft.getFormat(), pixelWidth, pixelHeight, false, juce::SoftwareImageType());
-    pixels::upscaleTwice (soft, softFull);
+    pixels::upscale (soft, softFull, softFactor);
     drawAtDevicePixel (g, softFull, 0, 0, scale, 1.0f);
+}
+
+bool BackgroundLayerCache::keptMatches (int width, int height, float scale, bool opaque, float key) const
+{
+    return kept && softFull.isValid() && width == keptWidth && height == keptHeight && scale == keptScale &&
+           key == keptKey && softFull.getFormat() == (opaque ? juce::Image::RGB : juce::Image::ARGB) &&
+           Theme::ThemeManager::getInstance().getSeeds() == keptSeeds;
+}
+
+void BackgroundLayerCache::keep (int width, int height, float scale, float key)
+{
+    kept = softFull.isValid();
+    keptWidth = width;
+    keptHeight = height;
+    keptScale = scale;
+    keptKey = key;
+    keptSeeds = Theme::ThemeManager::getInstance().getSeeds();
 }
 
 void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int height, juce::Colour inner, float cx,
@@ -69,6 +95,7 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
         return;
     }
 
+    emptyFrame = nullptr;
     // The sprite's centre lies on a device pixel, so the glow moves by whole device pixels. It keeps the
     // opaque colour and is drawn at the colour's alpha, so a glow that fades is not rendered again.
     const auto scale = scaleOf (g);
@@ -93,14 +120,30 @@ void BackgroundLayerCache::drawGlow (juce::Graphics& g, int slot, int width, int
 }
 
 void BackgroundLayerCache::drawGlows (juce::Graphics& g, int width, int height, juce::Colour base, const Glow* glows,
-                                      size_t count, bool dimmed)
+                                      size_t count, bool dimmed, std::optional<float> key)
 {
-    drawGlowsThen (g, width, height, base, glows, count,
-                   [&] (juce::Graphics& layer)
-                   {
-                       if (dimmed)
-                           BackgroundPainters::paintDim (layer, width, height);
-                   });
+    if (dimmed && base.isOpaque() && count <= maxGlows && ! g.getInternalContext().isVectorDevice())
+    {
+        // Into pixels over an opaque base the dim is drawn in the colours: the base and the glows as they look
+        // under it (a vector device gets the dim).
+        std::array<Glow, maxGlows> under;
+        for (size_t n = 0; n < count; ++n)
+        {
+            under[n] = glows[n];
+            under[n].inner = BackgroundPainters::underDim (glows[n].inner);
+        }
+        drawGlowsThen (
+            g, width, height, BackgroundPainters::underDim (base), under.data(), count, [] (juce::Graphics&) {}, key);
+        return;
+    }
+    drawGlowsThen (
+        g, width, height, base, glows, count,
+        [&] (juce::Graphics& layer)
+        {
+            if (dimmed)
+                BackgroundPainters::paintDim (layer, width, height);
+        },
+        key);
 }
 
 void BackgroundLayerCache::fillBaseAndGlows (juce::Graphics& layer, int width, int height, juce::Colour base,

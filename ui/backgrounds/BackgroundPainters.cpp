@@ -109,7 +109,11 @@ float starburst (float width, float height, float scale)
 }
 
 // A band's edges: its wave 0.04 H, its centre 0.18 H and its thickness 0.18 H a minute.
-float aurora (float, float height, float scale) { return steps (0.4f * height * scale, 0.0f); }
+// All of it is in its soft layer, of the detail of softDetailScale.
+float aurora (float, float height, float scale)
+{
+    return steps (0.4f * height * BackgroundLayerCache::softDetailScale (scale), 0.0f);
+}
 
 // The two glows (64 levels over 0.35 W) move 0.25 W a minute, some 46 levels; the dots' alpha and colour 90.
 float dotMatrix (float, float, float) { return steps (0.0f, 140.0f); }
@@ -182,19 +186,29 @@ void paintDiamonds (juce::Graphics& g, int width, int height, float t, const Dia
 }
 
 void paintScanlines (juce::Graphics& g, int width, int height, float t, const ScanlineColours& colours,
-                     BackgroundLayerCache& layers)
+                     BackgroundLayerCache& layers, juce::Colour base)
 {
     const auto W = (float) width, H = (float) height;
 
     const float y0 = ((std::sin (0.2f * t) * 0.5f + 0.5f) * 0.4f + 0.3f) * H;
     const juce::ColourGradient band (at (colours.band, std::sin (0.5f * t) * 0.12f + 0.18f), W / 2.0f, y0,
                                      at (colours.band, 0.0f), W / 2.0f, y0 + 0.4f * H, false);
-    g.setGradientFill (band);
-    fillBounds (g, width, height);
-
     const float x0 = ((std::cos (0.15f * t) * 0.5f + 0.5f) * 0.6f + 0.2f) * W;
-    layers.drawGlow (g, BackgroundLayerCache::firstFreeSlot, width, height,
-                     at (colours.spot, std::sin (0.4f * t) * 0.1f + 0.12f), x0, H / 2.0f, 0.3f * W);
+
+    // The base, the band, the spot and the dim as one soft layer; the lines and the sweep take the dim in their
+    // colours.
+    layers.drawSoft (g, width, height, base.isOpaque(),
+                     [&] (juce::Graphics& soft)
+                     {
+                         soft.setColour (base);
+                         fillBounds (soft, width, height);
+                         soft.setGradientFill (band);
+                         fillBounds (soft, width, height);
+                         layers.drawGlow (soft, BackgroundLayerCache::firstFreeSlot, width, height,
+                                          at (colours.spot, std::sin (0.4f * t) * 0.1f + 0.12f), x0, H / 2.0f,
+                                          0.3f * W);
+                         paintDim (soft, width, height);
+                     });
 
     const float s = std::fmod (20.0f * t, 6.0f);
     const int highlighted = ((int) (2.0f * t)) % 8;
@@ -212,38 +226,51 @@ void paintScanlines (juce::Graphics& g, int width, int height, float t, const Sc
 
         const float k = std::fmod (rel + 0.3f * t, 1.0f);
         const auto colour = k < 0.33f ? colours.lines[0] : (k < 0.66f ? colours.lines[1] : colours.lines[2]);
-        g.setColour (at (colour, alpha));
+        g.setColour (underDim (at (colour, alpha)));
         g.fillRect (juce::Rectangle<float> (0.0f, y, W, 2.0f));
     }
 
     const float yc = std::fmod (50.0f * t, H + 40.0f) - 20.0f;
-    juce::ColourGradient sweep (atByte (colours.sweep, 0), 0.0f, yc - 20.0f, atByte (colours.sweep, 38), 0.0f, yc,
-                                false);
-    sweep.addColour (0.5, atByte (colours.sweep, 38));
-    sweep.addColour (1.0, atByte (colours.sweep, 0));
+    const auto sweepColour = underDim (colours.sweep);
+    juce::ColourGradient sweep (atByte (sweepColour, 0), 0.0f, yc - 20.0f, atByte (sweepColour, 38), 0.0f, yc, false);
+    sweep.addColour (0.5, atByte (sweepColour, 38));
+    sweep.addColour (1.0, atByte (sweepColour, 0));
     g.setGradientFill (sweep);
     g.fillRect (juce::Rectangle<float> (0.0f, yc - 20.0f, W, 40.0f));
 }
 
 void paintStarburst (juce::Graphics& g, int width, int height, float t, const StarburstColours& colours,
-                     BackgroundLayerCache& layers)
+                     BackgroundLayerCache& layers, juce::Colour base)
 {
     const auto W = (float) width, H = (float) height;
     const float cx = (std::sin (0.25f * t) * 0.2f + 0.5f) * W;
     const float cy = (std::cos (0.2f * t) * 0.15f + 0.5f) * H;
     const float radius = (std::sin (0.6f * t) * 0.12f + 0.2f) * W;
 
-    fillEllipseWith (g,
-                     juce::ColourGradient (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f), cx, cy,
-                                           at (colours.glow, 0.0f), cx + radius, cy, true),
-                     { cx - radius, cy - radius, 2.0f * radius, 2.0f * radius });
+    // The base, the glow, the wash and the dim as one soft layer; the rays take the wash (at its middle: it changes
+    // by 13 levels of alpha across the picture) and the dim in their colours.
+    layers.drawSoft (g, width, height, base.isOpaque(),
+                     [&] (juce::Graphics& soft)
+                     {
+                         soft.setColour (base);
+                         fillBounds (soft, width, height);
+                         fillEllipseWith (soft,
+                                          juce::ColourGradient (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f),
+                                                                cx, cy, at (colours.glow, 0.0f), cx + radius, cy, true),
+                                          { cx - radius, cy - radius, 2.0f * radius, 2.0f * radius });
+                         fillLinearWash (soft, width, height, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W,
+                                         H);
+                         paintDim (soft, width, height);
+                     });
+    const auto washMiddle = atByte (colours.washFrom, 26).interpolatedWith (atByte (colours.washTo, 13), 0.5f);
+    const auto under = [washMiddle] (juce::Colour colour) { return underWashAndDim (colour, washMiddle); };
 
     const float length = juce::jmax (W, H) * 1.5f;
     for (int i = 0; i < 24; ++i)
     {
         const float angle = (float) i / 24.0f * twoPi + 0.1f * t;
         const float v = (float) i * 0.2f + 0.5f * t;
-        g.setColour (at (colours.rays[(size_t) (i % 4)], (std::sin (v) * 0.5f + 0.5f) * 0.18f + 0.12f));
+        g.setColour (under (at (colours.rays[(size_t) (i % 4)], (std::sin (v) * 0.5f + 0.5f) * 0.18f + 0.12f)));
         g.drawLine (cx, cy, cx + length * std::cos (angle), cy + length * std::sin (angle),
                     (std::sin (0.7f * v) * 0.5f + 0.5f) * 2.0f + 1.0f);
     }
@@ -251,11 +278,10 @@ void paintStarburst (juce::Graphics& g, int width, int height, float t, const St
     for (int j = 0; j < 12; ++j)
     {
         const float angle = (float) j / 12.0f * twoPi + 0.05f * t + 0.1308997f;
-        g.setColour (at (colours.secondary, (std::cos ((float) j * 0.3f + 0.3f * t) * 0.5f + 0.5f) * 0.12f + 0.08f));
+        g.setColour (
+            under (at (colours.secondary, (std::cos ((float) j * 0.3f + 0.3f * t) * 0.5f + 0.5f) * 0.12f + 0.08f)));
         g.drawLine (cx, cy, cx + 0.8f * length * std::cos (angle), cy + 0.8f * length * std::sin (angle), 1.5f);
     }
-
-    washAndDim (g, width, height, layers, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W, H);
 }
 
 void paintAurora (juce::Graphics& g, int width, int height, float t, const AuroraColours& colours,
@@ -316,7 +342,7 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
     // Below 0.3 H the glow is clear and would leave the pixels as they are.
     const juce::Rectangle<int> glowArea (0, 0, width, juce::jmin (height, (int) std::ceil (0.3f * H) + 1));
 
-    // The whole picture is soft: one layer.
+    // The whole picture is soft: one layer, with the dim.
     layers.drawSoft (g, width, height, false,
                      [&] (juce::Graphics& soft)
                      {
@@ -328,6 +354,7 @@ void paintAurora (juce::Graphics& g, int width, int height, float t, const Auror
                          }
                          soft.setGradientFill (topGlow);
                          soft.fillRect (glowArea);
+                         paintDim (soft, width, height);
                      });
 }
 
@@ -433,11 +460,12 @@ void paintRings (juce::Graphics& g, int width, int height, float t, const RingCo
         }
     };
 
-    layers.drawGlows (g, width, height, base, glows, std::size (glows));
+    // The dim is in the glows' soft layer; the rings take it in their colours.
+    layers.drawGlows (g, width, height, base, glows, std::size (glows), true);
     forEachRing (
         [&] (juce::Rectangle<float> area, float thickness, juce::Colour colour)
         {
-            g.setColour (colour);
+            g.setColour (underDim (colour));
             g.drawEllipse (area, thickness);
         });
 }
@@ -581,7 +609,20 @@ void paintStripes (juce::Graphics& g, int width, int height, float t, const Stri
         }
     };
 
-    layers.drawGlows (g, width, height, base, glows, std::size (glows));
+    // Into pixels, the wash and the dim are drawn with the glows, in their soft layer, and the stripes take them in
+    // their colours (the wash at its middle: it changes by 5 levels of alpha across the picture). A vector device
+    // gets them in their order.
+    const bool folded = ! g.getInternalContext().isVectorDevice();
+    const auto washAndDimOnto = [&] (juce::Graphics& layer)
+    {
+        fillLinearWash (layer, width, height, colours.washFrom, 15, 0.0f, 0.0f, colours.washTo, 10, W, H);
+        paintDim (layer, width, height);
+    };
+    if (folded)
+        layers.drawGlowsThen (g, width, height, base, glows, std::size (glows), washAndDimOnto);
+    else
+        layers.drawGlows (g, width, height, base, glows, std::size (glows));
+    const auto washMiddle = atByte (colours.washFrom, 15).interpolatedWith (atByte (colours.washTo, 10), 0.5f);
 
     std::optional<bool> rotatedSet; // the set whose rotation g has, when it has one
     forEachStripe (
@@ -595,13 +636,13 @@ void paintStripes (juce::Graphics& g, int width, int height, float t, const Stri
                 g.addTransform (first ? rotationOne : rotationTwo);
                 rotatedSet = first;
             }
-            g.setColour (colour);
+            g.setColour (folded ? underWashAndDim (colour, washMiddle) : colour);
             g.fillRect (area);
         });
     if (rotatedSet.has_value())
         g.restoreState();
-
-    washAndDim (g, width, height, layers, colours.washFrom, 15, 0.0f, 0.0f, colours.washTo, 10, W, H);
+    if (! folded)
+        washAndDimOnto (g);
 }
 
 void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehColours& colours,
@@ -654,7 +695,8 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                                                       W / 2.0f + 0.7f * juce::jmax (W, H), H / 2.0f, true));
         fillBounds (finish, width, height);
     };
-    // The base and the discs as one soft layer, the rings sharp over it.
+    // The base, the discs, the vignette and the dim as one soft layer; the rings take the vignette (where their
+    // centre is: it changes by under 8 % of alpha across a ring) and the dim in their colours.
     layers.drawSoft (g, width, height, false,
                      [&] (juce::Graphics& soft)
                      {
@@ -665,23 +707,28 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
                                  [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
                                  { fillEllipseWith (soft, gradient, area); },
                                  [] (juce::Rectangle<float>, juce::Colour) {});
+                         layers.drawStatic (soft, BackgroundLayerCache::finishSlot, width, height,
+                                            [&] (juce::Graphics& finish)
+                                            {
+                                                renderVignette (finish);
+                                                paintDim (finish, width, height);
+                                            });
                      });
+    const float vignetteRadius = 0.7f * juce::jmax (W, H);
+    const auto vignetteAt = [&] (juce::Point<float> p)
+    {
+        const float d =
+            vignetteRadius > 0.0f ? clamp01 (p.getDistanceFrom ({ W / 2.0f, H / 2.0f }) / vignetteRadius) : 1.0f;
+        return colours.vignetteInner.interpolatedWith (atByte (colours.vignetteOuter, 76), d);
+    };
     for (size_t k = 0; k < 5; ++k)
         circleAt (
             k, [] (const juce::ColourGradient&, juce::Rectangle<float>) {},
             [&] (juce::Rectangle<float> area, juce::Colour colour)
             {
-                g.setColour (colour);
+                g.setColour (underWashAndDim (colour, vignetteAt (area.getCentre())));
                 g.drawEllipse (area, 1.5f);
             });
-
-    // The vignette and the dim over it, kept as one layer.
-    layers.drawStatic (g, BackgroundLayerCache::finishSlot, width, height,
-                       [&] (juce::Graphics& finish)
-                       {
-                           renderVignette (finish);
-                           paintDim (finish, width, height);
-                       });
 }
 
 void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, const AtmosphericColours& colours,

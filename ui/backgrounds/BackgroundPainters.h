@@ -77,8 +77,9 @@ struct ScanlineColours
     std::array<juce::Colour, 3> lines;
     juce::Colour sweep;
 };
+/** base is filled first; the picture ends with the dim. */
 void paintScanlines (juce::Graphics& g, int width, int height, float t, const ScanlineColours& colours,
-                     BackgroundLayerCache& layers);
+                     BackgroundLayerCache& layers, juce::Colour base);
 
 struct StarburstColours
 {
@@ -87,8 +88,9 @@ struct StarburstColours
     juce::Colour secondary;
     juce::Colour washFrom, washTo; // washFrom at 26/255 at (0, 0), washTo at 13/255 at (W, H)
 };
+/** base is filled first. */
 void paintStarburst (juce::Graphics& g, int width, int height, float t, const StarburstColours& colours,
-                     BackgroundLayerCache& layers);
+                     BackgroundLayerCache& layers, juce::Colour base);
 
 struct AuroraColours
 {
@@ -96,8 +98,7 @@ struct AuroraColours
     std::array<juce::Colour, 5> bandA, bandB;
     juce::Colour topGlow;
 };
-/** Onto a frame g renders straight, its drawing runs as the frame's first finishing pass: nothing but such passes
-    (paintDim) may be drawn after it. */
+/** The picture ends with the dim. */
 void paintAurora (juce::Graphics& g, int width, int height, float t, const AuroraColours& colours,
                   BackgroundLayerCache& layers);
 
@@ -114,7 +115,7 @@ struct RingColours
     juce::Colour glow1, glow2;
     std::array<juce::Colour, 3> sources;
 };
-/** base, when not transparent, is filled first (under the glows). */
+/** base, when not transparent, is filled first (under the glows); the picture ends with the dim. */
 void paintRings (juce::Graphics& g, int width, int height, float t, const RingColours& colours,
                  BackgroundLayerCache& layers, juce::Colour base = {});
 

@@ -75,9 +75,16 @@ void BackgroundStyleBase::paint (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
     displayScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const bool rounded = roundedClip && cornerRadius > 0.0f;
     frameCache.paint (
         g, getWidth(), getHeight(), animationPhase, hasOpaqueFrame(),
-        [this] (juce::Graphics& frame) { paintFrame (frame); }, roundedClip && cornerRadius > 0.0f);
+        [this, rounded] (juce::Graphics& frame)
+        {
+            layers.setEmptyFrame (rounded ? nullptr : frameCache.getImageBeingRendered());
+            paintFrame (frame);
+            layers.setEmptyFrame (nullptr);
+        },
+        rounded);
 }
 
 void BackgroundStyleBase::postRepaint()

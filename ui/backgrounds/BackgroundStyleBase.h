@@ -67,7 +67,9 @@ public:
     int getNumPostedRepaints() const noexcept { return postedRepaints; }
 
 protected:
-    /** Draws the whole picture at animationPhase; called by paint when the cached frame is stale. */
+    /** Draws the whole picture at animationPhase; called by paint when the cached frame is stale. A soft layer of
+        layers (drawSoft) drawn before anything else goes straight into the frame's pixels: a picture draws under it
+        only inside it. */
     virtual void paintFrame (juce::Graphics&) {}
 
     /** True when paintFrame covers every pixel with opaque colour (the cached frame then needs no alpha). */

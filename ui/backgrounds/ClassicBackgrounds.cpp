@@ -37,24 +37,21 @@ void DiamondFieldBackground::paintFrame (juce::Graphics& g)
 void ScanlinesBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillSolidBase (g, getWidth(), getHeight());
     paintScanlines (g, getWidth(), getHeight(), angleOf (animationPhase),
                     { TC::plum, TC::violet, { TC::electricPurple, TC::neonMagenta, TC::indigo }, TC::accentGlow },
-                    layers);
-    paintDim (g, getWidth(), getHeight());
+                    layers, TC::backgroundDeep);
 }
 
 void StarburstRaysBackground::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillSolidBase (g, getWidth(), getHeight());
     paintStarburst (g, getWidth(), getHeight(), angleOf (animationPhase),
                     { TC::violet,
                       { TC::electricPurple, TC::neonMagenta, TC::indigo, TC::amethyst },
                       TC::accentGlow,
                       TC::wine,
                       TC::plumDark },
-                    layers);
+                    layers, TC::backgroundDeep);
 }
 
 void AuroraBandsBackground::paintFrame (juce::Graphics& g)
@@ -67,7 +64,6 @@ void AuroraBandsBackground::paintFrame (juce::Graphics& g)
                    { TC::violet, TC::neonMagenta, TC::amethyst, TC::electricPurple, TC::accentGlow },
                    TC::violet },
                  layers);
-    paintDim (g, getWidth(), getHeight());
 }
 
 void DotMatrixBackground::paintFrame (juce::Graphics& g)
@@ -85,7 +81,6 @@ void ConcentricRingsBackground::paintFrame (juce::Graphics& g)
     paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
                 { TC::violet, TC::neonMagenta, { TC::electricPurple, TC::neonMagenta, TC::indigo } }, layers,
                 TC::backgroundDeep);
-    paintDim (g, getWidth(), getHeight());
 }
 
 void HexagonalGridBackground::paintFrame (juce::Graphics& g)
@@ -230,7 +225,9 @@ void NoiseGrainBackground::paintFrame (juce::Graphics& g)
         const float a = ((std::sin (0.5f * (float) n + 0.3f * t) * 0.5f + 0.5f) * 0.6f + 0.7f) * glow.alpha;
         drawn[n] = { BackgroundLayerCache::firstFreeSlot + n, at (glowColours[n], a), cx, cy, W * glow.radius };
     }
-    layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5, true);
+    // The glows drift (some 225 levels a minute at most, together) a step in a few ticks: their layer is kept until
+    // they have.
+    layers.drawGlows (g, width, height, TC::backgroundDeep, drawn, 5, true, std::floor (animationPhase * 112.0f));
 
     if (width >= 1 && height >= 1)
     {

@@ -41,18 +41,16 @@ void DiamondFieldBackgroundLabs::paintFrame (juce::Graphics& g)
 void ScanlinesBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillBlackBase (g, getWidth(), getHeight());
     paintScanlines (g, getWidth(), getHeight(), angleOf (animationPhase),
-                    { grey900, grey600, { grey600, grey500, grey400 }, violet900 }, layers);
-    paintDim (g, getWidth(), getHeight());
+                    { grey900, grey600, { grey600, grey500, grey400 }, violet900 }, layers, juce::Colours::black);
 }
 
 void StarburstRaysBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    fillBlackBase (g, getWidth(), getHeight());
     paintStarburst (g, getWidth(), getHeight(), angleOf (animationPhase),
-                    { grey600, { grey600, grey500, grey400, violet900 }, violet900, slate950, grey800 }, layers);
+                    { grey600, { grey600, grey500, grey400, violet900 }, violet900, slate950, grey800 }, layers,
+                    juce::Colours::black);
 }
 
 void AuroraBandsBackgroundLabs::paintFrame (juce::Graphics& g)
@@ -65,7 +63,6 @@ void AuroraBandsBackgroundLabs::paintFrame (juce::Graphics& g)
                    { grey800, grey700, grey600, grey500, violet900 },
                    violet900 },
                  layers);
-    paintDim (g, getWidth(), getHeight());
 }
 
 void DotMatrixBackgroundLabs::paintFrame (juce::Graphics& g)
@@ -82,7 +79,6 @@ void ConcentricRingsBackgroundLabs::paintFrame (juce::Graphics& g)
     clipToRoundedBounds (g);
     paintRings (g, getWidth(), getHeight(), angleOf (animationPhase),
                 { grey600, grey500, { grey600, grey500, grey400 } }, layers, juce::Colours::black);
-    paintDim (g, getWidth(), getHeight());
 }
 
 void DiagonalStripesBackgroundLabs::paintFrame (juce::Graphics& g)
@@ -129,10 +125,36 @@ void HexagonalGridBackgroundLabs::updateFromMetering()
     reductionNorm = clampedReduction / 12.0f;
 }
 
+float HexagonalGridBackgroundLabs::changesPerMinute (float width, float height, float scale) const
+{
+    return Motion::hexagons (width, height, scale);
+}
+
+void HexagonalGridBackgroundLabs::timerCallback()
+{
+    if (paused.load())
+        return;
+
+    updateFromMetering();
+    // A glow's alpha is at most 0.8 energy (0.6 glowAmount) and its radius 3 reductionNorm px beyond 21: a step of
+    // 0.002 moves it by under half a level or a hundredth of a pixel.
+    constexpr float step = 0.002f;
+    if (std::abs (energy - drawnEnergy) > step || std::abs (glowAmount - drawnGlowAmount) > step ||
+        std::abs (reductionNorm - drawnReductionNorm) > step)
+    {
+        animationPhase = getAnimationPhase();
+        repaint();
+        return;
+    }
+    BackgroundStyleBase::timerCallback();
+}
+
 void HexagonalGridBackgroundLabs::paintFrame (juce::Graphics& g)
 {
     clipToRoundedBounds (g);
-    updateFromMetering();
+    drawnEnergy = energy;
+    drawnGlowAmount = glowAmount;
+    drawnReductionNorm = reductionNorm;
 
     const HexagonAudioGlow audio { energy, glowAmount, reductionNorm, ThemeColours::accentOrchid,
                                    ThemeColours::accentBlueViolet };
@@ -164,8 +186,32 @@ void NoiseGrainBackgroundLabs::timerCallback()
         startTimer (wanted);
     }
 
-    animationPhase = getAnimationPhase();
-    repaint();
+    // A new frame when the next paint's step of the levels would show, else once the glows and the outlines' alpha
+    // have drifted by a step.
+    const auto phase = getAnimationPhase();
+    if (levelsWouldMove() || std::abs (phase - animationPhase) * slowStepsPerMinute >= 1.0f)
+    {
+        animationPhase = phase;
+        repaint();
+    }
+}
+
+bool NoiseGrainBackgroundLabs::levelsWouldMove()
+{
+    const int bands = juce::jmin (columnsForWidth ((float) getWidth()), maxBands);
+    const int cells = 1 + (int) (((float) getHeight() / 2.0f) / 13.0f);
+    computeBandLevels (bands);
+    for (size_t b = 0; b < (size_t) bands; ++b)
+    {
+        // A level lights its cells and sets their fill's alpha by 0.018 of it at most (a level of 255 per 0.2); one
+        // short of its target's cells keeps stepping.
+        const auto lit = [cells] (float level) { return (int) ((float) cells * level); };
+        const float next = approach (bandLevels[b], bandTargets[b]);
+        if (lit (next) != lit (bandLevels[b]) || lit (bandTargets[b]) != lit (bandLevels[b]) ||
+            std::abs (next - bandLevels[b]) > 0.01f)
+            return true;
+    }
+    return false;
 }
 
 void NoiseGrainBackgroundLabs::analyseAudio()
@@ -262,17 +308,29 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
         { BackgroundLayerCache::baseSlot, at (grey900, o), g1x, g1y, 0.4f * W },
         { BackgroundLayerCache::firstFreeSlot, at (grey800, 0.6f * o), g2x, g2y, 0.28f * W },
     };
-    // The wash and the dim over the whole picture are drawn in the glows' soft layer; the cells drawn after take
-    // them in their colours.
+    // The black base with the wash and the dim over the whole picture is a still layer, in the glows' soft layer;
+    // the glows and the cells take the wash and the dim in their colours.
     const auto washFrom = atByte (slate950, washFromAlpha), washTo = atByte (slate800, washToAlpha);
-    layers.drawGlowsThen (g, width, height, juce::Colours::black, glows, std::size (glows),
-                          [&] (juce::Graphics& soft)
-                          {
-                              soft.setGradientFill (juce::ColourGradient (washFrom, 0.0f, H, washTo, W, 0.0f, false));
-                              fillBounds (soft, width, height);
-                              paintDim (soft, width, height);
-                          });
     const auto underWash = [] (juce::Colour colour) { return colourUnderTheWash (colour); };
+    // The glows drift a step in a few ticks: the soft layer is kept until they have.
+    layers.drawSoftKept (
+        g, width, height, true, std::floor (animationPhase * slowStepsPerMinute),
+        [&] (juce::Graphics& soft)
+        {
+            layers.drawStatic (
+                soft, BackgroundLayerCache::finishSlot, width, height,
+                [&] (juce::Graphics& still)
+                {
+                    still.setColour (juce::Colours::black);
+                    fillBounds (still, width, height);
+                    still.setGradientFill (juce::ColourGradient (washFrom, 0.0f, H, washTo, W, 0.0f, false));
+                    fillBounds (still, width, height);
+                    paintDim (still, width, height);
+                },
+                1.0f, true);
+            for (const auto& glow : glows)
+                layers.drawGlow (soft, glow.slot, width, height, underWash (glow.inner), glow.cx, glow.cy, glow.radius);
+        });
 
     const int n = columnsForWidth (W);
     const int bands = juce::jmin (n, maxBands);
@@ -284,6 +342,7 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
 
     const juce::Colour palette[4] = { slate950, grey400, grey700, grey600 };
     const auto orchid = ThemeColours::accentOrchid, blueViolet = ThemeColours::accentBlueViolet;
+    const bool folded = ! g.getInternalContext().isVectorDevice();
 
     if (cellOutline.isEmpty())
     {
@@ -309,34 +368,47 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
             {
                 const float u = std::sqrt ((float) (j + 1) / (float) (lit + 1));
                 const auto fill = at (low.interpolatedWith (high, u), (0.6f * u * h + 0.5f) * 0.03f);
+                // Into pixels, the fill and its two highlights over it are drawn as the one colour they give
+                // together; a vector device gets each.
+                std::array<juce::Colour, 3> tones { underWash (fill) };
+                size_t count = 1;
+                if (u > 0.2f)
+                {
+                    tones[count++] = underWash (at (orchid, 0.25f * u * intensity));
+                    tones[count++] = underWash (at (blueViolet, 0.15f * u * intensity));
+                }
+                if (folded)
+                {
+                    for (size_t k = 1; k < count; ++k)
+                        tones[0] = tones[0].overlaidWith (tones[k]);
+                    count = 1;
+                }
                 for (const auto& cell : { upper, lower })
                 {
                     juce::Path shape;
                     shape.addRoundedRectangle (cell, 2.0f);
-                    const auto fillCell = [&g, &shape, &underWash] (juce::Colour colour)
+                    for (size_t k = 0; k < count; ++k)
                     {
-                        g.setColour (underWash (colour));
+                        g.setColour (tones[k]);
                         g.fillPath (shape);
-                    };
-                    fillCell (fill);
-                    if (u > 0.2f)
-                    {
-                        fillCell (at (orchid, 0.25f * u * intensity));
-                        fillCell (at (blueViolet, 0.15f * u * intensity));
                     }
                 }
             }
             else
             {
-                for (const auto& cell : { upper, lower })
-                    outlines.addPath (cellOutline, juce::AffineTransform::translation (cell.getPosition()));
+                upperOutlines.addPath (cellOutline, juce::AffineTransform::translation (upper.getPosition()));
+                lowerOutlines.addPath (cellOutline, juce::AffineTransform::translation (lower.getPosition()));
             }
         }
 
-        // The unlit cells' outlines of a column, in one colour, as one shape: only their pixels are blended.
+        // The unlit cells' outlines of a column, in one colour, as a shape for each half: only their pixels are
+        // blended, and each shape's edge table spans only its half's unlit rows.
         g.setColour (underWash (at (base, 0.1f * q + 0.15f)));
-        g.fillPath (outlines);
-        outlines.clear();
+        for (auto* outlines : { &upperOutlines, &lowerOutlines })
+        {
+            g.fillPath (*outlines);
+            outlines->clear();
+        }
     }
 }
 

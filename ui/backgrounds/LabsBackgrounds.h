@@ -33,6 +33,11 @@ public:
     explicit HexagonalGridBackgroundLabs (bool startPaused) : BackgroundStyleBase (startPaused) {}
     void paintFrame (juce::Graphics& g) override;
     void resized() override { repaint(); }
+    float changesPerMinute (float width, float height, float scale) const override;
+
+    /** Takes a step of the metering smoothing, then renders a new frame at once when the glow it drives has moved
+        since the frame shown, else as the cells' motion needs. */
+    void timerCallback() override;
 
     /** Takes one step of the metering smoothing from the first metering record, when it is published. */
     void updateFromMetering();
@@ -52,6 +57,7 @@ private:
     float reductionNorm = 0.0f;
     float smoothedLevel = -100.0f;
     float smoothedReduction = 0.0f;
+    float drawnEnergy = 0.0f, drawnGlowAmount = 0.0f, drawnReductionNorm = 0.0f; // of the frame shown
 };
 
 /** Index 21: a mirrored spectrum of rounded cells fed from reader slot 1 of the processor's sample ring. */
@@ -96,8 +102,14 @@ public:
     static int bandForColumn (int column, int bands) noexcept { return juce::jmin (column, bands - 1); }
 
 private:
+    /** True when the step of the levels the next paint takes changes a cell. */
+    bool levelsWouldMove();
+
+    /** The glows' drift (some 135 levels a minute at their peaks) and the unlit outlines' alpha (40), in steps of
+        two levels. */
+    static constexpr float slowStepsPerMinute = 90.0f;
     static constexpr juce::uint8 washFromAlpha = 15, washToAlpha = 8;
-    juce::Path cellOutline, outlines; // a cell's outline as a shape; the unlit outlines of a column
+    juce::Path cellOutline, upperOutlines, lowerOutlines; // a cell's outline as a shape; a column's unlit outlines
     std::array<float, maxBands> bandTargets {};
     std::array<float, maxBands> bandLevels {};
     MagnitudeFft fft { fftOrder };

@@ -4,9 +4,12 @@
 
 namespace pixels
 {
-/** Fills destination (of source's format, RGB or ARGB) with source drawn at twice its size by bilinear
-    resampling: a destination pixel is the sample of source at its centre, (x + 0.5) / 2 - 0.5, with source's
-    edge pixels repeated outward. Destination may be smaller than twice source (its bottom and right are cut);
-    it is left as it is when the formats differ or it is larger. */
-void upscaleTwice (const juce::Image& source, juce::Image& destination);
+/** Fills destination (of source's format, RGB or ARGB) with source drawn at factor (2 or 4) times its size by
+    bilinear resampling: a destination pixel is the sample of source at its centre, (x + 0.5) / factor - 0.5, with
+    source's edge pixels repeated outward. Destination may be smaller than factor times source (its bottom and right
+    are cut); it is left as it is when the formats differ, it is larger or the factor is neither 2 nor 4. */
+void upscale (const juce::Image& source, juce::Image& destination, int factor);
+
+/** upscale by 2. */
+inline void upscaleTwice (const juce::Image& source, juce::Image& destination) { upscale (source, destination, 2); }
 } // namespace pixels

@@ -129,3 +129,94 @@ TEST (BackgroundFrameCache, ScaledPaintCoversThePhysicalPixels)
     EXPECT_EQ (image.getPixelAt (119, 79).getAlpha(), 255);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 255);
 }
+
+TEST (BackgroundLayerCache, SoftLayerGoesStraightIntoAnEmptyFrameOnlyWhenItIsTheFirstDrawingAndFillsIt)
+{
+    // A translucent soft layer over 40 x 30 at scale 2, blue in its top left quarter and clear elsewhere; the frame
+    // starts red. Straight into the frame its clear pixels replace the red; drawn onto it, the red shows through,
+    // or what was drawn before it.
+    struct Case
+    {
+        const char* what;
+        bool named, drawFirst, clip, opaqueFrame;
+        juce::Colour bottomRight;
+    };
+    const auto blue = juce::Colour (0xff102040), red = juce::Colour (0xffff0000), green = juce::Colour (0xff00ff00);
+    const Case cases[] = {
+        { "first drawing", true, false, false, false, juce::Colour() },
+        { "not named", false, false, false, false, red },
+        { "after a still layer", true, true, false, false, green },
+        { "clipped", true, false, true, false, red },
+        { "of another format", true, false, false, true, red },
+    };
+    for (const auto& c : cases)
+    {
+        juce::Image frame (c.opaqueFrame ? juce::Image::RGB : juce::Image::ARGB, 80, 60, true,
+                           juce::SoftwareImageType());
+        frame.clear (frame.getBounds(), red);
+        BackgroundLayerCache layers;
+        layers.setEmptyFrame (c.named ? &frame : nullptr);
+        {
+            juce::Graphics g (frame);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            if (c.drawFirst)
+                layers.drawStatic (g, BackgroundLayerCache::baseSlot, 40, 30,
+                                   [green] (juce::Graphics& still)
+                                   {
+                                       still.setColour (green);
+                                       still.fillRect (20, 15, 20, 15);
+                                   });
+            if (c.clip)
+                g.reduceClipRegion (0, 0, 20, 15);
+            layers.drawSoft (g, 40, 30, false,
+                             [blue] (juce::Graphics& soft)
+                             {
+                                 soft.setColour (blue);
+                                 soft.fillRect (0, 0, 20, 15);
+                             });
+        }
+        EXPECT_EQ (frame.getPixelAt (2, 2), blue) << c.what;
+        EXPECT_EQ (frame.getPixelAt (77, 57), c.bottomRight) << c.what;
+    }
+}
+
+TEST (BackgroundLayerCache, KeptSoftLayerIsRenderedAgainOnlyWhenItsKeyOrSizeChanges)
+{
+    BackgroundLayerCache layers;
+    int renders = 0;
+    juce::Colour colour (0xff204060);
+    const auto draw = [&] (float key, int width, float scale)
+    {
+        juce::Image frame (juce::Image::RGB, juce::roundToInt ((float) width * scale), juce::roundToInt (30.0f * scale),
+                           true, juce::SoftwareImageType());
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        layers.drawSoftKept (g, width, 30, true, key,
+                             [&] (juce::Graphics& soft)
+                             {
+                                 ++renders;
+                                 soft.fillAll (colour);
+                             });
+        return frame.getPixelAt (1, 1);
+    };
+
+    EXPECT_EQ (draw (1.0f, 40, 2.0f), colour);
+    colour = juce::Colour (0xff604020); // not seen while the layer is kept
+    EXPECT_EQ (draw (1.0f, 40, 2.0f), juce::Colour (0xff204060));
+    EXPECT_EQ (renders, 1);
+
+    struct Case
+    {
+        const char* what;
+        float key;
+        int width;
+        float scale;
+    };
+    const Case cases[] = { { "key", 2.0f, 40, 2.0f }, { "size", 2.0f, 50, 2.0f }, { "scale", 2.0f, 50, 1.0f } };
+    for (const auto& c : cases)
+    {
+        const int before = renders;
+        EXPECT_EQ (draw (c.key, c.width, c.scale), colour) << c.what;
+        EXPECT_EQ (renders, before + 1) << c.what;
+    }
+}

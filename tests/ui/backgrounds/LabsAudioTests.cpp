@@ -259,6 +259,31 @@ TEST (NoiseGrainBackgroundLabs, WideWindowRepeatsTheLastBand)
     EXPECT_LT (litCellsByColumn[10], litCellsByColumn[63]);
 }
 
+TEST (NoiseGrainBackgroundLabs, TickTakesANewFrameWhenTheLevelsWouldLightACellElseAtTheDriftsRate)
+{
+    bgtest::ScopedCounter counter (0);
+    StereoSampleRing ring { 5 };
+    NoiseGrainBackgroundLabs style (false);
+    style.sampleRing = &ring;
+    style.setSize (320, 240);
+
+    // No spectrum yet: the levels stay dark and 100 ms of drift is under a step, so the frame stays; a second
+    // later the drift has made one.
+    counter.advance (100);
+    style.timerCallback();
+    EXPECT_EQ (style.getDisplayedPhase(), 0.0f);
+    counter.advance (1'000);
+    style.timerCallback();
+    EXPECT_NEAR (style.getDisplayedPhase(), 1'100.0f / 60'000.0f, 1e-6f);
+
+    // A loud tone: its band's target lights cells the levels do not yet, so the next tick takes a frame.
+    for (int k = 0; k < 4; ++k)
+        feedBlockAndTick (style, ring, sineBlock (1000.0, 0.5));
+    counter.advance (100);
+    style.timerCallback();
+    EXPECT_NEAR (style.getDisplayedPhase(), 1'200.0f / 60'000.0f, 1e-6f);
+}
+
 //==============================================================================
 namespace
 {
@@ -375,4 +400,43 @@ TEST (HexagonalGridBackgroundLabs, AudioGlowAppearsWithEnergy)
     for (int k = 0; k < 100; ++k)
         loud.updateFromMetering();
     EXPECT_GT (glowFills (loud), 0);
+}
+
+TEST (HexagonalGridBackgroundLabs, TickTakesANewFrameWhenTheMeteringMovesTheGlowElseAtTheCellsRate)
+{
+    bgtest::ScopedCounter counter (0);
+    VisualizationResults results;
+    HexagonalGridBackgroundLabs style (false);
+    style.analysisResults = &results;
+    style.setSize (320, 240);
+    const auto paintFrame = [&style]
+    {
+        juce::Image image (juce::Image::RGB, 320, 240, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        style.paint (g);
+    };
+
+    // Unpublished metering: a tick 100 ms on is less than a step of the cells' wave, so the frame stays.
+    counter.advance (100);
+    style.timerCallback();
+    EXPECT_EQ (style.getDisplayedPhase(), 0.0f);
+
+    // Loud metering moves the glow: the tick takes the clock's phase, and smooths one step.
+    publish (results, 0.0f, 12.0f);
+    counter.advance (100);
+    style.timerCallback();
+    EXPECT_NEAR (style.getDisplayedPhase(), 200.0f / 60'000.0f, 1e-6f);
+    EXPECT_NEAR (style.getSmoothedLevel(), -100.0f + 0.3f * 100.0f, 1e-4f);
+    paintFrame();
+
+    // Once the smoothing has settled and its frame is drawn, ticks wait for the cells again.
+    for (int k = 0; k < 300; ++k)
+        style.updateFromMetering();
+    counter.advance (100);
+    style.timerCallback();
+    paintFrame();
+    const float settled = style.getDisplayedPhase();
+    counter.advance (100);
+    style.timerCallback();
+    EXPECT_EQ (style.getDisplayedPhase(), settled);
 }
