@@ -37,8 +37,9 @@ inline void raiseRow (std::uint8_t* row, int x0, int x1, int along, int side, in
     {
         const int s = std::abs (side >> 8), a = along >> 8;
         const int band = clampShare (std::min (s + 128, half) - std::max (s - 128, -half));
-        const int c = band * clampShare (a + 128) * clampShare (length - a + 128); // up to 2^24
-        const auto value = (std::uint8_t) ((c * 255 + (1 << 23)) >> 24);
+        // c is up to 2^24, so c * 255 fits 32 bits only unsigned.
+        const auto c = (std::uint32_t) (band * clampShare (a + 128) * clampShare (length - a + 128));
+        const auto value = (std::uint8_t) ((c * 255u + (1u << 23)) >> 24);
         row[x] = std::max (row[x], value);
     }
 }

@@ -77,12 +77,12 @@ TEST (MeterBackdrop, StandsOpaqueBehindTheRowAndShowsTheBackground)
     auto* row = f.row();
     ASSERT_NE (row, nullptr);
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return row->isShowing(); }));
-    testsupport::pumpMessages (150);
 
+    // The backdrop takes its state at a layout or a later editor tick: on a slow machine that may take a while.
     auto& backdrop = *f.editor->getMeterBackdrop();
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return backdrop.isOpaque(); }));
     ASSERT_TRUE (f.editor->getBackground()->isShowingSnapshot());
     EXPECT_TRUE (backdrop.isVisible());
-    EXPECT_TRUE (backdrop.isOpaque());
     EXPECT_EQ (backdrop.getBounds(), row->getBounds());
     EXPECT_EQ (f.editor->getIndexOfChildComponent (&backdrop) + 1, f.editor->getIndexOfChildComponent (row));
 
@@ -103,8 +103,8 @@ TEST (MeterBackdrop, TheKeptImageIsMadeAnewWhenTheBackgroundChanges)
         GTEST_SKIP() << "needs an X display";
     OnScreenEditor f;
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return f.row() != nullptr && f.row()->isShowing(); }));
-    testsupport::pumpMessages (150);
     auto& backdrop = *f.editor->getMeterBackdrop();
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return backdrop.isOpaque(); }));
     const auto before = f.backdropAndBackground().first;
     const auto renders = backdrop.getImageRenderCount();
     EXPECT_GE (renders, 1);
@@ -114,9 +114,9 @@ TEST (MeterBackdrop, TheKeptImageIsMadeAnewWhenTheBackgroundChanges)
         f.set ("backgroundStyle", style);
         ASSERT_TRUE (
             testsupport::pumpUntil ([&] { return f.editor->getBackground()->getCurrentStyleIndex() == (int) style; }));
-        testsupport::pumpMessages (150);
-        ASSERT_TRUE (f.editor->getBackground()->isShowingSnapshot()) << style;
-        EXPECT_TRUE (backdrop.isOpaque()) << style;
+        EXPECT_TRUE (testsupport::pumpUntil (
+            [&] { return f.editor->getBackground()->isShowingSnapshot() && backdrop.isOpaque(); }))
+            << style;
 
         const auto [drawn, background] = f.backdropAndBackground();
         EXPECT_GT (largestDifference (background, before), 8) << "the new style looks different here: " << style;
