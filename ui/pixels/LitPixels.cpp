@@ -90,22 +90,38 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
                 runs.back().over.getNativeARGB() == over.getNativeARGB())
                 runs.back().end = x + 1;
             else
-                runs.push_back ({ x + 1, back, over, level });
+                runs.push_back ({ x + 1, back, over, clean, level });
         }
         row.last = runs.size();
     }
     runs.shrink_to_fit();
 }
 
-const LayeredPixels::Run* LayeredPixels::runAt (int x, int y) const noexcept
+inline const LayeredPixels::Run* LayeredPixels::runAt (int index, Found& found) const noexcept
 {
-    const auto& row = rows[(size_t) y];
-    if (x < row.from)
-        return nullptr;
-    const auto* end = runs.data() + row.last;
-    const auto* run =
-        std::upper_bound (runs.data() + row.first, end, x, [] (int at, const Run& r) { return at < r.end; });
-    return run == end || run->level == 0 ? nullptr : run;
+    if (found.y < 0 || index < found.rowStart || index >= found.rowStart + width)
+    {
+        found.y = index / width;
+        found.rowStart = found.y * width;
+        found.run = nullptr;
+    }
+    const auto x = index - found.rowStart;
+    found.x = x;
+    if (found.run == nullptr || x < found.runFrom || x >= found.run->end)
+    {
+        const auto& row = rows[(size_t) found.y];
+        const auto* first = runs.data() + row.first;
+        const auto* end = runs.data() + row.last;
+        const auto* run = std::upper_bound (first, end, x, [] (int at, const Run& r) { return at < r.end; });
+        if (x < row.from || run == end)
+        {
+            found.run = nullptr;
+            return nullptr;
+        }
+        found.run = run;
+        found.runFrom = run == first ? row.from : run[-1].end;
+    }
+    return found.run->level == 0 ? nullptr : found.run;
 }
 
 std::size_t LayeredPixels::getKeptBytes() const noexcept
@@ -126,23 +142,54 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     { return reinterpret_cast<juce::PixelARGB*> (f.data + (std::ptrdiff_t) y * f.lineStride) + x; };
 
     // Back to the backdrop with the overlay on it.
+    Found found;
     for (const auto index : shown)
     {
-        const auto y = index / width, x = index - y * width;
-        const auto* run = runAt (x, y);
-        auto clean = run->back;
-        clean.blend (run->over);
-        *pixelAt (x, y) = clean;
+        *pixelAt (found.x, found.y) = runAt (index, found)->clean;
     }
     shown.clear();
 
+    // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
+    const auto composeAt = [&] (int index, auto&& blendLayers)
+    {
+        if (const auto* run = runAt (index, found))
+        {
+            auto pixel = run->back;
+            blendLayers (pixel, run->level);
+            pixel.blend (run->over);
+            *pixelAt (found.x, found.y) = pixel;
+            shown.push_back (index);
+        }
+    };
+    const auto blendDot = [] (juce::PixelARGB& pixel, juce::PixelARGB dot, int coverage, std::uint8_t level)
+    {
+        dot.multiplyAlpha (coverage);
+        if (level == 255)
+            pixel.blend (dot);
+        else
+            pixel.blend (dot, level);
+    };
+
     const auto size = width * height;
+    if (numLayers == 1)
+    {
+        // A layer lights each pixel once.
+        const auto& layer = layers[0];
+        const auto colour = layer.colour.getPixelARGB(); // premultiplied
+        for (std::size_t n = 0; n < layer.count; ++n)
+            if (const auto index = layer.indices[n]; index >= 0 && index < size)
+                composeAt (index, [&] (juce::PixelARGB& pixel, std::uint8_t level)
+                           { blendDot (pixel, colour, (int) layer.coverages[n], level); });
+        return;
+    }
+
+    // Of several layers, the keys of a pixel come together in the order of the layers.
     keys.clear();
     std::array<juce::PixelARGB, 4> colours;
     for (int k = 0; k < numLayers; ++k)
     {
         const auto& layer = layers[k];
-        colours[(size_t) k] = layer.colour.getPixelARGB(); // premultiplied
+        colours[(size_t) k] = layer.colour.getPixelARGB();
         for (std::size_t n = 0; n < layer.count; ++n)
         {
             const auto index = layer.indices[n];
@@ -150,39 +197,22 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
                 keys.push_back ((std::uint64_t) index << keyShift | (std::uint64_t) k << 8 | layer.coverages[n]);
         }
     }
-    // A layer lights each pixel once; of several, the keys of a pixel come together in the order of the layers.
-    if (numLayers > 1)
-    {
-        int indexBits = 1;
-        while (indexBits < 40 && (std::int64_t (1) << indexBits) < size)
-            ++indexBits;
-        sortByIndex (keys, scratch, indexBits);
-    }
-
-    // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
+    int indexBits = 1;
+    while (indexBits < 40 && (std::int64_t (1) << indexBits) < size)
+        ++indexBits;
+    sortByIndex (keys, scratch, indexBits);
     for (std::size_t n = 0; n < keys.size();)
     {
         const auto index = (int) (keys[n] >> keyShift);
         auto end = n + 1;
         while (end < keys.size() && (int) (keys[end] >> keyShift) == index)
             ++end;
-        const auto y = index / width, x = index - y * width;
-        if (const auto* run = runAt (x, y))
-        {
-            auto pixel = run->back;
-            for (; n < end; ++n)
-            {
-                auto dot = colours[(size_t) ((keys[n] >> 8) & 3)];
-                dot.multiplyAlpha ((int) (keys[n] & 0xff));
-                if (run->level == 255)
-                    pixel.blend (dot);
-                else
-                    pixel.blend (dot, run->level);
-            }
-            pixel.blend (run->over);
-            *pixelAt (x, y) = pixel;
-            shown.push_back (index);
-        }
+        composeAt (index,
+                   [&] (juce::PixelARGB& pixel, std::uint8_t level)
+                   {
+                       for (auto k = n; k < end; ++k)
+                           blendDot (pixel, colours[(size_t) ((keys[k] >> 8) & 3)], (int) (keys[k] & 0xff), level);
+                   });
         n = end;
     }
 }

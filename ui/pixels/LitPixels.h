@@ -46,8 +46,8 @@ private:
     struct Run
     {
         int end = 0; // the run holds the pixels up to end (exclusive) from the end of the one before
-        juce::PixelARGB back, over;
-        std::uint8_t level = 0; // the shape's coverage
+        juce::PixelARGB back, over, clean; // clean: back with over blended on it
+        std::uint8_t level = 0;            // the shape's coverage
     };
     struct Row
     {
@@ -55,8 +55,15 @@ private:
         std::size_t first = 0, last = 0; // the row's runs
     };
 
-    /** The run a pixel of the frame lies in, or nullptr where the shape does not cover it. */
-    const Run* runAt (int x, int y) const noexcept;
+    /** The pixel looked up last: its row, column and run (lit pixels come mostly in runs along a row). */
+    struct Found
+    {
+        int y = -1, rowStart = 0, x = 0;
+        const Run* run = nullptr;
+        int runFrom = 0;
+    };
+    /** The run a pixel of the frame (by index) lies in, or nullptr where the shape does not cover it. */
+    inline const Run* runAt (int index, Found& found) const noexcept;
 
     std::vector<Row> rows;
     std::vector<Run> runs;
