@@ -9,14 +9,16 @@
 namespace pixels
 {
 /**
-    The pixels of a frame: a backdrop, layers of dots within a shape's coverage over it and an overlay on top. What a
-    pixel is composed from is kept together per pixel, and only the pixels the dots light are composed, each on its
-    own. Pixels are addressed by index (y * width + x). Message thread only.
+    The pixels of a frame: a backdrop, layers of dots within a shape's coverage over it and an overlay on top. What
+    lies under the dots is kept per row as runs of pixels alike in backdrop, overlay and coverage (small for images
+    of gradients and lines), from the row's first to its last pixel the shape covers. Each lit pixel is composed
+    once: the lit pixels of several layers are sorted by index first. Pixels are addressed by index (y * width + x).
+    Message thread only.
 */
 class LayeredPixels
 {
 public:
-    /** A layer of dots: the pixels they light with their coverages (1 to 255), in one colour. */
+    /** A layer of dots: the pixels they light (each once) with their coverages (1 to 255), in one colour. */
     struct Dots
     {
         const int* indices = nullptr;
@@ -30,26 +32,44 @@ public:
     void setLayers (const juce::Image& backdrop, const juce::Image& overlay, const juce::Image& shapeMask);
 
     /** Sets the pixels the last call composed back to the frame without dots, then composes each pixel the layers
-        light: the backdrop, each layer's colour at its coverage times the shape's over it in turn, then the overlay. */
+        light: the backdrop, each layer's colour at its coverage times the shape's over it in turn, then the overlay.
+        At most 4 layers. */
     void compose (const Dots* layers, int numLayers);
 
     /** The frame as the last call left it (ARGB). */
     const juce::Image& getFrame() const noexcept { return frame; }
 
+    /** The bytes the frame and what it is composed from hold. */
+    std::size_t getKeptBytes() const noexcept;
+
 private:
-    struct alignas (16) Texel
+    struct Run
     {
+        int end = 0; // the run holds the pixels up to end (exclusive) from the end of the one before
         juce::PixelARGB back, over, clean; // clean: back with over blended on it
         std::uint8_t level = 0;            // the shape's coverage
-        std::uint16_t stamp = 0;           // the call that last composed the pixel
+    };
+    struct Row
+    {
+        int from = 0;                    // the first pixel of the first run
+        std::size_t first = 0, last = 0; // the row's runs
     };
 
-    juce::PixelARGB* pixelAt (juce::Image::BitmapData& data, int index) const noexcept;
+    /** The pixel looked up last: its row, column and run (lit pixels come mostly in runs along a row). */
+    struct Found
+    {
+        int y = -1, rowStart = 0, x = 0;
+        const Run* run = nullptr;
+        int runFrom = 0;
+    };
+    /** The run a pixel of the frame (by index) lies in, or nullptr where the shape does not cover it. */
+    inline const Run* runAt (int index, Found& found) const noexcept;
 
-    std::vector<Texel> texels;
+    std::vector<Row> rows;
+    std::vector<Run> runs;
     juce::Image frame;
-    int width = 0;
-    std::uint16_t stamp = 0;
-    std::vector<int> shown; // the pixels the last call composed
+    int width = 0, height = 0;
+    std::vector<int> shown;                   // the pixels the last call composed, in order
+    std::vector<std::uint64_t> keys, scratch; // lit pixels as index, layer and coverage, sorted by index
 };
 } // namespace pixels
