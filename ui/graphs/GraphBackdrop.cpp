@@ -123,11 +123,18 @@ bool GraphBackdrop::paint (juce::Graphics& g, const juce::Component& card, const
     if (! image.isValid())
         return false;
 
-    // One image pixel to a display pixel: copied without resampling.
+    // Only the part under the clip's bounds: the framework turns the clip into an edge table the size of the
+    // image drawn, so a whole card's image would cost every row of the card for a few changed ones. One image
+    // pixel to a display pixel: copied without resampling.
+    const auto area = g.getClipBounds().getIntersection (card.getLocalBounds());
+    if (area.isEmpty())
+        return true;
+    const auto part = image.getClippedImage ((area * wholeScale).getIntersection (image.getBounds()));
     if (wholeScale == 1)
-        g.drawImageAt (image, 0, 0);
+        g.drawImageAt (part, area.getX(), area.getY());
     else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / (float) wholeScale));
+        g.drawImageTransformed (part, juce::AffineTransform::scale (1.0f / (float) wholeScale)
+                                          .translated ((float) area.getX(), (float) area.getY()));
     return true;
 }
 

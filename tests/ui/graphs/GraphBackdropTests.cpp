@@ -231,3 +231,48 @@ TEST_F (GraphBackdropTest, TheArrangementPickerDrawsFromItsPictureAsItselfAfterE
     expectSameAsUnbuffered ("disabled");
     picker->getComboBox().setEnabled (true);
 }
+
+TEST_F (GraphBackdropTest, ACardPaintedWithinAClipDrawsThoseOfItsPixelsAndNoOthers)
+{
+    // The card's image is drawn only under the clip's bounds: inside them the pixels are those of the card
+    // painted whole, outside them the target is left as it was (clear).
+    ASSERT_TRUE (allOpaque());
+    auto* tile = panel->getTile (1);
+    ASSERT_NE (tile, nullptr);
+    const auto paintTile = [tile] (float scale, juce::Rectangle<int> clip)
+    {
+        juce::Image image (juce::Image::ARGB, tile->getWidth() * (int) scale, tile->getHeight() * (int) scale, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (clip);
+        tile->paint (g);
+        return image;
+    };
+
+    const auto bounds = tile->getLocalBounds();
+    struct Case
+    {
+        float scale;
+        juce::Rectangle<int> clip;
+    };
+    for (const auto& c : { Case { 1.0f, { 7, 31, 53, 17 } }, Case { 2.0f, { 7, 31, 53, 17 } },
+                           Case { 2.0f, bounds.withTrimmedLeft (bounds.getWidth() - 3) },
+                           Case { 1.0f, bounds.withTrimmedTop (bounds.getHeight() / 2).translated (0, 9) } })
+    {
+        const auto whole = paintTile (c.scale, bounds);
+        const auto part = paintTile (c.scale, c.clip);
+        const auto inside = (c.clip.getIntersection (bounds) * (int) c.scale);
+        int differing = 0, touchedOutside = 0;
+        for (int y = 0; y < part.getHeight(); ++y)
+            for (int x = 0; x < part.getWidth(); ++x)
+            {
+                const auto p = part.getPixelAt (x, y);
+                if (inside.contains (x, y))
+                    differing += p != whole.getPixelAt (x, y) ? 1 : 0;
+                else
+                    touchedOutside += p.getAlpha() != 0 ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0) << c.scale << " " << c.clip.toString();
+        EXPECT_EQ (touchedOutside, 0) << c.scale << " " << c.clip.toString();
+    }
+}
