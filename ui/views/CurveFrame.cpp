@@ -523,10 +523,21 @@ void CurveFrame::drawTo (juce::Graphics& g, juce::Rectangle<int> bounds)
         return;
     if (plotPending)
         drawCurves (nullptr, 0, overlayShown);
+    // At a whole scale only the part under the clip's bounds: the framework turns the clip into an edge table the
+    // size of the image drawn. (At other scales the resampling reads pixels beyond a part's edges.)
+    auto part = frame.getBounds();
+    const int scale = frame.getWidth() / bounds.getWidth();
+    if (scale >= 1 && frame.getWidth() == scale * bounds.getWidth() && frame.getHeight() == scale * bounds.getHeight())
+    {
+        const auto area = g.getClipBounds().getIntersection (bounds);
+        if (area.isEmpty())
+            return;
+        part = ((area - bounds.getPosition()) * scale).getIntersection (part);
+    }
     // The picture's pixels onto the context's: with the context's scale undone the draw is a plain copy.
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::scale ((float) bounds.getWidth() / (float) frame.getWidth(),
                                                   (float) bounds.getHeight() / (float) frame.getHeight())
                         .translated ((float) bounds.getX(), (float) bounds.getY()));
-    g.drawImageAt (frame, 0, 0);
+    g.drawImageAt (part == frame.getBounds() ? frame : frame.getClippedImage (part), part.getX(), part.getY());
 }

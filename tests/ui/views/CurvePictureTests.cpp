@@ -443,3 +443,43 @@ TEST (SpectrumPicture, BackgroundLayersAtScalesOffWholePixelsEqualTheFrameworksD
             << test.width << " x " << test.height << " at " << test.scale;
     }
 }
+
+// A paint within a clip (as a window repaints a changed area) draws there what a whole paint draws, and nothing
+// outside it, at 1x, 2x and a scale off whole pixels.
+TEST (SpectrumPicture, APaintWithinAClipDrawsTheWholePaintsPixelsThere)
+{
+    FFTComponent view;
+    view.setSize (340, 250);
+    setChannels (view, { 0, 3, 4 });
+    feedTones (view, 48000);
+    for (const float scale : { 1.0f, 2.0f, 1.5f })
+    {
+        const auto whole = paintAt (view, scale);
+        for (const auto clip : { juce::Rectangle<int> (40, 30, 90, 60), juce::Rectangle<int> (300, 200, 80, 80),
+                                 juce::Rectangle<int> (0, 0, 340, 12) })
+        {
+            const auto untouched = widgettest::backdropImage (whole.getWidth(), whole.getHeight());
+            auto clipped = widgettest::backdropImage (whole.getWidth(), whole.getHeight());
+            {
+                juce::Graphics g (clipped);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (clip);
+                view.paint (g);
+            }
+            const auto pixels =
+                (clip.getIntersection (view.getLocalBounds()).toFloat() * scale).getSmallestIntegerContainer();
+            for (int y = 0; y < whole.getHeight(); y += 3)
+                for (int x = 0; x < whole.getWidth(); x += 3)
+                {
+                    const auto inside = pixels.reduced (1).contains (x, y),
+                               outside = ! pixels.expanded (1).contains (x, y);
+                    if (outside)
+                        ASSERT_EQ (clipped.getPixelAt (x, y).getARGB(), untouched.getPixelAt (x, y).getARGB())
+                            << scale << " " << x << "," << y;
+                    else if (inside)
+                        ASSERT_EQ (clipped.getPixelAt (x, y).getARGB(), whole.getPixelAt (x, y).getARGB())
+                            << scale << " " << x << "," << y;
+                }
+        }
+    }
+}
