@@ -1,5 +1,7 @@
 #include "ui/views/BandedComponentImage.h"
 
+#include "ui/foundation/FrameBlitTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -19,15 +21,6 @@ struct Sparse : juce::Component
         g.fillRect (juce::Rectangle<float> (70.5f, 30.25f, 3.0f, 40.0f));
     }
 };
-
-int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
-}
 
 /** The component painted through its cached image over a backdrop at the scale, in a parent at an offset. */
 juce::Image paintAt (juce::Component& parent, float scale)
@@ -59,7 +52,7 @@ TEST (BandedComponentImage, DrawsWhatTheFrameworksBufferedImageDraws)
             }
             standard.setBufferedToImage (true);
             BandedComponentImage::install (banded);
-            EXPECT_EQ (countDifferentPixels (paintAt (parentA, scale), paintAt (parentB, scale)), 0);
+            EXPECT_EQ (frameblittest::differingPixels (paintAt (parentA, scale), paintAt (parentB, scale)), 0);
         }
 }
 
@@ -87,7 +80,7 @@ TEST (BandedComponentImage, PaintsAgainOnlyAfterARepaintAndDrawsOnlyWhereItIsNot
     sparse.repaint (0, 0, 10, 10); // any part paints the whole picture again
     const auto recoloured = paintAt (parent, 2.0f);
     EXPECT_EQ (sparse.paints, 2);
-    EXPECT_GT (countDifferentPixels (first, recoloured), 0);
+    EXPECT_GT (frameblittest::differingPixels (first, recoloured), 0);
     EXPECT_EQ (recoloured.getPixelAt (2 * 71 + 14, 2 * 50), juce::Colour (0xff40a0e0));
 
     BandedComponentImage::install (sparse, false);

@@ -1,6 +1,7 @@
 #include "ui/views/VectorscopeComponent.h"
 
 #include "PreparedProcessor.h"
+#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemePersistence.h"
@@ -25,14 +26,6 @@ int countStored (const VectorscopeComponent& scope)
     return n;
 }
 
-int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST (Vectorscope, DecimationStoresEverySecondPair)
@@ -199,7 +192,7 @@ TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
     const auto first = paint();
     const auto again = paint();
     EXPECT_EQ (scope.getComposeCount(), 1);
-    EXPECT_EQ (countDifferentPixels (first, again), 0);
+    EXPECT_EQ (frameblittest::differingPixels (first, again), 0);
 
     // A new pair is shown by the next paint; a paint after it draws the same again.
     scope.pushSample (-0.7f, 0.1f);
@@ -209,7 +202,7 @@ TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
     const auto at = scope.project ({ -0.7f, 0.1f });
     EXPECT_GT (stereoviewtest::brightestNear (moved, juce::roundToInt (at.x), juce::roundToInt (at.y), 1),
                stereoviewtest::brightestNear (first, juce::roundToInt (at.x), juce::roundToInt (at.y), 1));
-    EXPECT_EQ (countDifferentPixels (moved, paint()), 0);
+    EXPECT_EQ (frameblittest::differingPixels (moved, paint()), 0);
     EXPECT_EQ (scope.getComposeCount(), 2);
 
     // New images (another size) and a reset compose again.
