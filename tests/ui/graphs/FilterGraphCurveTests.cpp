@@ -1,4 +1,5 @@
 #include "FilterGraphTestSupport.h"
+#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <algorithm>
@@ -234,19 +235,24 @@ TEST_F (FilterGraphTest, CurvePointsFollowEveryChangeOfTheFrequencyAxis)
     expectOnTheGrid (frequencies, "other frequencies of the same count");
 }
 
+namespace
+{
+/** The panel's curves drawn over a clear 400 x 200 picture at a display scale. */
+juce::Image drawCurvesAt (FilterGraphPanel& panel, float scale)
+{
+    juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (200 * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    panel.drawCurves (g, panel.getGrid().getPlotArea());
+    return image;
+}
+} // namespace
+
 // The curves' paths and strokes are kept between paints: after each change a panel that has painted before
 // draws exactly what a new panel in the same state draws, at 1x and 2x.
 TEST_F (FilterGraphTest, KeptCurvesDrawWhatANewPanelDraws)
 {
     auto& p = makePanel();
-    const auto draw = [] (FilterGraphPanel& panel, float scale)
-    {
-        juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (200 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        panel.drawCurves (g, panel.getGrid().getPlotArea());
-        return image;
-    };
     const auto expectSame = [] (const juce::Image& a, const juce::Image& b, const char* what)
     {
         int differing = 0;
@@ -276,7 +282,7 @@ TEST_F (FilterGraphTest, KeptCurvesDrawWhatANewPanelDraws)
         fresh.getGrid().setYRange (p.getGrid().getYAxis().minValue, p.getGrid().getYAxis().maxValue, true);
         fresh.setChannelsVisible (p.isLeftVisible(), p.isRightVisible());
         for (auto scale : { 1.0f, 2.0f, 1.0f })
-            expectSame (draw (p, scale), draw (fresh, scale), what);
+            expectSame (drawCurvesAt (p, scale), drawCurvesAt (fresh, scale), what);
     };
 
     check ("first", [&] (FilterGraphPanel& panel) { panel.setTargetCorrectionCurve (frequencies, left, right); });
@@ -295,23 +301,7 @@ TEST_F (FilterGraphTest, KeptCurvesDrawWhatANewPanelDraws)
 TEST_F (FilterGraphTest, AKeptPictureFollowsColoursThemeViewsAndTheTestSet)
 {
     widgettest::DefaultThemeAfterTest restoreTheme;
-    const auto draw = [] (FilterGraphPanel& panel, float scale)
-    {
-        juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (200 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        panel.drawCurves (g, panel.getGrid().getPlotArea());
-        return image;
-    };
-    const auto differing = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int count = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    ++count;
-        return count;
-    };
+    const auto differing = frameblittest::differingPixels;
 
     std::vector<float> frequencies, levels;
     for (auto hz : { 125.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f, 12500.0f, 16000.0f })
@@ -339,7 +329,7 @@ TEST_F (FilterGraphTest, AKeptPictureFollowsColoursThemeViewsAndTheTestSet)
     };
 
     auto& kept = makePanel();
-    std::vector<juce::Image> before { draw (kept, 1.0f), draw (kept, 2.0f) };
+    std::vector<juce::Image> before { drawCurvesAt (kept, 1.0f), drawCurvesAt (kept, 2.0f) };
     for (size_t i = 0; i < std::size (changes); ++i)
     {
         changes[i].second (kept);
@@ -351,8 +341,8 @@ TEST_F (FilterGraphTest, AKeptPictureFollowsColoursThemeViewsAndTheTestSet)
         for (int k = 0; k < 2; ++k)
         {
             const auto scale = k == 0 ? 1.0f : 2.0f;
-            const auto image = draw (kept, scale);
-            EXPECT_EQ (differing (image, draw (fresh, scale)), 0) << changes[i].first << " at " << scale;
+            const auto image = drawCurvesAt (kept, scale);
+            EXPECT_EQ (differing (image, drawCurvesAt (fresh, scale)), 0) << changes[i].first << " at " << scale;
             EXPECT_GT (differing (image, before[(size_t) k]), 0) << changes[i].first << " shows at " << scale;
             before[(size_t) k] = image;
         }
