@@ -3,7 +3,7 @@
 #include "dsp/VisualizationEngine.h"
 #include "ui/widgets/ColumnResizeDividerComponent.h"
 #include "ui/editor/NavigationMasterPanel.h"
-#include "ui/editor/FrameTick.h"
+#include "ui/foundation/FrameClock.h"
 #include "ui/editor/OneShotTimer.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
@@ -267,7 +267,7 @@ private:
     int lastSavedWidth = 0, lastSavedHeight = 0;
     // The debounced save; owned, so nothing is left pending when the editor goes.
     OneShotTimer sizeSaveTimer { [this] { persistEditorSize(); } };
-    FrameTick frameTick { *this, [this] { tick(); } };
+    FrameClock frameClock { *this, [this] { tick(); } };
 
     AppDesLookAndFeel lookAndFeel;
 

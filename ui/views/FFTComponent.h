@@ -8,7 +8,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/AxisLabels.h"
 #include "ui/views/CurveFrame.h"
-#include "ui/views/RefreshFrames.h"
+#include "ui/foundation/FrameClock.h"
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -204,7 +204,7 @@ private:
     juce::Label titleLabel;
     std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeLookAndFeel;
 
-    RefreshFrames frames { *this, 3, [this] (float scale) { return updateFrame (scale); } };
+    FrameClock frames { *this, 3, [this] (float scale) { return updateFrame (scale); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTComponent)
 };

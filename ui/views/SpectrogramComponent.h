@@ -10,7 +10,7 @@
 #include "ui/pixels/CoverTint.h"
 #include "ui/pixels/CoverageLines.h"
 #include "ui/views/AxisLabels.h"
-#include "ui/views/RefreshFrames.h"
+#include "ui/foundation/FrameClock.h"
 #include "ui/widgets/HorizontalButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -330,7 +330,7 @@ private:
     std::unique_ptr<SliderParameterBinding> warpAttachment;
     juce::Label titleLabel;
 
-    RefreshFrames frames { *this, 2, [this] (float scale) { return updatePicture (scale); } };
+    FrameClock frames { *this, 2, [this] (float scale) { return updatePicture (scale); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrogramComponent)
 };
