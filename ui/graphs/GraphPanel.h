@@ -51,6 +51,8 @@ public:
     static constexpr int pickerWidth = 168;
     static constexpr int pickerHeight = 24;
     static constexpr int timerIntervalMs = 16;
+    /** The backdrops are looked at again on every this many ticks (their own changes update them at once). */
+    static constexpr int backdropCheckTicks = 6;
     static constexpr int numSelectorButtons = 8;
 
     /** The frame of one analysis view: a header with the title (the drag handle), LOCK, OPEN and "X". */
@@ -266,6 +268,7 @@ private:
     /** The state property of this panel's mode; fixed, so any thread may compare with it. */
     const juce::Identifier layoutStateKey;
     bool active = true;
+    int ticksSinceBackdropCheck = 0;
     int saveCount = 0;
     /** The state's layout text as this panel last wrote or read it; another text there is someone else's. */
     juce::String knownStateText;

@@ -61,6 +61,7 @@ void GraphPanel::beginTileDrag (GraphKind kind)
     currentDropTarget = {};
     if (auto* tile = findTile (kind))
         tile->setAlpha (draggedTileAlpha);
+    updateBackdrops();
 }
 
 void GraphPanel::updateDropIndicator (GraphKind kind, juce::Point<int> position)
@@ -91,6 +92,7 @@ void GraphPanel::finishTileDrag (GraphKind kind, juce::Point<int> position)
     dropIndicator.setVisible (false);
     if (auto* tile = findTile (kind))
         tile->setAlpha (1.0f);
+    updateBackdrops();
 
     const auto target = findDropTarget (kind, position);
     if (! target.valid)

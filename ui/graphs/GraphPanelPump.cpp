@@ -45,7 +45,13 @@ void GraphPanel::setTileViewActive (GraphTile& tile, bool shouldBeActive)
 
 void GraphPanel::timerCallback()
 {
-    updateBackdrops();
+    // The background turns live or takes a new snapshot without telling the panel: looked at about every 100 ms,
+    // as the editor looks at its meters' backdrop. A paint in between finds the change and paints the layers.
+    if (++ticksSinceBackdropCheck >= backdropCheckTicks)
+    {
+        ticksSinceBackdropCheck = 0;
+        updateBackdrops();
+    }
     for (size_t i = 0; i < tiles.size(); ++i)
         pumpTileData (*tiles[i]);
 }
