@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <limits>
 
 namespace pixels
 {
@@ -44,16 +47,20 @@ inline void raiseRow (std::uint8_t* row, int x0, int x1, int along, int side, in
     }
 }
 
-// As raiseRow for a row whose pixels all lie within the segment's ends (by half a pixel): only the band counts.
-inline void raiseInnerRow (std::uint8_t* row, int x0, int x1, int side, int sideStep, int half) noexcept
+// As raiseRow for a row whose pixels all lie within the segment's ends (by half a pixel): only the band counts,
+// whose value per distance across (256ths, up to last, which takes nothing) the table holds.
+inline void raiseInnerRow (std::uint8_t* row, int x0, int x1, int side, int sideStep, const std::uint8_t* band,
+                           int last) noexcept
 {
     for (int x = x0; x < x1; ++x, side += sideStep)
-    {
-        const int s = std::abs (side >> 8);
-        const int band = clampShare (std::min (s + 128, half) - std::max (s - 128, -half));
-        const auto value = (std::uint8_t) ((band * 255 + 128) >> 8);
-        row[x] = std::max (row[x], value);
-    }
+        row[x] = std::max (row[x], band[std::min (std::abs (side >> 8), last)]);
+}
+
+// A coverage (0..255) at the level (0..256) over a cover's pixel.
+inline void composeOver (std::uint8_t& a, int value, int level) noexcept
+{
+    const int source = (value * level) >> 8;
+    a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
 }
 
 // The scratch row's pixels x0 .. x1 - 1 over the cover's at the level (0..256), the scratch cleared behind (a clear
@@ -62,10 +69,29 @@ inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int x0
 {
     for (int x = x0; x < x1; ++x)
     {
-        const int source = ((int) scratchRow[x] * level) >> 8;
-        auto& a = coverRow[x];
-        a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
+        composeOver (coverRow[x], scratchRow[x], level);
         scratchRow[x] = 0;
+    }
+}
+
+// Per segment from one shared start at the angles (radians), how far from it (in units of a pixel) no other one's
+// pixels come: the nearest in direction, dAngle away, shares pixels only within reach / sin (dAngle / 2) of the
+// start. Beyond that each pixel has one segment's coverage, which can go straight over the cover.
+void findFreeReaches (std::vector<std::pair<float, size_t>>& angles, float reach, float unit, std::vector<int>& free)
+{
+    std::sort (angles.begin(), angles.end());
+    free.assign (angles.size(), std::numeric_limits<int>::max());
+    constexpr auto turn = 2.0f * juce::MathConstants<float>::pi;
+    const auto limit = (float) (1 << 14) * unit; // beyond any pixel along a segment
+    for (size_t i = 0; i < angles.size() && angles.size() > 1; ++i)
+    {
+        const auto angle = angles[i].first, previous = angles[(i + angles.size() - 1) % angles.size()].first,
+                   next = angles[(i + 1) % angles.size()].first;
+        const auto apart = std::min (std::fmod (angle - previous + turn, turn), std::fmod (next - angle + turn, turn));
+        const auto sine = std::sin (0.5f * std::min (apart, turn - apart));
+        // A pixel and a half more for the pixels' boxes and the fixed point.
+        const auto reachFree = (reach + 1.5f) / std::max (sine, 1.0e-9f) + 1.5f;
+        free[angles[i].second] = (int) std::min (limit, reachFree * unit);
     }
 }
 
@@ -104,17 +130,22 @@ inline void forEachRow (float ax, float ay, float bx, float by, float reach, juc
     const int bottom = std::min (area.getBottom(), endAt (std::max (ay, by) + reach));
     const int left = std::max (area.getX(), firstFrom (std::min (ax, bx) - reach));
     const int right = std::min (area.getRight(), endAt (std::max (ax, bx) + reach));
-    const float leftEdge = (float) left - 1.0f, rightEdge = (float) right + 1.0f;
-    for (int y = top; y < bottom; ++y)
+    // Per row the first and last pixel centre within that of the centre line (x + 0.5 from low to high), followed in
+    // 65536ths of a pixel: the steps' rounding stays within a 16th of a pixel over 2^13 rows, which is spared.
+    constexpr std::int64_t spare = 1 << 12;
+    auto low = std::numeric_limits<std::int64_t>::min() / 4, high = std::numeric_limits<std::int64_t>::max() / 4;
+    std::int64_t step = 0;
+    if (! levelSegment)
     {
-        const float py = (float) y + 0.5f - ay;
-        int x0 = left, x1 = right;
-        if (! levelSegment)
-        {
-            const float x = ax + py * slope;
-            x0 = std::max (left, firstFrom (std::max (leftEdge, x - across)));
-            x1 = std::min (right, endAt (std::min (rightEdge, x + across)));
-        }
+        const auto centre = (double) ax + ((double) top + 0.5 - (double) ay) * (double) slope - 0.5;
+        low = std::llround ((centre - (double) across) * 65536.0) - spare;
+        high = std::llround ((centre + (double) across) * 65536.0) + spare;
+        step = std::llround ((double) slope * 65536.0);
+    }
+    for (int y = top; y < bottom; ++y, low += step, high += step)
+    {
+        const auto x0 = (int) std::max<std::int64_t> (left, (low + 0xffff) >> 16);
+        const auto x1 = (int) std::min<std::int64_t> (right, (high >> 16) + 1);
         if (x0 >= x1)
             continue;
         const auto along = (int) (alongStart + (std::int64_t) x0 * alongStep + (std::int64_t) y * sideStep);
@@ -143,6 +174,14 @@ SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const f
     const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
     const auto halfShare = (int) roundOf (half * 256.0f);
     const auto stride = (size_t) scratchWidth;
+    const auto last = halfShare + 128;
+    if ((int) bandValues.size() != last + 1)
+    {
+        bandValues.resize ((size_t) last + 1);
+        for (int d = 0; d <= last; ++d)
+            bandValues[(size_t) d] = (std::uint8_t) (
+                (clampShare (std::min (d + 128, halfShare) - std::max (d - 128, -halfShare)) * 255 + 128) >> 8);
+    }
     spans.clear();
     for (size_t k = 0; k < numSegments; ++k)
         forEachRow (xs[2 * k], ys[2 * k], xs[2 * k + 1], ys[2 * k + 1], reach, area, touched,
@@ -153,7 +192,7 @@ SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const f
                         auto* row = scratch.data() + (size_t) y * stride;
                         if (std::min (along, lastAlong) >> 8 >= 128 &&
                             lengthShare - (std::max (along, lastAlong) >> 8) >= 128)
-                            raiseInnerRow (row, x0, x1, side, sideStep, halfShare);
+                            raiseInnerRow (row, x0, x1, side, sideStep, bandValues.data(), last);
                         else
                             raiseRow (row, x0, x1, along, side, alongStep, sideStep, halfShare, lengthShare);
                     });
@@ -192,6 +231,7 @@ void SpokeFan::build (const juce::Image& cover, float hubX, float hubY, const fl
         auto& pixels = directions[d];
         pixels.unitX = unitX[d];
         pixels.unitY = unitY[d];
+        pixels.angle = std::atan2 (unitY[d], unitX[d]);
         found.clear();
         forEachRow (hubX, hubY, hubX + unitX[d] * length, hubY + unitY[d] * length, half + 0.5f, area, box,
                     [&] (int y, int x0, int x1, int along, int side, int alongStep, int sideStep, int)
@@ -236,7 +276,12 @@ SEGMENT_COVER_SCALAR void SpokeFan::addSpokes (juce::Image& cover, const int* sp
     auto* const target = data.getLinePointer (0);
     auto* const under = scratch.data();
     const auto reach = half + 0.5f;
+    angles.clear();
+    for (size_t k = 0; k < numSpokes; ++k)
+        angles.push_back ({ directions[(size_t) spokeDirections[k]].angle, k });
+    findFreeReaches (angles, reach, 1.0f, freeFrom);
     ends.resize (numSpokes);
+    splits.resize (numSpokes);
     for (size_t k = 0; k < numSpokes; ++k)
     {
         const auto& spoke = directions[(size_t) spokeDirections[k]];
@@ -253,21 +298,27 @@ SEGMENT_COVER_SCALAR void SpokeFan::addSpokes (juce::Image& cover, const int* sp
         const auto* first = spoke.pixels.data();
         const auto* last = std::partition_point (first, first + spoke.pixels.size(),
                                                  [=] (const Pixel& p) { return p.along >> 8 <= lastWhole; });
+        // From the split on, its pixels are its own: they go straight over the cover.
+        const auto freeWhole = freeFrom[k];
+        const auto* split =
+            std::partition_point (first, last, [=] (const Pixel& p) { return p.along >> 8 < freeWhole; });
         ends[k] = last;
-        for (auto* p = first; p != last; ++p)
+        splits[k] = split;
+        const auto coverage = [lengthShare] (const Pixel& p)
         {
-            const auto c = p->share * (std::uint32_t) clampShare (lengthShare - p->along + 128); // up to 2^24
-            const auto value = (std::uint8_t) ((c * 255u + (1u << 23)) >> 24);
-            under[p->offset] = std::max (under[p->offset], value);
-        }
+            const auto c = p.share * (std::uint32_t) clampShare (lengthShare - p.along + 128); // up to 2^24
+            return (std::uint8_t) ((c * 255u + (1u << 23)) >> 24);
+        };
+        for (auto* p = first; p != split; ++p)
+            under[p->offset] = std::max (under[p->offset], coverage (*p));
+        for (auto* p = split; p != last; ++p)
+            composeOver (target[p->offset], coverage (*p), level);
     }
-    // As addSegments: each pixel once over the cover, the first spoke to reach it taking its coverage.
+    // As addSegments: each shared pixel once over the cover, the first spoke to reach it taking its coverage.
     for (size_t k = 0; k < numSpokes; ++k)
-        for (const auto* p = directions[(size_t) spokeDirections[k]].pixels.data(); p != ends[k]; ++p)
+        for (const auto* p = directions[(size_t) spokeDirections[k]].pixels.data(); p != splits[k]; ++p)
         {
-            const int source = ((int) under[p->offset] * level) >> 8;
-            auto& a = target[p->offset];
-            a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
+            composeOver (target[p->offset], under[p->offset], level);
             under[p->offset] = 0;
         }
 }

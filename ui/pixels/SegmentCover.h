@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace pixels
@@ -34,13 +35,15 @@ private:
     };
     std::vector<Span> spans; // the rows the shape's segments reach, for the pass over the cover
     std::vector<std::uint8_t> scratch;
+    std::vector<std::uint8_t> bandValues; // a pixel's coverage by the band per distance across, for one width
     int scratchWidth = 0, scratchHeight = 0;
 };
 
 /**
     Segments from one hub in a fixed set of directions, laid over a cover as SegmentCover lays them: per direction the
     pixels the longest segment reaches are kept with their coverage but for the far end, in the order of their
-    distance along it, so that a segment of any length up to it takes a prefix of them and no geometry.
+    distance along it, so that a segment of any length up to it takes a prefix of them and no geometry. The pixels of
+    a spoke beyond where the others of a call come near go straight over the cover.
     Message thread.
 */
 class SpokeFan
@@ -67,11 +70,13 @@ private:
     };
     struct Direction
     {
-        float unitX = 0.0f, unitY = 0.0f;
+        float unitX = 0.0f, unitY = 0.0f, angle = 0.0f;
         std::vector<Pixel> pixels;
     };
     std::vector<Direction> directions;
-    std::vector<const Pixel*> ends; // per spoke of a call, past its last pixel
+    std::vector<const Pixel*> ends, splits; // per spoke of a call: past its last pixel, its first of its own
+    std::vector<std::pair<float, size_t>> angles;
+    std::vector<int> freeFrom;
     std::vector<std::uint8_t> scratch;
     juce::Rectangle<int> area;
     float originX = 0.0f, originY = 0.0f, half = 0.0f;
