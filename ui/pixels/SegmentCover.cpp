@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <limits>
 
 namespace pixels
 {
@@ -56,42 +55,16 @@ inline void raiseInnerRow (std::uint8_t* row, int x0, int x1, int side, int side
         row[x] = std::max (row[x], band[std::min (std::abs (side >> 8), last)]);
 }
 
-// A coverage (0..255) at the level (0..256) over a cover's pixel.
-inline void composeOver (std::uint8_t& a, int value, int level) noexcept
-{
-    const int source = (value * level) >> 8;
-    a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
-}
-
 // The scratch row's pixels x0 .. x1 - 1 over the cover's at the level (0..256), the scratch cleared behind (a clear
 // pixel leaves the cover as it is).
 inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int x0, int x1, int level) noexcept
 {
     for (int x = x0; x < x1; ++x)
     {
-        composeOver (coverRow[x], scratchRow[x], level);
+        const int source = ((int) scratchRow[x] * level) >> 8;
+        auto& a = coverRow[x];
+        a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
         scratchRow[x] = 0;
-    }
-}
-
-// Per segment from one shared start at the angles (radians), how far from it (in units of a pixel) no other one's
-// pixels come: the nearest in direction, dAngle away, shares pixels only within reach / sin (dAngle / 2) of the
-// start. Beyond that each pixel has one segment's coverage, which can go straight over the cover.
-void findFreeReaches (std::vector<std::pair<float, size_t>>& angles, float reach, float unit, std::vector<int>& free)
-{
-    std::sort (angles.begin(), angles.end());
-    free.assign (angles.size(), std::numeric_limits<int>::max());
-    constexpr auto turn = 2.0f * juce::MathConstants<float>::pi;
-    const auto limit = (float) (1 << 14) * unit; // beyond any pixel along a segment
-    for (size_t i = 0; i < angles.size() && angles.size() > 1; ++i)
-    {
-        const auto angle = angles[i].first, previous = angles[(i + angles.size() - 1) % angles.size()].first,
-                   next = angles[(i + 1) % angles.size()].first;
-        const auto apart = std::min (std::fmod (angle - previous + turn, turn), std::fmod (next - angle + turn, turn));
-        const auto sine = std::sin (0.5f * std::min (apart, turn - apart));
-        // A pixel and a half more for the pixels' boxes and the fixed point.
-        const auto reachFree = (reach + 1.5f) / std::max (sine, 1.0e-9f) + 1.5f;
-        free[angles[i].second] = (int) std::min (limit, reachFree * unit);
     }
 }
 
@@ -231,7 +204,6 @@ void SpokeFan::build (const juce::Image& cover, float hubX, float hubY, const fl
         auto& pixels = directions[d];
         pixels.unitX = unitX[d];
         pixels.unitY = unitY[d];
-        pixels.angle = std::atan2 (unitY[d], unitX[d]);
         found.clear();
         forEachRow (hubX, hubY, hubX + unitX[d] * length, hubY + unitY[d] * length, half + 0.5f, area, box,
                     [&] (int y, int x0, int x1, int along, int side, int alongStep, int sideStep, int)
@@ -276,12 +248,7 @@ SEGMENT_COVER_SCALAR void SpokeFan::addSpokes (juce::Image& cover, const int* sp
     auto* const target = data.getLinePointer (0);
     auto* const under = scratch.data();
     const auto reach = half + 0.5f;
-    angles.clear();
-    for (size_t k = 0; k < numSpokes; ++k)
-        angles.push_back ({ directions[(size_t) spokeDirections[k]].angle, k });
-    findFreeReaches (angles, reach, 1.0f, freeFrom);
     ends.resize (numSpokes);
-    splits.resize (numSpokes);
     for (size_t k = 0; k < numSpokes; ++k)
     {
         const auto& spoke = directions[(size_t) spokeDirections[k]];
@@ -298,27 +265,21 @@ SEGMENT_COVER_SCALAR void SpokeFan::addSpokes (juce::Image& cover, const int* sp
         const auto* first = spoke.pixels.data();
         const auto* last = std::partition_point (first, first + spoke.pixels.size(),
                                                  [=] (const Pixel& p) { return p.along >> 8 <= lastWhole; });
-        // From the split on, its pixels are its own: they go straight over the cover.
-        const auto freeWhole = freeFrom[k];
-        const auto* split =
-            std::partition_point (first, last, [=] (const Pixel& p) { return p.along >> 8 < freeWhole; });
         ends[k] = last;
-        splits[k] = split;
-        const auto coverage = [lengthShare] (const Pixel& p)
+        for (auto* p = first; p != last; ++p)
         {
-            const auto c = p.share * (std::uint32_t) clampShare (lengthShare - p.along + 128); // up to 2^24
-            return (std::uint8_t) ((c * 255u + (1u << 23)) >> 24);
-        };
-        for (auto* p = first; p != split; ++p)
-            under[p->offset] = std::max (under[p->offset], coverage (*p));
-        for (auto* p = split; p != last; ++p)
-            composeOver (target[p->offset], coverage (*p), level);
+            const auto c = p->share * (std::uint32_t) clampShare (lengthShare - p->along + 128); // up to 2^24
+            const auto value = (std::uint8_t) ((c * 255u + (1u << 23)) >> 24);
+            under[p->offset] = std::max (under[p->offset], value);
+        }
     }
-    // As addSegments: each shared pixel once over the cover, the first spoke to reach it taking its coverage.
+    // As addSegments: each pixel once over the cover, the first spoke to reach it taking its coverage.
     for (size_t k = 0; k < numSpokes; ++k)
-        for (const auto* p = directions[(size_t) spokeDirections[k]].pixels.data(); p != splits[k]; ++p)
+        for (const auto* p = directions[(size_t) spokeDirections[k]].pixels.data(); p != ends[k]; ++p)
         {
-            composeOver (target[p->offset], under[p->offset], level);
+            const int source = ((int) under[p->offset] * level) >> 8;
+            auto& a = target[p->offset];
+            a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
             under[p->offset] = 0;
         }
 }

@@ -3,7 +3,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace pixels
@@ -42,8 +41,7 @@ private:
 /**
     Segments from one hub in a fixed set of directions, laid over a cover as SegmentCover lays them: per direction the
     pixels the longest segment reaches are kept with their coverage but for the far end, in the order of their
-    distance along it, so that a segment of any length up to it takes a prefix of them and no geometry. The pixels of
-    a spoke beyond where the others of a call come near go straight over the cover.
+    distance along it, so that a segment of any length up to it takes a prefix of them and no geometry.
     Message thread.
 */
 class SpokeFan
@@ -70,13 +68,11 @@ private:
     };
     struct Direction
     {
-        float unitX = 0.0f, unitY = 0.0f, angle = 0.0f;
+        float unitX = 0.0f, unitY = 0.0f;
         std::vector<Pixel> pixels;
     };
     std::vector<Direction> directions;
-    std::vector<const Pixel*> ends, splits; // per spoke of a call: past its last pixel, its first of its own
-    std::vector<std::pair<float, size_t>> angles;
-    std::vector<int> freeFrom;
+    std::vector<const Pixel*> ends; // per spoke of a call, past its last pixel
     std::vector<std::uint8_t> scratch;
     juce::Rectangle<int> area;
     float originX = 0.0f, originY = 0.0f, half = 0.0f;
