@@ -215,7 +215,8 @@ void SpokeFan::build (const juce::Image& cover, float hubX, float hubY, const fl
                                 clampShare (std::min (s + 128, halfShare) - std::max (s - 128, -halfShare)) *
                                 clampShare (a + 128));
                             if (share != 0)
-                                found.push_back ({ (std::uint32_t) (y * stride + x), a, share });
+                                found.push_back ({ (std::uint32_t) (y * stride + x), a, (std::uint16_t) (share - 1),
+                                                   (std::uint8_t) ((share * 65280u + (1u << 23)) >> 24) });
                         }
                     });
         // In the order of the whole pixels along (a counting sort): a prefix up to a length is then all of them
@@ -266,9 +267,14 @@ SEGMENT_COVER_SCALAR void SpokeFan::addSpokes (juce::Image& cover, const int* sp
         const auto* last = std::partition_point (first, first + spoke.pixels.size(),
                                                  [=] (const Pixel& p) { return p.along >> 8 <= lastWhole; });
         ends[k] = last;
-        for (auto* p = first; p != last; ++p)
+        // Pixels up to half a pixel short of its end take their whole share.
+        const auto* inner = std::partition_point (
+            first, last, [=] (const Pixel& p) { return p.along >> 8 <= (lengthShare - 383) >> 8; });
+        for (auto* p = first; p != inner; ++p)
+            under[p->offset] = std::max (under[p->offset], p->whole);
+        for (auto* p = inner; p != last; ++p)
         {
-            const auto c = p->share * (std::uint32_t) clampShare (lengthShare - p->along + 128); // up to 2^24
+            const auto c = (p->share + 1u) * (std::uint32_t) clampShare (lengthShare - p->along + 128); // up to 2^24
             const auto value = (std::uint8_t) ((c * 255u + (1u << 23)) >> 24);
             under[p->offset] = std::max (under[p->offset], value);
         }

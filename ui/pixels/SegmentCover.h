@@ -64,7 +64,8 @@ private:
     {
         std::uint32_t offset; // in the cover and the scratch
         int along;            // the pixel's centre along the direction, in 256ths of a pixel
-        std::uint32_t share;  // across the segment times beyond its start, 256ths of 256ths
+        std::uint16_t share;  // across the segment times beyond its start, 256ths of 256ths, less one
+        std::uint8_t whole;   // its coverage by a segment that reaches beyond it
     };
     struct Direction
     {
