@@ -55,11 +55,11 @@ inline void raiseInnerRow (std::uint8_t* row, int x0, int x1, int side, int side
         row[x] = std::max (row[x], band[std::min (std::abs (side >> 8), last)]);
 }
 
-// The scratch row's pixels x0 .. x1 - 1 over the cover's at the level (0..256), the scratch cleared behind (a clear
-// pixel leaves the cover as it is).
-inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int x0, int x1, int level) noexcept
+// The scratch's count pixels over the cover's at the level (0..256), the scratch cleared behind (a clear pixel
+// leaves the cover as it is).
+inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int count, int level) noexcept
 {
-    for (int x = x0; x < x1; ++x)
+    for (int x = 0; x < count; ++x)
     {
         const int source = ((int) scratchRow[x] * level) >> 8;
         auto& a = coverRow[x];
@@ -137,16 +137,14 @@ SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const f
     const auto level = (int) juce::jlimit (0.0f, 256.0f, opacity * 256.0f);
     if (numSegments == 0 || area.isEmpty() || level == 0 || ! (width > 0.0f) || width > 4096.0f)
         return;
-    if (scratchWidth != cover.getWidth() || scratchHeight != cover.getHeight())
-    {
-        scratchWidth = cover.getWidth();
-        scratchHeight = cover.getHeight();
-        scratch.assign ((size_t) scratchWidth * (size_t) scratchHeight, 0);
-    }
+    juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
+    jassert (pixels.pixelStride == 1);
+    const auto stride = (size_t) pixels.lineStride; // the scratch's too: a pixel has one offset in both
+    if (scratch.size() != stride * (size_t) pixels.height)
+        scratch.assign (stride * (size_t) pixels.height, 0);
 
     const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
     const auto halfShare = (int) roundOf (half * 256.0f);
-    const auto stride = (size_t) scratchWidth;
     const auto last = halfShare + 128;
     if ((int) bandValues.size() != last + 1)
     {
@@ -160,7 +158,7 @@ SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const f
         forEachRow (xs[2 * k], ys[2 * k], xs[2 * k + 1], ys[2 * k + 1], reach, area, touched,
                     [&] (int y, int x0, int x1, int along, int side, int alongStep, int sideStep, int lengthShare)
                     {
-                        spans.push_back ({ y, x0, x1 });
+                        spans.push_back ({ (std::uint32_t) ((size_t) y * stride + (size_t) x0), x1 - x0 });
                         const auto lastAlong = along + (x1 - 1 - x0) * alongStep;
                         auto* row = scratch.data() + (size_t) y * stride;
                         if (std::min (along, lastAlong) >> 8 >= 128 &&
@@ -171,10 +169,8 @@ SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const f
                     });
 
     // Each span's pixels once over the cover (where spans overlap, the first takes the coverage and clears it).
-    juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
-    jassert (pixels.pixelStride == 1);
     for (const auto& span : spans)
-        composeRow (scratch.data() + (size_t) span.y * stride, pixels.getLinePointer (span.y), span.x0, span.x1, level);
+        composeRow (scratch.data() + span.offset, pixels.data + span.offset, span.count, level);
 }
 
 void SpokeFan::build (const juce::Image& cover, float hubX, float hubY, const float* unitX, const float* unitY,

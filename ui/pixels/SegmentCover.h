@@ -30,12 +30,12 @@ public:
 private:
     struct Span
     {
-        int y, x0, x1;
+        std::uint32_t offset; // of its first pixel, in the cover and the scratch
+        int count;
     };
     std::vector<Span> spans; // the rows the shape's segments reach, for the pass over the cover
     std::vector<std::uint8_t> scratch;
     std::vector<std::uint8_t> bandValues; // a pixel's coverage by the band per distance across, for one width
-    int scratchWidth = 0, scratchHeight = 0;
 };
 
 /**
