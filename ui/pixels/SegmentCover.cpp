@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace pixels
 {
@@ -106,15 +104,11 @@ inline void forEachRow (float ax, float ay, float bx, float by, float reach, juc
     // Per row the first and last pixel centre within that of the centre line (x + 0.5 from low to high), followed in
     // 65536ths of a pixel: the steps' rounding stays within a 16th of a pixel over 2^13 rows, which is spared.
     constexpr std::int64_t spare = 1 << 12;
-    auto low = std::numeric_limits<std::int64_t>::min() / 4, high = std::numeric_limits<std::int64_t>::max() / 4;
-    std::int64_t step = 0;
-    if (! levelSegment)
-    {
-        const auto centre = (double) ax + ((double) top + 0.5 - (double) ay) * (double) slope - 0.5;
-        low = std::llround ((centre - (double) across) * 65536.0) - spare;
-        high = std::llround ((centre + (double) across) * 65536.0) + spare;
-        step = std::llround ((double) slope * 65536.0);
-    }
+    const auto centre = (double) ax + ((double) top + 0.5 - (double) ay) * (double) slope - 0.5;
+    const auto wide = levelSegment ? 1.0e12 : (double) across; // a level segment's rows: the whole box
+    auto low = std::llround ((centre - wide) * 65536.0) - spare,
+         high = std::llround ((centre + wide) * 65536.0) + spare;
+    const auto step = (std::int64_t) std::llround ((double) slope * 65536.0);
     for (int y = top; y < bottom; ++y, low += step, high += step)
     {
         const auto x0 = (int) std::max<std::int64_t> (left, (low + 0xffff) >> 16);
