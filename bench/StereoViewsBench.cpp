@@ -2,15 +2,18 @@
 // paint with a full ring (of the same pairs, and of fresh pairs each frame), the polar sample tick plus paint (flat,
 // and in party mode with every point inside 0.8 R and the newest 90 fresh; and in party mode with a frame of fresh
 // pairs before each tick), the polar level paint (of the same pairs, and of fresh pairs each frame), the perspective
-// point rebuild (with its allocations) and 2048 pushes into both meters. The paints run at 1x and 2x display scale
-// (the last argument) and report their share of the frame budget.
+// point rebuild (with its allocations) and 2048 pushes into both meters; and the polar level's tint per instruction
+// set. The paints run at 1x and 2x display scale (the last argument) and report their share of the frame budget.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
+#include "ui/pixels/InstructionSet.h"
+#include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/VectorscopeComponent.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -200,6 +203,40 @@ void polarLevelFreshFrame (benchmark::State& state)
     testsupport::reportShareOfBudget (state, 0.001, "share_of_budget");
 }
 
+// The polar level's tint of its lines image at 2x (1200 x 600, about two pixels in five under a line, in runs as
+// thin lines leave them), forced onto one instruction set (the argument: scalar, SSE2): what the wider one gains.
+void polarLevelTint (benchmark::State& state)
+{
+    const auto set = (pixels::InstructionSet) state.range (0);
+    if (! pixels::isSupported (set))
+    {
+        state.SkipWithError ("not run by this processor");
+        return;
+    }
+    const pixels::ScopedInstructionSet forced (set);
+    juce::Image backdrop (juce::Image::ARGB, 1200, 600, true), target (juce::Image::ARGB, 1200, 600, true);
+    std::array<juce::Image, 2> covers { juce::Image (juce::Image::SingleChannel, 1200, 600, true),
+                                        juce::Image (juce::Image::SingleChannel, 1200, 600, true) };
+    backdrop.clear (backdrop.getBounds(), juce::Colour (0x30203040));
+    juce::Random random (8);
+    for (auto& cover : covers)
+    {
+        juce::Graphics g (cover);
+        for (int i = 0; i < 160; ++i)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.3f + 0.7f * random.nextFloat()));
+            const auto angle = random.nextFloat() * juce::MathConstants<float>::pi;
+            g.drawLine (600.0f, 600.0f, 600.0f - 560.0f * std::cos (angle), 600.0f - 560.0f * std::sin (angle), 2.5f);
+        }
+    }
+    for (auto _ : state)
+    {
+        pixels::tintThroughTwoCovers (backdrop, covers[0], juce::PixelARGB (255, 40, 200, 255), covers[1],
+                                      juce::PixelARGB (255, 250, 120, 30), target, target.getBounds());
+        benchmark::DoNotOptimize (target.getPixelAt (600, 300));
+    }
+}
+
 void rebuild3DPoints (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -257,6 +294,11 @@ BENCHMARK (polarSampleFrame)
 BENCHMARK (polarSampleFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarLevelTint)
+    ->ArgName ("set")
+    ->Arg ((int) pixels::InstructionSet::scalar)
+    ->Arg ((int) pixels::InstructionSet::sse2)
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (rebuild3DPoints)->Unit (benchmark::kMillisecond);
 BENCHMARK (meterPushes)->Unit (benchmark::kMicrosecond);
 

@@ -44,23 +44,20 @@ inline void raiseRow (std::uint8_t* row, int x0, int x1, int along, int side, in
     }
 }
 
-// As raiseRow for a row whose pixels all lie within the segment's ends (by half a pixel): only the band counts.
-inline void raiseInnerRow (std::uint8_t* row, int x0, int x1, int side, int sideStep, int half) noexcept
+// As raiseRow for a row whose pixels all lie within the segment's ends (by half a pixel): only the band counts,
+// whose value per distance across (256ths, up to last, which takes nothing) the table holds.
+inline void raiseInnerRow (std::uint8_t* row, int x0, int x1, int side, int sideStep, const std::uint8_t* band,
+                           int last) noexcept
 {
     for (int x = x0; x < x1; ++x, side += sideStep)
-    {
-        const int s = std::abs (side >> 8);
-        const int band = clampShare (std::min (s + 128, half) - std::max (s - 128, -half));
-        const auto value = (std::uint8_t) ((band * 255 + 128) >> 8);
-        row[x] = std::max (row[x], value);
-    }
+        row[x] = std::max (row[x], band[std::min (std::abs (side >> 8), last)]);
 }
 
-// The scratch row's pixels x0 .. x1 - 1 over the cover's at the level (0..256), the scratch cleared behind (a clear
-// pixel leaves the cover as it is).
-inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int x0, int x1, int level) noexcept
+// The scratch's count pixels over the cover's at the level (0..256), the scratch cleared behind (a clear pixel
+// leaves the cover as it is).
+inline void composeRow (std::uint8_t* scratchRow, std::uint8_t* coverRow, int count, int level) noexcept
 {
-    for (int x = x0; x < x1; ++x)
+    for (int x = 0; x < count; ++x)
     {
         const int source = ((int) scratchRow[x] * level) >> 8;
         auto& a = coverRow[x];
@@ -104,17 +101,18 @@ inline void forEachRow (float ax, float ay, float bx, float by, float reach, juc
     const int bottom = std::min (area.getBottom(), endAt (std::max (ay, by) + reach));
     const int left = std::max (area.getX(), firstFrom (std::min (ax, bx) - reach));
     const int right = std::min (area.getRight(), endAt (std::max (ax, bx) + reach));
-    const float leftEdge = (float) left - 1.0f, rightEdge = (float) right + 1.0f;
-    for (int y = top; y < bottom; ++y)
+    // Per row the first and last pixel centre within that of the centre line (x + 0.5 from low to high), followed in
+    // 65536ths of a pixel: the steps' rounding stays within a 16th of a pixel over 2^13 rows, which is spared.
+    constexpr std::int64_t spare = 1 << 12;
+    const auto centre = (double) ax + ((double) top + 0.5 - (double) ay) * (double) slope - 0.5;
+    const auto wide = levelSegment ? 1.0e12 : (double) across; // a level segment's rows: the whole box
+    auto low = std::llround ((centre - wide) * 65536.0) - spare,
+         high = std::llround ((centre + wide) * 65536.0) + spare;
+    const auto step = (std::int64_t) std::llround ((double) slope * 65536.0);
+    for (int y = top; y < bottom; ++y, low += step, high += step)
     {
-        const float py = (float) y + 0.5f - ay;
-        int x0 = left, x1 = right;
-        if (! levelSegment)
-        {
-            const float x = ax + py * slope;
-            x0 = std::max (left, firstFrom (std::max (leftEdge, x - across)));
-            x1 = std::min (right, endAt (std::min (rightEdge, x + across)));
-        }
+        const auto x0 = (int) std::max<std::int64_t> (left, (low + 0xffff) >> 16);
+        const auto x1 = (int) std::min<std::int64_t> (right, (high >> 16) + 1);
         if (x0 >= x1)
             continue;
         const auto along = (int) (alongStart + (std::int64_t) x0 * alongStep + (std::int64_t) y * sideStep);
@@ -133,36 +131,40 @@ SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const f
     const auto level = (int) juce::jlimit (0.0f, 256.0f, opacity * 256.0f);
     if (numSegments == 0 || area.isEmpty() || level == 0 || ! (width > 0.0f) || width > 4096.0f)
         return;
-    if (scratchWidth != cover.getWidth() || scratchHeight != cover.getHeight())
-    {
-        scratchWidth = cover.getWidth();
-        scratchHeight = cover.getHeight();
-        scratch.assign ((size_t) scratchWidth * (size_t) scratchHeight, 0);
-    }
+    juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
+    jassert (pixels.pixelStride == 1);
+    const auto stride = (size_t) pixels.lineStride; // the scratch's too: a pixel has one offset in both
+    if (scratch.size() != stride * (size_t) pixels.height)
+        scratch.assign (stride * (size_t) pixels.height, 0);
 
     const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
     const auto halfShare = (int) roundOf (half * 256.0f);
-    const auto stride = (size_t) scratchWidth;
+    const auto last = halfShare + 128;
+    if ((int) bandValues.size() != last + 1)
+    {
+        bandValues.resize ((size_t) last + 1);
+        for (int d = 0; d <= last; ++d)
+            bandValues[(size_t) d] = (std::uint8_t) (
+                (clampShare (std::min (d + 128, halfShare) - std::max (d - 128, -halfShare)) * 255 + 128) >> 8);
+    }
     spans.clear();
     for (size_t k = 0; k < numSegments; ++k)
         forEachRow (xs[2 * k], ys[2 * k], xs[2 * k + 1], ys[2 * k + 1], reach, area, touched,
                     [&] (int y, int x0, int x1, int along, int side, int alongStep, int sideStep, int lengthShare)
                     {
-                        spans.push_back ({ y, x0, x1 });
+                        spans.push_back ({ (std::uint32_t) ((size_t) y * stride + (size_t) x0), x1 - x0 });
                         const auto lastAlong = along + (x1 - 1 - x0) * alongStep;
                         auto* row = scratch.data() + (size_t) y * stride;
                         if (std::min (along, lastAlong) >> 8 >= 128 &&
                             lengthShare - (std::max (along, lastAlong) >> 8) >= 128)
-                            raiseInnerRow (row, x0, x1, side, sideStep, halfShare);
+                            raiseInnerRow (row, x0, x1, side, sideStep, bandValues.data(), last);
                         else
                             raiseRow (row, x0, x1, along, side, alongStep, sideStep, halfShare, lengthShare);
                     });
 
     // Each span's pixels once over the cover (where spans overlap, the first takes the coverage and clears it).
-    juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
-    jassert (pixels.pixelStride == 1);
     for (const auto& span : spans)
-        composeRow (scratch.data() + (size_t) span.y * stride, pixels.getLinePointer (span.y), span.x0, span.x1, level);
+        composeRow (scratch.data() + span.offset, pixels.data + span.offset, span.count, level);
 }
 
 void SpokeFan::build (const juce::Image& cover, float hubX, float hubY, const float* unitX, const float* unitY,
@@ -203,7 +205,8 @@ void SpokeFan::build (const juce::Image& cover, float hubX, float hubY, const fl
                                 clampShare (std::min (s + 128, halfShare) - std::max (s - 128, -halfShare)) *
                                 clampShare (a + 128));
                             if (share != 0)
-                                found.push_back ({ (std::uint32_t) (y * stride + x), a, share });
+                                found.push_back ({ (std::uint32_t) (y * stride + x), a, (std::uint16_t) (share - 1),
+                                                   (std::uint8_t) ((share * 65280u + (1u << 23)) >> 24) });
                         }
                     });
         // In the order of the whole pixels along (a counting sort): a prefix up to a length is then all of them
@@ -254,9 +257,14 @@ SEGMENT_COVER_SCALAR void SpokeFan::addSpokes (juce::Image& cover, const int* sp
         const auto* last = std::partition_point (first, first + spoke.pixels.size(),
                                                  [=] (const Pixel& p) { return p.along >> 8 <= lastWhole; });
         ends[k] = last;
-        for (auto* p = first; p != last; ++p)
+        // Pixels up to half a pixel short of its end take their whole share.
+        const auto* inner = std::partition_point (
+            first, last, [=] (const Pixel& p) { return p.along >> 8 <= (lengthShare - 383) >> 8; });
+        for (auto* p = first; p != inner; ++p)
+            under[p->offset] = std::max (under[p->offset], p->whole);
+        for (auto* p = inner; p != last; ++p)
         {
-            const auto c = p->share * (std::uint32_t) clampShare (lengthShare - p->along + 128); // up to 2^24
+            const auto c = (p->share + 1u) * (std::uint32_t) clampShare (lengthShare - p->along + 128); // up to 2^24
             const auto value = (std::uint8_t) ((c * 255u + (1u << 23)) >> 24);
             under[p->offset] = std::max (under[p->offset], value);
         }

@@ -30,11 +30,12 @@ public:
 private:
     struct Span
     {
-        int y, x0, x1;
+        std::uint32_t offset; // of its first pixel, in the cover and the scratch
+        int count;
     };
     std::vector<Span> spans; // the rows the shape's segments reach, for the pass over the cover
     std::vector<std::uint8_t> scratch;
-    int scratchWidth = 0, scratchHeight = 0;
+    std::vector<std::uint8_t> bandValues; // a pixel's coverage by the band per distance across, for one width
 };
 
 /**
@@ -63,7 +64,8 @@ private:
     {
         std::uint32_t offset; // in the cover and the scratch
         int along;            // the pixel's centre along the direction, in 256ths of a pixel
-        std::uint32_t share;  // across the segment times beyond its start, 256ths of 256ths
+        std::uint16_t share;  // across the segment times beyond its start, 256ths of 256ths, less one
+        std::uint8_t whole;   // its coverage by a segment that reaches beyond it
     };
     struct Direction
     {
