@@ -206,38 +206,97 @@ void CurveFrame::stackAreas (const Curve* curves, int numCurves, juce::Rectangle
                     break;
                 }
             }
-            stackRows.clear();
             juce::uint32 stackedCurves = 0;
-            for (int c = 0; c < std::min (firstReaching, 32); ++c)
+            for (int c = 0; c < firstReaching; ++c)
             {
                 const auto k = (size_t) (c * strips + strip);
                 if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] &&
                     (int) std::ceil (stackBottom[k]) + 1 <= y)
-                {
-                    stackRows.push_back (&columnAreas[(size_t) c].rows);
                     stackedCurves |= 1u << c;
-                }
             }
             const auto rows = part.withTop (y).withBottom (busyTo);
             if (stackedCurves != 0)
-                pixels::blendRowStack (frame, background, rows, stackRows.data(), (int) stackRows.size());
+                stacks.push_back ({ rows, stackedCurves });
             eachArea.push_back ({ rows, stackedCurves });
             y = busyTo;
             continue;
         }
         // Rows none reaches: the areas of the curves above them.
-        stackRows.clear();
+        juce::uint32 above = 0;
         for (int c = 0; c < numCurves; ++c)
         {
             const auto k = (size_t) (c * strips + strip);
             if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] && (int) std::ceil (stackBottom[k]) + 1 <= y)
-                stackRows.push_back (&columnAreas[(size_t) c].rows);
+                above |= 1u << c;
         }
-        pixels::blendRowStack (frame, background, part.withTop (y).withBottom (busyFrom), stackRows.data(),
-                               (int) stackRows.size());
+        stacks.push_back ({ part.withTop (y).withBottom (busyFrom), above });
         y = busyFrom;
     }
     eachArea.push_back ({ part.withTop (std::max (part.getY(), end)) });
+}
+
+void CurveFrame::blendStacks()
+{
+    // The pieces that stack the same areas, joined across strips: per band of rows between their edges, each run of
+    // touching pieces is one rectangle, grown down while the next band holds the same run. A blend's cost is mostly
+    // per row of each rectangle.
+    std::sort (stacks.begin(), stacks.end(),
+               [] (const auto& a, const auto& b)
+               { return a.second != b.second ? a.second < b.second : a.first.getX() < b.first.getX(); });
+    for (size_t first = 0, last = 0; first < stacks.size(); first = last)
+    {
+        const auto curvesStacked = stacks[first].second;
+        edges.clear();
+        for (last = first; last < stacks.size() && stacks[last].second == curvesStacked; ++last)
+        {
+            edges.push_back (stacks[last].first.getY());
+            edges.push_back (stacks[last].first.getBottom());
+        }
+        std::sort (edges.begin(), edges.end());
+        edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+        joined.clear();
+        for (size_t e = 0; e + 1 < edges.size(); ++e)
+        {
+            const int top = edges[e], bottom = edges[e + 1];
+            juce::Rectangle<int> run;
+            const auto close = [&]
+            {
+                if (run.isEmpty())
+                    return;
+                const auto above = std::find_if (joined.begin(), joined.end(),
+                                                 [&] (const auto& r) {
+                                                     return r.getBottom() == top && r.getX() == run.getX() &&
+                                                            r.getWidth() == run.getWidth();
+                                                 });
+                if (above != joined.end())
+                    above->setBottom (bottom);
+                else
+                    joined.push_back (run);
+                run = {};
+            };
+            for (size_t i = first; i < last; ++i)
+            {
+                const auto& piece = stacks[i].first;
+                if (piece.getY() > top || piece.getBottom() < bottom || piece.isEmpty())
+                    continue;
+                if (! run.isEmpty() && run.getRight() == piece.getX())
+                    run.setRight (piece.getRight());
+                else
+                {
+                    close();
+                    run = juce::Rectangle<int>::leftTopRightBottom (piece.getX(), top, piece.getRight(), bottom);
+                }
+            }
+            close();
+        }
+        stackRows.clear();
+        for (int c = 0; c < 32; ++c)
+            if (((curvesStacked >> c) & 1u) != 0)
+                stackRows.push_back (&columnAreas[(size_t) c].rows);
+        for (const auto& r : joined)
+            pixels::blendRowStack (frame, background, r, stackRows.data(), (int) stackRows.size());
+    }
+    stacks.clear();
 }
 
 float CurveFrame::strokeReach (const Curve& curve) noexcept
@@ -411,6 +470,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         }
         findStackRows (curves, (int) count);
         eachArea.clear();
+        stacks.clear();
         for (const auto& r : rest)
             for (int x = r.getX(); x < r.getRight();)
             {
@@ -418,12 +478,13 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 const int end = std::min (r.getRight(), plotPixels.getX() + (s + 1) * stackStripWidth);
                 const auto part = juce::Rectangle<int>::leftTopRightBottom (x, r.getY(), end, r.getBottom());
                 x = end;
-                if (! anyArea || (float) part.getX() < std::ceil (stackLeft) ||
+                if (! anyArea || count > 32 || (float) part.getX() < std::ceil (stackLeft) ||
                     (float) part.getRight() > std::floor (stackRight))
                     eachArea.push_back ({ part });
                 else
                     stackAreas (curves, (int) count, part, s);
             }
+        blendStacks();
         for (const auto& part : eachArea)
             if (part.stacked == 0)
                 pixels::copyPixels (frame, background, part.rows);

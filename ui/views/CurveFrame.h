@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 /**
@@ -73,8 +74,12 @@ private:
     /** Per curve and narrow strip of columns of the plot, the rows its strokes and its area's edge reach. */
     void findStackRows (const Curve* curves, int numCurves);
 
-    /** Within a part of one stack strip: blends the areas where they stack, and adds the rest to eachArea. */
+    /** Within a part of one stack strip: finds the rows where the areas stack (for blendStacks), and adds the rest
+        to eachArea. */
     void stackAreas (const Curve* curves, int numCurves, juce::Rectangle<int> part, int strip);
+
+    /** Blends the stacks stackAreas found, pieces that stack the same areas joined into wider rectangles. */
+    void blendStacks();
 
     /** How far a curve's strokes reach from its points, a pixel of antialiasing included. */
     static float strokeReach (const Curve& curve) noexcept;
@@ -120,7 +125,10 @@ private:
         juce::Rectangle<int> rows;
         juce::uint32 stacked = 0; // the curves (of the first 32) whose areas were stacked there already
     };
-    std::vector<AreaRows> eachArea;                             // the rows each area fills in turn
-    std::vector<const std::vector<juce::PixelARGB>*> stackRows; // the stacked areas' row colours, in order
+    std::vector<AreaRows> eachArea;                                    // the rows each area fills in turn
+    std::vector<const std::vector<juce::PixelARGB>*> stackRows;        // the stacked areas' row colours, in order
+    std::vector<std::pair<juce::Rectangle<int>, juce::uint32>> stacks; // rows to stack, the curves stacked there
+    std::vector<int> edges;                                            // the stacks' row edges, for joining them
+    std::vector<juce::Rectangle<int>> joined;                          // the stacks joined
     bool overlayShown = true, plotPending = false, everTaken = false;
 };
