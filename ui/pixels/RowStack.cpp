@@ -42,33 +42,18 @@ void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectan
             }
             return d;
         };
-        // A row holds long runs of one colour (the backdrop between grid lines): each run is blended once, and
-        // written a block at a time where a whole block of the source holds it.
+        // A row holds long runs of one colour (the backdrop between grid lines): each run is blended once.
         auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
         const auto* in = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
         juce::uint32 before = in[0], after = blended (before);
-        constexpr int block = 8;
-        for (int i = 0; i < width;)
+        for (int i = 0; i < width; ++i)
         {
-            if (i + block <= width)
-            {
-                juce::uint32 differs = 0;
-                for (int k = 0; k < block; ++k)
-                    differs |= in[i + k] ^ before;
-                if (differs == 0)
-                {
-                    for (int k = 0; k < block; ++k)
-                        line[i + k] = after;
-                    i += block;
-                    continue;
-                }
-            }
             if (in[i] != before)
             {
                 before = in[i];
                 after = blended (before);
             }
-            line[i++] = after;
+            line[i] = after;
         }
     }
 }

@@ -1,11 +1,13 @@
 #include "ui/views/CurveFrame.h"
 
 #include "ui/pixels/ColumnAreas.h"
+#include "ui/pixels/ColumnColours.h"
 #include "ui/pixels/CopyPixels.h"
 #include "ui/pixels/RowStack.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -60,6 +62,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
             overlayInPlot = overlayArea;
         overlayInPlot.clipTo (plotPixels);
     }
+    findOverlayColumns ((int) std::ceil (cornerRadius) + 4);
 
     // The picture around the plot: the background and the overlay; the plot's pixels follow at the next
     // drawCurves.
@@ -79,6 +82,60 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     lastBottom.clear();
     changed.clear();
     changed.add (frame.getBounds());
+}
+
+void CurveFrame::findOverlayColumns (int inset)
+{
+    overlayColumns.clear();
+    overlayByColumns.clear();
+    if (! overlay.isValid() || overlay.getFormat() != juce::Image::ARGB)
+        return;
+    std::vector<juce::uint32> first;
+    std::vector<std::uint8_t> alike;
+    for (const auto& r : overlayInPlot)
+    {
+        // Away from the plot's top and bottom edges, the columns that hold one colour down all of the rows.
+        const auto band = r.getIntersection (plotPixels.reduced (0, inset));
+        if (band.getHeight() < 8)
+            continue;
+        first.resize ((size_t) band.getWidth());
+        alike.resize ((size_t) band.getWidth());
+        pixels::findAlikeColumns (overlay, band, first.data(), alike.data());
+        // Runs of such columns, clear ones (nothing to draw) apart from the others.
+        for (int i = 0; i < band.getWidth();)
+        {
+            const bool clear = first[(size_t) i] == 0;
+            int end = i;
+            while (end < band.getWidth() && alike[(size_t) end] != 0 && (first[(size_t) end] == 0) == clear)
+                ++end;
+            if (end - i < 4)
+            {
+                i = std::max (end, i + 1);
+                continue;
+            }
+            const auto area = band.withX (band.getX() + i).withWidth (end - i);
+            overlayByColumns.add (area);
+            if (! clear)
+            {
+                auto& columns = overlayColumns.emplace_back();
+                columns.area = area;
+                for (int k = i; k < end; ++k)
+                    columns.colours.push_back (*reinterpret_cast<const juce::PixelARGB*> (&first[(size_t) k]));
+            }
+            i = end;
+        }
+    }
+}
+
+void CurveFrame::drawOverlay (const juce::RectangleList<int>& area)
+{
+    auto others = area;
+    others.subtract (overlayByColumns);
+    drawWithin (frame, overlay, others);
+    for (const auto& columns : overlayColumns)
+        for (const auto& r : area)
+            if (const auto part = r.getIntersection (columns.area); ! part.isEmpty())
+                pixels::blendColumnColours (frame, part, columns.colours.data() + (part.getX() - columns.area.getX()));
 }
 
 void CurveFrame::findCurveRows (const Curve* curves, int numCurves)
@@ -511,7 +568,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         if (withOverlay && ! overlayInPlot.isEmpty())
         {
             rest.clipTo (overlayInPlot);
-            drawWithin (frame, overlay, rest);
+            drawOverlay (rest);
         }
     }
 
@@ -561,7 +618,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         if (withOverlay && ! overlayInPlot.isEmpty())
         {
             piece.clipTo (overlayInPlot);
-            drawWithin (frame, overlay, piece);
+            drawOverlay (piece);
         }
     }
     for (const auto& r : redrawn)

@@ -68,6 +68,14 @@ public:
     void drawTo (juce::Graphics& g, juce::Rectangle<int> bounds);
 
 private:
+    /** Within the overlay's areas in the plot, away from its top and bottom edges (inset pixels), the runs of columns
+        that hold one colour down all of their rows. */
+    void findOverlayColumns (int inset);
+
+    /** Draws the overlay over the picture within the area: the runs of one colour down their columns a column at a
+        time, the rest as it is. */
+    void drawOverlay (const juce::RectangleList<int>& area);
+
     /** Per strip of columns of the plot, the rows the curves pass through (their strokes included). */
     void findCurveRows (const Curve* curves, int numCurves);
 
@@ -101,7 +109,14 @@ private:
     juce::Image background, overlay, frame, frameStorage;
     juce::Rectangle<int> plotPixels;
     juce::Path plotOutline;
-    juce::RectangleList<int> overlayInPlot;      // the overlay's areas within the plot
+    juce::RectangleList<int> overlayInPlot; // the overlay's areas within the plot
+    struct OverlayColumns
+    {
+        juce::Rectangle<int> area;
+        std::vector<juce::PixelARGB> colours; // each column's, down all of the area's rows
+    };
+    std::vector<OverlayColumns> overlayColumns;  // where the overlay holds one colour down each column (not clear)
+    juce::RectangleList<int> overlayByColumns;   // those areas, and the ones where it is clear
     juce::RectangleList<int> changed;            // the pixels changed since the last takeChangedArea
     juce::RectangleList<int> cornerSquares;      // the plot's pixels where its rounded corners cut it
     juce::RectangleList<int> plotWithoutCorners; // the plot's pixels outside those
