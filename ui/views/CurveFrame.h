@@ -100,8 +100,10 @@ private:
 
     static void fillStrokes (juce::Graphics& g, const Curve& curve, const std::array<juce::Path, 3>& stroked);
 
-    /** Strips across the plot: few, as each clip rectangle costs every fill through the clip a pass. */
-    static constexpr int numStrips = 8;
+    /** Strips across the plot, each drawn again over the rows the curves pass through in it: narrow enough that those
+        rows follow the curves, wide enough that the window's repaint of each strip's rows costs little more than its
+        pixels. */
+    static constexpr int numStrips = 16;
     /** Strips for the rows where areas are blended in one pass: narrow, as the curves' reach across a strip sets
         them, but wide enough that each area's fill of a strip's other rows costs little more than its pixels. */
     static constexpr int stackStripWidth = 64;
