@@ -1,7 +1,8 @@
 // Spectrum and waveform views: analysis cost of one second of live input (so the time per iteration is
-// the share of one core), paints at 1200 x 600 with warm layers and after a resize, the waveform's with
-// and without a new point and right after one, at 1x and 2x display scale with their share of the frame
-// budget (10 ms spectrum, 2 ms waveform), and the waveform's ring reading against the frame rate of 192 kHz.
+// the share of one core), paints at 1200 x 600 with warm layers, after a resize and after new levels (the whole view,
+// and the changed area only as the window's refresh repaints it), the waveform's with and without a new point and
+// right after one, at 1x and 2x display scale with their share of the frame budget (10 ms spectrum, 2 ms waveform),
+// and the waveform's ring reading against the frame rate of 192 kHz.
 #include "BenchmarkReporting.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/WaveformComponent.h"
@@ -42,7 +43,9 @@ void spectrumAnalysis (benchmark::State& state)
 void spectrumPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    const bool resize = state.range (0) == 1, newLevels = state.range (0) == 2;
+    const bool resize = state.range (0) == 1, newLevels = state.range (0) >= 2;
+    // As the window's refresh repaints after new levels: the view's area that changed only.
+    const bool changedOnly = state.range (0) == 3;
     const auto scale = (int) state.range (1);
     const auto transform = juce::AffineTransform::scale ((float) scale);
     FFTComponent view;
@@ -75,13 +78,15 @@ void spectrumPaint (benchmark::State& state)
         }
         juce::Graphics g (image);
         g.addTransform (transform);
+        if (changedOnly)
+            g.reduceClipRegion (view.updateFrame ((float) scale));
         view.paint (g);
     }
     testsupport::reportShareOfBudget (state, 0.010, "share_of_budget");
     state.SetLabel (std::string (resize      ? "five channels, after a resize"
                                  : newLevels ? "five channels, warm layers, new levels every paint"
                                              : "five channels, warm layers") +
-                    (scale != 1 ? ", 2x" : ""));
+                    (changedOnly ? ", the changed area repainted" : "") + (scale != 1 ? ", 2x" : ""));
 }
 
 struct Host : juce::Component
@@ -181,6 +186,8 @@ BENCHMARK (spectrumPaint)
     ->Args ({ 0, 2 })
     ->Args ({ 1, 2 })
     ->Args ({ 2, 2 })
+    ->Args ({ 3, 1 })
+    ->Args ({ 3, 2 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformPaint)

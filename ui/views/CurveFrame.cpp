@@ -1,11 +1,13 @@
 #include "ui/views/CurveFrame.h"
 
 #include "ui/pixels/ColumnAreas.h"
+#include "ui/pixels/ColumnColours.h"
 #include "ui/pixels/CopyPixels.h"
 #include "ui/pixels/RowStack.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -60,6 +62,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
             overlayInPlot = overlayArea;
         overlayInPlot.clipTo (plotPixels);
     }
+    findOverlayColumns ((int) std::ceil (cornerRadius) + 4);
 
     // The picture around the plot: the background and the overlay; the plot's pixels follow at the next
     // drawCurves.
@@ -79,6 +82,60 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     lastBottom.clear();
     changed.clear();
     changed.add (frame.getBounds());
+}
+
+void CurveFrame::findOverlayColumns (int inset)
+{
+    overlayColumns.clear();
+    overlayByColumns.clear();
+    if (! overlay.isValid() || overlay.getFormat() != juce::Image::ARGB)
+        return;
+    std::vector<juce::uint32> first;
+    std::vector<std::uint8_t> alike;
+    for (const auto& r : overlayInPlot)
+    {
+        // Away from the plot's top and bottom edges, the columns that hold one colour down all of the rows.
+        const auto band = r.getIntersection (plotPixels.reduced (0, inset));
+        if (band.getHeight() < 8)
+            continue;
+        first.resize ((size_t) band.getWidth());
+        alike.resize ((size_t) band.getWidth());
+        pixels::findAlikeColumns (overlay, band, first.data(), alike.data());
+        // Runs of such columns, clear ones (nothing to draw) apart from the others.
+        for (int i = 0; i < band.getWidth();)
+        {
+            const bool clear = first[(size_t) i] == 0;
+            int end = i;
+            while (end < band.getWidth() && alike[(size_t) end] != 0 && (first[(size_t) end] == 0) == clear)
+                ++end;
+            if (end - i < 4)
+            {
+                i = std::max (end, i + 1);
+                continue;
+            }
+            const auto area = band.withX (band.getX() + i).withWidth (end - i);
+            overlayByColumns.add (area);
+            if (! clear)
+            {
+                auto& columns = overlayColumns.emplace_back();
+                columns.area = area;
+                for (int k = i; k < end; ++k)
+                    columns.colours.push_back (*reinterpret_cast<const juce::PixelARGB*> (&first[(size_t) k]));
+            }
+            i = end;
+        }
+    }
+}
+
+void CurveFrame::drawOverlay (const juce::RectangleList<int>& area)
+{
+    auto others = area;
+    others.subtract (overlayByColumns);
+    drawWithin (frame, overlay, others);
+    for (const auto& columns : overlayColumns)
+        for (const auto& r : area)
+            if (const auto part = r.getIntersection (columns.area); ! part.isEmpty())
+                pixels::blendColumnColours (frame, part, columns.colours.data() + (part.getX() - columns.area.getX()));
 }
 
 void CurveFrame::findCurveRows (const Curve* curves, int numCurves)
@@ -206,38 +263,97 @@ void CurveFrame::stackAreas (const Curve* curves, int numCurves, juce::Rectangle
                     break;
                 }
             }
-            stackRows.clear();
             juce::uint32 stackedCurves = 0;
-            for (int c = 0; c < std::min (firstReaching, 32); ++c)
+            for (int c = 0; c < firstReaching; ++c)
             {
                 const auto k = (size_t) (c * strips + strip);
                 if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] &&
                     (int) std::ceil (stackBottom[k]) + 1 <= y)
-                {
-                    stackRows.push_back (&columnAreas[(size_t) c].rows);
                     stackedCurves |= 1u << c;
-                }
             }
             const auto rows = part.withTop (y).withBottom (busyTo);
             if (stackedCurves != 0)
-                pixels::blendRowStack (frame, background, rows, stackRows.data(), (int) stackRows.size());
+                stacks.push_back ({ rows, stackedCurves });
             eachArea.push_back ({ rows, stackedCurves });
             y = busyTo;
             continue;
         }
         // Rows none reaches: the areas of the curves above them.
-        stackRows.clear();
+        juce::uint32 above = 0;
         for (int c = 0; c < numCurves; ++c)
         {
             const auto k = (size_t) (c * strips + strip);
             if (curves[c].area != nullptr && stackTop[k] <= stackBottom[k] && (int) std::ceil (stackBottom[k]) + 1 <= y)
-                stackRows.push_back (&columnAreas[(size_t) c].rows);
+                above |= 1u << c;
         }
-        pixels::blendRowStack (frame, background, part.withTop (y).withBottom (busyFrom), stackRows.data(),
-                               (int) stackRows.size());
+        stacks.push_back ({ part.withTop (y).withBottom (busyFrom), above });
         y = busyFrom;
     }
     eachArea.push_back ({ part.withTop (std::max (part.getY(), end)) });
+}
+
+void CurveFrame::blendStacks()
+{
+    // The pieces that stack the same areas, joined across strips: per band of rows between their edges, each run of
+    // touching pieces is one rectangle, grown down while the next band holds the same run. A blend's cost is mostly
+    // per row of each rectangle.
+    std::sort (stacks.begin(), stacks.end(),
+               [] (const auto& a, const auto& b)
+               { return a.second != b.second ? a.second < b.second : a.first.getX() < b.first.getX(); });
+    for (size_t first = 0, last = 0; first < stacks.size(); first = last)
+    {
+        const auto curvesStacked = stacks[first].second;
+        edges.clear();
+        for (last = first; last < stacks.size() && stacks[last].second == curvesStacked; ++last)
+        {
+            edges.push_back (stacks[last].first.getY());
+            edges.push_back (stacks[last].first.getBottom());
+        }
+        std::sort (edges.begin(), edges.end());
+        edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+        joined.clear();
+        for (size_t e = 0; e + 1 < edges.size(); ++e)
+        {
+            const int top = edges[e], bottom = edges[e + 1];
+            juce::Rectangle<int> run;
+            const auto close = [&]
+            {
+                if (run.isEmpty())
+                    return;
+                const auto above = std::find_if (joined.begin(), joined.end(),
+                                                 [&] (const auto& r) {
+                                                     return r.getBottom() == top && r.getX() == run.getX() &&
+                                                            r.getWidth() == run.getWidth();
+                                                 });
+                if (above != joined.end())
+                    above->setBottom (bottom);
+                else
+                    joined.push_back (run);
+                run = {};
+            };
+            for (size_t i = first; i < last; ++i)
+            {
+                const auto& piece = stacks[i].first;
+                if (piece.getY() > top || piece.getBottom() < bottom || piece.isEmpty())
+                    continue;
+                if (! run.isEmpty() && run.getRight() == piece.getX())
+                    run.setRight (piece.getRight());
+                else
+                {
+                    close();
+                    run = juce::Rectangle<int>::leftTopRightBottom (piece.getX(), top, piece.getRight(), bottom);
+                }
+            }
+            close();
+        }
+        stackRows.clear();
+        for (int c = 0; c < 32; ++c)
+            if (((curvesStacked >> c) & 1u) != 0)
+                stackRows.push_back (&columnAreas[(size_t) c].rows);
+        for (const auto& r : joined)
+            pixels::blendRowStack (frame, background, r, stackRows.data(), (int) stackRows.size());
+    }
+    stacks.clear();
 }
 
 float CurveFrame::strokeReach (const Curve& curve) noexcept
@@ -411,6 +527,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         }
         findStackRows (curves, (int) count);
         eachArea.clear();
+        stacks.clear();
         for (const auto& r : rest)
             for (int x = r.getX(); x < r.getRight();)
             {
@@ -418,12 +535,13 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 const int end = std::min (r.getRight(), plotPixels.getX() + (s + 1) * stackStripWidth);
                 const auto part = juce::Rectangle<int>::leftTopRightBottom (x, r.getY(), end, r.getBottom());
                 x = end;
-                if (! anyArea || (float) part.getX() < std::ceil (stackLeft) ||
+                if (! anyArea || count > 32 || (float) part.getX() < std::ceil (stackLeft) ||
                     (float) part.getRight() > std::floor (stackRight))
                     eachArea.push_back ({ part });
                 else
                     stackAreas (curves, (int) count, part, s);
             }
+        blendStacks();
         for (const auto& part : eachArea)
             if (part.stacked == 0)
                 pixels::copyPixels (frame, background, part.rows);
@@ -450,7 +568,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         if (withOverlay && ! overlayInPlot.isEmpty())
         {
             rest.clipTo (overlayInPlot);
-            drawWithin (frame, overlay, rest);
+            drawOverlay (rest);
         }
     }
 
@@ -500,7 +618,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
         if (withOverlay && ! overlayInPlot.isEmpty())
         {
             piece.clipTo (overlayInPlot);
-            drawWithin (frame, overlay, piece);
+            drawOverlay (piece);
         }
     }
     for (const auto& r : redrawn)

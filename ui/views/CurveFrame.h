@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 /**
@@ -67,14 +68,26 @@ public:
     void drawTo (juce::Graphics& g, juce::Rectangle<int> bounds);
 
 private:
+    /** Within the overlay's areas in the plot, away from its top and bottom edges (inset pixels), the runs of columns
+        that hold one colour down all of their rows. */
+    void findOverlayColumns (int inset);
+
+    /** Draws the overlay over the picture within the area: the runs of one colour down their columns a column at a
+        time, the rest as it is. */
+    void drawOverlay (const juce::RectangleList<int>& area);
+
     /** Per strip of columns of the plot, the rows the curves pass through (their strokes included). */
     void findCurveRows (const Curve* curves, int numCurves);
 
     /** Per curve and narrow strip of columns of the plot, the rows its strokes and its area's edge reach. */
     void findStackRows (const Curve* curves, int numCurves);
 
-    /** Within a part of one stack strip: blends the areas where they stack, and adds the rest to eachArea. */
+    /** Within a part of one stack strip: finds the rows where the areas stack (for blendStacks), and adds the rest
+        to eachArea. */
     void stackAreas (const Curve* curves, int numCurves, juce::Rectangle<int> part, int strip);
+
+    /** Blends the stacks stackAreas found, pieces that stack the same areas joined into wider rectangles. */
+    void blendStacks();
 
     /** How far a curve's strokes reach from its points, a pixel of antialiasing included. */
     static float strokeReach (const Curve& curve) noexcept;
@@ -87,8 +100,10 @@ private:
 
     static void fillStrokes (juce::Graphics& g, const Curve& curve, const std::array<juce::Path, 3>& stroked);
 
-    /** Strips across the plot: few, as each clip rectangle costs every fill through the clip a pass. */
-    static constexpr int numStrips = 8;
+    /** Strips across the plot, each drawn again over the rows the curves pass through in it: narrow enough that those
+        rows follow the curves, wide enough that the window's repaint of each strip's rows costs little more than its
+        pixels. */
+    static constexpr int numStrips = 16;
     /** Strips for the rows where areas are blended in one pass: narrow, as the curves' reach across a strip sets
         them, but wide enough that each area's fill of a strip's other rows costs little more than its pixels. */
     static constexpr int stackStripWidth = 64;
@@ -96,7 +111,14 @@ private:
     juce::Image background, overlay, frame, frameStorage;
     juce::Rectangle<int> plotPixels;
     juce::Path plotOutline;
-    juce::RectangleList<int> overlayInPlot;      // the overlay's areas within the plot
+    juce::RectangleList<int> overlayInPlot; // the overlay's areas within the plot
+    struct OverlayColumns
+    {
+        juce::Rectangle<int> area;
+        std::vector<juce::PixelARGB> colours; // each column's, down all of the area's rows
+    };
+    std::vector<OverlayColumns> overlayColumns;  // where the overlay holds one colour down each column (not clear)
+    juce::RectangleList<int> overlayByColumns;   // those areas, and the ones where it is clear
     juce::RectangleList<int> changed;            // the pixels changed since the last takeChangedArea
     juce::RectangleList<int> cornerSquares;      // the plot's pixels where its rounded corners cut it
     juce::RectangleList<int> plotWithoutCorners; // the plot's pixels outside those
@@ -120,7 +142,10 @@ private:
         juce::Rectangle<int> rows;
         juce::uint32 stacked = 0; // the curves (of the first 32) whose areas were stacked there already
     };
-    std::vector<AreaRows> eachArea;                             // the rows each area fills in turn
-    std::vector<const std::vector<juce::PixelARGB>*> stackRows; // the stacked areas' row colours, in order
+    std::vector<AreaRows> eachArea;                                    // the rows each area fills in turn
+    std::vector<const std::vector<juce::PixelARGB>*> stackRows;        // the stacked areas' row colours, in order
+    std::vector<std::pair<juce::Rectangle<int>, juce::uint32>> stacks; // rows to stack, the curves stacked there
+    std::vector<int> edges;                                            // the stacks' row edges, for joining them
+    std::vector<juce::Rectangle<int>> joined;                          // the stacks joined
     bool overlayShown = true, plotPending = false, everTaken = false;
 };

@@ -604,12 +604,30 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     backgroundLayer = CurveFrame::imageIn (backgroundStorage, pixelW, pixelH);
     const auto* const overlayBefore = overlayStorage.getPixelData();
     overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
-    // The overlay's storage is transparent outside its last ink, unless it is new.
+    // The side shades of the overlay: on whole pixels their first row is drawn and copied down over the rows below.
+    const int leftShade = (int) std::ceil ((left + 0.1f * pw) * pixelScale) + 1;
+    const int rightShade = (int) std::floor ((right - 0.1f * pw) * pixelScale) - 1;
+    const int leftShadeWidth = std::min (leftShade, plotPixels.getRight()) - plotPixels.getX();
+    const int rightShadeX = std::max (rightShade, plotPixels.getX());
+    juce::RectangleList<int> copiedDown;
+    if (wholePlot && pw > 0.0f && ph > 0.0f)
+    {
+        const auto below = plotPixels.withTrimmedTop (1);
+        copiedDown.add (below.withWidth (std::max (0, leftShadeWidth)));
+        copiedDown.add (below.withLeft (rightShadeX));
+    }
+    // The overlay's storage is transparent outside its last ink, unless it is new; what the shades are copied over
+    // needs no clearing.
     if (overlayStorage.getPixelData() != overlayBefore)
         overlayStorage.clear (overlayStorage.getBounds());
     else
         for (const auto& r : overlayInk)
-            overlayStorage.clear (r);
+        {
+            juce::RectangleList<int> stale (r);
+            stale.subtract (copiedDown);
+            for (const auto& part : stale)
+                overlayStorage.clear (part);
+        }
     overlayInk.clear();
     layerWidth = pixelW;
     layerHeight = pixelH;
@@ -707,8 +725,6 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     // The overlay: the side shades and the frame, within a few pixels of the plot's sides, corners and edges.
     const int reach = (int) std::ceil (2.0f * pixelScale) + 2;
     const auto overlayBounds = plotPixels.expanded (reach).getIntersection ({ pixelW, pixelH });
-    const int leftShade = (int) std::ceil ((left + 0.1f * pw) * pixelScale) + 1;
-    const int rightShade = (int) std::floor ((right - 0.1f * pw) * pixelScale) - 1;
     {
         const int l = overlayBounds.getX(), r = overlayBounds.getRight(), t = overlayBounds.getY(),
                   b = overlayBounds.getBottom();
@@ -737,13 +753,12 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     if (wholePlot)
     {
         const int x = plotPixels.getX(), y = plotPixels.getY(), height = plotPixels.getHeight();
-        const int leftWidth = std::min (leftShade, plotPixels.getRight()) - x;
-        const int rightX = std::max (rightShade, x), rightWidth = plotPixels.getRight() - rightX;
+        const int rightWidth = plotPixels.getRight() - rightShadeX;
         for (int done = 1; done < height; done *= 2)
         {
             const int rows = std::min (done, height - done);
-            overlayLayer.moveImageSection (x, y + done, x, y, leftWidth, rows);
-            overlayLayer.moveImageSection (rightX, y + done, rightX, y, rightWidth, rows);
+            overlayLayer.moveImageSection (x, y + done, x, y, leftShadeWidth, rows);
+            overlayLayer.moveImageSection (rightShadeX, y + done, rightShadeX, y, rightWidth, rows);
         }
     }
     juce::Graphics g (overlayLayer);
