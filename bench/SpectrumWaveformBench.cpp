@@ -111,6 +111,17 @@ void waveformRead (benchmark::State& state)
     state.counters["x_192k"] = benchmark::Counter ((double) frames / 192000.0, benchmark::Counter::kIsRate);
 }
 
+// The timed paint, in a function of its own so that an instruction count can be limited to it
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*paintTimed*').
+[[gnu::noinline]] void paintTimed (WaveformComponent& view, juce::Image& image, int scale, bool plotOnly)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    if (plotOnly)
+        g.reduceClipRegion (view.getPictureChangeArea());
+    view.paint (g);
+}
+
 void waveformPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -160,11 +171,7 @@ void waveformPaint (benchmark::State& state)
             }
             state.ResumeTiming();
         }
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale ((float) scale));
-        if (plotOnly)
-            g.reduceClipRegion (view.getPictureChangeArea());
-        view.paint (g);
+        paintTimed (view, image, scale, plotOnly);
     }
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
     state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
