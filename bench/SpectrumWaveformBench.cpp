@@ -113,12 +113,14 @@ void waveformRead (benchmark::State& state)
 
 // The timed paint, in a function of its own so that an instruction count can be limited to it
 // (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*paintTimed*').
-[[gnu::noinline]] void paintTimed (WaveformComponent& view, juce::Image& image, int scale, bool plotOnly)
+// Repainting only what changed, it first brings the picture up to the data and repaints where it changed, as
+// the view's timer does after a new point.
+[[gnu::noinline]] void paintTimed (WaveformComponent& view, juce::Image& image, int scale, bool changedOnly)
 {
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
-    if (plotOnly)
-        g.reduceClipRegion (view.getPictureChangeArea());
+    if (changedOnly)
+        g.reduceClipRegion (view.composeChanges());
     view.paint (g);
 }
 
@@ -140,7 +142,7 @@ void waveformPaint (benchmark::State& state)
     view.updatePeakMarkers();
     const auto scale = (int) state.range (0);
     const bool newPoints = state.range (1) == 1 || state.range (1) == 3, afterNewPoint = state.range (1) == 2;
-    // As the view's timer repaints after a new point: the plot's area only.
+    // As the view's timer repaints after a new point: where the picture changed only.
     const bool plotOnly = state.range (1) == 3;
     juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
     {
@@ -175,7 +177,7 @@ void waveformPaint (benchmark::State& state)
     }
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
     state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
-                    (plotOnly ? ", the plot's area repainted" : "") +
+                    (plotOnly ? ", where it changed repainted" : "") +
                     (afterNewPoint ? ", the paint after a new point's" : "") + (scale != 1 ? ", 2x" : ""));
 }
 } // namespace

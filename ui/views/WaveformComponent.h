@@ -122,6 +122,11 @@ public:
     int getTickRepaintCount() const noexcept { return tickRepaints; }
     /** Where the picture can change while its card, grid and labels stay: the plot, with a margin. */
     juce::Rectangle<int> getPictureChangeArea() const;
+    /** Brings the kept picture up to the data and returns where the view's paint changed since the last call: the
+        box of the rows the traces took or take in the columns laid again, and the markers where they were drawn
+        and go now; everything when the picture is not kept at the last paint's scale. The timer repaints this
+        after a new point. */
+    juce::RectangleList<int> composeChanges();
 
     static double getMaxScrollBack (int count, double pointsPerSecond, double spanSeconds);
     static float yRangeFloorFromSliderValue (float value);
@@ -181,6 +186,17 @@ private:
     std::vector<float> windowLocked (int history) const;
     void drawGridAndAxis (juce::Graphics&);
     void drawPeakMarkers (juce::Graphics&);
+    /** A marker as drawn: its line from (x, y) down to its box, its alpha and what it covers within the plot. */
+    struct MarkerShape
+    {
+        size_t index = 0;
+        float x = 0.0f, y = 0.0f;
+        juce::Rectangle<int> box, area;
+        float alpha = 1.0f;
+    };
+    std::vector<MarkerShape> markerShapes();
+    /** Brings the static layer and the picture over it up to the data at the scale. */
+    void updatePicture (float scale);
     juce::uint64 staticLayerHash() const;
     /** The static layer is that of the current size, floor, hover and colours at the last paint's scale. */
     bool staticLayerCurrent() const;
@@ -271,6 +287,11 @@ private:
     juce::int64 pictureNewestColumn = 0;
     int pictureRender = -1;
     int dataGeneration = 0; // counts the histories' clearings
+    // Since the last look at the changes (paints under a clip included): the box of the picture's changed pixels
+    // and what the markers covered where drawn; the ring's rows its slots' bands took at the last compose
+    juce::Rectangle<int> pictureChange;
+    std::vector<juce::Rectangle<int>> paintedMarkers;
+    juce::Range<int> shownRows;
 
     // Ring and histories
     WaveformRing* ring = nullptr;
