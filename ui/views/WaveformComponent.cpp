@@ -768,11 +768,11 @@ void WaveformComponent::updatePicture (float scale)
         // laid again only where a column's pixels differ from those of the column it showed there.
         const auto moved = plan.newestColumn - pictureNewestColumn;
         if (pictureArea != plan.area || moved < 0 || moved >= w || first <= firstShown)
-            composePicture (plan, 0, w, 0, 0);
+            composePicture (plan, 0, w, 0, 0, true);
         else if (moved > 0)
-            composePicture (plan, 0, w, (int) moved, (int) (first - firstShown + moved));
+            composePicture (plan, 0, w, (int) moved, (int) (first - firstShown + moved), false);
         else if (first <= plan.newestColumn)
-            composePicture (plan, (int) (first - firstShown), w, 0, 0);
+            composePicture (plan, (int) (first - firstShown), w, 0, 0, false);
         pictureArea = plan.area;
         pictureNewestColumn = plan.newestColumn;
     }
@@ -832,10 +832,20 @@ void WaveformComponent::paint (juce::Graphics& g)
     drawPeakMarkers (g);
 }
 
-void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept)
+void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept, bool whole)
 {
     // Slot c mod width holds column c: the oldest column shown is the one after the newest.
     const int w = plan.area.getWidth(), h = plan.area.getHeight();
+    // Above every slot's band the ring is clear and under every one's it holds the same, so over the picture of
+    // the same ring the columns can differ only on the rows of the bands now and at the last compose.
+    const int highest = *std::min_element (bandTop.begin(), bandTop.end()),
+              lowest = *std::max_element (bandBottom.begin(), bandBottom.end());
+    const auto bands = juce::Range<int> (highest, std::max (highest, lowest));
+    const auto rows = whole                 ? juce::Range<int> (0, h)
+                      : shownRows.isEmpty() ? bands
+                      : bands.isEmpty()     ? shownRows
+                                            : bands.getUnionWith (shownRows);
+    shownRows = bands;
     const int start = (int) (((plan.newestColumn + 1) % w + w) % w);
     const int split = w - start; // the first plot column shown from slot 0
     // The plot's sides, where its rounded outline and the fades are, are drawn through the framework; the columns
@@ -873,8 +883,9 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             }
             else
             {
-                const juce::Rectangle<int> laid (plan.area.getX() + j, plan.area.getY(), end - j, h);
-                pixels::layOver (picture, staticLayer, laid, traceRing, { now, 0 });
+                const juce::Rectangle<int> laid (plan.area.getX() + j, plan.area.getY() + rows.getStart(), end - j,
+                                                 rows.getLength());
+                pixels::layOver (picture, staticLayer, laid, traceRing, { now, rows.getStart() });
             }
             j = end;
         }
@@ -901,7 +912,8 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
         const int c0 = std::max (a, from), c1 = std::min (b, to);
         if (c0 >= c1)
             continue;
-        const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY(), c1 - c0, h);
+        const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY() + rows.getStart(), c1 - c0,
+                                         rows.getLength());
         pixels::copyArea (picture, staticLayer, side);
         juce::Graphics pg (picture);
         pg.reduceClipRegion (side);
@@ -917,17 +929,9 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             if (fade.image.isValid())
                 pg.drawImageAt (fade.image, fade.position.x, fade.position.y);
     }
-
-    // Above every slot's band the ring is clear and under every one's it holds the same, so the columns laid can
-    // differ only on the rows of the bands now and at the last compose.
-    const int top = *std::min_element (bandTop.begin(), bandTop.end()),
-              bottom = *std::max_element (bandBottom.begin(), bandBottom.end());
-    const auto rows = juce::Range<int> (top, std::max (top, bottom));
-    const auto changed = shownRows.isEmpty() ? rows : rows.isEmpty() ? shownRows : rows.getUnionWith (shownRows);
-    shownRows = rows;
-    if (! changed.isEmpty() && from < to)
+    if (! rows.isEmpty() && from < to)
         pictureChange = pictureChange.getUnion (
-            { plan.area.getX() + from, plan.area.getY() + changed.getStart(), to - from, changed.getLength() });
+            { plan.area.getX() + from, plan.area.getY() + rows.getStart(), to - from, rows.getLength() });
 }
 
 juce::Path WaveformComponent::plotClipPath (float scale) const

@@ -235,8 +235,9 @@ private:
     void drawTraceColumns (const TracePlan&, juce::int64 first, juce::int64 last);
     /** Lays plot columns from to to - 1 of the ring, oldest column at the plot's left, over the static layer in
         the picture, through the plot's outline and under the fades at its sides. With the picture moved by a few
-        columns, those between moved and kept - 1 are laid only where their pixels differ from the ones shown. */
-    void composePicture (const TracePlan&, int from, int to, int moved, int kept);
+        columns, those between moved and kept - 1 are laid only where their pixels differ from the ones shown.
+        Not whole, over a picture of the same ring, only the rows of its bands now and at the last compose. */
+    void composePicture (const TracePlan&, int from, int to, int moved, int kept, bool whole);
     int plotWidth() const noexcept { return getWidth() - 75; }
     /** 30 pixels under the plot, fewer where the view is too low to keep a 60-pixel plot. */
     int plotHeight() const noexcept;
