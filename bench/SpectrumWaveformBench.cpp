@@ -150,6 +150,8 @@ void waveformPaint (benchmark::State& state)
         g.addTransform (juce::AffineTransform::scale ((float) scale));
         view.paint (g); // first paint: fonts and glyphs are cached here
     }
+    if (plotOnly)
+        view.composeChanges(); // the first look after the first paint, which takes in all of it
     int next = points;
     for (auto _ : state)
     {

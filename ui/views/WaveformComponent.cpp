@@ -816,12 +816,6 @@ void WaveformComponent::paint (juce::Graphics& g)
         return;
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
     updatePicture (physical > 0.0f ? physical : 1.0f);
-    // A paint of the whole view shows every change made so far.
-    if (g.getClipBounds().contains (getLocalBounds()))
-    {
-        pictureChange = {};
-        paintedMarkers.clear();
-    }
     {
         // The picture is drawn in the display's pixels, unscaled.
         juce::Graphics::ScopedSaveState saved (g);

@@ -288,7 +288,7 @@ private:
     juce::int64 pictureNewestColumn = 0;
     int pictureRender = -1;
     int dataGeneration = 0; // counts the histories' clearings
-    // Since the last look at the changes (paints under a clip included): the box of the picture's changed pixels
+    // Since the last look at the changes (paints included): the box of the picture's changed pixels
     // and what the markers covered where drawn; the ring's rows its slots' bands took at the last compose
     juce::Rectangle<int> pictureChange;
     std::vector<juce::Rectangle<int>> paintedMarkers;

@@ -239,6 +239,8 @@ TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWhereTheViewSays)
                                            juce::roundToInt ((float) size.y * scale), juce::Colour (0xff202830));
             auto screen = wholePaint (under, view, scale);
             const auto plot = view.getPictureChangeArea();
+            // The first look after the first paint takes in all of it.
+            EXPECT_EQ (view.composeChanges().getBounds(), view.getLocalBounds());
             for (int frame = 0; frame < 12; ++frame)
             {
                 SCOPED_TRACE (frame);
