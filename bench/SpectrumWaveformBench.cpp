@@ -116,6 +116,19 @@ void waveformRead (benchmark::State& state)
     state.counters["x_192k"] = benchmark::Counter ((double) frames / 192000.0, benchmark::Counter::kIsRate);
 }
 
+// The timed paint, in a function of its own so that an instruction count can be limited to it
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*paintTimed*').
+// Repainting only what changed, it first brings the picture up to the data and repaints where it changed, as
+// the view's timer does after a new point.
+[[gnu::noinline]] void paintTimed (WaveformComponent& view, juce::Image& image, int scale, bool changedOnly)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    if (changedOnly)
+        g.reduceClipRegion (view.composeChanges());
+    view.paint (g);
+}
+
 void waveformPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -134,7 +147,7 @@ void waveformPaint (benchmark::State& state)
     view.updatePeakMarkers();
     const auto scale = (int) state.range (0);
     const bool newPoints = state.range (1) == 1 || state.range (1) == 3, afterNewPoint = state.range (1) == 2;
-    // As the view's timer repaints after a new point: the plot's area only.
+    // As the view's timer repaints after a new point: where the picture changed only.
     const bool plotOnly = state.range (1) == 3;
     juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
     {
@@ -142,6 +155,8 @@ void waveformPaint (benchmark::State& state)
         g.addTransform (juce::AffineTransform::scale ((float) scale));
         view.paint (g); // first paint: fonts and glyphs are cached here
     }
+    if (plotOnly)
+        view.composeChanges(); // the first look after the first paint, which takes in all of it
     int next = points;
     for (auto _ : state)
     {
@@ -165,15 +180,11 @@ void waveformPaint (benchmark::State& state)
             }
             state.ResumeTiming();
         }
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale ((float) scale));
-        if (plotOnly)
-            g.reduceClipRegion (view.getPictureChangeArea());
-        view.paint (g);
+        paintTimed (view, image, scale, plotOnly);
     }
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
     state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
-                    (plotOnly ? ", the plot's area repainted" : "") +
+                    (plotOnly ? ", where it changed repainted" : "") +
                     (afterNewPoint ? ", the paint after a new point's" : "") + (scale != 1 ? ", 2x" : ""));
 }
 } // namespace

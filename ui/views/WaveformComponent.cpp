@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace
 {
@@ -528,11 +529,13 @@ void WaveformComponent::timerCallback()
         // Live, the picture moves only with a new point (one per 1024 frames): ticks between them leave it be.
         if (! moved && ! repaintOwed)
             return;
-        // Over the same static layer a new point changes the picture within the plot only.
+        // Over the same static layer a new point changes the picture within the plot only: where its traces and
+        // markers moved.
         if (! repaintOwed && staticLayerCurrent())
         {
             ++tickRepaints;
-            repaint (getPictureChangeArea());
+            for (const auto& area : composeChanges())
+                repaint (area);
             return;
         }
     }
@@ -717,16 +720,11 @@ juce::int64 WaveformComponent::updateTraces (const TracePlan& plan)
     return first;
 }
 
-void WaveformComponent::paint (juce::Graphics& g)
+void WaveformComponent::updatePicture (float scale)
 {
     const int width = getWidth(), height = getHeight();
-    if (width <= 0 || height <= 0)
-        return;
-
     // Card, grid, labels and borders, and the fades over the traces, only change with the size, the floor, the
     // hover and the colours.
-    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float scale = physical > 0.0f ? physical : 1.0f;
     const int pixelW = std::max (1, juce::roundToInt ((float) width * scale));
     const int pixelH = std::max (1, juce::roundToInt ((float) height * scale));
     const auto hash = staticLayerHash();
@@ -758,6 +756,7 @@ void WaveformComponent::paint (juce::Graphics& g)
         pixels::copyArea (picture, staticLayer, picture.getBounds());
         pictureRender = staticRenderCount;
         pictureArea = {};
+        pictureChange = picture.getBounds();
     }
     const auto plan = makeTracePlan (scale);
     if (! plan.area.isEmpty() && plan.newestPoint >= 0)
@@ -769,33 +768,78 @@ void WaveformComponent::paint (juce::Graphics& g)
         // laid again only where a column's pixels differ from those of the column it showed there.
         const auto moved = plan.newestColumn - pictureNewestColumn;
         if (pictureArea != plan.area || moved < 0 || moved >= w || first <= firstShown)
-            composePicture (plan, 0, w, 0, 0);
+            composePicture (plan, 0, w, 0, 0, true);
         else if (moved > 0)
-            composePicture (plan, 0, w, (int) moved, (int) (first - firstShown + moved));
+            composePicture (plan, 0, w, (int) moved, (int) (first - firstShown + moved), false);
         else if (first <= plan.newestColumn)
-            composePicture (plan, (int) (first - firstShown), w, 0, 0);
+            composePicture (plan, (int) (first - firstShown), w, 0, 0, false);
         pictureArea = plan.area;
         pictureNewestColumn = plan.newestColumn;
     }
     else if (! pictureArea.isEmpty())
     {
         pixels::copyArea (picture, staticLayer, pictureArea);
+        pictureChange = pictureChange.getUnion (pictureArea);
         pictureArea = {};
     }
+}
 
+juce::RectangleList<int> WaveformComponent::composeChanges()
+{
+    juce::RectangleList<int> region;
+    if (! staticLayerCurrent() || ! picture.isValid())
+    {
+        region.add (getLocalBounds());
+        return region;
+    }
+    updatePicture (layerScale);
+    // The picture's changed pixels in the view's coordinates, with a margin for the rounding at any scale.
+    const auto toView = juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
+                                                      (float) getHeight() / (float) picture.getHeight());
+    if (! pictureChange.isEmpty())
+        region.add (pictureChange.toFloat().transformedBy (toView).getSmallestIntegerContainer().expanded (1));
+    pictureChange = {};
+    // The markers where they were drawn and where they go now.
+    for (const auto& area : paintedMarkers)
+        region.add (area);
+    paintedMarkers.clear();
+    for (const auto& shape : markerShapes())
+        region.add (shape.area);
+    region.clipTo (getLocalBounds());
+    return region;
+}
+
+void WaveformComponent::paint (juce::Graphics& g)
+{
+    const int width = getWidth(), height = getHeight();
+    if (width <= 0 || height <= 0)
+        return;
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    updatePicture (physical > 0.0f ? physical : 1.0f);
     {
         // The picture is drawn in the display's pixels, unscaled.
         juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (juce::AffineTransform::scale ((float) width / (float) pixelW, (float) height / (float) pixelH));
+        g.addTransform (juce::AffineTransform::scale ((float) width / (float) picture.getWidth(),
+                                                      (float) height / (float) picture.getHeight()));
         g.drawImageAt (picture, 0, 0);
     }
     drawPeakMarkers (g);
 }
 
-void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept)
+void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept, bool whole)
 {
     // Slot c mod width holds column c: the oldest column shown is the one after the newest.
     const int w = plan.area.getWidth(), h = plan.area.getHeight();
+    // Above every slot's band the ring is clear and under every one's it holds the same, so over the picture of
+    // the same ring the columns can differ only on the rows of the bands now and at the last compose.
+    const int highest = *std::min_element (bandTop.begin(), bandTop.end()),
+              lowest = *std::max_element (bandBottom.begin(), bandBottom.end());
+    const auto bands = juce::Range<int> (highest, std::max (highest, lowest));
+    const auto rows = whole                 ? juce::Range<int> (0, h)
+                      : shownRows.isEmpty() ? bands
+                      : bands.isEmpty()     ? shownRows
+                                            : bands.getUnionWith (shownRows);
+    shownRows = bands;
     const int start = (int) (((plan.newestColumn + 1) % w + w) % w);
     const int split = w - start; // the first plot column shown from slot 0
     // The plot's sides, where its rounded outline and the fades are, are drawn through the framework; the columns
@@ -833,8 +877,9 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             }
             else
             {
-                pixels::layOver (picture, staticLayer, { plan.area.getX() + j, plan.area.getY(), end - j, h },
-                                 traceRing, { now, 0 });
+                const juce::Rectangle<int> laid (plan.area.getX() + j, plan.area.getY() + rows.getStart(), end - j,
+                                                 rows.getLength());
+                pixels::layOver (picture, staticLayer, laid, traceRing, { now, rows.getStart() });
             }
             j = end;
         }
@@ -861,7 +906,8 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
         const int c0 = std::max (a, from), c1 = std::min (b, to);
         if (c0 >= c1)
             continue;
-        const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY(), c1 - c0, h);
+        const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY() + rows.getStart(), c1 - c0,
+                                         rows.getLength());
         pixels::copyArea (picture, staticLayer, side);
         juce::Graphics pg (picture);
         pg.reduceClipRegion (side);
@@ -877,6 +923,9 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             if (fade.image.isValid())
                 pg.drawImageAt (fade.image, fade.position.x, fade.position.y);
     }
+    if (! rows.isEmpty() && from < to)
+        pictureChange = pictureChange.getUnion (
+            { plan.area.getX() + from, plan.area.getY() + rows.getStart(), to - from, rows.getLength() });
 }
 
 juce::Path WaveformComponent::plotClipPath (float scale) const
@@ -1061,9 +1110,10 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
                 widen ((int) std::floor (std::min (a.x, b.x)) - across, (int) std::floor (std::max (a.x, b.x)) + across,
                        std::min (a.y, b.y) - margin, std::max (a.y, b.y) + margin);
             }
-            // The area's end columns, covered in part, and the columns beyond them hold anything.
-            widen (slots.getX(), (int) std::floor (points.front().x), 0.0f, (float) h);
-            widen ((int) std::floor (points.back().x), slots.getRight() - 1, 0.0f, (float) h);
+            // The area's end columns, covered in part, and the columns beyond them differ from a whole column from
+            // the area's base or the trace down (the trace's rows are the lines').
+            widen (slots.getX(), (int) std::floor (points.front().x), base - 1.0f, (float) h);
+            widen ((int) std::floor (points.back().x), slots.getRight() - 1, base - 1.0f, (float) h);
             if (base < bottom) // an area down from its base to the trace
                 widen (slots.getX(), slots.getRight() - 1, base - 1.0f, base + 2.0f);
             juce::Path line;
@@ -1137,27 +1187,27 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
     }
 }
 
-void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
+std::vector<WaveformComponent::MarkerShape> WaveformComponent::markerShapes()
 {
+    std::vector<MarkerShape> shapes;
     const int pw = plotWidth(), ph = plotHeight();
     if (pw <= 0 || ph <= 0)
-        return;
+        return shapes;
     const double span = juce::jlimit (0.5, 60.0, visibleSeconds);
     const double pixelsPerSecond = (double) pw / span;
     const float rightX = (float) (getWidth() - 10);
-
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (plotX, plotY, pw, ph);
     const auto font = makeFont (12.0f);
-    g.setFont (font);
     const auto face = font.getTypefacePtr();
+    const juce::Rectangle<int> plot (plotX, plotY, pw, ph);
     for (size_t i = 0; i < markers.size(); ++i)
     {
         const auto& marker = markers[i];
         if (! marker.active || marker.valueDb < -900.0f)
             continue;
-        const float x = rightX - (float) (pixelsPerSecond * marker.ageSeconds);
-        const float y = dbToY (marker.valueDb);
+        MarkerShape shape;
+        shape.index = i;
+        shape.x = rightX - (float) (pixelsPerSecond * marker.ageSeconds);
+        shape.y = dbToY (marker.valueDb);
         // A marker keeps its value while it moves: its text and width are made once.
         auto& label = markerLabels[i];
         if (label.text.isEmpty() || label.valueDb != marker.valueDb || label.face != face)
@@ -1167,35 +1217,58 @@ void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
             label.text = juce::String (marker.valueDb, 1) + " dB";
             label.width = font.getStringWidthFloat (label.text);
         }
-        const auto& text = label.text;
         const int boxW = (int) std::ceil (label.width) + 8;
         const int boxH = (int) std::ceil (font.getHeight()) + 4;
-        const int boxX = juce::roundToInt (x) - boxW / 2;
-        const int boxY = juce::roundToInt (y) + 10;
+        shape.box = { juce::roundToInt (shape.x) - boxW / 2, juce::roundToInt (shape.y) + 10, boxW, boxH };
 
-        const float rel = (x - (float) plotX) / (float) pw;
-        float a = 1.0f;
+        const float rel = (shape.x - (float) plotX) / (float) pw;
         if (rel <= 0.1f)
         {
-            a = (rel - 0.05f) / 0.05f;
-            if (a <= 0.0f)
+            shape.alpha = (rel - 0.05f) / 0.05f;
+            if (shape.alpha <= 0.0f)
                 continue;
-            a = std::min (a, 1.0f);
+            shape.alpha = std::min (shape.alpha, 1.0f);
         }
+        // Its line and box, with their strokes, within the plot they are drawn in.
+        shape.area = juce::Rectangle<float>::leftTopRightBottom (shape.x, shape.y, shape.x, (float) shape.box.getY())
+                         .getSmallestIntegerContainer()
+                         .getUnion (shape.box)
+                         .expanded (2)
+                         .getIntersection (plot);
+        shapes.push_back (shape);
+    }
+    return shapes;
+}
 
+void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
+{
+    const auto shapes = markerShapes();
+    if (shapes.empty())
+        return;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (plotX, plotY, plotWidth(), plotHeight());
+    g.setFont (makeFont (12.0f));
+    for (const auto& shape : shapes)
+    {
+        // Kept short between two looks: past a few, one box holds them.
+        if (paintedMarkers.size() >= 3 * markers.size())
+            paintedMarkers = { std::accumulate (paintedMarkers.begin(), paintedMarkers.end(), shape.area,
+                                                [] (auto a, auto b) { return a.getUnion (b); }) };
+        else
+            paintedMarkers.push_back (shape.area);
+        const float a = shape.alpha, x = shape.x;
+        const auto& box = shape.box;
         g.setColour (inputColour().withAlpha (a));
-        g.drawLine (x, y, x, (float) boxY - 1.0f, 1.0f);
-        const float radius = std::min ((float) std::min (boxW, boxH) / 2.0f, 15.0f);
-        const juce::Rectangle<float> box ((float) boxX, (float) boxY, (float) boxW, (float) boxH);
+        g.drawLine (x, shape.y, x, (float) box.getY() - 1.0f, 1.0f);
+        const float radius = std::min ((float) std::min (box.getWidth(), box.getHeight()) / 2.0f, 15.0f);
         // A box wholly outside the clip (below a short plot) draws nothing: its outline and text are not made.
-        if (! g.getInternalContext().clipRegionIntersects (box.expanded (2.0f).getSmallestIntegerContainer()))
+        if (! g.getInternalContext().clipRegionIntersects (box.expanded (2)))
             continue;
         g.setColour (markerBoxFill().withAlpha (0.85f * a));
-        g.fillRoundedRectangle (box, radius);
+        g.fillRoundedRectangle (box.toFloat(), radius);
         g.setColour (juce::Colour (0xff650074).withAlpha (a));
-        g.drawRoundedRectangle (box, radius, 1.4f);
+        g.drawRoundedRectangle (box.toFloat(), radius, 1.4f);
         g.setColour (ThemeColours::primaryText.withAlpha (a)); // over the theme's deep background
-        g.drawText (text, boxX + 4, boxY + 2, std::max (boxW - 8, 0), std::max (boxH - 4, 0),
-                    juce::Justification::centred, true);
+        g.drawText (markerLabels[shape.index].text, box.reduced (4, 2), juce::Justification::centred, true);
     }
 }

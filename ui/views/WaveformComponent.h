@@ -122,6 +122,11 @@ public:
     int getTickRepaintCount() const noexcept { return tickRepaints; }
     /** Where the picture can change while its card, grid and labels stay: the plot, with a margin. */
     juce::Rectangle<int> getPictureChangeArea() const;
+    /** Brings the kept picture up to the data and returns where the view's paint changed since the last call: the
+        box of the rows the traces took or take in the columns laid again, and the markers where they were drawn
+        and go now; everything when the picture is not kept at the last paint's scale. The timer repaints this
+        after a new point. */
+    juce::RectangleList<int> composeChanges();
 
     static double getMaxScrollBack (int count, double pointsPerSecond, double spanSeconds);
     static float yRangeFloorFromSliderValue (float value);
@@ -181,6 +186,17 @@ private:
     std::vector<float> windowLocked (int history) const;
     void drawGridAndAxis (juce::Graphics&);
     void drawPeakMarkers (juce::Graphics&);
+    /** A marker as drawn: its line from (x, y) down to its box, its alpha and what it covers within the plot. */
+    struct MarkerShape
+    {
+        size_t index = 0;
+        float x = 0.0f, y = 0.0f;
+        juce::Rectangle<int> box, area;
+        float alpha = 1.0f;
+    };
+    std::vector<MarkerShape> markerShapes();
+    /** Brings the static layer and the picture over it up to the data at the scale. */
+    void updatePicture (float scale);
     juce::uint64 staticLayerHash() const;
     /** The static layer is that of the current size, floor, hover and colours at the last paint's scale. */
     bool staticLayerCurrent() const;
@@ -219,8 +235,9 @@ private:
     void drawTraceColumns (const TracePlan&, juce::int64 first, juce::int64 last);
     /** Lays plot columns from to to - 1 of the ring, oldest column at the plot's left, over the static layer in
         the picture, through the plot's outline and under the fades at its sides. With the picture moved by a few
-        columns, those between moved and kept - 1 are laid only where their pixels differ from the ones shown. */
-    void composePicture (const TracePlan&, int from, int to, int moved, int kept);
+        columns, those between moved and kept - 1 are laid only where their pixels differ from the ones shown.
+        Not whole, over a picture of the same ring, only the rows of its bands now and at the last compose. */
+    void composePicture (const TracePlan&, int from, int to, int moved, int kept, bool whole);
     int plotWidth() const noexcept { return getWidth() - 75; }
     /** 30 pixels under the plot, fewer where the view is too low to keep a 60-pixel plot. */
     int plotHeight() const noexcept;
@@ -271,6 +288,11 @@ private:
     juce::int64 pictureNewestColumn = 0;
     int pictureRender = -1;
     int dataGeneration = 0; // counts the histories' clearings
+    // Since the last look at the changes (paints included): the box of the picture's changed pixels
+    // and what the markers covered where drawn; the ring's rows its slots' bands took at the last compose
+    juce::Rectangle<int> pictureChange;
+    std::vector<juce::Rectangle<int>> paintedMarkers;
+    juce::Range<int> shownRows;
 
     // Ring and histories
     WaveformRing* ring = nullptr;

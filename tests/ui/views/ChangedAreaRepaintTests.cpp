@@ -206,7 +206,7 @@ TEST (SpectrogramChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
     }
 }
 
-TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWithinItsChangeArea)
+TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWhereTheViewSays)
 {
     struct Holder : juce::Component
     {
@@ -238,13 +238,25 @@ TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWithinItsChangeArea)
                 widgettest::backdropImage (juce::roundToInt ((float) size.x * scale),
                                            juce::roundToInt ((float) size.y * scale), juce::Colour (0xff202830));
             auto screen = wholePaint (under, view, scale);
-            const auto area = view.getPictureChangeArea();
-            EXPECT_LT ((juce::int64) area.getWidth() * area.getHeight(), (juce::int64) size.x * size.y);
-            for (int frame = 0; frame < 8; ++frame)
+            const auto plot = view.getPictureChangeArea();
+            // The first look after the first paint takes in all of it.
+            EXPECT_EQ (view.composeChanges().getBounds(), view.getLocalBounds());
+            for (int frame = 0; frame < 12; ++frame)
             {
                 SCOPED_TRACE (frame);
+                // Between new points: the gain reduction with its 0 dB line above the other traces switched off and
+                // on, and a shorter span.
+                const bool changed = frame == 4 || frame == 7 || frame == 9;
+                if (frame == 4 || frame == 9)
+                    view.grButton.setToggleState (frame == 9, juce::dontSendNotification);
+                if (frame == 7)
+                    view.setVisibleSeconds (7.5);
                 append (1 + frame % 3);
-                repaintArea (screen, under, view, scale, juce::RectangleList<int> (area));
+                const auto area = view.composeChanges();
+                EXPECT_TRUE (plot.contains (area.getBounds())) << area.getBounds().toString();
+                if (! changed)
+                    EXPECT_LT (areaOf (area), (juce::int64) plot.getWidth() * plot.getHeight());
+                repaintArea (screen, under, view, scale, area);
                 EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, view, scale)), 0);
             }
         }
