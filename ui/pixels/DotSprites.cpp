@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace pixels
 {
@@ -201,7 +202,8 @@ void DotSprites::addAll (const juce::Point<float>* centres, int count)
     lit.swap (litScratch);
 }
 
-// As add, summed in a ring of rows; a row's lit pixels are listed with their coverage once no dot reaches it.
+// As add, summed in a ring of rows; a row's lit pixels are listed in order with their coverage once no dot reaches
+// it.
 void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int count)
 {
     // A dot counted with row r (its centre's, rounded down) lights rows r - reach to r + 1 + reach: rows below
@@ -209,11 +211,12 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
     int ring = 1;
     while (ring < span + 3)
         ring *= 2;
+    const auto words = (width + 63) / 64;
     if (ring != windowRows || window.size() != (size_t) (ring * width))
     {
         windowRows = ring;
         window.assign ((size_t) (ring * width), 0);
-        windowLit.assign ((size_t) ring, {});
+        windowLit.assign ((size_t) (ring * words), 0);
     }
     const auto wrap = ring - 1;
     int done = 0; // rows below this one are taken
@@ -222,15 +225,16 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
         for (; done < row; ++done)
         {
             auto* sums = window.data() + (size_t) ((done & wrap) * width);
-            auto& xs = windowLit[(size_t) (done & wrap)];
+            auto* marks = windowLit.data() + (size_t) ((done & wrap) * words);
             const auto base = done * width;
-            for (const auto x : xs)
-            {
-                lit.push_back (base + x);
-                litCoverages.push_back (sums[x]);
-                sums[x] = 0;
-            }
-            xs.clear();
+            for (int w = 0; w < words; ++w)
+                for (auto bits = std::exchange (marks[w], 0); bits != 0; bits &= bits - 1)
+                {
+                    const auto x = w * 64 + __builtin_ctzll (bits);
+                    lit.push_back (base + x);
+                    litCoverages.push_back (sums[x]);
+                    sums[x] = 0;
+                }
         }
     };
     for (int i = 0; i < count; ++i)
@@ -248,12 +252,11 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
         {
             const auto* src = p.cell + (py - p.top) * span - p.left;
             auto* sums = window.data() + (size_t) ((py & wrap) * width);
-            auto& xs = windowLit[(size_t) (py & wrap)];
+            auto* marks = windowLit.data() + (size_t) ((py & wrap) * words);
             for (int px = p.columnFrom; px < p.columnTo; ++px)
                 if (src[px] != 0)
                 {
-                    if (sums[px] == 0)
-                        xs.push_back (px);
+                    marks[px >> 6] |= std::uint64_t { 1 } << (px & 63);
                     sums[px] = (std::uint8_t) std::min (255, sums[px] + src[px]);
                 }
         }

@@ -22,8 +22,8 @@ public:
     void add (float x, float y) noexcept;
 
     /** Adds these dots as add does; in a large image in order of their rows, leaving the pixels lit since begin in
-        order of their rows, so that the mask and what reads the lit pixels after go through memory in order. The
-        coverage is the same in any order. */
+        order of their rows (into nothing lit, in order of their indices), so that the mask and what reads the lit
+        pixels after go through memory in order. The coverage is the same in any order. */
     void addAll (const juce::Point<float>* centres, int count);
 
     /** The dots in this colour over a clear background: an ARGB image of the size begin was given. Only
@@ -111,7 +111,7 @@ private:
     mutable std::vector<std::uint8_t> litCoverages; // per lit pixel
     mutable bool coveragesCurrent = true;           // litCoverages hold every lit pixel's
     std::vector<std::uint8_t> window;               // addAll's rows being summed, a ring
-    std::vector<std::vector<int>> windowLit;        // per row of the ring, its pixels lit in the order they were
+    std::vector<std::uint64_t> windowLit;           // per row of the ring, a bit per pixel lit
     int windowRows = 0;
     juce::Rectangle<int> touched;  // the box of the pixels lit since begin
     std::vector<int> lit, painted; // pixels lit since begin; pixels set in the image since begin
