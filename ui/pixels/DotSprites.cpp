@@ -211,12 +211,13 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
     int ring = 1;
     while (ring < span + 3)
         ring *= 2;
-    const auto words = (width + 63) / 64;
+    // Per row of the ring: a bit per word of marks that may hold any, then a bit per pixel lit.
+    const auto words = (width + 63) / 64, summaries = (words + 63) / 64, perRow = summaries + words;
     if (ring != windowRows || window.size() != (size_t) (ring * width))
     {
         windowRows = ring;
         window.assign ((size_t) (ring * width), 0);
-        windowLit.assign ((size_t) (ring * words), 0);
+        windowLit.assign ((size_t) (ring * perRow), 0);
     }
     const auto wrap = ring - 1;
     int done = 0; // rows below this one are taken
@@ -225,15 +226,19 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
         for (; done < row; ++done)
         {
             auto* sums = window.data() + (size_t) ((done & wrap) * width);
-            auto* marks = windowLit.data() + (size_t) ((done & wrap) * words);
+            auto* summary = windowLit.data() + (size_t) ((done & wrap) * perRow);
             const auto base = done * width;
-            for (int w = 0; w < words; ++w)
-                for (auto bits = std::exchange (marks[w], 0); bits != 0; bits &= bits - 1)
+            for (int s = 0; s < summaries; ++s)
+                for (auto some = std::exchange (summary[s], 0); some != 0; some &= some - 1)
                 {
-                    const auto x = w * 64 + __builtin_ctzll (bits);
-                    lit.push_back (base + x);
-                    litCoverages.push_back (sums[x]);
-                    sums[x] = 0;
+                    const auto w = s * 64 + __builtin_ctzll (some);
+                    for (auto bits = std::exchange (summary[summaries + w], 0); bits != 0; bits &= bits - 1)
+                    {
+                        const auto x = w * 64 + __builtin_ctzll (bits);
+                        lit.push_back (base + x);
+                        litCoverages.push_back (sums[x]);
+                        sums[x] = 0;
+                    }
                 }
         }
     };
@@ -252,7 +257,10 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
         {
             const auto* src = p.cell + (py - p.top) * span - p.left;
             auto* sums = window.data() + (size_t) ((py & wrap) * width);
-            auto* marks = windowLit.data() + (size_t) ((py & wrap) * words);
+            auto* summary = windowLit.data() + (size_t) ((py & wrap) * perRow);
+            auto* marks = summary + summaries;
+            for (auto w = p.columnFrom >> 6; w <= (p.columnTo - 1) >> 6; ++w)
+                summary[w >> 6] |= std::uint64_t { 1 } << (w & 63);
             for (int px = p.columnFrom; px < p.columnTo; ++px)
                 if (src[px] != 0)
                 {
