@@ -203,11 +203,10 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
         const auto wasShown = old != oldEnd && (*old >> keyShift) == (std::uint64_t) index;
         const auto same = wasShown && *old == key && sameColours;
         old += wasShown ? 1 : 0;
-        const auto* run = runAt (index, found);
+        const auto* run = same ? nullptr : runAt (index, found); // a pixel shown lies inside the shape
+        if (same || run != nullptr)
+            *kept++ = key;
         if (run == nullptr)
-            continue;
-        *kept++ = key;
-        if (same)
             continue;
         // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
         auto pixel = run->back;
