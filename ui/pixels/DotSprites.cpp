@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace pixels
 {
@@ -201,7 +202,8 @@ void DotSprites::addAll (const juce::Point<float>* centres, int count)
     lit.swap (litScratch);
 }
 
-// As add, summed in a ring of rows; a row's lit pixels are listed with their coverage once no dot reaches it.
+// As add, summed in a ring of rows; a row's lit pixels are listed in order with their coverage once no dot reaches
+// it.
 void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int count)
 {
     // A dot counted with row r (its centre's, rounded down) lights rows r - reach to r + 1 + reach: rows below
@@ -209,11 +211,13 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
     int ring = 1;
     while (ring < span + 3)
         ring *= 2;
+    // Per row of the ring: a bit per word of marks that may hold any, then a bit per pixel lit.
+    const auto words = (width + 63) / 64, summaries = (words + 63) / 64, perRow = summaries + words;
     if (ring != windowRows || window.size() != (size_t) (ring * width))
     {
         windowRows = ring;
         window.assign ((size_t) (ring * width), 0);
-        windowLit.assign ((size_t) ring, {});
+        windowLit.assign ((size_t) (ring * perRow), 0);
     }
     const auto wrap = ring - 1;
     int done = 0; // rows below this one are taken
@@ -222,15 +226,20 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
         for (; done < row; ++done)
         {
             auto* sums = window.data() + (size_t) ((done & wrap) * width);
-            auto& xs = windowLit[(size_t) (done & wrap)];
+            auto* summary = windowLit.data() + (size_t) ((done & wrap) * perRow);
             const auto base = done * width;
-            for (const auto x : xs)
-            {
-                lit.push_back (base + x);
-                litCoverages.push_back (sums[x]);
-                sums[x] = 0;
-            }
-            xs.clear();
+            for (int s = 0; s < summaries; ++s)
+                for (auto some = std::exchange (summary[s], 0); some != 0; some &= some - 1)
+                {
+                    const auto w = s * 64 + __builtin_ctzll (some);
+                    for (auto bits = std::exchange (summary[summaries + w], 0); bits != 0; bits &= bits - 1)
+                    {
+                        const auto x = w * 64 + __builtin_ctzll (bits);
+                        lit.push_back (base + x);
+                        litCoverages.push_back (sums[x]);
+                        sums[x] = 0;
+                    }
+                }
         }
     };
     for (int i = 0; i < count; ++i)
@@ -248,12 +257,14 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
         {
             const auto* src = p.cell + (py - p.top) * span - p.left;
             auto* sums = window.data() + (size_t) ((py & wrap) * width);
-            auto& xs = windowLit[(size_t) (py & wrap)];
+            auto* summary = windowLit.data() + (size_t) ((py & wrap) * perRow);
+            auto* marks = summary + summaries;
+            for (auto w = p.columnFrom >> 6; w <= (p.columnTo - 1) >> 6; ++w)
+                summary[w >> 6] |= std::uint64_t { 1 } << (w & 63);
             for (int px = p.columnFrom; px < p.columnTo; ++px)
                 if (src[px] != 0)
                 {
-                    if (sums[px] == 0)
-                        xs.push_back (px);
+                    marks[px >> 6] |= std::uint64_t { 1 } << (px & 63);
                     sums[px] = (std::uint8_t) std::min (255, sums[px] + src[px]);
                 }
         }

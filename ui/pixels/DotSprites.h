@@ -22,8 +22,8 @@ public:
     void add (float x, float y) noexcept;
 
     /** Adds these dots as add does; in a large image in order of their rows, leaving the pixels lit since begin in
-        order of their rows, so that the mask and what reads the lit pixels after go through memory in order. The
-        coverage is the same in any order. */
+        order of their rows (into nothing lit, in order of their indices), so that the mask and what reads the lit
+        pixels after go through memory in order. The coverage is the same in any order. */
     void addAll (const juce::Point<float>* centres, int count);
 
     /** The dots in this colour over a clear background: an ARGB image of the size begin was given. Only
@@ -40,15 +40,6 @@ public:
     /** The box of pixels the dots added since begin touch. */
     juce::Rectangle<int> getDotBounds() const noexcept { return touched; }
 
-    /** Calls visit (index, coverage) for each pixel lit since begin (index = y * width + x, coverage 1 to 255). */
-    template <typename Visit>
-    void forEachLit (Visit&& visit) const
-    {
-        const auto& coverages = getLitCoverages();
-        for (size_t n = 0; n < lit.size(); ++n)
-            visit (lit[n], (int) coverages[n]);
-    }
-
     /** The pixels lit since begin (index = y * width + x), each once, in the order they were lit. */
     const std::vector<int>& getLit() const noexcept { return lit; }
 
@@ -60,9 +51,6 @@ public:
 
     /** Coverage at a pixel index (y * width + x) inside the image, 0 to 255. */
     int coverageAtIndex (int index) const noexcept { return (int) currentMask()[index]; }
-
-    /** Asks for the memory of a pixel's coverage (an index inside the image) ahead of coverageAtIndex. */
-    void prefetchCoverage (int index) const noexcept { __builtin_prefetch (currentMask() + index); }
 
 private:
     static constexpr int steps = 16;
@@ -111,7 +99,7 @@ private:
     mutable std::vector<std::uint8_t> litCoverages; // per lit pixel
     mutable bool coveragesCurrent = true;           // litCoverages hold every lit pixel's
     std::vector<std::uint8_t> window;               // addAll's rows being summed, a ring
-    std::vector<std::vector<int>> windowLit;        // per row of the ring, its pixels lit in the order they were
+    std::vector<std::uint64_t> windowLit;           // per row of the ring, the pixels lit as bits
     int windowRows = 0;
     juce::Rectangle<int> touched;  // the box of the pixels lit since begin
     std::vector<int> lit, painted; // pixels lit since begin; pixels set in the image since begin

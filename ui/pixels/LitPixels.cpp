@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace pixels
 {
 namespace
 {
-constexpr int keyShift = 10; // a key: index << keyShift | layer << 8 | coverage
+constexpr int keyShift = 32; // a key: index << keyShift | coverages
 
 /** Sorts the keys by their index bits (below 2^indexBits), keeping the order of keys of one index: a radix sort
     of a few passes. */
@@ -112,7 +113,13 @@ inline const LayeredPixels::Run* LayeredPixels::runAt (int index, Found& found) 
         const auto& row = rows[(size_t) found.y];
         const auto* first = runs.data() + row.first;
         const auto* end = runs.data() + row.last;
-        const auto* run = std::upper_bound (first, end, x, [] (int at, const Run& r) { return at < r.end; });
+        // Pixels in order of their indices go along the row's runs.
+        const auto* run = found.run;
+        if (run != nullptr && x >= found.runFrom)
+            while (run != end && x >= run->end)
+                ++run;
+        else
+            run = std::upper_bound (first, end, x, [] (int at, const Run& r) { return at < r.end; });
         if (x < row.from || run == end)
         {
             found.run = nullptr;
@@ -128,7 +135,7 @@ std::size_t LayeredPixels::getKeptBytes() const noexcept
 {
     const auto framePixels = frame.isValid() ? (std::size_t) (width * height) : 0;
     return framePixels * sizeof (juce::PixelARGB) + rows.capacity() * sizeof (Row) + runs.capacity() * sizeof (Run) +
-           shown.capacity() * sizeof (int) + (keys.capacity() + scratch.capacity()) * sizeof (std::uint64_t);
+           (shown.capacity() + keys.capacity() + scratch.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
 void LayeredPixels::compose (const Dots* layers, int numLayers)
@@ -136,84 +143,108 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     if (! frame.isValid())
         return;
     jassert (numLayers <= 4);
-    numLayers = std::min (numLayers, 4);
-    juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
-    const auto pixelAt = [&f] (int x, int y)
-    { return reinterpret_cast<juce::PixelARGB*> (f.data + (std::ptrdiff_t) y * f.lineStride) + x; };
+    numLayers = std::clamp (numLayers, 0, 4);
 
-    // Back to the backdrop with the overlay on it.
-    Found found;
-    for (const auto index : shown)
-    {
-        *pixelAt (found.x, found.y) = runAt (index, found)->clean;
-    }
-    shown.clear();
-
-    // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
-    const auto composeAt = [&] (int index, auto&& blendLayers)
-    {
-        if (const auto* run = runAt (index, found))
-        {
-            auto pixel = run->back;
-            blendLayers (pixel, run->level);
-            pixel.blend (run->over);
-            *pixelAt (found.x, found.y) = pixel;
-            shown.push_back (index);
-        }
-    };
-    const auto blendDot = [] (juce::PixelARGB& pixel, juce::PixelARGB dot, int coverage, std::uint8_t level)
-    {
-        dot.multiplyAlpha (coverage);
-        if (level == 255)
-            pixel.blend (dot);
-        else
-            pixel.blend (dot, level);
-    };
-
+    // The pixels lit now, each once, by index: index << keyShift | the coverage of layer k in byte k.
+    std::array<juce::PixelARGB, 4> colours {};
+    std::array<juce::uint32, 4> look {};
+    std::size_t count = 0;
+    for (int k = 0; k < numLayers; ++k)
+        count += layers[k].count;
+    keys.resize (count);
+    count = 0;
     const auto size = width * height;
-    if (numLayers == 1)
-    {
-        // A layer lights each pixel once.
-        const auto& layer = layers[0];
-        const auto colour = layer.colour.getPixelARGB(); // premultiplied
-        for (std::size_t n = 0; n < layer.count; ++n)
-            if (const auto index = layer.indices[n]; index >= 0 && index < size)
-                composeAt (index, [&] (juce::PixelARGB& pixel, std::uint8_t level)
-                           { blendDot (pixel, colour, (int) layer.coverages[n], level); });
-        return;
-    }
-
-    // Of several layers, the keys of a pixel come together in the order of the layers.
-    keys.clear();
-    std::array<juce::PixelARGB, 4> colours;
     for (int k = 0; k < numLayers; ++k)
     {
         const auto& layer = layers[k];
-        colours[(size_t) k] = layer.colour.getPixelARGB();
+        colours[(size_t) k] = layer.colour.getPixelARGB(); // premultiplied
+        look[(size_t) k] = colours[(size_t) k].getNativeARGB();
         for (std::size_t n = 0; n < layer.count; ++n)
-        {
-            const auto index = layer.indices[n];
-            if (index >= 0 && index < size)
-                keys.push_back ((std::uint64_t) index << keyShift | (std::uint64_t) k << 8 | layer.coverages[n]);
-        }
+            if (const auto index = layer.indices[n]; index >= 0 && index < size)
+                keys[count++] = (std::uint64_t) index << keyShift | (std::uint64_t) layer.coverages[n] << (8 * k);
     }
+    keys.resize (count);
     int indexBits = 1;
-    while (indexBits < 40 && (std::int64_t (1) << indexBits) < size)
+    while (indexBits < 31 && (1 << indexBits) < size)
         ++indexBits;
     sortByIndex (keys, scratch, indexBits);
-    for (std::size_t n = 0; n < keys.size();)
+    if (numLayers > 1)
     {
-        const auto index = (int) (keys[n] >> keyShift);
-        auto end = n + 1;
-        while (end < keys.size() && (int) (keys[end] >> keyShift) == index)
-            ++end;
-        composeAt (index,
-                   [&] (juce::PixelARGB& pixel, std::uint8_t level)
-                   {
-                       for (auto k = n; k < end; ++k)
-                           blendDot (pixel, colours[(size_t) ((keys[k] >> 8) & 3)], (int) (keys[k] & 0xff), level);
-                   });
-        n = end;
+        count = 0;
+        for (const auto key : keys)
+            if (count > 0 && (keys[count - 1] >> keyShift) == (key >> keyShift))
+                keys[count - 1] |= key;
+            else
+                keys[count++] = key;
+        keys.resize (count);
+    }
+
+    // Against the pixels shown: one lit alike in the same colours is left; one no longer lit is set back to the
+    // backdrop with the overlay on it; the others are composed.
+    const auto sameColours = numLayers == shownLayers && look == shownColours;
+    shownLayers = numLayers;
+    shownColours = look;
+    scratch.resize (keys.size());
+    writes.resize (keys.size() + shown.size());
+    auto* kept = scratch.data();
+    auto* write = writes.data();
+    const auto* old = shown.data();
+    const auto* const oldEnd = old + shown.size();
+    Found found;
+    const auto setBackBelow = [&] (std::uint64_t end)
+    {
+        for (; old != oldEnd && *old < end; ++old)
+            *write++ = (*old >> keyShift) << 32 | runAt ((int) (*old >> keyShift), found)->clean.getNativeARGB();
+    };
+    for (const auto key : keys)
+    {
+        const auto index = (int) (key >> keyShift);
+        setBackBelow ((std::uint64_t) index << keyShift);
+        const auto wasShown = old != oldEnd && (*old >> keyShift) == (std::uint64_t) index;
+        const auto same = wasShown && *old == key && sameColours;
+        old += wasShown ? 1 : 0;
+        const auto* run = same ? nullptr : runAt (index, found); // a pixel shown lies inside the shape
+        if (same || run != nullptr)
+            *kept++ = key;
+        if (run == nullptr)
+            continue;
+        // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
+        auto pixel = run->back;
+        for (int k = 0; k < numLayers; ++k)
+            if (const auto coverage = (int) (key >> (8 * k)) & 0xff; coverage != 0)
+            {
+                auto dot = colours[(size_t) k];
+                dot.multiplyAlpha (coverage);
+                if (run->level == 255)
+                    pixel.blend (dot);
+                else
+                    pixel.blend (dot, run->level);
+            }
+        pixel.blend (run->over);
+        *write++ = (std::uint64_t) index << 32 | pixel.getNativeARGB();
+    }
+    setBackBelow (~std::uint64_t {});
+    scratch.resize ((std::size_t) (kept - scratch.data()));
+    shown.swap (scratch);
+
+    // The pixels lie far apart in a large frame: each is asked for a few writes ahead.
+    juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
+    const auto rowsFollow = f.lineStride == width * f.pixelStride;
+    const auto pixelAt = [&f, rowsFollow, this] (std::uint64_t w)
+    {
+        const auto index = (std::ptrdiff_t) (w >> 32);
+        return f.data +
+               (rowsFollow ? index * f.pixelStride : index / width * f.lineStride + index % width * f.pixelStride);
+    };
+    const auto* const first = writes.data();
+    const auto numWrites = write - first;
+    constexpr std::ptrdiff_t ahead = 16;
+    for (std::ptrdiff_t n = 0; n < numWrites; ++n)
+    {
+        if (n + ahead < numWrites)
+            __builtin_prefetch (pixelAt (first[n + ahead]), 1);
+        const auto argb = (juce::uint32) first[n];
+        std::memcpy (pixelAt (first[n]), &argb, sizeof (argb));
     }
 }
 } // namespace pixels

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,9 +32,10 @@ public:
         and makes the frame without dots. */
     void setLayers (const juce::Image& backdrop, const juce::Image& overlay, const juce::Image& shapeMask);
 
-    /** Sets the pixels the last call composed back to the frame without dots, then composes each pixel the layers
-        light: the backdrop, each layer's colour at its coverage times the shape's over it in turn, then the overlay.
-        At most 4 layers. */
+    /** Makes the frame show these layers and no others: each pixel they light is the backdrop, each layer's colour
+        at its coverage times the shape's over it in turn, then the overlay; those the last call lit and these do not
+        are set back to the frame without dots. Only pixels whose layers or colours changed are written. At most 4
+        layers. */
     void compose (const Dots* layers, int numLayers);
 
     /** The frame as the last call left it (ARGB). */
@@ -69,7 +71,10 @@ private:
     std::vector<Run> runs;
     juce::Image frame;
     int width = 0, height = 0;
-    std::vector<int> shown;                   // the pixels the last call composed, in order
-    std::vector<std::uint64_t> keys, scratch; // lit pixels as index, layer and coverage, sorted by index
+    // Lit pixels as index << 32 | the coverage of layer k in byte k, by index: those the last call composed
+    // (shown, in those colours), those lit now; and the pixels to write as index << 32 | ARGB.
+    std::vector<std::uint64_t> shown, keys, scratch, writes;
+    std::array<juce::uint32, 4> shownColours {}; // premultiplied
+    int shownLayers = 0;
 };
 } // namespace pixels

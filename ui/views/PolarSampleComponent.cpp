@@ -70,6 +70,7 @@ void PolarSampleComponent::PillButtonLookAndFeel::drawButtonBackground (juce::Gr
 PolarSampleComponent::PolarSampleComponent()
 {
     screenPoints.reserve (capacity);
+    composedFor.points.reserve (capacity);
     linkPoints.reserve (capacity);
     for (auto& centres : dotCentres)
         centres.reserve (capacity);
@@ -453,9 +454,11 @@ void PolarSampleComponent::addDots (float pixelScale)
         dotImage = juce::Image (juce::Image::ARGB, std::max (1, iw), std::max (1, ih), true);
     for (auto& layer : dotLayers)
     {
-        layer.clearIn (dotImage);
+        if (dotImageHoldsDots)
+            layer.clearIn (dotImage);
         layer.begin (iw, ih, dotDiameter() * pixelScale);
     }
+    dotImageHoldsDots = false;
     for (auto& centres : dotCentres)
         centres.clear();
     for (const auto& p : screenPoints)
@@ -573,6 +576,7 @@ void PolarSampleComponent::drawDots (juce::Graphics& g, juce::Rectangle<float> b
         if (layer.getDotBounds().isEmpty())
             continue;
         layer.blendInto (dotImage, colours[i]);
+        dotImageHoldsDots = true;
         touched = touched.isEmpty() ? layer.getDotBounds() : touched.getUnion (layer.getDotBounds());
     }
     juce::Graphics::ScopedSaveState saveDots (g);
@@ -597,13 +601,28 @@ void PolarSampleComponent::paint (juce::Graphics& g)
     if (! partyMode && frame.hasLayers())
     {
         // Nothing between the backdrop and the dots: the dots are composed into the frame's one image, cut by the
-        // half disc, under the overlay.
-        addDots ((float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth()));
+        // half disc, under the overlay. The same points in the same images and colours give the frame the last
+        // paint composed.
+        const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
         const auto colours = dotColours();
-        frame.begin();
-        for (size_t i = 0; i < dotLayers.size(); ++i)
-            frame.addDots (dotLayers[i], colours[i]);
-        frame.finish();
+        const auto samePlace = [] (const ScreenPoint& a, const ScreenPoint& b)
+        { return a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected; };
+        if (composedFor.imageRenderCount != imageRenderCount || composedFor.pixelScale != pixelScale ||
+            composedFor.colours != colours ||
+            ! std::equal (screenPoints.begin(), screenPoints.end(), composedFor.points.begin(),
+                          composedFor.points.end(), samePlace))
+        {
+            addDots (pixelScale);
+            frame.begin();
+            for (size_t i = 0; i < dotLayers.size(); ++i)
+                frame.addDots (dotLayers[i], colours[i]);
+            frame.finish();
+            composedFor.points.assign (screenPoints.begin(), screenPoints.end());
+            composedFor.imageRenderCount = imageRenderCount;
+            composedFor.pixelScale = pixelScale;
+            composedFor.colours = colours;
+            ++composeCount;
+        }
         frame.draw (g, bounds);
         return;
     }

@@ -148,6 +148,8 @@ public:
         unless asked for. */
     void buildPartyLayers (const juce::Rectangle<float>& area, bool withLinks = true);
     const PartyLayers& getPartyLayers() const noexcept { return party; }
+    /** Tests: how often the dots were composed into the frame outside party mode. */
+    int getComposeCount() const noexcept { return composeCount; }
     /** Tests: how often the links' image was filled. */
     int getLinkImageFillCount() const noexcept { return linkImageFills; }
     /** Link segments added by the last buildPartyLayers. */
@@ -212,7 +214,16 @@ private:
     int linkSegmentCount = 0;
     std::array<DotLayer, 2> dotLayers; // normal, reflected
     juce::Image dotImage;              // both layers' dots, in the display's pixels (in party mode)
+    bool dotImageHoldsDots = false;    // the layers' lit pixels, since their dots were laid in it
     StereoFieldFrame frame;            // outside party mode: backdrop, dots and overlay as one image
+    struct ComposedFor
+    {
+        std::vector<ScreenPoint> points;
+        int imageRenderCount = -1;
+        float pixelScale = 0.0f;
+        std::array<juce::Colour, 2> colours;
+    } composedFor; // what the frame's dots were composed from
+    int composeCount = 0;
     std::array<std::vector<juce::Point<float>>, 2> dotCentres;
     void addDots (float pixelScale);
     static std::array<juce::Colour, 2> dotColours();

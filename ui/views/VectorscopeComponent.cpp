@@ -63,7 +63,12 @@ void VectorscopeComponent::pushSamples (const StereoSample* pairs, int count) no
     }
 }
 
-void VectorscopeComponent::timerCallback() { repaint(); }
+// Without new pairs since the last paint the frame would come out the same: it is left as it is.
+void VectorscopeComponent::timerCallback()
+{
+    if (pointsVersion != composedFor.pointsVersion)
+        repaint();
+}
 
 float VectorscopeComponent::dotDiameter() const noexcept
 {

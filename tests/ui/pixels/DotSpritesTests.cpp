@@ -107,7 +107,7 @@ TEST (DotSprites, EveryPixelOfADotHoldsItsShareOfTheDisc)
         }
 }
 
-// In a large image the dots added all at once light what they light one by one, each pixel once, row after row.
+// In a large image the dots added all at once light what they light one by one, each pixel once, in order.
 TEST (DotSprites, AllAtOnceLightsWhatOneByOneLightsRowAfterRow)
 {
     // The sums of the ring of rows on every instruction set (the kernels pick theirs through the probe).
@@ -130,7 +130,7 @@ TEST (DotSprites, AllAtOnceLightsWhatOneByOneLightsRowAfterRow)
                     alone.add (c.x, c.y);
                 auto litTogether = together.getLit(), litAlone = alone.getLit();
                 for (size_t i = 1; i < litTogether.size(); ++i)
-                    ASSERT_LE (litTogether[i - 1] / width, litTogether[i] / width) << width << " " << i;
+                    ASSERT_LT (litTogether[i - 1], litTogether[i]) << width << " " << i;
                 std::sort (litTogether.begin(), litTogether.end());
                 std::sort (litAlone.begin(), litAlone.end());
                 EXPECT_EQ (litTogether, litAlone) << width;

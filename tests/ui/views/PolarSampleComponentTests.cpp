@@ -1,6 +1,7 @@
 #include "ui/views/PolarSampleComponent.h"
 
 #include "PreparedProcessor.h"
+#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemePersistence.h"
@@ -278,6 +279,58 @@ TEST (PolarSample, ImagesRenderOncePerSizeScaleAndKey)
         view.paint (g);
     }
     EXPECT_EQ (view.getImageRenderCount(), 3);
+}
+
+// Outside party mode the dots are composed into the frame again only for other points, images or colours; the
+// frame painted without that is the one painted before.
+TEST (PolarSample, FrameIsComposedAgainOnlyForOtherPointsImagesOrColours)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    ShownView shown (400, 300);
+    auto& view = shown.view;
+    juce::Random random (9);
+    const auto push = [&]
+    {
+        for (int i = 0; i < 200; ++i)
+            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.5f, (random.nextFloat() * 2.0f - 1.0f) * 0.5f,
+                             -1.0f);
+    };
+    const auto paint = [&] (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (300 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paint (g);
+        return image;
+    };
+    push();
+    view.timerCallback();
+    const auto first = paint (1.0f);
+    view.timerCallback();
+    const auto still = paint (1.0f);
+    EXPECT_EQ (view.getComposeCount(), 1);
+    EXPECT_EQ (frameblittest::differingPixels (first, still), 0);
+
+    push();
+    view.timerCallback();
+    const auto moved = paint (1.0f);
+    EXPECT_EQ (view.getComposeCount(), 2);
+    EXPECT_GT (frameblittest::differingPixels (first, moved), 0);
+
+    // Party mode and back with the same points: the frame as it was.
+    view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+    paint (1.0f);
+    view.getPartyButton().setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (frameblittest::differingPixels (paint (1.0f), moved), 0);
+    EXPECT_EQ (view.getComposeCount(), 2);
+
+    paint (2.0f);
+    EXPECT_EQ (view.getComposeCount(), 3);
+    Theme::ThemeManager::getInstance().setSeeds (Theme::getBuiltInThemeSeeds (1));
+    view.refreshTheme();
+    paint (2.0f);
+    EXPECT_EQ (view.getComposeCount(), 4);
+    view.stopTimer();
 }
 
 TEST (PolarSample, HolderLayoutAndThreeDParameter)

@@ -214,6 +214,47 @@ TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
     EXPECT_EQ (scope.getComposeCount(), 4);
 }
 
+// The tick repaints the scope only when pairs came since the last paint (or the ring was reset).
+TEST (Vectorscope, TickRepaintsOnlyAfterNewPairs)
+{
+    widgettest::DefaultThemeAfterTest restore;
+    struct CountedRepaints : juce::CachedComponentImage
+    {
+        int repaints = 0;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return ++repaints > 0; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++repaints > 0; }
+        void releaseResources() override {}
+    };
+    VectorscopeComponent scope;
+    scope.setSize (200, 200);
+    scope.setVisible (true);
+    auto* counted = new CountedRepaints();
+    scope.setCachedComponentImage (counted); // owned by the scope
+    const auto repaintsSince = [counted, before = counted->repaints] { return counted->repaints - before; };
+    const auto paint = [&scope]
+    {
+        juce::Image target (juce::Image::ARGB, 200, 200, true);
+        juce::Graphics g (target);
+        scope.paint (g);
+    };
+    scope.setActive (true);
+    scope.timerCallback();
+    EXPECT_EQ (repaintsSince(), 1); // the reset ring
+    paint();
+    scope.timerCallback();
+    EXPECT_EQ (repaintsSince(), 1);
+    scope.pushSample (0.3f, -0.2f);
+    scope.pushSample (0.3f, -0.2f);
+    scope.timerCallback();
+    scope.timerCallback(); // not painted since: still due
+    EXPECT_EQ (repaintsSince(), 3);
+    paint();
+    scope.timerCallback();
+    EXPECT_EQ (repaintsSince(), 3);
+    scope.setActive (false);
+}
+
 TEST (Vectorscope, MonoDotsLieOnTheVerticalAxisBelowTheCentre)
 {
     widgettest::DefaultThemeAfterTest restore;
