@@ -137,9 +137,14 @@ public:
             if (g.clipRegionIntersects (r))
                 parts.add (r);
         asked.clear();
+        // Each part under a clip cut to it: the framework clips every draw to each rectangle of the clip.
         for (const auto& r : parts)
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (r);
             g.drawImage (image, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX() * perUnit, r.getY() * perUnit,
                          r.getWidth() * perUnit, r.getHeight() * perUnit);
+        }
     }
 
     bool invalidateAll() override
