@@ -2,7 +2,10 @@
 // (315 x 295) and of the loudness panel (564 x 300), each at 1x and 2x display scale, with values that move every
 // frame, and a meter update that drains 3072 waiting ring entries (16 ms at 192 kHz). Heap allocations per paint or
 // update are reported beside them. meterEnds: a column meter (101 x 270) painted, as on screen, only where its last
-// step changed it, each frame a step of a tone's moving level.
+// step changed it, each frame a step of a tone's moving level. loudnessTick: the loudness panel on screen, a 16 ms
+// tick each frame painted, as the window paints it, only through what that tick asked to repaint (its tiles'
+// numbers change every 100 ms); it needs a display (run under xvfb-run).
+#include "../tests/ui/DesktopTestSupport.h"
 #include "AllocationCounter.h"
 #include "core/AnalysisTaps.h"
 #include "BenchmarkReporting.h"
@@ -19,6 +22,14 @@
 
 namespace
 {
+/** One timed frame, kept out of line so that an instruction count can be limited to it
+    (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedFrame*'). */
+template <typename Frame>
+[[gnu::noinline]] void timedFrame (Frame& frame, int n)
+{
+    frame (n);
+}
+
 template <typename Frame>
 void timeFrames (benchmark::State& state, Frame&& frame)
 {
@@ -28,7 +39,7 @@ void timeFrames (benchmark::State& state, Frame&& frame)
     for (auto _ : state)
     {
         const testsupport::ScopedAllocationCounter counter;
-        frame (n++);
+        timedFrame (frame, n++);
         allocations += counter.getCount();
     }
     if (testsupport::ScopedAllocationCounter::isAvailable())
@@ -101,6 +112,85 @@ void loudnessPanel (benchmark::State& state)
     parent.removeAllChildren();
 }
 
+/** The areas a component's children ask to repaint, in its space, as its window would collect them. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        all = true;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::RectangleList<int> areas;
+    bool all = false;
+};
+
+void loudnessTick (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const ScopedInterfaceFonts fonts;
+    if (! uitest::prepareDesktopForWindows())
+    {
+        state.SkipWithError ("needs a display (xvfb-run)");
+        return;
+    }
+    auto processor = testsupport::makeProcessor();
+    processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
+    juce::Component window;
+    auto* recorder = new RepaintRecorder();
+    window.setCachedComponentImage (recorder);
+    LoudnessMeterContainer panel ("Loudness", *processor, processor->getMainParameters(), nullptr,
+                                  LoudnessMeterContainer::Source::auxiliary, false);
+    window.setBounds (0, 0, 564, 300);
+    window.addAndMakeVisible (panel);
+    panel.setBounds (0, 0, 564, 300);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    panel.stopTimer(); // ticks only here
+    juce::uint32 now = 1000;
+    for (auto* tiles : { panel.inputTiles.get(), panel.outputTiles.get(), panel.deltaTiles.get() })
+        tiles->clock = [&now] { return now; };
+    const auto scale = (int) state.range (0);
+    juce::Image image (juce::Image::ARGB, 564 * scale, 300 * scale, true);
+    juce::RectangleList<int> clip (panel.getLocalBounds());
+    long long pixels = 0;
+
+    timeFrames (state,
+                [&] (int frame)
+                {
+                    LoudnessMeterReadings::Values values {};
+                    for (size_t i = 0; i < values.size(); ++i)
+                        values[i] = moving (frame, (int) i);
+                    processor->getAnalysisTaps().getLoudnessReadings().store (values);
+                    now += 16;
+                    recorder->areas.clear();
+                    recorder->all = false;
+                    panel.timerCallback();
+                    if (frame > 0)
+                        clip = recorder->all ? juce::RectangleList<int> (panel.getLocalBounds()) : recorder->areas;
+                    clip.clipTo (panel.getLocalBounds());
+                    for (const auto& r : clip)
+                        pixels += (long long) r.getWidth() * r.getHeight();
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale ((float) scale));
+                    if (! g.reduceClipRegion (clip))
+                        return;
+                    panel.paintEntireComponent (g, true);
+                });
+    testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
+    state.counters["repainted_points_per_frame"] = (double) pixels / (double) (state.iterations() + 1);
+    window.removeFromDesktop();
+    window.removeAllChildren();
+}
+
 void meterEnds (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -167,6 +257,7 @@ void ringUpdate (benchmark::State& state)
 BENCHMARK (meterRow)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (columnContainer)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (loudnessPanel)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (loudnessTick)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (meterEnds)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ringUpdate)->Unit (benchmark::kMicrosecond);
 

@@ -121,18 +121,6 @@ void PresetPanel::setupComponents()
     searchLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (searchLabel);
 
-    searchEditor.setTextToShowWhenEmpty (locale.translate ("presetpanel_search_placeholder"), ThemeColours::textFaint);
-    searchEditor.setFont (makeFont (14.0f));
-    styleSearchBox();
-    searchEditor.onTextChange = [this]
-    {
-        searchText = searchEditor.getText();
-        filterPresets (searchText);
-        clearSearchButton.setVisible (searchText.isNotEmpty());
-        resized();
-    };
-    addAndMakeVisible (searchEditor);
-
     allPresetsLabel.setText (locale.translate ("presetpanel_table1_title"), juce::dontSendNotification);
     allPresetsLabel.setFont (makeFont (18.0f, true));
     allPresetsLabel.setJustificationType (juce::Justification::centred);
@@ -141,7 +129,8 @@ void PresetPanel::setupComponents()
     clearSearchButton.setName ("X");
     clearSearchButton.onClick = [this]
     {
-        searchEditor.setText ({}, juce::sendNotification);
+        if (searchEditor != nullptr)
+            searchEditor->setText ({}, juce::sendNotification);
         filterPresets ({});
         clearSearchButton.setVisible (false);
     };
@@ -536,7 +525,8 @@ void PresetPanel::applyTexts()
     allButton->setTooltip (tip (Texts::allTooltip));
     factoryButton->setTooltip (tip (Texts::factoryTooltip));
     userButton->setTooltip (tip (Texts::userTooltip));
-    searchEditor.setTooltip (tip (Texts::searchTooltip));
+    if (searchEditor != nullptr)
+        searchEditor->setTooltip (tip (Texts::searchTooltip));
     allPresetsLabel.setTooltip (tip (Texts::allPresetsTooltip));
 }
 
@@ -559,19 +549,44 @@ void PresetPanel::applyTableBackgrounds()
     }
 }
 
+juce::TextEditor& PresetPanel::getSearchEditor()
+{
+    if (searchEditor == nullptr)
+    {
+        searchEditor = std::make_unique<juce::TextEditor>();
+        searchEditor->setFont (makeFont (14.0f));
+        styleSearchBox();
+        searchEditor->setTooltip (localizedTooltipText (Texts::searchTooltip, apvts));
+        searchEditor->setText (searchText, juce::dontSendNotification);
+        searchEditor->onTextChange = [this]
+        {
+            searchText = searchEditor->getText();
+            filterPresets (searchText);
+            clearSearchButton.setVisible (searchText.isNotEmpty());
+            resized();
+        };
+        searchEditor->setBounds (searchArea);
+        // In the place among the children it had when the panel was made: under the clear button and dialogs.
+        addAndMakeVisible (*searchEditor, getIndexOfChildComponent (&searchLabel) + 1);
+    }
+    return *searchEditor;
+}
+
 void PresetPanel::styleSearchBox()
 {
-    searchEditor.setTextToShowWhenEmpty (localizedText (Texts::searchPlaceholder, apvts), ThemeColours::textFaint);
-    searchEditor.setColour (juce::TextEditor::backgroundColourId, ThemeColours::presetSearchBackground);
-    searchEditor.setColour (juce::TextEditor::textColourId, ThemeColours::textOnTheme);
-    searchEditor.setColour (juce::TextEditor::highlightedTextColourId, ThemeColours::textOnTheme);
-    searchEditor.setColour (juce::TextEditor::highlightColourId,
-                            ThemeColours::accentPrimary.withAlpha ((juce::uint8) 0x40));
-    searchEditor.setColour (juce::TextEditor::outlineColourId, ThemeColours::presetSearchOutline);
-    searchEditor.setColour (juce::TextEditor::focusedOutlineColourId,
-                            ThemeColours::accentPrimary.withAlpha ((juce::uint8) 0xb2));
-    searchEditor.applyColourToAllText (ThemeColours::textOnTheme);
-    searchEditor.repaint();
+    if (searchEditor == nullptr)
+        return;
+    auto& box = *searchEditor;
+    box.setTextToShowWhenEmpty (localizedText (Texts::searchPlaceholder, apvts), ThemeColours::textFaint);
+    box.setColour (juce::TextEditor::backgroundColourId, ThemeColours::presetSearchBackground);
+    box.setColour (juce::TextEditor::textColourId, ThemeColours::textOnTheme);
+    box.setColour (juce::TextEditor::highlightedTextColourId, ThemeColours::textOnTheme);
+    box.setColour (juce::TextEditor::highlightColourId, ThemeColours::accentPrimary.withAlpha ((juce::uint8) 0x40));
+    box.setColour (juce::TextEditor::outlineColourId, ThemeColours::presetSearchOutline);
+    box.setColour (juce::TextEditor::focusedOutlineColourId,
+                   ThemeColours::accentPrimary.withAlpha ((juce::uint8) 0xb2));
+    box.applyColourToAllText (ThemeColours::textOnTheme);
+    box.repaint();
 }
 
 void PresetPanel::refreshTheme()
@@ -588,7 +603,10 @@ void PresetPanel::refreshTheme()
 //==============================================================================
 void PresetPanel::paint (juce::Graphics&)
 {
-    // Embedded: every pixel comes from the children and the drawer behind.
+    // Embedded: every pixel comes from the children and the drawer behind. Shown without an open (inside a parent
+    // shown later): the search box is made now, and painted with the other children.
+    if (searchEditor == nullptr)
+        getSearchEditor();
 }
 
 void PresetPanel::resized()
@@ -621,7 +639,13 @@ void PresetPanel::resized()
     const auto gap = [&] (int wanted) { x += take (left, wanted); };
     place (searchLabel, 60);
     gap (10);
-    place (searchEditor, juce::jlimit (90, 220, left - 366));
+    {
+        const auto width = take (left, juce::jlimit (90, 220, left - 366));
+        searchArea = { x, rowY, width, rh };
+        x += width;
+        if (searchEditor != nullptr)
+            searchEditor->setBounds (searchArea);
+    }
     gap (10);
     place (*filterButton, 90);
     gap (10);
@@ -631,12 +655,11 @@ void PresetPanel::resized()
     gap (8);
     place (*userButton, 80);
 
-    const bool showClear = searchEditor.getText().isNotEmpty() && searchEditor.getWidth() >= 44;
+    const bool showClear = searchText.isNotEmpty() && searchArea.getWidth() >= 44;
     clearSearchButton.setVisible (showClear);
     if (showClear)
     {
-        clearSearchButton.setBounds (searchEditor.getRight() - 26, searchEditor.getY() + 4, 22,
-                                     searchEditor.getHeight() - 8);
+        clearSearchButton.setBounds (searchArea.getRight() - 26, searchArea.getY() + 4, 22, searchArea.getHeight() - 8);
         clearSearchButton.toFront (false);
     }
 
@@ -714,6 +737,8 @@ void PresetPanel::setVisible (bool shouldBeVisible)
     juce::Component::setVisible (shouldBeVisible);
     if (! shouldBeVisible)
         return;
+    if (isOpen)
+        getSearchEditor();
 
     if (selectedGroup.isEmpty())
     {

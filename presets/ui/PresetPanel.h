@@ -248,7 +248,10 @@ public:
     HorizontalButton& getFactoryButton() noexcept { return *factoryButton; }
     HorizontalButton& getUserButton() noexcept { return *userButton; }
     ToggleIconButtonComponent& getSettingsButton() noexcept { return *settingsButton; }
-    juce::TextEditor& getSearchEditor() noexcept { return searchEditor; }
+    /** The search box, made now when it has not been yet: it is made when the panel is first shown (every text
+        editor keeps the framework asking the display where the pointer is while it exists). */
+    juce::TextEditor& getSearchEditor();
+    bool hasSearchEditor() const noexcept { return searchEditor != nullptr; }
     juce::TextButton& getClearSearchButton() noexcept { return clearSearchButton; }
     juce::Label& getSearchLabel() noexcept { return searchLabel; }
     juce::Label& getHeadingLabel() noexcept { return headingLabel; }
@@ -302,7 +305,8 @@ private:
     juce::Label headingLabel;
     std::unique_ptr<HorizontalButton> closeButton, openButton, loadButton, saveButton, resaveButton, deleteButton;
     std::unique_ptr<StylizedTableContainer> groupTable, categoryTable, presetTable;
-    juce::TextEditor searchEditor;
+    std::unique_ptr<juce::TextEditor> searchEditor;
+    juce::Rectangle<int> searchArea; // where the search box is placed, made or not
     juce::Label searchLabel;
     std::unique_ptr<HorizontalButton> filterButton, allButton, factoryButton, userButton;
     juce::TextButton clearSearchButton { "X" };

@@ -4,6 +4,7 @@
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/foundation/VisibleInTree.h"
 
 namespace
 {
@@ -29,17 +30,36 @@ HelpPanel::HelpPanel (juce::AudioProcessorValueTreeState& state, NEVOLimiterAudi
     if (&getLookAndFeel() != &lookAndFeel)
         setLookAndFeel (&lookAndFeel);
 
-    addAndMakeVisible (textArea);
-    textArea.setFont (makeFont (16.0f));
-    textArea.applyFontToAllText (makeFont (16.0f));
-    applyEditorColours();
-    textArea.setJustification (juce::Justification::topLeft);
-    textArea.setMultiLine (true, true);
-    textArea.setReadOnly (true);
-    textArea.setCaretVisible (false);
-    textArea.setScrollbarsShown (false);
     showDefaultText();
 }
+
+juce::TextEditor& HelpPanel::getTextArea()
+{
+    if (textArea == nullptr)
+    {
+        textArea = std::make_unique<juce::TextEditor>();
+        textArea->setFont (makeFont (16.0f));
+        textArea->applyFontToAllText (makeFont (16.0f));
+        applyEditorColours();
+        textArea->setJustification (juce::Justification::topLeft);
+        textArea->setMultiLine (true, true);
+        textArea->setReadOnly (true);
+        textArea->setCaretVisible (false);
+        textArea->setScrollbarsShown (false);
+        placeTextArea();
+        showHelpText();
+        addAndMakeVisible (*textArea);
+    }
+    return *textArea;
+}
+
+void HelpPanel::visibilityChanged()
+{
+    if (isVisibleInTree (*this))
+        getTextArea();
+}
+
+void HelpPanel::parentHierarchyChanged() { visibilityChanged(); }
 
 HelpPanel::~HelpPanel()
 {
@@ -51,10 +71,18 @@ juce::String HelpPanel::getDefaultText() const { return localizedText (defaultTe
 
 void HelpPanel::setHelpText (const juce::String& text)
 {
-    textArea.setText (text, juce::dontSendNotification);
-    textArea.applyColourToAllText (ThemeColours::primaryText);
-    textArea.setColour (juce::TextEditor::textColourId, ThemeColours::primaryText);
+    helpText = text;
+    showHelpText();
     repaint();
+}
+
+void HelpPanel::showHelpText()
+{
+    if (textArea == nullptr)
+        return;
+    textArea->setText (helpText, juce::dontSendNotification);
+    textArea->applyColourToAllText (ThemeColours::primaryText);
+    textArea->setColour (juce::TextEditor::textColourId, ThemeColours::primaryText);
 }
 
 void HelpPanel::showDefaultText() { setHelpText (getDefaultText()); }
@@ -71,7 +99,6 @@ void HelpPanel::localeChanged()
 void HelpPanel::refreshTheme()
 {
     applyEditorColours();
-    textArea.repaint();
     repaint();
 }
 
@@ -106,31 +133,41 @@ void HelpPanel::applyLookAndFeelColours()
 void HelpPanel::applyEditorColours()
 {
     applyLookAndFeelColours();
+    if (textArea == nullptr)
+        return;
+    auto& area = *textArea;
     const auto text = ThemeColours::primaryText;
-    textArea.setColour (juce::TextEditor::textColourId, text);
-    textArea.setColour (juce::TextEditor::highlightedTextColourId, text);
-    textArea.setColour (juce::CaretComponent::caretColourId, text);
-    textArea.setColour (juce::TextEditor::highlightColourId, text.withAlpha ((juce::uint8) 0x2e));
+    area.setColour (juce::TextEditor::textColourId, text);
+    area.setColour (juce::TextEditor::highlightedTextColourId, text);
+    area.setColour (juce::CaretComponent::caretColourId, text);
+    area.setColour (juce::TextEditor::highlightColourId, text.withAlpha ((juce::uint8) 0x2e));
     for (auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
                      juce::TextEditor::focusedOutlineColourId })
-        textArea.setColour (id, juce::Colours::transparentBlack);
-    textArea.applyColourToAllText (text);
-    textArea.setColour (juce::TextEditor::textColourId, text);
+        area.setColour (id, juce::Colours::transparentBlack);
+    area.applyColourToAllText (text);
+    area.setColour (juce::TextEditor::textColourId, text);
 }
 
-void HelpPanel::resized()
+void HelpPanel::resized() { placeTextArea(); }
+
+void HelpPanel::placeTextArea()
 {
+    if (textArea == nullptr)
+        return;
     const int w = getWidth(), h = getHeight();
     const int caption = juce::jmin (w, captionWidth);
     const int gap = juce::jmin (w - caption, 15);
     const int top = juce::jmin (h, 3);
     const int r = w - caption - gap;
     const int s = h - top;
-    textArea.setBounds (caption + gap, top, r - juce::jmin (r, 10), s - juce::jmin (s, 3));
+    textArea->setBounds (caption + gap, top, r - juce::jmin (r, 10), s - juce::jmin (s, 3));
 }
 
 void HelpPanel::paintContent (juce::Graphics& g)
 {
+    // Painted while a parent was shown after the panel: the text area is made now, and painted with it.
+    if (textArea == nullptr)
+        getTextArea();
     g.setColour (ThemeColours::primaryText);
     g.setFont (makeFont (16.0f, true));
     g.drawText (localizedText (captionTexts, parameters),

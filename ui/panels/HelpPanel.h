@@ -7,6 +7,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 class NEVOLimiterAudioProcessor;
 
 /**
@@ -25,21 +27,29 @@ public:
     void showDefaultText();
     juce::String getDefaultText() const;
 
-    juce::TextEditor& getTextArea() noexcept { return textArea; }
-    juce::String getHelpText() const { return textArea.getText(); }
+    /** The text area, made now when it has not been yet: it is made when the panel is first shown (every text
+        editor keeps the framework asking the display where the pointer is while it exists). */
+    juce::TextEditor& getTextArea();
+    bool hasTextArea() const noexcept { return textArea != nullptr; }
+    juce::String getHelpText() const { return helpText; }
 
     void localeChanged() override;
     void refreshTheme() override;
     void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void paintContent (juce::Graphics& g) override;
 
 private:
     void applyLookAndFeelColours();
     void applyEditorColours();
+    void showHelpText();
+    void placeTextArea();
 
     juce::AudioProcessorValueTreeState& parameters;
     AppDesLookAndFeel lookAndFeel;
-    juce::TextEditor textArea;
+    std::unique_ptr<juce::TextEditor> textArea;
+    juce::String helpText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpPanel)
 };

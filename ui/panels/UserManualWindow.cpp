@@ -398,6 +398,34 @@ void ManualSearchBox::focusLost (FocusChangeType cause)
     setCaretVisible (false);
 }
 
+ManualSearchStandIn::ManualSearchStandIn()
+{
+    setWantsKeyboardFocus (true);
+    setMouseCursor (juce::MouseCursor::IBeamCursor);
+}
+
+void ManualSearchStandIn::paint (juce::Graphics& g)
+{
+    ManualSearchBox box;
+    if (configure != nullptr)
+        configure (box);
+    box.setBounds (getLocalBounds());
+    box.paintEntireComponent (g, true);
+    box.setLookAndFeel (nullptr);
+}
+
+void ManualSearchStandIn::mouseDown (const juce::MouseEvent&)
+{
+    if (onActivate != nullptr)
+        onActivate();
+}
+
+void ManualSearchStandIn::focusGained (FocusChangeType)
+{
+    if (onActivate != nullptr)
+        onActivate();
+}
+
 //==============================================================================
 /** The web view: pages of the manual stay inside; web addresses go to the external browser. */
 class UserManualDialog::ManualWebView : public RetiringWebView
@@ -449,13 +477,12 @@ UserManualDialog::UserManualDialog (const juce::String& code)
 
     if (webView != nullptr)
         addAndMakeVisible (*webView);
-    for (auto* child : std::initializer_list<juce::Component*> { &closeButton, &openBrowserButton, &searchBox,
+    for (auto* child : std::initializer_list<juce::Component*> { &closeButton, &openBrowserButton, &searchStandIn,
                                                                  &searchButton, &languageCombo, &languageLabel })
         addAndMakeVisible (child);
 
-    searchBox.onReturnKey = [this] { runSearch (searchBox.getText()); };
-    searchBox.setJustification (juce::Justification::centredLeft);
-    searchBox.setIndents (12, 0);
+    searchStandIn.configure = [this] (ManualSearchBox& box) { configureSearchBox (box); };
+    searchStandIn.onActivate = [this] { getSearchBox().grabKeyboardFocus(); };
 
     for (auto* button : { &closeButton, &openBrowserButton, &searchButton })
     {
@@ -465,7 +492,6 @@ UserManualDialog::UserManualDialog (const juce::String& code)
     closeButton.setFilledStyle();
     openBrowserButton.setFilledStyle();
 
-    searchBox.setLookAndFeel (&manualLookAndFeel);
     languageCombo.setLookAndFeel (&manualLookAndFeel);
 
     applyTexts();
@@ -478,7 +504,7 @@ UserManualDialog::UserManualDialog (const juce::String& code)
             window->closeButtonPressed();
     };
     openBrowserButton.onClick = [this] { openInExternalBrowser(); };
-    searchButton.onClick = [this] { runSearch (searchBox.getText()); };
+    searchButton.onClick = [this] { runSearch (searchBox != nullptr ? searchBox->getText() : juce::String()); };
 
     loadManual (currentLanguage);
     setSize (1000, 700);
@@ -488,8 +514,39 @@ UserManualDialog::~UserManualDialog()
 {
     RetiringWebView::retire (std::move (webView));
     LocaleManager::getInstance().removeListener (this);
-    searchBox.setLookAndFeel (nullptr);
+    if (searchBox != nullptr)
+        searchBox->setLookAndFeel (nullptr);
     languageCombo.setLookAndFeel (nullptr);
+}
+
+juce::TextEditor& UserManualDialog::getSearchBox()
+{
+    if (searchBox == nullptr)
+    {
+        searchBox = std::make_unique<ManualSearchBox>();
+        configureSearchBox (*searchBox);
+        searchBox->onReturnKey = [this] { runSearch (searchBox->getText()); };
+        searchBox->setBounds (searchStandIn.getBounds());
+        addAndMakeVisible (*searchBox);
+        searchStandIn.setVisible (false);
+    }
+    return *searchBox;
+}
+
+void UserManualDialog::configureSearchBox (ManualSearchBox& box)
+{
+    const auto text = textColour();
+    box.setJustification (juce::Justification::centredLeft);
+    box.setIndents (12, 0);
+    box.setLookAndFeel (&manualLookAndFeel);
+    box.setColour (juce::TextEditor::backgroundColourId, deepBackground());
+    box.setColour (juce::TextEditor::textColourId, text);
+    box.setColour (juce::TextEditor::highlightedTextColourId, text);
+    box.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    box.setColour (juce::TextEditor::focusedOutlineColourId, text.withAlpha ((juce::uint8) 0xe6));
+    box.setColour (juce::CaretComponent::caretColourId, text);
+    box.setTextToShowWhenEmpty (LocaleManager::getInstance().translate ("manual_search_placeholder"),
+                                text.withAlpha ((juce::uint8) 0x80));
 }
 
 void UserManualDialog::setLanguage (const juce::String& code)
@@ -629,14 +686,9 @@ void UserManualDialog::applyThemeColours()
     manualLookAndFeel.applyThemeColours();
     const auto text = textColour();
 
-    searchBox.setColour (juce::TextEditor::backgroundColourId, deepBackground());
-    searchBox.setColour (juce::TextEditor::textColourId, text);
-    searchBox.setColour (juce::TextEditor::highlightedTextColourId, text);
-    searchBox.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, text.withAlpha ((juce::uint8) 0xe6));
-    searchBox.setColour (juce::CaretComponent::caretColourId, text);
-    searchBox.setTextToShowWhenEmpty (LocaleManager::getInstance().translate ("manual_search_placeholder"),
-                                      text.withAlpha ((juce::uint8) 0x80));
+    if (searchBox != nullptr)
+        configureSearchBox (*searchBox);
+    searchStandIn.repaint();
 
     languageCombo.setColour (juce::ComboBox::backgroundColourId, deepBackground());
     languageCombo.setColour (juce::ComboBox::textColourId, text);
@@ -655,8 +707,10 @@ void UserManualDialog::applyTexts()
         button->setStateTexts (text, text);
     }
     languageLabel.setText (locale.translate ("manual_language_label"), juce::dontSendNotification);
-    searchBox.setTextToShowWhenEmpty (locale.translate ("manual_search_placeholder"),
-                                      textColour().withAlpha ((juce::uint8) 0x80));
+    if (searchBox != nullptr)
+        searchBox->setTextToShowWhenEmpty (locale.translate ("manual_search_placeholder"),
+                                           textColour().withAlpha ((juce::uint8) 0x80));
+    searchStandIn.repaint();
     repaint();
 }
 
@@ -711,7 +765,9 @@ void UserManualDialog::resized()
         left += actual;
         left += juce::jmin (gap, juce::jmax (right - left, 0));
     };
-    placeFromLeft (searchBox, 200, 10);
+    placeFromLeft (searchStandIn, 200, 10);
+    if (searchBox != nullptr)
+        searchBox->setBounds (searchStandIn.getBounds());
     placeFromLeft (languageLabel, 70, 5);
     placeFromLeft (languageCombo, 150, 0);
 

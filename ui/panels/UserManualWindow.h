@@ -120,6 +120,26 @@ public:
     void focusLost (FocusChangeType cause) override;
 };
 
+/**
+    Where the search box stands until it is first clicked or focused. A live text editor keeps the framework
+    asking the display where the pointer is (five to fifty times a second) for as long as it exists, so the box
+    is made only then; until then this paints what the empty box shows, through a box made for the paint alone.
+*/
+class ManualSearchStandIn : public juce::Component
+{
+public:
+    ManualSearchStandIn();
+
+    /** Sets up a box as the dialog sets up its own. */
+    std::function<void (ManualSearchBox&)> configure;
+    /** A click or the keyboard focus: the dialog makes its box and hands it the focus. */
+    std::function<void()> onActivate;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void focusGained (FocusChangeType cause) override;
+};
+
 //==============================================================================
 /**
     The manual window's content: a top bar (search box, language selector, search, "Open in Browser",
@@ -147,7 +167,9 @@ public:
 
     RetiringWebView* getWebView() const noexcept { return webView.get(); }
     juce::ComboBox& getLanguageCombo() noexcept { return languageCombo; }
-    juce::TextEditor& getSearchBox() noexcept { return searchBox; }
+    /** The search box, made now when it has not been yet (it is made on its first click or focus). */
+    juce::TextEditor& getSearchBox();
+    bool hasSearchBox() const noexcept { return searchBox != nullptr; }
     HorizontalButton& getCloseButton() noexcept { return closeButton; }
     HorizontalButton& getOpenBrowserButton() noexcept { return openBrowserButton; }
     HorizontalButton& getSearchButton() noexcept { return searchButton; }
@@ -165,6 +187,7 @@ private:
     class ManualWebView;
 
     void setupLanguageCombo();
+    void configureSearchBox (ManualSearchBox& box);
     void applyThemeColours();
     void applyTexts();
     void goToUrl (const juce::String& url);
@@ -177,7 +200,8 @@ private:
     std::unique_ptr<RetiringWebView> webView;
     HorizontalButton closeButton { "Close" };
     HorizontalButton openBrowserButton { "Open in Browser" };
-    ManualSearchBox searchBox;
+    ManualSearchStandIn searchStandIn;
+    std::unique_ptr<ManualSearchBox> searchBox;
     HorizontalButton searchButton { "Search" };
     juce::ComboBox languageCombo;
     juce::Label languageLabel;

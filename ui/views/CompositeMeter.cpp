@@ -512,6 +512,7 @@ void CompositeMeter::drawFill (juce::Graphics& g, const juce::Image& image, cons
 {
     // Only the fill's pixels under the clip area are drawn: the image is cut to them, and so are the rows of the
     // edge table the draw builds.
+    within = within.getIntersection (g.getClipBounds());
     const auto scaled = within.toFloat() * barFill.scale;
     const auto area = juce::Rectangle<int>::leftTopRightBottom (
                           (int) std::floor (scaled.getX()), (int) std::floor (scaled.getY()),
@@ -531,8 +532,10 @@ void CompositeMeter::drawPlain (juce::Graphics& g, const juce::Image& image, con
 {
     if (rectangle.isEmpty() || ! g.clipRegionIntersects (rectangle))
         return;
-    // At a whole pixel scale the rectangle covers whole pixels of the fill: that section is drawn, without a clip.
+    // At a whole pixel scale the rectangle covers whole pixels of the fill: that section is drawn, without a clip,
+    // and only its part under the clip (the framework walks every row of what it is given).
     const auto scale = juce::roundToInt (barFill.scale);
+    rectangle = rectangle.getIntersection (g.getClipBounds());
     if (scale >= 1 && juce::approximatelyEqual (barFill.scale, (float) scale))
     {
         const auto section = (rectangle * scale).translated (-barFill.origin.x, -barFill.origin.y);

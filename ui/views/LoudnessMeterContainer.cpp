@@ -81,6 +81,93 @@ juce::String translated (const char* key, const char* english)
 
 const char* const nameEnglish[] = { "Momentary", "Short Term", "Integrated", "LRA" };
 const char* const unitEnglish[] = { "LUFS", "LUFS", "LUFS", "LU" };
+
+/** A component's picture at the display's pixel size. At a whole pixel scale only the parts asked to repaint are
+    painted again, and only the part under the clip is drawn; at another scale any repaint paints it all again and
+    it is drawn whole. */
+class SectionPicture : public juce::CachedComponentImage
+{
+public:
+    explicit SectionPicture (juce::Component& component) : owner (component) {}
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto bounds = owner.getLocalBounds();
+        const auto imageBounds = (bounds.toFloat() * scale).getSmallestIntegerContainer().withZeroOrigin();
+        if (bounds.isEmpty() || imageBounds.isEmpty())
+            return;
+        const auto perUnit = juce::roundToInt (scale);
+        const auto whole = perUnit >= 1 && juce::approximatelyEqual (scale, (float) perUnit);
+        if (! image.isValid() || image.getBounds() != imageBounds)
+        {
+            image = juce::Image (juce::Image::ARGB, imageBounds.getWidth(), imageBounds.getHeight(), true);
+            invalid = bounds;
+        }
+        if (! whole && ! invalid.isEmpty())
+            invalid = bounds;
+        if (! invalid.isEmpty())
+        {
+            juce::Graphics ig (image);
+            ig.addTransform (juce::AffineTransform::scale (scale));
+            ig.reduceClipRegion (invalid);
+            ig.getInternalContext().setFill (juce::Colours::transparentBlack);
+            ig.getInternalContext().fillRect (bounds, true);
+            ig.setColour (juce::Colours::black);
+            owner.paintEntireComponent (ig, true);
+            invalid.clear();
+        }
+
+        g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+        if (! whole)
+        {
+            g.drawImageTransformed (
+                image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(),
+                                                     (float) bounds.getHeight() / (float) image.getHeight()));
+            return;
+        }
+        // Drawn through what asked to repaint since the last draw and through any other part of the clip's
+        // bounds the clip touches: the parts do not overlap and together hold all of the clip.
+        const auto clipBounds = g.getClipBounds().getIntersection (bounds);
+        auto parts = asked;
+        parts.clipTo (clipBounds);
+        juce::RectangleList<int> rest (clipBounds);
+        rest.subtract (asked);
+        for (const auto& r : rest)
+            if (g.clipRegionIntersects (r))
+                parts.add (r);
+        asked.clear();
+        // Each part under a clip cut to it: the framework clips every draw to each rectangle of the clip.
+        for (const auto& r : parts)
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (r);
+            g.drawImage (image, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX() * perUnit, r.getY() * perUnit,
+                         r.getWidth() * perUnit, r.getHeight() * perUnit);
+        }
+    }
+
+    bool invalidateAll() override
+    {
+        invalid = owner.getLocalBounds();
+        asked = invalid;
+        return true;
+    }
+
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        invalid.add (area.getIntersection (owner.getLocalBounds()));
+        asked.add (area.getIntersection (owner.getLocalBounds()));
+        return true;
+    }
+
+    void releaseResources() override { image = {}; }
+
+private:
+    juce::Component& owner;
+    juce::Image image;
+    juce::RectangleList<int> invalid, asked;
+};
 } // namespace
 
 //==============================================================================
@@ -90,12 +177,13 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
                                                              std::move (integrated), std::move (range) }
 {
     setOutlineThickness (1.4f);
-    // Card, names and values change at most every 100 ms: the whole section is kept as one image.
-    FrameBlit::bufferToImage (*this);
+    // Card, names and values change at most every 100 ms: the whole section is kept as one image, of which a
+    // changed value paints only its label again.
+    setSurfaceCached (true);
+    setCachedComponentImage (new SectionPicture (*this));
 
     for (size_t i = 0; i < 4; ++i)
     {
-        tiles[i].setText ({});
         addAndMakeVisible (tiles[i]);
     }
 
@@ -131,6 +219,15 @@ void LoudnessQuadValueSection::paint (juce::Graphics& g)
 {
     RoundedPanelBase::paint (g);
     wakeClock();
+}
+
+void LoudnessQuadValueSection::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
+{
+    // Only the part of the card under the clip (a value's label, say).
+    const auto area =
+        (g.getClipBounds().getIntersection (getLocalBounds()).toFloat() * scale).getSmallestIntegerContainer();
+    if (! FrameBlit::blitTransformed (g, image, juce::AffineTransform::scale (1.0f / scale), area))
+        RoundedPanelBase::drawSurfaceImage (g, image, scale);
 }
 
 void LoudnessQuadValueSection::wakeClock() { tickClock->wake(); }

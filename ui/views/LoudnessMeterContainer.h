@@ -5,7 +5,6 @@
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/MeterContainerWithSliders.h"
-#include "ui/widgets/LabelComponent.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleButtonContainer.h"
 
@@ -55,10 +54,17 @@ public:
     std::array<juce::String, 4> cachedTexts;
     juce::Label titleLabel;
     std::array<juce::Label, 4> nameLabels, unitLabels, valueLabels;
-    std::array<LabelComponent, 4> tiles;
+    /** A tile's area, under its labels: draws nothing and holds the tile's tooltip. */
+    struct TileArea : juce::Component, juce::SettableTooltipClient
+    {
+    };
+    std::array<TileArea, 4> tiles;
 
     /** The 33 ms tick: the values again while the section and its parents are visible. */
     static constexpr int tickIntervalMs = 33;
+
+protected:
+    void drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale) override;
 
 private:
     void applyLabelColours();

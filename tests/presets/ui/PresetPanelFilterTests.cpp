@@ -171,6 +171,35 @@ TEST (PresetPanelFilters, AGroupClickSelectsItsDefaultCategoryAndShowsTheSubcate
     EXPECT_EQ (f.panel->selectedGroup, "CROSSFEED");
 }
 
+// A panel not opened yet holds no text editor (each keeps the framework polling the pointer): opening it makes the
+// search box, in its place and under the clear button and the dialogs.
+TEST (PresetPanelFilters, TheSearchBoxIsMadeWhenThePanelFirstOpens)
+{
+    PanelFixture f;
+    const auto editors = [&f]
+    {
+        int n = 0;
+        for (auto* child : f.panel->getChildren())
+            n += dynamic_cast<juce::TextEditor*> (child) != nullptr ? 1 : 0;
+        return n;
+    };
+    EXPECT_FALSE (f.panel->hasSearchEditor());
+    EXPECT_EQ (editors(), 0);
+    f.open();
+    ASSERT_TRUE (f.panel->hasSearchEditor());
+    EXPECT_EQ (editors(), 1);
+    auto& box = f.panel->getSearchEditor();
+    EXPECT_TRUE (box.isVisible());
+    EXPECT_EQ (box.getBounds(), juce::Rectangle<int> (82, 8, 220, 30));
+    EXPECT_EQ (f.panel->getIndexOfChildComponent (&box),
+               f.panel->getIndexOfChildComponent (&f.panel->getSearchLabel()) + 1);
+    EXPECT_LT (f.panel->getIndexOfChildComponent (&box),
+               f.panel->getIndexOfChildComponent (&f.panel->getClearSearchButton()));
+    EXPECT_LT (f.panel->getIndexOfChildComponent (&box),
+               f.panel->getIndexOfChildComponent (&f.panel->getDialogLayer()));
+    EXPECT_EQ (box.getTextToShowWhenEmpty(), "Filter presets...");
+}
+
 TEST (PresetPanelFilters, TheLayoutAtTheDefaultSizeAndTheSearchFieldWidth)
 {
     PanelFixture f;

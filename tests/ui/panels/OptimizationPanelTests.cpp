@@ -563,6 +563,31 @@ TEST (HelpPanelLayout, TextAreaBesideTheCaption)
     EXPECT_EQ (area.getText(), "Hover over any parameter to see detailed information.");
 }
 
+// A hidden panel holds no text editor (each keeps the framework polling the pointer): it is made when the panel is
+// first shown, with the text set before and in its place.
+TEST (HelpPanelLayout, TheTextAreaIsMadeWhenThePanelIsFirstShown)
+{
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    auto processor = testsupport::makeProcessor();
+    juce::Component editor;
+    HelpPanel panel (processor->getMainParameters(), *processor);
+    editor.addChildComponent (panel);
+    panel.setBounds (0, 0, 900, 60);
+    panel.setHelpText ("Some control's help.");
+    panel.setVisible (true);
+    EXPECT_FALSE (panel.hasTextArea()) << "its parent is hidden";
+    EXPECT_EQ (panel.getHelpText(), "Some control's help.");
+
+    panel.setVisible (false);
+    editor.setVisible (true);
+    EXPECT_FALSE (panel.hasTextArea());
+    panel.setVisible (true);
+    ASSERT_TRUE (panel.hasTextArea());
+    EXPECT_EQ (panel.getTextArea().getText(), "Some control's help.");
+    EXPECT_EQ (panel.getTextArea().getBounds(), juce::Rectangle<int> (95, 3, 795, 54));
+    EXPECT_TRUE (panel.getTextArea().isVisible());
+}
+
 TEST (HelpPanelLanguage, ALanguageChangeReplacesAShownHelpText)
 {
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");

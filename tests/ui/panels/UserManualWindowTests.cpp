@@ -121,6 +121,46 @@ TEST (UserManualDialog, LayoutFollowsTheBarAndTheWidth)
     widgettest::saveScreenshotIn ("manual", image, "dialog_without_web_view");
 }
 
+// No text editor lives until the search box is first used (each keeps the framework polling the pointer); the
+// stand-in before it paints what the box paints, at both scales.
+TEST (UserManualDialog, TheSearchBoxIsMadeOnFirstUseAndLooksTheSameBefore)
+{
+    const ScopedManualEnvironment env;
+    const auto editors = [] (juce::Component& root)
+    {
+        std::function<int (juce::Component&)> count = [&count] (juce::Component& c)
+        {
+            int n = dynamic_cast<juce::TextEditor*> (&c) != nullptr ? 1 : 0;
+            for (auto* child : c.getChildren())
+                n += count (*child);
+            return n;
+        };
+        return count (root);
+    };
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        UserManualDialog dialog ("en");
+        EXPECT_FALSE (dialog.hasSearchBox());
+        EXPECT_EQ (editors (dialog), 0);
+        const juce::Rectangle<int> bar (0, 0, 460, 40);
+        const auto before = dialog.createComponentSnapshot (bar, true, scale);
+
+        ManualSearchStandIn* standIn = nullptr;
+        for (auto* child : dialog.getChildren())
+            if (auto* found = dynamic_cast<ManualSearchStandIn*> (child))
+                standIn = found;
+        ASSERT_NE (standIn, nullptr);
+        EXPECT_TRUE (standIn->isVisible());
+        standIn->focusGained (juce::Component::focusChangedByTabKey); // as a click or a tab does
+        ASSERT_TRUE (dialog.hasSearchBox());
+        EXPECT_FALSE (standIn->isVisible());
+        EXPECT_EQ (editors (dialog), 1);
+        EXPECT_EQ (dialog.getSearchBox().getBounds(), standIn->getBounds());
+        const auto after = dialog.createComponentSnapshot (bar, true, scale);
+        EXPECT_EQ (frameblittest::differingPixels (before, after), 0) << scale;
+    }
+}
+
 TEST (UserManualDialog, TextsFollowTheLanguageAndTheButtonsArePlainSolidActions)
 {
     const ScopedManualEnvironment env;
