@@ -426,6 +426,21 @@ void ManualSearchStandIn::focusGained (FocusChangeType)
         onActivate();
 }
 
+std::unique_ptr<juce::AccessibilityHandler> ManualSearchStandIn::createAccessibilityHandler()
+{
+    setTitle (LocaleManager::getInstance().translate ("manual_search_placeholder"));
+    const auto activate = [this]
+    {
+        if (onActivate != nullptr)
+            onActivate();
+    };
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::editableText,
+        juce::AccessibilityActions()
+            .addAction (juce::AccessibilityActionType::press, activate)
+            .addAction (juce::AccessibilityActionType::focus, activate));
+}
+
 //==============================================================================
 /** The web view: pages of the manual stay inside; web addresses go to the external browser. */
 class UserManualDialog::ManualWebView : public RetiringWebView

@@ -138,6 +138,9 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent&) override;
     void focusGained (FocusChangeType cause) override;
+    /** A text field to assistive technology, titled with the empty box's text; pressing or focusing it makes
+        the box. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 };
 
 //==============================================================================

@@ -159,6 +159,23 @@ TEST (UserManualDialog, TheSearchBoxIsMadeOnFirstUseAndLooksTheSameBefore)
         const auto after = dialog.createComponentSnapshot (bar, true, scale);
         EXPECT_EQ (frameblittest::differingPixels (before, after), 0) << scale;
     }
+
+    // Assistive technology finds a text field before the box exists, and pressing it makes the box.
+    UserManualDialog dialog ("en");
+    ManualSearchStandIn* standIn = nullptr;
+    for (auto* child : dialog.getChildren())
+        if (auto* found = dynamic_cast<ManualSearchStandIn*> (child))
+            standIn = found;
+    ASSERT_NE (standIn, nullptr);
+    // Off screen the framework makes no handler: the one a window would ask for.
+    const auto handler = standIn->createAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::editableText);
+    EXPECT_FALSE (handler->getTitle().isEmpty());
+    EXPECT_FALSE (dialog.hasSearchBox());
+    EXPECT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_TRUE (dialog.hasSearchBox());
+    EXPECT_EQ (editors (dialog), 1);
 }
 
 TEST (UserManualDialog, TextsFollowTheLanguageAndTheButtonsArePlainSolidActions)
