@@ -75,6 +75,17 @@ bool BackgroundLayerCache::keptMatches (int width, int height, float scale, bool
            Theme::ThemeManager::getInstance().getSeeds() == keptSeeds;
 }
 
+void BackgroundLayerCache::drawKeptSoftIn (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (! kept || ! softFull.isValid() || g.getInternalContext().isVectorDevice())
+        return;
+    // Only the part under area is drawn: the framework clips an image by an edge table of the whole image.
+    const auto scale = scaleOf (g);
+    const auto pixels = (area.toFloat() * scale).getSmallestIntegerContainer().getIntersection (softFull.getBounds());
+    if (! pixels.isEmpty())
+        drawAtDevicePixel (g, softFull.getClippedImage (pixels), pixels.getX(), pixels.getY(), scale, 1.0f);
+}
+
 void BackgroundLayerCache::keep (int width, int height, float scale, float key)
 {
     kept = softFull.isValid();
