@@ -460,8 +460,12 @@ void paintRings (juce::Graphics& g, int width, int height, float t, const RingCo
         }
     };
 
-    // The dim is in the glows' soft layer; the rings take it in their colours.
-    layers.drawGlows (g, width, height, base, glows, std::size (glows), true);
+    // The dim is in the glows' soft layer; the rings take it in their colours. The glows' alpha swings 77 and 56
+    // levels a minute at most, and their drift over their slopes (233 / W and 213 / W levels a pixel) adds some
+    // 68 + 66 H / W: the layer is kept until they have changed by two levels under the dim.
+    const float glowStepsPerMinute = 0.75f * (201.0f + 66.0f * H / juce::jmax (1.0f, W)) / 2.0f;
+    layers.drawGlows (g, width, height, base, glows, std::size (glows), true,
+                      std::floor (t / twoPi * glowStepsPerMinute));
     forEachRing (
         [&] (juce::Rectangle<float> area, float thickness, juce::Colour colour)
         {
