@@ -867,26 +867,53 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
         }
     };
 
-    // The base, the orbs, the streaks and the sheen as one soft layer.
+    // The base, the orbs, the streaks, the sheen and the dim as one soft layer; the waves over the sheen take the dim
+    // in their colours. Into pixels the base with the sheen and the dim over it is a still layer drawn first, and the
+    // orbs and the streaks take the sheen (at its middle: it changes by 12 levels of alpha across the picture) and
+    // the dim in their colours; a vector device gets them in their order.
+    const bool folded = ! g.getInternalContext().isVectorDevice();
+    const auto sheenMiddle = sheen.getColour (0).interpolatedWith (sheen.getColour (1), 0.5f);
+    const auto under = [&] (juce::Colour colour) { return folded ? underWashAndDim (colour, sheenMiddle) : colour; };
+    const auto underGradient = [&] (juce::ColourGradient gradient)
+    {
+        for (int n = 0; n < gradient.getNumColours(); ++n)
+            gradient.setColour (n, under (gradient.getColour (n)));
+        return gradient;
+    };
     layers.drawSoft (g, width, height, colours.base.isOpaque(),
                      [&] (juce::Graphics& soft)
                      {
-                         soft.setColour (colours.base);
-                         fillBounds (soft, width, height);
+                         const auto renderStill = [&] (juce::Graphics& still)
+                         {
+                             still.setColour (colours.base);
+                             fillBounds (still, width, height);
+                             renderSheen (still);
+                             paintDim (still, width, height);
+                         };
+                         if (folded)
+                             layers.drawStatic (soft, BackgroundLayerCache::baseSlot, width, height, renderStill, 1.0f,
+                                                colours.base.isOpaque());
+                         else
+                         {
+                             soft.setColour (colours.base);
+                             fillBounds (soft, width, height);
+                         }
                          for (size_t n = 0; n < numOrbs; ++n)
-                             fillEllipseWith (soft, orbs[n].gradient, orbs[n].area);
+                             fillEllipseWith (soft, underGradient (orbs[n].gradient), orbs[n].area);
                          for (size_t n = 0; n < numStreaks; ++n)
                          {
                              const juce::Graphics::ScopedSaveState state (soft);
                              soft.addTransform (streaks[n].rotation);
-                             soft.setGradientFill (streaks[n].gradient);
+                             soft.setGradientFill (underGradient (streaks[n].gradient));
                              soft.fillRect (streaks[n].area);
                          }
-                         renderSheen (soft);
-                         paintDim (soft, width, height);
+                         if (! folded)
+                         {
+                             renderSheen (soft);
+                             paintDim (soft, width, height);
+                         }
                      });
 
-    // The dim is in the soft layer; the waves take it in their colours.
     forEachWave (
         [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)
         {
