@@ -248,22 +248,46 @@ void paintStarburst (juce::Graphics& g, int width, int height, float t, const St
     const float radius = (std::sin (0.6f * t) * 0.12f + 0.2f) * W;
 
     // The base, the glow, the wash and the dim as one soft layer; the rays take the wash (at its middle: it changes
-    // by 13 levels of alpha across the picture) and the dim in their colours.
-    layers.drawSoft (g, width, height, base.isOpaque(),
-                     [&] (juce::Graphics& soft)
-                     {
-                         soft.setColour (base);
-                         fillBounds (soft, width, height);
-                         fillEllipseWith (soft,
-                                          juce::ColourGradient (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f),
-                                                                cx, cy, at (colours.glow, 0.0f), cx + radius, cy, true),
-                                          { cx - radius, cy - radius, 2.0f * radius, 2.0f * radius });
-                         fillLinearWash (soft, width, height, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W,
-                                         H);
-                         paintDim (soft, width, height);
-                     });
+    // by 13 levels of alpha across the picture) and the dim in their colours. Into pixels the base with the wash and
+    // the dim over it is a still layer drawn first, and the glow takes them in its colour as the rays do; a vector
+    // device gets them in their order.
     const auto washMiddle = atByte (colours.washFrom, 26).interpolatedWith (atByte (colours.washTo, 13), 0.5f);
     const auto under = [washMiddle] (juce::Colour colour) { return underWashAndDim (colour, washMiddle); };
+    const bool folded = ! g.getInternalContext().isVectorDevice();
+    const auto glow = at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f);
+    const auto glowColour = folded ? under (glow) : glow;
+    layers.drawSoft (
+        g, width, height, base.isOpaque(),
+        [&] (juce::Graphics& soft)
+        {
+            const auto renderWashAndDim = [&] (juce::Graphics& layer)
+            {
+                fillLinearWash (layer, width, height, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W, H);
+                paintDim (layer, width, height);
+            };
+            const auto renderBase = [&] (juce::Graphics& layer)
+            {
+                layer.setColour (base);
+                fillBounds (layer, width, height);
+            };
+            if (folded)
+                layers.drawStatic (
+                    soft, BackgroundLayerCache::baseSlot, width, height,
+                    [&] (juce::Graphics& still)
+                    {
+                        renderBase (still);
+                        renderWashAndDim (still);
+                    },
+                    1.0f, base.isOpaque());
+            else
+                renderBase (soft);
+            fillEllipseWith (soft,
+                             juce::ColourGradient (glowColour, cx, cy, glowColour.withAlpha ((juce::uint8) 0),
+                                                   cx + radius, cy, true),
+                             { cx - radius, cy - radius, 2.0f * radius, 2.0f * radius });
+            if (! folded)
+                renderWashAndDim (soft);
+        });
 
     const float length = juce::jmax (W, H) * 1.5f;
     for (int i = 0; i < 24; ++i)
