@@ -100,8 +100,7 @@ public:
     {
         if (! g.getInternalContext().isVectorDevice() && keptMatches (width, height, scaleOf (g), opaque, key))
         {
-            emptyFrame = nullptr;
-            drawAtDevicePixel (g, softFull, 0, 0, scaleOf (g), 1.0f);
+            drawKeptSoft (g, width, height, std::exchange (emptyFrame, nullptr));
             return;
         }
         keeping = true;
@@ -116,8 +115,9 @@ public:
 
     /** Names the image of device pixels that g, in the next drawSoft, draws into, when nothing has been drawn into it
         yet and nothing clips it: if the soft layer then fills it to the pixel (its format and size), it is scaled up
-        straight into the image instead of being copied or blended onto it. Taken by the next drawSoft; null to stop
-        it. A style sets it before it renders a frame that starts with its soft layer. */
+        straight into the image (a kept one, drawSoftKept, is copied into it) instead of being blended onto it. Taken
+        by the next drawSoft; null to stop it. A style sets it before it renders a frame that starts with its soft
+        layer. */
     void setEmptyFrame (juce::Image* frame) noexcept { emptyFrame = frame; }
 
     /** Fills the bounds with a radial gradient from inner at (cx, cy) to transparent at the radius, as
@@ -225,6 +225,8 @@ private:
     /** Draws the soft image, rendered at softScale, over the bounds (or scales it into frame, see setEmptyFrame). */
     void drawSoftImage (juce::Graphics& g, int width, int height, float softScale, juce::Image* frame);
     bool keptMatches (int width, int height, float scale, bool opaque, float key) const;
+    /** Draws the kept soft layer over the bounds (or copies it into frame, see setEmptyFrame). */
+    void drawKeptSoft (juce::Graphics& g, int width, int height, juce::Image* frame);
     void keep (int width, int height, float scale, float key);
     /** Draws image with its top left at device pixel (x, y), one image pixel to one device pixel. */
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale,

@@ -724,24 +724,27 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
         fillBounds (finish, width, height);
     };
     // The base, the discs, the vignette and the dim as one soft layer; the rings take the vignette (where their
-    // centre is: it changes by under 8 % of alpha across a ring) and the dim in their colours.
-    layers.drawSoft (g, width, height, false,
-                     [&] (juce::Graphics& soft)
-                     {
-                         layers.drawStatic (soft, BackgroundLayerCache::baseSlot, width, height, renderBase);
-                         for (size_t k = 0; k < 10; ++k)
-                             circleAt (
-                                 k,
-                                 [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
-                                 { fillEllipseWith (soft, gradient, area); },
-                                 [] (juce::Rectangle<float>, juce::Colour) {});
-                         layers.drawStatic (soft, BackgroundLayerCache::finishSlot, width, height,
-                                            [&] (juce::Graphics& finish)
-                                            {
-                                                renderVignette (finish);
-                                                paintDim (finish, width, height);
-                                            });
-                     });
+    // centre is: it changes by under 8 % of alpha across a ring) and the dim in their colours. A disc's drift over
+    // its slope, its growth and its alpha change a level under it by 126 a minute at most (93 for the next fastest
+    // two): the layer is kept until three discs over each other have changed by two levels under the dim.
+    constexpr float discStepsPerMinute = 0.75f * (126.0f + 93.0f + 93.0f) / 2.0f;
+    layers.drawSoftKept (g, width, height, false, std::floor (t / twoPi * discStepsPerMinute),
+                         [&] (juce::Graphics& soft)
+                         {
+                             layers.drawStatic (soft, BackgroundLayerCache::baseSlot, width, height, renderBase);
+                             for (size_t k = 0; k < 10; ++k)
+                                 circleAt (
+                                     k,
+                                     [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+                                     { fillEllipseWith (soft, gradient, area); },
+                                     [] (juce::Rectangle<float>, juce::Colour) {});
+                             layers.drawStatic (soft, BackgroundLayerCache::finishSlot, width, height,
+                                                [&] (juce::Graphics& finish)
+                                                {
+                                                    renderVignette (finish);
+                                                    paintDim (finish, width, height);
+                                                });
+                         });
     const float vignetteRadius = 0.7f * juce::jmax (W, H);
     const auto vignetteAt = [&] (juce::Point<float> p)
     {
