@@ -725,9 +725,9 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
     };
     // The base, the discs, the vignette and the dim as one soft layer; the rings take the vignette (where their
     // centre is: it changes by under 8 % of alpha across a ring) and the dim in their colours. A disc's drift over
-    // its slope, its growth and its alpha change a level under it by 126 a minute at most (93 for the next fastest
+    // its slope, its growth and its alpha change a level under it by 128 a minute at most (126 and more for the next
     // two): the layer is kept until three discs over each other have changed by two levels under the dim.
-    constexpr float discStepsPerMinute = 0.75f * (126.0f + 93.0f + 93.0f) / 2.0f;
+    constexpr float discStepsPerMinute = 0.75f * (128.0f + 127.0f + 126.0f) / 2.0f;
     layers.drawSoftKept (g, width, height, false, std::floor (t / twoPi * discStepsPerMinute),
                          [&] (juce::Graphics& soft)
                          {
