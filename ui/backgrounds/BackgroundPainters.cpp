@@ -925,8 +925,21 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
                              soft.setColour (colours.base);
                              fillBounds (soft, width, height);
                          }
-                         for (size_t n = 0; n < numOrbs; ++n)
-                             fillEllipseWith (soft, underGradient (orbs[n].gradient), orbs[n].area);
+                         {
+                             // The orbs in device pixels: the framework shades a radial gradient under a scale
+                             // several times slower than one it only moves.
+                             const juce::Graphics::ScopedSaveState state (soft);
+                             const auto scale = soft.getInternalContext().getPhysicalPixelScaleFactor();
+                             const auto toPixels = juce::AffineTransform::scale (scale);
+                             soft.addTransform (toPixels.inverted());
+                             for (size_t n = 0; n < numOrbs; ++n)
+                             {
+                                 auto gradient = underGradient (orbs[n].gradient);
+                                 gradient.point1.applyTransform (toPixels);
+                                 gradient.point2.applyTransform (toPixels);
+                                 fillEllipseWith (soft, gradient, orbs[n].area.transformedBy (toPixels));
+                             }
+                         }
                          for (size_t n = 0; n < numStreaks; ++n)
                          {
                              const juce::Graphics::ScopedSaveState state (soft);
