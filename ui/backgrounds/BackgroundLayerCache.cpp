@@ -2,6 +2,7 @@
 
 #include "ui/backgrounds/BackgroundPainters.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/pixels/CopyPixels.h"
 #include "ui/pixels/Upscale.h"
 
 bool BackgroundLayerCache::Slot::matches (int w, int h, float s, juce::Colour c, juce::Point<float> z) const
@@ -65,7 +66,17 @@ void BackgroundLayerCache::drawSoftImage (juce::Graphics& g, int width, int heig
         softFull.getFormat() != soft.getFormat())
         softFull = juce::Image (soft.getFormat(), pixelWidth, pixelHeight, false, juce::SoftwareImageType());
     pixels::upscale (soft, softFull, softFactor);
-    drawAtDevicePixel (g, softFull, 0, 0, scale, 1.0f);
+    drawKeptSoft (g, width, height, frame);
+}
+
+void BackgroundLayerCache::drawKeptSoft (juce::Graphics& g, int width, int height, juce::Image* frame)
+{
+    // Into an empty frame of its size the layer is copied: a translucent one would otherwise be blended.
+    if (frame != nullptr && frame->getFormat() == softFull.getFormat() && frame->getBounds() == softFull.getBounds() &&
+        g.getClipBounds() == juce::Rectangle<int> (0, 0, width, height))
+        pixels::copyPixels (*frame, softFull, softFull.getBounds());
+    else
+        drawAtDevicePixel (g, softFull, 0, 0, scaleOf (g), 1.0f);
 }
 
 bool BackgroundLayerCache::keptMatches (int width, int height, float scale, bool opaque, float key) const
@@ -73,6 +84,17 @@ bool BackgroundLayerCache::keptMatches (int width, int height, float scale, bool
     return kept && softFull.isValid() && width == keptWidth && height == keptHeight && scale == keptScale &&
            key == keptKey && softFull.getFormat() == (opaque ? juce::Image::RGB : juce::Image::ARGB) &&
            Theme::ThemeManager::getInstance().getSeeds() == keptSeeds;
+}
+
+void BackgroundLayerCache::drawKeptSoftIn (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    if (! kept || ! softFull.isValid() || g.getInternalContext().isVectorDevice())
+        return;
+    // Only the part under area is drawn: the framework clips an image by an edge table of the whole image.
+    const auto scale = scaleOf (g);
+    const auto pixels = (area.toFloat() * scale).getSmallestIntegerContainer().getIntersection (softFull.getBounds());
+    if (! pixels.isEmpty())
+        drawAtDevicePixel (g, softFull.getClippedImage (pixels), pixels.getX(), pixels.getY(), scale, 1.0f);
 }
 
 void BackgroundLayerCache::keep (int width, int height, float scale, float key)

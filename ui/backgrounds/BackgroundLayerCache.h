@@ -26,10 +26,12 @@ public:
     static constexpr int finishSlot = 0, baseSlot = 1, firstFreeSlot = 2;
 
     /** Draws a layer over (0, 0, width, height) that render draws the same on every frame, at an opacity. With
-        opaque set, render must cover the bounds with opaque colour: the layer then has no alpha and is copied. */
+        opaque set, render must cover the bounds with opaque colour: the layer then has no alpha and is copied. A
+        layer that changes only with a step of its motion passes that step as key: it is rendered again when the key
+        changes. */
     template <typename Renderer>
     void drawStatic (juce::Graphics& g, int slot, int width, int height, Renderer&& render, float opacity = 1.0f,
-                     bool opaque = false)
+                     bool opaque = false, float key = 0.0f)
     {
         if (width <= 0 || height <= 0 || g.getInternalContext().isVectorDevice())
         {
@@ -41,9 +43,10 @@ public:
         const auto scale = scaleOf (g);
         auto& layer = slots[(size_t) slot];
         const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
-        if (! layer.matches (width, height, scale, {}, {}) || layer.image.getFormat() != format)
+        if (! layer.matches (width, height, scale, {}, { key, 0.0f }) || layer.image.getFormat() != format)
         {
-            layer.prepare (width, height, scale, {}, {}, juce::jmax (1, juce::roundToInt ((float) width * scale)),
+            layer.prepare (width, height, scale, {}, { key, 0.0f },
+                           juce::jmax (1, juce::roundToInt ((float) width * scale)),
                            juce::jmax (1, juce::roundToInt ((float) height * scale)), format);
             juce::Graphics layerGraphics (layer.image);
             layerGraphics.addTransform (juce::AffineTransform::scale (scale));
@@ -97,8 +100,7 @@ public:
     {
         if (! g.getInternalContext().isVectorDevice() && keptMatches (width, height, scaleOf (g), opaque, key))
         {
-            emptyFrame = nullptr;
-            drawAtDevicePixel (g, softFull, 0, 0, scaleOf (g), 1.0f);
+            drawKeptSoft (g, width, height, std::exchange (emptyFrame, nullptr));
             return;
         }
         keeping = true;
@@ -107,10 +109,15 @@ public:
         keep (width, height, scaleOf (g), key);
     }
 
+    /** Draws the soft layer drawSoftKept keeps over area (out to whole device pixels; nothing when none is kept or g
+        is a vector device): puts back what a kept layer drawn over it covered there. */
+    void drawKeptSoftIn (juce::Graphics& g, juce::Rectangle<int> area);
+
     /** Names the image of device pixels that g, in the next drawSoft, draws into, when nothing has been drawn into it
         yet and nothing clips it: if the soft layer then fills it to the pixel (its format and size), it is scaled up
-        straight into the image instead of being copied or blended onto it. Taken by the next drawSoft; null to stop
-        it. A style sets it before it renders a frame that starts with its soft layer. */
+        straight into the image (a kept one, drawSoftKept, is copied into it) instead of being blended onto it. Taken
+        by the next drawSoft; null to stop it. A style sets it before it renders a frame that starts with its soft
+        layer. */
     void setEmptyFrame (juce::Image* frame) noexcept { emptyFrame = frame; }
 
     /** Fills the bounds with a radial gradient from inner at (cx, cy) to transparent at the radius, as
@@ -218,6 +225,8 @@ private:
     /** Draws the soft image, rendered at softScale, over the bounds (or scales it into frame, see setEmptyFrame). */
     void drawSoftImage (juce::Graphics& g, int width, int height, float softScale, juce::Image* frame);
     bool keptMatches (int width, int height, float scale, bool opaque, float key) const;
+    /** Draws the kept soft layer over the bounds (or copies it into frame, see setEmptyFrame). */
+    void drawKeptSoft (juce::Graphics& g, int width, int height, juce::Image* frame);
     void keep (int width, int height, float scale, float key);
     /** Draws image with its top left at device pixel (x, y), one image pixel to one device pixel. */
     static void drawAtDevicePixel (juce::Graphics& g, const juce::Image& image, int x, int y, float scale,

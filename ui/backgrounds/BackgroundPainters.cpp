@@ -248,22 +248,46 @@ void paintStarburst (juce::Graphics& g, int width, int height, float t, const St
     const float radius = (std::sin (0.6f * t) * 0.12f + 0.2f) * W;
 
     // The base, the glow, the wash and the dim as one soft layer; the rays take the wash (at its middle: it changes
-    // by 13 levels of alpha across the picture) and the dim in their colours.
-    layers.drawSoft (g, width, height, base.isOpaque(),
-                     [&] (juce::Graphics& soft)
-                     {
-                         soft.setColour (base);
-                         fillBounds (soft, width, height);
-                         fillEllipseWith (soft,
-                                          juce::ColourGradient (at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f),
-                                                                cx, cy, at (colours.glow, 0.0f), cx + radius, cy, true),
-                                          { cx - radius, cy - radius, 2.0f * radius, 2.0f * radius });
-                         fillLinearWash (soft, width, height, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W,
-                                         H);
-                         paintDim (soft, width, height);
-                     });
+    // by 13 levels of alpha across the picture) and the dim in their colours. Into pixels the base with the wash and
+    // the dim over it is a still layer drawn first, and the glow takes them in its colour as the rays do; a vector
+    // device gets them in their order.
     const auto washMiddle = atByte (colours.washFrom, 26).interpolatedWith (atByte (colours.washTo, 13), 0.5f);
     const auto under = [washMiddle] (juce::Colour colour) { return underWashAndDim (colour, washMiddle); };
+    const bool folded = ! g.getInternalContext().isVectorDevice();
+    const auto glow = at (colours.glow, std::sin (0.8f * t) * 0.2f + 0.35f);
+    const auto glowColour = folded ? under (glow) : glow;
+    layers.drawSoft (
+        g, width, height, base.isOpaque(),
+        [&] (juce::Graphics& soft)
+        {
+            const auto renderWashAndDim = [&] (juce::Graphics& layer)
+            {
+                fillLinearWash (layer, width, height, colours.washFrom, 26, 0.0f, 0.0f, colours.washTo, 13, W, H);
+                paintDim (layer, width, height);
+            };
+            const auto renderBase = [&] (juce::Graphics& layer)
+            {
+                layer.setColour (base);
+                fillBounds (layer, width, height);
+            };
+            if (folded)
+                layers.drawStatic (
+                    soft, BackgroundLayerCache::baseSlot, width, height,
+                    [&] (juce::Graphics& still)
+                    {
+                        renderBase (still);
+                        renderWashAndDim (still);
+                    },
+                    1.0f, base.isOpaque());
+            else
+                renderBase (soft);
+            fillEllipseWith (soft,
+                             juce::ColourGradient (glowColour, cx, cy, glowColour.withAlpha ((juce::uint8) 0),
+                                                   cx + radius, cy, true),
+                             { cx - radius, cy - radius, 2.0f * radius, 2.0f * radius });
+            if (! folded)
+                renderWashAndDim (soft);
+        });
 
     const float length = juce::jmax (W, H) * 1.5f;
     for (int i = 0; i < 24; ++i)
@@ -460,8 +484,12 @@ void paintRings (juce::Graphics& g, int width, int height, float t, const RingCo
         }
     };
 
-    // The dim is in the glows' soft layer; the rings take it in their colours.
-    layers.drawGlows (g, width, height, base, glows, std::size (glows), true);
+    // The dim is in the glows' soft layer; the rings take it in their colours. The glows' alpha swings 77 and 56
+    // levels a minute at most, and their drift over their slopes (233 / W and 213 / W levels a pixel) adds some
+    // 68 + 66 H / W: the layer is kept until they have changed by two levels under the dim.
+    const float glowStepsPerMinute = 0.75f * (201.0f + 66.0f * H / juce::jmax (1.0f, W)) / 2.0f;
+    layers.drawGlows (g, width, height, base, glows, std::size (glows), true,
+                      std::floor (t / twoPi * glowStepsPerMinute));
     forEachRing (
         [&] (juce::Rectangle<float> area, float thickness, juce::Colour colour)
         {
@@ -696,24 +724,27 @@ void paintBokeh (juce::Graphics& g, int width, int height, float t, const BokehC
         fillBounds (finish, width, height);
     };
     // The base, the discs, the vignette and the dim as one soft layer; the rings take the vignette (where their
-    // centre is: it changes by under 8 % of alpha across a ring) and the dim in their colours.
-    layers.drawSoft (g, width, height, false,
-                     [&] (juce::Graphics& soft)
-                     {
-                         layers.drawStatic (soft, BackgroundLayerCache::baseSlot, width, height, renderBase);
-                         for (size_t k = 0; k < 10; ++k)
-                             circleAt (
-                                 k,
-                                 [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
-                                 { fillEllipseWith (soft, gradient, area); },
-                                 [] (juce::Rectangle<float>, juce::Colour) {});
-                         layers.drawStatic (soft, BackgroundLayerCache::finishSlot, width, height,
-                                            [&] (juce::Graphics& finish)
-                                            {
-                                                renderVignette (finish);
-                                                paintDim (finish, width, height);
-                                            });
-                     });
+    // centre is: it changes by under 8 % of alpha across a ring) and the dim in their colours. A disc's drift over
+    // its slope, its growth and its alpha change a level under it by 128 a minute at most (126 and more for the next
+    // two): the layer is kept until three discs over each other have changed by two levels under the dim.
+    constexpr float discStepsPerMinute = 0.75f * (128.0f + 127.0f + 126.0f) / 2.0f;
+    layers.drawSoftKept (g, width, height, false, std::floor (t / twoPi * discStepsPerMinute),
+                         [&] (juce::Graphics& soft)
+                         {
+                             layers.drawStatic (soft, BackgroundLayerCache::baseSlot, width, height, renderBase);
+                             for (size_t k = 0; k < 10; ++k)
+                                 circleAt (
+                                     k,
+                                     [&] (const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+                                     { fillEllipseWith (soft, gradient, area); },
+                                     [] (juce::Rectangle<float>, juce::Colour) {});
+                             layers.drawStatic (soft, BackgroundLayerCache::finishSlot, width, height,
+                                                [&] (juce::Graphics& finish)
+                                                {
+                                                    renderVignette (finish);
+                                                    paintDim (finish, width, height);
+                                                });
+                         });
     const float vignetteRadius = 0.7f * juce::jmax (W, H);
     const auto vignetteAt = [&] (juce::Point<float> p)
     {
@@ -863,26 +894,66 @@ void paintAtmospheric (juce::Graphics& g, int width, int height, float phase, co
         }
     };
 
-    // The base, the orbs, the streaks and the sheen as one soft layer.
+    // The base, the orbs, the streaks, the sheen and the dim as one soft layer; the waves over the sheen take the dim
+    // in their colours. Into pixels the base with the sheen and the dim over it is a still layer drawn first, and the
+    // orbs and the streaks take the sheen (at its middle: it changes by 12 levels of alpha across the picture) and
+    // the dim in their colours; a vector device gets them in their order.
+    const bool folded = ! g.getInternalContext().isVectorDevice();
+    const auto sheenMiddle = sheen.getColour (0).interpolatedWith (sheen.getColour (1), 0.5f);
+    const auto under = [&] (juce::Colour colour) { return folded ? underWashAndDim (colour, sheenMiddle) : colour; };
+    const auto underGradient = [&] (juce::ColourGradient gradient)
+    {
+        for (int n = 0; n < gradient.getNumColours(); ++n)
+            gradient.setColour (n, under (gradient.getColour (n)));
+        return gradient;
+    };
     layers.drawSoft (g, width, height, colours.base.isOpaque(),
                      [&] (juce::Graphics& soft)
                      {
-                         soft.setColour (colours.base);
-                         fillBounds (soft, width, height);
-                         for (size_t n = 0; n < numOrbs; ++n)
-                             fillEllipseWith (soft, orbs[n].gradient, orbs[n].area);
+                         const auto renderStill = [&] (juce::Graphics& still)
+                         {
+                             still.setColour (colours.base);
+                             fillBounds (still, width, height);
+                             renderSheen (still);
+                             paintDim (still, width, height);
+                         };
+                         if (folded)
+                             layers.drawStatic (soft, BackgroundLayerCache::baseSlot, width, height, renderStill, 1.0f,
+                                                colours.base.isOpaque());
+                         else
+                         {
+                             soft.setColour (colours.base);
+                             fillBounds (soft, width, height);
+                         }
+                         {
+                             // The orbs in device pixels: the framework shades a radial gradient under a scale
+                             // several times slower than one it only moves.
+                             const juce::Graphics::ScopedSaveState state (soft);
+                             const auto scale = soft.getInternalContext().getPhysicalPixelScaleFactor();
+                             const auto toPixels = juce::AffineTransform::scale (scale);
+                             soft.addTransform (toPixels.inverted());
+                             for (size_t n = 0; n < numOrbs; ++n)
+                             {
+                                 auto gradient = underGradient (orbs[n].gradient);
+                                 gradient.point1.applyTransform (toPixels);
+                                 gradient.point2.applyTransform (toPixels);
+                                 fillEllipseWith (soft, gradient, orbs[n].area.transformedBy (toPixels));
+                             }
+                         }
                          for (size_t n = 0; n < numStreaks; ++n)
                          {
                              const juce::Graphics::ScopedSaveState state (soft);
                              soft.addTransform (streaks[n].rotation);
-                             soft.setGradientFill (streaks[n].gradient);
+                             soft.setGradientFill (underGradient (streaks[n].gradient));
                              soft.fillRect (streaks[n].area);
                          }
-                         renderSheen (soft);
-                         paintDim (soft, width, height);
+                         if (! folded)
+                         {
+                             renderSheen (soft);
+                             paintDim (soft, width, height);
+                         }
                      });
 
-    // The dim is in the soft layer; the waves take it in their colours.
     forEachWave (
         [&] (const juce::Path& line, const juce::PathStrokeType& type, juce::Colour colour)
         {

@@ -312,25 +312,30 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
     // the glows and the cells take the wash and the dim in their colours.
     const auto washFrom = atByte (slate950, washFromAlpha), washTo = atByte (slate800, washToAlpha);
     const auto underWash = [] (juce::Colour colour) { return colourUnderTheWash (colour); };
-    // The glows drift a step in a few ticks: the soft layer is kept until they have.
-    layers.drawSoftKept (
-        g, width, height, true, std::floor (animationPhase * slowStepsPerMinute),
-        [&] (juce::Graphics& soft)
-        {
-            layers.drawStatic (
-                soft, BackgroundLayerCache::finishSlot, width, height,
-                [&] (juce::Graphics& still)
-                {
-                    still.setColour (juce::Colours::black);
-                    fillBounds (still, width, height);
-                    still.setGradientFill (juce::ColourGradient (washFrom, 0.0f, H, washTo, W, 0.0f, false));
-                    fillBounds (still, width, height);
-                    paintDim (still, width, height);
-                },
-                1.0f, true);
-            for (const auto& glow : glows)
-                layers.drawGlow (soft, glow.slot, width, height, underWash (glow.inner), glow.cx, glow.cy, glow.radius);
-        });
+    // The glows and the outlines' alpha drift a step in a few ticks: their layers are kept until they have.
+    const auto slowStep = std::floor (animationPhase * slowStepsPerMinute);
+    const auto drawGlows = [&] (juce::Graphics& onto)
+    {
+        layers.drawSoftKept (onto, width, height, true, slowStep,
+                             [&] (juce::Graphics& soft)
+                             {
+                                 layers.drawStatic (
+                                     soft, BackgroundLayerCache::finishSlot, width, height,
+                                     [&] (juce::Graphics& still)
+                                     {
+                                         still.setColour (juce::Colours::black);
+                                         fillBounds (still, width, height);
+                                         still.setGradientFill (
+                                             juce::ColourGradient (washFrom, 0.0f, H, washTo, W, 0.0f, false));
+                                         fillBounds (still, width, height);
+                                         paintDim (still, width, height);
+                                     },
+                                     1.0f, true);
+                                 for (const auto& glow : glows)
+                                     layers.drawGlow (soft, glow.slot, width, height, underWash (glow.inner), glow.cx,
+                                                      glow.cy, glow.radius);
+                             });
+    };
 
     const int n = columnsForWidth (W);
     const int bands = juce::jmin (n, maxBands);
@@ -350,66 +355,90 @@ void NoiseGrainBackgroundLabs::paintFrame (juce::Graphics& g)
         cell.addRoundedRectangle (0.0f, 0.0f, 28.0f, 10.0f, 3.0f);
         juce::PathStrokeType (1.0f).createStrokedPath (cellOutline, cell);
     }
+    const auto upperCell = [&] (int i, int j)
+    { return juce::Rectangle<float> (32.0f * (float) i, H / 2.0f - 13.0f * (float) (j + 1), 28.0f, 10.0f); };
+    const auto lowerCell = [&] (int i, int j)
+    { return juce::Rectangle<float> (32.0f * (float) (n - 1 - i), H / 2.0f + 13.0f * (float) j, 28.0f, 10.0f); };
+    const auto litCells = [&] (int i) { return (int) ((float) cells * bandLevels[(size_t) bandForColumn (i, bands)]); };
+
+    // The cells' outlines of a column, in one colour, as a shape for each half: only their pixels are blended, and
+    // each shape's edge table spans only its half's rows. Into pixels every cell's outline is drawn over the glows
+    // in a layer kept for a step, and a lit cell puts the glows back under its box (the outline reaches half a pixel
+    // past the cell; its neighbours lie 3 px away) before it is filled; a vector device gets the unlit ones.
+    const auto drawOutlines = [&] (juce::Graphics& onto, bool all)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float q = 0.5f + 0.5f * std::sin (0.15f * (float) i + 0.5f * t);
+            for (int j = all ? 0 : litCells (i); j < cells; ++j)
+            {
+                upperOutlines.addPath (cellOutline,
+                                       juce::AffineTransform::translation (upperCell (i, j).getPosition()));
+                lowerOutlines.addPath (cellOutline,
+                                       juce::AffineTransform::translation (lowerCell (i, j).getPosition()));
+            }
+            onto.setColour (underWash (at (palette[i % 4], 0.1f * q + 0.15f)));
+            for (auto* outlines : { &upperOutlines, &lowerOutlines })
+            {
+                onto.fillPath (*outlines);
+                outlines->clear();
+            }
+        }
+    };
+    if (folded)
+        layers.drawStatic (
+            g, outlinedSlot, width, height,
+            [&] (juce::Graphics& layer)
+            {
+                drawGlows (layer);
+                drawOutlines (layer, true);
+            },
+            1.0f, true, slowStep);
+    else
+        drawGlows (g);
+
     for (int i = 0; i < n; ++i)
     {
         const float h = bandLevels[(size_t) bandForColumn (i, bands)];
-        const int lit = (int) ((float) cells * h);
-        const float q = 0.5f + 0.5f * std::sin (0.15f * (float) i + 0.5f * t);
+        const int lit = litCells (i);
         const auto base = palette[i % 4];
         const auto low = base.interpolatedWith (grey400, 0.25f), high = base.interpolatedWith (grey600, 0.75f);
 
-        for (int j = 0; j < cells; ++j)
+        for (int j = 0; j < lit; ++j)
         {
-            const juce::Rectangle<float> upper (32.0f * (float) i, H / 2.0f - 13.0f * (float) (j + 1), 28.0f, 10.0f);
-            const juce::Rectangle<float> lower (32.0f * (float) (n - 1 - i), H / 2.0f + 13.0f * (float) j, 28.0f,
-                                                10.0f);
-
-            if (j < lit)
+            const float u = std::sqrt ((float) (j + 1) / (float) (lit + 1));
+            const auto fill = at (low.interpolatedWith (high, u), (0.6f * u * h + 0.5f) * 0.03f);
+            // Into pixels, the fill and its two highlights over it are drawn as the one colour they give
+            // together; a vector device gets each.
+            std::array<juce::Colour, 3> tones { underWash (fill) };
+            size_t count = 1;
+            if (u > 0.2f)
             {
-                const float u = std::sqrt ((float) (j + 1) / (float) (lit + 1));
-                const auto fill = at (low.interpolatedWith (high, u), (0.6f * u * h + 0.5f) * 0.03f);
-                // Into pixels, the fill and its two highlights over it are drawn as the one colour they give
-                // together; a vector device gets each.
-                std::array<juce::Colour, 3> tones { underWash (fill) };
-                size_t count = 1;
-                if (u > 0.2f)
-                {
-                    tones[count++] = underWash (at (orchid, 0.25f * u * intensity));
-                    tones[count++] = underWash (at (blueViolet, 0.15f * u * intensity));
-                }
+                tones[count++] = underWash (at (orchid, 0.25f * u * intensity));
+                tones[count++] = underWash (at (blueViolet, 0.15f * u * intensity));
+            }
+            if (folded)
+            {
+                for (size_t k = 1; k < count; ++k)
+                    tones[0] = tones[0].overlaidWith (tones[k]);
+                count = 1;
+            }
+            for (const auto& cell : { upperCell (i, j), lowerCell (i, j) })
+            {
                 if (folded)
+                    layers.drawKeptSoftIn (g, cell.expanded (1.0f).getSmallestIntegerContainer());
+                juce::Path shape;
+                shape.addRoundedRectangle (cell, 2.0f);
+                for (size_t k = 0; k < count; ++k)
                 {
-                    for (size_t k = 1; k < count; ++k)
-                        tones[0] = tones[0].overlaidWith (tones[k]);
-                    count = 1;
-                }
-                for (const auto& cell : { upper, lower })
-                {
-                    juce::Path shape;
-                    shape.addRoundedRectangle (cell, 2.0f);
-                    for (size_t k = 0; k < count; ++k)
-                    {
-                        g.setColour (tones[k]);
-                        g.fillPath (shape);
-                    }
+                    g.setColour (tones[k]);
+                    g.fillPath (shape);
                 }
             }
-            else
-            {
-                upperOutlines.addPath (cellOutline, juce::AffineTransform::translation (upper.getPosition()));
-                lowerOutlines.addPath (cellOutline, juce::AffineTransform::translation (lower.getPosition()));
-            }
-        }
-
-        // The unlit cells' outlines of a column, in one colour, as a shape for each half: only their pixels are
-        // blended, and each shape's edge table spans only its half's unlit rows.
-        g.setColour (underWash (at (base, 0.1f * q + 0.15f)));
-        for (auto* outlines : { &upperOutlines, &lowerOutlines })
-        {
-            g.fillPath (*outlines);
-            outlines->clear();
         }
     }
+    if (! folded)
+        drawOutlines (g, false);
 }
 
 #define ORVALENT_MOTION_OF(ClassName, painter)                                                                         \

@@ -109,7 +109,9 @@ private:
         two levels. */
     static constexpr float slowStepsPerMinute = 90.0f;
     static constexpr juce::uint8 washFromAlpha = 15, washToAlpha = 8;
-    juce::Path cellOutline, upperOutlines, lowerOutlines; // a cell's outline as a shape; a column's unlit outlines
+    /** The glows with every cell's outline over them. */
+    static constexpr int outlinedSlot = BackgroundLayerCache::firstFreeSlot + 1;
+    juce::Path cellOutline, upperOutlines, lowerOutlines; // a cell's outline as a shape; a column's outlines
     std::array<float, maxBands> bandTargets {};
     std::array<float, maxBands> bandLevels {};
     MagnitudeFft fft { fftOrder };

@@ -180,6 +180,38 @@ TEST (BackgroundLayerCache, SoftLayerGoesStraightIntoAnEmptyFrameOnlyWhenItIsThe
     }
 }
 
+TEST (BackgroundLayerCache, KeptSoftLayerIsCopiedIntoAnEmptyFrameAndDrawnOntoAnyOther)
+{
+    // The soft layer of the first fixture, kept: drawn again from what was kept, it replaces an empty frame's
+    // pixels (its clear ones included) and is drawn over a frame not named, whose red shows through.
+    const auto blue = juce::Colour (0xff102040), red = juce::Colour (0xffff0000);
+    BackgroundLayerCache layers;
+    int renders = 0;
+    const auto drawInto = [&] (juce::Image& frame, bool named)
+    {
+        layers.setEmptyFrame (named ? &frame : nullptr);
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        layers.drawSoftKept (g, 40, 30, false, 1.0f,
+                             [&] (juce::Graphics& soft)
+                             {
+                                 ++renders;
+                                 soft.setColour (blue);
+                                 soft.fillRect (0, 0, 20, 15);
+                             });
+        layers.setEmptyFrame (nullptr);
+    };
+    for (const bool named : { true, false, true })
+    {
+        juce::Image frame (juce::Image::ARGB, 80, 60, true, juce::SoftwareImageType());
+        frame.clear (frame.getBounds(), red);
+        drawInto (frame, named);
+        EXPECT_EQ (frame.getPixelAt (2, 2), blue) << named;
+        EXPECT_EQ (frame.getPixelAt (77, 57), named ? juce::Colour() : red) << named;
+    }
+    EXPECT_EQ (renders, 1);
+}
+
 TEST (BackgroundLayerCache, KeptSoftLayerIsRenderedAgainOnlyWhenItsKeyOrSizeChanges)
 {
     BackgroundLayerCache layers;

@@ -259,6 +259,78 @@ TEST (NoiseGrainBackgroundLabs, WideWindowRepeatsTheLastBand)
     EXPECT_LT (litCellsByColumn[10], litCellsByColumn[63]);
 }
 
+TEST (NoiseGrainBackgroundLabs, IntoPixelsALitCellShowsTheGlowsAroundItAndNoOutline)
+{
+    // A lit cell is drawn over the kept layer of every cell's outline: beside it only the glows show, and
+    // everywhere away from the lit cells the picture is the one without sound.
+    bgtest::ScopedCounter counter (0);
+    constexpr int width = 320, height = 240;
+    const int cells = 1 + (height / 2) / 13;
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto paintAt = [scale] (NoiseGrainBackgroundLabs& style)
+        {
+            style.setSize (width, height);
+            juce::Image image (juce::Image::ARGB, (int) scale * width, (int) scale * height, true,
+                               juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            style.paint (g);
+            return image;
+        };
+        StereoSampleRing ring { 5 };
+        NoiseGrainBackgroundLabs lit (false), dark (false);
+        lit.sampleRing = &ring;
+        for (int k = 0; k < 4; ++k)
+            feedBlockAndTick (lit, ring, sineBlock (1000.0, 0.5));
+        juce::Image litPicture;
+        for (int k = 0; k < 20; ++k) // the displayed levels follow the targets paint by paint
+        {
+            lit.invalidateFrame();
+            litPicture = paintAt (lit);
+        }
+        const auto darkPicture = paintAt (dark);
+
+        // Each lit cell's box out to a pixel past its outline, and the left of the cell's middle.
+        juce::RectangleList<int> boxes;
+        std::vector<juce::Point<int>> besides;
+        const int n = NoiseGrainBackgroundLabs::columnsForWidth ((float) width);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < (int) ((float) cells * lit.getBandLevels()[(size_t) i]); ++j)
+                for (const auto& cell : { juce::Rectangle<int> (32 * i, height / 2 - 13 * (j + 1), 28, 10),
+                                          juce::Rectangle<int> (32 * (n - 1 - i), height / 2 + 13 * j, 28, 10) })
+                {
+                    boxes.add (cell.expanded (1));
+                    if (cell.getX() > 0 && i % 4 != 0) // not at the edge, nor in the palette's near black
+                        besides.push_back ({ cell.getX(), cell.getCentreY() });
+                }
+        ASSERT_GT (besides.size(), 4u) << scale;
+
+        const auto channelsApart = [] (juce::Colour a, juce::Colour b)
+        {
+            return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()),
+                               std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                               std::abs ((int) a.getBlue() - (int) b.getBlue()));
+        };
+        int differingAway = 0;
+        for (int y = 0; y < litPicture.getHeight(); ++y)
+            for (int x = 0; x < litPicture.getWidth(); ++x)
+                if (! boxes.containsPoint (juce::Point<int> ((int) ((float) x / scale), (int) ((float) y / scale))) &&
+                    litPicture.getPixelAt (x, y) != darkPicture.getPixelAt (x, y))
+                    ++differingAway;
+        EXPECT_EQ (differingAway, 0) << scale;
+
+        for (const auto& beside : besides)
+        {
+            // Device pixels: the one left of the cell (on its outline) and one further left, in the gap.
+            const int x = (int) ((float) beside.x * scale) - 1, y = (int) ((float) beside.y * scale);
+            const auto gap = darkPicture.getPixelAt (x - (int) scale, y);
+            EXPECT_GE (channelsApart (darkPicture.getPixelAt (x, y), gap), 3) << scale << " " << beside.toString();
+            EXPECT_LE (channelsApart (litPicture.getPixelAt (x, y), gap), 1) << scale << " " << beside.toString();
+        }
+    }
+}
+
 TEST (NoiseGrainBackgroundLabs, TickTakesANewFrameWhenTheLevelsWouldLightACellElseAtTheDriftsRate)
 {
     bgtest::ScopedCounter counter (0);
