@@ -1,5 +1,7 @@
 #include "ui/pixels/CoverTint.h"
 
+#include <algorithm>
+
 namespace pixels
 {
 GradientTable::GradientTable (const juce::ColourGradient& gradient)
@@ -52,7 +54,7 @@ void tintThroughCover (const juce::Image& background, const juce::Image& cover, 
             {
                 // Clamped first, the whole part is the floor.
                 const auto& colour =
-                    table[(int) juce::jlimit (0.0f, lastEntry, rowStart + (float) (area.getX() + x) * scaledX)];
+                    table[(int) std::min (lastEntry, std::max (0.0f, rowStart + (float) (area.getX() + x) * scaledX))];
                 if (a == 255)
                     pixel.blend (colour);
                 else

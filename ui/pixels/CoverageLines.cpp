@@ -61,22 +61,27 @@ inline float bandCoverage (float d, float half)
 
 // Adds (sum) or takes the highest of the segment's coverage of the pixels x0 .. x1 - 1 of a run, `step` bytes apart
 // (1 along a row, the scratch's stride down a column); py is the run's centre from the segment's start, across and
-// along its unit direction (ux, uy), in the run's own axes (x along it).
+// along its unit direction (ux, uy), in the run's own axes (x along it). Four pixels at a time (the last four may
+// reach past x1, unused), which the compiler lays side by side in vector registers.
 void addCoverage (std::uint8_t* run, size_t step, int x0, int x1, float ax, float py, float ux, float uy, float half,
                   float length, bool sum)
 {
     const float alongRow = py * uy, sideRow = py * ux;
-    for (int x = x0; x < x1; ++x)
+    for (int x = x0; x < x1; x += 4)
     {
-        const float px = (float) x + 0.5f - ax;
-        const float along = px * ux + alongRow, across = px * uy - sideRow, side = across < 0.0f ? -across : across;
-        // Butt ends: across, the band; along, the share of the pixel within the ends.
-        const float c = bandCoverage (side, half) * lower (1.0f, higher (0.0f, along + 0.5f)) *
-                        lower (1.0f, higher (0.0f, length - along + 0.5f));
-        const int value = (int) (std::uint8_t) (c * 255.0f + 0.5f);
-        auto& r = run[(size_t) x * step];
-        const int total = sum ? r + value : 0;
-        r = (std::uint8_t) (sum ? (total < 255 ? total : 255) : (r < value ? value : r));
+        int values[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const float px = (float) (x + i) + 0.5f - ax;
+            const float along = px * ux + alongRow, across = px * uy - sideRow, side = across < 0.0f ? -across : across;
+            // Butt ends: across, the band; along, the share of the pixel within the ends.
+            const float c = bandCoverage (side, half) * lower (1.0f, higher (0.0f, along + 0.5f)) *
+                            lower (1.0f, higher (0.0f, length - along + 0.5f));
+            values[i] = (int) (c * 255.0f + 0.5f);
+        }
+        auto* r = run + (size_t) x * step;
+        for (int i = 0; i < std::min (4, x1 - x); ++i, r += step)
+            *r = (std::uint8_t) (sum ? std::min (255, *r + values[i]) : std::max ((int) *r, values[i]));
     }
 }
 #if defined(__GNUC__) && ! defined(__clang__)
