@@ -49,6 +49,16 @@ void timeFrames (benchmark::State& state, Frame&& frame)
 /** A level that sweeps between -40 and 0 dB. */
 float moving (int frame, int offset) { return -20.0f + 20.0f * std::sin ((float) (frame + offset) * 0.1f); }
 
+/** Loudness readings that move with the frame, as the processor's taps would store them. */
+template <typename Processor>
+void storeMovingReadings (Processor& processor, int frame)
+{
+    LoudnessMeterReadings::Values values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = moving (frame, (int) i);
+    processor.getAnalysisTaps().getLoudnessReadings().store (values);
+}
+
 template <typename Container>
 void paintContainer (benchmark::State& state, int width, int height)
 {
@@ -99,10 +109,7 @@ void loudnessPanel (benchmark::State& state)
     timeFrames (state,
                 [&] (int frame)
                 {
-                    LoudnessMeterReadings::Values values {};
-                    for (size_t i = 0; i < values.size(); ++i)
-                        values[i] = moving (frame, (int) i);
-                    processor->getAnalysisTaps().getLoudnessReadings().store (values);
+                    storeMovingReadings (*processor, frame);
                     panel.timerCallback();
                     juce::Graphics g (image);
                     g.addTransform (juce::AffineTransform::scale ((float) scale));
@@ -166,10 +173,7 @@ void loudnessTick (benchmark::State& state)
     timeFrames (state,
                 [&] (int frame)
                 {
-                    LoudnessMeterReadings::Values values {};
-                    for (size_t i = 0; i < values.size(); ++i)
-                        values[i] = moving (frame, (int) i);
-                    processor->getAnalysisTaps().getLoudnessReadings().store (values);
+                    storeMovingReadings (*processor, frame);
                     now += 16;
                     recorder->areas.clear();
                     recorder->all = false;

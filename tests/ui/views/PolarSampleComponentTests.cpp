@@ -32,6 +32,25 @@ struct ShownView
         parent.setVisible (true);
         view.setBounds (0, 0, w, h);
     }
+
+    /** Pairs spread over the inner half of the field. */
+    void pushRandomPairs (juce::Random& random, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.5f, (random.nextFloat() * 2.0f - 1.0f) * 0.5f,
+                             -1.0f);
+    }
+
+    /** The view painted alone at a display scale. */
+    juce::Image paintAt (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) view.getWidth() * scale),
+                           juce::roundToInt ((float) view.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paint (g);
+        return image;
+    }
 };
 } // namespace
 
@@ -244,9 +263,7 @@ TEST (PolarSample, LinksStayAmongRecentDotsWhereverTheRingWraps)
         auto& view = shown.view;
         view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
         juce::Random random (pushed);
-        for (int i = 0; i < pushed; ++i)
-            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.5f, (random.nextFloat() * 2.0f - 1.0f) * 0.5f,
-                             -1.0f);
+        shown.pushRandomPairs (random, pushed);
         view.timerCallback();
         view.buildPartyLayers (view.getLocalBounds().toFloat());
         EXPECT_GT (view.getLinkSegmentCount(), 100);
@@ -289,20 +306,8 @@ TEST (PolarSample, FrameIsComposedAgainOnlyForOtherPointsImagesOrColours)
     ShownView shown (400, 300);
     auto& view = shown.view;
     juce::Random random (9);
-    const auto push = [&]
-    {
-        for (int i = 0; i < 200; ++i)
-            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.5f, (random.nextFloat() * 2.0f - 1.0f) * 0.5f,
-                             -1.0f);
-    };
-    const auto paint = [&] (float scale)
-    {
-        juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (300 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        view.paint (g);
-        return image;
-    };
+    const auto push = [&] { shown.pushRandomPairs (random, 200); };
+    const auto paint = [&] (float scale) { return shown.paintAt (scale); };
     push();
     view.timerCallback();
     const auto first = paint (1.0f);
@@ -373,19 +378,8 @@ TEST (PolarSample, PartyLinksAreFilledAgainForOtherPointsEveryThirdTickAndAtOnce
     auto& view = shown.view;
     view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
     juce::Random random (5);
-    const auto push = [&]
-    {
-        for (int i = 0; i < 400; ++i)
-            view.pushSample ((random.nextFloat() * 2.0f - 1.0f) * 0.5f, (random.nextFloat() * 2.0f - 1.0f) * 0.5f,
-                             -1.0f);
-    };
-    const auto paint = [&] (float scale)
-    {
-        juce::Image image (juce::Image::ARGB, (int) (400 * scale), (int) (300 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        view.paint (g);
-    };
+    const auto push = [&] { shown.pushRandomPairs (random, 400); };
+    const auto paint = [&] (float scale) { return shown.paintAt (scale); };
     push();
     view.timerCallback();
     paint (1.0f);
