@@ -70,7 +70,9 @@ const juce::Image& MeterBackdrop::imageFor (DynamicBackgroundContainer& backgrou
     imageSnapshot = keptSnapshot.getPixelData();
     imagePlace = place;
     imageScale = scale;
-    image = juce::Image (juce::Image::RGB, getWidth() * scale, getHeight() * scale, false);
+    // One column wider than shown: a scaled draw covers the last column inside its clip only 255/256, which would
+    // keep a trace of what the memory held before. Cleared, so that nothing left there can show.
+    image = juce::Image (juce::Image::RGB, getWidth() * scale + 1, getHeight() * scale, true);
     {
         juce::Graphics ig (image);
         ig.addTransform (juce::AffineTransform::scale ((float) scale));

@@ -42,8 +42,13 @@ struct OnScreenEditor
     {
         auto& backdrop = *editor->getMeterBackdrop();
         auto* background = editor->getBackground();
+        // Taken a column wider and cut back: a scaled draw covers the last column inside its clip only 255/256,
+        // which the window, whose clip goes on, does not show.
+        const auto area = backdrop.getBounds();
+        const auto under = background->createComponentSnapshot (area.withWidth (area.getWidth() + 1), false, scale);
         return { backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, scale),
-                 background->createComponentSnapshot (backdrop.getBounds(), true, scale) };
+                 under.getClippedImage (
+                     { 0, 0, juce::roundToInt (scale * (float) area.getWidth()), under.getHeight() }) };
     }
 
     ScopedInterfaceFonts fonts;
@@ -94,6 +99,28 @@ TEST (MeterBackdrop, StandsOpaqueBehindTheRowAndShowsTheBackground)
         EXPECT_EQ (drawn.getWidth(), juce::roundToInt (scale * (float) backdrop.getWidth())) << scale;
         EXPECT_LE (largestDifference (drawn, background), 1) << scale;
     }
+}
+
+// An editor opened before leaves its pictures' memory to the next one; at twice the scale the kept image is still the
+// background to its last column, to the level: it is the same draw of the same snapshot.
+TEST (MeterBackdrop, AfterAnEarlierEditorTheKeptImageAtTwiceTheScaleIsTheBackgroundToItsLastColumn)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
+    const auto shown = [] (OnScreenEditor& e)
+    {
+        return testsupport::pumpUntil ([&] { return e.row() != nullptr && e.row()->isShowing(); }) &&
+               testsupport::pumpUntil ([&] { return e.editor->getMeterBackdrop()->isOpaque(); });
+    };
+    {
+        OnScreenEditor earlier;
+        ASSERT_TRUE (shown (earlier));
+        earlier.backdropAndBackground (2.0f);
+    }
+    OnScreenEditor f;
+    ASSERT_TRUE (shown (f));
+    const auto [drawn, background] = f.backdropAndBackground (2.0f);
+    EXPECT_EQ (largestDifference (drawn, background), 0);
 }
 
 // The kept image follows the background: a new style's snapshot is drawn, not the picture kept before it.
