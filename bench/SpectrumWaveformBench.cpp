@@ -2,9 +2,11 @@
 // the share of one core), paints at 1200 x 600 with warm layers, after a resize and after new levels (the whole view,
 // and the changed area only as the window's refresh repaints it), the waveform's with and without a new point and
 // right after one, at 1x and 2x display scale with their share of the frame budget (10 ms spectrum, 2 ms waveform),
-// and the waveform's ring reading against the frame rate of 192 kHz.
+// each waveform case also over its card's backdrop (bound as on the graphs page), and the waveform's ring reading
+// against the frame rate of 192 kHz.
 #include "BenchmarkReporting.h"
 #include "ui/views/FFTComponent.h"
+#include "ui/views/ViewBackdrop.h"
 #include "ui/views/WaveformComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -129,6 +131,31 @@ void waveformRead (benchmark::State& state)
     view.paint (g);
 }
 
+// A card's opaque image at the display's scale with the view inside it, as a graphs page tile keeps it.
+struct CardBackdrop : ViewBackdrop
+{
+    static constexpr int frame = 8, header = 30;
+    juce::Image image;
+    int scale = 1;
+
+    explicit CardBackdrop (int pixelScale) : image (juce::Image::RGB, 1216 * pixelScale, 646 * pixelScale, false)
+    {
+        scale = pixelScale;
+        juce::Graphics g (image);
+        g.setGradientFill ({ juce::Colour (0xff20243a), 0.0f, 0.0f, juce::Colour (0xff3a2030), (float) image.getWidth(),
+                             (float) image.getHeight(), false });
+        g.fillAll();
+    }
+
+    Under imageUnder (const juce::Component& view, int pixelScale) const override
+    {
+        if (pixelScale != scale)
+            return {};
+        return { image.getClippedImage (view.getLocalBounds().translated (frame, frame + header + frame) * pixelScale),
+                 1 };
+    }
+};
+
 void waveformPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -136,6 +163,10 @@ void waveformPaint (benchmark::State& state)
     WaveformComponent view;
     parent.addAndMakeVisible (view);
     view.setBounds (0, 0, 1200, 600);
+    const bool overBackdrop = state.range (2) == 1;
+    const CardBackdrop card ((int) state.range (0));
+    if (overBackdrop)
+        view.setViewBackdrop (&card);
     view.inputButton.setToggleState (true, juce::dontSendNotification);
     view.setVisibleSeconds (60.0);
     const int points = juce::roundToInt (60.0 * view.getPointsPerSecond()) + 10;
@@ -185,7 +216,8 @@ void waveformPaint (benchmark::State& state)
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
     state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
                     (plotOnly ? ", where it changed repainted" : "") +
-                    (afterNewPoint ? ", the paint after a new point's" : "") + (scale != 1 ? ", 2x" : ""));
+                    (afterNewPoint ? ", the paint after a new point's" : "") +
+                    (overBackdrop ? ", over its card's backdrop" : "") + (scale != 1 ? ", 2x" : ""));
 }
 } // namespace
 
@@ -201,15 +233,6 @@ BENCHMARK (spectrumPaint)
     ->Args ({ 3, 2 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
-BENCHMARK (waveformPaint)
-    ->Args ({ 1, 0 })
-    ->Args ({ 2, 0 })
-    ->Args ({ 1, 1 })
-    ->Args ({ 2, 1 })
-    ->Args ({ 1, 2 })
-    ->Args ({ 2, 2 })
-    ->Args ({ 1, 3 })
-    ->Args ({ 2, 3 })
-    ->Unit (benchmark::kMillisecond);
+BENCHMARK (waveformPaint)->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -102,6 +102,32 @@ void layOverChanged (juce::Image& dest, const juce::Image& under, const juce::Im
     }
 }
 
+void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Image& over, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (dest.getBounds());
+    if (area.isEmpty() || dest.getFormat() != juce::Image::RGB || ! sameArgbSize (under, over) ||
+        under.getBounds() != dest.getBounds())
+        return;
+    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData above (over, juce::Image::BitmapData::readOnly);
+    if (out.pixelStride != 3)
+        return;
+    // Blended a piece of a row at a time, then each pixel's low three bytes stored (the last one's alone).
+    juce::uint32 laid[256];
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); x += 256)
+        {
+            const int n = std::min (256, area.getRight() - x);
+            blendRow (laid, reinterpret_cast<const juce::uint32*> (below.getPixelPointer (x, y)),
+                      reinterpret_cast<const juce::uint32*> (above.getPixelPointer (x, y)), n);
+            auto* d = out.getPixelPointer (x, y);
+            for (int k = 0; k < n - 1; ++k)
+                std::memcpy (d + 3 * k, laid + k, 4);
+            std::memcpy (d + 3 * (n - 1), laid + n - 1, 3);
+        }
+}
+
 void copyArea (juce::Image& dest, const juce::Image& source, juce::Rectangle<int> area)
 {
     area = area.getIntersection (dest.getBounds());
