@@ -2,8 +2,8 @@
 // the share of one core), paints at 1200 x 600 with warm layers, after a resize and after new levels (the whole view,
 // and the changed area only as the window's refresh repaints it), the waveform's with and without a new point and
 // right after one, at 1x and 2x display scale with their share of the frame budget (10 ms spectrum, 2 ms waveform),
-// each waveform case also over its card's backdrop (bound as on the graphs page), and the waveform's ring reading
-// against the frame rate of 192 kHz.
+// each waveform case also over its card on the graphs page (bound to the card's backdrop, and unbound over the card's
+// image as the window drew it before), and the waveform's ring reading against the frame rate of 192 kHz.
 #include "BenchmarkReporting.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/ViewBackdrop.h"
@@ -118,19 +118,6 @@ void waveformRead (benchmark::State& state)
     state.counters["x_192k"] = benchmark::Counter ((double) frames / 192000.0, benchmark::Counter::kIsRate);
 }
 
-// The timed paint, in a function of its own so that an instruction count can be limited to it
-// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*paintTimed*').
-// Repainting only what changed, it first brings the picture up to the data and repaints where it changed, as
-// the view's timer does after a new point.
-[[gnu::noinline]] void paintTimed (WaveformComponent& view, juce::Image& image, int scale, bool changedOnly)
-{
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale ((float) scale));
-    if (changedOnly)
-        g.reduceClipRegion (view.composeChanges());
-    view.paint (g);
-}
-
 // A card's opaque image at the display's scale with the view inside it, as a graphs page tile keeps it.
 struct CardBackdrop : ViewBackdrop
 {
@@ -156,6 +143,30 @@ struct CardBackdrop : ViewBackdrop
     }
 };
 
+// The timed paint, in a function of its own so that an instruction count can be limited to it
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*paintTimed*').
+// Repainting only what changed, it first brings the picture up to the data and repaints where it changed, as
+// the view's timer does after a new point.
+// With a card under it, the card's image is drawn under the clip first, as the window paints an opaque card under a
+// translucent view.
+[[gnu::noinline]] void paintTimed (WaveformComponent& view, juce::Image& image, int scale, bool changedOnly,
+                                   const CardBackdrop* cardUnder)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    if (changedOnly)
+        g.reduceClipRegion (view.composeChanges());
+    if (cardUnder != nullptr)
+    {
+        const auto area = g.getClipBounds().getIntersection (view.getLocalBounds());
+        const auto part = cardUnder->imageUnder (view, scale).image.getClippedImage (area * scale);
+        g.drawImageTransformed (
+            part,
+            juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
+    }
+    view.paint (g);
+}
+
 void waveformPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -163,7 +174,9 @@ void waveformPaint (benchmark::State& state)
     WaveformComponent view;
     parent.addAndMakeVisible (view);
     view.setBounds (0, 0, 1200, 600);
-    const bool overBackdrop = state.range (2) == 1;
+    // Over its card on the graphs page: bound to the card's image (the window paints nothing under the opaque view),
+    // or unbound, the card's image drawn under the translucent view.
+    const bool overBackdrop = state.range (2) == 1, overCard = state.range (2) == 2;
     const CardBackdrop card ((int) state.range (0));
     if (overBackdrop)
         view.setViewBackdrop (&card);
@@ -211,13 +224,14 @@ void waveformPaint (benchmark::State& state)
             }
             state.ResumeTiming();
         }
-        paintTimed (view, image, scale, plotOnly);
+        paintTimed (view, image, scale, plotOnly, overCard ? &card : nullptr);
     }
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
     state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
                     (plotOnly ? ", where it changed repainted" : "") +
                     (afterNewPoint ? ", the paint after a new point's" : "") +
-                    (overBackdrop ? ", over its card's backdrop" : "") + (scale != 1 ? ", 2x" : ""));
+                    (overBackdrop ? ", over its card's backdrop" : "") + (overCard ? ", over its card unbound" : "") +
+                    (scale != 1 ? ", 2x" : ""));
 }
 } // namespace
 
@@ -233,6 +247,6 @@ BENCHMARK (spectrumPaint)
     ->Args ({ 3, 2 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
-BENCHMARK (waveformPaint)->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (waveformPaint)->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -866,8 +866,7 @@ bool WaveformComponent::paintOverBackdrop (juce::Graphics& g, float physical)
         overBackdropUnder = under.image.convertedToFormat (juce::Image::ARGB);
         overBackdropChanges = { picture.getBounds() };
     }
-    for (const auto& area : overBackdropChanges)
-        pixels::layOverOpaque (overBackdrop, overBackdropUnder, picture, area);
+    pixels::layOverOpaque (overBackdrop, overBackdropUnder, picture, overBackdropChanges);
     overBackdropChanges.clear();
 
     // Only the part under the clip's bounds, one image pixel to a display pixel: copied, not blended.

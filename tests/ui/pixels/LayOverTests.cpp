@@ -133,7 +133,7 @@ TEST (LayOver, OverAnOpaqueImageBlendsAsTheFrameworkDrawsOntoRgb)
                               juce::Rectangle<int> { 2, 2, 0, 9 } })
     {
         auto laid = opaque (3);
-        pixels::layOverOpaque (laid, under.convertedToFormat (juce::Image::ARGB), over, area);
+        pixels::layOverOpaque (laid, under.convertedToFormat (juce::Image::ARGB), over, { area });
 
         auto expected = opaque (3);
         {
