@@ -2,9 +2,11 @@
 // the share of one core), paints at 1200 x 600 with warm layers, after a resize and after new levels (the whole view,
 // and the changed area only as the window's refresh repaints it), the waveform's with and without a new point and
 // right after one, at 1x and 2x display scale with their share of the frame budget (10 ms spectrum, 2 ms waveform),
-// and the waveform's ring reading against the frame rate of 192 kHz.
+// each waveform case also over its card on the graphs page (bound to the card's backdrop, and unbound over the card's
+// image as the window drew it before), and the waveform's ring reading against the frame rate of 192 kHz.
 #include "BenchmarkReporting.h"
 #include "ui/views/FFTComponent.h"
+#include "ui/views/ViewBackdrop.h"
 #include "ui/views/WaveformComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -116,16 +118,52 @@ void waveformRead (benchmark::State& state)
     state.counters["x_192k"] = benchmark::Counter ((double) frames / 192000.0, benchmark::Counter::kIsRate);
 }
 
+// A card's opaque image at the display's scale with the view inside it, as a graphs page tile keeps it.
+struct CardBackdrop : ViewBackdrop
+{
+    static constexpr int frame = 8, header = 30;
+    juce::Image image;
+    int scale = 1;
+
+    explicit CardBackdrop (int pixelScale) : image (juce::Image::RGB, 1216 * pixelScale, 646 * pixelScale, false)
+    {
+        scale = pixelScale;
+        juce::Graphics g (image);
+        g.setGradientFill ({ juce::Colour (0xff20243a), 0.0f, 0.0f, juce::Colour (0xff3a2030), (float) image.getWidth(),
+                             (float) image.getHeight(), false });
+        g.fillAll();
+    }
+
+    Under imageUnder (const juce::Component& view, int pixelScale) const override
+    {
+        if (pixelScale != scale)
+            return {};
+        return { image.getClippedImage (view.getLocalBounds().translated (frame, frame + header + frame) * pixelScale),
+                 1 };
+    }
+};
+
 // The timed paint, in a function of its own so that an instruction count can be limited to it
 // (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*paintTimed*').
 // Repainting only what changed, it first brings the picture up to the data and repaints where it changed, as
 // the view's timer does after a new point.
-[[gnu::noinline]] void paintTimed (WaveformComponent& view, juce::Image& image, int scale, bool changedOnly)
+// With a card under it, the card's image is drawn under the clip first, as the window paints an opaque card under a
+// translucent view.
+[[gnu::noinline]] void paintTimed (WaveformComponent& view, juce::Image& image, int scale, bool changedOnly,
+                                   const CardBackdrop* cardUnder)
 {
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
     if (changedOnly)
         g.reduceClipRegion (view.composeChanges());
+    if (cardUnder != nullptr)
+    {
+        const auto area = g.getClipBounds().getIntersection (view.getLocalBounds());
+        const auto part = cardUnder->imageUnder (view, scale).image.getClippedImage (area * scale);
+        g.drawImageTransformed (
+            part,
+            juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
+    }
     view.paint (g);
 }
 
@@ -136,6 +174,12 @@ void waveformPaint (benchmark::State& state)
     WaveformComponent view;
     parent.addAndMakeVisible (view);
     view.setBounds (0, 0, 1200, 600);
+    // Over its card on the graphs page: bound to the card's image (the window paints nothing under the opaque view),
+    // or unbound, the card's image drawn under the translucent view.
+    const bool overBackdrop = state.range (2) == 1, overCard = state.range (2) == 2;
+    const CardBackdrop card ((int) state.range (0));
+    if (overBackdrop)
+        view.setViewBackdrop (&card);
     view.inputButton.setToggleState (true, juce::dontSendNotification);
     view.setVisibleSeconds (60.0);
     const int points = juce::roundToInt (60.0 * view.getPointsPerSecond()) + 10;
@@ -180,12 +224,14 @@ void waveformPaint (benchmark::State& state)
             }
             state.ResumeTiming();
         }
-        paintTimed (view, image, scale, plotOnly);
+        paintTimed (view, image, scale, plotOnly, overCard ? &card : nullptr);
     }
     testsupport::reportShareOfBudget (state, 0.002, "share_of_budget");
     state.SetLabel (std::string ("1200 x 600, 60 s span") + (newPoints ? ", a new point every paint" : "") +
                     (plotOnly ? ", where it changed repainted" : "") +
-                    (afterNewPoint ? ", the paint after a new point's" : "") + (scale != 1 ? ", 2x" : ""));
+                    (afterNewPoint ? ", the paint after a new point's" : "") +
+                    (overBackdrop ? ", over its card's backdrop" : "") + (overCard ? ", over its card unbound" : "") +
+                    (scale != 1 ? ", 2x" : ""));
 }
 } // namespace
 
@@ -201,15 +247,6 @@ BENCHMARK (spectrumPaint)
     ->Args ({ 3, 2 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
-BENCHMARK (waveformPaint)
-    ->Args ({ 1, 0 })
-    ->Args ({ 2, 0 })
-    ->Args ({ 1, 1 })
-    ->Args ({ 2, 1 })
-    ->Args ({ 1, 2 })
-    ->Args ({ 2, 2 })
-    ->Args ({ 1, 3 })
-    ->Args ({ 2, 3 })
-    ->Unit (benchmark::kMillisecond);
+BENCHMARK (waveformPaint)->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -102,6 +102,8 @@ bool GraphBackdrop::paint (juce::Graphics& g, const juce::Component& card, const
     {
         image = {};
         imageKey = key;
+        imageScale = wholeScale;
+        ++generation;
         if (snapshot.getWidth() != background.getWidth() || snapshot.getHeight() != background.getHeight() ||
             ! pixels::isOpaque (snapshot, place))
             return false;

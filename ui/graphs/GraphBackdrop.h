@@ -37,9 +37,18 @@ public:
     {
         image = {};
         imageKey.clear();
+        ++generation;
     }
+
+    /** The image the paints draw (invalid: none) at getImageScale() of its pixels to a card's; the generation
+        counts the images made or dropped. */
+    const juce::Image& getImage() const noexcept { return image; }
+    int getImageScale() const noexcept { return imageScale; }
+    juce::uint32 getGeneration() const noexcept { return generation; }
 
 private:
     Key imageKey;
     juce::Image image;
+    int imageScale = 0;
+    juce::uint32 generation = 0;
 };

@@ -716,8 +716,13 @@ void GraphPanel::updateBackdrops()
     const auto still = ! tiles.empty() && GraphBackdrop::findStillBackground (*this, *this) != nullptr;
     setOpaque (still);
     for (auto& tile : tiles)
+    {
         tile->setOpaque (still && ! tileDragging && tile->isVisible() &&
                          GraphBackdrop::findStillBackground (*this, *tile) != nullptr);
+        // A view on an opaque card draws itself over the card's image.
+        if (auto* target = dynamic_cast<ViewBackdrop::Target*> (tile->getContent()))
+            target->setViewBackdrop (tile->isOpaque() ? tile.get() : nullptr);
+    }
 }
 
 void GraphPanel::paint (juce::Graphics& g)

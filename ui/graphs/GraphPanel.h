@@ -7,6 +7,7 @@
 #include "ui/graphs/GraphBackdrop.h"
 #include "ui/graphs/GraphLayout.h"
 #include "ui/graphs/GraphLayoutSolver.h"
+#include "ui/views/ViewBackdrop.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
@@ -56,7 +57,7 @@ public:
     static constexpr int numSelectorButtons = 8;
 
     /** The frame of one analysis view: a header with the title (the drag handle), LOCK, OPEN and "X". */
-    class GraphTile : public RoundedPanelBase, public Theme::ThemeRefreshable
+    class GraphTile : public RoundedPanelBase, public Theme::ThemeRefreshable, public ViewBackdrop
     {
     public:
         static constexpr int removeWidth = 26;
@@ -93,6 +94,8 @@ public:
         /** The card's own surface and content, without what lies under it. */
         void paintOwnLayer (juce::Graphics& g) { RoundedPanelBase::paint (g); }
         GraphBackdrop& getBackdrop() noexcept { return backdrop; }
+        /** The part of the card's backdrop image under a view within the card, while it has one at the scale. */
+        Under imageUnder (const juce::Component& view, int scale) const override;
         void refreshTheme() override;
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;

@@ -68,6 +68,8 @@ GraphPanel::GraphTile::GraphTile (GraphKind graphKind, const juce::String& title
 
 GraphPanel::GraphTile::~GraphTile()
 {
+    if (auto* target = dynamic_cast<ViewBackdrop::Target*> (content.get()))
+        target->setViewBackdrop (nullptr);
     clearCallbacks();
     for (auto* button : { lockButton.get(), openButton.get(), removeButton.get() })
         button->onClick = nullptr;
@@ -163,6 +165,19 @@ void GraphPanel::GraphTile::paint (juce::Graphics& g)
         panel->paintTileBackdrop (*this, g);
     else
         RoundedPanelBase::paint (g);
+}
+
+ViewBackdrop::Under GraphPanel::GraphTile::imageUnder (const juce::Component& view, int scale) const
+{
+    const auto& image = backdrop.getImage();
+    if (! image.isValid() || backdrop.getImageScale() != scale || ! isParentOf (&view))
+        return {};
+    const auto area = getLocalArea (&view, view.getLocalBounds()) * scale;
+    if (area.isEmpty() || ! image.getBounds().contains (area))
+        return {};
+    const auto place = (juce::uint64) (juce::uint32) ((area.getX() * 31 + area.getY()) * 31 + area.getWidth()) * 31 +
+                       (juce::uint64) area.getHeight();
+    return { image.getClippedImage (area), ((juce::uint64) backdrop.getGeneration() << 32) ^ place };
 }
 
 void GraphPanel::GraphTile::paintContent (juce::Graphics& g)

@@ -102,6 +102,41 @@ void layOverChanged (juce::Image& dest, const juce::Image& under, const juce::Im
     }
 }
 
+void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Image& over,
+                    std::vector<juce::Rectangle<int>> areas)
+{
+    if (dest.getFormat() != juce::Image::RGB || ! sameArgbSize (under, over) || under.getBounds() != dest.getBounds())
+        return;
+    int top = dest.getHeight(), bottom = 0;
+    for (auto& area : areas)
+    {
+        area = area.getIntersection (dest.getBounds());
+        top = area.isEmpty() ? top : std::min (top, area.getY());
+        bottom = area.isEmpty() ? bottom : std::max (bottom, area.getBottom());
+    }
+    std::sort (areas.begin(), areas.end(), [] (auto a, auto b) { return a.getX() < b.getX(); });
+    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData above (over, juce::Image::BitmapData::readOnly);
+    if (out.pixelStride != 3)
+        return;
+    // Row by row across the areas, left to right; blended a piece at a time, then each pixel's low three bytes
+    // stored (the last one's alone).
+    juce::uint32 laid[256];
+    for (int y = top; y < bottom; ++y)
+        for (const auto& area : areas)
+            for (int x = area.getX(); y >= area.getY() && y < area.getBottom() && x < area.getRight(); x += 256)
+            {
+                const int n = std::min (256, area.getRight() - x);
+                blendRow (laid, reinterpret_cast<const juce::uint32*> (below.getPixelPointer (x, y)),
+                          reinterpret_cast<const juce::uint32*> (above.getPixelPointer (x, y)), n);
+                auto* d = out.getPixelPointer (x, y);
+                for (int k = 0; k < n - 1; ++k)
+                    std::memcpy (d + 3 * k, laid + k, 4);
+                std::memcpy (d + 3 * (n - 1), laid + n - 1, 3);
+            }
+}
+
 void copyArea (juce::Image& dest, const juce::Image& source, juce::Rectangle<int> area)
 {
     area = area.getIntersection (dest.getBounds());

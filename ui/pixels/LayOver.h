@@ -25,6 +25,12 @@ struct ChangedColumns
 void layOverChanged (juce::Image& dest, const juce::Image& under, const juce::Image& over, int rowOffset,
                      const std::vector<ChangedColumns>& runs);
 
+/** Writes to dest's areas each pixel of `over` laid over the pixel of `under` at the same place, as the framework
+    blends an ARGB image onto an opaque one, row by row across the areas (which may overlap). dest is RGB, under
+    (opaque) and over ARGB, all three of one size. */
+void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Image& over,
+                    std::vector<juce::Rectangle<int>> areas);
+
 /** Copies the area of source to the same place in dest, pixel for pixel (both ARGB, of one size). */
 void copyArea (juce::Image& dest, const juce::Image& source, juce::Rectangle<int> area);
 } // namespace pixels

@@ -46,3 +46,8 @@ void SharedWaveformContainer::resized()
 }
 
 void SharedWaveformContainer::setLabelKeepOut (juce::Rectangle<int> area) { waveform->setLabelKeepOut (area); }
+
+void SharedWaveformContainer::setViewBackdrop (const ViewBackdrop* backdrop)
+{
+    waveform->setViewBackdrop (withBackground ? nullptr : backdrop);
+}

@@ -485,7 +485,10 @@ void WaveformComponent::updateToolbarState()
 
 void WaveformComponent::timerCallback()
 {
-    if (getParentComponent() == nullptr || ! active.load())
+    if (getParentComponent() == nullptr)
+        return;
+    updateOpaqueness();
+    if (! active.load())
         return;
 
     if (toolbar != nullptr && ++tickCounter % hoverPollTicks == 0)
@@ -756,7 +759,7 @@ void WaveformComponent::updatePicture (float scale)
         pixels::copyArea (picture, staticLayer, picture.getBounds());
         pictureRender = staticRenderCount;
         pictureArea = {};
-        pictureChange = picture.getBounds();
+        pictureChanged (picture.getBounds());
     }
     const auto plan = makeTracePlan (scale);
     if (! plan.area.isEmpty() && plan.newestPoint >= 0)
@@ -779,7 +782,7 @@ void WaveformComponent::updatePicture (float scale)
     else if (! pictureArea.isEmpty())
     {
         pixels::copyArea (picture, staticLayer, pictureArea);
-        pictureChange = pictureChange.getUnion (pictureArea);
+        pictureChanged (pictureArea);
         pictureArea = {};
     }
 }
@@ -816,6 +819,7 @@ void WaveformComponent::paint (juce::Graphics& g)
         return;
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
     updatePicture (physical > 0.0f ? physical : 1.0f);
+    if (! paintOverBackdrop (g, physical))
     {
         // The picture is drawn in the display's pixels, unscaled.
         juce::Graphics::ScopedSaveState saved (g);
@@ -824,6 +828,59 @@ void WaveformComponent::paint (juce::Graphics& g)
         g.drawImageAt (picture, 0, 0);
     }
     drawPeakMarkers (g);
+}
+
+void WaveformComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
+{
+    if (newBackdrop == backdrop)
+        return;
+    backdrop = newBackdrop;
+    overBackdrop = overBackdropUnder = {};
+    updateOpaqueness();
+}
+
+void WaveformComponent::updateOpaqueness()
+{
+    const int scale = juce::roundToInt (layerScale);
+    const bool opaque = backdrop != nullptr && scale >= 1 && std::abs (layerScale - (float) scale) <= 1.0e-4f &&
+                        backdrop->imageUnder (*this, scale).image.isValid();
+    if (opaque == isOpaque())
+        return;
+    setOpaque (opaque);
+    repaint();
+}
+
+bool WaveformComponent::paintOverBackdrop (juce::Graphics& g, float physical)
+{
+    const int scale = juce::roundToInt (physical);
+    if (backdrop == nullptr || scale < 1 || std::abs (physical - (float) scale) > 1.0e-4f)
+        return false;
+    const auto under = backdrop->imageUnder (*this, scale);
+    if (! under.image.isValid() || under.image.getBounds() != picture.getBounds())
+        return false;
+    if (overBackdrop.getBounds() != picture.getBounds() || under.key != overBackdropKey)
+    {
+        if (overBackdrop.getBounds() != picture.getBounds())
+            overBackdrop = juce::Image (juce::Image::RGB, picture.getWidth(), picture.getHeight(), false);
+        overBackdropKey = under.key;
+        overBackdropUnder = under.image.convertedToFormat (juce::Image::ARGB);
+        overBackdropChanges = { picture.getBounds() };
+    }
+    pixels::layOverOpaque (overBackdrop, overBackdropUnder, picture, overBackdropChanges);
+    overBackdropChanges.clear();
+
+    // Only the part under the clip's bounds, one image pixel to a display pixel: copied, not blended.
+    const auto area = g.getClipBounds().getIntersection (getLocalBounds());
+    if (area.isEmpty())
+        return true;
+    const auto part = overBackdrop.getClippedImage ((area * scale).getIntersection (overBackdrop.getBounds()));
+    if (scale == 1)
+        g.drawImageAt (part, area.getX(), area.getY());
+    else
+        g.drawImageTransformed (
+            part,
+            juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
+    return true;
 }
 
 void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept, bool whole)
@@ -873,13 +930,17 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
                     bottom = std::max ({ bottom, bandBottom[n], bandBottom[p] });
                 }
                 if (top < bottom)
+                {
                     changedRuns.push_back ({ plan.area.getX() + j, end - j, now, before, top, bottom });
+                    laidOverBackdrop ({ plan.area.getX() + j, plan.area.getY() + top, end - j, bottom - top });
+                }
             }
             else
             {
                 const juce::Rectangle<int> laid (plan.area.getX() + j, plan.area.getY() + rows.getStart(), end - j,
                                                  rows.getLength());
                 pixels::layOver (picture, staticLayer, laid, traceRing, { now, rows.getStart() });
+                laidOverBackdrop (laid);
             }
             j = end;
         }
@@ -909,6 +970,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
         const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY() + rows.getStart(), c1 - c0,
                                          rows.getLength());
         pixels::copyArea (picture, staticLayer, side);
+        laidOverBackdrop (side);
         juce::Graphics pg (picture);
         pg.reduceClipRegion (side);
         {
@@ -926,6 +988,24 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
     if (! rows.isEmpty() && from < to)
         pictureChange = pictureChange.getUnion (
             { plan.area.getX() + from, plan.area.getY() + rows.getStart(), to - from, rows.getLength() });
+}
+
+void WaveformComponent::pictureChanged (juce::Rectangle<int> area)
+{
+    pictureChange = pictureChange.getUnion (area);
+    laidOverBackdrop (area);
+}
+
+void WaveformComponent::laidOverBackdrop (juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return;
+    // Kept short while no paint over the backdrop takes them: past a few thousand, their box stands for them.
+    if (overBackdropChanges.size() >= 4096)
+        overBackdropChanges = { std::accumulate (overBackdropChanges.begin(), overBackdropChanges.end(), area,
+                                                 [] (auto a, auto b) { return a.getUnion (b); }) };
+    else
+        overBackdropChanges.push_back (area);
 }
 
 juce::Path WaveformComponent::plotClipPath (float scale) const

@@ -8,6 +8,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/pixels/LayOver.h"
 #include "ui/views/AxisLabels.h"
+#include "ui/views/ViewBackdrop.h"
 #include "ui/views/WaveformTransportToolbar.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -164,6 +165,9 @@ public:
     /** The dB scale's labels as they are drawn: every 2 dB, thinned when they crowd, none under the keep-out. */
     std::vector<AxisLabels::Label> dbLabels() const;
     static juce::Font labelFont();
+    /** What lies under the view, as its host keeps it (none: unbound). While the backdrop has the image under the
+        view at the last paint's scale the view is opaque and draws the picture laid over it as an RGB image. */
+    void setViewBackdrop (const ViewBackdrop* backdrop);
     /** An area of the view (a control its host lays over it) that no label is drawn under. */
     void setLabelKeepOut (juce::Rectangle<int> area);
     void paint (juce::Graphics&) override;
@@ -203,6 +207,15 @@ private:
     /** The plot's rounded outline, in pixels at the scale. */
     juce::Path plotClipPath (float scale) const;
     void renderFades (float scale);
+    /** Unions the area into the picture's changes (in its pixels). */
+    void pictureChanged (juce::Rectangle<int> area);
+    /** Notes an area of the picture laid again, for the picture over the backdrop. */
+    void laidOverBackdrop (juce::Rectangle<int> area);
+    /** Opaque while the backdrop has the image under the view at the last paint's scale; repaints on a change. */
+    void updateOpaqueness();
+    /** Draws the picture over the backdrop at the paint's scale as one RGB image; false, drawing nothing, when
+        the backdrop has no image under the view at that scale. */
+    bool paintOverBackdrop (juce::Graphics&, float scale);
 
     /** What the traces' ring is drawn from: with any of it changed, every column is drawn again. */
     struct TraceKey
@@ -293,6 +306,12 @@ private:
     juce::Rectangle<int> pictureChange;
     std::vector<juce::Rectangle<int>> paintedMarkers;
     juce::Range<int> shownRows;
+    // The picture laid over the backdrop's image (kept as ARGB), made whole when that image's key changes and else
+    // where the picture was laid again since (in its pixels)
+    const ViewBackdrop* backdrop = nullptr;
+    juce::Image overBackdrop, overBackdropUnder;
+    juce::uint64 overBackdropKey = 0;
+    std::vector<juce::Rectangle<int>> overBackdropChanges;
 
     // Ring and histories
     WaveformRing* ring = nullptr;

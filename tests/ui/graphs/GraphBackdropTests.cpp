@@ -10,6 +10,7 @@
 #include "ui/editor/MasterEditor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/graphs/GraphPanel.h"
+#include "ui/views/SharedWaveformContainer.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 
 #include <gtest/gtest.h>
@@ -275,4 +276,47 @@ TEST_F (GraphBackdropTest, ACardPaintedWithinAClipDrawsThoseOfItsPixelsAndNoOthe
         EXPECT_EQ (differing, 0) << c.scale << " " << c.clip.toString();
         EXPECT_EQ (touchedOutside, 0) << c.scale << " " << c.clip.toString();
     }
+}
+
+TEST_F (GraphBackdropTest, TheWaveformOverItsCardsImagePaintsAsOverTheLayers)
+{
+    // Bound to its card's image, the view turns opaque and draws its picture laid over that image: the window
+    // shows what it shows unbound, the picture blended over the card, at 1x and 2x and after new points.
+    auto* tile = panel->findTile (GraphKind::waveform);
+    ASSERT_NE (tile, nullptr);
+    auto* holder = dynamic_cast<SharedWaveformContainer*> (tile->getContent());
+    ASSERT_NE (holder, nullptr);
+    auto& view = *holder->getWaveformComponent();
+    const auto area = editor->getLocalArea (tile, tile->getLocalBounds());
+    for (auto scale : { 1.0f, 2.0f })
+    {
+        ASSERT_TRUE (allOpaque());
+        editor->createComponentSnapshot (area, true, scale); // the card's image and the view's picture at the scale
+        view.timerCallback();
+        EXPECT_TRUE (view.isOpaque()) << scale;
+        const auto expectAsUnbound = [&] (const char* when)
+        {
+            const auto bound = editor->createComponentSnapshot (area, true, scale);
+            holder->setViewBackdrop (nullptr);
+            EXPECT_FALSE (view.isOpaque());
+            const auto unbound = editor->createComponentSnapshot (area, true, scale);
+            EXPECT_LE (largestDifference (bound, unbound), 0) << when << " at " << scale;
+            panel->updateBackdrops();
+            EXPECT_TRUE (view.isOpaque());
+            editor->createComponentSnapshot (area, true, scale);
+        };
+        expectAsUnbound ("at first");
+        // Each paint lays the picture again only where it changed.
+        for (int point = 0; point < 6; ++point)
+        {
+            const float level = -20.0f + 3.0f * (float) point;
+            view.appendHistoryPoint (level + 1.0f, level, -2.0f);
+            editor->createComponentSnapshot (area, true, scale);
+        }
+        expectAsUnbound ("after new points");
+    }
+    // Without the card's image at the scale the view is not opaque.
+    tile->getBackdrop().reset();
+    view.timerCallback();
+    EXPECT_FALSE (view.isOpaque());
 }

@@ -115,3 +115,37 @@ TEST (LayOver, CopiesAnAreaAsItIs)
         for (int x = 0; x < 20; ++x)
             EXPECT_EQ (raw (dest, x, y), raw (x >= 4 && y < 6 ? source : before, x, y)) << x << ", " << y;
 }
+
+TEST (LayOver, OverAnOpaqueImageBlendsAsTheFrameworkDrawsOntoRgb)
+{
+    // Areas inside, across the edges of and outside the images; the pixels outside the area keep dest's own.
+    const auto over = noise (40, 30, 2);
+    const auto opaque = [] (int seed)
+    {
+        // The noise over black.
+        juce::Image rgb (juce::Image::RGB, 40, 30, true);
+        juce::Graphics (rgb).drawImageAt (noise (40, 30, seed), 0, 0);
+        return rgb;
+    };
+    const auto under = opaque (1);
+    for (const auto& area : { juce::Rectangle<int> { 0, 0, 40, 30 }, juce::Rectangle<int> { 5, 3, 17, 11 },
+                              juce::Rectangle<int> { -6, 20, 30, 20 }, juce::Rectangle<int> { 50, 50, 4, 4 },
+                              juce::Rectangle<int> { 2, 2, 0, 9 } })
+    {
+        auto laid = opaque (3);
+        pixels::layOverOpaque (laid, under.convertedToFormat (juce::Image::ARGB), over, { area });
+
+        auto expected = opaque (3);
+        {
+            juce::Graphics g (expected);
+            g.reduceClipRegion (area);
+            g.drawImageAt (under, 0, 0);
+            g.drawImageAt (over, 0, 0);
+        }
+        int differing = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                differing += laid.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << area.toString();
+    }
+}
