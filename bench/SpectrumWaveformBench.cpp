@@ -141,6 +141,12 @@ struct CardBackdrop : ViewBackdrop
         return { image.getClippedImage (view.getLocalBounds().translated (frame, frame + header + frame) * pixelScale),
                  1 };
     }
+
+    void paintUnder (juce::Graphics& g, const juce::Component&) const override
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / (float) scale)
+                                           .translated ((float) -frame, (float) -(frame + header + frame)));
+    }
 };
 
 // The timed paint, in a function of its own so that an instruction count can be limited to it

@@ -96,6 +96,7 @@ public:
         GraphBackdrop& getBackdrop() noexcept { return backdrop; }
         /** The part of the card's backdrop image under a view within the card, while it has one at the scale. */
         Under imageUnder (const juce::Component& view, int scale) const override;
+        void paintUnder (juce::Graphics& g, const juce::Component& view) const override;
         void refreshTheme() override;
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;

@@ -180,6 +180,17 @@ ViewBackdrop::Under GraphPanel::GraphTile::imageUnder (const juce::Component& vi
     return { image.getClippedImage (area), ((juce::uint64) backdrop.getGeneration() << 32) ^ place };
 }
 
+void GraphPanel::GraphTile::paintUnder (juce::Graphics& g, const juce::Component& view) const
+{
+    if (! isParentOf (&view))
+        return;
+    // The card as its own paint draws it (its image, made anew at this scale, or its layers); what lies between
+    // card and view paints nothing while the view is bound.
+    const juce::Graphics::ScopedSaveState save (g);
+    g.setOrigin (view.getLocalPoint (this, juce::Point<int>()));
+    const_cast<GraphTile&> (*this).paint (g);
+}
+
 void GraphPanel::GraphTile::paintContent (juce::Graphics& g)
 {
     if (! locked)

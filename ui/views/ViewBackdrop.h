@@ -20,6 +20,10 @@ public:
     virtual ~ViewBackdrop() = default;
     virtual Under imageUnder (const juce::Component& view, int scale) const = 0;
 
+    /** Paints what lies under the view, in the view's coordinates, as the window would without it: for a paint
+        of a view made opaque over an image that is not there at the paint's scale. */
+    virtual void paintUnder (juce::Graphics& g, const juce::Component& view) const = 0;
+
     /** A view, or the holder of one, that draws itself over a backdrop its host binds (none: unbound). */
     class Target
     {

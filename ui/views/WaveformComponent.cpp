@@ -821,6 +821,10 @@ void WaveformComponent::paint (juce::Graphics& g)
     updatePicture (physical > 0.0f ? physical : 1.0f);
     if (! paintOverBackdrop (g, physical))
     {
+        // Opaque over an image that is not there at this scale (until the tick finds it): the window paints
+        // nothing under the view, so what lies under it is painted here.
+        if (isOpaque() && backdrop != nullptr)
+            backdrop->paintUnder (g, *this);
         // The picture is drawn in the display's pixels, unscaled.
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::scale ((float) width / (float) picture.getWidth(),

@@ -315,6 +315,20 @@ TEST_F (GraphBackdropTest, TheWaveformOverItsCardsImagePaintsAsOverTheLayers)
         }
         expectAsUnbound ("after new points");
     }
+    // Still opaque when its card's image goes (until its tick finds that), the view paints the card under its
+    // picture itself: a repaint inside it shows what the unbound view shows, not what the window held there.
+    for (auto scale : { 2.0f, 1.0f })
+    {
+        tile->getBackdrop().reset();
+        ASSERT_TRUE (view.isOpaque());
+        const auto inside = editor->getLocalArea (&view, view.getLocalBounds().reduced (10));
+        const auto opaque = editor->createComponentSnapshot (inside, true, scale);
+        holder->setViewBackdrop (nullptr);
+        const auto unbound = editor->createComponentSnapshot (inside, true, scale);
+        EXPECT_LE (largestDifference (opaque, unbound), 0) << scale;
+        panel->updateBackdrops();
+    }
+
     // Without the card's image at the scale the view is not opaque.
     tile->getBackdrop().reset();
     view.timerCallback();
