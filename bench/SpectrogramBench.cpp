@@ -5,6 +5,8 @@
 // its slices anew; "still" paints see no new rows.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
+#include "ui/pixels/CoverTint.h"
+#include "ui/pixels/InstructionSet.h"
 #include "ui/views/SpectrogramComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +88,45 @@ void paint (benchmark::State& state)
     state.SetLabel (std::string (large ? "540 rows, 360 slices, 3D" : "defaults") + (still ? ", still" : "") +
                     (scale != 1 ? ", 2x" : ""));
 }
+
+// The slices' gradient through their cover onto the frame at 2x (1800 x 1120, 360 thin translucent slices drawn
+// back to front, most of the area in runs under one), forced onto one instruction set (the argument: scalar,
+// SSE2): what the wider one gains.
+void sliceTint (benchmark::State& state)
+{
+    const auto set = (pixels::InstructionSet) state.range (0);
+    if (! pixels::isSupported (set))
+    {
+        state.SkipWithError ("not run by this processor");
+        return;
+    }
+    const pixels::ScopedInstructionSet forced (set);
+    juce::Image background (juce::Image::ARGB, 1800, 1120, true), frame (juce::Image::ARGB, 1800, 1120, true);
+    juce::Image cover (juce::Image::SingleChannel, 1800, 1120, true);
+    background.clear (background.getBounds(), juce::Colour (0xff101820));
+    {
+        juce::Graphics g (cover);
+        juce::Random random (6);
+        for (int i = 0; i < 360; ++i)
+        {
+            juce::Path slice;
+            const auto x0 = 100.0f + 1.2f * (float) i, y0 = 1000.0f - 2.0f * (float) i;
+            slice.startNewSubPath (x0, y0);
+            for (int k = 1; k <= 200; ++k)
+                slice.lineTo (x0 + 5.5f * (float) k,
+                              y0 - 60.0f * random.nextFloat() - 30.0f * std::sin (0.05f * (float) k));
+            g.setColour (juce::Colours::white.withAlpha (0.15f + 0.85f * (float) i / 360.0f));
+            g.strokePath (slice, juce::PathStrokeType (1.5f));
+        }
+    }
+    const pixels::GradientTable colours (
+        { juce::Colour (0xff2040ff), 100.0f, 100.0f, juce::Colour (0xffff4020), 1700.0f, 1020.0f, false });
+    for (auto _ : state)
+    {
+        pixels::tintThroughCover (background, cover, colours, frame, frame.getBounds());
+        benchmark::DoNotOptimize (frame.getPixelAt (900, 560));
+    }
+}
 } // namespace
 
 BENCHMARK (analysis)->Arg (10)->Arg (11)->Unit (benchmark::kMicrosecond);
@@ -99,6 +140,11 @@ BENCHMARK (paint)
     ->Args ({ 340, 250, 0, 0, 2 })
     ->Args ({ 900, 560, 0, 0, 2 })
     ->Args ({ 900, 560, 1, 1, 2 })
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (sliceTint)
+    ->ArgName ("set")
+    ->Arg ((int) pixels::InstructionSet::scalar)
+    ->Arg ((int) pixels::InstructionSet::sse2)
     ->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

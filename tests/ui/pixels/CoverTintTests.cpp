@@ -82,3 +82,41 @@ TEST (CoverTint, WritesOnlyItsAreaAndEachPixelAlikeWhateverTheArea)
                     ASSERT_EQ (pieces.getPixelAt (x, y), whole.getPixelAt (x, y)) << x << ", " << y;
         });
 }
+
+// Each instruction set against the plain loop, pixel for pixel: areas of whole fours and a rest of one to three
+// pixels, levels of 0, 255 and between (fours all clear, all full and mixed), a translucent table clamped at both
+// ends, and the tint in place as well.
+TEST (CoverTint, GivesThePlainLoopsPixelsOnEveryInstructionSet)
+{
+    const auto background = patterned (juce::Image::ARGB, 64, 24, 5);
+    auto cover = patterned (juce::Image::SingleChannel, 64, 24, 6);
+    cover.clear ({ 0, 0, 8, 24 });
+    cover.clear ({ 8, 0, 8, 24 }, juce::Colours::white);
+    const pixels::GradientTable table (
+        { juce::Colour (0xff2040ff), 20.0f, 0.0f, juce::Colour (0x80ff30c0), 44.0f, 10.0f, false });
+    const juce::Rectangle<int> areas[] = { { 0, 0, 64, 24 }, { 0, 0, 13, 5 }, { 3, 2, 14, 9 }, { 30, 7, 15, 17 } };
+    const auto tint = [&] (juce::Rectangle<int> area, bool inPlace)
+    {
+        auto tinted = inPlace ? background.createCopy() : juce::Image (juce::Image::ARGB, 64, 24, true);
+        pixels::tintThroughCover (inPlace ? tinted : background, cover, table, tinted, area);
+        return tinted;
+    };
+    for (const auto inPlace : { false, true })
+        for (const auto& area : areas)
+        {
+            juce::Image plain;
+            {
+                const pixels::ScopedInstructionSet scalar (pixels::InstructionSet::scalar);
+                plain = tint (area, inPlace);
+            }
+            pixeltests::onEveryInstructionSet (
+                [&] (pixels::InstructionSet)
+                {
+                    const auto tinted = tint (area, inPlace);
+                    for (int y = 0; y < 24; ++y)
+                        for (int x = 0; x < 64; ++x)
+                            ASSERT_EQ (tinted.getPixelAt (x, y), plain.getPixelAt (x, y))
+                                << area.toString() << (inPlace ? " in place: " : ": ") << x << ", " << y;
+                });
+        }
+}
