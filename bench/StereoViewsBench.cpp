@@ -12,6 +12,7 @@
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/VectorscopeComponent.h"
+#include "ui/views/ViewBackdrop.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -83,6 +84,90 @@ void vectorscopeFreshFrame (benchmark::State& state)
         push (1600);
         state.ResumeTiming();
         target.paint (paint);
+    }
+    testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
+    scope.setActive (false);
+}
+
+/** A card's opaque image (a gradient) around a view of size x size at a whole pixel scale, 8 points wide each side. */
+struct CardBackdrop : ViewBackdrop
+{
+    static constexpr int margin = 8;
+    juce::Image image;
+    int scale = 1;
+
+    CardBackdrop (int size, int pixelScale)
+        : image (juce::Image::RGB, (size + 2 * margin) * pixelScale, (size + 2 * margin) * pixelScale, false),
+          scale (pixelScale)
+    {
+        juce::Graphics g (image);
+        g.setGradientFill ({ juce::Colour (0xff20243a), 0.0f, 0.0f, juce::Colour (0xff3a2030), (float) image.getWidth(),
+                             (float) image.getHeight(), false });
+        g.fillAll();
+    }
+
+    Under imageUnder (const juce::Component& view, int pixelScale) const override
+    {
+        if (pixelScale != scale)
+            return {};
+        return { image.getClippedImage (view.getLocalBounds().translated (margin, margin) * pixelScale), 1 };
+    }
+
+    void paintUnder (juce::Graphics& g, const juce::Component&) const override
+    {
+        g.drawImageTransformed (
+            image, juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) -margin, (float) -margin));
+    }
+};
+
+// A timed paint over the card, in a function of its own so that an instruction count can be limited to it
+// (valgrind --tool=callgrind --toggle-collect='*paintOverCardTimed*').
+[[gnu::noinline]] void paintOverCardTimed (VectorscopeComponent& scope, const CardBackdrop& card, ScaledTarget& target,
+                                           bool bound)
+{
+    target.paint (
+        [&] (juce::Graphics& g)
+        {
+            if (! bound)
+                card.paintUnder (g, scope);
+            scope.paint (g);
+        });
+}
+
+/** The vectorscope over its card's backdrop (card 1: bound to the card's image, the window painting nothing under
+    the opaque view; card 2: unbound, the card's image drawn under the translucent view as the window does), with
+    the same pairs each frame (fresh 0) or 1600 fresh samples pushed outside the timing before each paint. */
+void vectorscopeOverCard (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto size = (int) state.range (0), scale = (int) state.range (1);
+    const bool bound = state.range (2) == 1, fresh = state.range (3) == 1;
+    VectorscopeComponent scope;
+    scope.setSize (size, size);
+    scope.setActive (true);
+    const CardBackdrop card (size, scale);
+    if (bound)
+        scope.setViewBackdrop (&card);
+    juce::Random random (6);
+    const auto push = [&] (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+            scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    };
+    push (4096);
+    ScaledTarget target (size, size, scale);
+    if (! bound)
+        target.paint ([&] (juce::Graphics& g) { card.paintUnder (g, scope); });
+    target.paint ([&] (juce::Graphics& g) { scope.paint (g); }); // the first paint: images and frame made
+    for (auto _ : state)
+    {
+        if (fresh)
+        {
+            state.PauseTiming();
+            push (1600);
+            state.ResumeTiming();
+        }
+        paintOverCardTimed (scope, card, target, bound);
     }
     testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
     scope.setActive (false);
@@ -287,6 +372,10 @@ BENCHMARK (vectorscopePaint)
     ->ArgsProduct ({ { 200, 600, 1200 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (vectorscopeFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeOverCard)
+    ->ArgNames ({ "size", "scale", "card", "fresh" })
+    ->ArgsProduct ({ { 1200 }, { 1, 2 }, { 1, 2 }, { 0, 1 } })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFrame)
     ->ArgNames ({ "party", "scale" })
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })

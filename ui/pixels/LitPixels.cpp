@@ -238,6 +238,7 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     };
     const auto* const first = writes.data();
     const auto numWrites = write - first;
+    writes.resize ((std::size_t) numWrites);
     constexpr std::ptrdiff_t ahead = 16;
     for (std::ptrdiff_t n = 0; n < numWrites; ++n)
     {

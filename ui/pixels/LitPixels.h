@@ -41,6 +41,9 @@ public:
     /** The frame as the last call left it (ARGB). */
     const juce::Image& getFrame() const noexcept { return frame; }
 
+    /** The pixels the last call wrote, as index << 32 | ARGB. */
+    const std::vector<std::uint64_t>& getWrites() const noexcept { return writes; }
+
     /** The bytes the frame and what it is composed from hold. */
     std::size_t getKeptBytes() const noexcept;
 

@@ -1,5 +1,6 @@
 #include "ui/views/StereoFieldFrame.h"
 
+#include "ui/pixels/LayOver.h"
 #include "ui/views/StereoFieldImages.h"
 
 void StereoFieldFrame::setLayers (const juce::Image& backdrop, const juce::Image& overlay, const juce::Path& shape,
@@ -45,4 +46,14 @@ void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<float> bounds) c
 {
     if (hasLayers() && ! bounds.isEmpty())
         StereoFieldImages::drawInBands (g, pixels.getFrame(), bounds, bands);
+}
+
+void StereoFieldFrame::layOver (juce::Image& dest, const juce::Image& under, bool whole) const
+{
+    if (! hasLayers())
+        return;
+    if (whole)
+        pixels::layOverOpaque (dest, under, pixels.getFrame(), { pixels.getFrame().getBounds() });
+    else
+        pixels::layOverOpaqueAt (dest, under, pixels.getWrites());
 }

@@ -36,6 +36,10 @@ public:
     /** Draws the frame stretched over the bounds (the component's) where it is not clear. */
     void draw (juce::Graphics& g, juce::Rectangle<float> bounds) const;
 
+    /** Lays the frame over under (opaque ARGB) into dest (RGB), both of the frame's size: all of it, or only the
+        pixels the last finish wrote (dest showing the frame before it laid over under). */
+    void layOver (juce::Image& dest, const juce::Image& under, bool whole) const;
+
     /** The frame as the last finish left it. */
     const juce::Image& getImage() const noexcept { return pixels.getFrame(); }
 

@@ -66,6 +66,7 @@ void VectorscopeComponent::pushSamples (const StereoSample* pairs, int count) no
 // Without new pairs since the last paint the frame would come out the same: it is left as it is.
 void VectorscopeComponent::timerCallback()
 {
+    updateOpaqueness();
     if (pointsVersion != composedFor.pointsVersion)
         repaint();
 }
@@ -100,6 +101,7 @@ juce::Path VectorscopeComponent::diamond() const
 void VectorscopeComponent::paint (juce::Graphics& g)
 {
     const auto scale = StereoFieldImages::physicalScale (g);
+    paintScale = scale;
     renderBackdropImages (scale);
     if (! backdropImage.isValid() || ! frame.hasLayers())
         return;
@@ -128,7 +130,70 @@ void VectorscopeComponent::paint (juce::Graphics& g)
         frame.addDots (dots, colour);
         frame.finish();
     }
+    if (paintOverBackdrop (g, scale))
+        return;
+    // Opaque over an image that is not there at this scale (until the tick finds it): the window paints nothing
+    // under the view, so what lies under it is painted here.
+    if (isOpaque() && backdrop != nullptr)
+        backdrop->paintUnder (g, *this);
     frame.draw (g, bounds);
+}
+
+void VectorscopeComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
+{
+    if (newBackdrop == backdrop)
+        return;
+    backdrop = newBackdrop;
+    overBackdrop = overBackdropUnder = {};
+    updateOpaqueness();
+}
+
+void VectorscopeComponent::updateOpaqueness()
+{
+    const int scale = juce::roundToInt (paintScale);
+    const bool opaque = backdrop != nullptr && scale >= 1 && std::abs (paintScale - (float) scale) <= 1.0e-4f &&
+                        backdrop->imageUnder (*this, scale).image.isValid();
+    if (opaque == isOpaque())
+        return;
+    setOpaque (opaque);
+    repaint();
+}
+
+bool VectorscopeComponent::paintOverBackdrop (juce::Graphics& g, float physical)
+{
+    const int scale = juce::roundToInt (physical);
+    if (backdrop == nullptr || scale < 1 || std::abs (physical - (float) scale) > 1.0e-4f)
+        return false;
+    const auto under = backdrop->imageUnder (*this, scale);
+    const auto& composed = frame.getImage();
+    if (! under.image.isValid() || under.image.getBounds() != composed.getBounds())
+        return false;
+    auto whole = overBackdropRender != imageRenderCount || overBackdropCompose < composeCount - 1;
+    if (overBackdrop.getBounds() != composed.getBounds() || under.key != overBackdropKey)
+    {
+        if (overBackdrop.getBounds() != composed.getBounds())
+            overBackdrop = juce::Image (juce::Image::RGB, composed.getWidth(), composed.getHeight(), false);
+        overBackdropKey = under.key;
+        overBackdropUnder = under.image.convertedToFormat (juce::Image::ARGB);
+        whole = true;
+    }
+    if (whole || overBackdropCompose != composeCount)
+        frame.layOver (overBackdrop, overBackdropUnder, whole);
+    overBackdropRender = imageRenderCount;
+    overBackdropCompose = composeCount;
+
+    // Only the part under the clip's bounds, one image pixel to a display pixel: copied, not blended.
+    const auto area = g.getClipBounds().getIntersection (getLocalBounds());
+    if (area.isEmpty())
+        return true;
+    const auto part = overBackdrop.getClippedImage ((area * scale).getIntersection (overBackdrop.getBounds()));
+    if (scale == 1)
+        g.drawImageAt (part, area.getX(), area.getY());
+    else
+        g.drawImageTransformed (
+            part,
+            juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
+    return true;
 }
 
 void VectorscopeComponent::renderBackdropImages (float scale)
@@ -219,6 +284,7 @@ void SharedVectorscopeContainer::visibilityChanged()
 // The scope and the two displays repaint themselves when what they show moves.
 void SharedVectorscopeContainer::timerCallback()
 {
+    scope.updateOpaqueness();
     if (isVisibleInTree (*this))
     {
         parts.updateMeters();

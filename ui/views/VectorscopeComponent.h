@@ -8,6 +8,7 @@
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
+#include "ui/views/ViewBackdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,6 +40,12 @@ public:
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
 
+    /** What lies under the view, as its host keeps it (none: unbound). While the backdrop has the image under the
+        view at the last paint's scale the view is opaque and draws its frame laid over that image as an RGB image. */
+    void setViewBackdrop (const ViewBackdrop* backdrop);
+    /** Opaque while the backdrop has the image under the view at the last paint's scale; repaints on a change. */
+    void updateOpaqueness();
+
     /** Renders the backdrop and rim images again when the size, pixel scale or colour key changed. */
     void renderBackdropImages (float scale);
 
@@ -57,6 +64,9 @@ public:
 
 private:
     juce::Path diamond() const;
+    /** Draws the frame over the backdrop at the paint's scale as one RGB image; false, drawing nothing, when the
+        backdrop has no image under the view at that scale. */
+    bool paintOverBackdrop (juce::Graphics&, float scale);
 
     std::array<Point, capacity> points {};
     int writeIndex = 0;
@@ -81,12 +91,23 @@ private:
     DotLayer dots;
     std::vector<juce::Point<float>> dotCentres;
     StereoFieldFrame frame;
+    float paintScale = 0.0f;
+
+    // The frame laid over the backdrop's image, for the composed frame it shows (laid whole when the image's key,
+    // the layers or more than the last composition changed since, else where the last composition wrote).
+    const ViewBackdrop* backdrop = nullptr;
+    juce::Image overBackdrop, overBackdropUnder;
+    juce::uint64 overBackdropKey = 0;
+    int overBackdropCompose = -1, overBackdropRender = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorscopeComponent)
 };
 
 /** The vectorscope with its correlation and balance meters and the "Lissajous" title. */
-class SharedVectorscopeContainer : public juce::Component, public platform::MessageTimer, public Theme::ThemeRefreshable
+class SharedVectorscopeContainer : public juce::Component,
+                                   public platform::MessageTimer,
+                                   public Theme::ThemeRefreshable,
+                                   public ViewBackdrop::Target
 {
 public:
     explicit SharedVectorscopeContainer (NEVOLimiterAudioProcessor& processor);
@@ -102,6 +123,7 @@ public:
     void visibilityChanged() override;
     void timerCallback() override;
     void refreshTheme() override;
+    void setViewBackdrop (const ViewBackdrop* backdrop) override { scope.setViewBackdrop (backdrop); }
 
 private:
     NEVOLimiterAudioProcessor& processor;

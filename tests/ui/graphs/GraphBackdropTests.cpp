@@ -11,6 +11,7 @@
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/graphs/GraphPanel.h"
 #include "ui/views/SharedWaveformContainer.h"
+#include "ui/views/VectorscopeComponent.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,64 @@ TEST_F (GraphBackdropTest, TheWaveformOverItsCardsImagePaintsAsOverTheLayers)
     }
 
     // Without the card's image at the scale the view is not opaque.
+    tile->getBackdrop().reset();
+    view.timerCallback();
+    EXPECT_FALSE (view.isOpaque());
+}
+
+TEST_F (GraphBackdropTest, TheVectorscopeOverItsCardsImagePaintsAsOverTheLayers)
+{
+    // Bound to its card's image, the scope turns opaque and draws its frame laid over that image: the window shows
+    // what it shows unbound, at 1x and 2x, at first and after new pairs (laid again only where the dots moved).
+    auto* tile = panel->findTile (GraphKind::vectorscope);
+    ASSERT_NE (tile, nullptr);
+    auto* holder = dynamic_cast<SharedVectorscopeContainer*> (tile->getContent());
+    ASSERT_NE (holder, nullptr);
+    auto& view = holder->getScope();
+    view.setActive (true);
+    juce::Random random (3);
+    const auto area = editor->getLocalArea (tile, tile->getLocalBounds());
+    for (auto scale : { 1.0f, 2.0f })
+    {
+        ASSERT_TRUE (allOpaque());
+        editor->createComponentSnapshot (area, true, scale); // the card's image and the scope's frame at the scale
+        view.timerCallback();
+        EXPECT_TRUE (view.isOpaque()) << scale;
+        const auto expectAsUnbound = [&] (const char* when)
+        {
+            const auto bound = editor->createComponentSnapshot (area, true, scale);
+            holder->setViewBackdrop (nullptr);
+            EXPECT_FALSE (view.isOpaque());
+            const auto unbound = editor->createComponentSnapshot (area, true, scale);
+            EXPECT_LE (largestDifference (bound, unbound), 0) << when << " at " << scale;
+            panel->updateBackdrops();
+            EXPECT_TRUE (view.isOpaque());
+            editor->createComponentSnapshot (area, true, scale);
+        };
+        expectAsUnbound ("at first");
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            for (int i = 0; i < 800; ++i)
+                view.pushSample (random.nextFloat() * 1.6f - 0.8f, random.nextFloat() * 1.6f - 0.8f);
+            editor->createComponentSnapshot (area, true, scale);
+        }
+        expectAsUnbound ("after new pairs");
+    }
+    // Still opaque when its card's image goes (until its tick finds that), the scope paints the card under its
+    // frame itself.
+    for (auto scale : { 2.0f, 1.0f })
+    {
+        tile->getBackdrop().reset();
+        ASSERT_TRUE (view.isOpaque());
+        const auto inside = editor->getLocalArea (&view, view.getLocalBounds().reduced (4));
+        const auto opaque = editor->createComponentSnapshot (inside, true, scale);
+        holder->setViewBackdrop (nullptr);
+        const auto unbound = editor->createComponentSnapshot (inside, true, scale);
+        EXPECT_LE (largestDifference (opaque, unbound), 0) << scale;
+        panel->updateBackdrops();
+    }
+
+    // Without the card's image at the scale the scope is not opaque.
     tile->getBackdrop().reset();
     view.timerCallback();
     EXPECT_FALSE (view.isOpaque());
