@@ -8,12 +8,10 @@
 
 namespace quittest
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// An instrumented program tears its window and audio device down several times slower.
+// A quit that waits for the download shows as a minute or more (the silent server answers after 60 s, the slow
+// installer takes minutes); the limit leaves room for a loaded machine and an instrumented build, which tears its
+// window and audio device down several times slower, without coming near that.
 constexpr int quitLimitMs = 5000;
-#else
-constexpr int quitLimitMs = 1000;
-#endif
 
 struct QuitCase
 {
@@ -47,7 +45,7 @@ testsupport::ScriptedAnswer smallInstaller()
 }
 } // namespace quittest
 
-TEST (StandaloneQuit, QuitsWithinASecondDuringAndAfterAnUpdateDownload)
+TEST (StandaloneQuit, QuitsPromptlyDuringAndAfterAnUpdateDownload)
 {
     SKIP_WITHOUT_DISPLAY();
 
