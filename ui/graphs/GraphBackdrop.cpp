@@ -3,6 +3,7 @@
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/VisibleInTree.h"
 #include "ui/pixels/ClearBounds.h"
+#include "ui/views/ViewBackdrop.h"
 
 #include <cmath>
 #include <cstring>
@@ -125,18 +126,7 @@ bool GraphBackdrop::paint (juce::Graphics& g, const juce::Component& card, const
     if (! image.isValid())
         return false;
 
-    // Only the part under the clip's bounds: the framework turns the clip into an edge table the size of the
-    // image drawn, so a whole card's image would cost every row of the card for a few changed ones. One image
-    // pixel to a display pixel: copied without resampling.
-    const auto area = g.getClipBounds().getIntersection (card.getLocalBounds());
-    if (area.isEmpty())
-        return true;
-    const auto part = image.getClippedImage ((area * wholeScale).getIntersection (image.getBounds()));
-    if (wholeScale == 1)
-        g.drawImageAt (part, area.getX(), area.getY());
-    else
-        g.drawImageTransformed (part, juce::AffineTransform::scale (1.0f / (float) wholeScale)
-                                          .translated ((float) area.getX(), (float) area.getY()));
+    drawPartUnderClip (g, image, card.getLocalBounds(), wholeScale);
     return true;
 }
 

@@ -132,67 +132,30 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     }
     if (paintOverBackdrop (g, scale))
         return;
-    // Opaque over an image that is not there at this scale (until the tick finds it): the window paints nothing
-    // under the view, so what lies under it is painted here.
-    if (isOpaque() && backdrop != nullptr)
-        backdrop->paintUnder (g, *this);
+    overBackdrop.paintUnderIfOpaque (g, *this);
     frame.draw (g, bounds);
 }
 
 void VectorscopeComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
 {
-    if (newBackdrop == backdrop)
-        return;
-    backdrop = newBackdrop;
-    overBackdrop = overBackdropUnder = {};
-    updateOpaqueness();
+    if (overBackdrop.bind (newBackdrop))
+        updateOpaqueness();
 }
 
-void VectorscopeComponent::updateOpaqueness()
-{
-    const int scale = juce::roundToInt (paintScale);
-    const bool opaque = backdrop != nullptr && scale >= 1 && std::abs (paintScale - (float) scale) <= 1.0e-4f &&
-                        backdrop->imageUnder (*this, scale).image.isValid();
-    if (opaque == isOpaque())
-        return;
-    setOpaque (opaque);
-    repaint();
-}
+void VectorscopeComponent::updateOpaqueness() { overBackdrop.updateOpaqueness (*this, paintScale); }
 
 bool VectorscopeComponent::paintOverBackdrop (juce::Graphics& g, float physical)
 {
-    const int scale = juce::roundToInt (physical);
-    if (backdrop == nullptr || scale < 1 || std::abs (physical - (float) scale) > 1.0e-4f)
+    bool whole = false;
+    const int scale = overBackdrop.prepare (*this, physical, frame.getImage().getBounds(), whole);
+    if (scale == 0)
         return false;
-    const auto under = backdrop->imageUnder (*this, scale);
-    const auto& composed = frame.getImage();
-    if (! under.image.isValid() || under.image.getBounds() != composed.getBounds())
-        return false;
-    auto whole = overBackdropRender != imageRenderCount || overBackdropCompose < composeCount - 1;
-    if (overBackdrop.getBounds() != composed.getBounds() || under.key != overBackdropKey)
-    {
-        if (overBackdrop.getBounds() != composed.getBounds())
-            overBackdrop = juce::Image (juce::Image::RGB, composed.getWidth(), composed.getHeight(), false);
-        overBackdropKey = under.key;
-        overBackdropUnder = under.image.convertedToFormat (juce::Image::ARGB);
-        whole = true;
-    }
+    whole = whole || overBackdropRender != imageRenderCount || overBackdropCompose < composeCount - 1;
     if (whole || overBackdropCompose != composeCount)
-        frame.layOver (overBackdrop, overBackdropUnder, whole);
+        frame.layOver (overBackdrop.laid, overBackdrop.under, whole);
     overBackdropRender = imageRenderCount;
     overBackdropCompose = composeCount;
-
-    // Only the part under the clip's bounds, one image pixel to a display pixel: copied, not blended.
-    const auto area = g.getClipBounds().getIntersection (getLocalBounds());
-    if (area.isEmpty())
-        return true;
-    const auto part = overBackdrop.getClippedImage ((area * scale).getIntersection (overBackdrop.getBounds()));
-    if (scale == 1)
-        g.drawImageAt (part, area.getX(), area.getY());
-    else
-        g.drawImageTransformed (
-            part,
-            juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
+    overBackdrop.draw (g, *this, scale);
     return true;
 }
 

@@ -95,9 +95,7 @@ private:
 
     // The frame laid over the backdrop's image, for the composed frame it shows (laid whole when the image's key,
     // the layers or more than the last composition changed since, else where the last composition wrote).
-    const ViewBackdrop* backdrop = nullptr;
-    juce::Image overBackdrop, overBackdropUnder;
-    juce::uint64 overBackdropKey = 0;
+    OverBackdrop overBackdrop;
     int overBackdropCompose = -1, overBackdropRender = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorscopeComponent)

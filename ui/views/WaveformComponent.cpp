@@ -821,10 +821,7 @@ void WaveformComponent::paint (juce::Graphics& g)
     updatePicture (physical > 0.0f ? physical : 1.0f);
     if (! paintOverBackdrop (g, physical))
     {
-        // Opaque over an image that is not there at this scale (until the tick finds it): the window paints
-        // nothing under the view, so what lies under it is painted here.
-        if (isOpaque() && backdrop != nullptr)
-            backdrop->paintUnder (g, *this);
+        overBackdrop.paintUnderIfOpaque (g, *this);
         // The picture is drawn in the display's pixels, unscaled.
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::scale ((float) width / (float) picture.getWidth(),
@@ -836,54 +833,23 @@ void WaveformComponent::paint (juce::Graphics& g)
 
 void WaveformComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
 {
-    if (newBackdrop == backdrop)
-        return;
-    backdrop = newBackdrop;
-    overBackdrop = overBackdropUnder = {};
-    updateOpaqueness();
+    if (overBackdrop.bind (newBackdrop))
+        updateOpaqueness();
 }
 
-void WaveformComponent::updateOpaqueness()
-{
-    const int scale = juce::roundToInt (layerScale);
-    const bool opaque = backdrop != nullptr && scale >= 1 && std::abs (layerScale - (float) scale) <= 1.0e-4f &&
-                        backdrop->imageUnder (*this, scale).image.isValid();
-    if (opaque == isOpaque())
-        return;
-    setOpaque (opaque);
-    repaint();
-}
+void WaveformComponent::updateOpaqueness() { overBackdrop.updateOpaqueness (*this, layerScale); }
 
 bool WaveformComponent::paintOverBackdrop (juce::Graphics& g, float physical)
 {
-    const int scale = juce::roundToInt (physical);
-    if (backdrop == nullptr || scale < 1 || std::abs (physical - (float) scale) > 1.0e-4f)
+    bool whole = false;
+    const int scale = overBackdrop.prepare (*this, physical, picture.getBounds(), whole);
+    if (scale == 0)
         return false;
-    const auto under = backdrop->imageUnder (*this, scale);
-    if (! under.image.isValid() || under.image.getBounds() != picture.getBounds())
-        return false;
-    if (overBackdrop.getBounds() != picture.getBounds() || under.key != overBackdropKey)
-    {
-        if (overBackdrop.getBounds() != picture.getBounds())
-            overBackdrop = juce::Image (juce::Image::RGB, picture.getWidth(), picture.getHeight(), false);
-        overBackdropKey = under.key;
-        overBackdropUnder = under.image.convertedToFormat (juce::Image::ARGB);
+    if (whole)
         overBackdropChanges = { picture.getBounds() };
-    }
-    pixels::layOverOpaque (overBackdrop, overBackdropUnder, picture, overBackdropChanges);
+    pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, overBackdropChanges);
     overBackdropChanges.clear();
-
-    // Only the part under the clip's bounds, one image pixel to a display pixel: copied, not blended.
-    const auto area = g.getClipBounds().getIntersection (getLocalBounds());
-    if (area.isEmpty())
-        return true;
-    const auto part = overBackdrop.getClippedImage ((area * scale).getIntersection (overBackdrop.getBounds()));
-    if (scale == 1)
-        g.drawImageAt (part, area.getX(), area.getY());
-    else
-        g.drawImageTransformed (
-            part,
-            juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
+    overBackdrop.draw (g, *this, scale);
     return true;
 }
 

@@ -308,9 +308,7 @@ private:
     juce::Range<int> shownRows;
     // The picture laid over the backdrop's image (kept as ARGB), made whole when that image's key changes and else
     // where the picture was laid again since (in its pixels)
-    const ViewBackdrop* backdrop = nullptr;
-    juce::Image overBackdrop, overBackdropUnder;
-    juce::uint64 overBackdropKey = 0;
+    OverBackdrop overBackdrop;
     std::vector<juce::Rectangle<int>> overBackdropChanges;
 
     // Ring and histories
