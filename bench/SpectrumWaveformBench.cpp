@@ -5,6 +5,7 @@
 // each waveform case also over its card on the graphs page (bound to the card's backdrop, and unbound over the card's
 // image as the window drew it before), and the waveform's ring reading against the frame rate of 192 kHz.
 #include "BenchmarkReporting.h"
+#include "CardBackdrop.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/ViewBackdrop.h"
 #include "ui/views/WaveformComponent.h"
@@ -118,37 +119,6 @@ void waveformRead (benchmark::State& state)
     state.counters["x_192k"] = benchmark::Counter ((double) frames / 192000.0, benchmark::Counter::kIsRate);
 }
 
-// A card's opaque image at the display's scale with the view inside it, as a graphs page tile keeps it.
-struct CardBackdrop : ViewBackdrop
-{
-    static constexpr int frame = 8, header = 30;
-    juce::Image image;
-    int scale = 1;
-
-    explicit CardBackdrop (int pixelScale) : image (juce::Image::RGB, 1216 * pixelScale, 646 * pixelScale, false)
-    {
-        scale = pixelScale;
-        juce::Graphics g (image);
-        g.setGradientFill ({ juce::Colour (0xff20243a), 0.0f, 0.0f, juce::Colour (0xff3a2030), (float) image.getWidth(),
-                             (float) image.getHeight(), false });
-        g.fillAll();
-    }
-
-    Under imageUnder (const juce::Component& view, int pixelScale) const override
-    {
-        if (pixelScale != scale)
-            return {};
-        return { image.getClippedImage (view.getLocalBounds().translated (frame, frame + header + frame) * pixelScale),
-                 1 };
-    }
-
-    void paintUnder (juce::Graphics& g, const juce::Component&) const override
-    {
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / (float) scale)
-                                           .translated ((float) -frame, (float) -(frame + header + frame)));
-    }
-};
-
 // The timed paint, in a function of its own so that an instruction count can be limited to it
 // (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*paintTimed*').
 // Repainting only what changed, it first brings the picture up to the data and repaints where it changed, as
@@ -163,13 +133,7 @@ struct CardBackdrop : ViewBackdrop
     if (changedOnly)
         g.reduceClipRegion (view.composeChanges());
     if (cardUnder != nullptr)
-    {
-        const auto area = g.getClipBounds().getIntersection (view.getLocalBounds());
-        const auto part = cardUnder->imageUnder (view, scale).image.getClippedImage (area * scale);
-        g.drawImageTransformed (
-            part,
-            juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) area.getX(), (float) area.getY()));
-    }
+        cardUnder->paintUnder (g, view);
     view.paint (g);
 }
 
@@ -183,7 +147,8 @@ void waveformPaint (benchmark::State& state)
     // Over its card on the graphs page: bound to the card's image (the window paints nothing under the opaque view),
     // or unbound, the card's image drawn under the translucent view.
     const bool overBackdrop = state.range (2) == 1, overCard = state.range (2) == 2;
-    const CardBackdrop card ((int) state.range (0));
+    // The view in a card's frame below its header, as on a graphs page tile.
+    const CardBackdrop card (1216, 646, { 8, 8 + 30 + 8 }, (int) state.range (0));
     if (overBackdrop)
         view.setViewBackdrop (&card);
     view.inputButton.setToggleState (true, juce::dontSendNotification);

@@ -6,6 +6,7 @@
 // set. The paints run at 1x and 2x display scale (the last argument) and report their share of the frame budget.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
+#include "CardBackdrop.h"
 #include "ui/pixels/InstructionSet.h"
 #include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/PolarLevelComponent.h"
@@ -89,37 +90,6 @@ void vectorscopeFreshFrame (benchmark::State& state)
     scope.setActive (false);
 }
 
-/** A card's opaque image (a gradient) around a view of size x size at a whole pixel scale, 8 points wide each side. */
-struct CardBackdrop : ViewBackdrop
-{
-    static constexpr int margin = 8;
-    juce::Image image;
-    int scale = 1;
-
-    CardBackdrop (int size, int pixelScale)
-        : image (juce::Image::RGB, (size + 2 * margin) * pixelScale, (size + 2 * margin) * pixelScale, false),
-          scale (pixelScale)
-    {
-        juce::Graphics g (image);
-        g.setGradientFill ({ juce::Colour (0xff20243a), 0.0f, 0.0f, juce::Colour (0xff3a2030), (float) image.getWidth(),
-                             (float) image.getHeight(), false });
-        g.fillAll();
-    }
-
-    Under imageUnder (const juce::Component& view, int pixelScale) const override
-    {
-        if (pixelScale != scale)
-            return {};
-        return { image.getClippedImage (view.getLocalBounds().translated (margin, margin) * pixelScale), 1 };
-    }
-
-    void paintUnder (juce::Graphics& g, const juce::Component&) const override
-    {
-        g.drawImageTransformed (
-            image, juce::AffineTransform::scale (1.0f / (float) scale).translated ((float) -margin, (float) -margin));
-    }
-};
-
 // A timed paint over the card, in a function of its own so that an instruction count can be limited to it
 // (valgrind --tool=callgrind --toggle-collect='*paintOverCardTimed*').
 [[gnu::noinline]] void paintOverCardTimed (VectorscopeComponent& scope, const CardBackdrop& card, ScaledTarget& target,
@@ -145,7 +115,7 @@ void vectorscopeOverCard (benchmark::State& state)
     VectorscopeComponent scope;
     scope.setSize (size, size);
     scope.setActive (true);
-    const CardBackdrop card (size, scale);
+    const CardBackdrop card (size + 16, size + 16, { 8, 8 }, scale);
     if (bound)
         scope.setViewBackdrop (&card);
     juce::Random random (6);
