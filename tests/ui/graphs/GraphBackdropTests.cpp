@@ -14,6 +14,7 @@
 #include "ui/views/VectorscopeComponent.h"
 #include "ui/widgets/RoundedDropDownContainer.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,7 +49,7 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
 
 class GraphBackdropTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         if (! uitest::prepareDesktopForWindows())
@@ -279,117 +280,87 @@ TEST_F (GraphBackdropTest, ACardPaintedWithinAClipDrawsThoseOfItsPixelsAndNoOthe
     }
 }
 
-TEST_F (GraphBackdropTest, TheWaveformOverItsCardsImagePaintsAsOverTheLayers)
+/** A view bound to its card's image turns opaque and draws its picture laid over that image: the window shows
+    what it shows unbound, the picture blended over the card, at 1x and 2x, at first and after new data (laid
+    again only where it changed); still opaque when the card's image goes (until its tick finds that), it paints
+    the card under its picture itself; without the image at the scale it is not opaque. */
+void expectOverCardAsUnbound (GraphBackdropTest& t, GraphKind kind, const std::function<juce::Component&()>& viewOf,
+                              const std::function<void (juce::Component&)>& tick,
+                              const std::function<void (juce::Component&)>& newData, int inset)
 {
-    // Bound to its card's image, the view turns opaque and draws its picture laid over that image: the window
-    // shows what it shows unbound, the picture blended over the card, at 1x and 2x and after new points.
-    auto* tile = panel->findTile (GraphKind::waveform);
+    auto* tile = t.panel->findTile (kind);
     ASSERT_NE (tile, nullptr);
-    auto* holder = dynamic_cast<SharedWaveformContainer*> (tile->getContent());
+    auto* holder = dynamic_cast<ViewBackdrop::Target*> (tile->getContent());
     ASSERT_NE (holder, nullptr);
-    auto& view = *holder->getWaveformComponent();
-    const auto area = editor->getLocalArea (tile, tile->getLocalBounds());
+    auto& view = viewOf();
+    const auto area = t.editor->getLocalArea (tile, tile->getLocalBounds());
+    const auto expectAsUnbound = [&] (juce::Rectangle<int> shown, float scale, const char* when)
+    {
+        const auto bound = t.editor->createComponentSnapshot (shown, true, scale);
+        holder->setViewBackdrop (nullptr);
+        EXPECT_FALSE (view.isOpaque());
+        const auto unbound = t.editor->createComponentSnapshot (shown, true, scale);
+        EXPECT_LE (largestDifference (bound, unbound), 0) << when << " at " << scale;
+        t.panel->updateBackdrops();
+        EXPECT_TRUE (view.isOpaque());
+        t.editor->createComponentSnapshot (shown, true, scale);
+    };
     for (auto scale : { 1.0f, 2.0f })
     {
-        ASSERT_TRUE (allOpaque());
-        editor->createComponentSnapshot (area, true, scale); // the card's image and the view's picture at the scale
-        view.timerCallback();
+        ASSERT_TRUE (t.allOpaque());
+        t.editor->createComponentSnapshot (area, true, scale); // the card's image and the view's picture at the scale
+        tick (view);
         EXPECT_TRUE (view.isOpaque()) << scale;
-        const auto expectAsUnbound = [&] (const char* when)
+        expectAsUnbound (area, scale, "at first");
+        for (int frame = 0; frame < 4; ++frame)
         {
-            const auto bound = editor->createComponentSnapshot (area, true, scale);
-            holder->setViewBackdrop (nullptr);
-            EXPECT_FALSE (view.isOpaque());
-            const auto unbound = editor->createComponentSnapshot (area, true, scale);
-            EXPECT_LE (largestDifference (bound, unbound), 0) << when << " at " << scale;
-            panel->updateBackdrops();
-            EXPECT_TRUE (view.isOpaque());
-            editor->createComponentSnapshot (area, true, scale);
-        };
-        expectAsUnbound ("at first");
-        // Each paint lays the picture again only where it changed.
-        for (int point = 0; point < 6; ++point)
-        {
-            const float level = -20.0f + 3.0f * (float) point;
-            view.appendHistoryPoint (level + 1.0f, level, -2.0f);
-            editor->createComponentSnapshot (area, true, scale);
+            newData (view);
+            t.editor->createComponentSnapshot (area, true, scale);
         }
-        expectAsUnbound ("after new points");
+        expectAsUnbound (area, scale, "after new data");
     }
-    // Still opaque when its card's image goes (until its tick finds that), the view paints the card under its
-    // picture itself: a repaint inside it shows what the unbound view shows, not what the window held there.
     for (auto scale : { 2.0f, 1.0f })
     {
         tile->getBackdrop().reset();
         ASSERT_TRUE (view.isOpaque());
-        const auto inside = editor->getLocalArea (&view, view.getLocalBounds().reduced (10));
-        const auto opaque = editor->createComponentSnapshot (inside, true, scale);
-        holder->setViewBackdrop (nullptr);
-        const auto unbound = editor->createComponentSnapshot (inside, true, scale);
-        EXPECT_LE (largestDifference (opaque, unbound), 0) << scale;
-        panel->updateBackdrops();
+        expectAsUnbound (t.editor->getLocalArea (&view, view.getLocalBounds().reduced (inset)), scale,
+                         "with the card's image gone");
     }
-
-    // Without the card's image at the scale the view is not opaque.
     tile->getBackdrop().reset();
-    view.timerCallback();
+    tick (view);
     EXPECT_FALSE (view.isOpaque());
+}
+
+TEST_F (GraphBackdropTest, TheWaveformOverItsCardsImagePaintsAsOverTheLayers)
+{
+    auto* holder = dynamic_cast<SharedWaveformContainer*> (panel->findTile (GraphKind::waveform)->getContent());
+    ASSERT_NE (holder, nullptr);
+    auto& view = *holder->getWaveformComponent();
+    float level = -20.0f;
+    expectOverCardAsUnbound (
+        *this, GraphKind::waveform, [&]() -> juce::Component& { return view; }, [&] (auto&) { view.timerCallback(); },
+        [&] (auto&)
+        {
+            for (int point = 0; point < 2; ++point, level += 3.0f)
+                view.appendHistoryPoint (level + 1.0f, level, -2.0f);
+        },
+        10);
 }
 
 TEST_F (GraphBackdropTest, TheVectorscopeOverItsCardsImagePaintsAsOverTheLayers)
 {
-    // Bound to its card's image, the scope turns opaque and draws its frame laid over that image: the window shows
-    // what it shows unbound, at 1x and 2x, at first and after new pairs (laid again only where the dots moved).
-    auto* tile = panel->findTile (GraphKind::vectorscope);
-    ASSERT_NE (tile, nullptr);
-    auto* holder = dynamic_cast<SharedVectorscopeContainer*> (tile->getContent());
+    auto* holder = dynamic_cast<SharedVectorscopeContainer*> (panel->findTile (GraphKind::vectorscope)->getContent());
     ASSERT_NE (holder, nullptr);
     auto& view = holder->getScope();
     view.setActive (true);
     juce::Random random (3);
-    const auto area = editor->getLocalArea (tile, tile->getLocalBounds());
-    for (auto scale : { 1.0f, 2.0f })
-    {
-        ASSERT_TRUE (allOpaque());
-        editor->createComponentSnapshot (area, true, scale); // the card's image and the scope's frame at the scale
-        view.timerCallback();
-        EXPECT_TRUE (view.isOpaque()) << scale;
-        const auto expectAsUnbound = [&] (const char* when)
-        {
-            const auto bound = editor->createComponentSnapshot (area, true, scale);
-            holder->setViewBackdrop (nullptr);
-            EXPECT_FALSE (view.isOpaque());
-            const auto unbound = editor->createComponentSnapshot (area, true, scale);
-            EXPECT_LE (largestDifference (bound, unbound), 0) << when << " at " << scale;
-            panel->updateBackdrops();
-            EXPECT_TRUE (view.isOpaque());
-            editor->createComponentSnapshot (area, true, scale);
-        };
-        expectAsUnbound ("at first");
-        for (int frame = 0; frame < 4; ++frame)
+    expectOverCardAsUnbound (
+        *this, GraphKind::vectorscope, [&]() -> juce::Component& { return view; },
+        [&] (auto&) { view.timerCallback(); },
+        [&] (auto&)
         {
             for (int i = 0; i < 800; ++i)
                 view.pushSample (random.nextFloat() * 1.6f - 0.8f, random.nextFloat() * 1.6f - 0.8f);
-            editor->createComponentSnapshot (area, true, scale);
-        }
-        expectAsUnbound ("after new pairs");
-    }
-    // Still opaque when its card's image goes (until its tick finds that), the scope paints the card under its
-    // frame itself.
-    for (auto scale : { 2.0f, 1.0f })
-    {
-        tile->getBackdrop().reset();
-        ASSERT_TRUE (view.isOpaque());
-        const auto inside = editor->getLocalArea (&view, view.getLocalBounds().reduced (4));
-        const auto opaque = editor->createComponentSnapshot (inside, true, scale);
-        holder->setViewBackdrop (nullptr);
-        const auto unbound = editor->createComponentSnapshot (inside, true, scale);
-        EXPECT_LE (largestDifference (opaque, unbound), 0) << scale;
-        panel->updateBackdrops();
-    }
-
-    // Without the card's image at the scale the scope is not opaque.
-    tile->getBackdrop().reset();
-    view.timerCallback();
-    EXPECT_FALSE (view.isOpaque());
+        },
+        4);
 }
