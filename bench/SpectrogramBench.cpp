@@ -5,6 +5,7 @@
 // its slices anew; "still" paints see no new rows.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
+#include "ForcedInstructionSet.h"
 #include "ui/pixels/CoverTint.h"
 #include "ui/pixels/InstructionSet.h"
 #include "ui/views/SpectrogramComponent.h"
@@ -94,13 +95,10 @@ void paint (benchmark::State& state)
 // SSE2): what the wider one gains.
 void sliceTint (benchmark::State& state)
 {
-    const auto set = (pixels::InstructionSet) state.range (0);
-    if (! pixels::isSupported (set))
-    {
-        state.SkipWithError ("not run by this processor");
+    const auto set = instructionSetOrSkip (state);
+    if (! set)
         return;
-    }
-    const pixels::ScopedInstructionSet forced (set);
+    const pixels::ScopedInstructionSet forced (*set);
     juce::Image background (juce::Image::ARGB, 1800, 1120, true), frame (juce::Image::ARGB, 1800, 1120, true);
     juce::Image cover (juce::Image::SingleChannel, 1800, 1120, true);
     background.clear (background.getBounds(), juce::Colour (0xff101820));

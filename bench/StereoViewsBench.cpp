@@ -6,6 +6,7 @@
 // set. The paints run at 1x and 2x display scale (the last argument) and report their share of the frame budget.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
+#include "ForcedInstructionSet.h"
 #include "CardBackdrop.h"
 #include "ui/pixels/InstructionSet.h"
 #include "ui/pixels/TwoCoverTint.h"
@@ -262,13 +263,10 @@ void polarLevelFreshFrame (benchmark::State& state)
 // thin lines leave them), forced onto one instruction set (the argument: scalar, SSE2): what the wider one gains.
 void polarLevelTint (benchmark::State& state)
 {
-    const auto set = (pixels::InstructionSet) state.range (0);
-    if (! pixels::isSupported (set))
-    {
-        state.SkipWithError ("not run by this processor");
+    const auto set = instructionSetOrSkip (state);
+    if (! set)
         return;
-    }
-    const pixels::ScopedInstructionSet forced (set);
+    const pixels::ScopedInstructionSet forced (*set);
     juce::Image backdrop (juce::Image::ARGB, 1200, 600, true), target (juce::Image::ARGB, 1200, 600, true);
     std::array<juce::Image, 2> covers { juce::Image (juce::Image::SingleChannel, 1200, 600, true),
                                         juce::Image (juce::Image::SingleChannel, 1200, 600, true) };

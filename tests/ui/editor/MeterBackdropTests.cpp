@@ -29,6 +29,13 @@ struct OnScreenEditor
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
+    /** The meter row shown, and the backdrop behind it opaque, within the wait. */
+    bool showsOpaqueBackdrop() const
+    {
+        return testsupport::pumpUntil ([&] { return row() != nullptr && row()->isShowing(); }) &&
+               testsupport::pumpUntil ([&] { return editor->getMeterBackdrop()->isOpaque(); });
+    }
+
     MeterRowWithSliders* row() const
     {
         for (auto* child : editor->getChildren())
@@ -107,18 +114,13 @@ TEST (MeterBackdrop, AfterAnEarlierEditorTheKeptImageAtTwiceTheScaleIsTheBackgro
 {
     if (! uitest::prepareDesktopForWindows())
         GTEST_SKIP() << "needs an X display";
-    const auto shown = [] (OnScreenEditor& e)
-    {
-        return testsupport::pumpUntil ([&] { return e.row() != nullptr && e.row()->isShowing(); }) &&
-               testsupport::pumpUntil ([&] { return e.editor->getMeterBackdrop()->isOpaque(); });
-    };
     {
         OnScreenEditor earlier;
-        ASSERT_TRUE (shown (earlier));
+        ASSERT_TRUE (earlier.showsOpaqueBackdrop());
         earlier.backdropAndBackground (2.0f);
     }
     OnScreenEditor f;
-    ASSERT_TRUE (shown (f));
+    ASSERT_TRUE (f.showsOpaqueBackdrop());
     const auto [drawn, background] = f.backdropAndBackground (2.0f);
     EXPECT_EQ (largestDifference (drawn, background), 0);
 }
@@ -129,9 +131,8 @@ TEST (MeterBackdrop, TheKeptImageIsMadeAnewWhenTheBackgroundChanges)
     if (! uitest::prepareDesktopForWindows())
         GTEST_SKIP() << "needs an X display";
     OnScreenEditor f;
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return f.row() != nullptr && f.row()->isShowing(); }));
+    ASSERT_TRUE (f.showsOpaqueBackdrop());
     auto& backdrop = *f.editor->getMeterBackdrop();
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return backdrop.isOpaque(); }));
     const auto before = f.backdropAndBackground().first;
     const auto renders = backdrop.getImageRenderCount();
     EXPECT_GE (renders, 1);
@@ -158,9 +159,8 @@ TEST (MeterBackdrop, TransparentOverARunningBackgroundAndHiddenWithTheMeters)
     if (! uitest::prepareDesktopForWindows())
         GTEST_SKIP() << "needs an X display";
     OnScreenEditor f;
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return f.row() != nullptr && f.row()->isShowing(); }));
+    ASSERT_TRUE (f.showsOpaqueBackdrop());
     auto& backdrop = *f.editor->getMeterBackdrop();
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return backdrop.isOpaque(); }));
 
     f.set ("bgAnimationPaused", 0.0f);
     EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! backdrop.isOpaque(); }));
