@@ -4,7 +4,9 @@
 // update are reported beside them. meterEnds: a column meter (101 x 270) painted, as on screen, only where its last
 // step changed it, each frame a step of a tone's moving level. loudnessTick: the loudness panel on screen, a 16 ms
 // tick each frame painted, as the window paints it, only through what that tick asked to repaint (its tiles'
-// numbers change every 100 ms); it needs a display (run under xvfb-run).
+// numbers change every 100 ms); it needs a display (run under xvfb-run). loudnessOverCard: the loudness panel in a
+// graphs page card that keeps an opaque image under its views, the whole card painted each frame, with the panel
+// bound to the card's image (bound:1, as the page binds it over a still background) or not (bound:0).
 #include "../tests/ui/DesktopTestSupport.h"
 #include "AllocationCounter.h"
 #include "core/AnalysisTaps.h"
@@ -14,6 +16,7 @@
 #include "ui/views/LoudnessMeterContainer.h"
 #include "ui/views/CompositeMeter.h"
 #include "ui/views/MeterRowWithSliders.h"
+#include "ui/views/ViewBackdrop.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -117,6 +120,71 @@ void loudnessPanel (benchmark::State& state)
                 });
     testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
     parent.removeAllChildren();
+}
+
+/** A graphs page card as it keeps what lies under its views: an opaque image at the display's scale, painted under
+    the clip, of which the part under a view inside the card is the image that view may lay itself over. */
+struct BackdropCard : juce::Component, ViewBackdrop
+{
+    BackdropCard (int width, int height, int pixelScale)
+        : image (juce::Image::RGB, width * pixelScale, height * pixelScale, false), scale (pixelScale)
+    {
+        setSize (width, height);
+        setOpaque (true);
+        juce::Graphics g (image);
+        g.setGradientFill ({ juce::Colour (0xff20243a), 0.0f, 0.0f, juce::Colour (0xff3a2030), (float) image.getWidth(),
+                             (float) image.getHeight(), false });
+        g.fillAll();
+    }
+
+    void paint (juce::Graphics& g) override { drawPartUnderClip (g, image, getLocalBounds(), scale); }
+
+    Under imageUnder (const juce::Component& view, int pixelScale) const override
+    {
+        if (pixelScale != scale || ! isParentOf (&view))
+            return {};
+        return { image.getClippedImage (getLocalArea (&view, view.getLocalBounds()) * scale), 1 };
+    }
+
+    void paintUnder (juce::Graphics& g, const juce::Component& view) const override
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (view.getLocalPoint (this, juce::Point<int>()));
+        drawPartUnderClip (g, image, getLocalBounds(), scale);
+    }
+
+    juce::Image image;
+    int scale = 1;
+};
+
+void loudnessOverCard (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const ScopedInterfaceFonts fonts;
+    auto processor = testsupport::makeProcessor();
+    processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
+    const auto scale = (int) state.range (0);
+    BackdropCard card (576, 340, scale);
+    LoudnessMeterContainer panel ("Loudness", *processor, processor->getMainParameters(), nullptr,
+                                  LoudnessMeterContainer::Source::auxiliary, false);
+    card.addAndMakeVisible (panel);
+    panel.setBounds (6, 34, 564, 300);
+    if (state.range (1) != 0)
+        panel.setViewBackdrop (&card);
+    juce::Image image (juce::Image::ARGB, card.getWidth() * scale, card.getHeight() * scale, true);
+
+    timeFrames (state,
+                [&] (int frame)
+                {
+                    storeMovingReadings (*processor, frame);
+                    panel.timerCallback();
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale ((float) scale));
+                    card.paintEntireComponent (g, true);
+                });
+    testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
+    panel.setViewBackdrop (nullptr);
+    card.removeAllChildren();
 }
 
 /** The areas a component's children ask to repaint, in its space, as its window would collect them. */
@@ -262,6 +330,10 @@ BENCHMARK (meterRow)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMic
 BENCHMARK (columnContainer)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (loudnessPanel)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (loudnessTick)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (loudnessOverCard)
+    ->ArgNames ({ "scale", "bound" })
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (meterEnds)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (ringUpdate)->Unit (benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
+#include "ui/pixels/LayOver.h"
 #include "core/MainParameterTable.h"
 
 #include <algorithm>
@@ -82,17 +83,19 @@ juce::String translated (const char* key, const char* english)
 const char* const nameEnglish[] = { "Momentary", "Short Term", "Integrated", "LRA" };
 const char* const unitEnglish[] = { "LUFS", "LUFS", "LUFS", "LU" };
 
-/** A component's picture at the display's pixel size. At a whole pixel scale only the parts asked to repaint are
+/** A section's picture at the display's pixel size. At a whole pixel scale only the parts asked to repaint are
     painted again, and only the part under the clip is drawn; at another scale any repaint paints it all again and
-    it is drawn whole. */
+    it is drawn whole. Over a host's backdrop at a whole scale, what is drawn is the picture laid over the host's
+    image, an RGB image laid again where the picture changed. */
 class SectionPicture : public juce::CachedComponentImage
 {
 public:
-    explicit SectionPicture (juce::Component& component) : owner (component) {}
+    explicit SectionPicture (LoudnessQuadValueSection& section) : owner (section) {}
 
     void paint (juce::Graphics& g) override
     {
         const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        owner.paintScale = scale;
         const auto bounds = owner.getLocalBounds();
         const auto imageBounds = (bounds.toFloat() * scale).getSmallestIntegerContainer().withZeroOrigin();
         if (bounds.isEmpty() || imageBounds.isEmpty())
@@ -103,6 +106,7 @@ public:
         {
             image = juce::Image (juce::Image::ARGB, imageBounds.getWidth(), imageBounds.getHeight(), true);
             invalid = bounds;
+            layAll = true;
         }
         if (! whole && ! invalid.isEmpty())
             invalid = bounds;
@@ -115,17 +119,22 @@ public:
             ig.getInternalContext().fillRect (bounds, true);
             ig.setColour (juce::Colours::black);
             owner.paintEntireComponent (ig, true);
+            unlaid.add (invalid);
             invalid.clear();
         }
 
         g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
         if (! whole)
         {
+            owner.overBackdrop.paintUnderIfOpaque (g, owner);
             g.drawImageTransformed (
                 image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(),
                                                      (float) bounds.getHeight() / (float) image.getHeight()));
             return;
         }
+        const auto& shown = layOverBackdrop (scale, perUnit) ? owner.overBackdrop.laid : image;
+        if (&shown == &image)
+            owner.overBackdrop.paintUnderIfOpaque (g, owner);
         // Drawn through what asked to repaint since the last draw and through any other part of the clip's
         // bounds the clip touches: the parts do not overlap and together hold all of the clip.
         const auto clipBounds = g.getClipBounds().getIntersection (bounds);
@@ -142,7 +151,7 @@ public:
         {
             const juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (r);
-            g.drawImage (image, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX() * perUnit, r.getY() * perUnit,
+            g.drawImage (shown, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX() * perUnit, r.getY() * perUnit,
                          r.getWidth() * perUnit, r.getHeight() * perUnit);
         }
     }
@@ -164,9 +173,31 @@ public:
     void releaseResources() override { image = {}; }
 
 private:
-    juce::Component& owner;
+    /** Lays the picture over the backdrop's image where it changed since it was last laid (all of it for another
+        image of the host's); false when the backdrop has no image under the section at this scale. */
+    bool layOverBackdrop (float scale, int perUnit)
+    {
+        bool other = false;
+        if (owner.overBackdrop.prepare (owner, scale, image.getBounds(), other) != perUnit)
+            return false;
+        std::vector<juce::Rectangle<int>> areas;
+        if (other || layAll)
+            areas.push_back (image.getBounds());
+        else
+            for (const auto& r : unlaid)
+                areas.push_back ((r * perUnit).getIntersection (image.getBounds()));
+        if (! areas.empty())
+            pixels::layOverOpaque (owner.overBackdrop.laid, owner.overBackdrop.under, image, std::move (areas));
+        unlaid.clear();
+        layAll = false;
+        return true;
+    }
+
+    LoudnessQuadValueSection& owner;
     juce::Image image;
     juce::RectangleList<int> invalid, asked;
+    juce::RectangleList<int> unlaid; // repainted in the picture since it was last laid over the backdrop
+    bool layAll = true;
 };
 } // namespace
 
@@ -231,6 +262,17 @@ void LoudnessQuadValueSection::drawSurfaceImage (juce::Graphics& g, const juce::
 }
 
 void LoudnessQuadValueSection::wakeClock() { tickClock->wake(); }
+
+void LoudnessQuadValueSection::setViewBackdrop (const ViewBackdrop* backdrop)
+{
+    if (overBackdrop.bind (backdrop))
+    {
+        updateOpaqueness();
+        repaint();
+    }
+}
+
+void LoudnessQuadValueSection::updateOpaqueness() { overBackdrop.updateOpaqueness (*this, paintScale); }
 
 LoudnessQuadValueSection::~LoudnessQuadValueSection()
 {
@@ -306,6 +348,7 @@ void LoudnessQuadValueSection::updateValues (bool immediately)
 
 void LoudnessQuadValueSection::timerCallback()
 {
+    updateOpaqueness();
     if (isVisibleInTree (*this))
         updateValues();
 }
@@ -428,10 +471,18 @@ LoudnessMeterContainer::~LoudnessMeterContainer()
     background.reset();
 }
 
+void LoudnessMeterContainer::setViewBackdrop (const ViewBackdrop* backdrop)
+{
+    for (auto* tiles : { inputTiles.get(), outputTiles.get(), deltaTiles.get() })
+        tiles->setViewBackdrop (backdrop);
+}
+
 void LoudnessMeterContainer::timerCallback()
 {
     if (getParentComponent() == nullptr)
         return;
+    for (auto* tiles : { inputTiles.get(), outputTiles.get(), deltaTiles.get() })
+        tiles->updateOpaqueness();
     if (auto* enabled = tree.getParameter (ParamId::loudnessMeterEnabled);
         enabled != nullptr && enabled->getValue() <= 0.5f)
         return;

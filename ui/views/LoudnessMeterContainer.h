@@ -5,6 +5,7 @@
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/MeterContainerWithSliders.h"
+#include "ui/views/ViewBackdrop.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleButtonContainer.h"
 
@@ -63,6 +64,17 @@ public:
     /** The 33 ms tick: the values again while the section and its parents are visible. */
     static constexpr int tickIntervalMs = 33;
 
+    /** Binds the backdrop a host keeps under the section (none: unbound): while it has the image there at the
+        paint's scale, the section is opaque and draws its picture laid over that image, which the framework
+        copies instead of blending. */
+    void setViewBackdrop (const ViewBackdrop* backdrop);
+    /** Opaque while the bound backdrop has the image under the section at the last paint's scale. */
+    void updateOpaqueness();
+
+    OverBackdrop overBackdrop;
+    /** The display scale of the last paint of the picture. */
+    float paintScale = 0.0f;
+
 protected:
     void drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale) override;
 
@@ -77,11 +89,13 @@ private:
 
 /** The loudness panel: input, output and delta tiles, true-peak bars for both sides, an enable toggle
     bound to ParamId::loudnessMeterEnabled and a reset button. Polls the processor's published loudness every
-    16 ms while visible and smooths each figure over 6 ticks. Message thread only. */
+    16 ms while visible and smooths each figure over 6 ticks. Over a host's backdrop its tiles are laid over
+    the host's image. Message thread only. */
 class LoudnessMeterContainer : public RoundedPanelBase,
                                public platform::MessageTimer,
                                public LocaleListener,
-                               public juce::AudioProcessorValueTreeState::Listener
+                               public juce::AudioProcessorValueTreeState::Listener,
+                               public ViewBackdrop::Target
 {
 public:
     enum class Source
@@ -101,6 +115,8 @@ public:
     void paint (juce::Graphics& g) override;
     void visibilityChanged() override;
     void parameterChanged (const juce::String&, float) override {}
+    /** The tiles draw themselves over the host's backdrop (none: on their own). */
+    void setViewBackdrop (const ViewBackdrop* backdrop) override;
 
     void resetReadouts();
     /** What the reset button runs: restarts every loudness measurement. */

@@ -4,8 +4,10 @@
 
 #include "ReferencePicture.h"
 #include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/foundation/ThemeTestSupport.h"
 #include "ui/views/LoudnessMeterContainer.h"
+#include "ui/views/ViewBackdrop.h"
 #include "ui/widgets/WidgetParameterHost.h"
 
 #include <limits>
@@ -53,6 +55,52 @@ struct LoudnessFixture
 };
 
 constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
+
+/** A host's card around the panel that keeps what lies under its views: an opaque image at one display scale,
+    painted under the clip, whose part under a view inside the card that view may lay itself over. */
+struct HostCard : juce::Component, ViewBackdrop
+{
+    explicit HostCard (int pixelScale)
+        : image (juce::Image::RGB, 576 * pixelScale, 340 * pixelScale, false), scale (pixelScale)
+    {
+        setSize (576, 340);
+        setOpaque (true);
+        juce::Graphics g (image);
+        g.setGradientFill ({ juce::Colour (0xff20243a), 0.0f, 0.0f, juce::Colour (0xff6a3050), (float) image.getWidth(),
+                             (float) image.getHeight(), false });
+        g.fillAll();
+    }
+
+    void paint (juce::Graphics& g) override { drawPartUnderClip (g, image, getLocalBounds(), scale); }
+
+    Under imageUnder (const juce::Component& view, int pixelScale) const override
+    {
+        if (pixelScale != scale || ! kept || ! isParentOf (&view))
+            return {};
+        return { image.getClippedImage (getLocalArea (&view, view.getLocalBounds()) * scale), 1 };
+    }
+
+    void paintUnder (juce::Graphics& g, const juce::Component& view) const override
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (view.getLocalPoint (this, juce::Point<int>()));
+        drawPartUnderClip (g, image, getLocalBounds(), scale);
+    }
+
+    /** The whole card painted at its scale, as its window paints it. */
+    juce::Image paintWhole()
+    {
+        juce::Image picture (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
+        juce::Graphics g (picture);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        paintEntireComponent (g, true);
+        return picture;
+    }
+
+    juce::Image image;
+    int scale;
+    bool kept = true; // false: the card holds no image under its views
+};
 } // namespace
 
 TEST (LoudnessPanelLayout, FiveColumnsThenTheToggles)
@@ -450,4 +498,63 @@ TEST (LoudnessPanelTiles, TheSharedTickSleepsWhileEveryTileIsHiddenAndAPaintWake
     juce::ignoreUnused (parent.createComponentSnapshot (parent.getLocalBounds()));
     EXPECT_TRUE (testsupport::pumpUntil ([&] { return shows ("-12.0"); })) << "painted again: updated";
     parent.removeAllChildren();
+}
+
+// Over a host's image the tiles are opaque and draw their pictures laid over it: each frame, also after their values
+// changed and with the host's image gone, is the picture the panel paints unbound over the same card.
+TEST (LoudnessPanelBackdrop, OverAHostsImageTheTilesPaintWhatThePanelPaintsUnbound)
+{
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    for (const auto scale : { 1, 2 })
+    {
+        SCOPED_TRACE (scale);
+        LoudnessFixture bound, unbound;
+        HostCard boundCard (scale), unboundCard (scale);
+        for (auto [f, card] : { std::pair (&bound, &boundCard), std::pair (&unbound, &unboundCard) })
+        {
+            card->addAndMakeVisible (f->panel);
+            f->panel.setBounds (6, 34, 564, 300);
+        }
+        bound.panel.setViewBackdrop (&boundCard);
+        const auto opaqueTiles = [] (LoudnessFixture& f)
+        {
+            int opaque = 0;
+            for (auto* tiles : { f.panel.inputTiles.get(), f.panel.outputTiles.get(), f.panel.deltaTiles.get() })
+                opaque += tiles->isOpaque() ? 1 : 0;
+            return opaque;
+        };
+        // The tiles' pictures at the scale (each paint also steps the meters: both panels are painted alike).
+        juce::ignoreUnused (boundCard.paintWhole(), unboundCard.paintWhole());
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            SCOPED_TRACE (frame);
+            for (auto* f : { &bound, &unbound })
+            {
+                const auto v = (float) frame;
+                f->publish ({ -14.2f + v, -15.1f, -16.0f - v, 5.3f, -12.0f + 2.0f * v, -18.0f, -10.0f, -11.4f + v,
+                              -12.2f, 4.1f, -6.0f - v, -9.0f + v });
+                f->tick (120);
+            }
+            EXPECT_EQ (opaqueTiles (bound), 3);
+            EXPECT_EQ (opaqueTiles (unbound), 0);
+            EXPECT_EQ (frameblittest::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
+        }
+
+        // The image gone: until the next tick finds that, the opaque tiles paint what lies under them.
+        boundCard.kept = false;
+        EXPECT_EQ (frameblittest::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
+        bound.tick();
+        unbound.tick();
+        EXPECT_EQ (opaqueTiles (bound), 0);
+        EXPECT_EQ (frameblittest::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
+        boundCard.kept = true;
+        bound.tick();
+        unbound.tick();
+        EXPECT_EQ (opaqueTiles (bound), 3);
+        bound.panel.setViewBackdrop (nullptr);
+        EXPECT_EQ (opaqueTiles (bound), 0);
+        EXPECT_EQ (frameblittest::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
+        boundCard.removeAllChildren();
+        unboundCard.removeAllChildren();
+    }
 }
