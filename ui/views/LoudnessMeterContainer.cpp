@@ -473,8 +473,9 @@ LoudnessMeterContainer::~LoudnessMeterContainer()
 
 void LoudnessMeterContainer::setViewBackdrop (const ViewBackdrop* backdrop)
 {
+    // The host's image stands for what lies under the tiles only while the panel paints nothing of its own there.
     for (auto* tiles : { inputTiles.get(), outputTiles.get(), deltaTiles.get() })
-        tiles->setViewBackdrop (backdrop);
+        tiles->setViewBackdrop (drawBackground ? nullptr : backdrop);
 }
 
 void LoudnessMeterContainer::timerCallback()

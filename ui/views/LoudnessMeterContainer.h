@@ -115,7 +115,8 @@ public:
     void paint (juce::Graphics& g) override;
     void visibilityChanged() override;
     void parameterChanged (const juce::String&, float) override {}
-    /** The tiles draw themselves over the host's backdrop (none: on their own). */
+    /** The tiles draw themselves over the host's backdrop (none: on their own), unless the panel draws its own
+        background under them. */
     void setViewBackdrop (const ViewBackdrop* backdrop) override;
 
     void resetReadouts();

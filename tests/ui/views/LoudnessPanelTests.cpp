@@ -558,3 +558,20 @@ TEST (LoudnessPanelBackdrop, OverAHostsImageTheTilesPaintWhatThePanelPaintsUnbou
         unboundCard.removeAllChildren();
     }
 }
+
+TEST (LoudnessPanelBackdrop, APanelWithItsOwnBackgroundKeepsItsTilesOffTheHostsImage)
+{
+    auto processor = testsupport::makeProcessor();
+    HostCard card (1);
+    LoudnessMeterContainer panel ("Loudness", *processor, processor->getMainParameters(), nullptr,
+                                  LoudnessMeterContainer::Source::main, true);
+    card.addAndMakeVisible (panel);
+    panel.setBounds (6, 34, 564, 300);
+    panel.setViewBackdrop (&card);
+    juce::ignoreUnused (card.paintWhole());
+    panel.timerCallback();
+    EXPECT_FALSE (panel.inputTiles->isOpaque());
+    EXPECT_FALSE (panel.deltaTiles->isOpaque());
+    panel.setViewBackdrop (nullptr);
+    card.removeAllChildren();
+}
