@@ -1,11 +1,12 @@
 // A whole instance in real time at 48 kHz with its editor open on a real desktop (needs an X display; under
 // Xvfb here): an audio thread processes a tone in 512-frame blocks at the real rate while the message loop
 // runs the editor at 960 x 780 for three seconds. Reported: the CPU share of one core of the whole process,
-// of the message thread and of the audio thread, on the default route (budget 5 %), on the graph route with
-// the four tiles of the README's picture (spectrum, spectrogram, waveform, vectorscope; budget 12 %) and with
-// no editor at all (budget 1.5 %). Beside them, the framework's own floor: an empty window of the same size on
-// the desktop (a plain component, no editor) under the same loop, read against the default route's budget.
-// Before that, the opening of the editor itself against its 300 ms budget.
+// of the message thread, of the audio thread and of the other threads together, on the default route
+// (budget 5 %), on the graph route with the four tiles of the README's picture (spectrum, spectrogram,
+// waveform, vectorscope; budget 12 %) and with no editor at all (budget 1.5 %). Beside them, the framework's
+// own floor: an empty window of the same size on the desktop (a plain component, no editor) under the same
+// loop, read against the default route's budget. Before that, the opening of the editor itself against its
+// 300 ms budget.
 #include "../tests/ui/DesktopTestSupport.h"
 #include "platform/MessageLoop.h"
 #include "BenchmarkReporting.h"
@@ -207,6 +208,8 @@ void editorOpen (benchmark::State& state)
     state.counters["cpu_share"] = process / wall;
     state.counters["message_thread_share"] = message / wall;
     state.counters["audio_thread_share"] = audioThread / wall;
+    // The rest: the framework's timer thread and the analysis workers.
+    state.counters["other_threads_share"] = (process - message - audioThread) / wall;
     const auto budget = route == noEditor ? 0.015 : route == graphRoute ? 0.12 : 0.05;
     state.counters["share_of_budget"] = process / wall / budget;
 
