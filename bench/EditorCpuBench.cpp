@@ -1,9 +1,12 @@
 // A whole instance in real time at 48 kHz with its editor open on a real desktop (needs an X display; under
 // Xvfb here): an audio thread processes a tone in 512-frame blocks at the real rate while the message loop
 // runs the editor at 960 x 780 for three seconds. Reported: the CPU share of one core of the whole process,
-// of the message thread and of the audio thread, on the default route (budget 5 %), on the graph route with
-// the four tiles of the README's picture (spectrum, spectrogram, waveform, vectorscope; budget 12 %) and with
-// no editor at all (budget 1.5 %). Before that, the opening of the editor itself against its 300 ms budget.
+// of the message thread, of the audio thread and of the other threads together, on the default route
+// (budget 5 %), on the graph route with the four tiles of the README's picture (spectrum, spectrogram,
+// waveform, vectorscope; budget 12 %) and with no editor at all (budget 1.5 %). Beside them, the framework's
+// own floor: an empty window of the same size on the desktop (a plain component, no editor) under the same
+// loop, read against the default route's budget. Before that, the opening of the editor itself against its
+// 300 ms budget.
 #include "../tests/ui/DesktopTestSupport.h"
 #include "platform/MessageLoop.h"
 #include "BenchmarkReporting.h"
@@ -140,7 +143,8 @@ enum Route
 {
     noEditor = 0,
     defaultRoute = 1,
-    graphRoute = 2
+    graphRoute = 2,
+    emptyWindow = 3
 };
 
 void editorOpen (benchmark::State& state)
@@ -148,7 +152,8 @@ void editorOpen (benchmark::State& state)
     const auto route = (Route) state.range (0);
     state.SetLabel (route == noEditor       ? "no editor"
                     : route == defaultRoute ? "960 x 780, default route"
-                                            : "960 x 780, graph route, four tiles");
+                    : route == graphRoute   ? "960 x 780, graph route, four tiles"
+                                            : "960 x 780, empty framework window");
     if (! uitest::prepareDesktopForWindows())
     {
         state.SkipWithError ("needs an X display");
@@ -159,16 +164,24 @@ void editorOpen (benchmark::State& state)
     auto processor = testsupport::makePreparedProcessor (sampleRate, blockSize);
     RealTimeAudio audio (*processor);
 
-    std::unique_ptr<MasterEditor> editor;
-    if (route != noEditor)
+    std::unique_ptr<juce::Component> editor;
+    if (route == emptyWindow)
     {
-        editor = std::make_unique<MasterEditor> (*processor);
+        editor = std::make_unique<juce::Component>();
         editor->setSize (960, 780);
-        if (route == graphRoute)
-            if (auto* main = editor->getMainView())
-                main->setGraphPanelVisible (true);
         editor->addToDesktop (0);
         editor->setVisible (true);
+    }
+    else if (route != noEditor)
+    {
+        auto master = std::make_unique<MasterEditor> (*processor);
+        master->setSize (960, 780);
+        if (route == graphRoute)
+            if (auto* main = master->getMainView())
+                main->setGraphPanelVisible (true);
+        master->addToDesktop (0);
+        master->setVisible (true);
+        editor = std::move (master);
     }
 
     platform::runMessageLoopFor (200); // the editor lays itself out
@@ -195,7 +208,9 @@ void editorOpen (benchmark::State& state)
     state.counters["cpu_share"] = process / wall;
     state.counters["message_thread_share"] = message / wall;
     state.counters["audio_thread_share"] = audioThread / wall;
-    const auto budget = route == noEditor ? 0.015 : route == defaultRoute ? 0.05 : 0.12;
+    // The rest: the framework's timer thread and the analysis workers.
+    state.counters["other_threads_share"] = (process - message - audioThread) / wall;
+    const auto budget = route == noEditor ? 0.015 : route == graphRoute ? 0.12 : 0.05;
     state.counters["share_of_budget"] = process / wall / budget;
 
     if (editor != nullptr)
@@ -241,6 +256,7 @@ BENCHMARK (editorOpen)
     ->Arg (defaultRoute)
     ->Arg (graphRoute)
     ->Arg (noEditor)
+    ->Arg (emptyWindow)
     ->Iterations (1)
     ->Unit (benchmark::kMillisecond);
 

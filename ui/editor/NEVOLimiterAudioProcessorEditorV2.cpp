@@ -217,11 +217,14 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
 
     createLibraryPanel();
 
-    for (auto* child :
-         std::initializer_list<juce::Component*> { topBar.get(), bottomBar.get(), meterContainer.get(),
-                                                   navigationMaster.get(), optimisationPanel.get(), helpPanel.get() })
+    for (auto* child : std::initializer_list<juce::Component*> { topBar.get(), bottomBar.get(), meterContainer.get(),
+                                                                 navigationMaster.get(), optimisationPanel.get() })
         if (child != nullptr)
             addAndMakeVisible (child);
+    // Hidden until its row is shown: shown, it makes its text editor, which keeps the framework asking the
+    // display where the pointer is ten times a second for as long as it exists.
+    if (helpPanel != nullptr)
+        addChildComponent (*helpPanel);
     if (graphPanel != nullptr)
         addChildComponent (*graphPanel);
     if (graphInspector != nullptr)

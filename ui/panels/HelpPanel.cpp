@@ -56,7 +56,15 @@ juce::TextEditor& HelpPanel::getTextArea()
 void HelpPanel::visibilityChanged()
 {
     if (isVisibleInTree (*this))
+    {
         getTextArea();
+    }
+    else if (! isVisible() && textArea != nullptr)
+    {
+        // Hidden itself: the text editor goes with the polling it keeps; the text stays for the next one.
+        removeChildComponent (textArea.get());
+        textArea.reset();
+    }
 }
 
 void HelpPanel::parentHierarchyChanged() { visibilityChanged(); }

@@ -27,8 +27,9 @@ public:
     void showDefaultText();
     juce::String getDefaultText() const;
 
-    /** The text area, made now when it has not been yet: it is made when the panel is first shown (every text
-        editor keeps the framework asking the display where the pointer is while it exists). */
+    /** The text area, made now when it has not been yet: it is made when the panel is shown and dropped when
+        the panel is hidden (every text editor keeps the framework asking the display where the pointer is while
+        it exists). */
     juce::TextEditor& getTextArea();
     bool hasTextArea() const noexcept { return textArea != nullptr; }
     juce::String getHelpText() const { return helpText; }

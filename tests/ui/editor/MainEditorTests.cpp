@@ -95,6 +95,8 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     EXPECT_FALSE (e.getGraphInspector()->isVisible());
     ASSERT_NE (e.getHelpPanel(), nullptr);
     EXPECT_FALSE (e.getHelpPanel()->isVisible());
+    // A text editor keeps the framework asking the display for the pointer: the hidden help row has none yet.
+    EXPECT_FALSE (e.getHelpPanel()->hasTextArea());
     ASSERT_NE (e.getOptimisationPanel(), nullptr);
     EXPECT_FALSE (e.getOptimisationPanel()->isVisible());
     ASSERT_NE (e.getNavigationMaster(), nullptr);
@@ -114,6 +116,21 @@ TEST (MainEditorConstruction, DefaultSizeLimitsAndTheEmptySlotsOfLaterPanels)
     EXPECT_TRUE (e.areMetersVisible());
     EXPECT_TRUE (e.isMeterRowMode());
     EXPECT_TRUE (e.isCrossfeedPanelVisible());
+}
+
+TEST (MainEditorConstruction, TheHelpRowMakesItsTextAreaWhenFirstShown)
+{
+    MainEditorFixture f;
+    auto& e = *f.editor;
+    e.setVisible (true);
+    auto& help = *e.getHelpPanel();
+    ASSERT_FALSE (help.hasTextArea());
+
+    e.setHelpPanelVisible (true);
+    ASSERT_TRUE (help.hasTextArea());
+    EXPECT_TRUE (help.getTextArea().isVisible());
+    EXPECT_EQ (help.getTextArea().getText(), help.getDefaultText());
+    EXPECT_FALSE (help.getTextArea().getBounds().isEmpty());
 }
 
 TEST (MainEditorConstruction, SavedSizesInAndOutOfTheLimits)

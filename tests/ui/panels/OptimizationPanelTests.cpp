@@ -564,8 +564,8 @@ TEST (HelpPanelLayout, TextAreaBesideTheCaption)
 }
 
 // A hidden panel holds no text editor (each keeps the framework polling the pointer): it is made when the panel is
-// first shown, with the text set before and in its place.
-TEST (HelpPanelLayout, TheTextAreaIsMadeWhenThePanelIsFirstShown)
+// shown, with the text set before and in its place, and dropped when the panel is hidden.
+TEST (HelpPanelLayout, TheTextAreaLivesWhileThePanelIsShown)
 {
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");
     auto processor = testsupport::makeProcessor();
@@ -586,6 +586,16 @@ TEST (HelpPanelLayout, TheTextAreaIsMadeWhenThePanelIsFirstShown)
     EXPECT_EQ (panel.getTextArea().getText(), "Some control's help.");
     EXPECT_EQ (panel.getTextArea().getBounds(), juce::Rectangle<int> (95, 3, 795, 54));
     EXPECT_TRUE (panel.getTextArea().isVisible());
+
+    // Hidden again, it lets its text editor go and keeps the text for the next one.
+    panel.setVisible (false);
+    EXPECT_FALSE (panel.hasTextArea());
+    EXPECT_EQ (panel.getNumChildComponents(), 0);
+    panel.setHelpText ("Another control's help.");
+    panel.setVisible (true);
+    ASSERT_TRUE (panel.hasTextArea());
+    EXPECT_EQ (panel.getTextArea().getText(), "Another control's help.");
+    EXPECT_EQ (panel.getTextArea().getBounds(), juce::Rectangle<int> (95, 3, 795, 54));
 }
 
 TEST (HelpPanelLanguage, ALanguageChangeReplacesAShownHelpText)
