@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
+#include "ui/pixels/LayOver.h"
 #include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/StereoFieldImages.h"
 
@@ -303,8 +304,8 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     }
     // The outlines move with every paint (the envelopes decay); the spokes and rays only with new pairs: they are
     // kept over the backdrop in an image of the display's pixels, drawn again when one of them differs. Lines of
-    // one colour build up one cover, which then tints the image in that colour. So the backdrop and the lines are
-    // one image to draw, and the outlines go over both.
+    // one colour build up one cover, which then tints the image in that colour. The picture drawn is a copy of it
+    // with the outlines and the overlay over it: one image to draw.
     const auto bounds = getLocalBounds().toFloat();
     const auto colourKey = std::pair { colours[0].getARGB(), colours[1].getARGB() };
     auto same = linesImage.isValid() && linesImage.getWidth() == iw && linesImage.getHeight() == ih &&
@@ -444,9 +445,54 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         keptColours = colourKey;
         keptBackdropRenders = backdropRenders;
     }
-    StereoFieldImages::drawInBands (g, linesImage, bounds, linesBands);
-    fillInBands (g, hd, by, 0, outlines);
-    StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
+
+    // Band by band of rows, where the lines' image or the overlay is not clear (the outlines keep to the half disc):
+    // the outlines over a copy of the lines' image, the overlay over that where it is not clear.
+    for (auto* image : { &outlinedImage, &pictureImage })
+        if (image->getBounds() != linesImage.getBounds())
+            *image = juce::Image (juce::Image::ARGB, iw, ih, true);
+    const auto lastBands = std::exchange (pictureBands, {});
+    size_t next = 0, nextRun = 0;
+    juce::RectangleList<int> plain; // where the overlay is clear
+    while (next < linesBands.size() || nextRun < overlayBands.size())
+    {
+        const auto top = std::min (next < linesBands.size() ? linesBands[next].getY() : ih,
+                                   nextRun < overlayBands.size() ? overlayBands[nextRun].getY() : ih);
+        juce::Rectangle<int> band;
+        if (next < linesBands.size() && linesBands[next].getY() == top)
+            band = linesBands[next++];
+        juce::RectangleList<int> rest (band);
+        for (; nextRun < overlayBands.size() && overlayBands[nextRun].getY() == top; ++nextRun)
+        {
+            band = band.isEmpty() ? overlayBands[nextRun] : band.getUnion (overlayBands[nextRun]);
+            rest.subtract (overlayBands[nextRun]);
+        }
+        pixels::copyArea (outlinedImage, linesImage, band);
+        for (const auto& area : rest)
+            plain.addWithoutMerging (area);
+        pictureBands.push_back (band);
+    }
+    {
+        juce::Graphics over (outlinedImage);
+        over.addTransform (juce::AffineTransform::scale (sx, sy));
+        fillInBands (over, hd, by, 0, outlines);
+    }
+    for (const auto& run : overlayBands)
+        pixels::layOver (pictureImage, outlinedImage, run, overlayImage, run.getPosition());
+    for (const auto& area : plain)
+        pixels::copyArea (pictureImage, outlinedImage, area);
+    // What the last paint wrote beyond this one's bands is cleared (at a fractional scale the image is drawn whole).
+    juce::RectangleList<int> fresh;
+    for (const auto& band : pictureBands)
+        fresh.addWithoutMerging (band);
+    for (const auto& band : lastBands)
+    {
+        juce::RectangleList<int> stale (band);
+        stale.subtract (fresh);
+        for (const auto& area : stale)
+            pictureImage.clear (area);
+    }
+    StereoFieldImages::drawInBands (g, pictureImage, bounds, pictureBands);
 }
 
 //==============================================================================

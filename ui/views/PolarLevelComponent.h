@@ -116,6 +116,8 @@ private:
     std::vector<juce::Rectangle<int>> bandLines;  // per band of rows, the box of the lines' pixels
     juce::Rectangle<int> linesArea;               // what its last fill wrote
     std::array<juce::Image, 2> lineCovers;        // the lines of each colour
+    juce::Image outlinedImage, pictureImage; // the lines' image with the outlines, and the overlay over both: drawn
+    std::vector<juce::Rectangle<int>> pictureBands; // where it is not clear
     std::array<juce::Rectangle<int>, 2> coverAreas;
     pixels::SegmentCover lines;
     pixels::SpokeFan spokeFan;             // the zoom spokes' directions from the hub
