@@ -2,7 +2,6 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
-#include "ui/pixels/LayOver.h"
 #include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/StereoFieldImages.h"
 
@@ -113,12 +112,45 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     const auto w = getWidth(), h = getHeight();
     if (w <= 0 || h <= 0 || radiusFor() <= 0.0f)
         return;
-    if (StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale))
+    if (! StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale))
+        return;
+    backdropBands = StereoFieldImages::findBands (backdropImage);
+    ++backdropRenders;
+
+    // The overlay in its two parts, as StereoFieldImages::renderHalfDiscImages draws it: a shade fading in toward
+    // the half disc's foot, then its rim. The shade lies over the lines and outlines as over the backdrop, and a shade
+    // s over an opaque colour c laid at a level over p is (s over c) laid at that level over (s over p): the shade is
+    // laid into the backdrop under them and into their colours row by row. Only the rim is drawn over them.
+    scale = scale > 0.0f ? scale : 1.0f;
+    const auto cx = (float) w * 0.5f, by = (float) h * 0.85f, r = radiusFor();
+    const auto hd = StereoFieldImages::halfDisc (cx, by, r);
+    const auto shade = ThemeColours::analysisShade;
+    const auto shadeFrom = withAlphaByte (shade, 0), shadeTo = withAlphaByte (shade, 61);
+    underImage = backdropImage.createCopy();
+    rimImage = juce::Image (juce::Image::ARGB, backdropImage.getWidth(), backdropImage.getHeight(), true);
+    juce::Image column (juce::Image::ARGB, 1, backdropImage.getHeight(), true); // the shade of each row
     {
-        backdropBands = StereoFieldImages::findBands (backdropImage);
-        overlayBands = StereoFieldImages::findBandRuns (overlayImage); // clear in the middle but near its foot
-        ++backdropRenders;
+        juce::Graphics g (column);
+        g.setGradientFill (
+            juce::ColourGradient (shadeFrom, 0.0f, (by - 0.35f * r) * scale, shadeTo, 0.0f, by * scale, false));
+        g.fillAll();
+        juce::Graphics under (underImage);
+        under.addTransform (juce::AffineTransform::scale (scale));
+        under.reduceClipRegion (hd);
+        under.setGradientFill (juce::ColourGradient (shadeFrom, cx, by - 0.35f * r, shadeTo, cx, by, false));
+        under.fillPath (hd);
+        juce::Graphics rim (rimImage);
+        rim.addTransform (juce::AffineTransform::scale (scale));
+        rim.setColour (withAlphaByte (shade, 122));
+        rim.strokePath (hd, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                        juce::AffineTransform::translation (0.0f, 0.8f));
+        rim.setColour (withAlphaByte (ThemeColours::analysisGrid, 184));
+        rim.strokePath (hd, juce::PathStrokeType (1.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
+    rowShades.resize ((size_t) column.getHeight());
+    for (int y = 0; y < column.getHeight(); ++y)
+        rowShades[(size_t) y] = column.getPixelAt (0, y).getPixelARGB();
+    rimBands = StereoFieldImages::findBandRuns (rimImage);
 }
 
 void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY, int from, int to)
@@ -140,7 +172,7 @@ void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clip
             g.reduceClipRegion (clipShape);
             for (int i = from; i < to; ++i)
             {
-                g.setColour (strokes[(size_t) i].colour);
+                g.setGradientFill (strokes[(size_t) i].fill);
                 g.fillPath (strokes[(size_t) i].outline);
             }
         }
@@ -285,17 +317,21 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
     const juce::PathStrokeType thin (0.85f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     numStrokes = 0;
+    // The outlines under the overlay's shade: from their colour above it to the colour under its foot.
+    const auto shadeTop = by - 0.35f * r;
     const auto addStroke = [&] (const juce::Path& path, const juce::PathStrokeType& type, juce::Colour colour)
     {
         if (path.isEmpty())
             return;
         auto& stroke = strokes[(size_t) numStrokes++];
         type.createStrokedPath (stroke.outline, path, {}, accuracy);
-        stroke.colour = colour;
+        const auto shaded = colour.overlaidWith (withAlphaByte (ThemeColours::analysisShade, 61));
+        stroke.fill = juce::ColourGradient (withAlphaByte (colour, 184), cx, shadeTop, withAlphaByte (shaded, 184), cx,
+                                            by, false);
     };
     for (size_t group = 0; group < 3; ++group)
         addStroke (outlinePaths[group], thin,
-                   withAlphaByte (group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt, 184));
+                   group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt);
     const auto outlines = numStrokes;
     for (size_t i = 0; i < lineBuckets.size(); ++i)
     {
@@ -304,8 +340,8 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     }
     // The outlines move with every paint (the envelopes decay); the spokes and rays only with new pairs: they are
     // kept over the backdrop in an image of the display's pixels, drawn again when one of them differs. Lines of
-    // one colour build up one cover, which then tints the image in that colour. The picture drawn is a copy of it
-    // with the outlines and the overlay over it: one image to draw.
+    // one colour build up one cover, which then tints the image in that colour. So the backdrop, the lines and the
+    // overlay's shade are one image to draw; the outlines and the overlay's rim go over it.
     const auto bounds = getLocalBounds().toFloat();
     const auto colourKey = std::pair { colours[0].getARGB(), colours[1].getARGB() };
     auto same = linesImage.isValid() && linesImage.getWidth() == iw && linesImage.getHeight() == ih &&
@@ -424,8 +460,22 @@ void PolarLevelComponent::paint (juce::Graphics& g)
                 written = written.isEmpty() ? lined : written.getUnion (lined);
             if (written.isEmpty())
                 continue;
-            pixels::tintThroughTwoCovers (backdropImage, lineCovers[0], firstTint, lineCovers[1], secondTint,
-                                          linesImage, written);
+            // Rows under one shade at a time, the colours as they show under it.
+            for (int row = written.getY(), end = row; row < written.getBottom(); row = end)
+            {
+                const auto shade = row < (int) rowShades.size() ? rowShades[(size_t) row] : juce::PixelARGB();
+                while (++end < written.getBottom() && end < (int) rowShades.size() &&
+                       rowShades[(size_t) end].getNativeARGB() == shade.getNativeARGB())
+                {
+                }
+                const auto shaded = [shade] (juce::PixelARGB colour)
+                {
+                    colour.blend (shade);
+                    return colour;
+                };
+                pixels::tintThroughTwoCovers (underImage, lineCovers[0], shaded (firstTint), lineCovers[1],
+                                              shaded (secondTint), linesImage, written.withTop (row).withBottom (end));
+            }
             linesBands.push_back (written);
         }
         // What the last fill wrote beyond this one's bands is cleared (at a fractional scale the image is drawn
@@ -445,54 +495,9 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         keptColours = colourKey;
         keptBackdropRenders = backdropRenders;
     }
-
-    // Band by band of rows, where the lines' image or the overlay is not clear (the outlines keep to the half disc):
-    // the outlines over a copy of the lines' image, the overlay over that where it is not clear.
-    for (auto* image : { &outlinedImage, &pictureImage })
-        if (image->getBounds() != linesImage.getBounds())
-            *image = juce::Image (juce::Image::ARGB, iw, ih, true);
-    const auto lastBands = std::exchange (pictureBands, {});
-    size_t next = 0, nextRun = 0;
-    juce::RectangleList<int> plain; // where the overlay is clear
-    while (next < linesBands.size() || nextRun < overlayBands.size())
-    {
-        const auto top = std::min (next < linesBands.size() ? linesBands[next].getY() : ih,
-                                   nextRun < overlayBands.size() ? overlayBands[nextRun].getY() : ih);
-        juce::Rectangle<int> band;
-        if (next < linesBands.size() && linesBands[next].getY() == top)
-            band = linesBands[next++];
-        juce::RectangleList<int> rest (band);
-        for (; nextRun < overlayBands.size() && overlayBands[nextRun].getY() == top; ++nextRun)
-        {
-            band = band.isEmpty() ? overlayBands[nextRun] : band.getUnion (overlayBands[nextRun]);
-            rest.subtract (overlayBands[nextRun]);
-        }
-        pixels::copyArea (outlinedImage, linesImage, band);
-        for (const auto& area : rest)
-            plain.addWithoutMerging (area);
-        pictureBands.push_back (band);
-    }
-    {
-        juce::Graphics over (outlinedImage);
-        over.addTransform (juce::AffineTransform::scale (sx, sy));
-        fillInBands (over, hd, by, 0, outlines);
-    }
-    for (const auto& run : overlayBands)
-        pixels::layOver (pictureImage, outlinedImage, run, overlayImage, run.getPosition());
-    for (const auto& area : plain)
-        pixels::copyArea (pictureImage, outlinedImage, area);
-    // What the last paint wrote beyond this one's bands is cleared (at a fractional scale the image is drawn whole).
-    juce::RectangleList<int> fresh;
-    for (const auto& band : pictureBands)
-        fresh.addWithoutMerging (band);
-    for (const auto& band : lastBands)
-    {
-        juce::RectangleList<int> stale (band);
-        stale.subtract (fresh);
-        for (const auto& area : stale)
-            pictureImage.clear (area);
-    }
-    StereoFieldImages::drawInBands (g, pictureImage, bounds, pictureBands);
+    StereoFieldImages::drawInBands (g, linesImage, bounds, linesBands);
+    fillInBands (g, hd, by, 0, outlines);
+    StereoFieldImages::drawInBands (g, rimImage, bounds, rimBands);
 }
 
 //==============================================================================

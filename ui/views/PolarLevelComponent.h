@@ -79,7 +79,7 @@ private:
     struct Stroke
     {
         juce::Path outline;
-        juce::Colour colour;
+        juce::ColourGradient fill; // its colour, under the overlay's shade
     };
     std::array<Record, capacity> records {};
     int writeIndex = 0;
@@ -91,7 +91,9 @@ private:
     std::array<float, bins> binSin {}, binCos {}, zoomSin {}, zoomCos {};
     std::array<bool, bins> zoomCentre {};
     juce::Image backdropImage, overlayImage;
-    std::vector<juce::Rectangle<int>> backdropBands, overlayBands; // where the images are not clear
+    juce::Image underImage, rimImage;       // the backdrop under the overlay's shade; the overlay's rim
+    std::vector<juce::PixelARGB> rowShades; // per row of the display's pixels, the shade over it
+    std::vector<juce::Rectangle<int>> backdropBands, rimBands; // where the images are not clear
     juce::uint32 backdropKey = 0;
     int backdropRenders = 0; // how often the backdrop was rendered
     bool active = true;
@@ -116,8 +118,6 @@ private:
     std::vector<juce::Rectangle<int>> bandLines;  // per band of rows, the box of the lines' pixels
     juce::Rectangle<int> linesArea;               // what its last fill wrote
     std::array<juce::Image, 2> lineCovers;        // the lines of each colour
-    juce::Image outlinedImage, pictureImage; // the lines' image with the outlines, and the overlay over both: drawn
-    std::vector<juce::Rectangle<int>> pictureBands; // where it is not clear
     std::array<juce::Rectangle<int>, 2> coverAreas;
     pixels::SegmentCover lines;
     pixels::SpokeFan spokeFan;             // the zoom spokes' directions from the hub
