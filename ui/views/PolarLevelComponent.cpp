@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
+#include "ui/pixels/ClearBounds.h"
 #include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/StereoFieldImages.h"
 
@@ -150,7 +151,26 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     rowShades.resize ((size_t) column.getHeight());
     for (int y = 0; y < column.getHeight(); ++y)
         rowShades[(size_t) y] = column.getPixelAt (0, y).getPixelARGB();
-    rimBands = StereoFieldImages::findBandRuns (rimImage);
+    // The rim is drawn through boxes of a few rows, cut where whole strips of columns are clear: it is thin.
+    rimBands.clear();
+    constexpr int rimRows = 8, rimColumns = 16;
+    for (int top = 0; top < rimImage.getHeight(); top += rimRows)
+    {
+        juce::Rectangle<int> run;
+        for (int left = 0; left < rimImage.getWidth(); left += rimColumns)
+        {
+            const auto cell =
+                juce::Rectangle<int> (left, top, rimColumns, rimRows).getIntersection (rimImage.getBounds());
+            const auto found = pixels::nonClearBands (rimImage.getClippedImage (cell), rimRows);
+            if (! found.empty())
+                run = run.isEmpty() ? found.front() + cell.getPosition()
+                                    : run.getUnion (found.front() + cell.getPosition());
+            else if (! run.isEmpty())
+                rimBands.push_back (std::exchange (run, {}));
+        }
+        if (! run.isEmpty())
+            rimBands.push_back (run);
+    }
 }
 
 void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY, int from, int to)
