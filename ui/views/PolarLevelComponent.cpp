@@ -345,7 +345,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             return;
         auto& stroke = strokes[(size_t) numStrokes++];
         type.createStrokedPath (stroke.outline, path, {}, accuracy);
-        const auto shaded = colour.overlaidWith (withAlphaByte (ThemeColours::analysisShade, 61));
+        const auto shaded = colour.withAlpha (1.0f).overlaidWith (withAlphaByte (ThemeColours::analysisShade, 61));
         stroke.fill = juce::ColourGradient (withAlphaByte (colour, 184), cx, shadeTop, withAlphaByte (shaded, 184), cx,
                                             by, false);
     };
