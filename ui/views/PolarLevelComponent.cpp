@@ -113,7 +113,8 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     const auto w = getWidth(), h = getHeight();
     if (w <= 0 || h <= 0 || radiusFor() <= 0.0f)
         return;
-    if (! StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale))
+    juce::Image overlay; // drawn in its parts, below
+    if (! StereoFieldImages::refreshHalfDiscImages (backdropImage, overlay, backdropKey, w, h, scale))
         return;
     backdropBands = StereoFieldImages::findBands (backdropImage);
     ++backdropRenders;

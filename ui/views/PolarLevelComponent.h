@@ -90,7 +90,7 @@ private:
     bool directionTablesBuilt = false;
     std::array<float, bins> binSin {}, binCos {}, zoomSin {}, zoomCos {};
     std::array<bool, bins> zoomCentre {};
-    juce::Image backdropImage, overlayImage;
+    juce::Image backdropImage;
     juce::Image underImage, rimImage;       // the backdrop under the overlay's shade; the overlay's rim
     std::vector<juce::PixelARGB> rowShades; // per row of the display's pixels, the shade over it
     std::vector<juce::Rectangle<int>> backdropBands, rimBands; // where the images are not clear
