@@ -216,6 +216,13 @@ void polarSampleFreshFrame (benchmark::State& state)
     view.stopTimer();
 }
 
+// A timed polar level paint, in a function of its own so that an instruction count can be limited to it
+// (valgrind --tool=callgrind --toggle-collect='*paintPolarLevelTimed*').
+[[gnu::noinline]] void paintPolarLevelTimed (PolarLevelComponent& view, ScaledTarget& target)
+{
+    target.paint ([&] (juce::Graphics& g) { view.paint (g); });
+}
+
 void polarLevelPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -228,7 +235,7 @@ void polarLevelPaint (benchmark::State& state)
     const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
     target.paint (paint);
     for (auto _ : state)
-        target.paint (paint);
+        paintPolarLevelTimed (view, target);
     testsupport::reportShareOfBudget (state, 0.001, "share_of_budget");
 }
 
@@ -254,7 +261,7 @@ void polarLevelFreshFrame (benchmark::State& state)
         state.PauseTiming();
         push (800);
         state.ResumeTiming();
-        target.paint (paint);
+        paintPolarLevelTimed (view, target);
     }
     testsupport::reportShareOfBudget (state, 0.001, "share_of_budget");
 }

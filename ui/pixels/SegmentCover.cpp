@@ -45,12 +45,12 @@ inline void raiseRow (std::uint8_t* row, int x0, int x1, int along, int side, in
 }
 
 // As raiseRow for a row whose pixels all lie within the segment's ends (by half a pixel): only the band counts,
-// whose value per distance across (256ths, up to last, which takes nothing) the table holds.
+// whose value per distance across (256ths, from -last to last, which take nothing) the table holds from its start.
 inline void raiseInnerRow (std::uint8_t* row, int x0, int x1, int side, int sideStep, const std::uint8_t* band,
                            int last) noexcept
 {
     for (int x = x0; x < x1; ++x, side += sideStep)
-        row[x] = std::max (row[x], band[std::min (std::abs (side >> 8), last)]);
+        row[x] = std::max (row[x], band[std::min ((unsigned) ((side >> 8) + last), 2u * (unsigned) last)]);
 }
 
 // The scratch's count pixels over the cover's at the level (0..256), the scratch cleared behind (a clear pixel
@@ -140,11 +140,11 @@ SEGMENT_COVER_SCALAR void SegmentCover::addSegments (juce::Image& cover, const f
     const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
     const auto halfShare = (int) roundOf (half * 256.0f);
     const auto last = halfShare + 128;
-    if ((int) bandValues.size() != last + 1)
+    if ((int) bandValues.size() != 2 * last + 1)
     {
-        bandValues.resize ((size_t) last + 1);
-        for (int d = 0; d <= last; ++d)
-            bandValues[(size_t) d] = (std::uint8_t) (
+        bandValues.resize (2 * (size_t) last + 1);
+        for (int i = 0, d = last; i <= 2 * last; ++i, d = std::abs (i - last))
+            bandValues[(size_t) i] = (std::uint8_t) (
                 (clampShare (std::min (d + 128, halfShare) - std::max (d - 128, -halfShare)) * 255 + 128) >> 8);
     }
     spans.clear();

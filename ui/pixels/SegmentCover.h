@@ -35,7 +35,7 @@ private:
     };
     std::vector<Span> spans; // the rows the shape's segments reach, for the pass over the cover
     std::vector<std::uint8_t> scratch;
-    std::vector<std::uint8_t> bandValues; // a pixel's coverage by the band per distance across, for one width
+    std::vector<std::uint8_t> bandValues; // a pixel's coverage by the band per signed distance across, one width
 };
 
 /**

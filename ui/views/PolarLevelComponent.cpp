@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
+#include "ui/pixels/ClearBounds.h"
 #include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/StereoFieldImages.h"
 
@@ -112,11 +113,64 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     const auto w = getWidth(), h = getHeight();
     if (w <= 0 || h <= 0 || radiusFor() <= 0.0f)
         return;
-    if (StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, w, h, scale))
+    juce::Image overlay; // drawn in its parts, below
+    if (! StereoFieldImages::refreshHalfDiscImages (backdropImage, overlay, backdropKey, w, h, scale))
+        return;
+    backdropBands = StereoFieldImages::findBands (backdropImage);
+    ++backdropRenders;
+
+    // The overlay in its two parts, as StereoFieldImages::renderHalfDiscImages draws it: a shade fading in toward
+    // the half disc's foot, then its rim. The shade lies over the lines and outlines as over the backdrop, and a shade
+    // s over an opaque colour c laid at a level over p is (s over c) laid at that level over (s over p): the shade is
+    // laid into the backdrop under them and into their colours row by row. Only the rim is drawn over them.
+    scale = scale > 0.0f ? scale : 1.0f;
+    const auto cx = (float) w * 0.5f, by = (float) h * 0.85f, r = radiusFor();
+    const auto hd = StereoFieldImages::halfDisc (cx, by, r);
+    const auto shade = ThemeColours::analysisShade;
+    const auto shadeFrom = withAlphaByte (shade, 0), shadeTo = withAlphaByte (shade, 61);
+    underImage = backdropImage.createCopy();
+    rimImage = juce::Image (juce::Image::ARGB, backdropImage.getWidth(), backdropImage.getHeight(), true);
+    juce::Image column (juce::Image::ARGB, 1, backdropImage.getHeight(), true); // the shade of each row
     {
-        backdropBands = StereoFieldImages::findBands (backdropImage);
-        overlayBands = StereoFieldImages::findBandRuns (overlayImage); // clear in the middle but near its foot
-        ++backdropRenders;
+        juce::Graphics g (column);
+        g.setGradientFill (
+            juce::ColourGradient (shadeFrom, 0.0f, (by - 0.35f * r) * scale, shadeTo, 0.0f, by * scale, false));
+        g.fillAll();
+        juce::Graphics under (underImage);
+        under.addTransform (juce::AffineTransform::scale (scale));
+        under.reduceClipRegion (hd);
+        under.setGradientFill (juce::ColourGradient (shadeFrom, cx, by - 0.35f * r, shadeTo, cx, by, false));
+        under.fillPath (hd);
+        juce::Graphics rim (rimImage);
+        rim.addTransform (juce::AffineTransform::scale (scale));
+        rim.setColour (withAlphaByte (shade, 122));
+        rim.strokePath (hd, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                        juce::AffineTransform::translation (0.0f, 0.8f));
+        rim.setColour (withAlphaByte (ThemeColours::analysisGrid, 184));
+        rim.strokePath (hd, juce::PathStrokeType (1.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+    rowShades.resize ((size_t) column.getHeight());
+    for (int y = 0; y < column.getHeight(); ++y)
+        rowShades[(size_t) y] = column.getPixelAt (0, y).getPixelARGB();
+    // The rim is drawn through boxes of a few rows, cut where whole strips of columns are clear: it is thin.
+    rimBands.clear();
+    constexpr int rimRows = 8, rimColumns = 16;
+    for (int top = 0; top < rimImage.getHeight(); top += rimRows)
+    {
+        juce::Rectangle<int> run;
+        for (int left = 0; left < rimImage.getWidth(); left += rimColumns)
+        {
+            const auto cell =
+                juce::Rectangle<int> (left, top, rimColumns, rimRows).getIntersection (rimImage.getBounds());
+            const auto found = pixels::nonClearBands (rimImage.getClippedImage (cell), rimRows);
+            if (! found.empty())
+                run = run.isEmpty() ? found.front() + cell.getPosition()
+                                    : run.getUnion (found.front() + cell.getPosition());
+            else if (! run.isEmpty())
+                rimBands.push_back (std::exchange (run, {}));
+        }
+        if (! run.isEmpty())
+            rimBands.push_back (run);
     }
 }
 
@@ -139,7 +193,7 @@ void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clip
             g.reduceClipRegion (clipShape);
             for (int i = from; i < to; ++i)
             {
-                g.setColour (strokes[(size_t) i].colour);
+                g.setGradientFill (strokes[(size_t) i].fill);
                 g.fillPath (strokes[(size_t) i].outline);
             }
         }
@@ -284,17 +338,21 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
     const juce::PathStrokeType thin (0.85f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     numStrokes = 0;
+    // The outlines under the overlay's shade: from their colour above it to the colour under its foot.
+    const auto shadeTop = by - 0.35f * r;
     const auto addStroke = [&] (const juce::Path& path, const juce::PathStrokeType& type, juce::Colour colour)
     {
         if (path.isEmpty())
             return;
         auto& stroke = strokes[(size_t) numStrokes++];
         type.createStrokedPath (stroke.outline, path, {}, accuracy);
-        stroke.colour = colour;
+        const auto shaded = colour.withAlpha (1.0f).overlaidWith (withAlphaByte (ThemeColours::analysisShade, 61));
+        stroke.fill = juce::ColourGradient (withAlphaByte (colour, 184), cx, shadeTop, withAlphaByte (shaded, 184), cx,
+                                            by, false);
     };
     for (size_t group = 0; group < 3; ++group)
         addStroke (outlinePaths[group], thin,
-                   withAlphaByte (group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt, 184));
+                   group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt);
     const auto outlines = numStrokes;
     for (size_t i = 0; i < lineBuckets.size(); ++i)
     {
@@ -303,8 +361,8 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     }
     // The outlines move with every paint (the envelopes decay); the spokes and rays only with new pairs: they are
     // kept over the backdrop in an image of the display's pixels, drawn again when one of them differs. Lines of
-    // one colour build up one cover, which then tints the image in that colour. So the backdrop and the lines are
-    // one image to draw, and the outlines go over both.
+    // one colour build up one cover, which then tints the image in that colour. So the backdrop, the lines and the
+    // overlay's shade are one image to draw; the outlines and the overlay's rim go over it.
     const auto bounds = getLocalBounds().toFloat();
     const auto colourKey = std::pair { colours[0].getARGB(), colours[1].getARGB() };
     auto same = linesImage.isValid() && linesImage.getWidth() == iw && linesImage.getHeight() == ih &&
@@ -423,8 +481,22 @@ void PolarLevelComponent::paint (juce::Graphics& g)
                 written = written.isEmpty() ? lined : written.getUnion (lined);
             if (written.isEmpty())
                 continue;
-            pixels::tintThroughTwoCovers (backdropImage, lineCovers[0], firstTint, lineCovers[1], secondTint,
-                                          linesImage, written);
+            // Rows under one shade at a time, the colours as they show under it.
+            for (int row = written.getY(), end = row; row < written.getBottom(); row = end)
+            {
+                const auto shade = row < (int) rowShades.size() ? rowShades[(size_t) row] : juce::PixelARGB();
+                while (++end < written.getBottom() && end < (int) rowShades.size() &&
+                       rowShades[(size_t) end].getNativeARGB() == shade.getNativeARGB())
+                {
+                }
+                const auto shaded = [shade] (juce::PixelARGB colour)
+                {
+                    colour.blend (shade);
+                    return colour;
+                };
+                pixels::tintThroughTwoCovers (underImage, lineCovers[0], shaded (firstTint), lineCovers[1],
+                                              shaded (secondTint), linesImage, written.withTop (row).withBottom (end));
+            }
             linesBands.push_back (written);
         }
         // What the last fill wrote beyond this one's bands is cleared (at a fractional scale the image is drawn
@@ -446,7 +518,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     }
     StereoFieldImages::drawInBands (g, linesImage, bounds, linesBands);
     fillInBands (g, hd, by, 0, outlines);
-    StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
+    StereoFieldImages::drawInBands (g, rimImage, bounds, rimBands);
 }
 
 //==============================================================================

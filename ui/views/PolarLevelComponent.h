@@ -79,7 +79,7 @@ private:
     struct Stroke
     {
         juce::Path outline;
-        juce::Colour colour;
+        juce::ColourGradient fill; // its colour, under the overlay's shade
     };
     std::array<Record, capacity> records {};
     int writeIndex = 0;
@@ -90,8 +90,10 @@ private:
     bool directionTablesBuilt = false;
     std::array<float, bins> binSin {}, binCos {}, zoomSin {}, zoomCos {};
     std::array<bool, bins> zoomCentre {};
-    juce::Image backdropImage, overlayImage;
-    std::vector<juce::Rectangle<int>> backdropBands, overlayBands; // where the images are not clear
+    juce::Image backdropImage;
+    juce::Image underImage, rimImage;       // the backdrop under the overlay's shade; the overlay's rim
+    std::vector<juce::PixelARGB> rowShades; // per row of the display's pixels, the shade over it
+    std::vector<juce::Rectangle<int>> backdropBands, rimBands; // where the images are not clear
     juce::uint32 backdropKey = 0;
     int backdropRenders = 0; // how often the backdrop was rendered
     bool active = true;

@@ -3,6 +3,7 @@
 #include "PreparedProcessor.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/views/StereoFieldImages.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -290,4 +291,42 @@ TEST (PolarLevel, TheLinesImageFollowsANewBackdrop)
     EXPECT_EQ (differing, 0);
     used.stopTimer();
     fresh.stopTimer();
+}
+
+// The view lays its overlay in parts (the shade into its backdrop, the rim over all): without pairs it shows the
+// half disc's backdrop and overlay as they are drawn one over the other, at 1x and 2x.
+TEST (PolarLevel, WithoutPairsItShowsTheBackdropUnderTheOverlay)
+{
+    for (const int scale : { 1, 2 })
+    {
+        SCOPED_TRACE (scale);
+        PolarLevelComponent view;
+        view.setSize (300, 200);
+        const auto background = juce::Colour (0xff203040);
+        juce::Image shown (juce::Image::ARGB, 300 * scale, 200 * scale, true), expected = shown.createCopy();
+        {
+            juce::Graphics g (shown);
+            g.fillAll (background);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            view.paint (g);
+        }
+        juce::Image backdrop, overlay;
+        StereoFieldImages::renderHalfDiscImages (backdrop, overlay, 300, 200, (float) scale);
+        {
+            juce::Graphics g (expected);
+            g.fillAll (background);
+            g.drawImageAt (backdrop, 0, 0);
+            g.drawImageAt (overlay, 0, 0);
+        }
+        int largest = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                largest = std::max ({ largest, std::abs (a.getRed() - b.getRed()),
+                                      std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+            }
+        EXPECT_LE (largest, 2);
+        view.stopTimer();
+    }
 }
