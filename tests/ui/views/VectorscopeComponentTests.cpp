@@ -214,45 +214,96 @@ TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
     EXPECT_EQ (scope.getComposeCount(), 4);
 }
 
-// The tick repaints the scope only when pairs came since the last paint (or the ring was reset).
-TEST (Vectorscope, TickRepaintsOnlyAfterNewPairs)
+// The tick repaints the scope only after new pairs (or a reset ring): all of it before its first paint, then only
+// where pixels changed; a paint through those areas alone, after one tick or two, shows what a paint of all of it
+// shows.
+TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
 {
     widgettest::DefaultThemeAfterTest restore;
-    struct CountedRepaints : juce::CachedComponentImage
+    struct RecordedRepaints : juce::CachedComponentImage
     {
-        int repaints = 0;
+        std::vector<juce::Rectangle<int>> areas;
+        juce::Rectangle<int> whole;
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return ++repaints > 0; }
-        bool invalidate (const juce::Rectangle<int>&) override { return ++repaints > 0; }
+        bool invalidateAll() override
+        {
+            areas.push_back (whole);
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.push_back (area);
+            return true;
+        }
         void releaseResources() override {}
     };
-    VectorscopeComponent scope;
-    scope.setSize (200, 200);
-    scope.setVisible (true);
-    auto* counted = new CountedRepaints();
-    scope.setCachedComponentImage (counted); // owned by the scope
-    const auto repaintsSince = [counted, before = counted->repaints] { return counted->repaints - before; };
-    const auto paint = [&scope]
+    for (const int scale : { 1, 2 })
     {
-        juce::Image target (juce::Image::ARGB, 200, 200, true);
-        juce::Graphics g (target);
-        scope.paint (g);
-    };
-    scope.setActive (true);
-    scope.timerCallback();
-    EXPECT_EQ (repaintsSince(), 1); // the reset ring
-    paint();
-    scope.timerCallback();
-    EXPECT_EQ (repaintsSince(), 1);
-    scope.pushSample (0.3f, -0.2f);
-    scope.pushSample (0.3f, -0.2f);
-    scope.timerCallback();
-    scope.timerCallback(); // not painted since: still due
-    EXPECT_EQ (repaintsSince(), 3);
-    paint();
-    scope.timerCallback();
-    EXPECT_EQ (repaintsSince(), 3);
-    scope.setActive (false);
+        SCOPED_TRACE (scale);
+        VectorscopeComponent scope;
+        scope.setSize (240, 240);
+        scope.setVisible (true);
+        auto* recorded = new RecordedRepaints();
+        recorded->whole = scope.getLocalBounds();
+        scope.setCachedComponentImage (recorded); // owned by the scope
+        // The window clears what it repaints and the parents paint there first.
+        const auto paint = [&scope, scale] (juce::Image& target, const juce::RectangleList<int>& areas)
+        {
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            g.reduceClipRegion (areas);
+            g.fillAll (juce::Colour (0xff203040));
+            scope.paint (g);
+        };
+        juce::Random random (9);
+        const auto push = [&] (int pairs)
+        {
+            for (int i = 0; i < pairs; ++i)
+                scope.pushSample (random.nextFloat() * 1.6f - 0.8f, random.nextFloat() * 1.6f - 0.8f);
+        };
+        juce::Image shown (juce::Image::ARGB, 240 * scale, 240 * scale, true);
+        recorded->areas.clear();
+        scope.setActive (true);
+        push (600);
+        scope.timerCallback();
+        ASSERT_EQ (recorded->areas.size(), 1u);
+        EXPECT_EQ (recorded->areas[0], scope.getLocalBounds());
+        paint (shown, juce::RectangleList<int> (scope.getLocalBounds()));
+        recorded->areas.clear();
+        scope.timerCallback();
+        EXPECT_TRUE (recorded->areas.empty());
+
+        for (const int ticks : { 1, 2 })
+        {
+            SCOPED_TRACE (ticks);
+            for (int tick = 0; tick < ticks; ++tick)
+            {
+                push (60);
+                scope.timerCallback();
+            }
+            const auto asked = recorded->areas.size();
+            scope.timerCallback();
+            EXPECT_EQ (recorded->areas.size(), asked);
+            juce::RectangleList<int> areas;
+            for (const auto& area : recorded->areas)
+            {
+                EXPECT_TRUE (scope.getLocalBounds().contains (area)) << area.toString();
+                areas.add (area);
+            }
+            recorded->areas.clear();
+            int pixels = 0;
+            for (const auto& area : areas)
+                pixels += area.getWidth() * area.getHeight();
+            EXPECT_GT (pixels, 0);
+            EXPECT_LT (pixels, 240 * 240 / 4);
+
+            paint (shown, areas);
+            juce::Image whole (juce::Image::ARGB, 240 * scale, 240 * scale, true);
+            paint (whole, juce::RectangleList<int> (scope.getLocalBounds()));
+            EXPECT_EQ (frameblittest::differingPixels (shown, whole), 0);
+        }
+        scope.setActive (false);
+    }
 }
 
 TEST (Vectorscope, MonoDotsLieOnTheVerticalAxisBelowTheCentre)
