@@ -88,12 +88,16 @@ void VectorscopeComponent::repaintChanged()
     bool laidWhole = false;
     layOverBackdrop (paintScale, laidWhole);
     const auto perUnit = (float) backdropImage.getWidth() / (float) std::max (1, getWidth());
+    const auto frameSize = frame.getImage().getBounds();
     if (laidWhole)
         repaintAreas.push_back (getLocalBounds());
+    else if (isOpaque())
+        for (const auto& box :
+             frame.changedBoxes (juce::roundToInt ((float) repaintBandRows * perUnit),
+                                 juce::roundToInt ((float) repaintStripColumns * perUnit), maxRepaintAreas))
+            repaintAreas.push_back ((box.toFloat() / perUnit).getSmallestIntegerContainer());
     else
-        for (const auto& box : frame.changedBoxes (juce::roundToInt ((float) repaintBandRows * perUnit),
-                                                   juce::roundToInt ((float) repaintStripColumns * perUnit),
-                                                   isOpaque() ? maxRepaintAreas : maxRepaintAreasOverParents))
+        for (const auto& box : frame.changedBoxes (frameSize.getHeight(), frameSize.getWidth(), 1))
             repaintAreas.push_back ((box.toFloat() / perUnit).getSmallestIntegerContainer());
     for (const auto& area : repaintAreas)
         repaint (area);
@@ -141,18 +145,17 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     compose();
     bool laidWhole = false;
     const int whole = layOverBackdrop (scale, laidWhole);
-    const auto drawFrame = [&]
+    if (whole == 0)
     {
-        if (whole != 0)
-            overBackdrop.draw (g, *this, whole);
-        else
-            frame.draw (g, getLocalBounds().toFloat());
-    };
+        pendingAreas.clear();
+        overBackdrop.paintUnderIfOpaque (g, *this);
+        frame.draw (g, getLocalBounds().toFloat());
+        return;
+    }
     // Band by band under the clip, and in a band the areas the ticks asked to repaint one at a time, then what else
     // the band's clip holds: the framework cuts an image by a clip of many areas row by row, at a cost that grows
     // with the areas beside each other in its rows.
-    if (whole == 0)
-        overBackdrop.paintUnderIfOpaque (g, *this);
+    const auto drawFrame = [&] { overBackdrop.draw (g, *this, whole); };
     std::sort (pendingAreas.begin(), pendingAreas.end(), [] (auto a, auto b) { return a.getY() < b.getY(); });
     size_t first = 0;
     for (int top = 0; top < getHeight(); top += repaintBandRows)

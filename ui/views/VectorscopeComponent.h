@@ -77,12 +77,11 @@ private:
         whose pixels changed; repaints the whole view when the frame cannot be composed before the paint. */
     void repaintChanged();
 
-    /** The areas a tick repaints: boxes of changed pixels in bands of this many rows and strips of this many
-        columns (the view's units); past maxRepaintAreas of them (maxRepaintAreasOverParents while translucent:
-        the parents then paint through them, and the framework cuts their images by many areas slowly), boxes of a
-        band join across the narrowest gaps. */
-    static constexpr int repaintBandRows = 16, repaintStripColumns = 32, maxRepaintAreas = 320;
-    static constexpr int maxRepaintAreasOverParents = 75;
+    /** The areas a tick repaints while opaque: boxes of changed pixels in bands of this many rows and strips of
+        this many columns (the view's units); past maxRepaintAreas of them, boxes of a band join across the
+        narrowest gaps. While translucent the box around them all: the parents paint through what it repaints,
+        and the framework cuts their images by a clip of many areas slowly. */
+    static constexpr int repaintBandRows = 16, repaintStripColumns = 32, maxRepaintAreas = 96;
 
     std::array<Point, capacity> points {};
     int writeIndex = 0;

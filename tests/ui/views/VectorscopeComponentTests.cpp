@@ -26,6 +26,22 @@ int countStored (const VectorscopeComponent& scope)
     return n;
 }
 
+// One colour under the view, as its host's image and as the window paints it.
+struct PlainBackdrop : ViewBackdrop
+{
+    static constexpr juce::uint32 colour = 0xff203040;
+    Under imageUnder (const juce::Component& view, int scale) const override
+    {
+        if (image.getWidth() != view.getWidth() * scale)
+        {
+            image = juce::Image (juce::Image::RGB, view.getWidth() * scale, view.getHeight() * scale, false);
+            image.clear (image.getBounds(), juce::Colour (colour));
+        }
+        return { image, 1 };
+    }
+    void paintUnder (juce::Graphics& g, const juce::Component&) const override { g.fillAll (juce::Colour (colour)); }
+    mutable juce::Image image;
+};
 } // namespace
 
 TEST (Vectorscope, DecimationStoresEverySecondPair)
@@ -215,8 +231,8 @@ TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
 }
 
 // The tick repaints the scope only after new pairs (or a reset ring): all of it before its first paint, then only
-// where pixels changed; a paint through those areas alone, after one tick or two, shows what a paint of all of it
-// shows.
+// where pixels changed (opaque over a backdrop's image: boxes of them; translucent: the box around them); a paint
+// through those areas alone, after one tick or two, shows what a paint of all of it shows.
 TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
 {
     widgettest::DefaultThemeAfterTest restore;
@@ -237,22 +253,31 @@ TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
         }
         void releaseResources() override {}
     };
-    for (const int scale : { 1, 2 })
+    const struct
     {
-        SCOPED_TRACE (scale);
+        int scale;
+        bool bound;
+    } cases[] = { { 1, false }, { 2, false }, { 1, true }, { 2, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scale) + (c.bound ? "x bound" : "x unbound"));
+        const auto scale = c.scale;
         VectorscopeComponent scope;
+        PlainBackdrop backdrop;
         scope.setSize (240, 240);
         scope.setVisible (true);
+        if (c.bound)
+            scope.setViewBackdrop (&backdrop);
         auto* recorded = new RecordedRepaints();
         recorded->whole = scope.getLocalBounds();
         scope.setCachedComponentImage (recorded); // owned by the scope
-        // The window clears what it repaints and the parents paint there first.
+        // The window clears what it repaints and paints what lies under a translucent view there first.
         const auto paint = [&scope, scale] (juce::Image& target, const juce::RectangleList<int>& areas)
         {
             juce::Graphics g (target);
             g.addTransform (juce::AffineTransform::scale ((float) scale));
             g.reduceClipRegion (areas);
-            g.fillAll (juce::Colour (0xff203040));
+            g.fillAll (juce::Colour (PlainBackdrop::colour));
             scope.paint (g);
         };
         juce::Random random (9);
@@ -269,6 +294,9 @@ TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
         ASSERT_EQ (recorded->areas.size(), 1u);
         EXPECT_EQ (recorded->areas[0], scope.getLocalBounds());
         paint (shown, juce::RectangleList<int> (scope.getLocalBounds()));
+        scope.updateOpaqueness();
+        EXPECT_EQ (scope.isOpaque(), c.bound);
+        paint (shown, juce::RectangleList<int> (scope.getLocalBounds()));
         recorded->areas.clear();
         scope.timerCallback();
         EXPECT_TRUE (recorded->areas.empty());
@@ -284,6 +312,7 @@ TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
             const auto asked = recorded->areas.size();
             scope.timerCallback();
             EXPECT_EQ (recorded->areas.size(), asked);
+            EXPECT_TRUE (c.bound || asked == (size_t) ticks);
             juce::RectangleList<int> areas;
             for (const auto& area : recorded->areas)
             {
@@ -295,7 +324,7 @@ TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
             for (const auto& area : areas)
                 pixels += area.getWidth() * area.getHeight();
             EXPECT_GT (pixels, 0);
-            EXPECT_LT (pixels, 240 * 240 / 4);
+            EXPECT_LT (pixels, c.bound ? 240 * 240 / 3 : 240 * 240);
 
             paint (shown, areas);
             juce::Image whole (juce::Image::ARGB, 240 * scale, 240 * scale, true);
