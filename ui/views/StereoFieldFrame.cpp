@@ -58,7 +58,7 @@ void StereoFieldFrame::layOver (juce::Image& dest, const juce::Image& under, boo
     if (whole)
         pixels::layOverOpaque (dest, under, pixels.getFrame(), { pixels.getFrame().getBounds() });
     else
-        pixels::layOverOpaqueAt (dest, under, pixels.getWrites());
+        pixels.layWritesOver (dest, under);
 }
 
 std::vector<juce::Rectangle<int>> StereoFieldFrame::changedBoxes (int rowsPerBand, int columnsPerStrip,

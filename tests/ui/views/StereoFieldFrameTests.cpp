@@ -165,3 +165,36 @@ TEST (StereoFieldFrame, ChangedBoxesHoldEveryChangedPixel)
                         << x << "," << y;
     }
 }
+
+// Laid over an opaque image where the last frame wrote, the frame shows as laid over it whole; rows of the RGB image
+// padded or not.
+TEST (StereoFieldFrame, LaysTheWrittenPixelsOverAsAWholeLayOverDoes)
+{
+    for (const int width : { 240, 241 })
+    {
+        SCOPED_TRACE (width);
+        const auto backdrop = filled (width, 160, juce::Colour (0xc0203040), juce::Colour (0x80304020));
+        const auto overlay = filled (width, 160, juce::Colour (0x00000000), juce::Colour (0x60101010));
+        const auto under = filled (width, 160, juce::Colour (0xff102030), juce::Colour (0xff405060));
+        StereoFieldFrame frame;
+        frame.setLayers (backdrop, overlay, diamondOver ((float) width, 160.0f), {});
+        juce::Random random (5);
+        DotLayer dots;
+        const auto frameOf = [&]
+        {
+            dots.begin (width, 160, 2.5f);
+            for (int i = 0; i < 60; ++i)
+                dots.add (40.0f + random.nextFloat() * 160.0f, 30.0f + random.nextFloat() * 100.0f);
+            frame.begin();
+            frame.addDots (dots, juce::Colour (0xe0f0e0a0));
+            frame.finish();
+        };
+        juce::Image laid (juce::Image::RGB, width, 160, false), whole (juce::Image::RGB, width, 160, false);
+        frameOf();
+        frame.layOver (laid, under, true);
+        frameOf();
+        frame.layOver (laid, under, false);
+        frame.layOver (whole, under, true);
+        EXPECT_EQ (largestDifference (laid, whole), 0);
+    }
+}
