@@ -79,19 +79,37 @@ std::vector<juce::Rectangle<int>> StereoFieldFrame::changedBoxes (int rowsPerBan
     {
         const auto band = (int) (writes[n] >> 32) / width / rowsPerBand;
         const auto bandEnd = (std::uint64_t) (band + 1) * (std::uint64_t) rowsPerBand * (std::uint64_t) width;
-        int y = -1, rowStart = 0;
+        // A row's writes go left to right: each strip takes the span of them it holds at once.
+        int y = -1, rowStart = 0, strip = -1, stripEnd = 0, from = 0, to = 0;
+        const auto takeSpan = [&]
+        {
+            if (strip < 0)
+                return;
+            auto& box = inStrip[(size_t) strip];
+            const juce::Rectangle<int> span (from, y, to - from, 1);
+            box = box.isEmpty() ? span : box.getUnion (span);
+        };
         for (; n < writes.size() && (writes[n] >> 32) < bandEnd; ++n)
         {
             const auto index = (int) (writes[n] >> 32);
             if (y < 0 || index >= rowStart + width)
             {
+                takeSpan();
+                strip = -1;
                 y = index / width;
                 rowStart = y * width;
             }
-            const juce::Rectangle<int> pixel (index - rowStart, y, 1, 1);
-            auto& box = inStrip[(size_t) ((index - rowStart) / columnsPerStrip)];
-            box = box.isEmpty() ? pixel : box.getUnion (pixel);
+            const auto x = index - rowStart;
+            if (strip < 0 || x >= stripEnd)
+            {
+                takeSpan();
+                strip = x / columnsPerStrip;
+                stripEnd = (strip + 1) * columnsPerStrip;
+                from = x;
+            }
+            to = x + 1;
         }
+        takeSpan();
         bandStarts.push_back (boxes.size());
         juce::Rectangle<int> run;
         for (auto& box : inStrip)
