@@ -62,13 +62,35 @@ void vectorscopePaint (benchmark::State& state)
     scope.setActive (false);
 }
 
+/** The frame a window paints after the scope's tick found new pairs: the tick, then the paint through the areas
+    it asked to repaint (gathered as the window gathers them). In a function of its own for an instruction count
+    (valgrind --tool=callgrind --toggle-collect='*tickAndPaintTimed*'). */
+[[gnu::noinline]] void tickAndPaintTimed (VectorscopeComponent& scope, ScaledTarget& target,
+                                          const CardBackdrop* unboundCard)
+{
+    scope.timerCallback();
+    juce::RectangleList<int> areas;
+    for (const auto& area : scope.getRepaintAreas())
+        areas.add (area);
+    target.paint (
+        [&] (juce::Graphics& g)
+        {
+            g.reduceClipRegion (areas);
+            if (unboundCard != nullptr)
+                unboundCard->paintUnder (g, scope);
+            scope.paint (g);
+        });
+}
+
 // As vectorscopePaint at its largest size, with 1600 fresh samples (a frame of audio at 48 kHz; every second pair
-// is kept) pushed before each paint, outside the timing: the dots move every frame, as they do while the signal runs.
+// is kept) pushed before each tick and paint, outside the timing: the dots move every frame, as they do while the
+// signal runs.
 void vectorscopeFreshFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     VectorscopeComponent scope;
     scope.setSize (1200, 1200);
+    scope.setVisible (true);
     scope.setActive (true);
     juce::Random random (6);
     const auto push = [&] (int samples)
@@ -85,9 +107,10 @@ void vectorscopeFreshFrame (benchmark::State& state)
         state.PauseTiming();
         push (1600);
         state.ResumeTiming();
-        target.paint (paint);
+        tickAndPaintTimed (scope, target, nullptr);
     }
     testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
+    state.counters["repaint_areas"] = (double) scope.getRepaintAreas().size();
     scope.setActive (false);
 }
 
@@ -107,7 +130,8 @@ void vectorscopeFreshFrame (benchmark::State& state)
 
 /** The vectorscope over its card's backdrop (card 1: bound to the card's image, the window painting nothing under
     the opaque view; card 2: unbound, the card's image drawn under the translucent view as the window does), with
-    the same pairs each frame (fresh 0) or 1600 fresh samples pushed outside the timing before each paint. */
+    the same pairs each frame (fresh 0: a paint of the whole view) or 1600 fresh samples pushed outside the timing
+    before each tick and paint (through the areas the tick asked to repaint). */
 void vectorscopeOverCard (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -115,6 +139,7 @@ void vectorscopeOverCard (benchmark::State& state)
     const bool bound = state.range (2) == 1, fresh = state.range (3) == 1;
     VectorscopeComponent scope;
     scope.setSize (size, size);
+    scope.setVisible (true);
     scope.setActive (true);
     const CardBackdrop card (size + 16, size + 16, { 8, 8 }, scale);
     if (bound)
@@ -137,10 +162,14 @@ void vectorscopeOverCard (benchmark::State& state)
             state.PauseTiming();
             push (1600);
             state.ResumeTiming();
+            tickAndPaintTimed (scope, target, bound ? nullptr : &card);
         }
-        paintOverCardTimed (scope, card, target, bound);
+        else
+            paintOverCardTimed (scope, card, target, bound);
     }
     testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
+    if (fresh)
+        state.counters["repaint_areas"] = (double) scope.getRepaintAreas().size();
     scope.setActive (false);
 }
 

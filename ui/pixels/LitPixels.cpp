@@ -138,6 +138,25 @@ std::size_t LayeredPixels::getKeptBytes() const noexcept
            (shown.capacity() + keys.capacity() + scratch.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
+// dest = the written pixel over under's (premultiplied "over"), its red, green and blue; asked for a few ahead.
+void LayeredPixels::layWritesOver (juce::Image& dest, const juce::Image& under) const
+{
+    if (dest.getFormat() != juce::Image::RGB || under.getFormat() != juce::Image::ARGB ||
+        dest.getBounds() != frame.getBounds() || under.getBounds() != frame.getBounds())
+        return;
+    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
+    for (std::size_t n = 0; n < writes.size(); ++n)
+    {
+        if (n + 16 < writes.size())
+            __builtin_prefetch (pixelIn (below, writes[n + 16])), __builtin_prefetch (pixelIn (out, writes[n + 16]), 1);
+        auto pixel = *reinterpret_cast<const juce::PixelARGB*> (pixelIn (below, writes[n]));
+        const auto argb = (juce::uint32) writes[n];
+        pixel.blend (*reinterpret_cast<const juce::PixelARGB*> (&argb));
+        reinterpret_cast<juce::PixelRGB*> (pixelIn (out, writes[n]))->set (pixel);
+    }
+}
+
 void LayeredPixels::compose (const Dots* layers, int numLayers)
 {
     if (! frame.isValid())
@@ -229,13 +248,6 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
 
     // The pixels lie far apart in a large frame: each is asked for a few writes ahead.
     juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
-    const auto rowsFollow = f.lineStride == width * f.pixelStride;
-    const auto pixelAt = [&f, rowsFollow, this] (std::uint64_t w)
-    {
-        const auto index = (std::ptrdiff_t) (w >> 32);
-        return f.data +
-               (rowsFollow ? index * f.pixelStride : index / width * f.lineStride + index % width * f.pixelStride);
-    };
     const auto* const first = writes.data();
     const auto numWrites = write - first;
     writes.resize ((std::size_t) numWrites);
@@ -243,9 +255,9 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     for (std::ptrdiff_t n = 0; n < numWrites; ++n)
     {
         if (n + ahead < numWrites)
-            __builtin_prefetch (pixelAt (first[n + ahead]), 1);
+            __builtin_prefetch (pixelIn (f, first[n + ahead]), 1);
         const auto argb = (juce::uint32) first[n];
-        std::memcpy (pixelAt (first[n]), &argb, sizeof (argb));
+        std::memcpy (pixelIn (f, first[n]), &argb, sizeof (argb));
     }
 }
 } // namespace pixels

@@ -40,6 +40,12 @@ public:
         pixels the last finish wrote (dest showing the frame before it laid over under). */
     void layOver (juce::Image& dest, const juce::Image& under, bool whole) const;
 
+    /** Boxes of the frame's pixels holding every pixel the last finish wrote: per band of rowsPerBand rows, one for
+        each run of strips of columnsPerStrip columns holding any, cut to what the run holds. With more than
+        maxBoxes of them, boxes of a band are joined across the narrowest gaps until at most that many are left
+        (or one a band). */
+    std::vector<juce::Rectangle<int>> changedBoxes (int rowsPerBand, int columnsPerStrip, int maxBoxes) const;
+
     /** The frame as the last finish left it. */
     const juce::Image& getImage() const noexcept { return pixels.getFrame(); }
 

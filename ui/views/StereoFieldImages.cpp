@@ -88,10 +88,19 @@ void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<f
         return;
     }
     const auto x0 = (int) bounds.getX(), y0 = (int) bounds.getY();
+    const auto clip = g.getClipBounds();
     for (const auto& band : bands)
     {
-        const auto left = band.getX() / perUnit, right = (band.getRight() + perUnit - 1) / perUnit;
-        const auto top = band.getY() / perUnit, bottom = (band.getBottom() + perUnit - 1) / perUnit;
+        // Only the part under the clip: the framework cuts what it draws by the clip row by row.
+        const auto shown =
+            juce::Rectangle<int>::leftTopRightBottom (x0 + band.getX() / perUnit, y0 + band.getY() / perUnit,
+                                                      x0 + (band.getRight() + perUnit - 1) / perUnit,
+                                                      y0 + (band.getBottom() + perUnit - 1) / perUnit)
+                .getIntersection (clip);
+        if (shown.isEmpty())
+            continue;
+        const auto left = shown.getX() - x0, right = shown.getRight() - x0;
+        const auto top = shown.getY() - y0, bottom = shown.getBottom() - y0;
         g.drawImage (image, x0 + left, y0 + top, right - left, bottom - top, left * perUnit, top * perUnit,
                      (right - left) * perUnit, (bottom - top) * perUnit);
     }

@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
 
 VectorscopeComponent::VectorscopeComponent()
@@ -63,12 +64,47 @@ void VectorscopeComponent::pushSamples (const StereoSample* pairs, int count) no
     }
 }
 
-// Without new pairs since the last paint the frame would come out the same: it is left as it is.
+// Without new pairs since the last composition the frame would come out the same: it is left as it is.
 void VectorscopeComponent::timerCallback()
 {
     updateOpaqueness();
     if (pointsVersion != composedFor.pointsVersion)
+        repaintChanged();
+}
+
+void VectorscopeComponent::repaintChanged()
+{
+    repaintAreas.clear();
+    const auto renders = imageRenderCount;
+    if (paintScale > 0.0f && isVisibleInTree (*this))
+        renderBackdropImages (paintScale);
+    if (paintScale <= 0.0f || renders != imageRenderCount || ! frame.hasLayers() || ! isVisibleInTree (*this))
+    {
+        repaintAreas.push_back (getLocalBounds());
         repaint();
+        return;
+    }
+    compose();
+    bool laidWhole = false;
+    layOverBackdrop (paintScale, laidWhole);
+    const auto perUnit = (float) backdropImage.getWidth() / (float) std::max (1, getWidth());
+    const auto frameSize = frame.getImage().getBounds();
+    if (laidWhole)
+        repaintAreas.push_back (getLocalBounds());
+    else if (isOpaque())
+        for (const auto& box :
+             frame.changedBoxes (juce::roundToInt ((float) repaintBandRows * perUnit),
+                                 juce::roundToInt ((float) repaintStripColumns * perUnit), maxRepaintAreas))
+            repaintAreas.push_back ((box.toFloat() / perUnit).getSmallestIntegerContainer());
+    else
+        for (const auto& box : frame.changedBoxes (frameSize.getHeight(), frameSize.getWidth(), 1))
+            repaintAreas.push_back ((box.toFloat() / perUnit).getSmallestIntegerContainer());
+    for (const auto& area : repaintAreas)
+        repaint (area);
+    // The next paint draws these one at a time; under the clip as it comes when the ticks since asked for many.
+    pendingAreas.insert (pendingAreas.end(), repaintAreas.begin(), repaintAreas.end());
+    if ((int) pendingAreas.size() > 4 * maxRepaintAreas)
+        pendingAreas.clear();
 }
 
 float VectorscopeComponent::dotDiameter() const noexcept
@@ -106,34 +142,72 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     if (! backdropImage.isValid() || ! frame.hasLayers())
         return;
 
-    // Backdrop, dots and overlay are composed in one image; the dots are laid in its pixels, so that they stay
-    // sharp at any scale, and cut by the diamond. The same pairs in the same images and colour give the frame
-    // the last paint composed.
-    const auto bounds = getLocalBounds().toFloat();
+    compose();
+    bool laidWhole = false;
+    const int whole = layOverBackdrop (scale, laidWhole);
+    if (whole == 0)
+    {
+        pendingAreas.clear();
+        overBackdrop.paintUnderIfOpaque (g, *this);
+        frame.draw (g, getLocalBounds().toFloat());
+        return;
+    }
+    // Band by band under the clip, and in a band the areas the ticks asked to repaint one at a time, then what else
+    // the band's clip holds: the framework cuts an image by a clip of many areas row by row, at a cost that grows
+    // with the areas beside each other in its rows.
+    const auto drawFrame = [&] { overBackdrop.draw (g, *this, whole); };
+    std::sort (pendingAreas.begin(), pendingAreas.end(), [] (auto a, auto b) { return a.getY() < b.getY(); });
+    size_t first = 0;
+    for (int top = 0; top < getHeight(); top += repaintBandRows)
+    {
+        const juce::Rectangle<int> band (0, top, getWidth(), std::min (repaintBandRows, getHeight() - top));
+        if (! g.clipRegionIntersects (band))
+            continue;
+        const juce::Graphics::ScopedSaveState inBand (g);
+        g.reduceClipRegion (band);
+        while (first < pendingAreas.size() && pendingAreas[first].getBottom() <= top)
+            ++first;
+        for (auto i = first; i < pendingAreas.size() && pendingAreas[i].getY() < band.getBottom(); ++i)
+        {
+            const auto area = pendingAreas[i].getIntersection (band);
+            if (area.isEmpty() || ! g.clipRegionIntersects (area))
+                continue;
+            {
+                const juce::Graphics::ScopedSaveState inArea (g);
+                g.reduceClipRegion (area);
+                drawFrame();
+            }
+            g.excludeClipRegion (area);
+        }
+        if (! g.isClipEmpty())
+            drawFrame();
+    }
+    pendingAreas.clear();
+}
+
+// Backdrop, dots and overlay are composed in one image; the dots are laid in its pixels, so that they stay sharp at
+// any scale, and cut by the diamond. The same pairs in the same images and colour give the frame composed last.
+void VectorscopeComponent::compose()
+{
     const auto colour = withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0);
     const ComposedFor now { pointsVersion, imageRenderCount, colour.getARGB() };
-    if (! (now == composedFor))
-    {
-        composedFor = now;
-        ++composeCount;
-        const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
-        frame.begin();
-        dots.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
-        dotCentres.clear();
-        for (const auto& p : points)
-        {
-            if (std::abs (p.x) + std::abs (p.y) < 0.00001f)
-                continue;
-            dotCentres.push_back (project (p) * pixelScale);
-        }
-        dots.addAll (dotCentres.data(), (int) dotCentres.size());
-        frame.addDots (dots, colour);
-        frame.finish();
-    }
-    if (paintOverBackdrop (g, scale))
+    if (now == composedFor)
         return;
-    overBackdrop.paintUnderIfOpaque (g, *this);
-    frame.draw (g, bounds);
+    composedFor = now;
+    ++composeCount;
+    const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, (float) getWidth());
+    frame.begin();
+    dots.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
+    dotCentres.clear();
+    for (const auto& p : points)
+    {
+        if (std::abs (p.x) + std::abs (p.y) < 0.00001f)
+            continue;
+        dotCentres.push_back (project (p) * pixelScale);
+    }
+    dots.addAll (dotCentres.data(), (int) dotCentres.size());
+    frame.addDots (dots, colour);
+    frame.finish();
 }
 
 void VectorscopeComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
@@ -144,19 +218,19 @@ void VectorscopeComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
 
 void VectorscopeComponent::updateOpaqueness() { overBackdrop.updateOpaqueness (*this, paintScale); }
 
-bool VectorscopeComponent::paintOverBackdrop (juce::Graphics& g, float physical)
+int VectorscopeComponent::layOverBackdrop (float physical, bool& laidWhole)
 {
     bool whole = false;
     const int scale = overBackdrop.prepare (*this, physical, frame.getImage().getBounds(), whole);
     if (scale == 0)
-        return false;
+        return 0;
     whole = whole || overBackdropRender != imageRenderCount || overBackdropCompose < composeCount - 1;
     if (whole || overBackdropCompose != composeCount)
         frame.layOver (overBackdrop.laid, overBackdrop.under, whole);
+    laidWhole = whole;
     overBackdropRender = imageRenderCount;
     overBackdropCompose = composeCount;
-    overBackdrop.draw (g, *this, scale);
-    return true;
+    return scale;
 }
 
 void VectorscopeComponent::renderBackdropImages (float scale)

@@ -61,12 +61,27 @@ public:
         last one draws that frame as it is). */
     int getComposeCount() const noexcept { return composeCount; }
     const juce::Image& getBackdropImage() const noexcept { return backdropImage; }
+    /** The areas the last tick that found new pairs asked to repaint: those whose pixels changed, or the whole
+        view when it could not compose the frame ahead of a paint. */
+    const std::vector<juce::Rectangle<int>>& getRepaintAreas() const noexcept { return repaintAreas; }
 
 private:
     juce::Path diamond() const;
-    /** Draws the frame over the backdrop at the paint's scale as one RGB image; false, drawing nothing, when the
-        backdrop has no image under the view at that scale. */
-    bool paintOverBackdrop (juce::Graphics&, float scale);
+    /** Lays the dots into the frame again unless it shows the current pairs, images and colour. */
+    void compose();
+    /** Lays the frame over the backdrop's image at this display scale where it changed since (all of it when the
+        image or the layers changed, setting laidWhole); the whole scale, or 0 when the backdrop has no image under
+        the view at that scale. */
+    int layOverBackdrop (float physical, bool& laidWhole);
+    /** For new pairs between paints: composes the frame (and lays it over the backdrop) and repaints the areas
+        whose pixels changed; repaints the whole view when the frame cannot be composed before the paint. */
+    void repaintChanged();
+
+    /** The areas a tick repaints while opaque: boxes of changed pixels in bands of this many rows and strips of
+        this many columns (the view's units); past maxRepaintAreas of them, boxes of a band join across the
+        narrowest gaps. While translucent the box around them all: the parents paint through what it repaints,
+        and the framework cuts their images by a clip of many areas slowly. */
+    static constexpr int repaintBandRows = 16, repaintStripColumns = 32, maxRepaintAreas = 96;
 
     std::array<Point, capacity> points {};
     int writeIndex = 0;
@@ -92,6 +107,7 @@ private:
     std::vector<juce::Point<float>> dotCentres;
     StereoFieldFrame frame;
     float paintScale = 0.0f;
+    std::vector<juce::Rectangle<int>> repaintAreas, pendingAreas; // the last tick's; the ticks' since the last paint
 
     // The frame laid over the backdrop's image, for the composed frame it shows (laid whole when the image's key,
     // the layers or more than the last composition changed since, else where the last composition wrote).

@@ -113,3 +113,88 @@ TEST (StereoFieldFrame, ShowsTheDotsInsideTheShapeUnderTheOverlayAndForgetsGoneD
         EXPECT_EQ (largestDifference (frame.getImage(), clean), 0);
     }
 }
+
+// The boxes of changed pixels hold every pixel a frame changed, each within its band; with too many, the narrowest
+// gaps of a band are closed until few enough are left.
+TEST (StereoFieldFrame, ChangedBoxesHoldEveryChangedPixel)
+{
+    const auto backdrop = filled (240, 160, juce::Colour (0xc0203040), juce::Colour (0x80304020));
+    const auto overlay = filled (240, 160, juce::Colour (0x00000000), juce::Colour (0x60101010));
+    StereoFieldFrame frame;
+    frame.setLayers (backdrop, overlay, diamondOver (240.0f, 160.0f), {});
+    juce::Random random (4);
+    DotLayer dots;
+    const auto frameOf = [&] (int count)
+    {
+        dots.begin (240, 160, 2.5f);
+        for (int i = 0; i < count; ++i)
+            dots.add (60.0f + random.nextFloat() * 120.0f, 40.0f + random.nextFloat() * 80.0f);
+        frame.begin();
+        frame.addDots (dots, juce::Colour (0xe0f0e0a0));
+        frame.finish();
+    };
+    frameOf (40);
+    const struct
+    {
+        const char* name;
+        int maxBoxes;
+    } cases[] = { { "as found", 1000 }, { "joined", 12 }, { "one a band", 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = frame.getImage().createCopy();
+        frameOf (40);
+        const auto boxes = frame.changedBoxes (16, 32, c.maxBoxes);
+        ASSERT_FALSE (boxes.empty());
+        int bands = 0, lastBand = -1;
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const auto band = boxes[i].getY() / 16;
+            EXPECT_EQ ((boxes[i].getBottom() - 1) / 16, band);
+            bands += band != lastBand ? 1 : 0;
+            lastBand = band;
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE (boxes[i].intersects (boxes[j]));
+        }
+        EXPECT_LE ((int) boxes.size(), std::max (c.maxBoxes, bands));
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (frame.getImage().getPixelAt (x, y) != before.getPixelAt (x, y))
+                    ASSERT_TRUE (
+                        std::any_of (boxes.begin(), boxes.end(), [x, y] (auto b) { return b.contains (x, y); }))
+                        << x << "," << y;
+    }
+}
+
+// Laid over an opaque image where the last frame wrote, the frame shows as laid over it whole; rows of the RGB image
+// padded or not.
+TEST (StereoFieldFrame, LaysTheWrittenPixelsOverAsAWholeLayOverDoes)
+{
+    for (const int width : { 240, 241 })
+    {
+        SCOPED_TRACE (width);
+        const auto backdrop = filled (width, 160, juce::Colour (0xc0203040), juce::Colour (0x80304020));
+        const auto overlay = filled (width, 160, juce::Colour (0x00000000), juce::Colour (0x60101010));
+        const auto under = filled (width, 160, juce::Colour (0xff102030), juce::Colour (0xff405060));
+        StereoFieldFrame frame;
+        frame.setLayers (backdrop, overlay, diamondOver ((float) width, 160.0f), {});
+        juce::Random random (5);
+        DotLayer dots;
+        const auto frameOf = [&]
+        {
+            dots.begin (width, 160, 2.5f);
+            for (int i = 0; i < 60; ++i)
+                dots.add (40.0f + random.nextFloat() * 160.0f, 30.0f + random.nextFloat() * 100.0f);
+            frame.begin();
+            frame.addDots (dots, juce::Colour (0xe0f0e0a0));
+            frame.finish();
+        };
+        juce::Image laid (juce::Image::RGB, width, 160, false), whole (juce::Image::RGB, width, 160, false);
+        frameOf();
+        frame.layOver (laid, under, true);
+        frameOf();
+        frame.layOver (laid, under, false);
+        frame.layOver (whole, under, true);
+        EXPECT_EQ (largestDifference (laid, whole), 0);
+    }
+}

@@ -26,6 +26,22 @@ int countStored (const VectorscopeComponent& scope)
     return n;
 }
 
+// One colour under the view, as its host's image and as the window paints it.
+struct PlainBackdrop : ViewBackdrop
+{
+    static constexpr juce::uint32 colour = 0xff203040;
+    Under imageUnder (const juce::Component& view, int scale) const override
+    {
+        if (image.getWidth() != view.getWidth() * scale)
+        {
+            image = juce::Image (juce::Image::RGB, view.getWidth() * scale, view.getHeight() * scale, false);
+            image.clear (image.getBounds(), juce::Colour (colour));
+        }
+        return { image, 1 };
+    }
+    void paintUnder (juce::Graphics& g, const juce::Component&) const override { g.fillAll (juce::Colour (colour)); }
+    mutable juce::Image image;
+};
 } // namespace
 
 TEST (Vectorscope, DecimationStoresEverySecondPair)
@@ -214,45 +230,109 @@ TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
     EXPECT_EQ (scope.getComposeCount(), 4);
 }
 
-// The tick repaints the scope only when pairs came since the last paint (or the ring was reset).
-TEST (Vectorscope, TickRepaintsOnlyAfterNewPairs)
+// The tick repaints the scope only after new pairs (or a reset ring): all of it before its first paint, then only
+// where pixels changed (opaque over a backdrop's image: boxes of them; translucent: the box around them); a paint
+// through those areas alone, after one tick or two, shows what a paint of all of it shows.
+TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
 {
     widgettest::DefaultThemeAfterTest restore;
-    struct CountedRepaints : juce::CachedComponentImage
+    struct RecordedRepaints : juce::CachedComponentImage
     {
-        int repaints = 0;
+        std::vector<juce::Rectangle<int>> areas;
+        juce::Rectangle<int> whole;
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return ++repaints > 0; }
-        bool invalidate (const juce::Rectangle<int>&) override { return ++repaints > 0; }
+        bool invalidateAll() override
+        {
+            areas.push_back (whole);
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.push_back (area);
+            return true;
+        }
         void releaseResources() override {}
     };
-    VectorscopeComponent scope;
-    scope.setSize (200, 200);
-    scope.setVisible (true);
-    auto* counted = new CountedRepaints();
-    scope.setCachedComponentImage (counted); // owned by the scope
-    const auto repaintsSince = [counted, before = counted->repaints] { return counted->repaints - before; };
-    const auto paint = [&scope]
+    const struct
     {
-        juce::Image target (juce::Image::ARGB, 200, 200, true);
-        juce::Graphics g (target);
-        scope.paint (g);
-    };
-    scope.setActive (true);
-    scope.timerCallback();
-    EXPECT_EQ (repaintsSince(), 1); // the reset ring
-    paint();
-    scope.timerCallback();
-    EXPECT_EQ (repaintsSince(), 1);
-    scope.pushSample (0.3f, -0.2f);
-    scope.pushSample (0.3f, -0.2f);
-    scope.timerCallback();
-    scope.timerCallback(); // not painted since: still due
-    EXPECT_EQ (repaintsSince(), 3);
-    paint();
-    scope.timerCallback();
-    EXPECT_EQ (repaintsSince(), 3);
-    scope.setActive (false);
+        int scale;
+        bool bound;
+    } cases[] = { { 1, false }, { 2, false }, { 1, true }, { 2, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scale) + (c.bound ? "x bound" : "x unbound"));
+        const auto scale = c.scale;
+        VectorscopeComponent scope;
+        PlainBackdrop backdrop;
+        scope.setSize (240, 240);
+        scope.setVisible (true);
+        if (c.bound)
+            scope.setViewBackdrop (&backdrop);
+        auto* recorded = new RecordedRepaints();
+        recorded->whole = scope.getLocalBounds();
+        scope.setCachedComponentImage (recorded); // owned by the scope
+        // The window clears what it repaints and paints what lies under a translucent view there first.
+        const auto paint = [&scope, scale] (juce::Image& target, const juce::RectangleList<int>& areas)
+        {
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            g.reduceClipRegion (areas);
+            g.fillAll (juce::Colour (PlainBackdrop::colour));
+            scope.paint (g);
+        };
+        juce::Random random (9);
+        const auto push = [&] (int pairs)
+        {
+            for (int i = 0; i < pairs; ++i)
+                scope.pushSample (random.nextFloat() * 1.6f - 0.8f, random.nextFloat() * 1.6f - 0.8f);
+        };
+        juce::Image shown (juce::Image::ARGB, 240 * scale, 240 * scale, true);
+        recorded->areas.clear();
+        scope.setActive (true);
+        push (600);
+        scope.timerCallback();
+        ASSERT_EQ (recorded->areas.size(), 1u);
+        EXPECT_EQ (recorded->areas[0], scope.getLocalBounds());
+        paint (shown, juce::RectangleList<int> (scope.getLocalBounds()));
+        scope.updateOpaqueness();
+        EXPECT_EQ (scope.isOpaque(), c.bound);
+        paint (shown, juce::RectangleList<int> (scope.getLocalBounds()));
+        recorded->areas.clear();
+        scope.timerCallback();
+        EXPECT_TRUE (recorded->areas.empty());
+
+        for (const int ticks : { 1, 2 })
+        {
+            SCOPED_TRACE (ticks);
+            for (int tick = 0; tick < ticks; ++tick)
+            {
+                push (60);
+                scope.timerCallback();
+            }
+            const auto asked = recorded->areas.size();
+            scope.timerCallback();
+            EXPECT_EQ (recorded->areas.size(), asked);
+            EXPECT_TRUE (c.bound || asked == (size_t) ticks);
+            juce::RectangleList<int> areas;
+            for (const auto& area : recorded->areas)
+            {
+                EXPECT_TRUE (scope.getLocalBounds().contains (area)) << area.toString();
+                areas.add (area);
+            }
+            recorded->areas.clear();
+            int pixels = 0;
+            for (const auto& area : areas)
+                pixels += area.getWidth() * area.getHeight();
+            EXPECT_GT (pixels, 0);
+            EXPECT_LT (pixels, c.bound ? 240 * 240 / 3 : 240 * 240);
+
+            paint (shown, areas);
+            juce::Image whole (juce::Image::ARGB, 240 * scale, 240 * scale, true);
+            paint (whole, juce::RectangleList<int> (scope.getLocalBounds()));
+            EXPECT_EQ (frameblittest::differingPixels (shown, whole), 0);
+        }
+        scope.setActive (false);
+    }
 }
 
 TEST (Vectorscope, MonoDotsLieOnTheVerticalAxisBelowTheCentre)
