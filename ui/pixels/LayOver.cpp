@@ -137,26 +137,6 @@ void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Ima
             }
 }
 
-void layOverOpaqueAt (juce::Image& dest, const juce::Image& under, const std::vector<std::uint64_t>& pixels)
-{
-    if (dest.getFormat() != juce::Image::RGB || ! under.isValid() || under.getFormat() != juce::Image::ARGB ||
-        under.getBounds() != dest.getBounds())
-        return;
-    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
-    if (out.pixelStride != 3)
-        return;
-    const auto width = dest.getWidth(), size = width * dest.getHeight();
-    for (const auto pixel : pixels)
-        if (const auto index = (int) (pixel >> 32); index < size)
-        {
-            const auto x = index % width, y = index / width;
-            const auto laid =
-                blendOver ((juce::uint32) pixel, *reinterpret_cast<const juce::uint32*> (below.getPixelPointer (x, y)));
-            std::memcpy (out.getPixelPointer (x, y), &laid, 3);
-        }
-}
-
 void copyArea (juce::Image& dest, const juce::Image& source, juce::Rectangle<int> area)
 {
     area = area.getIntersection (dest.getBounds());

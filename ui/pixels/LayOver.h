@@ -2,7 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <cstdint>
 #include <vector>
 
 namespace pixels
@@ -31,10 +30,6 @@ void layOverChanged (juce::Image& dest, const juce::Image& under, const juce::Im
     (opaque) and over ARGB, all three of one size. */
 void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Image& over,
                     std::vector<juce::Rectangle<int>> areas);
-
-/** Writes to dest each given pixel (index y * width + x, as index << 32 | premultiplied ARGB) laid over the pixel
-    of under at its place, as layOverOpaque does. dest is RGB, under (opaque) ARGB, both of one size. */
-void layOverOpaqueAt (juce::Image& dest, const juce::Image& under, const std::vector<std::uint64_t>& pixels);
 
 /** Copies the area of source to the same place in dest, pixel for pixel (both ARGB, of one size). */
 void copyArea (juce::Image& dest, const juce::Image& source, juce::Rectangle<int> area);
