@@ -936,25 +936,36 @@ juce::RectangleList<int> SpectrogramComponent::updatePicture (float physicalScal
     const bool staticLayerChanged = ! staticValid || ! (key == staticKey);
     if (staticLayerChanged)
         renderStaticLayer (geometry, key);
-    // The slices change the frame where the last ones were drawn and where the new ones are.
-    const auto lastDrawn = slicesArea;
+    // The slices change the frame where the last ones were drawn and where the new ones are, band by band.
     const auto rendersBefore = sliceRenders;
     updateFrame (geometry, staticLayerChanged);
     if (staticLayerChanged)
         return getLocalBounds();
     if (rendersBefore == sliceRenders)
         return {};
-    const auto changed = lastDrawn.isEmpty() ? slicesArea : lastDrawn.getUnion (slicesArea);
-    if (changed.isEmpty())
-        return {};
-    if (pixelScale == 1.0f && frame.getWidth() == getWidth() && frame.getHeight() == getHeight())
-        return changed.getIntersection (getLocalBounds());
+    const bool sameSize = pixelScale == 1.0f && frame.getWidth() == getWidth() && frame.getHeight() == getHeight();
     const auto sx = (float) getWidth() / (float) frame.getWidth(), sy = (float) getHeight() / (float) frame.getHeight();
-    return juce::Rectangle<float> ((float) changed.getX() * sx, (float) changed.getY() * sy,
-                                   (float) changed.getWidth() * sx, (float) changed.getHeight() * sy)
-        .getSmallestIntegerContainer()
-        .expanded (1)
-        .getIntersection (getLocalBounds());
+    juce::RectangleList<int> changedAreas;
+    for (size_t band = 0; band < sliceBands.size(); ++band)
+    {
+        const auto changed = changedInBand (band);
+        if (changed.isEmpty())
+            continue;
+        changedAreas.add (sameSize ? changed
+                                   : juce::Rectangle<float> ((float) changed.getX() * sx, (float) changed.getY() * sy,
+                                                             (float) changed.getWidth() * sx,
+                                                             (float) changed.getHeight() * sy)
+                                         .getSmallestIntegerContainer()
+                                         .expanded (1));
+    }
+    changedAreas.clipTo (getLocalBounds());
+    return changedAreas;
+}
+
+juce::Rectangle<int> SpectrogramComponent::changedInBand (size_t band) const
+{
+    const auto last = band < lastSliceBands.size() ? lastSliceBands[band] : juce::Rectangle<int>();
+    return band < sliceBands.size() ? last.getUnion (sliceBands[band]) : last;
 }
 
 void SpectrogramComponent::paint (juce::Graphics& g)
@@ -966,7 +977,20 @@ void SpectrogramComponent::paint (juce::Graphics& g)
     const float pixelScale = juce::jlimit (0.25f, 8.0f, physical);
     frames.painted (g, physical, updatePicture (physical));
 
-    // The frame has the display's pixels: drawn unscaled, and only where it holds any.
+    // The frame has the display's pixels: drawn unscaled, and only where it holds any. At a whole scale band by
+    // band, each band's part of it at a whole translation (the framework clips an image to a list of areas through
+    // an edge table of all of the image).
+    const int wholeScale = juce::roundToInt (pixelScale);
+    if (wholeScale >= 1 && (float) wholeScale == pixelScale && frame.getBounds() == getLocalBounds() * wholeScale)
+    {
+        for (const auto& band : frameBands)
+        {
+            const juce::Graphics::ScopedSaveState save (g);
+            if (g.reduceClipRegion (band))
+                drawPartUnderClip (g, frame, getLocalBounds(), wholeScale);
+        }
+        return;
+    }
     const juce::Graphics::ScopedSaveState save (g);
     if (! frameBands.isEmpty())
         g.reduceClipRegion (frameBands);
@@ -1040,6 +1064,7 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
         frame = makePixelImage (juce::Image::ARGB, width, height);
         sliceCover = makePixelImage (juce::Image::SingleChannel, width, height);
         slicesArea = {};
+        sliceBands.clear();
     }
     else
     {
@@ -1057,13 +1082,11 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
     sliceClip = (plotClip.toFloat() * scale).getSmallestIntegerContainer().getIntersection (frame.getBounds());
     sliceColours = pixels::GradientTable (makeGradientWithAlpha (255, geometry, scale));
 
-    // Where the frame can hold pixels, in the view's: the static layer's bands of rows and the slices' clip.
-    frameBands.clear();
-    const auto toView = [&] (juce::Rectangle<int> r)
-    { return (r.toFloat() / scale).getSmallestIntegerContainer().getIntersection (getLocalBounds()); };
-    for (const auto& band : pixels::nonClearBands (staticLayer, std::max (1, juce::roundToInt (8.0f * scale))))
-        frameBands.add (toView (band));
-    frameBands.add (toView (sliceClip));
+    // What the static layer holds, band by band.
+    bandRows = std::max (1, juce::roundToInt (8.0f * scale));
+    staticBands.assign ((size_t) ((height + bandRows - 1) / bandRows), {});
+    for (const auto& band : pixels::nonClearBands (staticLayer, bandRows))
+        staticBands[(size_t) (band.getY() / bandRows)] = band;
 
     staticKey = key;
     staticValid = true;
@@ -1112,14 +1135,31 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
         return;
 
     // The slices' cover is drawn anew where the last one lay; the frame shows the static layer there and where
-    // the new one lies (all of it when the static layer changed), with the slice gradient through the cover.
-    const auto lastArea = slicesArea;
-    if (! lastArea.isEmpty())
-        sliceCover.clear (lastArea);
+    // the new one lies (all of it when the static layer changed), with the slice gradient through the cover, band by
+    // band.
+    std::swap (lastSliceBands, sliceBands);
+    for (const auto& band : lastSliceBands)
+        if (! band.isEmpty())
+            sliceCover.clear (band);
     copyRowsForPaint();
     drawSlices (sliceCover, geometry);
-    pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame,
-                              staticLayerChanged ? frame.getBounds() : lastArea.getUnion (slicesArea));
+    if (staticLayerChanged)
+        pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame, frame.getBounds());
+    else
+        for (size_t band = 0; band < sliceBands.size(); ++band)
+            if (const auto changed = changedInBand (band); ! changed.isEmpty())
+                pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame, changed);
+
+    // Where the frame can hold pixels, in the view's: per band, what the static layer and the slices hold.
+    frameBands.clear();
+    const float scale = staticKey.pixelScale;
+    for (size_t band = 0; band < std::max (staticBands.size(), sliceBands.size()); ++band)
+    {
+        const auto held = (band < staticBands.size() ? staticBands[band] : juce::Rectangle<int>())
+                              .getUnion (band < sliceBands.size() ? sliceBands[band] : juce::Rectangle<int>());
+        if (! held.isEmpty())
+            frameBands.add ((held.toFloat() / scale).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    }
 
     frameKey = key;
     frameValid = true;
@@ -1149,6 +1189,8 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
 {
     lastPaintedSlices = 0;
     slicesArea = {};
+    const int numBands = (cover.getHeight() + bandRows - 1) / bandRows;
+    sliceBands.assign ((size_t) numBands, {});
     const int rowCount = paintRowCount;
     if (rowCount == 0)
         return;
@@ -1233,7 +1275,12 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
     // The slices share the gradient, so their picture is that gradient through the cover they build up
     // together: each is drawn in white at its opacity.
     constexpr float thinningPixels = 0.2f;
-    const float lineWidth = strokeWidth * pixelScale;
+    const float lineWidth = strokeWidth * pixelScale, reach = 0.5f * lineWidth + 1.0f;
+    const float clipLeft = (float) sliceClip.getX(), clipRight = (float) sliceClip.getRight(),
+                clipTop = (float) sliceClip.getY(), clipBottom = (float) sliceClip.getBottom(),
+                perBand = 1.0f / (float) bandRows;
+    bandLefts.assign ((size_t) numBands, sliceClip.getRight());
+    bandRights.assign ((size_t) numBands, sliceClip.getX());
     sliceLines.touched = {};
     bool drawnAny = false;
     juce::Point<float> lastAnchor;
@@ -1329,6 +1376,21 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
             continue;
         numPoints = thinLine (xs, ys, numPoints, thinningPixels);
 
+        // What the line covers, band by band: each segment's columns, its ends out by the line's reach and a pixel,
+        // in each band its rows meet.
+        for (size_t k = 0; k + 1 < numPoints; ++k)
+        {
+            const int from = (int) (juce::jlimit (clipTop, clipBottom, std::min (ys[k], ys[k + 1]) - reach) * perBand),
+                      to = (int) (juce::jlimit (clipTop, clipBottom, std::max (ys[k], ys[k + 1]) + reach) * perBand);
+            const int boxLeft = (int) juce::jlimit (clipLeft, clipRight, std::min (xs[k], xs[k + 1]) - reach),
+                      boxRight = (int) juce::jlimit (clipLeft, clipRight, std::max (xs[k], xs[k + 1]) + reach + 1.0f);
+            for (int band = from; band <= to && band < numBands; ++band)
+            {
+                bandLefts[(size_t) band] = std::min (bandLefts[(size_t) band], boxLeft);
+                bandRights[(size_t) band] = std::max (bandRights[(size_t) band], boxRight);
+            }
+        }
+
         sliceLines.addPolyline (cover, xs, ys, numPoints, lineWidth,
                                 (float) toAlphaByte (getSliceAlpha (peak, slice.age)) / 255.0f, sliceClip);
         drawnAny = true;
@@ -1337,6 +1399,12 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
     }
     if (! sliceLines.touched.isEmpty())
         slicesArea = sliceLines.touched.expanded (1).getIntersection (sliceClip);
+    for (int band = 0; band < numBands; ++band)
+        if (bandLefts[(size_t) band] < bandRights[(size_t) band])
+            sliceBands[(size_t) band] =
+                juce::Rectangle<int>::leftTopRightBottom (bandLefts[(size_t) band], band * bandRows,
+                                                          bandRights[(size_t) band], (band + 1) * bandRows)
+                    .getIntersection (sliceClip);
 }
 
 void SpectrogramComponent::drawGrid3D (juce::Graphics& g, const ViewGeometry& geometry)
