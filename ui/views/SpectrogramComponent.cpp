@@ -919,6 +919,37 @@ size_t thinLine (float* xs, float* ys, size_t count, float tolerance)
     return out;
 }
 
+/** Passes on the boxes of bands of rows (bandAt (i), top down, empty where a band holds nothing) with runs of them
+    joined into one box while that holds at most a tenth more than they do: fewer areas for the framework to clip
+    an image to (it goes over all of the image once per area the clip leaves out) or to repaint. */
+template <typename BandAt, typename Add>
+void joinBands (size_t count, BandAt&& bandAt, Add&& add)
+{
+    const auto areaOf = [] (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); };
+    juce::Rectangle<int> joined;
+    juce::int64 held = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto band = bandAt (i);
+        if (band.isEmpty())
+            continue;
+        const auto wider = joined.getUnion (band);
+        if (! joined.isEmpty() && areaOf (wider) * 10 > (held + areaOf (band)) * 11)
+        {
+            add (joined);
+            joined = band;
+            held = areaOf (band);
+        }
+        else
+        {
+            joined = wider;
+            held += areaOf (band);
+        }
+    }
+    if (! joined.isEmpty())
+        add (joined);
+}
+
 juce::Image makePixelImage (juce::Image::PixelFormat format, int width, int height)
 {
     return { format, width, height, true, juce::SoftwareImageType() };
@@ -946,18 +977,17 @@ juce::RectangleList<int> SpectrogramComponent::updatePicture (float physicalScal
     const bool sameSize = pixelScale == 1.0f && frame.getWidth() == getWidth() && frame.getHeight() == getHeight();
     const auto sx = (float) getWidth() / (float) frame.getWidth(), sy = (float) getHeight() / (float) frame.getHeight();
     juce::RectangleList<int> changedAreas;
-    for (size_t band = 0; band < sliceBands.size(); ++band)
-    {
-        const auto changed = changedInBand (band);
-        if (changed.isEmpty())
-            continue;
-        changedAreas.add (sameSize ? changed
-                                   : juce::Rectangle<float> ((float) changed.getX() * sx, (float) changed.getY() * sy,
-                                                             (float) changed.getWidth() * sx,
-                                                             (float) changed.getHeight() * sy)
-                                         .getSmallestIntegerContainer()
-                                         .expanded (1));
-    }
+    joinBands (
+        sliceBands.size(), [this] (size_t band) { return changedInBand (band); },
+        [&] (juce::Rectangle<int> changed)
+        {
+            changedAreas.add (
+                sameSize ? changed
+                         : juce::Rectangle<float> ((float) changed.getX() * sx, (float) changed.getY() * sy,
+                                                   (float) changed.getWidth() * sx, (float) changed.getHeight() * sy)
+                               .getSmallestIntegerContainer()
+                               .expanded (1));
+        });
     changedAreas.clipTo (getLocalBounds());
     return changedAreas;
 }
@@ -977,20 +1007,7 @@ void SpectrogramComponent::paint (juce::Graphics& g)
     const float pixelScale = juce::jlimit (0.25f, 8.0f, physical);
     frames.painted (g, physical, updatePicture (physical));
 
-    // The frame has the display's pixels: drawn unscaled, and only where it holds any. At a whole scale band by
-    // band, each band's part of it at a whole translation (the framework clips an image to a list of areas through
-    // an edge table of all of the image).
-    const int wholeScale = juce::roundToInt (pixelScale);
-    if (wholeScale >= 1 && (float) wholeScale == pixelScale && frame.getBounds() == getLocalBounds() * wholeScale)
-    {
-        for (const auto& band : frameBands)
-        {
-            const juce::Graphics::ScopedSaveState save (g);
-            if (g.reduceClipRegion (band))
-                drawPartUnderClip (g, frame, getLocalBounds(), wholeScale);
-        }
-        return;
-    }
+    // The frame has the display's pixels: drawn unscaled, and only where it holds any.
     const juce::Graphics::ScopedSaveState save (g);
     if (! frameBands.isEmpty())
         g.reduceClipRegion (frameBands);
@@ -1138,9 +1155,8 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
     // the new one lies (all of it when the static layer changed), with the slice gradient through the cover, band by
     // band.
     std::swap (lastSliceBands, sliceBands);
-    for (const auto& band : lastSliceBands)
-        if (! band.isEmpty())
-            sliceCover.clear (band);
+    if (! slicesArea.isEmpty())
+        sliceCover.clear (slicesArea); // at once: a clear sets up a context of its own
     copyRowsForPaint();
     drawSlices (sliceCover, geometry);
     if (staticLayerChanged)
@@ -1150,16 +1166,18 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
             if (const auto changed = changedInBand (band); ! changed.isEmpty())
                 pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame, changed);
 
-    // Where the frame can hold pixels, in the view's: per band, what the static layer and the slices hold.
+    // Where the frame can hold pixels, in the view's: per band what the static layer and the slices hold.
     frameBands.clear();
     const float scale = staticKey.pixelScale;
-    for (size_t band = 0; band < std::max (staticBands.size(), sliceBands.size()); ++band)
-    {
-        const auto held = (band < staticBands.size() ? staticBands[band] : juce::Rectangle<int>())
-                              .getUnion (band < sliceBands.size() ? sliceBands[band] : juce::Rectangle<int>());
-        if (! held.isEmpty())
-            frameBands.add ((held.toFloat() / scale).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
-    }
+    joinBands (
+        std::max (staticBands.size(), sliceBands.size()),
+        [&] (size_t band)
+        {
+            return (band < staticBands.size() ? staticBands[band] : juce::Rectangle<int>())
+                .getUnion (band < sliceBands.size() ? sliceBands[band] : juce::Rectangle<int>());
+        },
+        [&] (juce::Rectangle<int> box)
+        { frameBands.add ((box.toFloat() / scale).getSmallestIntegerContainer().getIntersection (getLocalBounds())); });
 
     frameKey = key;
     frameValid = true;

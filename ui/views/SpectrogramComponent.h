@@ -10,7 +10,6 @@
 #include "ui/pixels/CoverTint.h"
 #include "ui/pixels/CoverageLines.h"
 #include "ui/views/AxisLabels.h"
-#include "ui/views/ViewBackdrop.h"
 #include "ui/foundation/FrameClock.h"
 #include "ui/widgets/HorizontalButton.h"
 
