@@ -1382,9 +1382,16 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
             }
         }
 
-        // The finite points as one line, without the points it passes within a fraction of a pixel of.
-        size_t numPoints = 0;
+        // The finite points as one line, without the points it passes within a fraction of a pixel of. Whether all
+        // are finite is found first, in a loop that vectorises.
+        int notFinite = 0;
         for (size_t k = 0; k < numColumns; ++k)
+            notFinite |= std::abs (xs[k]) <= std::numeric_limits<float>::max() &&
+                                 std::abs (ys[k]) <= std::numeric_limits<float>::max()
+                             ? 0
+                             : 1;
+        size_t numPoints = notFinite == 0 ? numColumns : 0;
+        for (size_t k = 0; notFinite != 0 && k < numColumns; ++k)
             if (std::isfinite (xs[k]) && std::isfinite (ys[k]))
             {
                 xs[numPoints] = xs[k];
