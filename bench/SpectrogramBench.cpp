@@ -2,7 +2,8 @@
 // transform sizes, and one paint of the view at the editor's sizes, at 1x and 2x display scale, with the
 // allocations per paint and the share of the 8 ms frame budget. Between two paints one timer tick's worth
 // of samples arrives (55 ms at 48 kHz, 3 to 4 new rows), as while audio runs, so every timed paint draws
-// its slices anew; "still" paints see no new rows.
+// its slices anew; "still" paints see no new rows. paintChanged paints as the view's frames reach the window: the
+// picture brought up to date first and only the area it reports changed repainted.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
 #include "ForcedInstructionSet.h"
@@ -40,7 +41,20 @@ void analysis (benchmark::State& state)
     state.SetLabel ("3072 pairs, N = " + std::to_string (1 << state.range (0)));
 }
 
-void paint (benchmark::State& state)
+// The timed paint, in a function of its own so that an instruction count can be limited to it
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*paintTimed*'); returns its allocations.
+[[gnu::noinline]] long long paintTimed (SpectrogramComponent& view, juce::Image& image, int scale, bool changedOnly)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    const testsupport::ScopedAllocationCounter counter;
+    if (changedOnly)
+        g.reduceClipRegion (view.updatePicture ((float) scale));
+    view.paint (g);
+    return counter.getCount();
+}
+
+void paintCase (benchmark::State& state, bool changedOnly)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto width = (int) state.range (0), height = (int) state.range (1);
@@ -76,19 +90,18 @@ void paint (benchmark::State& state)
             feedTones (view, 2640, phase);
             state.ResumeTiming();
         }
-        juce::Graphics g (image);
-        g.addTransform (transform);
-        const testsupport::ScopedAllocationCounter counter;
-        view.paint (g);
-        allocations += counter.getCount();
+        allocations += paintTimed (view, image, scale, changedOnly);
     }
     if (testsupport::ScopedAllocationCounter::isAvailable())
         state.counters["allocs_per_paint"] = (double) allocations / (double) state.iterations();
     state.counters["slices_drawn"] = view.getLastPaintedSliceCount();
     testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
     state.SetLabel (std::string (large ? "540 rows, 360 slices, 3D" : "defaults") + (still ? ", still" : "") +
-                    (scale != 1 ? ", 2x" : ""));
+                    (scale != 1 ? ", 2x" : "") + (changedOnly ? ", changed area" : ""));
 }
+
+void paint (benchmark::State& state) { paintCase (state, false); }
+void paintChanged (benchmark::State& state) { paintCase (state, true); }
 
 // The slices' gradient through their cover onto the frame at 2x (1800 x 1120, 360 thin translucent slices drawn
 // back to front, most of the area in runs under one), forced onto one instruction set (the argument: scalar,
@@ -138,6 +151,12 @@ BENCHMARK (paint)
     ->Args ({ 340, 250, 0, 0, 2 })
     ->Args ({ 900, 560, 0, 0, 2 })
     ->Args ({ 900, 560, 1, 1, 2 })
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (paintChanged)
+    ->Args ({ 900, 560, 1, 0, 1 })
+    ->Args ({ 900, 560, 0, 0, 1 })
+    ->Args ({ 900, 560, 1, 0, 2 })
+    ->Args ({ 900, 560, 0, 0, 2 })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (sliceTint)
     ->ArgName ("set")

@@ -76,6 +76,7 @@ void tintThroughCover (const juce::Image& background, const juce::Image& cover, 
     const float scaledX = gradient.stepX * (float) entries, lastEntry = (float) (entries - 1);
 #if defined(__SSE2__)
     const auto simd = activeInstructionSet() != InstructionSet::scalar && alphas.pixelStride == 1;
+    const auto lanes = _mm_setr_epi32 (area.getX(), area.getX() + 1, area.getX() + 2, area.getX() + 3);
 #endif
     for (int y = 0; y < area.getHeight(); ++y)
     {
@@ -96,7 +97,15 @@ void tintThroughCover (const juce::Image& background, const juce::Image& cover, 
             auto four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + x));
             if (levels != 0)
             {
-                const auto c = [&] (int i) { return (int) colourAt (x + i).getNativeARGB(); };
+                // The four entries as colourAt finds them, side by side.
+                const auto at = _mm_add_ps (
+                    _mm_set1_ps (rowStart),
+                    _mm_mul_ps (_mm_cvtepi32_ps (_mm_add_epi32 (lanes, _mm_set1_epi32 (x))), _mm_set1_ps (scaledX)));
+                alignas (16) int entry[4];
+                _mm_store_si128 (
+                    reinterpret_cast<__m128i*> (entry),
+                    _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (at, _mm_setzero_ps()), _mm_set1_ps (lastEntry))));
+                const auto c = [&] (int i) { return (int) table[entry[i]].getNativeARGB(); };
                 four = tintFourThroughCover (four, _mm_setr_epi32 (c (0), c (1), c (2), c (3)), levels);
             }
             _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + x), four);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace pixels
 {
@@ -10,7 +11,8 @@ namespace
 // Calls span (y, x0, x1) for each row with pixel centres within reach of the segment (x1 exclusive), within
 // the area.
 template <typename Span>
-void forEachSpan (float ax, float ay, float bx, float by, float reach, juce::Rectangle<int> area, Span&& span)
+void forEachSpan (float ax, float ay, float bx, float by, float length, float reach, juce::Rectangle<int> area,
+                  Span&& span)
 {
     // Pixel x has its centre at x + 0.5: the first whose centre is at v or beyond, and one past the last at w.
     const auto firstFrom = [] (float v) { return (int) std::ceil (v - 0.5f); };
@@ -21,7 +23,7 @@ void forEachSpan (float ax, float ay, float bx, float by, float reach, juce::Rec
     const int right = std::min (area.getRight(), endAt (std::max (ax, bx) + reach));
     if (top >= bottom || left >= right)
         return;
-    const float dx = bx - ax, dy = by - ay, length = std::sqrt (dx * dx + dy * dy);
+    const float dx = bx - ax, dy = by - ay;
     // A row's centre meets the band around the line within reach * length / |dy| of the line (all of the box's
     // width for a level line): only those pixels can be covered, however shallow the line is.
     const bool level = std::abs (dy) < 1.0e-6f * length;
@@ -59,48 +61,53 @@ inline float bandCoverage (float d, float half)
     return higher (0.0f, lower (d + 0.5f, half) - higher (d - 0.5f, -half));
 }
 
-// Adds (sum) or takes the highest of the segment's coverage of the pixels x0 .. x1 - 1 of a run, `step` bytes apart
-// (1 along a row, the scratch's stride down a column); py is the run's centre from the segment's start, across and
-// along its unit direction (ux, uy), in the run's own axes (x along it). Four pixels at a time (the last four may
-// reach past x1, unused), which the compiler lays side by side in vector registers.
-void addCoverage (std::uint8_t* run, size_t step, int x0, int x1, float ax, float py, float ux, float uy, float half,
-                  float length, bool sum)
+// Adds (sum) or takes the highest of the segment's coverage of its runs (line, x0, x1): pixels x0 .. x1 - 1 of a line
+// of the scratch, lines lineStep bytes apart and their pixels step apart (a row's: the stride and 1; a column's: 1 and
+// the stride). The segment starts at (ax, ay) along its unit direction (ux, uy), in the runs' own axes (x along a
+// run). Four pixels at a time (the last four may reach past x1, unused), which the compiler lays side by side in
+// vector registers.
+template <bool sum, typename Run>
+void addCoverage (std::uint8_t* scratch, size_t lineStep, size_t step, const Run* runs, const Run* end, float ax,
+                  float ay, float ux, float uy, float half, float length)
 {
-    const float alongRow = py * uy, sideRow = py * ux;
-    for (int x = x0; x < x1; x += 4)
+    for (; runs != end; ++runs)
     {
-        int values[4];
-        for (int i = 0; i < 4; ++i)
+        const float py = (float) runs->y + 0.5f - ay, alongRow = py * uy, sideRow = py * ux;
+        auto* const run = scratch + (size_t) runs->y * lineStep;
+        for (int x = runs->x0, x1 = runs->x1; x < x1; x += 4)
         {
-            const float px = (float) (x + i) + 0.5f - ax;
-            const float along = px * ux + alongRow, across = px * uy - sideRow, side = across < 0.0f ? -across : across;
-            // Butt ends: across, the band; along, the share of the pixel within the ends.
-            const float c = bandCoverage (side, half) * lower (1.0f, higher (0.0f, along + 0.5f)) *
-                            lower (1.0f, higher (0.0f, length - along + 0.5f));
-            values[i] = (int) (c * 255.0f + 0.5f);
+            int values[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                const float px = (float) (x + i) + 0.5f - ax;
+                const float along = px * ux + alongRow, across = px * uy - sideRow,
+                            side = across < 0.0f ? -across : across;
+                // Butt ends: across, the band; along, the share of the pixel within the ends.
+                const float c = bandCoverage (side, half) * lower (1.0f, higher (0.0f, along + 0.5f)) *
+                                lower (1.0f, higher (0.0f, length - along + 0.5f));
+                values[i] = (int) (c * 255.0f + 0.5f);
+            }
+            auto* r = run + (size_t) x * step;
+            for (int i = 0; i < std::min (4, x1 - x); ++i, r += step)
+                *r = (std::uint8_t) (sum ? std::min (255, *r + values[i]) : std::max ((int) *r, values[i]));
         }
-        auto* r = run + (size_t) x * step;
-        for (int i = 0; i < std::min (4, x1 - x); ++i, r += step)
-            *r = (std::uint8_t) (sum ? std::min (255, *r + values[i]) : std::max ((int) *r, values[i]));
     }
 }
 #if defined(__GNUC__) && ! defined(__clang__)
 #pragma GCC pop_options
 #endif
 
-// The scratch run's pixels x0 .. x1 - 1 over the cover's at the level (0..256), the scratch cleared behind; the
-// pixels are scratchStep and coverStep bytes apart. Without a branch: a clear scratch pixel leaves the cover's as it
+// The scratch's pixels x0 .. x1 - 1 of a run from `start` on, `step` bytes apart, over the cover's at the same offsets
+// at the level (0..256), the scratch cleared behind. Without a branch: a clear scratch pixel leaves the cover's as it
 // is.
-inline void composeRun (std::uint8_t* scratchRun, size_t scratchStep, std::uint8_t* coverRun, size_t coverStep, int x0,
-                        int x1, int level)
+inline void composeRun (std::uint8_t* scratch, std::uint8_t* cover, size_t start, size_t step, int x0, int x1,
+                        int level)
 {
-    for (int x = x0; x < x1; ++x)
+    for (size_t i = start + (size_t) x0 * step, end = start + (size_t) x1 * step; i != end; i += step)
     {
-        auto& c = scratchRun[(size_t) x * scratchStep];
-        const int source = ((int) c * level) >> 8;
-        auto& a = coverRun[(size_t) x * coverStep];
-        a = (std::uint8_t) (((int) a * (0x100 - source) >> 8) + source);
-        c = 0;
+        const int source = ((int) scratch[i] * level) >> 8;
+        cover[i] = (std::uint8_t) (((int) cover[i] * (0x100 - source) >> 8) + source);
+        scratch[i] = 0;
     }
 }
 } // namespace
@@ -132,62 +139,59 @@ void CoverageLines::addShape (juce::Image& cover, float width, float opacity, ju
     const auto level = (int) juce::jlimit (0.0f, 256.0f, opacity * 256.0f);
     if (segments.empty() || area.isEmpty() || level == 0 || ! (width > 0.0f))
         return;
-    if (scratchWidth != cover.getWidth() || scratchHeight != cover.getHeight())
+    // The scratch is laid out as the cover's pixels are: a pixel's offset is the same in both.
+    juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
+    const auto stride = (size_t) pixels.lineStride, pixelStep = (size_t) pixels.pixelStride;
+    if (scratchWidth != pixels.lineStride || scratchHeight != cover.getHeight())
     {
-        scratchWidth = cover.getWidth();
+        scratchWidth = pixels.lineStride;
         scratchHeight = cover.getHeight();
         scratch.assign ((size_t) scratchWidth * (size_t) scratchHeight, 0);
     }
 
     const float half = 0.5f * width, reach = half + 0.5f; // beyond it no pixel is covered
     auto* const coverage = scratch.data();
-    const auto stride = (size_t) scratchWidth;
-    const juce::Rectangle<int> transposed (area.getY(), area.getX(), area.getHeight(), area.getWidth());
-    spans.clear();
-    columnSpans.clear();
-    for (const auto& s : segments)
+    const auto addCoverages = [&] (auto summed)
     {
-        if (! (std::isfinite (s.ax) && std::isfinite (s.ay) && std::isfinite (s.bx) && std::isfinite (s.by)))
-            continue;
-        const auto box = juce::Rectangle<float>::leftTopRightBottom (std::min (s.ax, s.bx), std::min (s.ay, s.by),
-                                                                     std::max (s.ax, s.bx), std::max (s.ay, s.by))
-                             .expanded (reach)
-                             .getSmallestIntegerContainer()
-                             .getIntersection (area);
-        touched = touched.isEmpty() ? box : touched.getUnion (box);
-        const float dx = s.bx - s.ax, dy = s.by - s.ay, squared = dx * dx + dy * dy;
-        if (! (squared > 1.0e-12f))
-            continue;
-        const float length = std::sqrt (squared), inverse = 1.0f / length;
-        const float ux = dx * inverse, uy = dy * inverse;
-        // A steep segment is walked a column at a time, in the transposed axes (the same pixels and values, in
-        // fewer runs).
-        if (std::abs (dy) > std::abs (dx))
-            forEachSpan (s.ay, s.ax, s.by, s.bx, reach, transposed,
-                         [&] (int x, int y0, int y1)
-                         {
-                             columnSpans.push_back ({ x, y0, y1 });
-                             addCoverage (coverage + x, stride, y0, y1, s.ay, (float) x + 0.5f - s.ax, uy, ux, half,
-                                          length, sum);
+        constexpr bool summing = decltype (summed)::value;
+        const juce::Rectangle<int> transposed (area.getY(), area.getX(), area.getHeight(), area.getWidth());
+        spans.clear();
+        columnSpans.clear();
+        for (const auto& s : segments)
+        {
+            if (! (std::isfinite (s.ax) && std::isfinite (s.ay) && std::isfinite (s.bx) && std::isfinite (s.by)))
+                continue;
+            touched = touched.getUnion (
+                juce::Rectangle<float>::leftTopRightBottom (std::min (s.ax, s.bx), std::min (s.ay, s.by),
+                                                            std::max (s.ax, s.bx), std::max (s.ay, s.by))
+                    .expanded (reach)
+                    .getSmallestIntegerContainer()
+                    .getIntersection (area));
+            const float dx = s.bx - s.ax, dy = s.by - s.ay, squared = dx * dx + dy * dy;
+            if (! (squared > 1.0e-12f))
+                continue;
+            const float length = std::sqrt (squared), inverse = 1.0f / length;
+            const float ux = dx * inverse, uy = dy * inverse;
+            // A steep segment is walked a column at a time, in the transposed axes (the same pixels and values, in
+            // fewer runs).
+            const bool steep = std::abs (dy) > std::abs (dx);
+            auto& runs = steep ? columnSpans : spans;
+            const auto first = runs.size();
+            const float ax = steep ? s.ay : s.ax, ay = steep ? s.ax : s.ay;
+            forEachSpan (ax, ay, steep ? s.by : s.bx, steep ? s.bx : s.by, length, reach, steep ? transposed : area,
+                         [&] (int y, int x0, int x1) {
+                             runs.push_back ({ y, x0, x1 });
                          });
-        else
-            forEachSpan (s.ax, s.ay, s.bx, s.by, reach, area,
-                         [&] (int y, int x0, int x1)
-                         {
-                             spans.push_back ({ y, x0, x1 });
-                             addCoverage (coverage + (size_t) y * stride, 1, x0, x1, s.ax, (float) y + 0.5f - s.ay, ux,
-                                          uy, half, length, sum);
-                         });
-    }
+            addCoverage<summing> (coverage, steep ? pixelStep : stride, steep ? stride : pixelStep, runs.data() + first,
+                                  runs.data() + runs.size(), ax, ay, steep ? uy : ux, steep ? ux : uy, half, length);
+        }
+    };
+    sum ? addCoverages (std::true_type {}) : addCoverages (std::false_type {});
 
     // Each span's pixels once over the cover (where spans overlap, the first takes the sum and clears it).
-    juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
-    const auto coverStride = (size_t) pixels.lineStride, coverStep = (size_t) pixels.pixelStride;
     for (const auto& span : spans)
-        composeRun (coverage + (size_t) span.y * stride, 1, pixels.getLinePointer (span.y), coverStep, span.x0, span.x1,
-                    level);
+        composeRun (coverage, pixels.data, (size_t) span.y * stride, pixelStep, span.x0, span.x1, level);
     for (const auto& span : columnSpans)
-        composeRun (coverage + span.y, stride, pixels.data + (size_t) span.y * coverStep, coverStride, span.x0, span.x1,
-                    level);
+        composeRun (coverage, pixels.data, (size_t) span.y * pixelStep, stride, span.x0, span.x1, level);
 }
 } // namespace pixels

@@ -919,6 +919,37 @@ size_t thinLine (float* xs, float* ys, size_t count, float tolerance)
     return out;
 }
 
+/** Passes on the boxes of bands of rows (bandAt (i), top down, empty where a band holds nothing) with runs of them
+    joined into one box while that holds at most a tenth more than they do: fewer areas for the framework to clip
+    an image to (it goes over all of the image once per area the clip leaves out) or to repaint. */
+template <typename BandAt, typename Add>
+void joinBands (size_t count, BandAt&& bandAt, Add&& add)
+{
+    const auto areaOf = [] (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); };
+    juce::Rectangle<int> joined;
+    juce::int64 held = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto band = bandAt (i);
+        if (band.isEmpty())
+            continue;
+        const auto wider = joined.getUnion (band);
+        if (! joined.isEmpty() && areaOf (wider) * 10 > (held + areaOf (band)) * 11)
+        {
+            add (joined);
+            joined = band;
+            held = areaOf (band);
+        }
+        else
+        {
+            joined = wider;
+            held += areaOf (band);
+        }
+    }
+    if (! joined.isEmpty())
+        add (joined);
+}
+
 juce::Image makePixelImage (juce::Image::PixelFormat format, int width, int height)
 {
     return { format, width, height, true, juce::SoftwareImageType() };
@@ -936,25 +967,35 @@ juce::RectangleList<int> SpectrogramComponent::updatePicture (float physicalScal
     const bool staticLayerChanged = ! staticValid || ! (key == staticKey);
     if (staticLayerChanged)
         renderStaticLayer (geometry, key);
-    // The slices change the frame where the last ones were drawn and where the new ones are.
-    const auto lastDrawn = slicesArea;
+    // The slices change the frame where the last ones were drawn and where the new ones are, band by band.
     const auto rendersBefore = sliceRenders;
     updateFrame (geometry, staticLayerChanged);
     if (staticLayerChanged)
         return getLocalBounds();
     if (rendersBefore == sliceRenders)
         return {};
-    const auto changed = lastDrawn.isEmpty() ? slicesArea : lastDrawn.getUnion (slicesArea);
-    if (changed.isEmpty())
-        return {};
-    if (pixelScale == 1.0f && frame.getWidth() == getWidth() && frame.getHeight() == getHeight())
-        return changed.getIntersection (getLocalBounds());
+    const bool sameSize = pixelScale == 1.0f && frame.getWidth() == getWidth() && frame.getHeight() == getHeight();
     const auto sx = (float) getWidth() / (float) frame.getWidth(), sy = (float) getHeight() / (float) frame.getHeight();
-    return juce::Rectangle<float> ((float) changed.getX() * sx, (float) changed.getY() * sy,
-                                   (float) changed.getWidth() * sx, (float) changed.getHeight() * sy)
-        .getSmallestIntegerContainer()
-        .expanded (1)
-        .getIntersection (getLocalBounds());
+    juce::RectangleList<int> changedAreas;
+    joinBands (
+        sliceBands.size(), [this] (size_t band) { return changedInBand (band); },
+        [&] (juce::Rectangle<int> changed)
+        {
+            changedAreas.add (
+                sameSize ? changed
+                         : juce::Rectangle<float> ((float) changed.getX() * sx, (float) changed.getY() * sy,
+                                                   (float) changed.getWidth() * sx, (float) changed.getHeight() * sy)
+                               .getSmallestIntegerContainer()
+                               .expanded (1));
+        });
+    changedAreas.clipTo (getLocalBounds());
+    return changedAreas;
+}
+
+juce::Rectangle<int> SpectrogramComponent::changedInBand (size_t band) const
+{
+    const auto last = band < lastSliceBands.size() ? lastSliceBands[band] : juce::Rectangle<int>();
+    return band < sliceBands.size() ? last.getUnion (sliceBands[band]) : last;
 }
 
 void SpectrogramComponent::paint (juce::Graphics& g)
@@ -1040,6 +1081,7 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
         frame = makePixelImage (juce::Image::ARGB, width, height);
         sliceCover = makePixelImage (juce::Image::SingleChannel, width, height);
         slicesArea = {};
+        sliceBands.clear();
     }
     else
     {
@@ -1057,13 +1099,11 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
     sliceClip = (plotClip.toFloat() * scale).getSmallestIntegerContainer().getIntersection (frame.getBounds());
     sliceColours = pixels::GradientTable (makeGradientWithAlpha (255, geometry, scale));
 
-    // Where the frame can hold pixels, in the view's: the static layer's bands of rows and the slices' clip.
-    frameBands.clear();
-    const auto toView = [&] (juce::Rectangle<int> r)
-    { return (r.toFloat() / scale).getSmallestIntegerContainer().getIntersection (getLocalBounds()); };
-    for (const auto& band : pixels::nonClearBands (staticLayer, std::max (1, juce::roundToInt (8.0f * scale))))
-        frameBands.add (toView (band));
-    frameBands.add (toView (sliceClip));
+    // What the static layer holds, band by band.
+    bandRows = std::max (1, juce::roundToInt (8.0f * scale));
+    staticBands.assign ((size_t) ((height + bandRows - 1) / bandRows), {});
+    for (const auto& band : pixels::nonClearBands (staticLayer, bandRows))
+        staticBands[(size_t) (band.getY() / bandRows)] = band;
 
     staticKey = key;
     staticValid = true;
@@ -1112,14 +1152,32 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
         return;
 
     // The slices' cover is drawn anew where the last one lay; the frame shows the static layer there and where
-    // the new one lies (all of it when the static layer changed), with the slice gradient through the cover.
-    const auto lastArea = slicesArea;
-    if (! lastArea.isEmpty())
-        sliceCover.clear (lastArea);
+    // the new one lies (all of it when the static layer changed), with the slice gradient through the cover, band by
+    // band.
+    std::swap (lastSliceBands, sliceBands);
+    if (! slicesArea.isEmpty())
+        sliceCover.clear (slicesArea); // at once: a clear sets up a context of its own
     copyRowsForPaint();
     drawSlices (sliceCover, geometry);
-    pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame,
-                              staticLayerChanged ? frame.getBounds() : lastArea.getUnion (slicesArea));
+    if (staticLayerChanged)
+        pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame, frame.getBounds());
+    else
+        for (size_t band = 0; band < sliceBands.size(); ++band)
+            if (const auto changed = changedInBand (band); ! changed.isEmpty())
+                pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame, changed);
+
+    // Where the frame can hold pixels, in the view's: per band what the static layer and the slices hold.
+    frameBands.clear();
+    const float scale = staticKey.pixelScale;
+    joinBands (
+        std::max (staticBands.size(), sliceBands.size()),
+        [&] (size_t band)
+        {
+            return (band < staticBands.size() ? staticBands[band] : juce::Rectangle<int>())
+                .getUnion (band < sliceBands.size() ? sliceBands[band] : juce::Rectangle<int>());
+        },
+        [&] (juce::Rectangle<int> box)
+        { frameBands.add ((box.toFloat() / scale).getSmallestIntegerContainer().getIntersection (getLocalBounds())); });
 
     frameKey = key;
     frameValid = true;
@@ -1149,6 +1207,8 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
 {
     lastPaintedSlices = 0;
     slicesArea = {};
+    const int numBands = (cover.getHeight() + bandRows - 1) / bandRows;
+    sliceBands.assign ((size_t) numBands, {});
     const int rowCount = paintRowCount;
     if (rowCount == 0)
         return;
@@ -1233,7 +1293,12 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
     // The slices share the gradient, so their picture is that gradient through the cover they build up
     // together: each is drawn in white at its opacity.
     constexpr float thinningPixels = 0.2f;
-    const float lineWidth = strokeWidth * pixelScale;
+    const float lineWidth = strokeWidth * pixelScale, reach = 0.5f * lineWidth + 1.0f;
+    const float clipLeft = (float) sliceClip.getX(), clipRight = (float) sliceClip.getRight(),
+                clipTop = (float) sliceClip.getY(), clipBottom = (float) sliceClip.getBottom(),
+                perBand = 1.0f / (float) bandRows;
+    bandLefts.assign ((size_t) numBands, sliceClip.getRight());
+    bandRights.assign ((size_t) numBands, sliceClip.getX());
     sliceLines.touched = {};
     bool drawnAny = false;
     juce::Point<float> lastAnchor;
@@ -1317,9 +1382,16 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
             }
         }
 
-        // The finite points as one line, without the points it passes within a fraction of a pixel of.
-        size_t numPoints = 0;
+        // The finite points as one line, without the points it passes within a fraction of a pixel of. Whether all
+        // are finite is found first, in a loop that vectorises.
+        int notFinite = 0;
         for (size_t k = 0; k < numColumns; ++k)
+            notFinite |= std::abs (xs[k]) <= std::numeric_limits<float>::max() &&
+                                 std::abs (ys[k]) <= std::numeric_limits<float>::max()
+                             ? 0
+                             : 1;
+        size_t numPoints = notFinite == 0 ? numColumns : 0;
+        for (size_t k = 0; notFinite != 0 && k < numColumns; ++k)
             if (std::isfinite (xs[k]) && std::isfinite (ys[k]))
             {
                 xs[numPoints] = xs[k];
@@ -1329,6 +1401,21 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
             continue;
         numPoints = thinLine (xs, ys, numPoints, thinningPixels);
 
+        // What the line covers, band by band: each segment's columns, its ends out by the line's reach and a pixel,
+        // in each band its rows meet.
+        for (size_t k = 0; k + 1 < numPoints; ++k)
+        {
+            const int from = (int) (juce::jlimit (clipTop, clipBottom, std::min (ys[k], ys[k + 1]) - reach) * perBand),
+                      to = (int) (juce::jlimit (clipTop, clipBottom, std::max (ys[k], ys[k + 1]) + reach) * perBand);
+            const int boxLeft = (int) juce::jlimit (clipLeft, clipRight, std::min (xs[k], xs[k + 1]) - reach),
+                      boxRight = (int) juce::jlimit (clipLeft, clipRight, std::max (xs[k], xs[k + 1]) + reach + 1.0f);
+            for (int band = from; band <= to && band < numBands; ++band)
+            {
+                bandLefts[(size_t) band] = std::min (bandLefts[(size_t) band], boxLeft);
+                bandRights[(size_t) band] = std::max (bandRights[(size_t) band], boxRight);
+            }
+        }
+
         sliceLines.addPolyline (cover, xs, ys, numPoints, lineWidth,
                                 (float) toAlphaByte (getSliceAlpha (peak, slice.age)) / 255.0f, sliceClip);
         drawnAny = true;
@@ -1337,6 +1424,12 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
     }
     if (! sliceLines.touched.isEmpty())
         slicesArea = sliceLines.touched.expanded (1).getIntersection (sliceClip);
+    for (int band = 0; band < numBands; ++band)
+        if (bandLefts[(size_t) band] < bandRights[(size_t) band])
+            sliceBands[(size_t) band] =
+                juce::Rectangle<int>::leftTopRightBottom (bandLefts[(size_t) band], band * bandRows,
+                                                          bandRights[(size_t) band], (band + 1) * bandRows)
+                    .getIntersection (sliceClip);
 }
 
 void SpectrogramComponent::drawGrid3D (juce::Graphics& g, const ViewGeometry& geometry)

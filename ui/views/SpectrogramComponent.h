@@ -259,6 +259,8 @@ private:
     void copyRowsForPaint();
     /** Strokes the slices into their cover (the target draws in frame pixels) and sets slicesArea. */
     void drawSlices (juce::Image& cover, const ViewGeometry&);
+    /** The band's box of what the slices change in the frame: where the last ones lay and the new ones lie. */
+    juce::Rectangle<int> changedInBand (size_t band) const;
 
     // Analysis
     int fftOrder = 10, fftSize = 1024, numBins = 512;
@@ -308,8 +310,13 @@ private:
     bool staticValid = false, frameValid = false;
     int staticLayerRenders = 0, sliceRenders = 0;
     juce::Rectangle<int> sliceClip, slicesArea; // frame pixels: the plot, and what the last slices covered
-    juce::RectangleList<int> frameBands;        // the view's pixels where the frame can hold any
-    pixels::GradientTable sliceColours;         // opaque, in frame pixels
+    // Frame pixels, per band of bandRows rows from the top: the box of what the slices covered, the last ones, and
+    // of what the static layer holds (empty: nothing).
+    std::vector<juce::Rectangle<int>> sliceBands, lastSliceBands, staticBands;
+    int bandRows = 8;
+    std::vector<int> bandLefts, bandRights; // per band, the columns the slices reach
+    juce::RectangleList<int> frameBands;    // the view's pixels where the frame can hold any
+    pixels::GradientTable sliceColours;     // opaque, in frame pixels
     std::vector<float> paintRows;
     int paintRowCount = 0, paintRowLength = 0;
     std::vector<SliceInfo> paintSlices;
