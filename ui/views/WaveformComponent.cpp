@@ -3,14 +3,12 @@
 
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
-#include "ui/pixels/ChangedRows.h"
 #include "ui/pixels/ColumnAreas.h"
 #include "ui/pixels/LayOver.h"
 #include "ui/views/ViewColours.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numeric>
 
 namespace
@@ -35,32 +33,6 @@ juce::Colour grLine()
     return ViewColours::movedLike (juce::Colour (0xffff00f4), ThemeColours::accentPrimary, juce::Colour (0xffc315ff));
 }
 juce::Colour plotBackground() { return ThemeColours::analysisShade; }
-
-// Calls lay with the items cut to each band of 32 rows any of them reach, band by band: a kernel goes row by row over
-// every item it is given, so each call meets only the items on its rows.
-template <typename Item, typename RowsOf, typename Cut, typename Lay>
-void inRowBands (const std::vector<Item>& items, RowsOf&& rowsOf, Cut&& cut, Lay&& lay)
-{
-    constexpr int band = 32;
-    int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
-    for (const auto& item : items)
-    {
-        top = std::min (top, rowsOf (item).getStart());
-        bottom = std::max (bottom, rowsOf (item).getEnd());
-    }
-    std::vector<Item> part;
-    for (int y = top; y < bottom; y += band)
-    {
-        const juce::Range<int> rows (y, y + band);
-        part.clear();
-        for (const auto& item : items)
-            if (const auto common = rowsOf (item).getIntersectionWith (rows); ! common.isEmpty())
-                part.push_back (cut (item, common));
-        if (! part.empty())
-            lay (part);
-    }
-}
-
 juce::Colour markerBoxFill() { return ThemeColours::backgroundDeep; }
 
 } // namespace
@@ -923,12 +895,7 @@ bool WaveformComponent::paintOverBackdrop (juce::Graphics& g, float physical)
         return false;
     if (whole)
         overBackdropChanges = { picture.getBounds() };
-    inRowBands (
-        overBackdropChanges, [] (juce::Rectangle<int> area) { return area.getVerticalRange(); },
-        [] (juce::Rectangle<int> area, juce::Range<int> common)
-        { return area.withY (common.getStart()).withHeight (common.getLength()); },
-        [&] (const std::vector<juce::Rectangle<int>>& areas)
-        { pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, areas); });
+    pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, overBackdropChanges);
     overBackdropChanges.clear();
     drawUnderClip (g, overBackdrop.laid, scale);
     return true;
@@ -949,8 +916,6 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
                                             : bands.getUnionWith (shownRows);
     shownRows = bands;
     const int start = (int) (((plan.newestColumn + 1) % w + w) % w);
-    // While the picture is laid over a backdrop, the columns kept are laid there again on the rows that changed.
-    const bool exact = overBackdrop.laid.isValid();
     const int split = w - start; // the first plot column shown from slot 0
     // The plot's sides, where its rounded outline and the fades are, are drawn through the framework; the columns
     // between them take the ring's pixels over the static layer's one for one.
@@ -985,7 +950,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
                 if (top < bottom)
                 {
                     changedRuns.push_back ({ plan.area.getX() + j, end - j, now, before, top, bottom });
-                    pictureChanged ({ plan.area.getX() + j, plan.area.getY() + top, end - j, bottom - top }, ! exact);
+                    pictureChanged ({ plan.area.getX() + j, plan.area.getY() + top, end - j, bottom - top });
                 }
             }
             else
@@ -1006,12 +971,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
         layRing (inFrom, keptFrom, false);
         changedRuns.clear();
         layRing (keptFrom, keptTo, true);
-        // Only the rows whose pixels differ from those shown are laid again, and noted as changed.
         pixels::layOverChanged (picture, staticLayer, traceRing, plan.area.getY(), changedRuns);
-        // Over the backdrop the picture is laid again where it changed: on the rows whose pixels differ only.
-        if (exact)
-            for (const auto& run : pixels::changedRows (traceRing, changedRuns))
-                laidOverBackdrop ({ run.x, plan.area.getY() + run.top, run.width, run.bottom - run.top });
         layRing (keptTo, inTo, false);
     }
     else
@@ -1045,11 +1005,10 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
     }
 }
 
-void WaveformComponent::pictureChanged (juce::Rectangle<int> area, bool overBackdropToo)
+void WaveformComponent::pictureChanged (juce::Rectangle<int> area)
 {
     pictureChange = pictureChange.getUnion (area);
-    if (overBackdropToo)
-        laidOverBackdrop (area);
+    laidOverBackdrop (area);
 }
 
 void WaveformComponent::laidOverBackdrop (juce::Rectangle<int> area)

@@ -207,8 +207,8 @@ private:
     /** The plot's rounded outline, in pixels at the scale. */
     juce::Path plotClipPath (float scale) const;
     void renderFades (float scale);
-    /** Unions the area into the picture's changes (in its pixels), and notes it for the picture over the backdrop. */
-    void pictureChanged (juce::Rectangle<int> area, bool overBackdropToo = true);
+    /** Unions the area into the picture's changes (in its pixels). */
+    void pictureChanged (juce::Rectangle<int> area);
     /** The whole number of the image's pixels to a logical pixel when it is the view's size at one; else 0. */
     int wholeScaleOf (const juce::Image&) const;
     /** Draws an image of the view at a whole scale under the clip, one image pixel to a display pixel. */
