@@ -793,14 +793,22 @@ juce::RectangleList<int> WaveformComponent::composeChanges()
     if (! staticLayerCurrent() || ! picture.isValid())
     {
         region.add (getLocalBounds());
+        reportedChanges = region;
         return region;
     }
     updatePicture (layerScale);
-    // The picture's changed pixels in the view's coordinates, with a margin for the rounding at any scale.
+    // The picture's changed pixels in the view's coordinates: at a whole scale the logical pixels holding them, at
+    // any other with a margin for the rounding.
     const auto toView = juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
                                                       (float) getHeight() / (float) picture.getHeight());
+    const bool exact = wholeScaleOf (picture) > 0;
+    const auto inView = [&] (juce::Rectangle<int> area)
+    {
+        const auto shown = area.toFloat().transformedBy (toView).getSmallestIntegerContainer();
+        return exact ? shown : shown.expanded (1);
+    };
     if (! pictureChange.isEmpty())
-        region.add (pictureChange.toFloat().transformedBy (toView).getSmallestIntegerContainer().expanded (1));
+        region.add (inView (pictureChange));
     pictureChange = {};
     // The markers where they were drawn and where they go now.
     for (const auto& area : paintedMarkers)
@@ -809,6 +817,7 @@ juce::RectangleList<int> WaveformComponent::composeChanges()
     for (const auto& shape : markerShapes())
         region.add (shape.area);
     region.clipTo (getLocalBounds());
+    reportedChanges = region;
     return region;
 }
 
@@ -822,13 +831,52 @@ void WaveformComponent::paint (juce::Graphics& g)
     if (! paintOverBackdrop (g, physical))
     {
         overBackdrop.paintUnderIfOpaque (g, *this);
-        // The picture is drawn in the display's pixels, unscaled.
-        juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (juce::AffineTransform::scale ((float) width / (float) picture.getWidth(),
-                                                      (float) height / (float) picture.getHeight()));
-        g.drawImageAt (picture, 0, 0);
+        if (const int whole = wholeScaleOf (picture); whole > 0 && std::abs (physical - (float) whole) <= 1.0e-4f)
+        {
+            drawUnderClip (g, picture, whole);
+        }
+        else
+        {
+            // The picture is drawn in the display's pixels, unscaled.
+            juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (juce::AffineTransform::scale ((float) width / (float) picture.getWidth(),
+                                                          (float) height / (float) picture.getHeight()));
+            g.drawImageAt (picture, 0, 0);
+        }
     }
     drawPeakMarkers (g);
+}
+
+int WaveformComponent::wholeScaleOf (const juce::Image& image) const
+{
+    const int whole = getWidth() > 0 ? image.getWidth() / getWidth() : 0;
+    return whole >= 1 && image.getWidth() == getWidth() * whole && image.getHeight() == getHeight() * whole ? whole : 0;
+}
+
+void WaveformComponent::drawUnderClip (juce::Graphics& g, const juce::Image& image, int scale) const
+{
+    // The framework clips an image it draws to each rectangle of the clip, row by row over the image: with the clip
+    // within the boxes the last look at the changes gave, each box is drawn alone, clipped to itself.
+    bool withinChanges = ! reportedChanges.isEmpty();
+    if (withinChanges)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& box : reportedChanges)
+            g.excludeClipRegion (box);
+        withinChanges = g.getClipBounds().isEmpty();
+    }
+    if (! withinChanges)
+    {
+        drawPartUnderClip (g, image, getLocalBounds(), scale);
+        return;
+    }
+    for (const auto& box : reportedChanges)
+        if (g.clipRegionIntersects (box))
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (box);
+            drawPartUnderClip (g, image, getLocalBounds(), scale);
+        }
 }
 
 void WaveformComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
@@ -849,7 +897,7 @@ bool WaveformComponent::paintOverBackdrop (juce::Graphics& g, float physical)
         overBackdropChanges = { picture.getBounds() };
     pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, overBackdropChanges);
     overBackdropChanges.clear();
-    overBackdrop.draw (g, *this, scale);
+    drawUnderClip (g, overBackdrop.laid, scale);
     return true;
 }
 
@@ -902,7 +950,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
                 if (top < bottom)
                 {
                     changedRuns.push_back ({ plan.area.getX() + j, end - j, now, before, top, bottom });
-                    laidOverBackdrop ({ plan.area.getX() + j, plan.area.getY() + top, end - j, bottom - top });
+                    pictureChanged ({ plan.area.getX() + j, plan.area.getY() + top, end - j, bottom - top });
                 }
             }
             else
@@ -910,7 +958,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
                 const juce::Rectangle<int> laid (plan.area.getX() + j, plan.area.getY() + rows.getStart(), end - j,
                                                  rows.getLength());
                 pixels::layOver (picture, staticLayer, laid, traceRing, { now, rows.getStart() });
-                laidOverBackdrop (laid);
+                pictureChanged (laid);
             }
             j = end;
         }
@@ -940,7 +988,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
         const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY() + rows.getStart(), c1 - c0,
                                          rows.getLength());
         pixels::copyArea (picture, staticLayer, side);
-        laidOverBackdrop (side);
+        pictureChanged (side);
         juce::Graphics pg (picture);
         pg.reduceClipRegion (side);
         {
@@ -955,9 +1003,6 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             if (fade.image.isValid())
                 pg.drawImageAt (fade.image, fade.position.x, fade.position.y);
     }
-    if (! rows.isEmpty() && from < to)
-        pictureChange = pictureChange.getUnion (
-            { plan.area.getX() + from, plan.area.getY() + rows.getStart(), to - from, rows.getLength() });
 }
 
 void WaveformComponent::pictureChanged (juce::Rectangle<int> area)
@@ -1308,6 +1353,9 @@ void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
             paintedMarkers.push_back (shape.area);
         const float a = shape.alpha, x = shape.x;
         const auto& box = shape.box;
+        // Within what it covers: each of its draws meets only the few rectangles of the clip there.
+        juce::Graphics::ScopedSaveState within (g);
+        g.reduceClipRegion (shape.area);
         g.setColour (inputColour().withAlpha (a));
         g.drawLine (x, shape.y, x, (float) box.getY() - 1.0f, 1.0f);
         const float radius = std::min ((float) std::min (box.getWidth(), box.getHeight()) / 2.0f, 15.0f);

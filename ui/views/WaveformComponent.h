@@ -209,6 +209,10 @@ private:
     void renderFades (float scale);
     /** Unions the area into the picture's changes (in its pixels). */
     void pictureChanged (juce::Rectangle<int> area);
+    /** The whole number of the image's pixels to a logical pixel when it is the view's size at one; else 0. */
+    int wholeScaleOf (const juce::Image&) const;
+    /** Draws an image of the view at a whole scale under the clip, one image pixel to a display pixel. */
+    void drawUnderClip (juce::Graphics&, const juce::Image&, int scale) const;
     /** Notes an area of the picture laid again, for the picture over the backdrop. */
     void laidOverBackdrop (juce::Rectangle<int> area);
     /** Opaque while the backdrop has the image under the view at the last paint's scale; repaints on a change. */
@@ -306,6 +310,7 @@ private:
     juce::Rectangle<int> pictureChange;
     std::vector<juce::Rectangle<int>> paintedMarkers;
     juce::Range<int> shownRows;
+    juce::RectangleList<int> reportedChanges; // what the last look at the changes gave
     // The picture laid over the backdrop's image (kept as ARGB), made whole when that image's key changes and else
     // where the picture was laid again since (in its pixels)
     OverBackdrop overBackdrop;

@@ -810,6 +810,86 @@ TEST (WaveformPicture, ScrollingBackAndForthWhilePausedGivesAFreshPicture)
     }
 }
 
+TEST (WaveformPicture, OverABackdropNewPointsLaidAgainWhereTheyChangedShowTheWholePicture)
+{
+    // Bound to an opaque image under it, the view lays its picture over that image again only on the rows that
+    // changed, repainting only where it says: the screen keeps showing the picture blended over the image whole, as a
+    // view never bound shows it, while steep traces move every column.
+    struct Backdrop : ViewBackdrop
+    {
+        juce::Image image;
+        Under imageUnder (const juce::Component&, int scale) const override
+        {
+            return scale * 430 == image.getWidth() ? Under { image, 1 } : Under {};
+        }
+        void paintUnder (juce::Graphics& g, const juce::Component& view) const override
+        {
+            drawPartUnderClip (g, image, view.getLocalBounds(), image.getWidth() / 430);
+        }
+    };
+    for (const int scale : { 1, 2 })
+    {
+        SCOPED_TRACE (scale);
+        Backdrop backdrop;
+        backdrop.image = juce::Image (juce::Image::RGB, 430 * scale, 260 * scale, false);
+        {
+            juce::Graphics g (backdrop.image);
+            g.setGradientFill ({ juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0xff402030),
+                                 (float) backdrop.image.getWidth(), (float) backdrop.image.getHeight(), false });
+            g.fillAll();
+        }
+        const auto under = backdrop.image.convertedToFormat (juce::Image::ARGB);
+        ShownWaveform bound, unbound;
+        int point = 0;
+        const auto append = [&] (int count)
+        {
+            for (int i = 0; i < count; ++i, ++point)
+            {
+                const float v = -10.0f + 9.0f * std::sin ((float) point * 0.3f) + (float) ((point * 7) % 5) * 0.4f;
+                for (auto* view : { &bound.view, &unbound.view })
+                    view->appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
+            }
+            for (auto* view : { &bound.view, &unbound.view })
+                view->updatePeakMarkers();
+        };
+        for (auto* view : { &bound.view, &unbound.view })
+        {
+            for (auto* button : { &view->inputButton, &view->outputButton, &view->grButton })
+                button->setToggleState (true, juce::dontSendNotification);
+            view->setVisibleSeconds (5.0);
+        }
+        append (300);
+        const auto paintOver = [&] (juce::Image& screen, WaveformComponent& view, const juce::RectangleList<int>* area)
+        {
+            juce::Graphics g (screen);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            if (area != nullptr)
+                g.reduceClipRegion (*area);
+            view.paint (g);
+        };
+        auto screen = under.createCopy();
+        paintOver (screen, bound.view, nullptr); // the first paint takes the scale
+        bound.view.setViewBackdrop (&backdrop);
+        ASSERT_TRUE (bound.view.isOpaque());
+        paintOver (screen, bound.view, nullptr);
+        bound.view.composeChanges();
+        for (int frame = -1; frame < 8; ++frame)
+        {
+            SCOPED_TRACE (frame);
+            if (frame >= 0)
+            {
+                append (1 + frame % 3);
+                const auto area = bound.view.composeChanges();
+                paintOver (screen, bound.view, &area);
+            }
+            auto expected = under.createCopy();
+            paintOver (expected, unbound.view, nullptr);
+            EXPECT_EQ (differingRows (screen, expected), 0);
+        }
+        bound.view.setViewBackdrop (nullptr);
+    }
+}
+
 TEST (WaveformPicture, AHistoryShorterThanTheSpanEndsAtTheRightEdge)
 {
     // Points are placed by their age on the span's scale, the newest at the plot's right edge: a short history
