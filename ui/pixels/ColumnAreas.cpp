@@ -115,13 +115,28 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
                 top = std::min (top, begin[i]);
                 bottom = std::max (bottom, stop[i]);
             }
+        int allFrom = top, allTo = bottom; // the rows every column of the block covers whole
+        for (int i = 0; i < n; ++i)
+            allFrom = std::max (allFrom, begin[i]), allTo = std::min (allTo, stop[i]);
         for (int y = top; y < bottom; ++y)
         {
-            // The framework's "over" on the packed pixel, branch-free so that the row vectorises.
+            // The framework's "over" on the packed pixel, branch-free so that the row vectorises; on the rows all
+            // columns cover, byte by byte over the colour repeated (at most 255), which vectorises further.
             const auto colour = colourOf (y).getNativeARGB();
             const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
             const juce::uint32 keep = 256u - (colour >> 24);
             auto* __restrict line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX() + b, y));
+            if (y >= allFrom && y < allTo)
+            {
+                juce::uint32 repeated[block];
+                std::fill_n (repeated, n, colour);
+                const auto* adds = reinterpret_cast<const juce::uint8*> (repeated);
+                auto* __restrict bytes = reinterpret_cast<juce::uint8*> (line);
+                for (int j = 0; j < 4 * n; ++j)
+                    bytes[j] =
+                        (juce::uint8) std::min<juce::uint16> (255, adds[j] + ((juce::uint16) (bytes[j] * keep) >> 8));
+                continue;
+            }
             for (int i = 0; i < n; ++i)
             {
                 const auto d = line[i];

@@ -42,18 +42,27 @@ void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectan
             }
             return d;
         };
-        // A row holds long runs of one colour (the backdrop between grid lines): each run is blended once.
+        // A row holds long runs of one colour (the backdrop between grid lines): each run is blended once, and
+        // stretches of 16 pixels within one are checked and written at once (so that they vectorise).
         auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
         const auto* in = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
         juce::uint32 before = in[0], after = blended (before);
-        for (int i = 0; i < width; ++i)
+        for (int i = 0; i < width; i += 16)
         {
-            if (in[i] != before)
+            juce::uint32 differ = 0;
+            if (i + 16 > width)
+                differ = 1;
+            else
+                for (int k = 0; k < 16; ++k)
+                    differ |= in[i + k] ^ before;
+            if (differ == 0)
+                std::fill_n (line + i, 16, after);
+            for (int k = i; differ != 0 && k < std::min (width, i + 16); ++k)
             {
-                before = in[i];
-                after = blended (before);
+                if (in[k] != before)
+                    after = blended (before = in[k]);
+                line[k] = after;
             }
-            line[i] = after;
         }
     }
 }
