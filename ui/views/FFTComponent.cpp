@@ -464,6 +464,25 @@ juce::Rectangle<float> FFTComponent::plotArea (const FftLayoutMetrics& m) const
              (float) (getHeight() - m.plotTop - m.plotBottom) };
 }
 
+AxisLabels::Label FFTComponent::makeLabel (const juce::Font& font, const juce::String& text,
+                                           juce::Rectangle<float> area, juce::Justification justification) const
+{
+    // As AxisLabels::make, with the widths of the few texts kept for the font: measuring one costs more than
+    // drawing it.
+    const auto* typeface = font.getTypefacePtr().get();
+    if (labelWidthsHeight != font.getHeight() || labelWidthsTypeface != typeface)
+    {
+        labelWidths.clear();
+        labelWidthsHeight = font.getHeight();
+        labelWidthsTypeface = typeface;
+    }
+    auto known = std::find_if (labelWidths.begin(), labelWidths.end(), [&] (const auto& w) { return w.first == text; });
+    if (known == labelWidths.end())
+        known = labelWidths.insert (labelWidths.end(), { text, font.getStringWidthFloat (text) });
+    const auto size = juce::Rectangle<float> (known->second, font.getHeight());
+    return { text, area, justification, justification.appliedToRectangle (size, area) };
+}
+
 std::vector<AxisLabels::Label> FFTComponent::frequencyLabels() const
 {
     const auto m = computeLayoutMetrics();
@@ -478,9 +497,8 @@ std::vector<AxisLabels::Label> FFTComponent::frequencyLabels() const
         const float x = plot.getX() + plot.getWidth() * std::log10 (f / 20.0f) / log10Of1000;
         const auto text = f < 1000.0f ? juce::String ((int) f) : juce::String ((int) (f / 1000.0f)) + "k";
         const int bx = juce::jlimit (0, std::max (0, w - 34), juce::roundToInt (x) - 17);
-        labels.push_back (AxisLabels::make (font, text,
-                                            juce::Rectangle<int> (bx, h - m.plotBottom + 5, 34, 16).toFloat(),
-                                            juce::Justification::centred));
+        labels.push_back (makeLabel (font, text, juce::Rectangle<int> (bx, h - m.plotBottom + 5, 34, 16).toFloat(),
+                                     juce::Justification::centred));
     }
     AxisLabels::thin (labels, 0, 4.0f, labelKeepOut.toFloat());
     return labels;
@@ -499,9 +517,9 @@ std::vector<AxisLabels::Label> FFTComponent::levelLabels() const
     {
         const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
         const int by = juce::jlimit (juce::roundToInt (top), juce::roundToInt (bottom) - 16, juce::roundToInt (y) - 8);
-        labels.push_back (AxisLabels::make (font, juce::String ((int) d),
-                                            juce::Rectangle<int> (std::max (0, m.plotLeft - 44), by, 38, 16).toFloat(),
-                                            juce::Justification::centredRight));
+        labels.push_back (makeLabel (font, juce::String ((int) d),
+                                     juce::Rectangle<int> (std::max (0, m.plotLeft - 44), by, 38, 16).toFloat(),
+                                     juce::Justification::centredRight));
     }
     AxisLabels::thin (labels, 0, 2.0f, labelKeepOut.toFloat());
     return labels;
@@ -695,16 +713,43 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         juce::Graphics g (backgroundLayer);
         g.addTransform (transform);
         {
+            // The grid within the rounded plot. On whole pixels only the lines' pieces in its corner squares go
+            // through the outline (a clip the framework lays over every row a fill spans), the rest through the
+            // plot's rectangle.
             juce::Graphics::ScopedSaveState saved (g);
             juce::Path clip;
             clip.addRoundedRectangle (plot, m.cornerRadius);
-            g.reduceClipRegion (clip);
+            const auto square = plot.withSize (std::ceil (m.cornerRadius) + 1.0f, std::ceil (m.cornerRadius) + 1.0f);
+            juce::RectangleList<float> corners;
+            for (const auto& r : { square, square.withRightX (right), square.withBottomY (bottom),
+                                   square.withBottomY (bottom).withRightX (right) })
+                corners.add (r);
+            if (wholePlot)
+                g.reduceClipRegion (plot.toNearestInt());
+            else
+                g.reduceClipRegion (clip);
+            const auto fillLine = [&] (juce::Rectangle<float> line)
+            {
+                juce::RectangleList<float> rest (line);
+                if (wholePlot)
+                    rest.subtract (corners);
+                for (const auto& r : rest)
+                    g.fillRect (r);
+                for (const auto& r : corners)
+                    if (const auto part = line.getIntersection (r); wholePlot && ! part.isEmpty())
+                    {
+                        juce::Graphics::ScopedSaveState inCorner (g);
+                        g.reduceClipRegion (r.toNearestInt());
+                        g.reduceClipRegion (clip);
+                        g.fillRect (part);
+                    }
+            };
             for (auto f : frequencyLines)
             {
                 const float x = left + pw * std::log10 (f / 20.0f) / log10Of1000;
                 const bool major = f == 20.0f || f == 100.0f || f == 1000.0f || f == 10000.0f || f == 20000.0f;
                 g.setColour (gridGrey().withAlpha (major ? 0.32f : 0.16f));
-                g.fillRect ((float) juce::roundToInt (x), top, 1.0f, ph);
+                fillLine ({ (float) juce::roundToInt (x), top, 1.0f, ph });
             }
             if (minDb <= 0.0f)
                 for (float d = 0.0f; d >= minDb; d -= 20.0f)
@@ -712,7 +757,7 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                     const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
                     g.setColour (std::abs (d) < 0.001f ? zeroDbGrey().withAlpha ((juce::uint8) 0x61)
                                                        : gridGrey().withAlpha ((juce::uint8) 0x3d));
-                    g.fillRect (left, (float) juce::roundToInt (y), pw, 1.0f);
+                    fillLine ({ left, (float) juce::roundToInt (y), pw, 1.0f });
                 }
         }
 
