@@ -121,7 +121,8 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         for (int y = top; y < bottom; ++y)
         {
             // The framework's "over" on the packed pixel, branch-free so that the row vectorises; on the rows all
-            // columns cover, byte by byte over the colour repeated (at most 255), which vectorises further.
+            // columns cover, byte by byte over the colour repeated, which vectorises further. A premultiplied colour
+            // over any pixel stays within 255 in each channel: no clamp is needed.
             const auto colour = colourOf (y).getNativeARGB();
             const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
             const juce::uint32 keep = 256u - (colour >> 24);
@@ -133,17 +134,14 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
                 const auto* adds = reinterpret_cast<const juce::uint8*> (repeated);
                 auto* __restrict bytes = reinterpret_cast<juce::uint8*> (line);
                 for (int j = 0; j < 4 * n; ++j)
-                    bytes[j] =
-                        (juce::uint8) std::min<juce::uint16> (255, adds[j] + ((juce::uint16) (bytes[j] * keep) >> 8));
+                    bytes[j] = (juce::uint8) (adds[j] + ((juce::uint16) (bytes[j] * keep) >> 8));
                 continue;
             }
             for (int i = 0; i < n; ++i)
             {
                 const auto d = line[i];
-                auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
-                auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
-                rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-                ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+                const auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
+                const auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
                 const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
                 line[i] = ((rb | (ag << 8)) & inside) | (d & ~inside);
             }

@@ -1,6 +1,7 @@
 #include "ui/pixels/RowStack.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pixels
 {
@@ -46,21 +47,17 @@ void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectan
         // stretches of 16 pixels within one are checked and written at once (so that they vectorise).
         auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
         const auto* in = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
-        juce::uint32 before = in[0], after = blended (before);
+        juce::uint32 before = in[0], after = blended (before), run[16];
+        std::fill_n (run, 16, before);
         for (int i = 0; i < width; i += 16)
         {
-            juce::uint32 differ = 0;
-            if (i + 16 > width)
-                differ = 1;
-            else
-                for (int k = 0; k < 16; ++k)
-                    differ |= in[i + k] ^ before;
-            if (differ == 0)
+            const bool alike = i + 16 <= width && std::memcmp (in + i, run, sizeof (run)) == 0;
+            if (alike)
                 std::fill_n (line + i, 16, after);
-            for (int k = i; differ != 0 && k < std::min (width, i + 16); ++k)
+            for (int k = i; ! alike && k < std::min (width, i + 16); ++k)
             {
                 if (in[k] != before)
-                    after = blended (before = in[k]);
+                    std::fill_n (run, 16, before = in[k]), after = blended (before);
                 line[k] = after;
             }
         }
