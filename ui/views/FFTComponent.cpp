@@ -654,22 +654,31 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     layerColourHash = hash;
     ++layerRenderCount;
 
-    // Upright fills keep a colour along each row: on whole pixels only the plot's rounded sides and one column
-    // between them are filled, and that column is copied across.
+    // Upright fills keep a colour along each row: on whole pixels only the plot's rounded corners and one column
+    // beside them are filled, and that column is copied across (and to the sides between the corners).
     const int side = (int) std::ceil (m.cornerRadius * pixelScale) + 2;
     const int column = plotPixels.getX() + side, end = plotPixels.getRight() - side;
-    const bool copyColumn = wholePlot && pw > 0.0f && ph > 0.0f && end - column >= 2;
-    const auto copied =
+    const bool copyColumn = wholePlot && pw > 0.0f && ph > 0.0f && end - column >= side + 2;
+    const auto across =
         juce::Rectangle<int>::leftTopRightBottom (column + 1, plotPixels.getY(), end, plotPixels.getBottom());
+    const auto middle = plotPixels.reduced (0, side);
+    juce::RectangleList<int> copied (across);
+    copied.add (middle.withRight (column));
+    copied.add (middle.withLeft (end));
 
     // The tint over the whole view (but where the column is copied to): the colour itself, as a fill over cleared
-    // pixels leaves it.
+    // pixels leaves it, set on each rectangle's first row and copied down.
     const auto tint = base.withAlpha (0.08f);
     juce::RectangleList<int> tinted (backgroundLayer.getBounds());
     if (copyColumn)
         tinted.subtract (copied);
     for (const auto& r : tinted)
-        backgroundLayer.clear (r, wholeView ? tint : juce::Colours::transparentBlack);
+    {
+        backgroundLayer.clear (r.withHeight (1), wholeView ? tint : juce::Colours::transparentBlack);
+        for (int done = 1; done < r.getHeight(); done *= 2)
+            backgroundLayer.moveImageSection (r.getX(), r.getY() + done, r.getX(), r.getY(), r.getWidth(),
+                                              std::min (done, r.getHeight() - done));
+    }
     if (! wholeView)
     {
         juce::Graphics g (backgroundLayer);
@@ -685,8 +694,8 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         juce::Graphics g (backgroundLayer);
         if (copyColumn)
         {
-            juce::RectangleList<int> filled (plotPixels.withRight (column + 1));
-            filled.add (plotPixels.withLeft (end));
+            juce::RectangleList<int> filled (plotPixels);
+            filled.subtract (copied);
             g.reduceClipRegion (filled);
         }
         g.addTransform (transform);
@@ -704,9 +713,13 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
             g.fillRoundedRectangle (plot, m.cornerRadius);
         }
         if (copyColumn)
+        {
             for (int done = 1; column + done < end; done *= 2)
-                backgroundLayer.moveImageSection (column + done, copied.getY(), column, copied.getY(),
-                                                  std::min (done, end - column - done), copied.getHeight());
+                backgroundLayer.moveImageSection (column + done, across.getY(), column, across.getY(),
+                                                  std::min (done, end - column - done), across.getHeight());
+            for (const int x : { plotPixels.getX(), end })
+                backgroundLayer.moveImageSection (x, middle.getY(), column, middle.getY(), side, middle.getHeight());
+        }
     }
 
     {
