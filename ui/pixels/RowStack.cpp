@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace pixels
 {
 void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area,
-                    const std::vector<juce::PixelARGB>* const* tables, int numTables)
+                    const std::vector<juce::PixelARGB>* const* tables, int numTables, const std::vector<int>* breaks)
 {
     area = area.getIntersection (target.getBounds()).getIntersection (source.getBounds());
     if (area.isEmpty())
@@ -47,9 +48,24 @@ void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectan
         // stretches of 16 pixels within one are checked and written at once (so that they vectorise).
         auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
         const auto* in = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
-        juce::uint32 before = in[0], after = blended (before), run[16];
+        juce::uint32 before = in[0], after = blended (before), run[16], other = before, otherAfter = after;
+        for (auto next = breaks != nullptr ? std::upper_bound (breaks->begin(), breaks->end(), area.getX())
+                                           : std::vector<int>::const_iterator {};
+             breaks != nullptr;)
+        {
+            // From break to break, the colours of the last two runs kept (the grid's lines and the gaps between).
+            const int x = next == breaks->begin() ? 0 : std::max (0, next[-1] - area.getX());
+            if (in[x] != before && in[x] == other)
+                std::swap (before, other), std::swap (after, otherAfter);
+            else if (in[x] != before)
+                other = std::exchange (before, in[x]), otherAfter = std::exchange (after, blended (in[x]));
+            const int end = next == breaks->end() ? width : std::min (width, *next++ - area.getX());
+            std::fill (line + x, line + end, after);
+            if (end == width)
+                break;
+        }
         std::fill_n (run, 16, before);
-        for (int i = 0; i < width; i += 16)
+        for (int i = 0; breaks == nullptr && i < width; i += 16)
         {
             const bool alike = i + 16 <= width && std::memcmp (in + i, run, sizeof (run)) == 0;
             if (alike)

@@ -28,9 +28,10 @@ juce::Image CurveFrame::imageIn (juce::Image& storage, int width, int height)
 
 void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay,
                             juce::Rectangle<float> plot, float cornerRadius,
-                            const juce::RectangleList<int>& overlayArea)
+                            const juce::RectangleList<int>& overlayArea, std::vector<int> rowBreaks)
 {
     background = newBackground;
+    backgroundBreaks = std::move (rowBreaks);
     overlay = newOverlay;
     if (! background.isValid() || background.getFormat() != juce::Image::ARGB)
     {
@@ -351,7 +352,8 @@ void CurveFrame::blendStacks()
             if (((curvesStacked >> c) & 1u) != 0)
                 stackRows.push_back (&columnAreas[(size_t) c].rows);
         for (const auto& r : joined)
-            pixels::blendRowStack (frame, background, r, stackRows.data(), (int) stackRows.size());
+            pixels::blendRowStack (frame, background, r, stackRows.data(), (int) stackRows.size(),
+                                   backgroundBreaks.empty() ? nullptr : &backgroundBreaks);
     }
     stacks.clear();
 }

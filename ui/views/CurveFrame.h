@@ -34,10 +34,12 @@ public:
     };
 
     /** Takes new layers (ARGB, one pixel size; the overlay may be null) and the rounded plot in their pixels.
-        The overlay's pixels outside overlayArea must be transparent; an empty area stands for all of it. The
-        plot's pixels are drawn by the next drawCurves. */
+        The overlay's pixels outside overlayArea must be transparent; an empty area stands for all of it. Given
+        rowBreaks (columns, rising), the background's rows within the plot but its corners hold one colour from one
+        break to the next. The plot's pixels are drawn by the next drawCurves. */
     void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Rectangle<float> plot,
-                    float cornerRadius, const juce::RectangleList<int>& overlayArea = {});
+                    float cornerRadius, const juce::RectangleList<int>& overlayArea = {},
+                    std::vector<int> rowBreaks = {});
 
     bool hasLayers() const noexcept { return frame.isValid(); }
 
@@ -110,6 +112,7 @@ private:
     int stripWidth = 1;
     juce::Image background, overlay, frame, frameStorage;
     juce::Rectangle<int> plotPixels;
+    std::vector<int> backgroundBreaks; // where the background's rows in the plot may change colour; none: anywhere
     juce::Path plotOutline;
     juce::RectangleList<int> overlayInPlot; // the overlay's areas within the plot
     struct OverlayColumns
