@@ -108,21 +108,15 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         const int n = std::min (block, clip.getWidth() - b);
         const int* __restrict begin = solidFrom.data() + b;
         const int* __restrict stop = solidTo.data() + b;
-        int top = clip.getBottom(), bottom = clip.getY();
+        // The rows some column covers and those all of them cover.
+        int top = clip.getBottom(), bottom = clip.getY(), allFrom = clip.getY(), allTo = clip.getBottom();
         for (int i = 0; i < n; ++i)
-            if (begin[i] < stop[i])
-            {
-                top = std::min (top, begin[i]);
-                bottom = std::max (bottom, stop[i]);
-            }
-        int allFrom = top, allTo = bottom; // the rows every column of the block covers whole
-        for (int i = 0; i < n; ++i)
-            allFrom = std::max (allFrom, begin[i]), allTo = std::min (allTo, stop[i]);
+            top = begin[i] < stop[i] ? std::min (top, begin[i]) : top, allFrom = std::max (allFrom, begin[i]),
+            bottom = begin[i] < stop[i] ? std::max (bottom, stop[i]) : bottom, allTo = std::min (allTo, stop[i]);
         for (int y = top; y < bottom; ++y)
         {
-            // The framework's "over" on the packed pixel, branch-free so that the row vectorises; on the rows all
-            // columns cover, byte by byte over the colour repeated, which vectorises further. A premultiplied colour
-            // over any pixel stays within 255 in each channel: no clamp is needed.
+            // The framework's "over" on the packed pixel, branch-free so that the row vectorises (where all columns
+            // cover, byte by byte over the colour repeated, which vectorises further); premultiplied, it stays in 255.
             const auto colour = colourOf (y).getNativeARGB();
             const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
             const juce::uint32 keep = 256u - (colour >> 24);
