@@ -813,10 +813,16 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                                                  base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
         g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
     }
+    overlayColumns.clear();
     if (wholePlot)
     {
         const int x = plotPixels.getX(), y = plotPixels.getY(), height = plotPixels.getHeight();
         const int rightWidth = plotPixels.getRight() - rightShadeX;
+        // Down the plot's rows the shades keep their colour but where the frame is drawn over them at the sides.
+        overlayColumns.add (
+            plotPixels.withLeft (x + reach).withRight (std::min (x + leftShadeWidth, plotPixels.getRight() - reach)));
+        overlayColumns.add (
+            plotPixels.withLeft (std::max (rightShadeX, x + reach)).withRight (plotPixels.getRight() - reach));
         for (int done = 1; done < height; done *= 2)
         {
             const int rows = std::min (done, height - done);
@@ -848,8 +854,8 @@ FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
     auto change = layersBefore != layerRenderCount ? PictureChange::whole : PictureChange::none;
     if (pictureLayers != layerRenderCount)
     {
-        picture.setLayers (backgroundLayer, overlayLayer, plot * scale, m.cornerRadius * scale, overlayInk,
-                           layerBreaks);
+        picture.setLayers (backgroundLayer, overlayLayer, plot * scale, m.cornerRadius * scale, overlayInk, layerBreaks,
+                           overlayColumns);
         pictureLayers = layerRenderCount;
         change = PictureChange::whole;
     }

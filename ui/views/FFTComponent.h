@@ -189,8 +189,9 @@ private:
 
     // Cached layers and their key
     juce::Image backgroundLayer, overlayLayer, backgroundStorage, overlayStorage;
-    juce::RectangleList<int> overlayInk; // the overlay's pixels that may not be transparent
-    std::vector<int> layerBreaks;        // the columns where the background's rows in the plot may change colour
+    juce::RectangleList<int> overlayInk;     // the overlay's pixels that may not be transparent
+    std::vector<int> layerBreaks;            // the columns where the background's rows in the plot may change colour
+    juce::RectangleList<int> overlayColumns; // where the overlay holds one colour down each column of the plot
     int layerWidth = 0, layerHeight = 0;
     float layerScale = 0.0f, layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;
