@@ -496,9 +496,13 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 const float t = q.x > p.x ? juce::jlimit (0.0f, 1.0f, (x - p.x) / (q.x - p.x)) : 1.0f;
                 columns.tops[i] = p.y + t * (q.y - p.y);
             }
-            if (columns.rows.size() != (size_t) frame.getHeight() || ! (columns.gradient == *curve.area))
+            // An upright gradient's rows are the same wherever it lies across (as after a change of width).
+            auto upright = *curve.area;
+            if (upright.point1.x == upright.point2.x)
+                upright.point1.x = upright.point2.x = 0.0f;
+            if (columns.rows.size() != (size_t) frame.getHeight() || ! (columns.gradient == upright))
             {
-                columns.gradient = *curve.area;
+                columns.gradient = upright;
                 columns.rows = pixels::rowColours (columns.gradient, frame.getHeight());
             }
         }

@@ -786,7 +786,7 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     }
 
     // The overlay: the side shades and the frame, within a few pixels of the plot's sides, corners and edges.
-    const int reach = (int) std::ceil (2.0f * pixelScale) + 2;
+    const int reach = (int) std::ceil (1.2f * pixelScale) + 1; // the frame's stroke, 0.7 either side of 0.5 in
     const auto overlayBounds = plotPixels.expanded (reach).getIntersection ({ pixelW, pixelH });
     {
         const int l = overlayBounds.getX(), r = overlayBounds.getRight(), t = overlayBounds.getY(),
