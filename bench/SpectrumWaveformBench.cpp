@@ -43,6 +43,16 @@ void spectrumAnalysis (benchmark::State& state)
                     " (time = share of a core)");
 }
 
+// One paint of the timed loop, on its own so that an instruction count can take these alone.
+[[gnu::noinline]] void paintSpectrum (FFTComponent& view, juce::Image& image, int scale, bool changedOnly)
+{
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    if (changedOnly)
+        g.reduceClipRegion (view.updateFrame ((float) scale));
+    view.paint (g);
+}
+
 void spectrumPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -79,11 +89,7 @@ void spectrumPaint (benchmark::State& state)
             feed (view, view.getHopSize(), phase);
             state.ResumeTiming();
         }
-        juce::Graphics g (image);
-        g.addTransform (transform);
-        if (changedOnly)
-            g.reduceClipRegion (view.updateFrame ((float) scale));
-        view.paint (g);
+        paintSpectrum (view, image, scale, changedOnly);
     }
     testsupport::reportShareOfBudget (state, 0.010, "share_of_budget");
     state.SetLabel (std::string (resize      ? "five channels, after a resize"

@@ -108,27 +108,34 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         const int n = std::min (block, clip.getWidth() - b);
         const int* __restrict begin = solidFrom.data() + b;
         const int* __restrict stop = solidTo.data() + b;
-        int top = clip.getBottom(), bottom = clip.getY();
+        // The rows some column covers and those all of them cover.
+        int top = clip.getBottom(), bottom = clip.getY(), allFrom = clip.getY(), allTo = clip.getBottom();
         for (int i = 0; i < n; ++i)
-            if (begin[i] < stop[i])
-            {
-                top = std::min (top, begin[i]);
-                bottom = std::max (bottom, stop[i]);
-            }
+            top = begin[i] < stop[i] ? std::min (top, begin[i]) : top, allFrom = std::max (allFrom, begin[i]),
+            bottom = begin[i] < stop[i] ? std::max (bottom, stop[i]) : bottom, allTo = std::min (allTo, stop[i]);
         for (int y = top; y < bottom; ++y)
         {
-            // The framework's "over" on the packed pixel, branch-free so that the row vectorises.
+            // The framework's "over" on the packed pixel, branch-free so that the row vectorises (where all columns
+            // cover, byte by byte over the colour repeated, which vectorises further); premultiplied, it stays in 255.
             const auto colour = colourOf (y).getNativeARGB();
             const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
             const juce::uint32 keep = 256u - (colour >> 24);
             auto* __restrict line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX() + b, y));
+            if (y >= allFrom && y < allTo)
+            {
+                juce::uint32 repeated[block];
+                std::fill_n (repeated, n, colour);
+                const auto* adds = reinterpret_cast<const juce::uint8*> (repeated);
+                auto* __restrict bytes = reinterpret_cast<juce::uint8*> (line);
+                for (int j = 0; j < 4 * n; ++j)
+                    bytes[j] = (juce::uint8) (adds[j] + ((juce::uint16) (bytes[j] * keep) >> 8));
+                continue;
+            }
             for (int i = 0; i < n; ++i)
             {
                 const auto d = line[i];
-                auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
-                auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
-                rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-                ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+                const auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
+                const auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
                 const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
                 line[i] = ((rb | (ag << 8)) & inside) | (d & ~inside);
             }

@@ -16,10 +16,10 @@ void blendColumnColours (juce::Image& target, juce::Rectangle<int> area, const j
         keeps[i] = (juce::uint16) (256 - colours[i / 4].getAlpha());
     const juce::Image::BitmapData pixels (target, shown.getX(), shown.getY(), shown.getWidth(), shown.getHeight(),
                                           juce::Image::BitmapData::readWrite);
-    // The framework's "over" byte by byte (at most 255), so that each row vectorises.
+    // The framework's "over" byte by byte, so that each row vectorises (premultiplied, it stays within 255).
     for (int y = 0; y < shown.getHeight(); ++y)
         for (auto [line, i] = std::pair (pixels.getLinePointer (y), (size_t) 0); i < bytes; ++i)
-            line[i] = (juce::uint8) std::min<juce::uint16> (255, adds[i] + ((juce::uint16) (line[i] * keeps[i]) >> 8));
+            line[i] = (juce::uint8) (adds[i] + ((juce::uint16) (line[i] * keeps[i]) >> 8));
 }
 void findAlikeColumns (const juce::Image& image, juce::Rectangle<int> area, juce::uint32* tops, juce::uint8* alike)
 {

@@ -1,11 +1,12 @@
 #include "ui/pixels/RowStack.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pixels
 {
 void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area,
-                    const std::vector<juce::PixelARGB>* const* tables, int numTables)
+                    const std::vector<juce::PixelARGB>* const* tables, int numTables, const std::vector<int>* breaks)
 {
     area = area.getIntersection (target.getBounds()).getIntersection (source.getBounds());
     if (area.isEmpty())
@@ -29,31 +30,36 @@ void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectan
             odds[(size_t) used] = (colour >> 8) & 0x00ff00ffu;
             keeps[(size_t) used++] = 256u - (colour >> 24);
         }
-        // The framework's "over" on the packed pixel, table after table.
+        // The framework's "over" on the packed pixel, table after table (premultiplied, it stays within 255).
         const auto blended = [&] (juce::uint32 d)
         {
             for (int k = 0; k < used; ++k)
             {
-                auto rb = evens[(size_t) k] + (((d & 0x00ff00ffu) * keeps[(size_t) k] >> 8) & 0x00ff00ffu);
-                auto ag = odds[(size_t) k] + ((((d >> 8) & 0x00ff00ffu) * keeps[(size_t) k] >> 8) & 0x00ff00ffu);
-                rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-                ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-                d = rb | (ag << 8);
+                const auto rb = evens[(size_t) k] + (((d & 0x00ff00ffu) * keeps[(size_t) k] >> 8) & 0x00ff00ffu);
+                d = rb | (odds[(size_t) k] + ((((d >> 8) & 0x00ff00ffu) * keeps[(size_t) k] >> 8) & 0x00ff00ffu)) << 8;
             }
             return d;
         };
-        // A row holds long runs of one colour (the backdrop between grid lines): each run is blended once.
+        // Long runs of one colour (the backdrop between grid lines), each blended once: up to the next break when
+        // told them, else to the next pixel of another colour; the last two runs' colours kept (lines and gaps).
         auto* line = reinterpret_cast<juce::uint32*> (pixels.getLinePointer (y));
         const auto* in = reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
-        juce::uint32 before = in[0], after = blended (before);
-        for (int i = 0; i < width; ++i)
+        juce::uint32 before = in[0], after = blended (before), other = before, otherAfter = after;
+        for (int x = 0, b = 0; x < width;)
         {
-            if (in[i] != before)
-            {
-                before = in[i];
-                after = blended (before);
-            }
-            line[i] = after;
+            while (breaks != nullptr && b < (int) breaks->size() && (*breaks)[(size_t) b] - area.getX() <= x)
+                ++b;
+            const int end =
+                breaks == nullptr
+                    ? (int) (std::find_if (in + x, in + width, [c = in[x]] (auto v) { return v != c; }) - in)
+                : b < (int) breaks->size() ? std::min (width, (*breaks)[(size_t) b] - area.getX())
+                                           : width;
+            if (in[x] != before && in[x] == other)
+                std::swap (before, other), std::swap (after, otherAfter);
+            else if (in[x] != before)
+                other = std::exchange (before, in[x]), otherAfter = std::exchange (after, blended (in[x]));
+            std::fill (line + x, line + end, after);
+            x = end;
         }
     }
 }

@@ -28,9 +28,11 @@ juce::Image CurveFrame::imageIn (juce::Image& storage, int width, int height)
 
 void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay,
                             juce::Rectangle<float> plot, float cornerRadius,
-                            const juce::RectangleList<int>& overlayArea)
+                            const juce::RectangleList<int>& overlayArea, std::vector<int> rowBreaks,
+                            const juce::RectangleList<int>& knownColumns)
 {
     background = newBackground;
+    backgroundBreaks = std::move (rowBreaks);
     overlay = newOverlay;
     if (! background.isValid() || background.getFormat() != juce::Image::ARGB)
     {
@@ -62,7 +64,7 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
             overlayInPlot = overlayArea;
         overlayInPlot.clipTo (plotPixels);
     }
-    findOverlayColumns ((int) std::ceil (cornerRadius) + 4);
+    findOverlayColumns ((int) std::ceil (cornerRadius) + 4, knownColumns);
 
     // The picture around the plot: the background and the overlay; the plot's pixels follow at the next
     // drawCurves.
@@ -84,46 +86,54 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     changed.add (frame.getBounds());
 }
 
-void CurveFrame::findOverlayColumns (int inset)
+void CurveFrame::findOverlayColumns (int inset, const juce::RectangleList<int>& known)
 {
     overlayColumns.clear();
     overlayByColumns.clear();
     if (! overlay.isValid() || overlay.getFormat() != juce::Image::ARGB)
         return;
-    std::vector<juce::uint32> first;
-    std::vector<std::uint8_t> alike;
+    // Away from the plot's top and bottom edges, the columns that hold one colour down all of the rows (where the
+    // caller knows they do, only their first row is read).
+    juce::RectangleList<int> bands, knownBands;
     for (const auto& r : overlayInPlot)
+        if (const auto band = r.getIntersection (plotPixels.reduced (0, inset)); band.getHeight() >= 8)
+            bands.add (band);
+    knownBands = bands;
+    knownBands.clipTo (known);
+    bands.subtract (known);
+    for (const auto& band : bands)
+        bandColumns (band, band);
+    for (const auto& band : knownBands)
+        bandColumns (band, band.withHeight (1));
+}
+
+void CurveFrame::bandColumns (juce::Rectangle<int> band, juce::Rectangle<int> read)
+{
+    columnTops.resize ((size_t) band.getWidth());
+    columnsAlike.resize ((size_t) band.getWidth());
+    pixels::findAlikeColumns (overlay, read, columnTops.data(), columnsAlike.data());
+    // Runs of such columns, clear ones (nothing to draw) apart from the others.
+    for (int i = 0; i < band.getWidth();)
     {
-        // Away from the plot's top and bottom edges, the columns that hold one colour down all of the rows.
-        const auto band = r.getIntersection (plotPixels.reduced (0, inset));
-        if (band.getHeight() < 8)
-            continue;
-        first.resize ((size_t) band.getWidth());
-        alike.resize ((size_t) band.getWidth());
-        pixels::findAlikeColumns (overlay, band, first.data(), alike.data());
-        // Runs of such columns, clear ones (nothing to draw) apart from the others.
-        for (int i = 0; i < band.getWidth();)
+        const bool clear = columnTops[(size_t) i] == 0;
+        int end = i;
+        while (end < band.getWidth() && columnsAlike[(size_t) end] != 0 && (columnTops[(size_t) end] == 0) == clear)
+            ++end;
+        if (end - i < 4)
         {
-            const bool clear = first[(size_t) i] == 0;
-            int end = i;
-            while (end < band.getWidth() && alike[(size_t) end] != 0 && (first[(size_t) end] == 0) == clear)
-                ++end;
-            if (end - i < 4)
-            {
-                i = std::max (end, i + 1);
-                continue;
-            }
-            const auto area = band.withX (band.getX() + i).withWidth (end - i);
-            overlayByColumns.add (area);
-            if (! clear)
-            {
-                auto& columns = overlayColumns.emplace_back();
-                columns.area = area;
-                for (int k = i; k < end; ++k)
-                    columns.colours.push_back (*reinterpret_cast<const juce::PixelARGB*> (&first[(size_t) k]));
-            }
-            i = end;
+            i = std::max (end, i + 1);
+            continue;
         }
+        const auto area = band.withX (band.getX() + i).withWidth (end - i);
+        overlayByColumns.add (area);
+        if (! clear)
+        {
+            auto& columns = overlayColumns.emplace_back();
+            columns.area = area;
+            for (int k = i; k < end; ++k)
+                columns.colours.push_back (*reinterpret_cast<const juce::PixelARGB*> (&columnTops[(size_t) k]));
+        }
+        i = end;
     }
 }
 
@@ -351,7 +361,8 @@ void CurveFrame::blendStacks()
             if (((curvesStacked >> c) & 1u) != 0)
                 stackRows.push_back (&columnAreas[(size_t) c].rows);
         for (const auto& r : joined)
-            pixels::blendRowStack (frame, background, r, stackRows.data(), (int) stackRows.size());
+            pixels::blendRowStack (frame, background, r, stackRows.data(), (int) stackRows.size(),
+                                   backgroundBreaks.empty() ? nullptr : &backgroundBreaks);
     }
     stacks.clear();
 }
@@ -485,9 +496,13 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 const float t = q.x > p.x ? juce::jlimit (0.0f, 1.0f, (x - p.x) / (q.x - p.x)) : 1.0f;
                 columns.tops[i] = p.y + t * (q.y - p.y);
             }
-            if (columns.rows.size() != (size_t) frame.getHeight() || ! (columns.gradient == *curve.area))
+            // An upright gradient's rows are the same wherever it lies across (as after a change of width).
+            auto upright = *curve.area;
+            if (upright.point1.x == upright.point2.x)
+                upright.point1.x = upright.point2.x = 0.0f;
+            if (columns.rows.size() != (size_t) frame.getHeight() || ! (columns.gradient == upright))
             {
-                columns.gradient = *curve.area;
+                columns.gradient = upright;
                 columns.rows = pixels::rowColours (columns.gradient, frame.getHeight());
             }
         }

@@ -34,10 +34,13 @@ public:
     };
 
     /** Takes new layers (ARGB, one pixel size; the overlay may be null) and the rounded plot in their pixels.
-        The overlay's pixels outside overlayArea must be transparent; an empty area stands for all of it. The
-        plot's pixels are drawn by the next drawCurves. */
+        The overlay's pixels outside overlayArea must be transparent; an empty area stands for all of it. Given
+        rowBreaks (columns, rising), the background's rows within the plot but its corners hold one colour from one
+        break to the next; within knownColumns the overlay holds one colour down each column of the plot's rows.
+        The plot's pixels are drawn by the next drawCurves. */
     void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Rectangle<float> plot,
-                    float cornerRadius, const juce::RectangleList<int>& overlayArea = {});
+                    float cornerRadius, const juce::RectangleList<int>& overlayArea = {},
+                    std::vector<int> rowBreaks = {}, const juce::RectangleList<int>& knownColumns = {});
 
     bool hasLayers() const noexcept { return frame.isValid(); }
 
@@ -70,7 +73,9 @@ public:
 private:
     /** Within the overlay's areas in the plot, away from its top and bottom edges (inset pixels), the runs of columns
         that hold one colour down all of their rows. */
-    void findOverlayColumns (int inset);
+    void findOverlayColumns (int inset, const juce::RectangleList<int>& known);
+    /** The runs of a band's columns (read through read's rows) that hold one colour, clear ones apart. */
+    void bandColumns (juce::Rectangle<int> band, juce::Rectangle<int> read);
 
     /** Draws the overlay over the picture within the area: the runs of one colour down their columns a column at a
         time, the rest as it is. */
@@ -110,6 +115,7 @@ private:
     int stripWidth = 1;
     juce::Image background, overlay, frame, frameStorage;
     juce::Rectangle<int> plotPixels;
+    std::vector<int> backgroundBreaks; // where the background's rows in the plot may change colour; none: anywhere
     juce::Path plotOutline;
     juce::RectangleList<int> overlayInPlot; // the overlay's areas within the plot
     struct OverlayColumns
@@ -117,6 +123,8 @@ private:
         juce::Rectangle<int> area;
         std::vector<juce::PixelARGB> colours; // each column's, down all of the area's rows
     };
+    std::vector<juce::uint32> columnTops;        // per column of a band: its first pixel,
+    std::vector<std::uint8_t> columnsAlike;      // and whether all of its rows hold it
     std::vector<OverlayColumns> overlayColumns;  // where the overlay holds one colour down each column (not clear)
     juce::RectangleList<int> overlayByColumns;   // those areas, and the ones where it is clear
     juce::RectangleList<int> changed;            // the pixels changed since the last takeChangedArea

@@ -464,6 +464,25 @@ juce::Rectangle<float> FFTComponent::plotArea (const FftLayoutMetrics& m) const
              (float) (getHeight() - m.plotTop - m.plotBottom) };
 }
 
+AxisLabels::Label FFTComponent::makeLabel (const juce::Font& font, const juce::String& text,
+                                           juce::Rectangle<float> area, juce::Justification justification) const
+{
+    // As AxisLabels::make, with the widths of the few texts kept for the font: measuring one costs more than
+    // drawing it.
+    const auto* typeface = font.getTypefacePtr().get();
+    if (labelWidthsHeight != font.getHeight() || labelWidthsTypeface != typeface)
+    {
+        labelWidths.clear();
+        labelWidthsHeight = font.getHeight();
+        labelWidthsTypeface = typeface;
+    }
+    auto known = std::find_if (labelWidths.begin(), labelWidths.end(), [&] (const auto& w) { return w.first == text; });
+    if (known == labelWidths.end())
+        known = labelWidths.insert (labelWidths.end(), { text, font.getStringWidthFloat (text) });
+    const auto size = juce::Rectangle<float> (known->second, font.getHeight());
+    return { text, area, justification, justification.appliedToRectangle (size, area) };
+}
+
 std::vector<AxisLabels::Label> FFTComponent::frequencyLabels() const
 {
     const auto m = computeLayoutMetrics();
@@ -478,9 +497,8 @@ std::vector<AxisLabels::Label> FFTComponent::frequencyLabels() const
         const float x = plot.getX() + plot.getWidth() * std::log10 (f / 20.0f) / log10Of1000;
         const auto text = f < 1000.0f ? juce::String ((int) f) : juce::String ((int) (f / 1000.0f)) + "k";
         const int bx = juce::jlimit (0, std::max (0, w - 34), juce::roundToInt (x) - 17);
-        labels.push_back (AxisLabels::make (font, text,
-                                            juce::Rectangle<int> (bx, h - m.plotBottom + 5, 34, 16).toFloat(),
-                                            juce::Justification::centred));
+        labels.push_back (makeLabel (font, text, juce::Rectangle<int> (bx, h - m.plotBottom + 5, 34, 16).toFloat(),
+                                     juce::Justification::centred));
     }
     AxisLabels::thin (labels, 0, 4.0f, labelKeepOut.toFloat());
     return labels;
@@ -499,9 +517,9 @@ std::vector<AxisLabels::Label> FFTComponent::levelLabels() const
     {
         const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
         const int by = juce::jlimit (juce::roundToInt (top), juce::roundToInt (bottom) - 16, juce::roundToInt (y) - 8);
-        labels.push_back (AxisLabels::make (font, juce::String ((int) d),
-                                            juce::Rectangle<int> (std::max (0, m.plotLeft - 44), by, 38, 16).toFloat(),
-                                            juce::Justification::centredRight));
+        labels.push_back (makeLabel (font, juce::String ((int) d),
+                                     juce::Rectangle<int> (std::max (0, m.plotLeft - 44), by, 38, 16).toFloat(),
+                                     juce::Justification::centredRight));
     }
     AxisLabels::thin (labels, 0, 2.0f, labelKeepOut.toFloat());
     return labels;
@@ -635,23 +653,33 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     layerMinDb = minDb;
     layerColourHash = hash;
     ++layerRenderCount;
+    layerBreaks.clear();
 
-    // Upright fills keep a colour along each row: on whole pixels only the plot's rounded sides and one column
-    // between them are filled, and that column is copied across.
+    // Upright fills keep a colour along each row: on whole pixels only the plot's rounded corners and one column
+    // beside them are filled, and that column is copied across (and to the sides between the corners).
     const int side = (int) std::ceil (m.cornerRadius * pixelScale) + 2;
     const int column = plotPixels.getX() + side, end = plotPixels.getRight() - side;
-    const bool copyColumn = wholePlot && pw > 0.0f && ph > 0.0f && end - column >= 2;
-    const auto copied =
+    const bool copyColumn = wholePlot && pw > 0.0f && ph > 0.0f && end - column >= side + 2;
+    const auto across =
         juce::Rectangle<int>::leftTopRightBottom (column + 1, plotPixels.getY(), end, plotPixels.getBottom());
+    const auto middle = plotPixels.reduced (0, side);
+    juce::RectangleList<int> copied (across);
+    copied.add (middle.withRight (column));
+    copied.add (middle.withLeft (end));
 
     // The tint over the whole view (but where the column is copied to): the colour itself, as a fill over cleared
-    // pixels leaves it.
+    // pixels leaves it, set on each rectangle's first row and copied down.
     const auto tint = base.withAlpha (0.08f);
     juce::RectangleList<int> tinted (backgroundLayer.getBounds());
     if (copyColumn)
         tinted.subtract (copied);
     for (const auto& r : tinted)
-        backgroundLayer.clear (r, wholeView ? tint : juce::Colours::transparentBlack);
+    {
+        backgroundLayer.clear (r.withHeight (1), wholeView ? tint : juce::Colours::transparentBlack);
+        for (int done = 1; done < r.getHeight(); done *= 2)
+            backgroundLayer.moveImageSection (r.getX(), r.getY() + done, r.getX(), r.getY(), r.getWidth(),
+                                              std::min (done, r.getHeight() - done));
+    }
     if (! wholeView)
     {
         juce::Graphics g (backgroundLayer);
@@ -667,8 +695,8 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         juce::Graphics g (backgroundLayer);
         if (copyColumn)
         {
-            juce::RectangleList<int> filled (plotPixels.withRight (column + 1));
-            filled.add (plotPixels.withLeft (end));
+            juce::RectangleList<int> filled (plotPixels);
+            filled.subtract (copied);
             g.reduceClipRegion (filled);
         }
         g.addTransform (transform);
@@ -686,25 +714,60 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
             g.fillRoundedRectangle (plot, m.cornerRadius);
         }
         if (copyColumn)
+        {
             for (int done = 1; column + done < end; done *= 2)
-                backgroundLayer.moveImageSection (column + done, copied.getY(), column, copied.getY(),
-                                                  std::min (done, end - column - done), copied.getHeight());
+                backgroundLayer.moveImageSection (column + done, across.getY(), column, across.getY(),
+                                                  std::min (done, end - column - done), across.getHeight());
+            for (const int x : { plotPixels.getX(), end })
+                backgroundLayer.moveImageSection (x, middle.getY(), column, middle.getY(), side, middle.getHeight());
+        }
     }
 
     {
         juce::Graphics g (backgroundLayer);
         g.addTransform (transform);
         {
+            // The grid within the rounded plot. On whole pixels only the lines' pieces in its corner squares go
+            // through the outline (a clip the framework lays over every row a fill spans), the rest through the
+            // plot's rectangle.
             juce::Graphics::ScopedSaveState saved (g);
             juce::Path clip;
             clip.addRoundedRectangle (plot, m.cornerRadius);
-            g.reduceClipRegion (clip);
+            const auto square = plot.withSize (std::ceil (m.cornerRadius) + 1.0f, std::ceil (m.cornerRadius) + 1.0f);
+            juce::RectangleList<float> corners;
+            for (const auto& r : { square, square.withRightX (right), square.withBottomY (bottom),
+                                   square.withBottomY (bottom).withRightX (right) })
+                corners.add (r);
+            if (wholePlot)
+                g.reduceClipRegion (plot.toNearestInt());
+            else
+                g.reduceClipRegion (clip);
+            const auto fillLine = [&] (juce::Rectangle<float> line)
+            {
+                juce::RectangleList<float> rest (line);
+                if (wholePlot)
+                    rest.subtract (corners);
+                for (const auto& r : rest)
+                    g.fillRect (r);
+                for (const auto& r : corners)
+                    if (const auto part = line.getIntersection (r); wholePlot && ! part.isEmpty())
+                    {
+                        juce::Graphics::ScopedSaveState inCorner (g);
+                        g.reduceClipRegion (r.toNearestInt());
+                        g.reduceClipRegion (clip);
+                        g.fillRect (part);
+                    }
+            };
+            // Along a row the plot's backdrop changes only at these lines' columns.
             for (auto f : frequencyLines)
             {
                 const float x = left + pw * std::log10 (f / 20.0f) / log10Of1000;
                 const bool major = f == 20.0f || f == 100.0f || f == 1000.0f || f == 10000.0f || f == 20000.0f;
                 g.setColour (gridGrey().withAlpha (major ? 0.32f : 0.16f));
-                g.fillRect ((float) juce::roundToInt (x), top, 1.0f, ph);
+                fillLine ({ (float) juce::roundToInt (x), top, 1.0f, ph });
+                for (int c = (int) std::floor ((float) juce::roundToInt (x) * pixelScale);
+                     wholePlot && c <= (int) std::ceil ((float) (juce::roundToInt (x) + 1) * pixelScale); ++c)
+                    layerBreaks.push_back (c);
             }
             if (minDb <= 0.0f)
                 for (float d = 0.0f; d >= minDb; d -= 20.0f)
@@ -712,7 +775,7 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                     const float y = top + ph - ph * (d - minDb) / (0.0f - minDb);
                     g.setColour (std::abs (d) < 0.001f ? zeroDbGrey().withAlpha ((juce::uint8) 0x61)
                                                        : gridGrey().withAlpha ((juce::uint8) 0x3d));
-                    g.fillRect (left, (float) juce::roundToInt (y), pw, 1.0f);
+                    fillLine ({ left, (float) juce::roundToInt (y), pw, 1.0f });
                 }
         }
 
@@ -723,7 +786,7 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     }
 
     // The overlay: the side shades and the frame, within a few pixels of the plot's sides, corners and edges.
-    const int reach = (int) std::ceil (2.0f * pixelScale) + 2;
+    const int reach = (int) std::ceil (1.2f * pixelScale) + 1; // the frame's stroke, 0.7 either side of 0.5 in
     const auto overlayBounds = plotPixels.expanded (reach).getIntersection ({ pixelW, pixelH });
     {
         const int l = overlayBounds.getX(), r = overlayBounds.getRight(), t = overlayBounds.getY(),
@@ -750,10 +813,16 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                                                  base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
         g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
     }
+    overlayColumns.clear();
     if (wholePlot)
     {
         const int x = plotPixels.getX(), y = plotPixels.getY(), height = plotPixels.getHeight();
         const int rightWidth = plotPixels.getRight() - rightShadeX;
+        // Down the plot's rows the shades keep their colour but where the frame is drawn over them at the sides.
+        overlayColumns.add (
+            plotPixels.withLeft (x + reach).withRight (std::min (x + leftShadeWidth, plotPixels.getRight() - reach)));
+        overlayColumns.add (
+            plotPixels.withLeft (std::max (rightShadeX, x + reach)).withRight (plotPixels.getRight() - reach));
         for (int done = 1; done < height; done *= 2)
         {
             const int rows = std::min (done, height - done);
@@ -785,7 +854,8 @@ FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
     auto change = layersBefore != layerRenderCount ? PictureChange::whole : PictureChange::none;
     if (pictureLayers != layerRenderCount)
     {
-        picture.setLayers (backgroundLayer, overlayLayer, plot * scale, m.cornerRadius * scale, overlayInk);
+        picture.setLayers (backgroundLayer, overlayLayer, plot * scale, m.cornerRadius * scale, overlayInk, layerBreaks,
+                           overlayColumns);
         pictureLayers = layerRenderCount;
         change = PictureChange::whole;
     }

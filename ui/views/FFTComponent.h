@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /** Row, plot and font metrics of the spectrum view for one size (reference size 340 x 250). */
@@ -151,6 +152,8 @@ private:
     void rebuildWindowTable();
     void clearBuffers();
     juce::Rectangle<float> plotArea (const FftLayoutMetrics&) const;
+    AxisLabels::Label makeLabel (const juce::Font&, const juce::String& text, juce::Rectangle<float> area,
+                                 juce::Justification) const;
 
     // Analysis
     int fftOrder = 11;
@@ -180,10 +183,15 @@ private:
     juce::ComboBox rangeBox;
     float minDb = -100.0f;
     juce::Rectangle<int> labelKeepOut;
+    mutable std::vector<std::pair<juce::String, float>> labelWidths; // in that font
+    mutable float labelWidthsHeight = 0.0f;
+    mutable const juce::Typeface* labelWidthsTypeface = nullptr;
 
     // Cached layers and their key
     juce::Image backgroundLayer, overlayLayer, backgroundStorage, overlayStorage;
-    juce::RectangleList<int> overlayInk; // the overlay's pixels that may not be transparent
+    juce::RectangleList<int> overlayInk;     // the overlay's pixels that may not be transparent
+    std::vector<int> layerBreaks;            // the columns where the background's rows in the plot may change colour
+    juce::RectangleList<int> overlayColumns; // where the overlay holds one colour down each column of the plot
     int layerWidth = 0, layerHeight = 0;
     float layerScale = 0.0f, layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;

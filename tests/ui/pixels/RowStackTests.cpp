@@ -45,30 +45,35 @@ TEST (RowStack, EqualsTheTablesBlendedOneAfterAnother)
                            { "with an empty table", { &b, &none, &a }, { 3, 1, 40, 4 } },
                            { "opaque in the middle", { &a, &c, &b }, { 10, 2, 45, 10 } },
                            { "none", {}, { 0, 0, 50, 6 } } };
-    for (const auto& test : cases)
-    {
-        // Into the source itself and into another image, whose pixels outside the area stay.
-        auto stacked = sample(), expected = sample();
-        juce::Image elsewhere (juce::Image::ARGB, 50, 6, false);
-        elsewhere.clear (elsewhere.getBounds(), juce::Colour (0x80406080));
-        const auto before = elsewhere.getPixelAt (0, 0).getARGB();
-        pixels::blendRowStack (stacked, stacked, test.area, test.tables.data(), (int) test.tables.size());
-        pixels::blendRowStack (elsewhere, sample(), test.area, test.tables.data(), (int) test.tables.size());
-        const auto area = test.area.getIntersection (expected.getBounds());
-        const juce::Image::BitmapData pixels (expected, juce::Image::BitmapData::readWrite);
-        for (const auto* rows : test.tables)
-            for (int y = area.getY(); y < area.getBottom() && ! rows->empty(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                    reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))
-                        ->blend ((*rows)[(size_t) std::min (y, (int) rows->size() - 1)]);
-        for (int y = 0; y < stacked.getHeight(); ++y)
-            for (int x = 0; x < stacked.getWidth(); ++x)
-            {
-                ASSERT_EQ (stacked.getPixelAt (x, y).getARGB(), expected.getPixelAt (x, y).getARGB())
-                    << test.name << " at " << x << ", " << y;
-                ASSERT_EQ (elsewhere.getPixelAt (x, y).getARGB(),
-                           area.contains (x, y) ? expected.getPixelAt (x, y).getARGB() : before)
-                    << test.name << " elsewhere at " << x << ", " << y;
-            }
-    }
+    // The columns where the sample's rows change colour, for the stacks told where their runs break.
+    const std::vector<int> breaks { 0, 1, 13, 14, 26, 27, 39, 40, 41 };
+    for (const auto* runBreaks : { static_cast<const std::vector<int>*> (nullptr), &breaks })
+        for (const auto& test : cases)
+        {
+            // Into the source itself and into another image, whose pixels outside the area stay.
+            auto stacked = sample(), expected = sample();
+            juce::Image elsewhere (juce::Image::ARGB, 50, 6, false);
+            elsewhere.clear (elsewhere.getBounds(), juce::Colour (0x80406080));
+            const auto before = elsewhere.getPixelAt (0, 0).getARGB();
+            pixels::blendRowStack (stacked, stacked, test.area, test.tables.data(), (int) test.tables.size(),
+                                   runBreaks);
+            pixels::blendRowStack (elsewhere, sample(), test.area, test.tables.data(), (int) test.tables.size(),
+                                   runBreaks);
+            const auto area = test.area.getIntersection (expected.getBounds());
+            const juce::Image::BitmapData pixels (expected, juce::Image::BitmapData::readWrite);
+            for (const auto* rows : test.tables)
+                for (int y = area.getY(); y < area.getBottom() && ! rows->empty(); ++y)
+                    for (int x = area.getX(); x < area.getRight(); ++x)
+                        reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))
+                            ->blend ((*rows)[(size_t) std::min (y, (int) rows->size() - 1)]);
+            for (int y = 0; y < stacked.getHeight(); ++y)
+                for (int x = 0; x < stacked.getWidth(); ++x)
+                {
+                    ASSERT_EQ (stacked.getPixelAt (x, y).getARGB(), expected.getPixelAt (x, y).getARGB())
+                        << test.name << (runBreaks != nullptr ? " told its breaks" : "") << " at " << x << ", " << y;
+                    ASSERT_EQ (elsewhere.getPixelAt (x, y).getARGB(),
+                               area.contains (x, y) ? expected.getPixelAt (x, y).getARGB() : before)
+                        << test.name << " elsewhere at " << x << ", " << y;
+                }
+        }
 }
