@@ -8,6 +8,7 @@
 // graphs page card that keeps an opaque image under its views, the whole card painted each frame, with the panel
 // bound to the card's image (bound:1, as the page binds it over a still background) or not (bound:0).
 #include "../tests/ui/DesktopTestSupport.h"
+#include "../tests/ui/views/ImageCard.h"
 #include "AllocationCounter.h"
 #include "core/AnalysisTaps.h"
 #include "BenchmarkReporting.h"
@@ -16,7 +17,6 @@
 #include "ui/views/LoudnessMeterContainer.h"
 #include "ui/views/CompositeMeter.h"
 #include "ui/views/MeterRowWithSliders.h"
-#include "ui/views/ViewBackdrop.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -94,6 +94,25 @@ void paintContainer (benchmark::State& state, int width, int height)
 void meterRow (benchmark::State& state) { paintContainer<MeterRowWithSliders> (state, 766, 80); }
 void columnContainer (benchmark::State& state) { paintContainer<MeterContainerWithSliders> (state, 315, 295); }
 
+/** Each frame: readings that move, a tick of the panel, then `whole` (the panel or what holds it) painted whole at
+    the scale, as its window paints it; against the meters' budget. */
+template <typename Processor>
+void timeLoudnessFrames (benchmark::State& state, Processor& processor, LoudnessMeterContainer& panel,
+                         juce::Component& whole, int scale)
+{
+    juce::Image image (juce::Image::ARGB, whole.getWidth() * scale, whole.getHeight() * scale, true);
+    timeFrames (state,
+                [&] (int frame)
+                {
+                    storeMovingReadings (processor, frame);
+                    panel.timerCallback();
+                    juce::Graphics g (image);
+                    g.addTransform (juce::AffineTransform::scale ((float) scale));
+                    whole.paintEntireComponent (g, true);
+                });
+    testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
+}
+
 void loudnessPanel (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -106,56 +125,9 @@ void loudnessPanel (benchmark::State& state)
     parent.setSize (564, 300);
     parent.addAndMakeVisible (panel);
     panel.setSize (564, 300);
-    const auto scale = (int) state.range (0);
-    juce::Image image (juce::Image::ARGB, 564 * scale, 300 * scale, true);
-
-    timeFrames (state,
-                [&] (int frame)
-                {
-                    storeMovingReadings (*processor, frame);
-                    panel.timerCallback();
-                    juce::Graphics g (image);
-                    g.addTransform (juce::AffineTransform::scale ((float) scale));
-                    panel.paintEntireComponent (g, true);
-                });
-    testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
+    timeLoudnessFrames (state, *processor, panel, panel, (int) state.range (0));
     parent.removeAllChildren();
 }
-
-/** A graphs page card as it keeps what lies under its views: an opaque image at the display's scale, painted under
-    the clip, of which the part under a view inside the card is the image that view may lay itself over. */
-struct BackdropCard : juce::Component, ViewBackdrop
-{
-    BackdropCard (int width, int height, int pixelScale)
-        : image (juce::Image::RGB, width * pixelScale, height * pixelScale, false), scale (pixelScale)
-    {
-        setSize (width, height);
-        setOpaque (true);
-        juce::Graphics g (image);
-        g.setGradientFill ({ juce::Colour (0xff20243a), 0.0f, 0.0f, juce::Colour (0xff3a2030), (float) image.getWidth(),
-                             (float) image.getHeight(), false });
-        g.fillAll();
-    }
-
-    void paint (juce::Graphics& g) override { drawPartUnderClip (g, image, getLocalBounds(), scale); }
-
-    Under imageUnder (const juce::Component& view, int pixelScale) const override
-    {
-        if (pixelScale != scale || ! isParentOf (&view))
-            return {};
-        return { image.getClippedImage (getLocalArea (&view, view.getLocalBounds()) * scale), 1 };
-    }
-
-    void paintUnder (juce::Graphics& g, const juce::Component& view) const override
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setOrigin (view.getLocalPoint (this, juce::Point<int>()));
-        drawPartUnderClip (g, image, getLocalBounds(), scale);
-    }
-
-    juce::Image image;
-    int scale = 1;
-};
 
 void loudnessOverCard (benchmark::State& state)
 {
@@ -164,25 +136,14 @@ void loudnessOverCard (benchmark::State& state)
     auto processor = testsupport::makeProcessor();
     processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
     const auto scale = (int) state.range (0);
-    BackdropCard card (576, 340, scale);
+    ImageCard card (576, 340, scale);
     LoudnessMeterContainer panel ("Loudness", *processor, processor->getMainParameters(), nullptr,
                                   LoudnessMeterContainer::Source::auxiliary, false);
     card.addAndMakeVisible (panel);
     panel.setBounds (6, 34, 564, 300);
     if (state.range (1) != 0)
         panel.setViewBackdrop (&card);
-    juce::Image image (juce::Image::ARGB, card.getWidth() * scale, card.getHeight() * scale, true);
-
-    timeFrames (state,
-                [&] (int frame)
-                {
-                    storeMovingReadings (*processor, frame);
-                    panel.timerCallback();
-                    juce::Graphics g (image);
-                    g.addTransform (juce::AffineTransform::scale ((float) scale));
-                    card.paintEntireComponent (g, true);
-                });
-    testsupport::reportShareOfBudget (state, 0.0005, "share_of_budget");
+    timeLoudnessFrames (state, *processor, panel, card, scale);
     panel.setViewBackdrop (nullptr);
     card.removeAllChildren();
 }

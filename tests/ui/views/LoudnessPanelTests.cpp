@@ -6,8 +6,8 @@
 #include "ui/foundation/FrameBlit.h"
 #include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/foundation/ThemeTestSupport.h"
+#include "ImageCard.h"
 #include "ui/views/LoudnessMeterContainer.h"
-#include "ui/views/ViewBackdrop.h"
 #include "ui/widgets/WidgetParameterHost.h"
 
 #include <limits>
@@ -56,50 +56,10 @@ struct LoudnessFixture
 
 constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
 
-/** A host's card around the panel that keeps what lies under its views: an opaque image at one display scale,
-    painted under the clip, whose part under a view inside the card that view may lay itself over. */
-struct HostCard : juce::Component, ViewBackdrop
+/** A host's card around the panel, 576 x 340 at one display scale. */
+struct HostCard : ImageCard
 {
-    explicit HostCard (int pixelScale)
-        : image (juce::Image::RGB, 576 * pixelScale, 340 * pixelScale, false), scale (pixelScale)
-    {
-        setSize (576, 340);
-        setOpaque (true);
-        juce::Graphics g (image);
-        g.setGradientFill ({ juce::Colour (0xff20243a), 0.0f, 0.0f, juce::Colour (0xff6a3050), (float) image.getWidth(),
-                             (float) image.getHeight(), false });
-        g.fillAll();
-    }
-
-    void paint (juce::Graphics& g) override { drawPartUnderClip (g, image, getLocalBounds(), scale); }
-
-    Under imageUnder (const juce::Component& view, int pixelScale) const override
-    {
-        if (pixelScale != scale || ! kept || ! isParentOf (&view))
-            return {};
-        return { image.getClippedImage (getLocalArea (&view, view.getLocalBounds()) * scale), 1 };
-    }
-
-    void paintUnder (juce::Graphics& g, const juce::Component& view) const override
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setOrigin (view.getLocalPoint (this, juce::Point<int>()));
-        drawPartUnderClip (g, image, getLocalBounds(), scale);
-    }
-
-    /** The whole card painted at its scale, as its window paints it. */
-    juce::Image paintWhole()
-    {
-        juce::Image picture (juce::Image::ARGB, image.getWidth(), image.getHeight(), true);
-        juce::Graphics g (picture);
-        g.addTransform (juce::AffineTransform::scale ((float) scale));
-        paintEntireComponent (g, true);
-        return picture;
-    }
-
-    juce::Image image;
-    int scale;
-    bool kept = true; // false: the card holds no image under its views
+    explicit HostCard (int pixelScale) : ImageCard (576, 340, pixelScale) {}
 };
 } // namespace
 
