@@ -348,7 +348,6 @@ void LoudnessQuadValueSection::updateValues (bool immediately)
 
 void LoudnessQuadValueSection::timerCallback()
 {
-    updateOpaqueness();
     if (isVisibleInTree (*this))
         updateValues();
 }
