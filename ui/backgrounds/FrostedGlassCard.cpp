@@ -1,7 +1,7 @@
 #include "ui/backgrounds/FrostedGlassCard.h"
 
 #include "ui/foundation/ThemeColours.h"
-#include "ui/pixels/BoxBlur.h"
+#include "ui/pixels/StackBlur.h"
 #include "ui/pixels/ColourAdjust.h"
 
 #include <atomic>
@@ -124,9 +124,7 @@ void FrostedGlassCard::captureBackdrop (juce::Component* source, juce::Rectangle
         if (snapshot.isValid())
         {
             snapshot = snapshot.convertedToFormat (juce::Image::ARGB);
-            // The spread of a triangle blur of that radius, which the glass has always had: r (r + 2) / 6.
-            const auto radius = (float) juce::jmax (1, (int) std::nearbyint ((double) blurRadius * snapshotScale));
-            pixels::boxBlur (snapshot, std::sqrt (radius * (radius + 2.0f) / 6.0f));
+            pixels::stackBlur (snapshot, juce::jmax (1, (int) std::nearbyint ((double) blurRadius * snapshotScale)));
         }
     }
 

@@ -8,7 +8,7 @@
     A frosted-glass surface: a blurred, desaturated, grained and tinted picture of what lies behind a
     panel, clipped to a rounded rectangle, with an optional gradient border and a soft radial highlight.
     The owner decides when the backdrop is captured and from which component. The backdrop is taken at a
-    quarter of its size and blurred there (pixels::boxBlur), the radius scaled to match. The rendered glass
+    quarter of its size and blurred there (pixels::stackBlur), the radius scaled to match. The rendered glass
     (backdrop, grain, tint, border, highlight) is cached between paints.
     Message thread only.
 */
