@@ -289,7 +289,10 @@ bool PresetLibrary::passesFilters (const PresetInfo& entry) const
 {
     if ((sourceFilter == 1 && ! entry.isFactory) || (sourceFilter == 2 && entry.isFactory))
         return false;
-    if (! selectedCategories.isEmpty() && ! selectedCategories.contains (entry.type.toUpperCase()))
+    // The ticked set narrows the types the popup offers; a type it has no item for (CROSSFEED) always shows.
+    static const auto offered = categoryFilterCodes();
+    const auto type = entry.type.toUpperCase();
+    if (! selectedCategories.isEmpty() && offered.contains (type) && ! selectedCategories.contains (type))
         return false;
     const auto search = searchText.trim().toUpperCase();
     return search.isEmpty() || entry.name.toUpperCase().contains (search);
@@ -377,8 +380,9 @@ void PresetLibrary::selectCategoryCode (const juce::String& code)
 juce::StringArray PresetLibrary::categoryFilterCodes()
 {
     juce::StringArray codes;
-    for (const auto& listed : listedTypes)
-        codes.add (listed.type);
+    for (const auto& id : getPresetGroupIds())
+        codes.add (id);
+    codes.addArray ({ "GRAPHS_FULL", "GRAPHS_SPLIT", "COLOR" });
     return codes;
 }
 

@@ -94,7 +94,8 @@ public:
     /** The visible presets of one type that pass the filters, in list order. */
     std::vector<PresetInfo> presetsOfType (const juce::String& type) const;
 
-    /** The category filter menu's codes, item id = index + 1. */
+    /** The category filter menu's codes, item id = index + 1: the limiter group ids, then GRAPHS_FULL,
+        GRAPHS_SPLIT and COLOR. */
     static juce::StringArray categoryFilterCodes();
     /** Applies the menu's answer; true when the ticked set may have changed. */
     bool applyCategoryFilterResult (int result, const juce::StringArray& codes);
@@ -106,7 +107,8 @@ public:
     juce::String selectedGroup, selectedCategory, searchText;
     /** 0 all, 1 factory only, 2 user only. */
     int sourceFilter = 0;
-    /** Type codes ticked in the category filter popup; none ticked filters nothing. */
+    /** Type codes ticked in the category filter popup; none ticked filters nothing, and a type the popup has
+        no item for is never hidden by it. */
     juce::StringArray selectedCategories;
 
 private:

@@ -495,5 +495,8 @@ PresetFileResult PresetActions::load (const PresetInfo& entry)
         return readFullStatePreset (entry.file, parameters);
     if (type == "GRAPHS_FULL" || type == "GRAPHS_SPLIT")
         return readGraphLayoutPreset (entry.file, parameters);
+    // A colour theme holds nothing this program applies; its file is not read, whatever group it names.
+    if (type == "COLOR")
+        return { false, 0, "Colour presets are not applied by this program", {} };
     return readParameterGroupPreset (entry.file, entry.type, parameters, crossfeedParameters);
 }

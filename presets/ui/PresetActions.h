@@ -65,7 +65,8 @@ public:
         the file stays. */
     bool deletePreset (const PresetInfo& entry);
 
-    /** Loads an entry's file by its type: full state, graph layout or parameter group. */
+    /** Loads an entry's file by its type: full state, graph layout or parameter group; a colour preset is refused
+        unread. */
     PresetFileResult load (const PresetInfo& entry);
 
     /** The file's preset_uuid when it is valid UUID text, else empty. */

@@ -148,6 +148,8 @@ public:
     void showCategoryFilterMenu();
     /** The category filter popup's items and its handling of a result (the popup's list of codes). */
     juce::PopupMenu buildCategoryFilterMenu (const juce::StringArray& codes);
+    /** A code's item text in the category filter popup, in the current language. */
+    juce::String categoryFilterItemName (const juce::String& code);
     static juce::StringArray categoryFilterCodes() { return PresetLibrary::categoryFilterCodes(); }
     void applyCategoryFilterResult (int result, const juce::StringArray& codes);
     void selectCategory (const juce::String& code);
@@ -274,9 +276,6 @@ private:
     void selectGroup (const juce::String& key);
     /** Swaps a fresh scan in as the entry list (placeholders, order, visible set). */
     void applyScannedList (std::vector<PresetInfo> scanned);
-    /** The popup item of a group's section header, and the group's title there. */
-    static int sectionIdOfGroup (const juce::String& group);
-    juce::String presetGroupDisplayName (const juce::String& group) const;
     void writeStateProperty (const juce::String& key, const juce::var& value);
     void showLoadError (const juce::String& messageKey, const juce::String& name);
     bool applyEntry (const PresetInfo& entry);

@@ -204,20 +204,39 @@ void PresetPanel::selectCategory (const juce::String& code)
 }
 
 //==============================================================================
-int PresetPanel::sectionIdOfGroup (const juce::String& group)
+namespace
 {
-    if (group == "CROSSFEED")
-        return 99998;
-    if (group == "LIMITER")
-        return 99999;
-    if (group == "COLOR")
-        return 99994;
-    return 99995;
-}
+/** A section of the category filter popup: its header item and the codes listed under it. */
+struct FilterSection
+{
+    int headerId;
+    const char* headerKey;
+    bool separatorBefore;
+};
 
-juce::String PresetPanel::presetGroupDisplayName (const juce::String& group) const
+// The limiter section, then GRAPHS, then COLOR (no rule between the two last).
+constexpr FilterSection filterSections[] = {
+    { 99999, "presetpanel_filter_group_limiter", true },
+    { 99995, "presetpanel_filter_group_graphs", true },
+    { 99994, "presetpanel_filter_group_color", false },
+};
+
+int filterSectionOfCode (const juce::String& code)
 {
-    return LocaleManager::getInstance().translate ("presetpanel_filter_group_" + group.toLowerCase());
+    if (code == "GRAPHS_FULL" || code == "GRAPHS_SPLIT")
+        return 99995;
+    if (code == "COLOR")
+        return 99994;
+    return 99999;
+}
+} // namespace
+
+juce::String PresetPanel::categoryFilterItemName (const juce::String& code)
+{
+    // The graph and colour items read the translated category texts; the limiter ones the type names.
+    if (filterSectionOfCode (code) != 99999)
+        return LocaleManager::getInstance().translate ("presetcategory_" + code.toLowerCase());
+    return presetTypeDisplayName (code);
 }
 
 juce::PopupMenu PresetPanel::buildCategoryFilterMenu (const juce::StringArray& codes)
@@ -227,14 +246,15 @@ juce::PopupMenu PresetPanel::buildCategoryFilterMenu (const juce::StringArray& c
     menu.addItem (10000, locale.translate ("presetpanel_filter_select_all"));
     menu.addItem (10001, locale.translate ("presetpanel_filter_clear_all"));
 
-    // One section per group of the first table, its types below it; item id = index in codes + 1.
-    for (const auto& group : PresetLibrary::groupKeys())
+    // Item id = index in codes + 1.
+    for (const auto& section : filterSections)
     {
-        menu.addSeparator();
-        menu.addItem (sectionIdOfGroup (group), presetGroupDisplayName (group), false, false);
-        for (const auto& type : PresetLibrary::typesOfGroup (group))
-            if (const auto index = codes.indexOf (type); index >= 0)
-                menu.addItem (index + 1, presetTypeDisplayName (type), true, selectedCategories.contains (type));
+        if (section.separatorBefore)
+            menu.addSeparator();
+        menu.addItem (section.headerId, locale.translate (section.headerKey), false, false);
+        for (int i = 0; i < codes.size(); ++i)
+            if (filterSectionOfCode (codes[i]) == section.headerId)
+                menu.addItem (i + 1, categoryFilterItemName (codes[i]), true, selectedCategories.contains (codes[i]));
     }
     menu.setLookAndFeel (&FilterMenuLookAndFeel::getShared());
     return menu;

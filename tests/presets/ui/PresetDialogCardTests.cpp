@@ -76,10 +76,16 @@ TEST (PresetSaveDialog, TheTypeListKeepsTheTypesNamesInEveryLanguageAndASavePass
     auto& box = f.dialog->getTypeBox();
     const juce::StringArray texts { "--- CROSSFEED ---", "CROSSFEED",         "--- LIMITER ---",   "LIMITER FULL STATE",
                                     "--- GRAPHS ---",    "GRAPHS FULL PANEL", "GRAPHS SPLIT PANEL" };
-    for (const auto* language : { "de", "ru", "jp", "en" })
+    for (const auto* language : { "ru", "jp", "pt", "de", "es", "fr", "en" })
     {
         LocaleManager::getInstance().loadEmbeddedLanguage (language);
         testsupport::pumpMessages (10);
+        // The dialog follows the language; its type names stay.
+        EXPECT_EQ (f.dialog->getSaveButton().getButtonText(),
+                   LocaleManager::getInstance().translate ("presetdialog_save_button"))
+            << language;
+        if (juce::String (language) != "en")
+            EXPECT_NE (f.dialog->getSaveButton().getButtonText(), "SAVE") << language;
         juce::StringArray shown;
         for (int i = 0; i < box.getNumItems(); ++i)
             shown.add (box.getItemText (i));

@@ -1,4 +1,7 @@
 #include "PresetPanelTestSupport.h"
+#include "presets/PresetGroupTable.h"
+
+#include <map>
 
 using namespace presetuitest;
 
@@ -86,60 +89,169 @@ TEST (PresetPanelFilters, AllFactoryAndUserAreRadioPillsThatFilterTheSource)
     }
 }
 
-TEST (PresetPanelFilters, TheCategoryPopupListsTheListedTypesAndTheTickedSetFilters)
+// The popup: Select All and Clear All, the limiter section with every group id, then GRAPHS, then COLOR (no rule
+// between the two last); item id = position in the code list + 1; the headers are disabled.
+TEST (PresetPanelFilters, TheCategoryPopupHasTheLimiterGraphsAndColourSectionsWithTheirIdsAndNames)
+{
+    PanelFixture f;
+    f.open();
+    const auto codes = PresetPanel::categoryFilterCodes();
+    juce::StringArray expectedCodes;
+    for (const auto& id : getPresetGroupIds())
+        expectedCodes.add (id);
+    ASSERT_EQ (expectedCodes.size(), 17);
+    expectedCodes.addArray ({ "GRAPHS_FULL", "GRAPHS_SPLIT", "COLOR" });
+    ASSERT_EQ (codes, expectedCodes);
+
+    std::vector<int> expectedIds { 10000, 10001, -1, 99999 };
+    for (int id = 1; id <= 17; ++id)
+        expectedIds.push_back (id);
+    for (int id : { -1, 99995, 18, 19, 99994, 20 })
+        expectedIds.push_back (id);
+
+    // The texts by item id; the limiter items not named here read their type's display name.
+    const struct
+    {
+        const char* language;
+        int index;
+        std::vector<std::pair<int, const char*>> texts;
+    } cases[] = {
+        { "en",
+          0,
+          { { 10000, "Select All" },
+            { 10001, "Clear All" },
+            { 99999, "-- LIMITER --" },
+            { 1, "Full State" },
+            { 16, "Threshold x Drive Curve" },
+            { 17, "Adaptive Input" },
+            { 99995, "-- GRAPHS --" },
+            { 18, "Graphs · Full Panel" },
+            { 19, "Graphs · Split Panel" },
+            { 99994, "-- COLOR --" },
+            { 20, "Colour Theme" } } },
+        { "de",
+          4,
+          { { 10000, "Alle auswählen" },
+            { 10001, "Alle abwählen" },
+            { 99999, "-- BEGRENZER --" },
+            { 1, "Vollständiger Zustand" },
+            { 16, "Schwellenwert x Drive Kurve" },
+            { 17, "Adaptive Eingabe" },
+            { 99995, "-- GRAPHEN --" },
+            { 18, "Graphen · Ganzes Panel" },
+            { 19, "Graphen · Geteiltes Panel" },
+            { 99994, "-- FARBE --" },
+            { 20, "Farbdesign" } } },
+        { "ru",
+          1,
+          { { 10000, "Выбрать все" },
+            { 10001, "Снять все" },
+            { 99999, "-- ЛИМИТЕР --" },
+            { 1, "Полное состояние" },
+            { 16, "Кривая Порог x Драйв" },
+            { 17, "Адаптивный вход" },
+            { 99995, "-- ГРАФИКИ --" },
+            { 18, "Графики · Вся панель" },
+            { 19, "Графики · Разделённая панель" },
+            { 99994, "-- ЦВЕТ --" },
+            { 20, "Цветовая тема" } } },
+    };
+    for (const auto& c : cases)
+    {
+        LocaleManager::getInstance().loadEmbeddedLanguage (c.language);
+        setCurrentLanguageIndex (f.processor->getMainParameters(), c.index);
+        testsupport::pumpMessages (10);
+
+        const auto items = itemsOf (f.panel->buildCategoryFilterMenu (codes));
+        std::vector<int> ids;
+        std::map<int, juce::String> textOf;
+        for (const auto& item : items)
+        {
+            ids.push_back (item.separator ? -1 : item.id);
+            if (item.separator)
+                continue;
+            textOf[item.id] = item.text;
+            EXPECT_EQ (item.enabled, item.id < 99990) << c.language << " " << item.id;
+            EXPECT_FALSE (item.ticked) << c.language << " " << item.id;
+        }
+        EXPECT_EQ (ids, expectedIds) << c.language;
+        for (const auto& [id, text] : c.texts)
+            EXPECT_EQ (textOf[id], juce::String::fromUTF8 (text)) << c.language << " " << id;
+        for (int id = 2; id <= 15; ++id)
+        {
+            const auto code = codes[id - 1];
+            EXPECT_EQ (textOf[id], f.panel->presetTypeDisplayName (code)) << c.language << " " << code;
+            EXPECT_NE (textOf[id], code.replaceCharacter ('_', ' ')) << c.language << " " << code;
+        }
+    }
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
+}
+
+// The ticked set narrows the types the popup offers; CROSSFEED has no item there and always shows.
+TEST (PresetPanelFilters, TheTickedSetNarrowsTheOfferedTypesAndNeverHidesCrossfeed)
 {
     PanelFixture f;
     writePreset (crossfeedFolder (false).getChildFile ("Warm.xml"), { { "name", "Warm" }, { "preset_uuid", uuidA } });
+    writePreset (getGraphsFactoryPresetDirectory ("FULL").getChildFile ("Wide.xml"), { { "name", "Wide" } });
+    writePreset (PresetGroupDirectories::getInstance().factoryGroupDirectories[0].getChildFile ("Whole.xml"),
+                 { { "name", "Whole" } });
     f.open();
     const auto codes = PresetPanel::categoryFilterCodes();
-    ASSERT_EQ (codes, juce::StringArray ({ "CROSSFEED", "GRAPHS_FULL", "GRAPHS_SPLIT", "COLOR", "FULL_STATE" }));
-
-    auto items = itemsOf (f.panel->buildCategoryFilterMenu (codes));
-    std::vector<int> ids;
-    for (const auto& item : items)
-        ids.push_back (item.separator ? -1 : item.id);
-    EXPECT_EQ (ids, (std::vector<int> { 10000, 10001, -1, 99998, 1, -1, 99995, 2, 3, -1, 99994, 4, -1, 99999, 5 }));
-    for (const auto& item : items)
-        if (! item.separator)
+    const auto shownPerGroup = [&f]
+    {
+        juce::StringArray shown;
+        for (const auto* group : { "CROSSFEED", "GRAPHS", "LIMITER" })
         {
-            EXPECT_EQ (item.enabled, item.id < 99990) << item.id;
-            EXPECT_FALSE (item.ticked) << item.id;
+            f.panel->selectCategory (group);
+            testsupport::pumpMessages (10);
+            juce::StringArray names;
+            for (const auto& name : f.presetNames())
+                names.add (name);
+            shown.add (juce::String (group) + ":" + names.joinIntoString (","));
         }
-    EXPECT_EQ (items[0].text, "Select All");
-    EXPECT_EQ (items[3].text, "-- CROSSFEED --");
-    EXPECT_EQ (items[4].text, "Crossfeed Preset");
-    EXPECT_EQ (items.back().text, "Full State");
+        return shown.joinIntoString (" ");
+    };
+    const juce::String everything ("CROSSFEED:Warm GRAPHS:Wide LIMITER:Whole");
+    ASSERT_EQ (shownPerGroup(), everything);
 
-    const auto shown = f.presetNames();
-    ASSERT_EQ (shown, std::vector<juce::String> { "Warm" });
-    f.panel->applyCategoryFilterResult (10000, codes);
-    testsupport::pumpMessages (10);
-    EXPECT_EQ (f.panel->selectedCategories, codes);
+    const struct
+    {
+        int result;
+        juce::StringArray ticked;
+        const char* shown;
+    } steps[] = {
+        { 10000, codes, "CROSSFEED:Warm GRAPHS:Wide LIMITER:Whole" }, // everything ticked hides nothing
+        { 18, {}, "CROSSFEED:Warm GRAPHS: LIMITER:Whole" },           // unticks GRAPHS_FULL
+        { 18, {}, "CROSSFEED:Warm GRAPHS:Wide LIMITER:Whole" },       // ticks it again
+        { 10001, {}, "CROSSFEED:Warm GRAPHS:Wide LIMITER:Whole" },    // nothing ticked filters nothing
+        { 1, { "FULL_STATE" }, "CROSSFEED:Warm GRAPHS: LIMITER:Whole" },
+        { 20, { "FULL_STATE", "COLOR" }, "CROSSFEED:Warm GRAPHS: LIMITER:Whole" },
+        { 1, { "COLOR" }, "CROSSFEED:Warm GRAPHS: LIMITER:" },
+    };
+    for (const auto& step : steps)
+    {
+        f.panel->applyCategoryFilterResult (step.result, codes);
+        testsupport::pumpMessages (10);
+        if (step.result == 18)
+            EXPECT_EQ (f.panel->selectedCategories.contains ("GRAPHS_FULL"), step.shown == everything) << step.result;
+        else
+            EXPECT_EQ (f.panel->selectedCategories, step.ticked) << step.result;
+        EXPECT_EQ (shownPerGroup(), step.shown) << step.result;
+    }
+
     int ticked = 0;
     for (const auto& item : itemsOf (f.panel->buildCategoryFilterMenu (codes)))
         ticked += item.ticked ? 1 : 0;
-    EXPECT_EQ (ticked, 5);
-    EXPECT_EQ (f.presetNames(), shown) << "everything ticked hides nothing";
+    EXPECT_EQ (ticked, 1);
 
-    // Unticking crossfeed hides the crossfeed presets; ticking it again brings them back.
-    f.panel->applyCategoryFilterResult (1, codes);
-    testsupport::pumpMessages (10);
-    EXPECT_FALSE (f.panel->selectedCategories.contains ("CROSSFEED"));
-    EXPECT_TRUE (f.presetNames().empty());
-    f.panel->applyCategoryFilterResult (1, codes);
-    testsupport::pumpMessages (10);
-    EXPECT_EQ (f.presetNames(), shown);
-
+    // Headers, a dismissed popup and ids beyond the list change nothing.
     const auto before = f.panel->selectedCategories;
-    for (int id : { 0, 99994, 99995, 99996, 99997, 99998, 99999, 6, 55 })
+    for (int id : { 0, 99994, 99995, 99996, 99997, 99998, 99999, 21, 55 })
     {
         f.panel->applyCategoryFilterResult (id, codes);
         EXPECT_EQ (f.panel->selectedCategories, before) << id;
     }
-    f.panel->applyCategoryFilterResult (10001, codes);
-    testsupport::pumpMessages (10);
-    EXPECT_TRUE (f.panel->selectedCategories.isEmpty());
-    EXPECT_EQ (f.presetNames(), shown) << "nothing ticked filters nothing";
 }
 
 TEST (PresetPanelFilters, AGroupClickSelectsItsDefaultCategoryAndShowsTheSubcategories)

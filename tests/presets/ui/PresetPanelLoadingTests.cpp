@@ -146,6 +146,53 @@ TEST (PresetPanelLoading, AFileTheServiceRejectsIsReportedAndKeepsThePanelOpen)
     EXPECT_EQ (f.loads, 0);
 }
 
+// A colour theme holds nothing this program applies: a COLOR row is reported as not loaded and the panel stays
+// open, even for a file whose header names the crossfeed group and carries a cut-off.
+TEST (PresetPanelLoading, AColourRowIsReportedUnloadedAndChangesNothing)
+{
+    LoadingFixture f;
+    writePreset (getColorUserPresetDirectory().getChildFile ("Dusk [id=" + juce::String (uuidB) + "].xml"),
+                 { { "name", "Dusk" },
+                   { "category", "COLOR" },
+                   { "parameterGroupId", "CROSSFEED" },
+                   { "preset_uuid", uuidB },
+                   { "cf_cutoff", "1234" } });
+    writePreset (getColorFactoryPresetDirectory().getChildFile ("Dawn.xml"), { { "name", "Dawn" } });
+    f.panel->selectCategory ("COLOR");
+    testsupport::pumpMessages (10);
+
+    const struct
+    {
+        const char* name;
+        bool byLoadPill;
+    } cases[] = { { "Dusk", false }, { "Dusk", true }, { "Dawn", false }, { "Dawn", true } };
+    for (const auto& c : cases)
+    {
+        const auto row = f.presetRowIndex (c.name);
+        ASSERT_GE (row, 0) << c.name;
+        f.warnings.clear();
+        if (c.byLoadPill)
+        {
+            f.panel->handleRowClicked (row, f.panel->presetRows);
+            f.panel->getLoadButton().triggerClick();
+            testsupport::pumpMessages (5);
+        }
+        else
+        {
+            f.panel->handleRowDoubleClicked (row, f.panel->presetRows);
+        }
+        EXPECT_EQ (f.warnings, (std::vector<juce::String> { "Preset Load Error | Failed to load preset: " +
+                                                            juce::String (c.name) }))
+            << c.name << " " << c.byLoadPill;
+        EXPECT_EQ (f.property ("selectedPresetCategory").toString(), "COLOR") << c.name;
+        EXPECT_TRUE (f.noPresetKeys()) << c.name;
+        EXPECT_NEAR (cutoff (*f.processor), 700.0f, 0.5f) << c.name;
+        EXPECT_TRUE (f.panel->isOpen) << c.name;
+    }
+    EXPECT_EQ (f.closeRequests, 0);
+    EXPECT_EQ (f.loads, 0);
+}
+
 TEST (PresetPanelLoading, CloseAndTheTitleCloseButtonCloseAndAskTheOwner)
 {
     LoadingFixture f;

@@ -103,7 +103,8 @@ Findings findGaps (const LanguageWalkRecord& walk, const LanguageWalkRecord& eng
     for (const auto& shown : walk.shown)
     {
         const auto found = englishShown.find (shownKey (shown));
-        if (found == englishShown.end() || found->second != shown.text || allowList.allows (walk.code, shown.text))
+        if (found == englishShown.end() || found->second != shown.text ||
+            allowList.allowsAt (walk.code, shown.text, shown.path))
             continue;
         const auto place = languagewalk::withoutIndices (shown.path) + "\n" + shown.kind + "\n" + shown.text;
         if (const auto seen = lineOfPlace.find (place); seen != lineOfPlace.end())
@@ -185,4 +186,39 @@ TEST (LanguageCoverage, EveryTextTheWalkReachesIsTheLanguagesOwn)
         EXPECT_EQ (findings.total(), 0) << walk.code << ": " << findings.total()
                                         << " texts are not the language's own (all in " << path << "):" << summary;
     }
+}
+
+// The shown-text check on a walk made up here: a Russian crossfeed column heading left as the English "CROSSFEED"
+// is found, while the same word passes in the browser's group row, where it stays in every language.
+TEST (LanguageCoverage, AnEnglishHeadingIsFoundWhereTheSameGroupKeyPasses)
+{
+    using languagewalk::ShownText;
+    const juce::String editor ("editor#0/NEVOLimiterAudioProcessorEditorV2#0");
+    const ShownText heading { "start",
+                              editor + "/CrossfeedPanel#0/InnerColumnComponent#0/LabelComponent#0/juce::Label#0",
+                              "label", "CROSSFEED" };
+    const ShownText group { "library:presets",
+                            editor + "/LibraryPanel#0/PresetPanel#0/StylizedTableContainer#0/group#0", "row",
+                            "CROSSFEED" };
+    const ShownText card { "start", editor + "/NavigationMasterPanel#0/NavigationPanel#0/NavigationCardButton#1",
+                           "card", "CROSSFEED" };
+
+    languagewalk::LanguageWalkRecord english, russian;
+    english.code = "en";
+    russian.code = "ru";
+    russian.index = 1;
+    english.shown = { heading, group, card };
+    russian.shown = english.shown;
+
+    auto findings = languagecoverage::findGaps (russian, english);
+    const auto& lines = findings.shownAsInEnglish.lines;
+    ASSERT_EQ (lines.size(), 2) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].startsWith (heading.path)) << lines[0];
+    EXPECT_TRUE (lines[1].startsWith (card.path)) << lines[1];
+    EXPECT_EQ (findings.total(), 2);
+
+    // Translated, nothing is found.
+    russian.shown[0].text = juce::String::fromUTF8 ("КРОССФИД");
+    russian.shown[2].text = juce::String::fromUTF8 ("КРОССФИД");
+    EXPECT_EQ (languagecoverage::findGaps (russian, english).total(), 0);
 }

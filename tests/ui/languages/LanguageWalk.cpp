@@ -48,7 +48,6 @@
 #include "ui/widgets/RoundedDropDownContainer.h"
 #include "ui/widgets/StylizedTableContainer.h"
 
-#include <algorithm>
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -240,8 +239,8 @@ SameAsEnglishList SameAsEnglishList::load (const juce::File& file)
             continue;
         if (line.startsWith ("[") && line.endsWith ("]"))
             section = line.substring (1, line.length() - 1);
-        else if (section == "whole")
-            list.addWholeText (line);
+        else if (section.startsWith ("whole "))
+            list.addWholeText (section.fromFirstOccurrenceOf (" ", false, false).trim(), line);
         else if (section.isNotEmpty())
             list.add (section, line);
     }
@@ -267,10 +266,10 @@ void SameAsEnglishList::add (const juce::String& code, const juce::String& phras
         phrases[code].push_back (words);
 }
 
-void SameAsEnglishList::addWholeText (const juce::String& text)
+void SameAsEnglishList::addWholeText (const juce::String& place, const juce::String& text)
 {
-    if (const auto words = wordsOf (text); ! words.isEmpty())
-        wholeTexts.push_back (words);
+    if (const auto words = wordsOf (text); ! words.isEmpty() && place.isNotEmpty())
+        wholeTexts.push_back ({ place, words });
 }
 
 namespace detail
@@ -289,15 +288,28 @@ bool isDataChunk (const juce::String& chunk)
 }
 } // namespace detail
 
-bool SameAsEnglishList::allows (const juce::String& code, const juce::String& text) const
+juce::StringArray SameAsEnglishList::wordsToJudge (const juce::String& text)
 {
     juce::StringArray chunks;
     for (const auto& chunk : juce::StringArray::fromTokens (text, " \t\n", ""))
         if (! detail::isDataChunk (chunk))
             chunks.add (chunk);
-    const auto words = wordsOf (chunks.joinIntoString (" "));
-    if (std::find (wholeTexts.begin(), wholeTexts.end(), words) != wholeTexts.end())
-        return true;
+    return wordsOf (chunks.joinIntoString (" "));
+}
+
+bool SameAsEnglishList::allowsAt (const juce::String& code, const juce::String& text, const juce::String& path) const
+{
+    const auto place = "/" + withoutIndices (path) + "/";
+    const auto words = wordsToJudge (text);
+    for (const auto& whole : wholeTexts)
+        if (whole.words == words && place.contains ("/" + whole.place + "/"))
+            return true;
+    return allows (code, text);
+}
+
+bool SameAsEnglishList::allows (const juce::String& code, const juce::String& text) const
+{
+    const auto words = wordsToJudge (text);
     std::vector<const juce::StringArray*> candidates;
     for (const auto* section : { "*", code.toRawUTF8() })
         if (const auto found = phrases.find (section); found != phrases.end())
@@ -783,6 +795,10 @@ private:
         if (auto* row = dynamic_cast<UpdateDialog::AccordionToggle*> (&component))
             add (path, "label", row->text);
 
+        if (auto* table = dynamic_cast<StylizedTableContainer*> (&component))
+            if (auto* browser = dynamic_cast<PresetPanel*> (table->getParentComponent()))
+                recordPresetTableRows (*browser, *table, path);
+
         if (auto* client = dynamic_cast<juce::TooltipClient*> (&component))
             add (path + "/tooltip", "tooltip", client->getTooltip());
 
@@ -796,6 +812,18 @@ private:
             for (int i = 0; i < HorizontalButtonWDualToggle::numActions; ++i)
                 add (path + "/action#" + juce::String (i), "tooltip", pill->getActionTooltip (i));
         }
+    }
+
+    /** The texts the preset browser paints in its group and category rows. */
+    void recordPresetTableRows (PresetPanel& browser, StylizedTableContainer& table, const juce::String& path)
+    {
+        if (&table == &browser.getGroupTable())
+            for (size_t i = 0; i < browser.groupRows.size(); ++i)
+                add (path + "/group#" + juce::String ((int) i), "row", browser.groupRows[i].title);
+        else if (&table == &browser.getCategoryTable())
+            for (size_t i = 0; i < browser.categoryRows.size(); ++i)
+                add (path + "/category#" + juce::String ((int) i), "row",
+                     browser.presetTypeDisplayName (browser.categoryRows[i].title));
     }
 
     LanguageWalkRecord& record;

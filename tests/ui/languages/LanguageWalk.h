@@ -27,7 +27,7 @@ struct ShownText
 {
     juce::String step; // the walk step that showed it
     juce::String path; // the widget's place in its tree: class#index segments
-    juce::String kind; // label, button, toggle, link, card, tooltip, text, item, menu, column, title
+    juce::String kind; // label, button, toggle, link, card, tooltip, text, item, menu, column, title, row
     juce::String text;
     /** Empty when the text is drawn whole in its box; "-" when not measured; else what does not fit. */
     juce::String fit = "-";
@@ -91,24 +91,39 @@ juce::File reportFolder();
 /**
     Which texts may read the same as in English, per language, from tests/ui/data/languages/same-as-english.txt:
     a text passes when, after its words and phrases on the list (any case, whole words) are taken out,
-    no letter is left, or when its words are exactly those of one of the list's whole texts.
+    no letter is left; a text a widget shows passes too when its words are exactly those of one of the whole
+    texts listed for the widget's place.
 */
 class SameAsEnglishList
 {
 public:
-    /** Reads the list; the sections are "[*]" (every language), "[<code>]" and "[whole]" (texts that pass in every
-        language only as the whole text). */
+    /** Reads the list; the sections are "[*]" (every language), "[<code>]" and "[whole <place>]" (texts that pass
+        in every language only as the whole text, and only at that place). */
     static SameAsEnglishList load (const juce::File& file);
     static const SameAsEnglishList& standard();
 
     void add (const juce::String& code, const juce::String& phrase);
-    void addWholeText (const juce::String& text);
+    /** A text that passes only whole, and only in a widget whose path, without its numbers, holds the place as a
+        run of whole segments ("TopBarPanel/HorizontalButtonWDualToggle", "menu:topbar-category"). */
+    void addWholeText (const juce::String& place, const juce::String& text);
+    /** A text of no particular widget (a key's text, a built-in array's entry): no whole text applies. */
     bool allows (const juce::String& code, const juce::String& text) const;
+    /** A text the widget at path shows. */
+    bool allowsAt (const juce::String& code, const juce::String& text, const juce::String& path) const;
     bool isEmpty() const noexcept { return phrases.empty(); }
 
 private:
+    struct WholeText
+    {
+        juce::String place;
+        juce::StringArray words;
+    };
+
+    /** The text's words, data chunks (addresses, colour codes) left out. */
+    static juce::StringArray wordsToJudge (const juce::String& text);
+
     std::map<juce::String, std::vector<juce::StringArray>> phrases;
-    std::vector<juce::StringArray> wholeTexts;
+    std::vector<WholeText> wholeTexts;
 };
 
 /** The words of a text as the list matches them: runs of letters and digits, in capitals. */

@@ -124,8 +124,8 @@ TEST (LanguageWalkRules, TheStandardListKeepsTheGlossaryWordsToTheirLanguage)
     } cases[] = {
         { "de", "CROSSFEED 80 Hz", true },
         { "ru", "CROSSFEED 80 Hz", false },
-        { "ru", "-- CROSSFEED --", true },
-        { "ru", "CROSSFEED PRESET:", true },
+        { "ru", "-- CROSSFEED --", false },
+        { "ru", "CROSSFEED PRESET:", false },
         { "jp", "CROSSFEED 2", true },
         { "es", "OK", false },
         { "fr", "OK", true },
@@ -137,6 +137,85 @@ TEST (LanguageWalkRules, TheStandardListKeepsTheGlossaryWordsToTheirLanguage)
     };
     for (const auto& c : cases)
         EXPECT_EQ (list.allows (c.code, juce::String::fromUTF8 (c.text)), c.allowed) << c.code << " " << c.text;
+}
+
+TEST (LanguageWalkRules, AWholeTextPassesOnlyWholeAndOnlyAtItsPlace)
+{
+    languagewalk::SameAsEnglishList list;
+    list.add ("*", "dB");
+    list.addWholeText ("Top/Button", "Crossfeed Preset");
+    list.addWholeText ("menu:top", "-- GRAPHS --");
+
+    const struct
+    {
+        const char* text;
+        const char* path; // empty: a key's text
+        bool allowed;
+    } cases[] = {
+        { "CROSSFEED PRESET:", "editor#0/Top#0/Button#2", true },
+        { "Crossfeed Preset", "editor#0/Bar#1/Top#0/Button#0/Label#0", true },
+        { "Crossfeed Preset", "", false },
+        { "Crossfeed Preset", "editor#0/Top#0/Panel#0/Button#1", false }, // not a run of segments
+        { "Crossfeed Preset", "editor#0/TopBar#0/Button#0", false },      // not a whole segment
+        { "Crossfeed", "editor#0/Top#0/Button#2", false },                // a part of the whole text
+        { "Crossfeed Preset dB", "editor#0/Top#0/Button#2", false },      // more than the whole text
+        { "GRAPHS", "menu:top/item#4", true },
+        { "GRAPHS", "menu:topbar/item#4", false },
+        { "-6 dB", "", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto allowed =
+            juce::String (c.path).isEmpty() ? list.allows ("ru", c.text) : list.allowsAt ("ru", c.text, c.path);
+        EXPECT_EQ (allowed, c.allowed) << c.text << " at " << c.path;
+    }
+}
+
+// The preset library's own names pass only in the widgets that keep them in every language.
+TEST (LanguageWalkRules, TheStandardListKeepsThePresetLibrarysNamesToTheirWidgets)
+{
+    const auto& list = languagewalk::SameAsEnglishList::standard();
+    // Places as the walk records them.
+    const juce::String editor ("editor#0/NEVOLimiterAudioProcessorEditorV2#0");
+    const auto browser = editor + "/LibraryPanel#0/PresetPanel#0";
+    const auto groups = browser + "/StylizedTableContainer#0";
+    const auto saveType = browser + "/DialogOverlayLayer#0/CustomPresetSaveDialog#0/juce::ComboBox#0";
+    const auto topBar = editor + "/TopBarPanel#0";
+    const auto crossfeedHeading = editor + "/CrossfeedPanel#0/InnerColumnComponent#0/LabelComponent#0/juce::Label#0";
+    const auto crossfeedCard = editor + "/NavigationMasterPanel#0/NavigationPanel#0/NavigationCardButton#1";
+    const struct
+    {
+        const char* code;
+        const char* text;
+        juce::String path; // empty: a key's text or a built-in array's entry
+        bool allowed;
+    } cases[] = {
+        { "ru", "CROSSFEED", groups + "/group#0", true },
+        { "jp", "LIMITER", groups + "/group#3", true },
+        { "fr", "COLOR", groups + "/group#2", true },
+        { "ru", "CROSSFEED", crossfeedHeading, false },
+        { "jp", "CROSSFEED", crossfeedHeading, false },
+        { "ru", "CROSSFEED", crossfeedCard, false },
+        { "ru", "CROSSFEED", browser + "/StylizedTableContainer#1/category#0", false },
+        { "ru", "CROSSFEED", {}, false },
+        { "jp", "GRAPHS", {}, false },
+        { "ru", "COLOR", "menu:bottom-menu/item#1", false },
+        { "ru", "CROSSFEED PRESET:", topBar + "/HorizontalButtonWDualToggle#0", true },
+        { "ru", "CROSSFEED PRESET:", browser + "/HorizontalButtonWDualToggle#0", false },
+        { "ru", "-- CROSSFEED --", "menu:topbar-category/item#0", true },
+        { "ru", "-- CROSSFEED --", "menu:browser-filter/item#3", false },
+        { "ru", "-- GRAPHS --", "menu:topbar-category/item#2", true },
+        { "ru", "GRAPHS FULL PANEL", saveType + "/item#6", true },
+        { "ru", "CROSSFEED", saveType + "/juce::Label#0", true },
+        { "ru", "LIMITER FULL STATE", topBar + "/HorizontalButtonWDualToggle#0", false },
+        { "ru", "CROSSFEED GRAPHS", groups + "/group#0", false },
+        { "de", "CROSSFEED", crossfeedHeading, true }, // the German glossary keeps the word
+    };
+    for (const auto& c : cases)
+    {
+        const auto allowed = c.path.isEmpty() ? list.allows (c.code, c.text) : list.allowsAt (c.code, c.text, c.path);
+        EXPECT_EQ (allowed, c.allowed) << c.code << " " << c.text << " at " << c.path;
+    }
 }
 
 TEST (LanguageWalkRules, ATextFitsWhenEveryLineAndWordFitsTheBox)
