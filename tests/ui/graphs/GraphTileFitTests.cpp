@@ -6,6 +6,8 @@
 // layout keeps on it while hidden) cannot fit clear of the shown controls inside its parents, or where it would
 // take the plot below that size; the buttons of a strip that floats over the plot take none of it.
 #include "GraphPanelTestSupport.h"
+#include "ui/DesktopTestSupport.h"
+#include "ui/editor/MasterEditor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/foundation/ThemeTestSupport.h"
 #include "ui/graphs/GraphInspectorPanel.h"
@@ -607,4 +609,72 @@ TEST_F (GraphPanelTest, PictureOfTheGraphsPageOfTheDefaultEditorWithFourGraphs)
             << getGraphKindName (p.getTile (i)->getKind());
     widgettest::saveScreenshotIn ("graph-panel", widgettest::paintOver (p, ThemeColours::background),
                                   "graphs_page_960x780_four_tiles");
+}
+
+TEST_F (GraphPanelTest, PicturesOfTheGraphsPageOfA960By780EditorWithThePointerOnTheWaveform)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
+    themetest::DefaultThemeAfterTest restoreTheme;
+    const auto& codes = languagewalk::languageCodes();
+    for (const auto* code : { "en", "de" })
+        for (const auto light : { false, true })
+        {
+            const auto name =
+                juce::String ("graphs_page_960x780_pointer_on_waveform_") + code + "_" + (light ? "light" : "dark");
+            themetest::setDarkOrLightTheme (light);
+            GraphLayoutSettings::removeValue (GraphLayoutSettings::fullLayoutKey);
+            auto fresh = testsupport::makeProcessor();
+            setCurrentLanguageIndex (fresh->getMainParameters(), codes.indexOf (code));
+            LocaleManager::getInstance().loadEmbeddedLanguage (code);
+            MasterEditor editor (*fresh);
+            editor.setSize (960, 780);
+            editor.addToDesktop (0);
+            editor.setVisible (true);
+            auto& main = *editor.getMainView();
+            main.setActiveMainRoute (NEVOLimiterAudioProcessorEditorV2::MainRoute::graphs);
+            main.setGraphPanelVisible (true);
+            testsupport::pumpMessages (10);
+            auto* page = findMainGraphPanel (main);
+            ASSERT_NE (page, nullptr) << name;
+            // VECTOR, FFT, SPECTROGRAM and WAVEFORM clicked in that order.
+            for (auto kind :
+                 { GraphKind::vectorscope, GraphKind::spectrum, GraphKind::spectrogram, GraphKind::waveform })
+            {
+                dynamic_cast<juce::Button&> (*page->getSelectorButtons()[(size_t) kind]).triggerClick();
+                testsupport::pumpMessages (5);
+            }
+            ASSERT_EQ (page->getNumTiles(), 4) << name;
+
+            auto& tile = *page->findTile (GraphKind::waveform);
+            auto& view = *findIn<WaveformComponent> (tile);
+            auto& strip = view.getToolbar();
+            const auto plot = view.getPictureChangeArea().reduced (2);
+            juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
+                view.localPointToGlobal (plot.getCentre()).toFloat());
+            EXPECT_TRUE (testsupport::pumpUntil (
+                [&] { return view.isMouseOver (true) && strip.getCurrentOpacity() >= 1.0f && strip.isVisible(); }))
+                << name;
+            testsupport::pumpMessages (20);
+
+            // The strip shows, over the plot, every button that fits there: in the 260-pixel tile all but the last.
+            const ToggleIconButtonComponent* buttons[] = { &strip.rewindButton,  &strip.playPauseButton,
+                                                           &strip.forwardButton, &strip.zoomOutButton,
+                                                           &strip.zoomInButton,  &strip.resetButton };
+            for (auto* button : buttons)
+                EXPECT_EQ (button->isVisible(), view.getPictureChangeArea().reduced (2).contains (
+                                                    view.getLocalArea (&strip, button->getBounds())))
+                    << name << " " << (int) (button - buttons[0]);
+            EXPECT_TRUE (strip.zoomInButton.isVisible()) << name << " " << tile.getWidth();
+            EXPECT_FALSE (strip.resetButton.isVisible()) << name << " " << tile.getWidth();
+            for (int i = 0; i < page->getNumTiles(); ++i)
+                for (const auto& problem : problemsOf (page->getTile (i)->getKind(), *page->getTile (i), true,
+                                                       roomyControlsOf (*page->getTile (i))))
+                    ADD_FAILURE() << name << " " << getGraphKindName (page->getTile (i)->getKind()) << ": " << problem;
+
+            const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+            widgettest::saveScreenshotIn ("graph-panel", picture, name);
+            editor.removeFromDesktop();
+        }
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
 }
