@@ -15,7 +15,6 @@
 namespace
 {
 constexpr float log10Of1000 = 3.0f;
-// Below this the channel row makes way for the plot.
 constexpr float frequencyLines[] = { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 5000.0f, 10000.0f, 20000.0f };
 const ParameterIdentifier buttonParameterIds[] = { ParamId::stereoButton, ParamId::leftButton, ParamId::rightButton,
                                                    ParamId::midButton, ParamId::sidesButton };
