@@ -1,11 +1,10 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/graphs/GraphPanel.h"
+#include "ui/widgets/ControlFit.h"
 #include "ui/widgets/HorizontalButton.h"
 
 #include <algorithm>
-#include <cmath>
-#include <tuple>
 
 namespace
 {
@@ -113,48 +112,33 @@ void GraphPanel::GraphTile::resized()
     const auto rest = below - c;
     const auto gap = std::min (headerGap, rest);
 
-    // The title is drawn whole: where it would not fit, LOCK and then OPEN are left out of the header.
-    auto& lf = titleLabel.getLookAndFeel();
-    const auto textWidth = lf.getLabelFont (titleLabel).getStringWidthFloat (titleLabel.getText());
-    const auto border = lf.getLabelBorderSize (titleLabel).getLeftAndRight();
-    const auto titleNeeds = (int) std::ceil (textWidth) + border;
-    auto placeButtons = [&] (bool withOpen, bool withLock)
+    // The buttons keep their whole widths from the right, "X" first. The title, squeezed as far as it draws,
+    // takes the header left of them: LOCK and then OPEN are left out where it would not fit beside them. Where
+    // it would not fit even beside "X" alone, the header shows no title and every button that fits.
+    HorizontalButton* const buttons[] = { removeButton.get(), openButton.get(), lockButton.get() };
+    const int widths[] = { removeWidth, openWidth, lockWidth };
+    auto x = frame + a;
+    for (int i = 0; i < 3; ++i)
     {
-        auto x = frame + a;
-        auto room = a;
-        auto titleRight = frame;
-        for (auto [button, width, shown] : { std::tuple { removeButton.get(), removeWidth, true },
-                                             std::tuple { openButton.get(), openWidth, withOpen },
-                                             std::tuple { lockButton.get(), lockWidth, withLock } })
-        {
-            button->setVisible (shown);
-            if (! shown)
-            {
-                button->setBounds (x, frame, 0, c);
-                continue;
-            }
-            const auto w = std::min (width, room);
-            x -= w;
-            room -= w;
-            button->setBounds (x, frame, w, c);
-            const auto g = std::min (buttonGap, room);
-            x -= g;
-            room -= g;
-            titleRight = x + g;
-        }
-        return std::max (0, titleRight - frame - frame);
-    };
-
-    auto titleWidth = placeButtons (true, true);
-    if (titleWidth < titleNeeds)
-        titleWidth = placeButtons (true, false);
-    if (titleWidth < titleNeeds)
-        titleWidth = placeButtons (false, false);
+        x -= widths[i];
+        buttons[i]->setBounds (x, frame, widths[i], c);
+        x -= buttonGap;
+    }
+    const auto titleRoomBeside = [&] (int shown)
+    { return std::max (0, buttons[shown - 1]->getX() - ControlFit::controlGap - frame); };
+    const auto titleNeeds = ControlFit::squeezedLabelWidth (titleLabel);
+    auto shown = 3;
+    while (shown > 1 && titleRoomBeside (shown) < titleNeeds)
+        --shown;
+    const auto titleWidth = titleRoomBeside (shown);
+    const auto titleShown = titleWidth >= titleNeeds;
+    if (! titleShown)
+        shown = 3;
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->setVisible (i < shown && buttons[i]->getX() >= frame);
 
     titleLabel.setBounds (frame, frame, titleWidth, c);
-    // Where even the squeezed title does not fit, the header shows none (it still drags the tile).
-    titleLabel.setVisible ((float) (titleWidth - border) >=
-                           textWidth * juce::Font::getDefaultMinimumHorizontalScaleFactor() - 0.5f);
+    titleLabel.setVisible (titleShown);
     if (content != nullptr)
         content->setBounds (frame, frame + c + gap, a, rest - gap);
 }

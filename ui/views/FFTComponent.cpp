@@ -3,9 +3,11 @@
 
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/views/ChannelRowFit.h"
 #include "ui/views/SpectrumChoices.h"
 #include "ui/views/SpectrumSmoothing.h"
 #include "ui/views/ViewColours.h"
+#include "ui/widgets/ControlFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +15,6 @@
 namespace
 {
 constexpr float log10Of1000 = 3.0f;
-// Below this the channel row makes way for the plot.
-constexpr int smallestPlotHeight = 60;
 constexpr float frequencyLines[] = { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 5000.0f, 10000.0f, 20000.0f };
 const ParameterIdentifier buttonParameterIds[] = { ParamId::stereoButton, ParamId::leftButton, ParamId::rightButton,
                                                    ParamId::midButton, ParamId::sidesButton };
@@ -447,14 +447,19 @@ FftLayoutMetrics FFTComponent::computeLayoutMetrics() const
     m.plotRight = std::max ({ 50, m.edgeInset, 10 });
     m.plotBottom = 30;
     m.plotTop = m.topMargin + m.rowGap + m.rowHeight;
-    if (h > 0 && h - m.plotTop - m.plotBottom < smallestPlotHeight)
+    // Where the plot would be lower than the smallest height, the gap under the row narrows to plotGap first;
+    // the row is left out where the plot would still be lower and it has room without the row.
+    const int lowestTop = h - m.plotBottom - ControlFit::smallestPlotSide;
+    if (h > 0 && m.plotTop > lowestTop)
     {
-        m.controlRowShown = false;
-        m.plotTop = std::max (m.topMargin, h - m.plotBottom - smallestPlotHeight);
+        const int underRow = m.topMargin + m.rowHeight + ControlFit::plotGap;
+        m.controlRowShown = underRow <= lowestTop || h - m.plotBottom <= m.topMargin;
+        m.plotTop = std::max (m.controlRowShown ? underRow : m.topMargin, lowestTop);
     }
     m.wideButtonWidth = juce::roundToInt (44.0f * m.rowScale);
     m.narrowButtonWidth = juce::roundToInt (22.0f * m.rowScale);
     m.cornerRadius = juce::jlimit (4.0f, 7.0f, 4.0f * c);
+    m.settingsSize = juce::jlimit (24, 30, juce::roundToInt (28.0f * m.rowScale));
     return m;
 }
 
@@ -549,31 +554,17 @@ void FFTComponent::resized()
     channelButtons[4]->setBounds (w - m.plotRight - m.wideButtonWidth, m.topMargin, m.wideButtonWidth, m.rowHeight);
     channelButtons[3]->setBounds (channelButtons[4]->getX() - m.buttonGap - m.wideButtonWidth, m.topMargin,
                                   m.wideButtonWidth, m.rowHeight);
-    // Where the row runs out, MID and SIDES are left out rather than laid over L and R, and in a very narrow view
-    // the left group's last buttons too, before they reach the settings button's corner.
-    for (int i = 0; i < 3; ++i)
-        channelButtons[(size_t) i]->setVisible (m.controlRowShown &&
-                                                channelButtons[(size_t) i]->getRight() <= w - m.plotRight);
-    const int leftEnd = channelButtons[2]->getRight() + m.buttonGap;
-    for (int i = 3; i < 5; ++i)
-        channelButtons[(size_t) i]->setVisible (m.controlRowShown && channelButtons[(size_t) i]->getX() >= leftEnd);
+    // Where the row runs out, its last buttons are left out first, before they would reach the settings button.
+    const std::array<juce::Component*, 5> row { channelButtons[0].get(), channelButtons[1].get(),
+                                                channelButtons[2].get(), channelButtons[3].get(),
+                                                channelButtons[4].get() };
+    ChannelRowFit::fit (row, rangeBox.getRight(), w - m.edgeInset - m.settingsSize - ControlFit::controlGap,
+                        m.controlRowShown);
     rangeBox.setVisible (m.controlRowShown);
-
-    const int titleX = channelButtons[2]->getRight() + 12;
-    const int titleEnd = channelButtons[3]->isVisible() ? channelButtons[3]->getX() : titleX;
-    const int available = std::max (0, titleEnd - titleX - 12);
     const auto font = makeFont (m.buttonFontHeight, true);
-    if (m.controlRowShown && available >= (int) std::ceil (font.getStringWidthFloat (titleLabel.getText())) + 12)
-    {
-        if (titleLabel.getFont() != font)
-            titleLabel.setFont (font);
-        titleLabel.setBounds (titleX, m.topMargin, available, m.rowHeight);
-        titleLabel.toFront (false);
-    }
-    else
-    {
-        titleLabel.setBounds ({});
-    }
+    if (titleLabel.getFont() != font)
+        titleLabel.setFont (font);
+    ChannelRowFit::placeTitle (titleLabel, row, m.controlRowShown);
 
     for (auto& button : channelButtons)
     {

@@ -30,7 +30,10 @@ struct FftLayoutMetrics
     int plotLeft = 50, plotRight = 50, plotBottom = 30, plotTop = 38;
     int wideButtonWidth = 44, narrowButtonWidth = 22;
     float cornerRadius = 4.0f;
-    /** Off in a view too low for a 60-pixel plot under the channel row: the plot then takes the row's place. */
+    /** The side of the settings button its holder puts in the row's top right corner. */
+    int settingsSize = 28;
+    /** Where a plot of the smallest height would leave less than ControlFit::plotGap under the channel row, the
+        row is left out and the plot takes its place. */
     bool controlRowShown = true;
 };
 

@@ -590,19 +590,13 @@ void LoudnessMeterContainer::resized()
     }
 
     auto x = content.getX();
-    auto remaining = content.getWidth();
     const auto top = content.getY(), h = content.getHeight();
-    // A section that does not get its whole width is left out, the last ones first.
+    // The sections at their whole width; one that would reach past the area is left out, the last ones first.
     const auto place = [&] (juce::Component& c, int gap)
     {
-        const auto w = juce::jmin (remaining, 101);
-        c.setBounds (x, top, w, h);
-        c.setVisible (w == 101);
-        x += w;
-        remaining -= w;
-        const auto g = juce::jmin (remaining, gap);
-        x += g;
-        remaining -= g;
+        c.setBounds (x, top, 101, h);
+        c.setVisible (c.getRight() <= content.getRight());
+        x += 101 + gap;
     };
     place (*inputTiles, 6);
     place (*inputPeaks, 6);

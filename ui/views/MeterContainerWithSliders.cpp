@@ -89,8 +89,9 @@ void MeterSectionWithSlider::resized()
 
     if ((hasParameter || trackOnly) && slider != nullptr)
     {
-        // Too short to drag, the slider is left out; the value above it still takes typed values.
-        slider->setBounds ((x1 + w0) / 2 - 10, top + 15, 20, barH - 40);
+        // Too short to drag, the slider is left out, keeping the shortest box it could be dragged in; the value
+        // above it still takes typed values.
+        slider->setBounds ((x1 + w0) / 2 - 10, top + 15, 20, juce::jmax (barH - 40, minimumSliderHeight));
         slider->setVisible (barH - 40 >= minimumSliderHeight);
     }
 
@@ -101,7 +102,7 @@ void MeterSectionWithSlider::resized()
     else
     {
         meter.readoutArea = {};
-        badgeLabel.setBounds (0, readoutY, juce::jmin (101, w), readoutH);
+        badgeLabel.setBounds (0, readoutY, juce::jmin (101, w), 25); // its whole box, also when left out
         badgeLabel.setVisible (readoutH > 0);
     }
 }
@@ -126,21 +127,16 @@ void MeterContainerWithSliders::setRowToggleCallback (std::function<void()> call
 
 void MeterContainerWithSliders::resized()
 {
+    // The sections at their whole width, 6 apart; one that would reach past the area is left out (GR first,
+    // then the output), with its lock.
     const auto area = getSectionArea();
-    const auto mx = area.getX(), my = area.getY(), w = area.getWidth(), h = area.getHeight();
-
-    const auto w1 = juce::jmin (w, 101);
-    inputSection->setBounds (mx, my, w1, h);
-    const auto g1 = juce::jmin (w - w1, 6);
-    const auto x2 = mx + w1 + g1;
-    const auto w2 = juce::jmin (w - w1 - g1, 101);
-    outputSection->setBounds (x2, my, w2, h);
-    const auto rest = w - w1 - g1 - w2;
-    const auto g2 = juce::jmin (rest, 6);
-    reductionSection->setBounds (x2 + w2 + g2, my, juce::jmin (rest - g2, 101), h);
-    // A section that does not get its whole width is left out (GR first, then the output), with its lock.
+    auto x = area.getX();
     for (auto* section : { inputSection.get(), outputSection.get(), reductionSection.get() })
-        section->setVisible (section->getWidth() >= 101);
+    {
+        section->setBounds (x, area.getY(), 101, area.getHeight());
+        section->setVisible (section->getRight() <= area.getRight());
+        x += 101 + 6;
+    }
     // In the 20-pixel title row, clear of the value under it; the title starts past the lock.
     placeLocks (2);
     inputLock->setVisible (inputSection->isVisible());

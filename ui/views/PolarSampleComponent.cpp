@@ -345,7 +345,7 @@ void PolarSampleComponent::resized()
     perspectiveButton.setBounds (x, margin + gap + bh, bw, bh);
     // In a view too small for them the buttons are left out, the lower one first.
     for (auto* button : { &partyButton, &perspectiveButton })
-        button->setVisible (button->getRight() + margin <= w && button->getBottom() + margin <= h);
+        button->setVisible (getLocalBounds().contains (button->getBounds()));
     layoutPerspectivePanel (margin, baseWidth, bh);
 }
 

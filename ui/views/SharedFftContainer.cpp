@@ -207,7 +207,7 @@ void SharedFftContainer::resized()
     fftComponent.setBounds (getLocalBounds());
 
     const auto m = fftComponent.computeLayoutMetrics();
-    const int s = juce::jlimit (24, 30, juce::roundToInt (28.0f * (float) m.rowHeight / 22.0f));
+    const int s = m.settingsSize;
     settingsButton.setBounds (w - s - m.edgeInset, m.topMargin + (m.rowHeight - s) / 2, s, s);
 
     layoutOverlay (8, 8, std::max (w - 16, 0), std::max (h - 16, 0));

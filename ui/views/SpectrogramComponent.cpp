@@ -4,11 +4,13 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/views/ChannelRowFit.h"
 #include "ui/views/CubicHermite.h"
 #include "ui/views/SpectrumChoices.h"
 #include "ui/views/SpectrumSmoothing.h"
 #include "ui/pixels/ClearBounds.h"
 #include "ui/pixels/CoverTint.h"
+#include "ui/widgets/ControlFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1734,36 +1736,19 @@ void SpectrogramComponent::resized()
     channelButtons[left]->setBounds (x0 + ww + gap, 3, nw, bh);
     channelButtons[right]->setBounds (x0 + ww + gap + nw + gap, 3, nw, bh);
 
-    const int a = getWidth() - juce::roundToInt (10.0f * s) - juce::jlimit (4, 8, juce::roundToInt (5.0f * s)) -
-                  juce::jlimit (24, 30, juce::roundToInt (30.0f * s)) - gap;
+    // The settings button's place, as its holder puts it.
+    const int settingsX =
+        getWidth() - juce::roundToInt (10.0f * s) - juce::jlimit (24, 30, juce::roundToInt (30.0f * s));
+    const int a = settingsX - juce::jlimit (4, 8, juce::roundToInt (5.0f * s)) - gap;
     channelButtons[sides]->setBounds (a - ww, 3, ww, bh);
     channelButtons[mid]->setBounds (a - 2 * ww - gap, 3, ww, bh);
-    // Where the row runs out, MID and then SIDES are left out rather than laid over L and R, and in a very narrow
-    // view the left group's last buttons too, before they reach the settings button.
-    for (auto index : { stereo, left, right })
-        channelButtons[(size_t) index]->setVisible (channelButtons[(size_t) index]->getRight() <= a);
-    const int leftEnd = channelButtons[right]->getRight() + gap;
-    const bool midShown = channelButtons[mid]->getX() >= leftEnd;
-    channelButtons[mid]->setVisible (midShown);
-    channelButtons[sides]->setVisible (channelButtons[sides]->getX() >= leftEnd);
-
-    const int titleX = channelButtons[right]->getRight() + 12;
-    // The title only between R and a shown MID.
-    const int titleEnd = midShown ? channelButtons[mid]->getX() : titleX;
-    const int available = std::max (titleEnd - titleX - 12, 0);
-    const auto font = makeFont (fh, true);
-    titleLabel.setFont (font);
-    if (available >= (int) font.getStringWidthFloat (titleLabel.getText()) + 12)
-    {
-        titleLabel.setBounds (titleX, 3, available, bh);
-        titleLabel.setVisible (true);
-        titleLabel.toFront (false);
-    }
-    else
-    {
-        titleLabel.setBounds ({});
-        titleLabel.setVisible (false);
-    }
+    // Where the row runs out, its last buttons are left out first, before they would reach the settings button.
+    const std::array<juce::Component*, 5> row { channelButtons[0].get(), channelButtons[1].get(),
+                                                channelButtons[2].get(), channelButtons[3].get(),
+                                                channelButtons[4].get() };
+    ChannelRowFit::fit (row, rangeBox.getRight(), settingsX - ControlFit::controlGap, true);
+    titleLabel.setFont (makeFont (fh, true));
+    ChannelRowFit::placeTitle (titleLabel, row, true);
 
     warpSlider.setBounds (getWarpHandleArea (getHeight()));
     for (auto& button : channelButtons)

@@ -2,41 +2,55 @@
 
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/widgets/ControlFit.h"
 
 #include <algorithm>
-#include <cmath>
 
 StereoFieldHolderLayout StereoFieldHolderLayout::compute (int width, int height, int viewWidthFactor, int titleWidth)
 {
-    auto l = computeWith (width, height, viewWidthFactor, titleWidth, true);
-    return ! l.titleHidden ? l : computeWith (width, height, viewWidthFactor, 0, false);
+    const auto laidOut = [&] (bool title, bool balance)
+    { return computeWith (width, height, viewWidthFactor, title, balance); };
+    // The title, then the balance meter, goes where keeping it would leave the view below the smallest side and
+    // smaller than without it; one that went comes back where the view keeps that side with it after all. The
+    // title also goes where its text does not fit over the view.
+    const auto titleFits = titleWidth <= laidOut (true, true).title.getWidth();
+    auto title = titleFits, balance = true;
+    const auto keeps = [&] (bool withTitle, bool withBalance, bool withoutTitle, bool withoutBalance)
+    {
+        const auto with = laidOut (withTitle, withBalance).s;
+        return with >= smallestSide || with >= laidOut (withoutTitle, withoutBalance).s;
+    };
+    title = title && keeps (true, true, false, true);
+    balance = keeps (title, true, title, false);
+    title = title || (titleFits && ! balance && keeps (true, false, false, false));
+
+    auto l = laidOut (title, balance);
+    if (! title)
+        l.title = laidOut (true, balance).title; // the box it would have
+    if (! balance)
+        l.balance = laidOut (title, true).balance;
+    return l;
 }
 
 StereoFieldHolderLayout StereoFieldHolderLayout::computeWith (int width, int height, int viewWidthFactor,
-                                                              int titleWidth, bool withTitle)
+                                                              bool withTitle, bool withBalance)
 {
     StereoFieldHolderLayout l;
     l.showTitle = withTitle;
-    const auto chromeHeight = [&l] { return (l.showTitle ? 28 : 0) + (l.showBalance ? 44 : 0); };
-    const auto side = [&] { return std::max (std::min ((width - 48) / viewWidthFactor, height - chromeHeight()), 0); };
-    const auto lowForTheView = [&] { return height - chromeHeight() < smallestSide && side() < smallestSide; };
-    if (lowForTheView())
-        l.showTitle = false;
-    if (lowForTheView())
-        l.showBalance = false;
-
-    l.s = side();
-    const auto bw = viewWidthFactor * l.s + 48, bh = l.s + chromeHeight();
+    l.showBalance = withBalance;
+    const auto chromeHeight = (withTitle ? 28 : 0) + (withBalance ? 44 : 0);
+    l.s = std::max (std::min ((width - 48) / viewWidthFactor, height - chromeHeight), 0);
+    const auto bw = viewWidthFactor * l.s + 48, bh = l.s + chromeHeight;
     l.blockWidth = bw;
     l.blockHeight = bh;
     const auto x0 = (width - bw) / 2, y0 = (height - bh) / 2;
 
-    const auto titleH = l.showTitle ? 20 : 0;
-    const auto gap1 = l.showTitle ? 8 : 0;
+    const auto titleH = withTitle ? 20 : 0;
+    const auto gap1 = withTitle ? 8 : 0;
     const auto rest = bh - titleH - gap1;
     const auto yScope = y0 + titleH + gap1;
-    const auto balanceH = l.showBalance ? 36 : 0;
-    const auto gap2 = l.showBalance ? 8 : 0;
+    const auto balanceH = withBalance ? 36 : 0;
+    const auto gap2 = withBalance ? 8 : 0;
     const auto scopeH = rest - balanceH - gap2;
     const auto polarityW = std::min (bw, 40);
     const auto gap3 = std::min (bw - polarityW, 8);
@@ -45,17 +59,13 @@ StereoFieldHolderLayout StereoFieldHolderLayout::computeWith (int width, int hei
     // The title is centred over the view and may reach past it as far as the holder allows on both sides.
     const auto centre = x0 + scopeW / 2;
     const auto titleRoom = std::max (scopeW, 2 * std::min (centre, width - centre));
-    if (l.showTitle && titleWidth > titleRoom)
-    {
-        l.showTitle = false;
-        l.titleHidden = true; // laid out again without the title's row
-    }
 
     l.view = { x0, yScope, scopeW, scopeH };
-    l.title = l.showTitle ? juce::Rectangle<int> (centre - titleRoom / 2, y0, titleRoom, 20) : juce::Rectangle<int>();
+    l.title = { centre - titleRoom / 2, y0, titleRoom, 20 };
     l.polarity = { x0 + bw - polarityW, yScope, 40, scopeH };
-    l.balance =
-        l.showBalance ? juce::Rectangle<int> (x0, yScope + rest - balanceH, scopeW, 36) : juce::Rectangle<int>();
+    // As wide as the view; where the view has no height, as the holder's width would make it.
+    const auto balanceW = scopeH > 0 ? scopeW : viewWidthFactor * std::max ((width - 48) / viewWidthFactor, 0);
+    l.balance = { x0, yScope + rest - balanceH, balanceW, 36 };
     return l;
 }
 
@@ -94,14 +104,8 @@ void StereoFieldHolderParts::followLanguage()
 
 void StereoFieldHolderParts::layOut (const juce::Component& holderToFill, juce::Component& view, int viewWidthFactor)
 {
-    auto& lf = titleLabel.getLookAndFeel();
-    const auto titleWidth =
-        titleLabel.getText().isEmpty()
-            ? 0
-            : (int) std::ceil (lf.getLabelFont (titleLabel).getStringWidthFloat (titleLabel.getText())) +
-                  lf.getLabelBorderSize (titleLabel).getLeftAndRight();
     const auto l = StereoFieldHolderLayout::compute (holderToFill.getWidth(), holderToFill.getHeight(), viewWidthFactor,
-                                                     titleWidth);
+                                                     ControlFit::squeezedLabelWidth (titleLabel));
     view.setBounds (l.view);
     titleLabel.setBounds (l.title);
     titleLabel.setVisible (l.showTitle);

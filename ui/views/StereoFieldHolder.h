@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/views/SharedMetering.h"
+#include "ui/widgets/ControlFit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,18 +10,18 @@ struct StereoFieldHolderLayout
 {
     juce::Rectangle<int> view, title, polarity, balance;
     int s = 0, blockWidth = 0, blockHeight = 0;
-    /** Where the holder is too low for a view of smallestSide, the title and then the balance meter are left out;
-        the title also where it is wider (titleWidth) than the room over the view. */
+    /** The title and then the balance meter are left out where keeping them would take the view below
+        smallestSide and make it smaller; the title also where it is wider (titleWidth) than the room over the
+        view. One left out keeps the box it would have. */
     bool showTitle = true, showBalance = true;
 
-    static constexpr int smallestSide = 60;
+    static constexpr int smallestSide = ControlFit::smallestPlotSide;
 
     static StereoFieldHolderLayout compute (int width, int height, int viewWidthFactor, int titleWidth = 0);
 
 private:
-    bool titleHidden = false;
-    static StereoFieldHolderLayout computeWith (int width, int height, int viewWidthFactor, int titleWidth,
-                                                bool withTitle);
+    static StereoFieldHolderLayout computeWith (int width, int height, int viewWidthFactor, bool withTitle,
+                                                bool withBalance);
 };
 
 /** The correlation and balance meters and the title a stereo-field holder shows around its view. */

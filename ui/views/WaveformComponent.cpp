@@ -6,6 +6,7 @@
 #include "ui/pixels/ColumnAreas.h"
 #include "ui/pixels/LayOver.h"
 #include "ui/views/ViewColours.h"
+#include "ui/widgets/ControlFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -610,14 +611,14 @@ void WaveformComponent::resized()
     outputButton.setBounds (x + 52, 5, 54, 30);
     grButton.setBounds (x + 112, 5, 50, 30);
     powerToggle.setBounds (w - 40, 5, 30, 30);
-    // Toggles that would reach the power switch are left out, GR first; in a view too low for the row or the
-    // transport, those are left out too.
+    // The power switch where it fits in the view; the toggles, GR first, where they would reach it.
     powerToggle.setVisible (powerToggle.getBottom() <= h && powerToggle.getX() >= 0);
+    const int rowEnd = powerToggle.isVisible() ? powerToggle.getX() - ControlFit::controlGap : w;
     for (auto* button : { &inputButton, &outputButton, &grButton })
-        button->setVisible (button->getRight() + 6 <= powerToggle.getX() && button->getBottom() <= h);
-    toolbar->setBounds (std::max (w - 202, plotX), 40, WaveformTransportToolbar::getPreferredWidth(),
-                        WaveformTransportToolbar::getPreferredHeight());
-    toolbar->setVisible (toolbar->getBottom() <= h && toolbar->getRight() <= w);
+        button->setVisible (button->getRight() <= rowEnd && button->getBottom() <= h);
+    // The transport floats over the plot's top right and keeps the buttons that fit over it.
+    toolbar->setTopLeftPosition (std::max (w - 202, plotX), plotY);
+    toolbar->showButtonsWithin ({ plotX, plotY, plotWidth(), plotHeight() });
     toolbar->toFront (false);
 }
 

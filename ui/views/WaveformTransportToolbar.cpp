@@ -212,6 +212,25 @@ void WaveformTransportToolbar::resized()
     resetButton.setBounds (159, 6, 26, 26);
 }
 
+void WaveformTransportToolbar::showButtonsWithin (juce::Rectangle<int> area)
+{
+    setSize (getPreferredWidth(), getPreferredHeight());
+    const auto room = area - getPosition();
+    int shownRight = 0;
+    bool fits = true;
+    for (auto* b : { &rewindButton, &playPauseButton, &forwardButton, &zoomOutButton, &zoomInButton, &resetButton })
+    {
+        fits = fits && room.contains (b->getBounds());
+        b->setVisible (fits);
+        if (fits)
+            shownRight = b->getRight();
+    }
+    setVisible (shownRight > 0);
+    if (shownRight > 0) // as far past its last button as past the reset button, and no lower than the area
+        setSize (shownRight + getPreferredWidth() - resetButton.getRight(),
+                 std::min (getPreferredHeight(), room.getBottom()));
+}
+
 void WaveformTransportToolbar::paintContent (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
@@ -224,7 +243,7 @@ void WaveformTransportToolbar::paintContent (juce::Graphics& g)
     g.setGradientFill (ViewColours::cardBorderGradient (0.0f, 0.0f, w, h, 0.72f));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), radius, 1.4f);
 
-    if (h > 10.0f)
+    if (h > 10.0f && zoomOutButton.isVisible())
     {
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x3d));
         g.fillRect (96.0f, 5.0f, 1.0f, h - 10.0f);

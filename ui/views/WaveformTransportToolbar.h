@@ -27,6 +27,9 @@ public:
     void setForwardAvailable (bool available);
     void updateForwardButton();
     void setTargetOpacity (bool shown);
+    /** Shows the buttons that lie whole inside the area (in the parent's coordinates), the last ones left out
+        first, and takes their width; hidden when none fits. */
+    void showButtonsWithin (juce::Rectangle<int> area);
     void handleHoldButtonState (juce::Button& button, int direction);
 
     void paintContent (juce::Graphics&) override;

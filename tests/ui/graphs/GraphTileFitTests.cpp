@@ -2,8 +2,12 @@
 // its largest, on the graphs page and in the inspector column, in every interface language: no two shown controls
 // over each other or cut, every caption drawn whole in its box as the language walk measures it, and in tiles the
 // user can reach there that are not below the kind's minimum tile size, a plot of at least 60 pixels each way (a
-// meter bar as high as it is wide).
+// meter bar as high as it is wide). A control the tile shows when roomy is left out only where its box (which a
+// layout keeps on it while hidden) cannot fit clear of the shown controls inside its parents, or where it would
+// take the plot below that size; the buttons of a strip that floats over the plot take none of it.
 #include "GraphPanelTestSupport.h"
+#include "ui/DesktopTestSupport.h"
+#include "ui/editor/MasterEditor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/foundation/ThemeTestSupport.h"
 #include "ui/graphs/GraphInspectorPanel.h"
@@ -15,6 +19,7 @@
 #include "ui/views/SpectrogramComponent.h"
 #include "ui/views/VectorscopeComponent.h"
 #include "ui/views/WaveformComponent.h"
+#include "ui/views/WaveformTransportToolbar.h"
 #include "ui/widgets/LockButtonComponent.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -251,10 +256,127 @@ juce::Rectangle<int> plotOf (GraphKind kind, juce::Component& tile)
 }
 
 constexpr int smallestPlotSide = 60;
+/** The least room between two controls, and between a control and a plot it does not float over. */
+constexpr int controlClearance = 3;
+constexpr int plotClearance = 8;
+/** The card's frame around the header and the view. */
+constexpr int tileFrame = 6;
+
+/** A meter bar at least as high as it is wide; every other plot at least the smallest side both ways. */
+bool plotIsUsable (GraphKind kind, juce::Rectangle<int> plot)
+{
+    if (plot.isEmpty())
+        return false;
+    return kind == GraphKind::metering ? plot.getHeight() >= plot.getWidth()
+                                       : std::min (plot.getWidth(), plot.getHeight()) >= smallestPlotSide;
+}
+
+/** The width a one-line label needs for its text, squeezed as far as the framework's fitted text squeezes it,
+    with its border. */
+int squeezedWidthOf (juce::Label& label)
+{
+    auto& lf = label.getLookAndFeel();
+    const auto scale = label.getMinimumHorizontalScale() > 0.0f ? label.getMinimumHorizontalScale()
+                                                                : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    return (int) std::ceil (lf.getLabelFont (label).getStringWidthFloat (label.getText()) * scale) +
+           lf.getLabelBorderSize (label).getLeftAndRight();
+}
+
+/** The control's box in tile coordinates; of a label only what its squeezed text takes, placed as it is justified. */
+juce::Rectangle<int> takenBoxOf (juce::Component& c, juce::Component& tile)
+{
+    auto box = tile.getLocalArea (c.getParentComponent(), c.getBounds());
+    if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && ! box.isEmpty())
+        if (const auto needs = squeezedWidthOf (*label); needs < box.getWidth())
+            box = label->getJustificationType().appliedToRectangle (box.withWidth (needs), box);
+    return box;
+}
+
+/** The buttons of the waveform's transport strip and of the polar sample view lie over the plot: they take none. */
+bool floatsOverThePlot (juce::Component& c)
+{
+    if (dynamic_cast<PolarSampleComponent*> (c.getParentComponent()) != nullptr)
+        return true;
+    for (auto* p = c.getParentComponent(); p != nullptr; p = p->getParentComponent())
+        if (dynamic_cast<WaveformTransportToolbar*> (p) != nullptr)
+            return true;
+    return false;
+}
+
+/** Whether a box lies inside every parent of its control up to the tile's frame; the transport strip's buttons
+    inside the plot instead of the strip, which takes the width of the buttons it shows. A hidden parent is left
+    out with what it holds: it must fit itself. */
+bool insideItsParents (juce::Rectangle<int> box, juce::Component& c, juce::Component& tile, juce::Rectangle<int> plot)
+{
+    for (auto* p = c.getParentComponent(); p != nullptr; p = p->getParentComponent())
+    {
+        if (p == &tile)
+            return tile.getLocalBounds().reduced (tileFrame).contains (box);
+        const auto strip = dynamic_cast<WaveformTransportToolbar*> (p) != nullptr;
+        const auto area = tile.getLocalArea (p->getParentComponent(), p->getBounds());
+        if (! (strip ? plot : area).contains (box))
+            return false;
+        if (! p->isVisible() && ! strip)
+            box = area;
+    }
+    return false;
+}
+
+/** The plot a control competes with: in the metering tile its own section's bar, elsewhere the kind's plot. */
+juce::Rectangle<int> plotUnder (GraphKind kind, juce::Component& c, juce::Component& tile, juce::Rectangle<int> plot)
+{
+    if (kind == GraphKind::metering)
+        for (auto* p = c.getParentComponent(); p != nullptr && p != &tile; p = p->getParentComponent())
+            if (auto* section = dynamic_cast<MeterSectionWithSlider*> (p))
+                return tile.getLocalArea (section, section->meter.barArea[0]);
+    return plot;
+}
+
+/** What is left of the plot beside a control in a row above or below it, kept clear of it. */
+juce::Rectangle<int> plotBesideRow (juce::Rectangle<int> plot, juce::Rectangle<int> box)
+{
+    const auto keep = box.expanded (plotClearance);
+    if (! keep.intersects (plot))
+        return plot;
+    const auto above = plot.withBottom (std::max (plot.getY(), keep.getY()));
+    const auto below = plot.withTop (std::min (plot.getBottom(), keep.getBottom()));
+    return above.getHeight() >= below.getHeight() ? above : below;
+}
+
+/** Why a control the roomy tile shows may be left out at this size: empty when it may not. */
+juce::String whyLeftOut (GraphKind kind, juce::Component& c, juce::Component& tile,
+                         const std::vector<juce::Component*>& shown, juce::Rectangle<int> plot)
+{
+    auto* label = dynamic_cast<juce::Label*> (&c);
+    const auto box = takenBoxOf (c, tile);
+    if (label != nullptr && (squeezedWidthOf (*label) > c.getWidth() ||
+                             label->getBorderSize().subtractedFrom (label->getLocalBounds()).getHeight() <= 0))
+        return "its text does not fit its place";
+    if (! insideItsParents (box, c, tile, plot))
+        return "it does not fit inside its parents";
+    // A control laid over a hidden sibling that does not fit (a section's lock) goes with it.
+    for (auto* sibling : c.getParentComponent()->getChildren())
+        if (const auto area = tile.getLocalArea (sibling->getParentComponent(), sibling->getBounds());
+            sibling != &c && ! sibling->isVisible() && area.intersects (box) &&
+            ! insideItsParents (area, *sibling, tile, plot))
+            return "it goes with " + describe (*sibling);
+    for (auto* other : shown)
+        if (takenBoxOf (*other, tile).intersects (box.expanded (controlClearance)))
+            return "it would meet " + describe (*other);
+    if (floatsOverThePlot (c) || plot.isEmpty())
+        return {};
+    const auto left = plotBesideRow (plot, box);
+    const auto side = [] (juce::Rectangle<int> r) { return std::min (r.getWidth(), r.getHeight()); };
+    if (! plotIsUsable (kind, left) && side (left) < side (plot))
+        return "it would leave the plot " + left.toString();
+    return {};
+}
 
 /** What is wrong with the tile at its size: controls over each other or cut by their parents, captions that are
-    not drawn whole, and (when the plot is checked) a plot smaller than the smallest side. */
-std::vector<juce::String> problemsOf (GraphKind kind, juce::Component& tile, bool plotChecked)
+    not drawn whole, controls of the roomy tile left out where they would fit, and (when the plot is checked) a
+    plot smaller than the smallest side. */
+std::vector<juce::String> problemsOf (GraphKind kind, juce::Component& tile, bool plotChecked,
+                                      const std::vector<juce::Component*>& roomyControls)
 {
     std::vector<juce::String> problems;
     std::vector<juce::Component*> controls;
@@ -279,17 +401,33 @@ std::vector<juce::String> problemsOf (GraphKind kind, juce::Component& tile, boo
             if (bounds[i].intersects (bounds[j]))
                 problems.push_back (describe (*controls[i]) + " " + bounds[i].toString() + " overlaps " +
                                     describe (*controls[j]) + " " + bounds[j].toString());
-    if (plotChecked && kind != GraphKind::loudness)
+
+    const auto plot = plotOf (kind, tile);
+    for (auto* c : roomyControls)
     {
-        // A meter bar at least as high as it is wide; every other plot at least the smallest side both ways.
-        const auto plot = plotOf (kind, tile);
-        const auto tooSmall = kind == GraphKind::metering
-                                  ? plot.getHeight() < plot.getWidth()
-                                  : std::min (plot.getWidth(), plot.getHeight()) < smallestPlotSide;
-        if (plot.isEmpty() || tooSmall)
-            problems.push_back ("the plot is " + plot.toString());
+        if (std::find (controls.begin(), controls.end(), c) != controls.end())
+            continue;
+        const auto box = takenBoxOf (*c, tile);
+        if (box.isEmpty() && dynamic_cast<juce::Label*> (c) == nullptr)
+            problems.push_back (describe (*c) + " is left out without the box it would have");
+        else if (whyLeftOut (kind, *c, tile, controls, plotUnder (kind, *c, tile, plot)).isEmpty())
+            problems.push_back (describe (*c) + " " + box.toString() + " is left out although it fits");
     }
+
+    if (plotChecked && kind != GraphKind::loudness && ! plotIsUsable (kind, plot))
+        problems.push_back ("the plot is " + plot.toString());
     return problems;
+}
+
+/** The controls the tile shows at a roomy size, which no size needs to leave out; the tile keeps its bounds. */
+std::vector<juce::Component*> roomyControlsOf (juce::Component& tile)
+{
+    const auto bounds = tile.getBounds();
+    tile.setSize (1400, 1000);
+    std::vector<juce::Component*> controls;
+    collectControls (tile, tile, controls);
+    tile.setBounds (bounds);
+    return controls;
 }
 } // namespace
 
@@ -317,13 +455,14 @@ TEST (GraphTileFit, EveryKindShowsItsControlsWholeAtEverySizeInEveryLanguage)
         {
             GraphPanel::GraphTile tile (kind, panel.getGraphTitle (kind), panel.createGraphComponent (kind));
             panel.addAndMakeVisible (tile);
+            const auto roomy = roomyControlsOf (tile);
             for (const auto& [size, addable] : kindSizes)
             {
                 tile.setSize (size.width, size.height);
                 // The plot is held to its size in tiles the solver does not mark too small for the kind.
                 const auto [minimumWidth, minimumHeight] = getGraphMinimumTileSize (kind);
                 const auto plotChecked = addable && size.width >= minimumWidth && size.height >= minimumHeight;
-                for (const auto& problem : problemsOf (kind, tile, plotChecked))
+                for (const auto& problem : problemsOf (kind, tile, plotChecked, roomy))
                 {
                     ++failing[kind];
                     const auto line = codes[language] + " " + getGraphKindName (kind) + " " +
@@ -341,6 +480,73 @@ TEST (GraphTileFit, EveryKindShowsItsControlsWholeAtEverySizeInEveryLanguage)
     for (const auto& [kind, count] : failing)
         ADD_FAILURE() << getGraphKindName (kind) << ": " << count << " problems";
     EXPECT_TRUE (failing.empty()) << examples;
+}
+
+TEST (GraphTileFit, ARoomyTileShowsEveryControlOfItsKind)
+{
+    // What the walk holds every size to: a tile that left out something even when roomy would excuse it there.
+    ScopedInterfaceFonts fonts;
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    auto processor = testsupport::makeProcessor();
+    GraphPanel panel (processor->getMainParameters(), *processor, {}, GraphLayout::PanelMode::full);
+    const auto nameOf = [] (juce::Component& c) -> juce::String
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (&c))
+            return label->getText();
+        if (dynamic_cast<LockButtonComponent*> (&c) != nullptr)
+            return "lock icon";
+        if (dynamic_cast<ToggleIconButtonComponent*> (&c) != nullptr)
+            return "icon";
+        if (auto* button = dynamic_cast<juce::Button*> (&c))
+            return button->getButtonText();
+        if (dynamic_cast<juce::Slider*> (&c) != nullptr)
+            return "slider";
+        if (dynamic_cast<juce::ComboBox*> (&c) != nullptr)
+            return "box";
+        if (dynamic_cast<SharedMetering::PolarityLineDisplay*> (&c) != nullptr)
+            return "polarity";
+        return dynamic_cast<SharedMetering::StereoBalanceDisplay*> (&c) != nullptr ? "balance" : "?";
+    };
+    const auto quad = [] (const char* title)
+    {
+        return juce::StringArray { title,        "Momentary", "LUFS", "---", "Short Term", "LUFS", "---",
+                                   "Integrated", "LUFS",      "---",  "LRA", "LU",         "0.0" };
+    };
+    const std::map<GraphKind, juce::StringArray> views {
+        { GraphKind::vectorscope, { "polarity", "balance", "Lissajous" } },
+        { GraphKind::polarSample, { "3D", "Party", "polarity", "balance", "Polar Sample" } },
+        { GraphKind::polarLevel, { "polarity", "balance", "Polar Level" } },
+        { GraphKind::spectrum, { "STEREO", "L", "R", "MID", "SIDES", "box", "FFT Spectrum", "icon" } },
+        { GraphKind::spectrogram, { "STEREO", "L", "R", "MID", "SIDES", "box", "Spectrogram", "icon" } },
+        { GraphKind::waveform, { "IN", "OUT", "GR", "icon", "icon", "icon", "icon", "icon", "icon", "icon" } },
+        { GraphKind::metering,
+          { "INPUT", "0.0", "slider", "OUTPUT", "0.0", "slider", "GR", "slider", "lock icon", "lock icon" } },
+        { GraphKind::loudness,
+          [&]
+          {
+              juce::StringArray all;
+              for (const auto* section : { "INPUT", "OUTPUT" })
+              {
+                  all.addArray (quad (section));
+                  all.addArray ({ section, "True Peak" });
+              }
+              all.addArray (quad ("DELTA"));
+              all.addArray ({ "icon", "icon" });
+              return all;
+          }() },
+    };
+    for (const auto& [kind, view] : views)
+    {
+        GraphPanel::GraphTile tile (kind, panel.getGraphTitle (kind), panel.createGraphComponent (kind));
+        panel.addAndMakeVisible (tile);
+        juce::StringArray expected { panel.getGraphTitle (kind), "LOCK", "OPEN", "X" }, shown;
+        expected.addArray (view);
+        for (auto* c : roomyControlsOf (tile))
+            shown.add (nameOf (*c));
+        expected.sort (false);
+        shown.sort (false);
+        EXPECT_EQ (shown.joinIntoString (", "), expected.joinIntoString (", ")) << getGraphKindName (kind);
+    }
 }
 
 TEST (GraphTileFit, PicturesOfTheSmallestTileOfEachKind)
@@ -398,8 +604,77 @@ TEST_F (GraphPanelTest, PictureOfTheGraphsPageOfTheDefaultEditorWithFourGraphs)
         p.addGraph (kind);
     ASSERT_EQ (p.getNumTiles(), 4);
     for (int i = 0; i < p.getNumTiles(); ++i)
-        EXPECT_TRUE (problemsOf (p.getTile (i)->getKind(), *p.getTile (i), true).empty())
+        EXPECT_TRUE (
+            problemsOf (p.getTile (i)->getKind(), *p.getTile (i), true, roomyControlsOf (*p.getTile (i))).empty())
             << getGraphKindName (p.getTile (i)->getKind());
     widgettest::saveScreenshotIn ("graph-panel", widgettest::paintOver (p, ThemeColours::background),
                                   "graphs_page_960x780_four_tiles");
+}
+
+TEST_F (GraphPanelTest, PicturesOfTheGraphsPageOfA960By780EditorWithThePointerOnTheWaveform)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs an X display";
+    themetest::DefaultThemeAfterTest restoreTheme;
+    const auto& codes = languagewalk::languageCodes();
+    for (const auto* code : { "en", "de" })
+        for (const auto light : { false, true })
+        {
+            const auto name =
+                juce::String ("graphs_page_960x780_pointer_on_waveform_") + code + "_" + (light ? "light" : "dark");
+            themetest::setDarkOrLightTheme (light);
+            GraphLayoutSettings::removeValue (GraphLayoutSettings::fullLayoutKey);
+            auto fresh = testsupport::makeProcessor();
+            setCurrentLanguageIndex (fresh->getMainParameters(), codes.indexOf (code));
+            LocaleManager::getInstance().loadEmbeddedLanguage (code);
+            MasterEditor editor (*fresh);
+            editor.setSize (960, 780);
+            editor.addToDesktop (0);
+            editor.setVisible (true);
+            auto& main = *editor.getMainView();
+            main.setActiveMainRoute (NEVOLimiterAudioProcessorEditorV2::MainRoute::graphs);
+            main.setGraphPanelVisible (true);
+            testsupport::pumpMessages (10);
+            auto* page = findMainGraphPanel (main);
+            ASSERT_NE (page, nullptr) << name;
+            // VECTOR, FFT, SPECTROGRAM and WAVEFORM clicked in that order.
+            for (auto kind :
+                 { GraphKind::vectorscope, GraphKind::spectrum, GraphKind::spectrogram, GraphKind::waveform })
+            {
+                dynamic_cast<juce::Button&> (*page->getSelectorButtons()[(size_t) kind]).triggerClick();
+                testsupport::pumpMessages (5);
+            }
+            ASSERT_EQ (page->getNumTiles(), 4) << name;
+
+            auto& tile = *page->findTile (GraphKind::waveform);
+            auto& view = *findIn<WaveformComponent> (tile);
+            auto& strip = view.getToolbar();
+            const auto plot = view.getPictureChangeArea().reduced (2);
+            juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
+                view.localPointToGlobal (plot.getCentre()).toFloat());
+            EXPECT_TRUE (testsupport::pumpUntil (
+                [&] { return view.isMouseOver (true) && strip.getCurrentOpacity() >= 1.0f && strip.isVisible(); }))
+                << name;
+            testsupport::pumpMessages (20);
+
+            // The strip shows, over the plot, every button that fits there: in the 260-pixel tile all but the last.
+            const ToggleIconButtonComponent* buttons[] = { &strip.rewindButton,  &strip.playPauseButton,
+                                                           &strip.forwardButton, &strip.zoomOutButton,
+                                                           &strip.zoomInButton,  &strip.resetButton };
+            for (auto* button : buttons)
+                EXPECT_EQ (button->isVisible(), view.getPictureChangeArea().reduced (2).contains (
+                                                    view.getLocalArea (&strip, button->getBounds())))
+                    << name << " " << (int) (button - buttons[0]);
+            EXPECT_TRUE (strip.zoomInButton.isVisible()) << name << " " << tile.getWidth();
+            EXPECT_FALSE (strip.resetButton.isVisible()) << name << " " << tile.getWidth();
+            for (int i = 0; i < page->getNumTiles(); ++i)
+                for (const auto& problem : problemsOf (page->getTile (i)->getKind(), *page->getTile (i), true,
+                                                       roomyControlsOf (*page->getTile (i))))
+                    ADD_FAILURE() << name << " " << getGraphKindName (page->getTile (i)->getKind()) << ": " << problem;
+
+            const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+            widgettest::saveScreenshotIn ("graph-panel", picture, name);
+            editor.removeFromDesktop();
+        }
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
 }

@@ -2,6 +2,9 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/HorizontalButton.h"
 
+#include <cmath>
+#include <tuple>
+
 namespace
 {
 using graphpaneltest::dragTile;
@@ -31,27 +34,58 @@ struct RecordedTile
 };
 } // namespace
 
-TEST (GraphTile, ANarrowHeaderLeavesOutLockAndThenOpenForTheTitle)
+TEST (GraphTile, ANarrowHeaderLeavesOutLockAndThenOpenOnlyWhereTheSqueezedTitleWouldNotFit)
 {
+    // The buttons keep their places from the right edge W: "X" at W - 32, OPEN at W - 88, LOCK at W - 140; the
+    // title needs its text squeezed to 70 % and its border, and ends 3 pixels before the first button shown.
+    RecordedTile t (300, 200);
+    auto& title = t.tile->getTitleLabel();
+    t.tile->updateTexts ("FFT Spectrum");
+    const auto text = title.getFont().getStringWidthFloat (title.getText());
+    const auto needs = (int) std::ceil (text * 0.7f) + title.getBorderSize().getLeftAndRight();
+    ASSERT_LT (needs + 10, (int) std::ceil (text) + title.getBorderSize().getLeftAndRight()); // squeezing matters
+
     struct Case
     {
         int width;
-        bool lockShown, openShown;
-        juce::Rectangle<int> remove, title;
+        bool lockShown, openShown, titleShown;
+        int titleWidth;
     };
-    // "FFT" needs 25 pixels with the label's border: the three buttons leave it W - 152, without LOCK W - 100.
-    for (const auto& c : { Case { 177, true, true, { 145, 6, 26, 24 }, { 6, 6, 25, 24 } },
-                           Case { 176, false, true, { 144, 6, 26, 24 }, { 6, 6, 76, 24 } },
-                           Case { 125, false, true, { 93, 6, 26, 24 }, { 6, 6, 25, 24 } },
-                           Case { 124, false, false, { 92, 6, 26, 24 }, { 6, 6, 80, 24 } } })
+    for (const auto& c :
+         { Case { 149 + needs, true, true, true, needs }, Case { 148 + needs, false, true, true, 51 + needs },
+           Case { 97 + needs, false, true, true, needs }, Case { 96 + needs, false, false, true, 55 + needs },
+           Case { 41 + needs, false, false, true, needs },
+           // No title fits: every whole button that fits inside the frame shows.
+           Case { 40 + needs, false, 40 + needs - 88 >= 6, false, needs - 1 } })
     {
-        RecordedTile t (c.width, 200);
+        t.tile->setSize (c.width, 200);
         auto& tile = *t.tile;
-        EXPECT_EQ (tile.getLockButton().isVisible(), c.lockShown) << c.width;
-        EXPECT_EQ (tile.getOpenButton().isVisible(), c.openShown) << c.width;
-        EXPECT_EQ (tile.getRemoveButton().getBounds(), c.remove) << c.width;
-        EXPECT_EQ (tile.getTitleLabel().getBounds(), c.title) << c.width;
-        EXPECT_EQ (tile.getContent()->getBounds(), juce::Rectangle<int> (6, 34, c.width - 12, 160)) << c.width;
+        const auto w = c.width;
+        EXPECT_EQ (tile.getLockButton().isVisible(), c.lockShown) << w;
+        EXPECT_EQ (tile.getOpenButton().isVisible(), c.openShown) << w;
+        EXPECT_TRUE (tile.getRemoveButton().isVisible()) << w;
+        EXPECT_EQ (title.isVisible(), c.titleShown) << w;
+        EXPECT_EQ (title.getBounds(), juce::Rectangle<int> (6, 6, c.titleWidth, 24)) << w;
+        // Shown or not, each button keeps its whole box.
+        EXPECT_EQ (tile.getRemoveButton().getBounds(), juce::Rectangle<int> (w - 32, 6, 26, 24)) << w;
+        EXPECT_EQ (tile.getOpenButton().getBounds(), juce::Rectangle<int> (w - 88, 6, 52, 24)) << w;
+        EXPECT_EQ (tile.getLockButton().getBounds(), juce::Rectangle<int> (w - 140, 6, 48, 24)) << w;
+        EXPECT_EQ (tile.getContent()->getBounds(), juce::Rectangle<int> (6, 34, w - 12, 160)) << w;
+    }
+}
+
+TEST (GraphTile, AButtonThatCannotHaveItsWholeWidthIsLeftOut)
+{
+    for (const auto& [width, openShown, removeShown] :
+         { std::tuple { 94, true, true }, std::tuple { 93, false, true }, std::tuple { 38, false, true },
+           std::tuple { 37, false, false } })
+    {
+        RecordedTile t (width, 200);
+        t.tile->updateTexts ("A much longer title than any of these tiles can show");
+        EXPECT_FALSE (t.tile->getTitleLabel().isVisible()) << width;
+        EXPECT_FALSE (t.tile->getLockButton().isVisible()) << width;
+        EXPECT_EQ (t.tile->getOpenButton().isVisible(), openShown) << width;
+        EXPECT_EQ (t.tile->getRemoveButton().isVisible(), removeShown) << width;
     }
 }
 
@@ -62,7 +96,10 @@ TEST (GraphTile, WideTileGivesTheTitleTheRest)
     EXPECT_EQ (tile.getRemoveButton().getBounds(), juce::Rectangle<int> (268, 6, 26, 24));
     EXPECT_EQ (tile.getOpenButton().getBounds(), juce::Rectangle<int> (212, 6, 52, 24));
     EXPECT_EQ (tile.getLockButton().getBounds(), juce::Rectangle<int> (160, 6, 48, 24));
-    EXPECT_EQ (tile.getTitleLabel().getBounds(), juce::Rectangle<int> (6, 6, 148, 24));
+    EXPECT_EQ (tile.getTitleLabel().getBounds(), juce::Rectangle<int> (6, 6, 151, 24));
+    for (auto* shown : { (juce::Component*) &tile.getTitleLabel(), (juce::Component*) &tile.getLockButton(),
+                         (juce::Component*) &tile.getOpenButton(), (juce::Component*) &tile.getRemoveButton() })
+        EXPECT_TRUE (shown->isVisible());
 }
 
 TEST (GraphTile, LowTileHasNoRoomForContent)

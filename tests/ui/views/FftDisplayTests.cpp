@@ -65,10 +65,65 @@ TEST (FftDisplay, TheTitleHidesInsteadOfOverlappingTheButtons)
 {
     FFTComponent view;
     view.setSize (340, 250);
-    EXPECT_TRUE (view.getTitleLabel().getBounds().isEmpty()); // 5 px free at the reference size
+    // 5 px between R and MID at the reference size: the title keeps that place, hidden.
+    EXPECT_FALSE (view.getTitleLabel().isVisible());
+    EXPECT_EQ (view.getTitleLabel().getBounds(), juce::Rectangle<int> (179, 6, 5, 22));
     view.setSize (900, 560);
-    EXPECT_FALSE (view.getTitleLabel().getBounds().isEmpty());
+    EXPECT_TRUE (view.getTitleLabel().isVisible());
     EXPECT_GT (view.getChannelButton (3).getX(), view.getTitleLabel().getRight());
+}
+
+TEST (FftDisplay, ANarrowRowLeavesOutItsLastButtonsFirst)
+{
+    // At scale 0.8: STEREO, L and R end at 105, 130 and 155, and must end 3 pixels before the settings corner
+    // (W - 33); SIDES ends at W - 50 and MID 5 pixels before it, both 3 pixels clear of the left group.
+    struct Case
+    {
+        int width;
+        int shown; // the first channels shown, in order, of the left group; then the right group
+        int rightShown, midX;
+    };
+    for (const auto& c :
+         { Case { 293, 3, 2, 158 }, Case { 292, 3, 1, 202 }, Case { 248, 3, 1, 158 }, Case { 247, 3, 0, 157 },
+           Case { 191, 3, 0, 101 }, Case { 190, 2, 0, 100 }, Case { 166, 2, 0, 76 }, Case { 165, 1, 0, 75 },
+           Case { 141, 1, 0, 51 }, Case { 140, 0, 0, 50 } })
+    {
+        FFTComponent view;
+        view.setSize (c.width, 200);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (view.getChannelButton (i).isVisible(), i < c.shown) << c.width << " " << i;
+        EXPECT_EQ (view.getChannelButton (3).isVisible(), c.rightShown >= 1) << c.width;
+        EXPECT_EQ (view.getChannelButton (4).isVisible(), c.rightShown == 2) << c.width;
+        EXPECT_EQ (view.getChannelButton (3).getX(), c.midX) << c.width;
+        EXPECT_EQ (view.getChannelButton (4).getBounds(), juce::Rectangle<int> (c.width - 90, 6, 40, 20)) << c.width;
+        EXPECT_TRUE (view.getRangeBox().isVisible()) << c.width;
+    }
+}
+
+TEST (FftDisplay, TheRowStaysWhileThePlotKeepsSixtyPixelsUnderIt)
+{
+    // At scale 0.8 the row ends at 26 and the plot 30 above the bottom: the gap under the row narrows from 9 to
+    // 8 before the row is left out; where even without it the plot has no height, the row stays.
+    struct Case
+    {
+        int height;
+        bool rowShown;
+        int plotTop;
+    };
+    for (const auto& c : { Case { 125, true, 35 }, Case { 124, true, 34 }, Case { 123, false, 33 },
+                           Case { 95, false, 6 }, Case { 37, false, 6 }, Case { 36, true, 34 } })
+    {
+        FFTComponent view;
+        view.setSize (340, c.height);
+        const auto m = view.computeLayoutMetrics();
+        EXPECT_EQ (m.controlRowShown, c.rowShown) << c.height;
+        EXPECT_EQ (m.plotTop, c.plotTop) << c.height;
+        EXPECT_EQ (view.getRangeBox().isVisible(), c.rowShown) << c.height;
+        for (int i = 0; i < FFTComponent::numChannels; ++i)
+            EXPECT_EQ (view.getChannelButton (i).isVisible(), c.rowShown) << c.height << " " << i;
+        // Shown or not, the row keeps its place.
+        EXPECT_EQ (view.getRangeBox().getBounds(), juce::Rectangle<int> (40, 6, 20, 20)) << c.height;
+    }
 }
 
 TEST (FftDisplay, ButtonTextsBeforeAndAfterAttachment)

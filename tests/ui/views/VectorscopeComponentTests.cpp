@@ -5,6 +5,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemePersistence.h"
+#include "ui/views/StereoFieldHolder.h"
 #include "ui/views/StereoFieldImages.h"
 #include "ui/views/StereoViewTestSupport.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -372,6 +373,42 @@ TEST (Vectorscope, HolderLayoutAndTitle)
     holder.setVisible (true);
     holder.setVisible (false);
     EXPECT_FALSE (holder.isTimerRunning());
+}
+
+TEST (StereoFieldHolder, TitleAndBalanceGoOnlyWhereTheViewNeedsTheirRoom)
+{
+    // The title row takes 28 pixels, the balance row 44, the polarity column 48 of the width; the view is square
+    // (factor 1) or twice as wide as high (factor 2).
+    struct Case
+    {
+        int width, height, factor, titleWidth;
+        bool title, balance;
+        int side;
+    };
+    for (const auto& c : {
+             Case { 400, 132, 1, 80, true, true, 60 },  // both fit over a 60-pixel view
+             Case { 400, 131, 1, 80, false, true, 87 }, // the title goes first
+             Case { 400, 104, 1, 80, false, true, 60 },
+             Case { 400, 103, 1, 80, true, false, 75 },  // the balance meter goes, and the title comes back
+             Case { 400, 87, 1, 80, false, false, 87 },  // both go
+             Case { 150, 100, 2, 80, false, true, 51 },  // the width keeps the view at 51: the balance meter stays
+             Case { 100, 120, 1, 80, false, true, 52 },  // the title gives the view 4 pixels, the balance none
+             Case { 400, 300, 1, 500, false, true, 256 } // a title wider than the holder
+         })
+    {
+        const auto l = StereoFieldHolderLayout::compute (c.width, c.height, c.factor, c.titleWidth);
+        const auto name = juce::String (c.width) + "x" + juce::String (c.height) + " factor " + juce::String (c.factor);
+        EXPECT_EQ (l.showTitle, c.title) << name;
+        EXPECT_EQ (l.showBalance, c.balance) << name;
+        EXPECT_EQ (l.s, c.side) << name;
+        EXPECT_EQ (l.view.getHeight(), c.side) << name;
+        // Shown or not, both keep a box: the title over the view, the balance meter under a view.
+        EXPECT_FALSE (l.title.isEmpty()) << name;
+        EXPECT_EQ (l.balance.getHeight(), 36) << name;
+        EXPECT_GT (l.balance.getWidth(), 0) << name;
+    }
+    // Left out, the balance meter keeps the box it has with the title over a 31-pixel view.
+    EXPECT_EQ (StereoFieldHolderLayout::compute (400, 103, 1, 80).balance, juce::Rectangle<int> (160, 67, 31, 36));
 }
 
 TEST (StereoDotColour, MovesJustFarEnoughAwayFromTheBackdrop)

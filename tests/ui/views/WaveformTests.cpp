@@ -506,6 +506,51 @@ TEST (WaveformLayout, ControlsFollowTheWidth)
     }
 }
 
+TEST (WaveformLayout, TheTransportKeepsTheButtonsThatFitOverThePlotAndTheirWidth)
+{
+    // Under 267 pixels the strip starts at the plot's left edge, 65; its buttons end 33, 62, 91, 127, 156 and 185
+    // pixels into it, and may reach the plot's right edge, W - 10; the strip ends 7 pixels after the last one.
+    struct Case
+    {
+        int width, height, shown, stripWidth, stripHeight;
+    };
+    for (const auto& c : { Case { 800, 400, 6, 192, 38 }, Case { 260, 400, 6, 192, 38 }, Case { 259, 400, 5, 163, 38 },
+                           Case { 238, 400, 5, 163, 38 }, Case { 230, 400, 4, 134, 38 }, Case { 108, 400, 1, 40, 38 },
+                           Case { 107, 400, 0, 0, 0 }, Case { 400, 72, 6, 192, 32 }, Case { 400, 71, 0, 0, 0 } })
+    {
+        WaveformFixture f (48000.0, c.width, c.height);
+        auto& strip = f.view().getToolbar();
+        const ToggleIconButtonComponent* buttons[] = { &strip.rewindButton,  &strip.playPauseButton,
+                                                       &strip.forwardButton, &strip.zoomOutButton,
+                                                       &strip.zoomInButton,  &strip.resetButton };
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (buttons[i]->isVisible(), i < c.shown) << c.width << "x" << c.height << " " << i;
+        EXPECT_EQ (strip.isVisible(), c.shown > 0) << c.width << "x" << c.height;
+        if (c.shown > 0)
+            EXPECT_EQ (strip.getBounds(),
+                       juce::Rectangle<int> (std::max (c.width - 202, 65), 40, c.stripWidth, c.stripHeight))
+                << c.width << "x" << c.height;
+    }
+}
+
+TEST (WaveformLayout, TogglesStayUntilTheyWouldComeWithinThreePixelsOfThePowerSwitch)
+{
+    // The row starts at 73 below 276 pixels: IN ends at 119, OUT at 179, GR at 235; the switch starts at W - 40.
+    for (const auto& [width, shown] : { std::pair { 275, 2 }, std::pair { 222, 2 }, std::pair { 221, 1 },
+                                        std::pair { 162, 1 }, std::pair { 161, 0 } })
+    {
+        WaveformFixture f (48000.0, width, 400);
+        auto& view = f.view();
+        EXPECT_TRUE (view.powerToggle.isVisible()) << width;
+        EXPECT_EQ (view.inputButton.isVisible(), shown >= 1) << width;
+        EXPECT_EQ (view.outputButton.isVisible(), shown >= 2) << width;
+        EXPECT_FALSE (view.grButton.isVisible()) << width;
+    }
+    WaveformFixture wide (48000.0, 400, 400);
+    for (auto* button : { &wide.view().inputButton, &wide.view().outputButton, &wide.view().grButton })
+        EXPECT_TRUE (button->isVisible());
+}
+
 TEST (WaveformLayout, LabelsFromTwoDownToTheFloor)
 {
     for (auto [value, labels] : { std::pair { 0.0, 6 }, std::pair { 9.0, 32 } })
