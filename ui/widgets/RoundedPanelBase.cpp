@@ -2,7 +2,6 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
-#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 #include <cstring>
@@ -138,9 +137,9 @@ void RoundedPanelBase::paint (juce::Graphics& g)
 void RoundedPanelBase::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
 {
     if (juce::approximatelyEqual (scale, 1.0f))
-        FrameBlit::drawAt (g, image, 0, 0);
+        g.drawImageAt (image, 0, 0);
     else
-        FrameBlit::drawTransformed (g, image, juce::AffineTransform::scale (1.0f / scale));
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void RoundedPanelBase::paintSurface (juce::Graphics& g, float w, float h, bool backing, bool stacked)
