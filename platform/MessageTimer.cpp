@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -20,6 +21,11 @@
 
 namespace platform
 {
+namespace
+{
+constexpr std::int64_t nsPerMs = 1'000'000;
+} // namespace
+
 #if defined(__linux__)
 namespace
 {
@@ -30,7 +36,6 @@ std::int64_t monotonicNs() noexcept
     return (std::int64_t) now.tv_sec * 1'000'000'000 + now.tv_nsec;
 }
 
-constexpr std::int64_t nsPerMs = 1'000'000;
 // Ticks due this close to the one that woke the thread run in the same wake.
 constexpr std::int64_t sameWakeNs = nsPerMs / 2;
 // As the framework's timers: a wake's callbacks stop after this long, and the rest run in the next wake.
@@ -96,14 +101,15 @@ private:
 class MessageTimerQueue final : private juce::DeletedAtShutdown
 {
 public:
-    static void start (MessageTimer& timer, int periodMs)
+    static void start (MessageTimer& timer, std::int64_t periodNs)
     {
         MessageTimerQueue* made = nullptr;
         bool parked = false;
         {
             const std::lock_guard lock (queueLock);
-            timer.periodMs.store (periodMs, std::memory_order_relaxed);
-            timer.dueNs = monotonicNs() + periodMs * nsPerMs;
+            timer.periodMs.store ((int) (periodNs / nsPerMs), std::memory_order_relaxed);
+            timer.periodNs = periodNs;
+            timer.dueNs = monotonicNs() + periodNs;
             if (instance == nullptr && juce::MessageManager::existsAndIsCurrentThread())
                 made = instance = new MessageTimerQueue();
             if (instance == nullptr)
@@ -335,7 +341,7 @@ private:
 
             // A period after the tick that was due; late by a period or more, a period from now (none made up);
             // in any case after this wake.
-            const auto periodNs = next->periodMs.load (std::memory_order_relaxed) * nsPerMs;
+            const auto periodNs = next->periodNs;
             auto dueNs = next->dueNs + periodNs;
             if (dueNs <= wakeNs)
                 dueNs = wakeNs + periodNs;
@@ -379,8 +385,9 @@ void FrameSource::onVBlank() { queue.frameAt (*this, monotonicNs()); }
 class MessageTimerQueue
 {
 public:
-    static void start (MessageTimer& timer, int periodMs)
+    static void start (MessageTimer& timer, std::int64_t periodNs)
     {
+        const auto periodMs = (int) (periodNs / nsPerMs);
         timer.periodMs.store (periodMs, std::memory_order_relaxed);
         const std::lock_guard lock (mapLock());
         auto& inner = timers()[&timer];
@@ -421,7 +428,15 @@ MessageTimer::~MessageTimer() { stopTimer(); }
 
 void MessageTimer::startTimer (int intervalMilliseconds) noexcept
 {
-    MessageTimerQueue::start (*this, std::max (1, intervalMilliseconds));
+    MessageTimerQueue::start (*this, std::max (1, intervalMilliseconds) * nsPerMs);
+}
+
+void MessageTimer::startTimerAtRate (double ticksPerSecond) noexcept
+{
+    if (ticksPerSecond > 0.0)
+        MessageTimerQueue::start (*this, std::max (nsPerMs, (std::int64_t) std::llround (1.0e9 / ticksPerSecond)));
+    else
+        stopTimer();
 }
 
 void MessageTimer::startTimerHz (int timerFrequencyHz) noexcept

@@ -37,6 +37,10 @@ public:
     void startTimer (int intervalMilliseconds) noexcept;
     /** startTimer (1000 / timerFrequencyHz); stops for 0 or less. */
     void startTimerHz (int timerFrequencyHz) noexcept;
+    /** Starts ticking ticksPerSecond times a second on average (a period of at least a millisecond, not rounded to
+        whole ones except where each timer is a juce::Timer), or restarts the wait; stops for 0 or less.
+        getTimerInterval gives the period's whole milliseconds. */
+    void startTimerAtRate (double ticksPerSecond) noexcept;
     void stopTimer() noexcept;
 
     bool isTimerRunning() const noexcept { return periodMs.load (std::memory_order_relaxed) > 0; }
@@ -45,7 +49,8 @@ public:
 private:
     friend class MessageTimerQueue;
     std::atomic<int> periodMs { 0 };
-    std::int64_t dueNs = 0; // under the queue's lock
-    bool queued = false;    // under the queue's lock
+    std::int64_t periodNs = 0; // under the queue's lock
+    std::int64_t dueNs = 0;    // under the queue's lock
+    bool queued = false;       // under the queue's lock
 };
 } // namespace platform

@@ -57,13 +57,29 @@ TEST (MessageTimer, TicksOnTheMessageThreadAtItsPeriodUntilStopped)
 
 TEST (MessageTimer, FrequenciesAndIntervalsAreTakenAsTheFrameworkTakesThem)
 {
+    // A rate's period may hold a fraction of a millisecond; the interval gives its whole ones.
+    struct Case
+    {
+        const char* name;
+        std::function<void (platform::MessageTimer&)> start;
+        int intervalMs; // 0: stopped
+    };
+    const Case cases[] {
+        { "60 Hz", [] (auto& t) { t.startTimerHz (60); }, 16 },
+        { "0 ms, at least a millisecond", [] (auto& t) { t.startTimer (0); }, 1 },
+        { "0 Hz", [] (auto& t) { t.startTimerHz (0); }, 0 },
+        { "60 a second", [] (auto& t) { t.startTimerAtRate (60.0); }, 16 },
+        { "5000 a second, at least a millisecond", [] (auto& t) { t.startTimerAtRate (5000.0); }, 1 },
+        { "none a second", [] (auto& t) { t.startTimerAtRate (0.0); }, 0 },
+    };
     CallbackTimer timer;
-    timer.startTimerHz (60);
-    EXPECT_EQ (timer.getTimerInterval(), 16);
-    timer.startTimer (0);
-    EXPECT_EQ (timer.getTimerInterval(), 1) << "at least a millisecond";
-    timer.startTimerHz (0);
-    EXPECT_FALSE (timer.isTimerRunning());
+    for (const auto& c : cases)
+    {
+        timer.startTimer (10);
+        c.start (timer);
+        EXPECT_EQ (timer.getTimerInterval(), c.intervalMs) << c.name;
+        EXPECT_EQ (timer.isTimerRunning(), c.intervalMs > 0) << c.name;
+    }
 }
 
 // As with the framework's timers: a restart before the tick moves the tick a whole period away.
@@ -206,6 +222,28 @@ TEST (MessageTimer, WithAWindowOpenTheTicksRunRightAfterItsBlanksAndKeepTheirRat
     ticks.clear();
     platform::runMessageLoopFor (400);
     EXPECT_GE (ticks.size(), 5u) << "without the window";
+}
+
+// Sixty a second, alone and over blanks that come faster, keeps its period of 16.7 ms on average, where one of
+// 16 ms would tick 62.5 times a second (a loaded machine runs ticks late, never early by more than half a blank).
+TEST (MessageTimer, ARateOfSixtyASecondKeepsItsPeriodWithAndWithoutFasterBlanks)
+{
+    for (const auto withWindow : { false, true })
+    {
+        SCOPED_TRACE (withWindow ? "with a window" : "without a window");
+        if (withWindow && ! uitest::prepareDesktopForWindows())
+            GTEST_SKIP() << "needs an X display";
+        auto window = withWindow ? openWindow() : nullptr;
+        std::vector<double> ticks;
+        CallbackTimer timer ([&ticks] { ticks.push_back (nowMs()); });
+        timer.startTimerAtRate (60.0);
+        platform::runMessageLoopFor (150); // the first ticks find the window
+        ticks.clear();
+        platform::runMessageLoopFor (1200);
+        ASSERT_GE (ticks.size(), 30u);
+        const auto meanPeriodMs = (ticks.back() - ticks.front()) / (double) (ticks.size() - 1);
+        EXPECT_GE (meanPeriodMs, 16.5) << ticks.size() << " ticks";
+    }
 }
 
 // A tick that follows a window's blanks may close that window: the ticks run after the framework's blank call,

@@ -67,6 +67,17 @@ inline juce::String compareImages (const juce::Image& image, const juce::Image& 
            first.toString();
 }
 
+/** How many pixels of two pictures of one size differ. */
+inline int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++differing;
+    return differing;
+}
+
 /**
     Compares a painted image with a reference picture checked in under tests/support/data/reference-pictures/,
     painted by the product's own drawing when the reference was recorded, under the tolerance above. With

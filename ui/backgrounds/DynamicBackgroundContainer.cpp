@@ -5,7 +5,6 @@
 #include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/HeroBackground.h"
 #include "ui/backgrounds/LabsBackgrounds.h"
-#include "ui/foundation/FrameBlit.h"
 
 namespace
 {
@@ -236,7 +235,7 @@ void DynamicBackgroundContainer::setSampleRing (StereoSampleRing* ring)
 void DynamicBackgroundContainer::paint (juce::Graphics& g)
 {
     if (snapshotMode && snapshot.isValid() && ! g.getClipBounds().isEmpty())
-        FrameBlit::draw (g, snapshot, getLocalBounds().toFloat());
+        g.drawImage (snapshot, getLocalBounds().toFloat());
 }
 
 void DynamicBackgroundContainer::resized()

@@ -103,6 +103,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
                                                                       juce::AudioProcessorValueTreeState& state)
     : juce::AudioProcessorEditor (p), processor (p), parameterTree (state)
 {
+    startTimerAtRate (ticksPerSecond);
     auto& locale = LocaleManager::getInstance();
     locale.setLanguage ("en");
     locale.addListener (this);
@@ -312,6 +313,7 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
 
 NEVOLimiterAudioProcessorEditorV2::~NEVOLimiterAudioProcessorEditorV2()
 {
+    stopTimer();
     cancelPendingUpdate();
 
     if (auto* nav4 = parameterTree.getParameter (ParamId::nav4Button); nav4 != nullptr && nav4->getValue() > 0.5f)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/VisualizationEngine.h"
+#include "platform/MessageTimer.h"
 #include "ui/widgets/ColumnResizeDividerComponent.h"
 #include "ui/editor/NavigationMasterPanel.h"
 #include "ui/foundation/FrameClock.h"
@@ -52,7 +53,8 @@ class NEVOLimiterAudioProcessorEditorV2 : public juce::AudioProcessorEditor,
                                           private juce::AudioProcessorValueTreeState::Listener,
                                           private juce::ValueTree::Listener,
                                           private LocaleListener,
-                                          private juce::AsyncUpdater
+                                          private juce::AsyncUpdater,
+                                          private platform::MessageTimer
 {
 public:
     enum class MainRoute : int32_t
@@ -188,6 +190,10 @@ public:
     /** Whether the tooltip follows the mouse ("tooltip_enabled"). */
     bool isTooltipWatching() const noexcept { return tooltipWatching; }
 
+    /** The editor's ticks a second, on average however fast the window's blanks come; each runs at the blank
+        after it, or at once after this many ticks without a blank. */
+    static constexpr double ticksPerSecond = 60.0;
+    static constexpr int ticksWithoutBlank = 2;
     /** The crossfeed visibility check runs on every sixth tick of this editor. */
     static constexpr int crossfeedCheckTicks = 6;
     static constexpr int tooltipRelayTicks = 3;
@@ -208,6 +214,7 @@ private:
 
     /** The meters, the help text and the crossfeed panel follow on it. */
     void tick();
+    void timerCallback() override { frameClock.tick(); }
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
     void localeChanged() override;
@@ -267,7 +274,7 @@ private:
     int lastSavedWidth = 0, lastSavedHeight = 0;
     // The debounced save; owned, so nothing is left pending when the editor goes.
     OneShotTimer sizeSaveTimer { [this] { persistEditorSize(); } };
-    FrameClock frameClock { *this, [this] { tick(); } };
+    FrameClock frameClock { *this, ticksWithoutBlank, [this] { tick(); } };
 
     AppDesLookAndFeel lookAndFeel;
 

@@ -1,7 +1,6 @@
 #include "ui/editor/RightSlidePanelHost.h"
 
 #include "ui/foundation/MessageThreadPost.h"
-#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 
@@ -304,7 +303,7 @@ void RightSlidePanelHost::paintDrawer (juce::Graphics& g)
             juce::AffineTransform::scale ((float) w / (float) getWidth(), (float) h / (float) getHeight()));
         RoundedPanelBase::paint (sg);
     }
-    FrameBlit::draw (g, surface, getLocalBounds().toFloat());
+    g.drawImage (surface, getLocalBounds().toFloat());
 }
 
 void RightSlidePanelHost::resized()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/backgrounds/FrostedGlassCard.h"
-#include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/OpaqueMiddlePicture.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/SlideTimeline.h"
@@ -70,7 +70,7 @@ private:
 
     // While sliding, the drawer (glass, surface and content) is drawn from one picture of itself.
     bool sliding = false, composing = false, snapshotValid = false;
-    FrameBlit::OpaqueMiddlePicture snapshot;
+    OpaqueMiddlePicture snapshot;
     float snapshotScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RightSlidePanelHost)

@@ -1,6 +1,5 @@
 #include "ui/foundation/ColourAlpha.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/graphs/CurveGradientFill.h"
 #include "ui/graphs/FilterGraphPanel.h"
 
 #include <cmath>
@@ -306,11 +305,8 @@ void FilterGraphPanel::drawTargetView (juce::Graphics& g, juce::Rectangle<float>
     {
         if (fill.isEmpty())
             return;
-        const juce::ColourGradient gradient (withAlphaByte (colour, 0x80), 0.0f, plot.getY(),
-                                             withAlphaByte (colour, 0x03), 0.0f, plot.getBottom(), false);
-        if (CurveGradientFill::fill (g, fill, gradient))
-            return;
-        g.setGradientFill (gradient);
+        g.setGradientFill (juce::ColourGradient (withAlphaByte (colour, 0x80), 0.0f, plot.getY(),
+                                                 withAlphaByte (colour, 0x03), 0.0f, plot.getBottom(), false));
         g.fillPath (fill);
     };
     fillWith (paths.leftFill, leftCurveColour());

@@ -1,6 +1,5 @@
 #include "ui/graphs/FilterGraphPanel.h"
 
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
@@ -65,7 +64,7 @@ FilterGraphPanel::FilterGraphPanel (juce::AudioProcessorValueTreeState& paramete
 
     grid = std::make_unique<GridComponent>();
     addAndMakeVisible (*grid);
-    FrameBlit::bufferToImage (*grid);
+    grid->setBufferedToImage (true);
     grid->showPlotBackground();
 
     headerBar = std::make_unique<GraphHeaderBar>();

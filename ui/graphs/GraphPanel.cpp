@@ -3,7 +3,6 @@
 
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "ui/widgets/ColumnResizeDividerComponent.h"
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/MessageThreadPost.h"
@@ -364,7 +363,7 @@ void GraphPanel::setupMacroPicker()
     macroPicker = std::make_unique<RoundedDropDownContainer>();
     macroPicker->setPillStyle();
     macroPicker->setFontHeight (GraphSelectorBar::textFontHeight);
-    FrameBlit::bufferToImage (*macroPicker); // over a live tile: drawn again on each of the tile's frames
+    macroPicker->setBufferedToImage (true); // over a live tile: drawn again on each of the tile's frames
     addAndMakeVisible (*macroPicker);
     refreshMacroPickerItems();
 

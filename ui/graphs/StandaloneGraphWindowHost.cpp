@@ -1,7 +1,6 @@
 #include "ui/graphs/StandaloneGraphWindowHost.h"
 
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
-#include "ui/graphs/CurveGradientFill.h"
 
 namespace NEVOWindowing
 {
@@ -20,15 +19,6 @@ void refreshIfThemed (juce::Component* component)
 
 //==============================================================================
 StandaloneGraphWindowHost::LayerPanel::LayerPanel() : RoundedPanelBase (layerCornerRadius) {}
-
-void StandaloneGraphWindowHost::LayerPanel::fillSurfaceShape (juce::Graphics& g, const juce::Path& shape,
-                                                              const juce::ColourGradient& gradient)
-{
-    // The large fills straight into the target's pixels: the same pixels as the framework's fill.
-    if (g.isClipEmpty() || shape.isEmpty() || CurveGradientFill::fill (g, shape, gradient))
-        return;
-    RoundedPanelBase::fillSurfaceShape (g, shape, gradient);
-}
 
 StandaloneGraphWindowHost::CardLayer::CardLayer()
 {

@@ -21,16 +21,11 @@ namespace NEVOWindowing
 class StandaloneGraphWindowHost : public juce::Component, public Theme::ThemeRefreshable
 {
 public:
-    /** A rounded layer of the host whose large fills go straight into the target's pixels: the same pixels as
-        RoundedPanelBase's own fills. */
+    /** A rounded layer of the host, at the layers' corner radius. */
     class LayerPanel : public RoundedPanelBase
     {
     public:
         LayerPanel();
-
-    protected:
-        void fillSurfaceShape (juce::Graphics& g, const juce::Path& shape,
-                               const juce::ColourGradient& gradient) override;
     };
 
     /** The card that shows the hosted view over its whole area. */

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/backgrounds/FrostedGlassCard.h"
-#include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/OpaqueMiddlePicture.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/HorizontalButton.h"
@@ -133,7 +133,7 @@ private:
     juce::Point<int> capturedSize;
     bool backdropInvalid = true;
     std::unique_ptr<RoundedPanelBase> inlineBackground;
-    FrameBlit::OpaqueMiddlePicture surface;
+    OpaqueMiddlePicture surface;
     bool surfaceValid = false;
     bool open = false, opening = false, startPending = false;
     juce::int64 startMs = 0;

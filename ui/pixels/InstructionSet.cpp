@@ -14,8 +14,6 @@ InstructionSet bestSupported() noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports ("avx2"))
-        return InstructionSet::avx2;
     if (__builtin_cpu_supports ("sse2"))
         return InstructionSet::sse2;
 #endif
@@ -29,7 +27,6 @@ const char* nameOf (InstructionSet set) noexcept
     {
         case InstructionSet::scalar: return "scalar";
         case InstructionSet::sse2: return "sse2";
-        case InstructionSet::avx2: return "avx2";
     }
     return "?";
 }

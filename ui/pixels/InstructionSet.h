@@ -8,12 +8,10 @@ namespace pixels
 enum class InstructionSet
 {
     scalar,
-    sse2,
-    avx2
+    sse2
 };
 
-inline constexpr std::array<InstructionSet, 3> allInstructionSets { InstructionSet::scalar, InstructionSet::sse2,
-                                                                    InstructionSet::avx2 };
+inline constexpr std::array<InstructionSet, 2> allInstructionSets { InstructionSet::scalar, InstructionSet::sse2 };
 
 const char* nameOf (InstructionSet) noexcept;
 

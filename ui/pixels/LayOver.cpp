@@ -19,8 +19,9 @@ inline juce::uint32 blendOver (juce::uint32 s, juce::uint32 d) noexcept
     return rb | (ag << 8);
 }
 
-void blendRow (juce::uint32* __restrict d, const juce::uint32* __restrict u, const juce::uint32* __restrict s,
-               int width) noexcept
+/** d[x] = s[x] over u[x] for a row of width pixels. */
+void layRow (juce::uint32* __restrict d, const juce::uint32* __restrict u, const juce::uint32* __restrict s,
+             int width) noexcept
 {
     for (int x = 0; x < width; ++x)
         d[x] = blendOver (s[x], u[x]);
@@ -53,7 +54,7 @@ void layOver (juce::Image& dest, const juce::Image& under, juce::Rectangle<int> 
         const auto* u = reinterpret_cast<const juce::uint32*> (below.getLinePointer (y)) + area.getX();
         const auto* s =
             reinterpret_cast<const juce::uint32*> (above.getLinePointer (y + shift.y)) + area.getX() + shift.x;
-        blendRow (d, u, s, width);
+        layRow (d, u, s, width);
     }
 }
 
@@ -97,7 +98,7 @@ void layOverChanged (juce::Image& dest, const juce::Image& under, const juce::Im
             for (int k = 0; k < run.width; ++k)
                 changed |= s[k] ^ p[k];
             if (changed != 0)
-                blendRow (d + run.x, u + run.x, s, run.width);
+                layRow (d + run.x, u + run.x, s, run.width);
         }
     }
 }
@@ -128,8 +129,8 @@ void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Ima
             for (int x = area.getX(); y >= area.getY() && y < area.getBottom() && x < area.getRight(); x += 256)
             {
                 const int n = std::min (256, area.getRight() - x);
-                blendRow (laid, reinterpret_cast<const juce::uint32*> (below.getPixelPointer (x, y)),
-                          reinterpret_cast<const juce::uint32*> (above.getPixelPointer (x, y)), n);
+                layRow (laid, reinterpret_cast<const juce::uint32*> (below.getPixelPointer (x, y)),
+                        reinterpret_cast<const juce::uint32*> (above.getPixelPointer (x, y)), n);
                 auto* d = out.getPixelPointer (x, y);
                 for (int k = 0; k < n - 1; ++k)
                     std::memcpy (d + 3 * k, laid + k, 4);

@@ -3,7 +3,6 @@
 #include "core/NEVOLimiterAudioProcessor.h"
 #include "core/AnalysisTaps.h"
 #include "ui/foundation/ViewBackground.h"
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/foundation/ThemeColours.h"
@@ -250,15 +249,6 @@ void LoudnessQuadValueSection::paint (juce::Graphics& g)
 {
     RoundedPanelBase::paint (g);
     wakeClock();
-}
-
-void LoudnessQuadValueSection::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
-{
-    // Only the part of the card under the clip (a value's label, say).
-    const auto area =
-        (g.getClipBounds().getIntersection (getLocalBounds()).toFloat() * scale).getSmallestIntegerContainer();
-    if (! FrameBlit::blitTransformed (g, image, juce::AffineTransform::scale (1.0f / scale), area))
-        RoundedPanelBase::drawSurfaceImage (g, image, scale);
 }
 
 void LoudnessQuadValueSection::wakeClock() { tickClock->wake(); }

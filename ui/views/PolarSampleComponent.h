@@ -6,7 +6,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/pixels/CoverageLines.h"
-#include "ui/views/DotLayer.h"
+#include "ui/pixels/DotSprites.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldFrame.h"
@@ -212,10 +212,10 @@ private:
     bool isHovered() const;
     PartyLayers party;
     int linkSegmentCount = 0;
-    std::array<DotLayer, 2> dotLayers; // normal, reflected
-    juce::Image dotImage;              // both layers' dots, in the display's pixels (in party mode)
-    bool dotImageHoldsDots = false;    // the layers' lit pixels, since their dots were laid in it
-    StereoFieldFrame frame;            // outside party mode: backdrop, dots and overlay as one image
+    std::array<pixels::DotSprites, 2> dotLayers; // normal, reflected
+    juce::Image dotImage;                        // both layers' dots, in the display's pixels (in party mode)
+    bool dotImageHoldsDots = false;              // the layers' lit pixels, since their dots were laid in it
+    StereoFieldFrame frame;                      // outside party mode: backdrop, dots and overlay as one image
     struct ComposedFor
     {
         std::vector<ScreenPoint> points;

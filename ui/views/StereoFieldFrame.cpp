@@ -31,7 +31,7 @@ void StereoFieldFrame::setLayers (const juce::Image& backdrop, const juce::Image
 
 void StereoFieldFrame::begin() { numLayers = 0; }
 
-void StereoFieldFrame::addDots (const DotLayer& dots, juce::Colour colour)
+void StereoFieldFrame::addDots (const pixels::DotSprites& dots, juce::Colour colour)
 {
     if (! hasLayers() || numLayers >= (int) layers.size())
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/pixels/DotSprites.h"
 #include "ui/pixels/LitPixels.h"
-#include "ui/views/DotLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,7 +28,7 @@ public:
 
     /** Lays the dots in this colour over what lies under the overlay, after the layers added before; the layer is
         read by finish and must live until then. */
-    void addDots (const DotLayer& dots, juce::Colour colour);
+    void addDots (const pixels::DotSprites& dots, juce::Colour colour);
 
     /** Composes the pixels the dots lit; the pixels the last frame's dots lit and these do not are as without dots. */
     void finish();

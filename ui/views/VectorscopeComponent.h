@@ -4,7 +4,7 @@
 
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/ThemeManager.h"
-#include "ui/views/DotLayer.h"
+#include "ui/pixels/DotSprites.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldHolder.h"
@@ -103,7 +103,7 @@ private:
         }
     } composedFor;
     int composeCount = 0;
-    DotLayer dots;
+    pixels::DotSprites dots;
     std::vector<juce::Point<float>> dotCentres;
     StereoFieldFrame frame;
     float paintScale = 0.0f;

@@ -1,6 +1,5 @@
 #include "ui/widgets/ArrowButtonComponent.h"
 
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/ThemeColours.h"
 
 #include <cstring>
@@ -64,7 +63,7 @@ ArrowButtonComponent::ArrowButtonComponent()
 {
     lookAndFeel = std::make_unique<ArrowButtonLookAndFeel> (this);
     toggleButton.setClickingTogglesState (true);
-    FrameBlit::bufferToImage (toggleButton);
+    toggleButton.setBufferedToImage (true);
     toggleButton.setLookAndFeel (lookAndFeel.get());
     toggleButton.setToggleState (false, juce::dontSendNotification);
     toggleButton.addListener (this);

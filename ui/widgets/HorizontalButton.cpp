@@ -1,6 +1,5 @@
 #include "ui/widgets/HorizontalButton.h"
 
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -30,7 +29,7 @@ void strokeCloseCross (juce::Graphics& g, juce::Rectangle<float> area)
 HorizontalButton::HorizontalButton (const juce::String& name) : juce::Button (name), onText (name), offText (name)
 {
     setClickingTogglesState (true);
-    FrameBlit::bufferToImage (*this);
+    setBufferedToImage (true);
 }
 
 HorizontalButton::~HorizontalButton() { stopTimer(); }

@@ -1,7 +1,6 @@
 #include "ui/widgets/HorizontalButtonWDualToggle.h"
 
 #include "ui/foundation/CaptionCase.h"
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconRecolouring.h"
@@ -30,7 +29,7 @@ HorizontalButtonWDualToggle::HorizontalButtonWDualToggle (const juce::String& na
     : juce::Button (name), captionFont (makeFont (14.0f, true))
 {
     setClickingTogglesState (true);
-    FrameBlit::bufferToImage (*this);
+    setBufferedToImage (true);
     loadDefaultIcons();
 }
 

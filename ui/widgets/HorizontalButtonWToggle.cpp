@@ -1,6 +1,5 @@
 #include "ui/widgets/HorizontalButtonWToggle.h"
 
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconRecolouring.h"
@@ -24,7 +23,7 @@ HorizontalButtonWToggle::HorizontalButtonWToggle (const juce::String& name)
     : juce::Button (name), onText (name), offText (name)
 {
     setClickingTogglesState (true);
-    FrameBlit::bufferToImage (*this);
+    setBufferedToImage (true);
     loadDefaultIcons();
 }
 

@@ -1,6 +1,5 @@
 #include "ui/widgets/LabelComponent.h"
 
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -23,8 +22,8 @@ LabelComponent::LabelComponent (const juce::String& text) : textColour (ThemeCol
 {
     font = makeFont (12.0f, true);
     font.setUnderline (true);
-    FrameBlit::bufferToImage (*this);
-    FrameBlit::bufferToImage (label);
+    setBufferedToImage (true);
+    label.setBufferedToImage (true);
     addAndMakeVisible (label);
     label.setColour (juce::Label::textColourId, textColour);
     label.setFont (font);

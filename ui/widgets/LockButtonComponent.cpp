@@ -1,6 +1,5 @@
 #include "ui/widgets/LockButtonComponent.h"
 
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -16,7 +15,7 @@ const char* const LockButtonComponent::padlockSvg =
 
 LockButtonComponent::LockButtonComponent() : lookAndFeel (std::make_unique<LockButtonLookAndFeel> (this))
 {
-    FrameBlit::bufferToImage (toggle);
+    toggle.setBufferedToImage (true);
     toggle.setLookAndFeel (lookAndFeel.get());
     toggle.setToggleState (false, juce::dontSendNotification);
     toggle.addListener (this);

@@ -1,7 +1,6 @@
 #include "ui/widgets/RotaryKnobContainer.h"
 
 #include "ui/foundation/CaptionCase.h"
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 
@@ -33,7 +32,7 @@ void RotaryKnobContainer::setupSlider()
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setRotaryParameters (1.2f * juce::MathConstants<float>::pi, 2.8f * juce::MathConstants<float>::pi, true);
     slider.setLookAndFeel (knobLookAndFeel.get());
-    FrameBlit::bufferToImage (slider);
+    slider.setBufferedToImage (true);
     slider.setRange (0.0, 1.0, 0.01);
     slider.setValue (0.5, juce::dontSendNotification);
     slider.setNumDecimalPlacesToDisplay (juce::jmax (numDecimalPlaces, 0));
@@ -44,7 +43,7 @@ void RotaryKnobContainer::setupSlider()
 
 void RotaryKnobContainer::setupTitleLabel()
 {
-    FrameBlit::bufferToImage (titleLabel);
+    titleLabel.setBufferedToImage (true);
     titleLabel.setFont (makeFont (14.0f, true));
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setBorderSize ({ 0, titleInset, 0, titleInset });

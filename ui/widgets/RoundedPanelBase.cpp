@@ -2,7 +2,6 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
-#include "ui/foundation/FrameBlit.h"
 
 #include <cmath>
 #include <cstring>
@@ -138,41 +137,43 @@ void RoundedPanelBase::paint (juce::Graphics& g)
 void RoundedPanelBase::drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale)
 {
     if (juce::approximatelyEqual (scale, 1.0f))
-        FrameBlit::drawAt (g, image, 0, 0);
+        g.drawImageAt (image, 0, 0);
     else
-        FrameBlit::drawTransformed (g, image, juce::AffineTransform::scale (1.0f / scale));
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void RoundedPanelBase::paintSurface (juce::Graphics& g, float w, float h, bool backing, bool stacked)
 {
     const juce::Rectangle<float> bounds (0.0f, 0.0f, w, h);
     const auto radius = juce::jmin (cornerRadius, w * 0.5f, h * 0.5f);
-    // As g.fillRoundedRectangle and g.drawRoundedRectangle, each shape through fillSurfaceShape.
+    // As g.fillRoundedRectangle and g.drawRoundedRectangle, each shape filled with its gradient.
     juce::Path shape;
     shape.addRoundedRectangle (bounds, radius);
+    const auto fill = [&g] (const juce::Path& path, const juce::ColourGradient& gradient)
+    {
+        g.setGradientFill (gradient);
+        g.fillPath (path);
+    };
 
     if (backing)
-        fillSurfaceShape (
-            g, shape,
-            juce::ColourGradient (
-                stacked ? ThemeColours::panelTintA34TonedStacked : ThemeColours::panelTintA34TonedBaseV2, 0.0f, 0.0f,
-                stacked ? ThemeColours::panel3f1e4fA48TonedStacked : ThemeColours::panel3f1e4fA48TonedBase, w, h,
-                false));
+        fill (shape,
+              juce::ColourGradient (
+                  stacked ? ThemeColours::panelTintA34TonedStacked : ThemeColours::panelTintA34TonedBaseV2, 0.0f, 0.0f,
+                  stacked ? ThemeColours::panel3f1e4fA48TonedStacked : ThemeColours::panel3f1e4fA48TonedBase, w, h,
+                  false));
 
     if (! fillTransparent)
     {
         if (useCustomGradient)
         {
             const auto& palette = Theme::ThemeManager::getInstance().getPalette();
-            fillSurfaceShape (g, shape,
-                              juce::ColourGradient (palette.backgroundTinted.withAlpha (gradientTopAlpha), 0.0f, 0.0f,
-                                                    palette.panelTint.withAlpha (gradientBottomAlpha), w, h, false));
+            fill (shape, juce::ColourGradient (palette.backgroundTinted.withAlpha (gradientTopAlpha), 0.0f, 0.0f,
+                                               palette.panelTint.withAlpha (gradientBottomAlpha), w, h, false));
         }
         else if (! backing)
         {
-            fillSurfaceShape (g, shape,
-                              juce::ColourGradient (ThemeColours::panelTintA34, 0.0f, 0.0f,
-                                                    ThemeColours::panel3f1e4fA48, w, h, false));
+            fill (shape, juce::ColourGradient (ThemeColours::panelTintA34, 0.0f, 0.0f, ThemeColours::panel3f1e4fA48, w,
+                                               h, false));
         }
     }
 
@@ -185,13 +186,6 @@ void RoundedPanelBase::paintSurface (juce::Graphics& g, float w, float h, bool b
         juce::Path stroke;
         juce::PathStrokeType (outlineThickness)
             .createStrokedPath (stroke, shape, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
-        fillSurfaceShape (g, stroke, outline);
+        fill (stroke, outline);
     }
-}
-
-void RoundedPanelBase::fillSurfaceShape (juce::Graphics& g, const juce::Path& shape,
-                                         const juce::ColourGradient& gradient)
-{
-    g.setGradientFill (gradient);
-    g.fillPath (shape);
 }

@@ -47,10 +47,6 @@ protected:
         outline alone when the panel has no fill). Panels that draw images another way override it. */
     virtual void drawSurfaceImage (juce::Graphics& g, const juce::Image& image, float scale);
 
-    /** Fills one of the surface's shapes (the fills, the outline's stroke) with its gradient. Panels that can put
-        the same pixels into the target another way override it. */
-    virtual void fillSurfaceShape (juce::Graphics& g, const juce::Path& shape, const juce::ColourGradient& gradient);
-
     float cornerRadius;
     float outlineThickness = 1.0f;
     bool fillTransparent = false;

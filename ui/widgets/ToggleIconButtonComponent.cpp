@@ -1,6 +1,5 @@
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconRecolouring.h"
 
@@ -25,7 +24,7 @@ juce::ColourGradient gradient (juce::Colour a, float ax, float ay, juce::Colour 
 ToggleIconButtonComponent::ToggleIconButtonComponent() : juce::Button ("PowerToggle")
 {
     setClickingTogglesState (true);
-    FrameBlit::bufferToImage (*this);
+    setBufferedToImage (true);
     setIconSvg (defaultIconSvg);
 }
 

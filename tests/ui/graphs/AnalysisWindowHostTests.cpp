@@ -1,7 +1,6 @@
 #include "AnalysisWindowTestSupport.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/graphs/CurveGradientFill.h"
 #include "ui/graphs/StandaloneGraphWindowHost.h"
 #include "ui/views/VectorscopeComponent.h"
 #include "ui/widgets/WidgetTestSupport.h"
@@ -194,54 +193,6 @@ TEST_F (AnalysisWindowHost, ProbesFindTheCardInsetInTheWindow)
     const auto cardInWindow = window->getLocalArea (&host->getCard(), host->getCard().getLocalBounds());
     EXPECT_EQ (cardInWindow, window->getLocalBounds().reduced (6));
     EXPECT_EQ (window->getView()->getScreenBounds(), host->getCard().getScreenBounds());
-}
-
-TEST_F (AnalysisWindowHost, LayersDrawTheSameBytesWithTheDirectGradientFillAsWithoutIt)
-{
-    const auto backingBefore = ThemeColours::sunlightPanelBackingEnabled;
-    juce::Component view;
-    StandaloneGraphWindowHost host (processor->getMainParameters(), &view);
-
-    const auto paintHost = [&] (juce::Image::PixelFormat format, float scale, int clip, bool direct)
-    {
-        CurveGradientFill::enabled = direct;
-        juce::Image image (format, juce::roundToInt ((float) host.getWidth() * scale) + 9,
-                           juce::roundToInt ((float) host.getHeight() * scale) + 7, true);
-        {
-            juce::Graphics g (image);
-            g.fillAll (juce::Colour (0xff304050));
-            g.addTransform (juce::AffineTransform::scale (scale).translated (3.0f, 2.0f));
-            if (clip == 1)
-                g.reduceClipRegion (17, 11, host.getWidth() / 2, host.getHeight() - 40);
-            else if (clip == 2)
-            {
-                juce::Path rounded;
-                rounded.addRoundedRectangle (host.getLocalBounds().toFloat().reduced (4.5f), 30.0f);
-                g.reduceClipRegion (rounded);
-            }
-            host.paintEntireComponent (g, true);
-        }
-        CurveGradientFill::enabled = true;
-        return image;
-    };
-
-    for (const auto backing : { true, false })
-        for (const auto size : { juce::Point<int> (900, 560), juce::Point<int> (301, 187), juce::Point<int> (20, 13) })
-        {
-            ThemeColours::sunlightPanelBackingEnabled = backing;
-            host.setSize (size.x, size.y);
-            for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
-                for (const auto scale : { 1.0f, 2.0f, 1.5f })
-                    for (int clip = 0; clip < 3; ++clip)
-                    {
-                        const auto expected = paintHost (format, scale, clip, false);
-                        const auto actual = paintHost (format, scale, clip, true);
-                        EXPECT_TRUE (hostPaintsSameBytes (expected, actual))
-                            << "backing " << backing << " size " << size.x << "x" << size.y << " format "
-                            << (int) format << " scale " << scale << " clip " << clip;
-                    }
-        }
-    ThemeColours::sunlightPanelBackingEnabled = backingBefore;
 }
 
 TEST_F (AnalysisWindowHost, LayersDrawWhatRoundedPanelsWithTheirSettingsDraw)

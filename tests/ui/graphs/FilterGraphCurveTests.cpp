@@ -1,5 +1,5 @@
 #include "FilterGraphTestSupport.h"
-#include "ui/foundation/FrameBlitTestSupport.h"
+#include "ReferencePicture.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
 #include <algorithm>
@@ -301,7 +301,7 @@ TEST_F (FilterGraphTest, KeptCurvesDrawWhatANewPanelDraws)
 TEST_F (FilterGraphTest, AKeptPictureFollowsColoursThemeViewsAndTheTestSet)
 {
     widgettest::DefaultThemeAfterTest restoreTheme;
-    const auto differing = frameblittest::differingPixels;
+    const auto differing = testsupport::differingPixels;
 
     std::vector<float> frequencies, levels;
     for (auto hz : { 125.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f, 12500.0f, 16000.0f })

@@ -6,7 +6,6 @@
 #include "TestSupport.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/backgrounds/DynamicBackgroundContainer.h"
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/editor/MasterEditor.h"
 #include "ui/editor/NEVOLimiterAudioProcessorEditorV2.h"
 #include "ui/graphs/GraphPanel.h"
@@ -220,7 +219,7 @@ TEST_F (GraphBackdropTest, TheArrangementPickerDrawsFromItsPictureAsItselfAfterE
             const auto buffered = editor->createComponentSnapshot (area, true, scale);
             picker->setCachedComponentImage (nullptr);
             const auto direct = editor->createComponentSnapshot (area, true, scale);
-            FrameBlit::bufferToImage (*picker);
+            picker->setBufferedToImage (true);
             // The see-through picker's picture is blended over what lies under it: a channel may round by one.
             EXPECT_LE (largestDifference (buffered, direct), 1) << when << " at " << scale;
         }

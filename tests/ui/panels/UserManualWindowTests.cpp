@@ -5,7 +5,7 @@
 #include "UserManualTestSupport.h"
 #include "services/TaskDispatcherServices.h"
 #include "ui/DesktopTestSupport.h"
-#include "ui/foundation/FrameBlitTestSupport.h"
+#include "ReferencePicture.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/widgets/WidgetTestSupport.h"
 
@@ -157,7 +157,7 @@ TEST (UserManualDialog, TheSearchBoxIsMadeOnFirstUseAndLooksTheSameBefore)
         EXPECT_EQ (editors (dialog), 1);
         EXPECT_EQ (dialog.getSearchBox().getBounds(), standIn->getBounds());
         const auto after = dialog.createComponentSnapshot (bar, true, scale);
-        EXPECT_EQ (frameblittest::differingPixels (before, after), 0) << scale;
+        EXPECT_EQ (testsupport::differingPixels (before, after), 0) << scale;
     }
 
     // Assistive technology finds a text field before the box exists, and pressing it makes the box.
@@ -359,7 +359,7 @@ TEST (UserManualWindow, ItsBarShowsTheSameTextAfterTheEditorThatOpenedItCloses)
     const auto withEditor = bar();
 
     editorFonts.reset();
-    EXPECT_EQ (frameblittest::differingPixels (bar(), withEditor), 0) << "the window keeps the interface face";
+    EXPECT_EQ (testsupport::differingPixels (bar(), withEditor), 0) << "the window keeps the interface face";
     window->closeButtonPressed();
     EXPECT_EQ (safe, nullptr);
     EXPECT_EQ (ScopedInterfaceFonts::getTypeface (false), nullptr) << "removed with the last window";

@@ -1,6 +1,6 @@
 #include "ui/views/BandedComponentImage.h"
 
-#include "ui/foundation/FrameBlitTestSupport.h"
+#include "ReferencePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST (BandedComponentImage, DrawsWhatTheFrameworksBufferedImageDraws)
             }
             standard.setBufferedToImage (true);
             BandedComponentImage::install (banded);
-            EXPECT_EQ (frameblittest::differingPixels (paintAt (parentA, scale), paintAt (parentB, scale)), 0);
+            EXPECT_EQ (testsupport::differingPixels (paintAt (parentA, scale), paintAt (parentB, scale)), 0);
         }
 }
 
@@ -80,7 +80,7 @@ TEST (BandedComponentImage, PaintsAgainOnlyAfterARepaintAndDrawsOnlyWhereItIsNot
     sparse.repaint (0, 0, 10, 10); // any part paints the whole picture again
     const auto recoloured = paintAt (parent, 2.0f);
     EXPECT_EQ (sparse.paints, 2);
-    EXPECT_GT (frameblittest::differingPixels (first, recoloured), 0);
+    EXPECT_GT (testsupport::differingPixels (first, recoloured), 0);
     EXPECT_EQ (recoloured.getPixelAt (2 * 71 + 14, 2 * 50), juce::Colour (0xff40a0e0));
 
     BandedComponentImage::install (sparse, false);

@@ -3,8 +3,6 @@
 #include "core/AnalysisTaps.h"
 
 #include "ReferencePicture.h"
-#include "ui/foundation/FrameBlit.h"
-#include "ui/foundation/FrameBlitTestSupport.h"
 #include "ui/foundation/ThemeTestSupport.h"
 #include "ImageCard.h"
 #include "ui/views/LoudnessMeterContainer.h"
@@ -321,46 +319,6 @@ TEST (LoudnessPanelPicture, MatchesTheReferenceAtOneAndTwoTimesScale)
     }
 }
 
-TEST (LoudnessPanelPicture, DrawingStraightIntoThePixelsPaintsTheFrameworksPixels)
-{
-    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
-    const auto paint = [] (LoudnessFixture& f, int scale, bool byFramework)
-    {
-        juce::Image image (juce::Image::ARGB, 564 * scale, 300 * scale, true);
-        FrameBlit::enabled = ! byFramework;
-        {
-            juce::Graphics g (image);
-            g.fillAll (juce::Colour (0xff101018));
-            g.addTransform (juce::AffineTransform::scale ((float) scale));
-            f.panel.paintEntireComponent (g, true);
-        }
-        FrameBlit::enabled = true;
-        return image;
-    };
-    for (const auto scale : { 1, 2 })
-    {
-        SCOPED_TRACE (scale);
-        LoudnessFixture fast, framework;
-        for (int frame = 0; frame < 4; ++frame)
-        {
-            SCOPED_TRACE (frame);
-            for (auto* f : { &fast, &framework })
-            {
-                const auto v = (float) frame;
-                f->publish ({ -14.2f + v, -15.1f, -16.0f - v, 5.3f, -12.0f + 2.0f * v, -18.0f, -10.0f, -11.4f + v,
-                              -12.2f, 4.1f, -6.0f - v, -9.0f + v });
-                f->tick (120);
-            }
-            const auto a = paint (fast, scale, false), b = paint (framework, scale, true);
-            int differing = 0;
-            for (int y = 0; y < a.getHeight(); ++y)
-                for (int x = 0; x < a.getWidth(); ++x)
-                    differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-            EXPECT_EQ (differing, 0);
-        }
-    }
-}
-
 TEST (LoudnessPanelTheme, TheTilesKeptAsAnImageFollowAThemeChange)
 {
     themetest::DefaultThemeAfterTest restore;
@@ -497,23 +455,23 @@ TEST (LoudnessPanelBackdrop, OverAHostsImageTheTilesPaintWhatThePanelPaintsUnbou
             }
             EXPECT_EQ (opaqueTiles (bound), 3);
             EXPECT_EQ (opaqueTiles (unbound), 0);
-            EXPECT_EQ (frameblittest::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
+            EXPECT_EQ (testsupport::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
         }
 
         // The image gone: until the next tick finds that, the opaque tiles paint what lies under them.
         boundCard.kept = false;
-        EXPECT_EQ (frameblittest::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
+        EXPECT_EQ (testsupport::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
         bound.tick();
         unbound.tick();
         EXPECT_EQ (opaqueTiles (bound), 0);
-        EXPECT_EQ (frameblittest::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
+        EXPECT_EQ (testsupport::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
         boundCard.kept = true;
         bound.tick();
         unbound.tick();
         EXPECT_EQ (opaqueTiles (bound), 3);
         bound.panel.setViewBackdrop (nullptr);
         EXPECT_EQ (opaqueTiles (bound), 0);
-        EXPECT_EQ (frameblittest::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
+        EXPECT_EQ (testsupport::differingPixels (boundCard.paintWhole(), unboundCard.paintWhole()), 0);
         boundCard.removeAllChildren();
         unboundCard.removeAllChildren();
     }

@@ -1,7 +1,7 @@
 #include "ui/views/PolarSampleComponent.h"
 
 #include "PreparedProcessor.h"
-#include "ui/foundation/FrameBlitTestSupport.h"
+#include "ReferencePicture.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemePersistence.h"
@@ -314,19 +314,19 @@ TEST (PolarSample, FrameIsComposedAgainOnlyForOtherPointsImagesOrColours)
     view.timerCallback();
     const auto still = paint (1.0f);
     EXPECT_EQ (view.getComposeCount(), 1);
-    EXPECT_EQ (frameblittest::differingPixels (first, still), 0);
+    EXPECT_EQ (testsupport::differingPixels (first, still), 0);
 
     push();
     view.timerCallback();
     const auto moved = paint (1.0f);
     EXPECT_EQ (view.getComposeCount(), 2);
-    EXPECT_GT (frameblittest::differingPixels (first, moved), 0);
+    EXPECT_GT (testsupport::differingPixels (first, moved), 0);
 
     // Party mode and back with the same points: the frame as it was.
     view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
     paint (1.0f);
     view.getPartyButton().setToggleState (false, juce::sendNotificationSync);
-    EXPECT_EQ (frameblittest::differingPixels (paint (1.0f), moved), 0);
+    EXPECT_EQ (testsupport::differingPixels (paint (1.0f), moved), 0);
     EXPECT_EQ (view.getComposeCount(), 2);
 
     paint (2.0f);

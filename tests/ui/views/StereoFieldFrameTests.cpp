@@ -1,5 +1,6 @@
 // A stereo-field frame shows the backdrop, the dots cut by the plot shape and the overlay over them, and nothing
 // of the dots of a frame before.
+#include "ui/pixels/DotSprites.h"
 #include "ui/views/StereoFieldFrame.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ TEST (StereoFieldFrame, ShowsTheDotsInsideTheShapeUnderTheOverlayAndForgetsGoneD
         EXPECT_LE (largestDifference (clean, layered), 1);
 
         // A dot at the centre, one in a corner (outside the diamond); a second layer over the first at the centre.
-        DotLayer first, second;
+        pixels::DotSprites first, second;
         const juce::Point<float> centre (w * 0.5f, h * 0.5f), corner (3.0f, 3.0f),
             offCentre (w * 0.5f + 0.6f * c.diameter, h * 0.5f);
         const auto colourA = juce::Colour (0xe0f0e0a0), colourB = juce::Colour (0xff2040ff);
@@ -123,7 +124,7 @@ TEST (StereoFieldFrame, ChangedBoxesHoldEveryChangedPixel)
     StereoFieldFrame frame;
     frame.setLayers (backdrop, overlay, diamondOver (240.0f, 160.0f), {});
     juce::Random random (4);
-    DotLayer dots;
+    pixels::DotSprites dots;
     const auto frameOf = [&] (int count)
     {
         dots.begin (240, 160, 2.5f);
@@ -179,7 +180,7 @@ TEST (StereoFieldFrame, LaysTheWrittenPixelsOverAsAWholeLayOverDoes)
         StereoFieldFrame frame;
         frame.setLayers (backdrop, overlay, diamondOver ((float) width, 160.0f), {});
         juce::Random random (5);
-        DotLayer dots;
+        pixels::DotSprites dots;
         const auto frameOf = [&]
         {
             dots.begin (width, 160, 2.5f);

@@ -1,7 +1,7 @@
 #include "ui/views/VectorscopeComponent.h"
 
 #include "PreparedProcessor.h"
-#include "ui/foundation/FrameBlitTestSupport.h"
+#include "ReferencePicture.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemePersistence.h"
@@ -209,7 +209,7 @@ TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
     const auto first = paint();
     const auto again = paint();
     EXPECT_EQ (scope.getComposeCount(), 1);
-    EXPECT_EQ (frameblittest::differingPixels (first, again), 0);
+    EXPECT_EQ (testsupport::differingPixels (first, again), 0);
 
     // A new pair is shown by the next paint; a paint after it draws the same again.
     scope.pushSample (-0.7f, 0.1f);
@@ -219,7 +219,7 @@ TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
     const auto at = scope.project ({ -0.7f, 0.1f });
     EXPECT_GT (stereoviewtest::brightestNear (moved, juce::roundToInt (at.x), juce::roundToInt (at.y), 1),
                stereoviewtest::brightestNear (first, juce::roundToInt (at.x), juce::roundToInt (at.y), 1));
-    EXPECT_EQ (frameblittest::differingPixels (moved, paint()), 0);
+    EXPECT_EQ (testsupport::differingPixels (moved, paint()), 0);
     EXPECT_EQ (scope.getComposeCount(), 2);
 
     // New images (another size) and a reset compose again.
@@ -330,7 +330,7 @@ TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
             paint (shown, areas);
             juce::Image whole (juce::Image::ARGB, 240 * scale, 240 * scale, true);
             paint (whole, juce::RectangleList<int> (scope.getLocalBounds()));
-            EXPECT_EQ (frameblittest::differingPixels (shown, whole), 0);
+            EXPECT_EQ (testsupport::differingPixels (shown, whole), 0);
         }
         scope.setActive (false);
     }

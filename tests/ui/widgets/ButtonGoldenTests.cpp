@@ -1,6 +1,5 @@
 #include "ButtonTestSupport.h"
 
-#include "ui/foundation/FrameBlitCache.h"
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
@@ -8,16 +7,10 @@
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/HorizontalButtonWDualToggle.h"
 #include "ui/widgets/HorizontalButtonWToggle.h"
-#include "ui/widgets/LabelComponent.h"
-#include "ui/widgets/LockButtonComponent.h"
-#include "ui/widgets/RotaryKnobContainer.h"
 #include "ui/widgets/SegmentedPillControl.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
-#include <memory>
 
 using namespace widgettest;
 
@@ -88,121 +81,7 @@ std::vector<Probe> offFaces()
           { 8, 30 } },
     };
 }
-/** Gives every component in the tree that keeps its picture in the direct-blit cache the framework's buffered
-    image instead; returns how many it changed. */
-int useFrameworkBuffers (juce::Component& component)
-{
-    int changed = 0;
-    if (dynamic_cast<FrameBlit::CachedImage*> (component.getCachedComponentImage()) != nullptr)
-    {
-        component.setCachedComponentImage (nullptr);
-        component.setBufferedToImage (true);
-        ++changed;
-    }
-    for (auto* child : component.getChildren())
-        changed += useFrameworkBuffers (*child);
-    return changed;
-}
-
-/** The widget at a fractional place over a gradient, painted through its parent as a window paints it. */
-juce::Image paintInParent (juce::Component& widget, float scale)
-{
-    struct Parent : juce::Component
-    {
-        void paint (juce::Graphics& g) override
-        {
-            g.setGradientFill (juce::ColourGradient (juce::Colours::darkred, 0.0f, 0.0f, juce::Colours::teal,
-                                                     (float) getWidth(), (float) getHeight(), false));
-            g.fillAll();
-        }
-    } parent;
-    parent.setSize (widget.getWidth() + 14, widget.getHeight() + 10);
-    parent.addAndMakeVisible (widget);
-    widget.setTopLeftPosition (7, 5);
-    auto image = parent.createComponentSnapshot (parent.getLocalBounds(), true, scale);
-    parent.removeChildComponent (&widget);
-    return image;
-}
 } // namespace
-
-TEST (ButtonGoldens, BufferedWidgetsDrawAsTheFrameworksBufferedImageDoes)
-{
-    ScopedInterfaceFonts fonts;
-    using Make = std::function<std::unique_ptr<juce::Component>()>;
-    const std::vector<std::pair<const char*, Make>> widgets {
-        { "pill",
-          []
-          {
-              auto b = std::make_unique<HorizontalButton> ("IIII");
-              b->setSize (120, 30);
-              b->setToggleState (true, juce::dontSendNotification);
-              return b;
-          } },
-        { "switch",
-          []
-          {
-              auto b = std::make_unique<HorizontalButtonWToggle> ("Graph");
-              b->switchVisible = true;
-              b->setSize (200, 40);
-              return b;
-          } },
-        { "preset pill",
-          []
-          {
-              auto b = std::make_unique<HorizontalButtonWDualToggle> ("Flat");
-              b->chevronVisible = true;
-              b->setSize (400, 40);
-              return b;
-          } },
-        { "icon",
-          []
-          {
-              auto b = std::make_unique<ToggleIconButtonComponent>();
-              b->setSize (60, 60);
-              return b;
-          } },
-        { "lock",
-          []
-          {
-              auto b = std::make_unique<LockButtonComponent>();
-              b->setSize (18, 18);
-              return b;
-          } },
-        { "label",
-          []
-          {
-              auto b = std::make_unique<LabelComponent> ("Crossfeed");
-              b->setSize (120, 20);
-              return b;
-          } },
-        { "knob",
-          []
-          {
-              auto b = std::make_unique<RotaryKnobContainer> ("Cutoff");
-              b->setSize (90, 110);
-              return b;
-          } },
-    };
-    for (const auto& [name, make] : widgets)
-        for (auto scale : { 1.0f, 2.0f })
-        {
-            auto widget = make();
-            const auto direct = paintInParent (*widget, scale);
-            ASSERT_GT (useFrameworkBuffers (*widget), 0) << name;
-            const auto framework = paintInParent (*widget, scale);
-            ASSERT_EQ (direct.getBounds(), framework.getBounds());
-            int largest = 0;
-            for (int y = 0; y < direct.getHeight(); ++y)
-                for (int x = 0; x < direct.getWidth(); ++x)
-                {
-                    const auto p = direct.getPixelAt (x, y), q = framework.getPixelAt (x, y);
-                    largest =
-                        std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                    std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-                }
-            EXPECT_EQ (largest, 0) << name << " at " << scale;
-        }
-}
 
 TEST (ButtonGoldens, OffFacesShowBackgroundTintedV5)
 {

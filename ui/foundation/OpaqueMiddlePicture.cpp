@@ -1,9 +1,7 @@
-#include "ui/foundation/FrameBlit.h"
+#include "ui/foundation/OpaqueMiddlePicture.h"
 
 #include <cmath>
 
-namespace FrameBlit
-{
 namespace
 {
 /** Whether the framework copies the image's pixels one to one onto the display's: a whole display scale that the
@@ -18,43 +16,6 @@ bool landsOnWholePixels (juce::Graphics& g, const juce::AffineTransform& t)
            rounds (t.mat12 * scale);
 }
 } // namespace
-
-RowSpans findRowSpans (const juce::Image& image)
-{
-    return RowSpans ((size_t) juce::jmax (0, image.getHeight()), { 0, image.getWidth() });
-}
-
-void blendRow (juce::PixelARGB* dest, const juce::PixelARGB* source, int width, juce::uint32 extraAlpha) noexcept
-{
-    if (extraAlpha >= 256)
-        for (int i = 0; i < width; ++i)
-            dest[i].blend (source[i]);
-    else
-        for (int i = 0; i < width; ++i)
-            dest[i].blend (source[i], extraAlpha);
-}
-
-bool blit (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> source,
-           const juce::AffineTransform& transform)
-{
-    if (! enabled || ! image.isValid() || ! landsOnWholePixels (g, transform))
-        return false;
-    source = source.getIntersection (image.getBounds());
-    if (! source.isEmpty())
-        g.drawImageTransformed (source == image.getBounds() ? image : image.getClippedImage (source), transform);
-    return true;
-}
-
-bool blitTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform,
-                      std::optional<juce::Rectangle<int>> area, const RowSpans*)
-{
-    if (! enabled || ! image.isValid())
-        return false;
-    const auto source = area.has_value() ? area->getIntersection (image.getBounds()) : image.getBounds();
-    return blit (
-        g, image, source,
-        juce::AffineTransform::translation ((float) source.getX(), (float) source.getY()).followedBy (transform));
-}
 
 void OpaqueMiddlePicture::set (const juce::Image& newPicture, int opaqueTop, int opaqueBottom)
 {
@@ -90,19 +51,3 @@ void OpaqueMiddlePicture::draw (juce::Graphics& g, juce::Rectangle<float> area) 
     if (bottom < picture.getHeight())
         rows (picture.getClippedImage ({ 0, bottom, picture.getWidth(), picture.getHeight() - bottom }), bottom);
 }
-
-void drawAt (juce::Graphics& g, const juce::Image& image, int x, int y) { g.drawImageAt (image, x, y); }
-
-void drawTransformed (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
-{
-    g.drawImageTransformed (image, transform);
-}
-
-void draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area) { g.drawImage (image, area); }
-
-void drawSection (juce::Graphics& g, const juce::Image& image, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
-                  int sh)
-{
-    g.drawImage (image, dx, dy, dw, dh, sx, sy, sw, sh);
-}
-} // namespace FrameBlit
