@@ -75,6 +75,16 @@ void ChangedAreas::repaint (juce::Component& component)
     pending.clear();
 }
 
+void ChangedAreas::repaint (juce::Component& component, const juce::Graphics& paintUnderWay)
+{
+    const auto clip = paintUnderWay.getClipBounds();
+    for (const auto& area : pending)
+        if (! clip.contains (area))
+            component.repaint (area);
+    repainted.swap (pending);
+    pending.clear();
+}
+
 juce::RectangleList<int> ChangedAreas::toDraw (const juce::Graphics& g) const
 {
     // The repainted areas the clip meets, and whatever of the clip lies outside them (a repaint from elsewhere).

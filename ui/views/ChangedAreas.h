@@ -44,6 +44,9 @@ public:
 
     /** Repaints the waiting areas of the component, keeps them as the areas being drawn, and clears them. */
     void repaint (juce::Component& component);
+    /** From a paint that found changes itself: repaints the waiting areas its clip does not hold, keeps them all as
+        the areas being drawn, and clears them. */
+    void repaint (juce::Component& component, const juce::Graphics& paintUnderWay);
 
     /**
         The areas the graphics context is drawing: those repainted that meet the clip, cut to its bounds, and the

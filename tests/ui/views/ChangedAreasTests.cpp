@@ -146,3 +146,45 @@ TEST (ChangedAreas, PaintDrawsTheRepaintedAreasItsClipMeetsAndAnyOtherPartOfTheC
     areas.setBounds ({ 0, 0, 300, 100 });
     EXPECT_TRUE (areas.getRepainted().empty()) << "a new size forgets the old areas";
 }
+
+TEST (ChangedAreas, APaintThatFoundChangesRepaintsOnlyWhatItsClipLeavesOut)
+{
+    // The view's parent records the areas its child asks to repaint, as its window would gather them.
+    struct Recorder : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return true; }
+        bool invalidate (const Rect& area) override
+        {
+            asked.push_back (area);
+            return true;
+        }
+        void releaseResources() override {}
+        std::vector<Rect> asked;
+    };
+    juce::Component parent, view;
+    auto* recorder = new Recorder();
+    parent.setCachedComponentImage (recorder);
+    parent.setBounds (0, 0, 200, 100);
+    parent.setVisible (true);
+    parent.addAndMakeVisible (view);
+    view.setBounds (0, 0, 200, 100);
+
+    ChangedAreas areas;
+    areas.setBounds (view.getLocalBounds());
+    areas.add (Rect (10, 10, 20, 20));  // inside the clip
+    areas.add (Rect (100, 10, 30, 20)); // outside it
+    areas.add (Rect (30, 40, 40, 20));  // partly outside
+    juce::Image image (juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.reduceClipRegion (Rect (0, 0, 50, 50));
+    recorder->asked.clear();
+    areas.repaint (view, g);
+
+    EXPECT_EQ (describe (recorder->asked), describe (std::vector<Rect> { { 100, 10, 30, 20 }, { 30, 40, 40, 20 } }));
+    EXPECT_TRUE (areas.isEmpty());
+    EXPECT_EQ (describe (areas.getRepainted()),
+               describe (std::vector<Rect> { { 10, 10, 20, 20 }, { 100, 10, 30, 20 }, { 30, 40, 40, 20 } }));
+    parent.removeAllChildren();
+    parent.setCachedComponentImage (nullptr);
+}
