@@ -179,12 +179,15 @@ TEST (ChangedAreas, APaintThatFoundChangesRepaintsOnlyWhatItsClipLeavesOut)
     juce::Graphics g (image);
     g.reduceClipRegion (Rect (0, 0, 50, 50));
     recorder->asked.clear();
-    areas.repaint (view, g);
+    EXPECT_TRUE (areas.repaint (view, g));
 
     EXPECT_EQ (describe (recorder->asked), describe (std::vector<Rect> { { 100, 10, 30, 20 }, { 30, 40, 40, 20 } }));
     EXPECT_TRUE (areas.isEmpty());
     EXPECT_EQ (describe (areas.getRepainted()),
                describe (std::vector<Rect> { { 10, 10, 20, 20 }, { 100, 10, 30, 20 }, { 30, 40, 40, 20 } }));
+    areas.add (Rect (12, 12, 4, 4));
+    EXPECT_FALSE (areas.repaint (view, g)) << "all of it inside the clip";
+    EXPECT_EQ (recorder->asked.size(), 2u);
     parent.removeAllChildren();
     parent.setCachedComponentImage (nullptr);
 }
