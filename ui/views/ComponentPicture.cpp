@@ -1,8 +1,7 @@
 #include "ui/views/ComponentPicture.h"
 
 #include "ui/pixels/ClearBounds.h"
-
-#include <cmath>
+#include "ui/pixels/LayOver.h"
 
 void ComponentPicture::install (juce::Component& component, bool kept)
 {
@@ -15,6 +14,7 @@ void ComponentPicture::install (juce::Component& component, bool kept)
 void ComponentPicture::paint (juce::Graphics& g)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    paintScale = scale;
     const auto bounds = owner.getLocalBounds();
     const auto imageBounds = (bounds.toFloat() * scale).getSmallestIntegerContainer().withZeroOrigin();
     if (bounds.isEmpty() || imageBounds.isEmpty())
@@ -27,17 +27,30 @@ void ComponentPicture::paint (juce::Graphics& g)
         changes.addEverything();
     }
     const auto perUnit = juce::roundToInt (scale);
-    const auto whole = perUnit >= 1 && bandRows % perUnit == 0 && juce::approximatelyEqual (scale, (float) perUnit) &&
-                       imageBounds == (bounds.withZeroOrigin() * perUnit);
-    if (! changes.isEmpty())
+    const auto whole = perUnit >= 1 && juce::approximatelyEqual (scale, (float) perUnit);
+    const auto painted = ! changes.isEmpty();
+    if (painted)
     {
         // At a scale that is not whole the edges of an area cut the picture's pixels: all of it is painted again.
         if (! whole)
             changes.addEverything();
-        paintChanges (scale);
+        paintChanges (scale, perUnit);
     }
 
     g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+    const auto drawAt = [&g, perUnit] (const juce::Image& picture, juce::Rectangle<int> box)
+    {
+        g.drawImage (picture, box.getX(), box.getY(), box.getWidth(), box.getHeight(), box.getX() * perUnit,
+                     box.getY() * perUnit, box.getWidth() * perUnit, box.getHeight() * perUnit);
+    };
+    if (overBackdrop != nullptr && whole && layOverBackdrop (scale, perUnit, painted))
+    {
+        for (const auto& area : changes.toDraw (g))
+            drawAt (overBackdrop->laid, area);
+        return;
+    }
+    if (overBackdrop != nullptr)
+        overBackdrop->paintUnderIfOpaque (g, owner);
     if (! whole)
     {
         g.drawImageTransformed (image,
@@ -45,22 +58,13 @@ void ComponentPicture::paint (juce::Graphics& g)
                                                               (float) bounds.getHeight() / (float) image.getHeight()));
         return;
     }
-    // Each box in whole units of the component (perUnit divides the band's rows, columns are widened to it), where
-    // the paint draws.
     for (const auto& area : changes.toDraw (g))
-        for (const auto& band : bands)
-        {
-            const auto box = juce::Rectangle<int>::leftTopRightBottom (band.getX() / perUnit, band.getY() / perUnit,
-                                                                       (band.getRight() + perUnit - 1) / perUnit,
-                                                                       (band.getBottom() + perUnit - 1) / perUnit)
-                                 .getIntersection (area);
-            if (! box.isEmpty())
-                g.drawImage (image, box.getX(), box.getY(), box.getWidth(), box.getHeight(), box.getX() * perUnit,
-                             box.getY() * perUnit, box.getWidth() * perUnit, box.getHeight() * perUnit);
-        }
+        for (const auto& box : boxes)
+            if (const auto part = box.getIntersection (area); ! part.isEmpty())
+                drawAt (image, part);
 }
 
-void ComponentPicture::paintChanges (float scale)
+void ComponentPicture::paintChanges (float scale, int perUnit)
 {
     {
         juce::RectangleList<int> changed;
@@ -76,23 +80,52 @@ void ComponentPicture::paintChanges (float scale)
     }
     changes.markRepainted();
 
-    // Bands one under the other that one box holds with at most two columns more are drawn as one: each draw has an
-    // overhead of its own.
-    bands.clear();
+    // The boxes in whole units of the component: per band, widened to whole units (perUnit divides the band's rows),
+    // bands one under the other that one box holds with at most two columns more joined (each draw has an overhead
+    // of its own). Where perUnit does not divide the rows, all of it.
+    boxes.clear();
+    if (perUnit < 1 || bandRows % perUnit != 0)
+    {
+        boxes.push_back (owner.getLocalBounds());
+        return;
+    }
     const auto area = [] (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); };
     for (const auto& band : pixels::nonClearBands (image, bandRows))
     {
-        if (! bands.empty() && bands.back().getBottom() == band.getY())
+        const auto box = juce::Rectangle<int>::leftTopRightBottom (band.getX() / perUnit, band.getY() / perUnit,
+                                                                   (band.getRight() + perUnit - 1) / perUnit,
+                                                                   (band.getBottom() + perUnit - 1) / perUnit);
+        if (! boxes.empty() && boxes.back().getBottom() == box.getY())
         {
-            const auto joined = bands.back().getUnion (band);
-            if (area (joined) <= area (bands.back()) + area (band) + 2 * joined.getHeight())
+            const auto joined = boxes.back().getUnion (box);
+            if (area (joined) <= area (boxes.back()) + area (box) + 2 * joined.getHeight())
             {
-                bands.back() = joined;
+                boxes.back() = joined;
                 continue;
             }
         }
-        bands.push_back (band);
+        boxes.push_back (box);
     }
+}
+
+bool ComponentPicture::layOverBackdrop (float scale, int perUnit, bool painted)
+{
+    bool other = false;
+    if (overBackdrop->prepare (owner, scale, image.getBounds(), other) != perUnit)
+    {
+        layAll = layAll || painted;
+        return false;
+    }
+    std::vector<juce::Rectangle<int>> areas;
+    if (other || layAll)
+        areas.push_back (image.getBounds());
+    else if (painted)
+        for (const auto& area : changes.getRepainted())
+            areas.push_back ((area * perUnit).getIntersection (image.getBounds()));
+    if (! areas.empty())
+        pixels::layOverOpaque (overBackdrop->laid, overBackdrop->under, image, std::move (areas));
+    layAll = false;
+    return true;
 }
 
 bool ComponentPicture::invalidateAll()
@@ -112,5 +145,5 @@ bool ComponentPicture::invalidate (const juce::Rectangle<int>& area)
 void ComponentPicture::releaseResources()
 {
     image = {};
-    bands.clear();
+    boxes.clear();
 }

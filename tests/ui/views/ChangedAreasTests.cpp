@@ -147,9 +147,11 @@ TEST (ChangedAreas, PaintDrawsTheRepaintedAreasItsClipMeetsAndAnyOtherPartOfTheC
     EXPECT_TRUE (areas.getRepainted().empty()) << "a new size forgets the old areas";
 }
 
-TEST (ChangedAreas, APaintThatFoundChangesRepaintsOnlyWhatItsClipLeavesOut)
+namespace
 {
-    // The view's parent records the areas its child asks to repaint, as its window would gather them.
+/** A 200 x 100 view in a parent that records the areas its child asks to repaint, as its window would gather them. */
+struct RecordedView
+{
     struct Recorder : juce::CachedComponentImage
     {
         void paint (juce::Graphics&) override {}
@@ -162,14 +164,33 @@ TEST (ChangedAreas, APaintThatFoundChangesRepaintsOnlyWhatItsClipLeavesOut)
         void releaseResources() override {}
         std::vector<Rect> asked;
     };
-    juce::Component parent, view;
-    auto* recorder = new Recorder();
-    parent.setCachedComponentImage (recorder);
-    parent.setBounds (0, 0, 200, 100);
-    parent.setVisible (true);
-    parent.addAndMakeVisible (view);
-    view.setBounds (0, 0, 200, 100);
 
+    RecordedView()
+    {
+        parent.setCachedComponentImage (recorder);
+        parent.setBounds (0, 0, 200, 100);
+        parent.setVisible (true);
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 200, 100);
+        recorder->asked.clear();
+    }
+
+    ~RecordedView()
+    {
+        parent.removeAllChildren();
+        parent.setCachedComponentImage (nullptr);
+    }
+
+    juce::Component parent, view;
+    Recorder* recorder = new Recorder();
+};
+} // namespace
+
+TEST (ChangedAreas, APaintThatFoundChangesRepaintsOnlyWhatItsClipLeavesOut)
+{
+    RecordedView recorded;
+    auto& view = recorded.view;
+    auto* recorder = recorded.recorder;
     ChangedAreas areas;
     areas.setBounds (view.getLocalBounds());
     areas.add (Rect (10, 10, 20, 20));  // inside the clip
@@ -188,6 +209,18 @@ TEST (ChangedAreas, APaintThatFoundChangesRepaintsOnlyWhatItsClipLeavesOut)
     areas.add (Rect (12, 12, 4, 4));
     EXPECT_FALSE (areas.repaint (view, g)) << "all of it inside the clip";
     EXPECT_EQ (recorder->asked.size(), 2u);
-    parent.removeAllChildren();
-    parent.setCachedComponentImage (nullptr);
+}
+
+TEST (ChangedAreas, AreasTheFrameworkRepaintsAlreadyAreTakenAsRepaintedWithoutARepaint)
+{
+    RecordedView recorded;
+    ChangedAreas areas;
+    areas.setBounds (recorded.view.getLocalBounds());
+    areas.add (Rect (10, 10, 20, 20));
+    areas.add (Rect (100, 10, 30, 20));
+    areas.markRepainted();
+    EXPECT_TRUE (recorded.recorder->asked.empty());
+    EXPECT_TRUE (areas.isEmpty());
+    EXPECT_EQ (describe (areas.getRepainted()),
+               describe (std::vector<Rect> { { 10, 10, 20, 20 }, { 100, 10, 30, 20 } }));
 }

@@ -84,9 +84,9 @@ TEST (ComponentPicture, PaintsAgainOnlyWhereAskedAndDrawsOnlyWhereItIsNotClear)
     paintAt (parent, 2.0f);
     EXPECT_EQ (sparse.paints, 1);
     int area = 0;
-    for (const auto& band : cached->getBands())
-        area += band.getWidth() * band.getHeight();
-    EXPECT_LT (area, 200 * 160 / 4) << "the text and the bar, not the clear rest";
+    for (const auto& box : cached->getBoxes())
+        area += box.getWidth() * box.getHeight();
+    EXPECT_LT (area, 100 * 80 / 4) << "the text and the bar, not the clear rest";
 
     // The bar's area asks to repaint: the bar takes the new colour, the text outside that area keeps its pixels.
     sparse.colour = sparse.barColour = juce::Colour (0xff40a0e0);
