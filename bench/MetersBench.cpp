@@ -95,11 +95,14 @@ void meterRow (benchmark::State& state) { paintContainer<MeterRowWithSliders> (s
 void columnContainer (benchmark::State& state) { paintContainer<MeterContainerWithSliders> (state, 315, 295); }
 
 /** Each frame: readings that move, a tick of the panel, then `whole` (the panel or what holds it) painted whole at
-    the scale, as its window paints it; against the meters' budget. */
+    the scale, as its window paints it; against the meters' budget. The tiles' 100 ms throttle reads a clock that
+    stays put, as frames a fraction of a millisecond apart find it (loudnessTick measures their numbers changing). */
 template <typename Processor>
 void timeLoudnessFrames (benchmark::State& state, Processor& processor, LoudnessMeterContainer& panel,
                          juce::Component& whole, int scale)
 {
+    for (auto* tiles : { panel.inputTiles.get(), panel.outputTiles.get(), panel.deltaTiles.get() })
+        tiles->clock = [] { return (juce::uint32) 1000; };
     juce::Image image (juce::Image::ARGB, whole.getWidth() * scale, whole.getHeight() * scale, true);
     timeFrames (state,
                 [&] (int frame)
@@ -250,8 +253,8 @@ void meterEnds (benchmark::State& state)
                     g.fillAll (juce::Colour (0xff202428));
                     meter.paint (g);
                     clip.clear();
-                    Gui::CompositeMeter::forEachRepaintArea (meter.getLastChanges(),
-                                                             [&] (juce::Rectangle<int> r) { clip.add (r); });
+                    for (const auto& area : meter.getChangedAreas().getRepainted())
+                        clip.add (area);
                     if (clip.isEmpty())
                         clip.add (meter.getLocalBounds());
                 });

@@ -8,6 +8,7 @@
 #include "BenchmarkReporting.h"
 #include "ForcedInstructionSet.h"
 #include "ui/pixels/CoverTint.h"
+#include "ui/pixels/CoverageLines.h"
 #include "ui/pixels/InstructionSet.h"
 #include "ui/views/SpectrogramComponent.h"
 
@@ -15,7 +16,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,7 +52,13 @@ void analysis (benchmark::State& state)
     g.addTransform (juce::AffineTransform::scale ((float) scale));
     const testsupport::ScopedAllocationCounter counter;
     if (changedOnly)
-        g.reduceClipRegion (view.updatePicture ((float) scale));
+    {
+        view.drawFrame ((float) scale);
+        juce::RectangleList<int> repainted;
+        for (const auto& area : view.getChangedAreas().getRepainted())
+            repainted.add (area);
+        g.reduceClipRegion (repainted);
+    }
     view.paint (g);
     return counter.getCount();
 }
@@ -103,40 +112,144 @@ void paintCase (benchmark::State& state, bool changedOnly)
 void paint (benchmark::State& state) { paintCase (state, false); }
 void paintChanged (benchmark::State& state) { paintCase (state, true); }
 
-// The slices' gradient through their cover onto the frame at 2x (1800 x 1120, 360 thin translucent slices drawn
-// back to front, most of the area in runs under one), forced onto one instruction set (the argument: scalar,
-// SSE2): what the wider one gains.
+// The slice kernels against what the framework would draw in their place, on the real case: the 540-row, 360-slice
+// view in perspective at 900 x 560 with new rows, at 1x and 2x. sliceCover strokes the slices' lines into their cover,
+// the kernel's way or as paths; sliceTint lays the slices' gradient through the cover over the static layer into the
+// frame where the slices lie, the kernel's way (forced onto one instruction set) or as the static layer drawn and the
+// gradient filled through the cover as an alpha image.
+struct SliceCase
+{
+    explicit SliceCase (int scaleToUse) : scale (scaleToUse)
+    {
+        view.setSize (900, 560);
+        view.sampleRate = 48000.0;
+        view.setHistoryRows (540);
+        view.setSliceCount (360);
+        view.setProjection3D (true);
+        int phase = 0;
+        feedTones (view, 768 * 560, phase);
+        juce::Image image (juce::Image::ARGB, 900 * scale, 560 * scale, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        view.paint (g);
+        parts = view.getFrameParts();
+        view.forEachSliceLine (
+            [this] (const float* xs, const float* ys, size_t count, float width, float opacity) {
+                lines.push_back ({ { xs, xs + count }, { ys, ys + count }, width, opacity });
+            });
+    }
+
+    struct Line
+    {
+        std::vector<float> xs, ys;
+        float width, opacity;
+    };
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const int scale;
+    SpectrogramComponent view;
+    SpectrogramComponent::FrameParts parts;
+    std::vector<Line> lines;
+};
+
+// One timed drawing, out of line for an instruction count (--toggle-collect='*timedSliceDrawing*').
+template <typename Draw, typename Parts>
+[[gnu::noinline]] void timedSliceDrawing (Draw& draw, const Parts& parts, juce::Image& target)
+{
+    draw (parts, target);
+}
+
+template <typename Draw>
+void coverSlices (benchmark::State& state, Draw&& draw)
+{
+    const SliceCase slices ((int) state.range (0));
+    juce::Image cover (juce::Image::SingleChannel, slices.parts.sliceCover.getWidth(),
+                       slices.parts.sliceCover.getHeight(), true);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        cover.clear (slices.parts.sliceClip);
+        state.ResumeTiming();
+        timedSliceDrawing (draw, slices, cover);
+        benchmark::DoNotOptimize (cover.getPixelAt (450, 280));
+    }
+    state.counters["slices"] = (double) slices.lines.size();
+}
+
+void sliceCover (benchmark::State& state)
+{
+    pixels::CoverageLines kernel;
+    coverSlices (state,
+                 [&kernel] (const SliceCase& slices, juce::Image& cover)
+                 {
+                     for (const auto& line : slices.lines)
+                         kernel.addPolyline (cover, line.xs.data(), line.ys.data(), line.xs.size(), line.width,
+                                             line.opacity, slices.parts.sliceClip);
+                 });
+}
+
+void sliceCoverFramework (benchmark::State& state)
+{
+    coverSlices (state,
+                 [] (const SliceCase& slices, juce::Image& cover)
+                 {
+                     juce::Graphics g (cover);
+                     g.reduceClipRegion (slices.parts.sliceClip);
+                     juce::Path path;
+                     for (const auto& line : slices.lines)
+                     {
+                         path.clear();
+                         path.startNewSubPath (line.xs[0], line.ys[0]);
+                         for (size_t k = 1; k < line.xs.size(); ++k)
+                             path.lineTo (line.xs[k], line.ys[k]);
+                         g.setColour (juce::Colours::white.withAlpha (line.opacity));
+                         g.strokePath (path, juce::PathStrokeType (line.width, juce::PathStrokeType::mitered,
+                                                                   juce::PathStrokeType::butt));
+                     }
+                 });
+}
+
+template <typename Tint>
+void tintSlices (benchmark::State& state, int scale, Tint&& tint)
+{
+    const SliceCase slices (scale);
+    juce::Image frame (juce::Image::ARGB, slices.parts.staticLayer.getWidth(), slices.parts.staticLayer.getHeight(),
+                       true);
+    for (auto _ : state)
+    {
+        timedSliceDrawing (tint, slices.parts, frame);
+        benchmark::DoNotOptimize (frame.getPixelAt (450, 280));
+    }
+}
+
 void sliceTint (benchmark::State& state)
 {
     const auto set = instructionSetOrSkip (state);
     if (! set)
         return;
     const pixels::ScopedInstructionSet forced (*set);
-    juce::Image background (juce::Image::ARGB, 1800, 1120, true), frame (juce::Image::ARGB, 1800, 1120, true);
-    juce::Image cover (juce::Image::SingleChannel, 1800, 1120, true);
-    background.clear (background.getBounds(), juce::Colour (0xff101820));
-    {
-        juce::Graphics g (cover);
-        juce::Random random (6);
-        for (int i = 0; i < 360; ++i)
-        {
-            juce::Path slice;
-            const auto x0 = 100.0f + 1.2f * (float) i, y0 = 1000.0f - 2.0f * (float) i;
-            slice.startNewSubPath (x0, y0);
-            for (int k = 1; k <= 200; ++k)
-                slice.lineTo (x0 + 5.5f * (float) k,
-                              y0 - 60.0f * random.nextFloat() - 30.0f * std::sin (0.05f * (float) k));
-            g.setColour (juce::Colours::white.withAlpha (0.15f + 0.85f * (float) i / 360.0f));
-            g.strokePath (slice, juce::PathStrokeType (1.5f));
-        }
-    }
-    const pixels::GradientTable colours (
-        { juce::Colour (0xff2040ff), 100.0f, 100.0f, juce::Colour (0xffff4020), 1700.0f, 1020.0f, false });
-    for (auto _ : state)
-    {
-        pixels::tintThroughCover (background, cover, colours, frame, frame.getBounds());
-        benchmark::DoNotOptimize (frame.getPixelAt (900, 560));
-    }
+    std::optional<pixels::GradientTable> colours;
+    tintSlices (state, (int) state.range (1),
+                [&colours] (const SpectrogramComponent::FrameParts& parts, juce::Image& frame)
+                {
+                    if (! colours)
+                        colours.emplace (parts.sliceGradient);
+                    pixels::tintThroughCover (parts.staticLayer, parts.sliceCover, *colours, frame, parts.sliceClip);
+                });
+}
+
+void sliceTintFramework (benchmark::State& state)
+{
+    tintSlices (state, (int) state.range (0),
+                [] (const SpectrogramComponent::FrameParts& parts, juce::Image& frame)
+                {
+                    frame.clear (parts.sliceClip);
+                    juce::Graphics g (frame);
+                    g.reduceClipRegion (parts.sliceClip);
+                    g.drawImageAt (parts.staticLayer, 0, 0);
+                    g.setGradientFill (parts.sliceGradient);
+                    g.drawImageAt (parts.sliceCover, 0, 0, true);
+                });
 }
 } // namespace
 
@@ -158,10 +271,12 @@ BENCHMARK (paintChanged)
     ->Args ({ 900, 560, 1, 0, 2 })
     ->Args ({ 900, 560, 0, 0, 2 })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (sliceCover)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (sliceCoverFramework)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (sliceTint)
-    ->ArgName ("set")
-    ->Arg ((int) pixels::InstructionSet::scalar)
-    ->Arg ((int) pixels::InstructionSet::sse2)
+    ->ArgNames ({ "set", "scale" })
+    ->ArgsProduct ({ { (int) pixels::InstructionSet::scalar, (int) pixels::InstructionSet::sse2 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (sliceTintFramework)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

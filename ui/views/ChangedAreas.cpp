@@ -71,6 +71,25 @@ void ChangedAreas::repaint (juce::Component& component)
 {
     for (const auto& area : pending)
         component.repaint (area);
+    markRepainted();
+}
+
+bool ChangedAreas::repaint (juce::Component& component, const juce::Graphics& paintUnderWay)
+{
+    const auto clip = paintUnderWay.getClipBounds();
+    auto asked = false;
+    for (const auto& area : pending)
+        if (! clip.contains (area))
+        {
+            component.repaint (area);
+            asked = true;
+        }
+    markRepainted();
+    return asked;
+}
+
+void ChangedAreas::markRepainted()
+{
     repainted.swap (pending);
     pending.clear();
 }

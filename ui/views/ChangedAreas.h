@@ -44,6 +44,13 @@ public:
 
     /** Repaints the waiting areas of the component, keeps them as the areas being drawn, and clears them. */
     void repaint (juce::Component& component);
+    /** From a paint that found changes itself: repaints the waiting areas its clip does not hold, keeps them all as
+        the areas being drawn, and clears them. True when it asked for a repaint. */
+    bool repaint (juce::Component& component, const juce::Graphics& paintUnderWay);
+
+    /** Keeps the waiting areas as the areas being drawn and clears them, asking for no repaint: for areas the
+        framework repaints already (those it tells a cached component image of). */
+    void markRepainted();
 
     /**
         The areas the graphics context is drawing: those repainted that meet the clip, cut to its bounds, and the

@@ -57,22 +57,17 @@ void CompositeMeter::paint (juce::Graphics& g)
         lastShown = shownNow(); // the state advance drew; the theme's colours as they are now
     else
     {
-        step();
-        auto now = shownNow();
-        lastChanges = changesBetween (lastShown, now);
-        lastShown = now;
-        // On screen, outside this paint's clip the pixels may still show the drawing before the step: they are
-        // drawn again, without another step.
-        if (! lastChanges.isEmpty() && onScreen())
-        {
-            repaintChanges();
-            advanced = true;
-        }
+        stepAndFindChanges();
+        // Outside this paint's clip the pixels may still show the drawing before the step: they are drawn again
+        // (on screen, without another step).
+        advanced = changes.repaint (*this, g) && onScreen();
     }
 
     for (size_t i = 0; i < channels.size(); ++i)
         drawChannel (g, i, lastShown[i]);
 }
+
+void CompositeMeter::resized() { changes.setBounds (getLocalBounds()); }
 
 void CompositeMeter::advance()
 {
@@ -82,12 +77,9 @@ void CompositeMeter::advance()
         repaint();
         return;
     }
-    step();
+    stepAndFindChanges();
+    changes.repaint (*this);
     advanced = true;
-    auto now = shownNow();
-    lastChanges = changesBetween (lastShown, now);
-    lastShown = now;
-    repaintChanges();
 }
 
 bool CompositeMeter::onScreen() const noexcept
@@ -190,43 +182,6 @@ std::array<CompositeMeter::Shown, 2> CompositeMeter::shownNow()
     return result;
 }
 
-void CompositeMeter::forEachRepaintArea (const juce::RectangleList<int>& changes,
-                                         const std::function<void (juce::Rectangle<int>)>& use)
-{
-    // Changes close together are repainted as one rectangle: each rectangle is a blit of its own to the window.
-    struct Group
-    {
-        juce::Rectangle<int> bounds;
-        juce::int64 area = 0;
-    };
-    const auto areaOf = [] (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); };
-    std::array<Group, 8> groups;
-    size_t count = 0;
-    for (const auto& r : changes)
-    {
-        auto* joined =
-            std::find_if (groups.begin(), groups.begin() + (std::ptrdiff_t) count,
-                          [&] (const Group& group)
-                          { return areaOf (group.bounds.getUnion (r)) <= 2 * (group.area + areaOf (r)) + 1024; });
-        if (joined != groups.begin() + (std::ptrdiff_t) count)
-        {
-            joined->bounds = joined->bounds.getUnion (r);
-            joined->area += areaOf (r);
-        }
-        else if (count < groups.size())
-            groups[count++] = { r, areaOf (r) };
-        else
-            use (r);
-    }
-    for (size_t i = 0; i < count; ++i)
-        use (groups[i].bounds);
-}
-
-void CompositeMeter::repaintChanges()
-{
-    forEachRepaintArea (lastChanges, [this] (juce::Rectangle<int> area) { repaint (area); });
-}
-
 juce::Rectangle<int> CompositeMeter::barChange (juce::Rectangle<float> before, juce::Rectangle<float> after) const
 {
     if (before == after)
@@ -277,50 +232,44 @@ juce::Rectangle<int> CompositeMeter::barChange (juce::Rectangle<float> before, j
     return whole.withTop (from (lo) - 1).withBottom (to (hi + reach));
 }
 
-juce::RectangleList<int> CompositeMeter::changesBetween (const std::array<Shown, 2>& before,
-                                                         const std::array<Shown, 2>& after) const
+void CompositeMeter::stepAndFindChanges()
 {
-    juce::RectangleList<int> changes;
-    const auto addInk = [&changes] (juce::Rectangle<int> r)
-    {
-        if (! r.isEmpty())
-            changes.add (r);
-    };
+    step();
+    const auto before = lastShown;
+    lastShown = shownNow();
     for (size_t i = 0; i < before.size(); ++i)
     {
         const auto& a = before[i];
-        const auto& b = after[i];
+        const auto& b = lastShown[i];
         if (a.barOpacity != b.barOpacity)
         {
             for (const auto& r : { a.light, a.dense, b.light, b.dense })
-                addInk (r.getSmallestIntegerContainer());
+                changes.add (r.getSmallestIntegerContainer());
         }
         else
         {
-            addInk (barChange (a.light, b.light));
-            addInk (barChange (a.dense, b.dense));
+            changes.add (barChange (a.light, b.light));
+            changes.add (barChange (a.dense, b.dense));
         }
 
         if (a.number != b.number || (b.number && (a.numberText != b.numberText || a.numberColour != b.numberColour ||
                                                   a.numberArea != b.numberArea || a.numberInk != b.numberInk)))
         {
             if (a.number)
-                addInk (a.numberInk);
+                changes.add (a.numberInk);
             if (b.number)
-                addInk (b.numberInk);
+                changes.add (b.numberInk);
         }
         if (a.readout != b.readout ||
             (b.readout && (a.readoutText != b.readoutText || a.readoutColour != b.readoutColour ||
                            a.readoutArea != b.readoutArea || a.readoutInk != b.readoutInk)))
         {
             if (a.readout)
-                addInk (a.readoutInk);
+                changes.add (a.readoutInk);
             if (b.readout)
-                addInk (b.readoutInk);
+                changes.add (b.readoutInk);
         }
     }
-    changes.clipTo (getLocalBounds());
-    return changes;
 }
 
 std::optional<int> CompositeMeter::readoutShown (float v) const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/views/ChangedAreas.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,6 +78,7 @@ public:
                     float minDb, float maxDb, bool horizontal);
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     /** True when a paint would draw what the last one drew: every layer has settled on its finite input or
         stays below what it draws, and the readouts read as before. Owners skip the repaint of their tick then. */
@@ -87,8 +89,8 @@ public:
         stepping. Off screen, repaints it all as the paint steps. */
     void advance();
 
-    /** Where the last advance, or a paint that stepped, found the drawing changed. */
-    const juce::RectangleList<int>& getLastChanges() const noexcept { return lastChanges; }
+    /** Where the drawing changed: the last advance, or a paint that stepped, repainted what it found there. */
+    const ChangedAreas& getChangedAreas() const noexcept { return changes; }
 
     std::array<Channel, 2> channels;
     bool showReadouts, inverted, noOverWarning;
@@ -100,11 +102,6 @@ public:
 
     /** The rectangle the bar of a smoothed value takes inside a bar area (empty for no bar). */
     juce::Rectangle<float> barRectangle (juce::Rectangle<int> area, float smoothedDb) const noexcept;
-
-    /** The rectangles a repaint of changes asks for: changes close together (their bounds at most twice their
-        area and 1024 pixels more) as one rectangle around them, each other change as itself. */
-    static void forEachRepaintArea (const juce::RectangleList<int>& changes,
-                                    const std::function<void (juce::Rectangle<int>)>& use);
 
     /** The area the bar runs in: the bar area less its 2 px inset and, inverted, the 4.2 % reserve. */
     juce::Rectangle<float> innerArea (juce::Rectangle<int> area) const noexcept;
@@ -131,11 +128,8 @@ private:
     void step();
     /** What a paint draws now; lays the texts out. */
     std::array<Shown, 2> shownNow();
-    /** The pixels that differ between two drawings. */
-    juce::RectangleList<int> changesBetween (const std::array<Shown, 2>& before,
-                                             const std::array<Shown, 2>& after) const;
-    /** Repaints the last changes, those close together as one rectangle around them. */
-    void repaintChanges();
+    /** Steps and tells the changed areas where the drawing now differs from the last one. */
+    void stepAndFindChanges();
     /** The pixels in which a bar drawn at one rectangle differs from it drawn at the other. */
     juce::Rectangle<int> barChange (juce::Rectangle<float> before, juce::Rectangle<float> after) const;
 
@@ -173,7 +167,7 @@ private:
                   juce::Rectangle<int> skip) const;
     std::array<BarFills, 2> fills;
     std::array<Shown, 2> lastShown;
-    juce::RectangleList<int> lastChanges;
+    ChangedAreas changes;
     bool advanced = false; // stepped since the last paint, which draws without a step
     const juce::Font numberFont;
 

@@ -7,8 +7,8 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
-#include "ui/pixels/LayOver.h"
 #include "core/MainParameterTable.h"
+#include "ui/views/ComponentPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,122 +82,6 @@ juce::String translated (const char* key, const char* english)
 const char* const nameEnglish[] = { "Momentary", "Short Term", "Integrated", "LRA" };
 const char* const unitEnglish[] = { "LUFS", "LUFS", "LUFS", "LU" };
 
-/** A section's picture at the display's pixel size. At a whole pixel scale only the parts asked to repaint are
-    painted again, and only the part under the clip is drawn; at another scale any repaint paints it all again and
-    it is drawn whole. Over a host's backdrop at a whole scale, what is drawn is the picture laid over the host's
-    image, an RGB image laid again where the picture changed. */
-class SectionPicture : public juce::CachedComponentImage
-{
-public:
-    explicit SectionPicture (LoudnessQuadValueSection& section) : owner (section) {}
-
-    void paint (juce::Graphics& g) override
-    {
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        owner.paintScale = scale;
-        const auto bounds = owner.getLocalBounds();
-        const auto imageBounds = (bounds.toFloat() * scale).getSmallestIntegerContainer().withZeroOrigin();
-        if (bounds.isEmpty() || imageBounds.isEmpty())
-            return;
-        const auto perUnit = juce::roundToInt (scale);
-        const auto whole = perUnit >= 1 && juce::approximatelyEqual (scale, (float) perUnit);
-        if (! image.isValid() || image.getBounds() != imageBounds)
-        {
-            image = juce::Image (juce::Image::ARGB, imageBounds.getWidth(), imageBounds.getHeight(), true);
-            invalid = bounds;
-            layAll = true;
-        }
-        if (! whole && ! invalid.isEmpty())
-            invalid = bounds;
-        if (! invalid.isEmpty())
-        {
-            juce::Graphics ig (image);
-            ig.addTransform (juce::AffineTransform::scale (scale));
-            ig.reduceClipRegion (invalid);
-            ig.getInternalContext().setFill (juce::Colours::transparentBlack);
-            ig.getInternalContext().fillRect (bounds, true);
-            ig.setColour (juce::Colours::black);
-            owner.paintEntireComponent (ig, true);
-            unlaid.add (invalid);
-            invalid.clear();
-        }
-
-        g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
-        if (! whole)
-        {
-            owner.overBackdrop.paintUnderIfOpaque (g, owner);
-            g.drawImageTransformed (
-                image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(),
-                                                     (float) bounds.getHeight() / (float) image.getHeight()));
-            return;
-        }
-        const auto& shown = layOverBackdrop (scale, perUnit) ? owner.overBackdrop.laid : image;
-        if (&shown == &image)
-            owner.overBackdrop.paintUnderIfOpaque (g, owner);
-        // Drawn through what asked to repaint since the last draw and through any other part of the clip's
-        // bounds the clip touches: the parts do not overlap and together hold all of the clip.
-        const auto clipBounds = g.getClipBounds().getIntersection (bounds);
-        auto parts = asked;
-        parts.clipTo (clipBounds);
-        juce::RectangleList<int> rest (clipBounds);
-        rest.subtract (asked);
-        for (const auto& r : rest)
-            if (g.clipRegionIntersects (r))
-                parts.add (r);
-        asked.clear();
-        // Each part under a clip cut to it: the framework clips every draw to each rectangle of the clip.
-        for (const auto& r : parts)
-        {
-            const juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (r);
-            g.drawImage (shown, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX() * perUnit, r.getY() * perUnit,
-                         r.getWidth() * perUnit, r.getHeight() * perUnit);
-        }
-    }
-
-    bool invalidateAll() override
-    {
-        invalid = owner.getLocalBounds();
-        asked = invalid;
-        return true;
-    }
-
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        invalid.add (area.getIntersection (owner.getLocalBounds()));
-        asked.add (area.getIntersection (owner.getLocalBounds()));
-        return true;
-    }
-
-    void releaseResources() override { image = {}; }
-
-private:
-    /** Lays the picture over the backdrop's image where it changed since it was last laid (all of it for another
-        image of the host's); false when the backdrop has no image under the section at this scale. */
-    bool layOverBackdrop (float scale, int perUnit)
-    {
-        bool other = false;
-        if (owner.overBackdrop.prepare (owner, scale, image.getBounds(), other) != perUnit)
-            return false;
-        std::vector<juce::Rectangle<int>> areas;
-        if (other || layAll)
-            areas.push_back (image.getBounds());
-        else
-            for (const auto& r : unlaid)
-                areas.push_back ((r * perUnit).getIntersection (image.getBounds()));
-        if (! areas.empty())
-            pixels::layOverOpaque (owner.overBackdrop.laid, owner.overBackdrop.under, image, std::move (areas));
-        unlaid.clear();
-        layAll = false;
-        return true;
-    }
-
-    LoudnessQuadValueSection& owner;
-    juce::Image image;
-    juce::RectangleList<int> invalid, asked;
-    juce::RectangleList<int> unlaid; // repainted in the picture since it was last laid over the backdrop
-    bool layAll = true;
-};
 } // namespace
 
 //==============================================================================
@@ -207,10 +91,10 @@ LoudnessQuadValueSection::LoudnessQuadValueSection (const juce::String& titleIn,
                                                              std::move (integrated), std::move (range) }
 {
     setOutlineThickness (1.4f);
-    // Card, names and values change at most every 100 ms: the whole section is kept as one image, of which a
+    // Card, names and values change at most every 100 ms: the whole section is kept as one picture, of which a
     // changed value paints only its label again.
     setSurfaceCached (true);
-    setCachedComponentImage (new SectionPicture (*this));
+    setCachedComponentImage (new ComponentPicture (*this, &overBackdrop));
 
     for (size_t i = 0; i < 4; ++i)
     {
@@ -262,7 +146,11 @@ void LoudnessQuadValueSection::setViewBackdrop (const ViewBackdrop* backdrop)
     }
 }
 
-void LoudnessQuadValueSection::updateOpaqueness() { overBackdrop.updateOpaqueness (*this, paintScale); }
+void LoudnessQuadValueSection::updateOpaqueness()
+{
+    const auto* picture = dynamic_cast<const ComponentPicture*> (getCachedComponentImage());
+    overBackdrop.updateOpaqueness (*this, picture != nullptr ? picture->getPaintScale() : 0.0f);
+}
 
 LoudnessQuadValueSection::~LoudnessQuadValueSection()
 {

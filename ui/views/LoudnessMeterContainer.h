@@ -72,8 +72,6 @@ public:
     void updateOpaqueness();
 
     OverBackdrop overBackdrop;
-    /** The display scale of the last paint of the picture. */
-    float paintScale = 0.0f;
 
 private:
     void applyLabelColours();

@@ -4,7 +4,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/views/BandedComponentImage.h"
+#include "ui/views/ComponentPicture.h"
 
 //==============================================================================
 MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Getter l1, Getter r1, Getter l2, Getter r2,
@@ -21,7 +21,7 @@ MeterSectionWithSlider::MeterSectionWithSlider (const juce::String& titleIn, Get
     badgeLabel.setBorderSize ({});
     badgeLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
     badgeLabel.setTooltip (tr ("loudnessmeter_true_peak_tooltip"));
-    BandedComponentImage::install (badgeLabel); // a fixed text under a meter repainted every frame
+    ComponentPicture::install (badgeLabel); // a fixed text under a meter repainted every frame
     if (badgeText.isNotEmpty())
     {
         badgeLabel.setText (badgeText, juce::dontSendNotification);

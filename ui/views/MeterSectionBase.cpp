@@ -4,7 +4,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/pixels/ClearBounds.h"
-#include "ui/views/BandedComponentImage.h"
+#include "ui/views/ComponentPicture.h"
 
 #include <cmath>
 
@@ -146,7 +146,7 @@ MeterSectionBase::MeterSectionBase (const juce::String& titleIn, Gui::CompositeM
     titleLabel.setFont (titleFont());
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setBorderSize ({});
-    BandedComponentImage::install (titleLabel);
+    ComponentPicture::install (titleLabel);
     applyColours();
     addAndMakeVisible (titleLabel);
 
@@ -275,14 +275,14 @@ void MeterSectionBase::setupSlider()
     slider->getProperties().set ("hideSliderThumb", false);
     slider->setInterceptsMouseClicks (true, true);
     slider->setLookAndFeel (sliderLookAndFeel.get());
-    BandedComponentImage::install (*slider);
+    ComponentPicture::install (*slider);
     slider->onValueChange = [this] { updateValueText (true); };
     updateValueText (true);
 }
 
 void MeterSectionBase::setupValueLabelEditing()
 {
-    BandedComponentImage::install (valueLabel);
+    ComponentPicture::install (valueLabel);
     valueLabel.setText ("0.0", juce::dontSendNotification);
     valueLabel.setFont (valueFont());
     valueLabel.setBorderSize ({});
@@ -296,7 +296,7 @@ void MeterSectionBase::setupValueLabelEditing()
 
     valueLabel.onEditorShow = [this]
     {
-        BandedComponentImage::install (valueLabel, false);
+        ComponentPicture::install (valueLabel, false);
         if (auto* editor = valueLabel.getCurrentTextEditor())
         {
             const auto text = ThemeColours::primaryText;
@@ -311,7 +311,7 @@ void MeterSectionBase::setupValueLabelEditing()
             editor->selectAll();
         }
     };
-    valueLabel.onEditorHide = [this] { BandedComponentImage::install (valueLabel); };
+    valueLabel.onEditorHide = [this] { ComponentPicture::install (valueLabel); };
     valueLabel.onTextChange = [this] { commitTypedText (valueLabel.getText()); };
 }
 

@@ -148,7 +148,7 @@ SpectrogramComponent::SpectrogramComponent()
         const auto id = safe->rangeBox.getSelectedId();
         if (id >= 1 && id <= 5)
             safe->setDbRange (-20.0f * (float) id, 0.0f);
-        safe->repaint();
+        safe->repaintEverything();
     };
 
     warpSlider.setRange (-1.0, 1.0, 0.01);
@@ -164,7 +164,7 @@ SpectrogramComponent::SpectrogramComponent()
 
     for (int i = 0; i < numChannels; ++i)
         channelButtons[(size_t) i]->setSelected (i == 0, juce::dontSendNotification);
-    repaint();
+    repaintEverything();
     applyThemeColours();
     hopSize = juce::roundToInt ((1.0 - 0.25) * fftSize);
 }
@@ -407,7 +407,7 @@ void SpectrogramComponent::setActive (bool shouldBeActive)
         fifoTailIsZero = false;
         clearHistory();
     }
-    repaint();
+    repaintEverything();
     if (active)
         startTimer (55);
     else
@@ -456,7 +456,7 @@ void SpectrogramComponent::setDbRange (float newFloorDb, float newCeilingDb)
 {
     ceilingDb = newCeilingDb;
     floorDb = std::min (newFloorDb, newCeilingDb - 1.0f);
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::setAveragingIndex (int index)
@@ -478,19 +478,19 @@ void SpectrogramComponent::setReleaseIndex (int index)
 void SpectrogramComponent::setSliceCount (int count)
 {
     sliceCount = juce::jlimit (40, 360, count);
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::setFade (float newFade)
 {
     fade = juce::jlimit (0.05f, 1.0f, finiteOr (newFade, fade));
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::setIntensity (float newIntensity)
 {
     intensity = juce::jlimit (0.0f, 1.0f, finiteOr (newIntensity, intensity));
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::setViewAngles (float newYaw, float newPitch, float newRoll, float newDepth)
@@ -499,13 +499,13 @@ void SpectrogramComponent::setViewAngles (float newYaw, float newPitch, float ne
     pitch = juce::jlimit (-180.0f, 180.0f, finiteOr (newPitch, pitch));
     roll = juce::jlimit (0.0f, 360.0f, finiteOr (newRoll, roll));
     depth = juce::jlimit (0.0f, 540.0f, finiteOr (newDepth, depth));
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::setPerspective (float newPerspective)
 {
     perspective = juce::jlimit (0.5f, 2.5f, finiteOr (newPerspective, perspective));
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::setGridWarp (float newWarp)
@@ -514,26 +514,26 @@ void SpectrogramComponent::setGridWarp (float newWarp)
     if (value != gridWarp)
     {
         gridWarp = value;
-        repaint();
+        repaintEverything();
     }
 }
 
 void SpectrogramComponent::setHistoryRows (int rows)
 {
     historyRows = rows < 8 ? 8 : std::min (rows, historyCapacity);
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::setProjection3D (bool use3D)
 {
     projection3D = use3D ? 1 : 0;
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::setPlacement (int newPlacement)
 {
     placement = (juce::uint8) (newPlacement == 1 ? 1 : newPlacement == 2 ? 2 : newPlacement > 2 ? 3 : 0);
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::setSelectedChannel (int channel)
@@ -614,7 +614,7 @@ void SpectrogramComponent::applySettingsFromParameters (juce::AudioProcessorValu
 
     modelWidthFactor = 1.0f;
     modelHeightFactor = 1.0f;
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::applyParameter (int index, float value)
@@ -663,7 +663,7 @@ void SpectrogramComponent::handleAsyncUpdate()
         if ((mask & (1u << i)) != 0)
             applyParameter (i, pendingValues[(size_t) i].load (std::memory_order_relaxed));
     if (mask != 0)
-        repaint();
+        repaintEverything();
 }
 
 void SpectrogramComponent::timerCallback() { frames.tick(); }
@@ -921,47 +921,16 @@ size_t thinLine (float* xs, float* ys, size_t count, float tolerance)
     return out;
 }
 
-/** Passes on the boxes of bands of rows (bandAt (i), top down, empty where a band holds nothing) with runs of them
-    joined into one box while that holds at most a tenth more than they do: fewer areas for the framework to clip
-    an image to (it goes over all of the image once per area the clip leaves out) or to repaint. */
-template <typename BandAt, typename Add>
-void joinBands (size_t count, BandAt&& bandAt, Add&& add)
-{
-    const auto areaOf = [] (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); };
-    juce::Rectangle<int> joined;
-    juce::int64 held = 0;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const auto band = bandAt (i);
-        if (band.isEmpty())
-            continue;
-        const auto wider = joined.getUnion (band);
-        if (! joined.isEmpty() && areaOf (wider) * 10 > (held + areaOf (band)) * 11)
-        {
-            add (joined);
-            joined = band;
-            held = areaOf (band);
-        }
-        else
-        {
-            joined = wider;
-            held += areaOf (band);
-        }
-    }
-    if (! joined.isEmpty())
-        add (joined);
-}
-
 juce::Image makePixelImage (juce::Image::PixelFormat format, int width, int height)
 {
     return { format, width, height, true, juce::SoftwareImageType() };
 }
 } // namespace
 
-juce::RectangleList<int> SpectrogramComponent::updatePicture (float physicalScale)
+void SpectrogramComponent::updatePicture (float physicalScale)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
-        return {};
+        return;
     const float pixelScale = juce::jlimit (0.25f, 8.0f, physicalScale);
     const auto geometry = computeViewGeometry (getPlotArea(), getModelWidth(), getModelHeight(), getDepthUnits());
 
@@ -969,35 +938,32 @@ juce::RectangleList<int> SpectrogramComponent::updatePicture (float physicalScal
     const bool staticLayerChanged = ! staticValid || ! (key == staticKey);
     if (staticLayerChanged)
         renderStaticLayer (geometry, key);
-    // The slices change the frame where the last ones were drawn and where the new ones are, band by band.
-    const auto rendersBefore = sliceRenders;
     updateFrame (geometry, staticLayerChanged);
-    if (staticLayerChanged)
-        return getLocalBounds();
-    if (rendersBefore == sliceRenders)
-        return {};
-    const bool sameSize = pixelScale == 1.0f && frame.getWidth() == getWidth() && frame.getHeight() == getHeight();
-    const auto sx = (float) getWidth() / (float) frame.getWidth(), sy = (float) getHeight() / (float) frame.getHeight();
-    juce::RectangleList<int> changedAreas;
-    joinBands (
-        sliceBands.size(), [this] (size_t band) { return changedInBand (band); },
-        [&] (juce::Rectangle<int> changed)
-        {
-            changedAreas.add (
-                sameSize ? changed
-                         : juce::Rectangle<float> ((float) changed.getX() * sx, (float) changed.getY() * sy,
-                                                   (float) changed.getWidth() * sx, (float) changed.getHeight() * sy)
-                               .getSmallestIntegerContainer()
-                               .expanded (1));
-        });
-    changedAreas.clipTo (getLocalBounds());
-    return changedAreas;
 }
 
-juce::Rectangle<int> SpectrogramComponent::changedInBand (size_t band) const
+void SpectrogramComponent::drawFrame (float pixelScale)
 {
-    const auto last = band < lastSliceBands.size() ? lastSliceBands[band] : juce::Rectangle<int>();
-    return band < sliceBands.size() ? last.getUnion (sliceBands[band]) : last;
+    updatePicture (pixelScale);
+    changes.repaint (*this);
+}
+
+void SpectrogramComponent::repaintEverything()
+{
+    changes.addEverything();
+    changes.repaint (*this);
+}
+
+juce::Rectangle<int> SpectrogramComponent::toView (juce::Rectangle<int> framePixels) const
+{
+    if (frame.getBounds() == getLocalBounds())
+        return framePixels;
+    // Resampled, a frame pixel reaches into the view's pixels around it.
+    const auto sx = (float) getWidth() / (float) frame.getWidth(), sy = (float) getHeight() / (float) frame.getHeight();
+    return juce::Rectangle<float> ((float) framePixels.getX() * sx, (float) framePixels.getY() * sy,
+                                   (float) framePixels.getWidth() * sx, (float) framePixels.getHeight() * sy)
+        .getSmallestIntegerContainer()
+        .expanded (1)
+        .getIntersection (getLocalBounds());
 }
 
 void SpectrogramComponent::paint (juce::Graphics& g)
@@ -1006,15 +972,20 @@ void SpectrogramComponent::paint (juce::Graphics& g)
         return;
 
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float pixelScale = juce::jlimit (0.25f, 8.0f, physical);
-    frames.painted (g, physical, updatePicture (physical));
+    updatePicture (physical);
+    frames.painted (g, physical, {});
+    changes.repaint (*this, g);
 
-    // The frame has the display's pixels: drawn unscaled, and only where it holds any.
+    // The frame has the display's pixels: drawn unscaled, where it holds any. One clip for all the areas: at a
+    // fractional scale their edges cut pixels, which a draw per area would blend twice.
+    auto drawn = changes.toDraw (g);
+    drawn.clipTo (pictureArea);
+    if (drawn.isEmpty())
+        return;
     const juce::Graphics::ScopedSaveState save (g);
-    if (! frameBands.isEmpty())
-        g.reduceClipRegion (frameBands);
+    g.reduceClipRegion (drawn);
     g.setOpacity (1.0f);
-    if (pixelScale == 1.0f && frame.getBounds() == getLocalBounds())
+    if (frame.getBounds() == getLocalBounds())
         g.drawImageAt (frame, 0, 0);
     else
         g.drawImageTransformed (frame,
@@ -1083,7 +1054,6 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
         frame = makePixelImage (juce::Image::ARGB, width, height);
         sliceCover = makePixelImage (juce::Image::SingleChannel, width, height);
         slicesArea = {};
-        sliceBands.clear();
     }
     else
     {
@@ -1099,13 +1069,13 @@ void SpectrogramComponent::renderStaticLayer (const ViewGeometry& geometry, cons
 
     const auto plotClip = geometry.plotArea.getSmallestIntegerContainer().getIntersection (getLocalBounds());
     sliceClip = (plotClip.toFloat() * scale).getSmallestIntegerContainer().getIntersection (frame.getBounds());
-    sliceColours = pixels::GradientTable (makeGradientWithAlpha (255, geometry, scale));
+    sliceGradient = makeGradientWithAlpha (255, geometry, scale);
+    sliceColours = pixels::GradientTable (sliceGradient);
 
-    // What the static layer holds, band by band.
-    bandRows = std::max (1, juce::roundToInt (8.0f * scale));
-    staticBands.assign ((size_t) ((height + bandRows - 1) / bandRows), {});
-    for (const auto& band : pixels::nonClearBands (staticLayer, bandRows))
-        staticBands[(size_t) (band.getY() / bandRows)] = band;
+    // The box of what the static layer holds.
+    staticArea = {};
+    for (const auto& row : pixels::nonClearBands (staticLayer, 1))
+        staticArea = staticArea.isEmpty() ? row : staticArea.getUnion (row);
 
     staticKey = key;
     staticValid = true;
@@ -1154,32 +1124,19 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
         return;
 
     // The slices' cover is drawn anew where the last one lay; the frame shows the static layer there and where
-    // the new one lies (all of it when the static layer changed), with the slice gradient through the cover, band by
-    // band.
-    std::swap (lastSliceBands, sliceBands);
+    // the new one lies (all of it when the static layer changed), with the slice gradient through the cover.
+    const auto lastSlicesArea = slicesArea;
     if (! slicesArea.isEmpty())
         sliceCover.clear (slicesArea); // at once: a clear sets up a context of its own
     copyRowsForPaint();
     drawSlices (sliceCover, geometry);
+    const auto changed = staticLayerChanged ? frame.getBounds() : lastSlicesArea.getUnion (slicesArea);
+    pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame, changed);
+    pictureArea = toView (staticArea.getUnion (slicesArea));
     if (staticLayerChanged)
-        pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame, frame.getBounds());
+        changes.addEverything();
     else
-        for (size_t band = 0; band < sliceBands.size(); ++band)
-            if (const auto changed = changedInBand (band); ! changed.isEmpty())
-                pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame, changed);
-
-    // Where the frame can hold pixels, in the view's: per band what the static layer and the slices hold.
-    frameBands.clear();
-    const float scale = staticKey.pixelScale;
-    joinBands (
-        std::max (staticBands.size(), sliceBands.size()),
-        [&] (size_t band)
-        {
-            return (band < staticBands.size() ? staticBands[band] : juce::Rectangle<int>())
-                .getUnion (band < sliceBands.size() ? sliceBands[band] : juce::Rectangle<int>());
-        },
-        [&] (juce::Rectangle<int> box)
-        { frameBands.add ((box.toFloat() / scale).getSmallestIntegerContainer().getIntersection (getLocalBounds())); });
+        changes.add (toView (changed));
 
     frameKey = key;
     frameValid = true;
@@ -1205,12 +1162,9 @@ void SpectrogramComponent::copyRowsForPaint()
     paintRowLength = length;
 }
 
-void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& geometry)
+template <typename Line>
+void SpectrogramComponent::traceSlices (const ViewGeometry& geometry, Line&& line)
 {
-    lastPaintedSlices = 0;
-    slicesArea = {};
-    const int numBands = (cover.getHeight() + bandRows - 1) / bandRows;
-    sliceBands.assign ((size_t) numBands, {});
     const int rowCount = paintRowCount;
     if (rowCount == 0)
         return;
@@ -1295,13 +1249,7 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
     // The slices share the gradient, so their picture is that gradient through the cover they build up
     // together: each is drawn in white at its opacity.
     constexpr float thinningPixels = 0.2f;
-    const float lineWidth = strokeWidth * pixelScale, reach = 0.5f * lineWidth + 1.0f;
-    const float clipLeft = (float) sliceClip.getX(), clipRight = (float) sliceClip.getRight(),
-                clipTop = (float) sliceClip.getY(), clipBottom = (float) sliceClip.getBottom(),
-                perBand = 1.0f / (float) bandRows;
-    bandLefts.assign ((size_t) numBands, sliceClip.getRight());
-    bandRights.assign ((size_t) numBands, sliceClip.getX());
-    sliceLines.touched = {};
+    const float lineWidth = strokeWidth * pixelScale;
     bool drawnAny = false;
     juce::Point<float> lastAnchor;
     for (size_t s = 0; s < paintSlices.size(); ++s)
@@ -1403,35 +1351,34 @@ void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& g
             continue;
         numPoints = thinLine (xs, ys, numPoints, thinningPixels);
 
-        // What the line covers, band by band: each segment's columns, its ends out by the line's reach and a pixel,
-        // in each band its rows meet.
-        for (size_t k = 0; k + 1 < numPoints; ++k)
-        {
-            const int from = (int) (juce::jlimit (clipTop, clipBottom, std::min (ys[k], ys[k + 1]) - reach) * perBand),
-                      to = (int) (juce::jlimit (clipTop, clipBottom, std::max (ys[k], ys[k + 1]) + reach) * perBand);
-            const int boxLeft = (int) juce::jlimit (clipLeft, clipRight, std::min (xs[k], xs[k + 1]) - reach),
-                      boxRight = (int) juce::jlimit (clipLeft, clipRight, std::max (xs[k], xs[k + 1]) + reach + 1.0f);
-            for (int band = from; band <= to && band < numBands; ++band)
-            {
-                bandLefts[(size_t) band] = std::min (bandLefts[(size_t) band], boxLeft);
-                bandRights[(size_t) band] = std::max (bandRights[(size_t) band], boxRight);
-            }
-        }
-
-        sliceLines.addPolyline (cover, xs, ys, numPoints, lineWidth,
-                                (float) toAlphaByte (getSliceAlpha (peak, slice.age)) / 255.0f, sliceClip);
+        line (xs, ys, numPoints, lineWidth, (float) toAlphaByte (getSliceAlpha (peak, slice.age)) / 255.0f);
         drawnAny = true;
         lastAnchor = anchor;
-        ++lastPaintedSlices;
     }
-    if (! sliceLines.touched.isEmpty())
-        slicesArea = sliceLines.touched.expanded (1).getIntersection (sliceClip);
-    for (int band = 0; band < numBands; ++band)
-        if (bandLefts[(size_t) band] < bandRights[(size_t) band])
-            sliceBands[(size_t) band] =
-                juce::Rectangle<int>::leftTopRightBottom (bandLefts[(size_t) band], band * bandRows,
-                                                          bandRights[(size_t) band], (band + 1) * bandRows)
-                    .getIntersection (sliceClip);
+}
+
+void SpectrogramComponent::drawSlices (juce::Image& cover, const ViewGeometry& geometry)
+{
+    lastPaintedSlices = 0;
+    sliceLines.touched = {};
+    traceSlices (geometry,
+                 [&] (const float* xs, const float* ys, size_t count, float width, float opacity)
+                 {
+                     sliceLines.addPolyline (cover, xs, ys, count, width, opacity, sliceClip);
+                     ++lastPaintedSlices;
+                 });
+    slicesArea = sliceLines.touched.isEmpty() ? juce::Rectangle<int>()
+                                              : sliceLines.touched.expanded (1).getIntersection (sliceClip);
+}
+
+void SpectrogramComponent::forEachSliceLine (const SliceLine& line)
+{
+    traceSlices (computeViewGeometry (getPlotArea(), getModelWidth(), getModelHeight(), getDepthUnits()), line);
+}
+
+SpectrogramComponent::FrameParts SpectrogramComponent::getFrameParts() const
+{
+    return { staticLayer, sliceCover, sliceGradient, sliceClip };
 }
 
 void SpectrogramComponent::drawGrid3D (juce::Graphics& g, const ViewGeometry& geometry)
@@ -1662,7 +1609,7 @@ void SpectrogramComponent::setLabelKeepOut (juce::Rectangle<int> area)
     if (area == labelKeepOut)
         return;
     labelKeepOut = area;
-    repaint();
+    repaintEverything();
 }
 
 float SpectrogramComponent::getSliceAlpha (float peak, float age) const
@@ -1718,11 +1665,12 @@ void SpectrogramComponent::buttonClicked (juce::Button* button)
         selectedChannel = i;
         break;
     }
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::resized()
 {
+    changes.setBounds (getLocalBounds());
     const float s = getLayoutScale();
     const int bh = juce::jlimit (18, 30, juce::roundToInt (22.0f * s));
     const float d = (float) bh / 22.0f;
@@ -1765,7 +1713,7 @@ void SpectrogramComponent::mouseMove (const juce::MouseEvent& event)
     if (over != warpHandleHover)
     {
         warpHandleHover = over;
-        repaint();
+        repaintEverything();
     }
 }
 
@@ -1775,7 +1723,7 @@ void SpectrogramComponent::mouseExit (const juce::MouseEvent&)
     {
         warpHandleHover = false;
         setMouseCursor (juce::MouseCursor::NormalCursor);
-        repaint();
+        repaintEverything();
     }
 }
 
@@ -1808,7 +1756,7 @@ void SpectrogramComponent::refreshTheme()
 {
     staticValid = false;
     applyThemeColours();
-    repaint();
+    repaintEverything();
 }
 
 void SpectrogramComponent::localeChanged()
@@ -1821,7 +1769,7 @@ void SpectrogramComponent::localeChanged()
     }
     titleLabel.setText (LocaleManager::getInstance().translate ("spectrogram_title"), juce::dontSendNotification);
     staticValid = false;
-    repaint();
+    repaintEverything();
 }
 
 //==============================================================================

@@ -10,6 +10,7 @@
 #include "ui/pixels/CoverTint.h"
 #include "ui/pixels/CoverageLines.h"
 #include "ui/views/AxisLabels.h"
+#include "ui/views/ChangedAreas.h"
 #include "ui/foundation/FrameClock.h"
 #include "ui/widgets/HorizontalButton.h"
 
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -141,10 +143,14 @@ public:
     juce::Rectangle<float> getPlotArea() const;
 
     // Painting
-    /** Draws the picture the next paint at the pixel scale shows and returns the view's area that changed: where
-        the last slices and the new ones lie, or all of the view when its layer changed. The window's refresh calls
-        it just before it paints, for the frames the timer asks for. */
-    juce::RectangleList<int> updatePicture (float physicalScale);
+    /** Draws the picture the next paint at the pixel scale shows and tells the changed areas where it changed: where
+        the last slices and the new ones lie, or all of the view when its layer changed. */
+    void updatePicture (float physicalScale);
+    /** The picture brought up to date and repainted where it changed: the frame clock calls it at the window's
+        blank, for the frames the timer asks for. */
+    void drawFrame (float pixelScale);
+    /** What changed, and which of it a paint is drawing. */
+    const ChangedAreas& getChangedAreas() const noexcept { return changes; }
     void paint (juce::Graphics&) override;
     void drawGrid3D (juce::Graphics&, const ViewGeometry&);
     void drawBox (juce::Graphics&, const ViewGeometry&);
@@ -207,6 +213,20 @@ public:
     /** The newest rows, oldest first. */
     std::vector<std::vector<float>> copyHistory (int maxRows) const;
     int getLastPaintedSliceCount() const noexcept { return lastPaintedSlices; }
+    /** A slice's line as the view strokes it into the slices' cover: its points in the frame's pixels, its width in
+        pixels and its opacity. */
+    using SliceLine = std::function<void (const float* xs, const float* ys, size_t count, float width, float opacity)>;
+    /** The lines of the last frame's slices, farthest first (benchmarks draw them). */
+    void forEachSliceLine (const SliceLine& line);
+    /** What the last frame was drawn from, in its pixels: the static layer, the slices' cover, the slices' gradient
+        and the plot the slices are drawn in. */
+    struct FrameParts
+    {
+        juce::Image staticLayer, sliceCover;
+        juce::ColourGradient sliceGradient;
+        juce::Rectangle<int> sliceClip;
+    };
+    FrameParts getFrameParts() const;
     /** How often the floor, planes, box, axes and labels have been drawn into their cached image. */
     int getStaticLayerRenderCount() const noexcept { return staticLayerRenders; }
     /** How often the slices have been drawn (a paint with nothing new reuses the last picture). */
@@ -257,10 +277,14 @@ private:
     void drawStaticLayer (juce::Graphics&, const ViewGeometry&);
     void updateFrame (const ViewGeometry&, bool staticLayerChanged);
     void copyRowsForPaint();
+    /** Passes each slice's line to line (SliceLine's arguments), farthest first. */
+    template <typename Line>
+    void traceSlices (const ViewGeometry&, Line&& line);
     /** Strokes the slices into their cover (the target draws in frame pixels) and sets slicesArea. */
     void drawSlices (juce::Image& cover, const ViewGeometry&);
-    /** The band's box of what the slices change in the frame: where the last ones lay and the new ones lie. */
-    juce::Rectangle<int> changedInBand (size_t band) const;
+    /** The view's area that shows the frame's pixels. */
+    juce::Rectangle<int> toView (juce::Rectangle<int> framePixels) const;
+    void repaintEverything();
 
     // Analysis
     int fftOrder = 10, fftSize = 1024, numBins = 512;
@@ -309,14 +333,11 @@ private:
     FrameKey frameKey;
     bool staticValid = false, frameValid = false;
     int staticLayerRenders = 0, sliceRenders = 0;
-    juce::Rectangle<int> sliceClip, slicesArea; // frame pixels: the plot, and what the last slices covered
-    // Frame pixels, per band of bandRows rows from the top: the box of what the slices covered, the last ones, and
-    // of what the static layer holds (empty: nothing).
-    std::vector<juce::Rectangle<int>> sliceBands, lastSliceBands, staticBands;
-    int bandRows = 8;
-    std::vector<int> bandLefts, bandRights; // per band, the columns the slices reach
-    juce::RectangleList<int> frameBands;    // the view's pixels where the frame can hold any
-    pixels::GradientTable sliceColours;     // opaque, in frame pixels
+    // Frame pixels: the plot, what the last slices covered and what the static layer holds.
+    juce::Rectangle<int> sliceClip, slicesArea, staticArea;
+    juce::Rectangle<int> pictureArea;   // the view's pixels where the frame can hold any
+    juce::ColourGradient sliceGradient; // opaque, in frame pixels
+    pixels::GradientTable sliceColours;
     std::vector<float> paintRows;
     int paintRowCount = 0, paintRowLength = 0;
     std::vector<SliceInfo> paintSlices;
@@ -337,7 +358,13 @@ private:
     std::unique_ptr<SliderParameterBinding> warpAttachment;
     juce::Label titleLabel;
 
-    FrameClock frames { *this, 2, [this] (float scale) { return updatePicture (scale); } };
+    ChangedAreas changes;
+    FrameClock frames { *this, 2,
+                        [this] (float scale)
+                        {
+                            drawFrame (scale);
+                            return juce::RectangleList<int>();
+                        } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrogramComponent)
 };

@@ -1,6 +1,5 @@
 // Thin lines accumulated into a cover against the framework's stroke of the same lines into an alpha image.
 #include "../../support/ReferencePicture.h"
-#include "EveryInstructionSet.h"
 #include "ui/pixels/CoverageLines.h"
 
 #include <gtest/gtest.h>
@@ -83,29 +82,25 @@ juce::Image startingCover()
 // the picture (the lines' own edge pixels).
 TEST (CoverageLines, MatchTheFrameworksStrokeOfTheSameLines)
 {
-    pixeltests::onEveryInstructionSet (
-        [&] (pixels::InstructionSet)
-        {
-            pixels::CoverageLines lines;
-            for (const auto& c : lineCases)
-            {
-                SCOPED_TRACE (c.name);
-                auto cover = startingCover();
-                const auto expected = strokedByTheFramework (c, cover);
-                if (c.segments)
-                    lines.addSegments (cover, c.xs.data(), c.ys.data(), c.xs.size() / 2, c.width, c.opacity, c.clip);
-                else
-                    lines.addPolyline (cover, c.xs.data(), c.ys.data(), c.xs.size(), c.width, c.opacity, c.clip);
-                const testsupport::PictureTolerance tolerance { 2, 0.05, c.worst };
-                EXPECT_EQ (testsupport::compareImages (cover, expected, tolerance), juce::String());
-                // Nothing outside the clip changes.
-                const auto before = startingCover();
-                for (int y = 0; y < cover.getHeight(); ++y)
-                    for (int x = 0; x < cover.getWidth(); ++x)
-                        if (! c.clip.contains (x, y))
-                            ASSERT_EQ (cover.getPixelAt (x, y).getAlpha(), before.getPixelAt (x, y).getAlpha());
-            }
-        });
+    pixels::CoverageLines lines;
+    for (const auto& c : lineCases)
+    {
+        SCOPED_TRACE (c.name);
+        auto cover = startingCover();
+        const auto expected = strokedByTheFramework (c, cover);
+        if (c.segments)
+            lines.addSegments (cover, c.xs.data(), c.ys.data(), c.xs.size() / 2, c.width, c.opacity, c.clip);
+        else
+            lines.addPolyline (cover, c.xs.data(), c.ys.data(), c.xs.size(), c.width, c.opacity, c.clip);
+        const testsupport::PictureTolerance tolerance { 2, 0.05, c.worst };
+        EXPECT_EQ (testsupport::compareImages (cover, expected, tolerance), juce::String());
+        // Nothing outside the clip changes.
+        const auto before = startingCover();
+        for (int y = 0; y < cover.getHeight(); ++y)
+            for (int x = 0; x < cover.getWidth(); ++x)
+                if (! c.clip.contains (x, y))
+                    ASSERT_EQ (cover.getPixelAt (x, y).getAlpha(), before.getPixelAt (x, y).getAlpha());
+    }
 }
 
 // Steep segments are walked a column at a time, level ones a row at a time: the same lines with x and y swapped

@@ -202,7 +202,14 @@ TEST (SpectrogramChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
                     position += 2500;
                 }
             },
-            [&] { return view.updatePicture (c.scale); });
+            [&]
+            {
+                view.drawFrame (c.scale);
+                juce::RectangleList<int> repainted;
+                for (const auto& area : view.getChangedAreas().getRepainted())
+                    repainted.add (area);
+                return repainted;
+            });
     }
 }
 

@@ -146,3 +146,81 @@ TEST (ChangedAreas, PaintDrawsTheRepaintedAreasItsClipMeetsAndAnyOtherPartOfTheC
     areas.setBounds ({ 0, 0, 300, 100 });
     EXPECT_TRUE (areas.getRepainted().empty()) << "a new size forgets the old areas";
 }
+
+namespace
+{
+/** A 200 x 100 view in a parent that records the areas its child asks to repaint, as its window would gather them. */
+struct RecordedView
+{
+    struct Recorder : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return true; }
+        bool invalidate (const Rect& area) override
+        {
+            asked.push_back (area);
+            return true;
+        }
+        void releaseResources() override {}
+        std::vector<Rect> asked;
+    };
+
+    RecordedView()
+    {
+        parent.setCachedComponentImage (recorder);
+        parent.setBounds (0, 0, 200, 100);
+        parent.setVisible (true);
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 200, 100);
+        recorder->asked.clear();
+    }
+
+    ~RecordedView()
+    {
+        parent.removeAllChildren();
+        parent.setCachedComponentImage (nullptr);
+    }
+
+    juce::Component parent, view;
+    Recorder* recorder = new Recorder();
+};
+} // namespace
+
+TEST (ChangedAreas, APaintThatFoundChangesRepaintsOnlyWhatItsClipLeavesOut)
+{
+    RecordedView recorded;
+    auto& view = recorded.view;
+    auto* recorder = recorded.recorder;
+    ChangedAreas areas;
+    areas.setBounds (view.getLocalBounds());
+    areas.add (Rect (10, 10, 20, 20));  // inside the clip
+    areas.add (Rect (100, 10, 30, 20)); // outside it
+    areas.add (Rect (30, 40, 40, 20));  // partly outside
+    juce::Image image (juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.reduceClipRegion (Rect (0, 0, 50, 50));
+    recorder->asked.clear();
+    EXPECT_TRUE (areas.repaint (view, g));
+
+    EXPECT_EQ (describe (recorder->asked), describe (std::vector<Rect> { { 100, 10, 30, 20 }, { 30, 40, 40, 20 } }));
+    EXPECT_TRUE (areas.isEmpty());
+    EXPECT_EQ (describe (areas.getRepainted()),
+               describe (std::vector<Rect> { { 10, 10, 20, 20 }, { 100, 10, 30, 20 }, { 30, 40, 40, 20 } }));
+    areas.add (Rect (12, 12, 4, 4));
+    EXPECT_FALSE (areas.repaint (view, g)) << "all of it inside the clip";
+    EXPECT_EQ (recorder->asked.size(), 2u);
+}
+
+TEST (ChangedAreas, AreasTheFrameworkRepaintsAlreadyAreTakenAsRepaintedWithoutARepaint)
+{
+    RecordedView recorded;
+    ChangedAreas areas;
+    areas.setBounds (recorded.view.getLocalBounds());
+    areas.add (Rect (10, 10, 20, 20));
+    areas.add (Rect (100, 10, 30, 20));
+    areas.markRepainted();
+    EXPECT_TRUE (recorded.recorder->asked.empty());
+    EXPECT_TRUE (areas.isEmpty());
+    EXPECT_EQ (describe (areas.getRepainted()),
+               describe (std::vector<Rect> { { 10, 10, 20, 20 }, { 100, 10, 30, 20 } }));
+}

@@ -289,6 +289,15 @@ struct ChangeRig
         return image;
     }
 
+    /** The areas the last paint found changed. */
+    juce::RectangleList<int> changes() const
+    {
+        juce::RectangleList<int> areas;
+        for (const auto& area : meter.getChangedAreas().getRepainted())
+            areas.add (area);
+        return areas;
+    }
+
     std::array<float, 6> values { -100.0f, -100.0f, -100.0f, -100.0f, -100.0f, -100.0f };
     CompositeMeter meter;
 };
@@ -392,7 +401,7 @@ TEST (CompositeMeterChanges, OutsideTheChangesAStepLeavesEveryPixelAsItWas)
             {
                 rig.values = valuesAt (step, form);
                 const auto after = rig.paint (scale);
-                const auto& changes = rig.meter.getLastChanges();
+                const auto changes = rig.changes();
                 if (! changes.isEmpty())
                     ++changedSteps;
                 for (int y = 0; y < after.getHeight(); ++y)
@@ -418,7 +427,7 @@ TEST (CompositeMeterChanges, ASmallMoveChangesOnlyTheEndsOfTheBars)
         rig.paint (1);
     rig.values[0] = -9.8f;
     rig.paint (1);
-    const auto& changes = rig.meter.getLastChanges();
+    const auto changes = rig.changes();
     ASSERT_FALSE (changes.isEmpty());
     const auto bar = rig.meter.barRectangle (rig.meter.barArea[0], rig.meter.channels[0].ballistics[0].current);
     for (const auto& r : changes)
@@ -427,64 +436,6 @@ TEST (CompositeMeterChanges, ASmallMoveChangesOnlyTheEndsOfTheBars)
         EXPECT_GE (r.getRight(), (int) bar.getRight() - 8);
     }
     EXPECT_TRUE (changes.getBounds().getY() >= 25 && changes.getBounds().getBottom() <= 45) << "the first channel";
-}
-
-// Changes close together are repainted as one rectangle around them; changes far apart each as themselves;
-// every change is inside what is repainted.
-TEST (CompositeMeterChanges, ChangesCloseTogetherAreRepaintedAsOneRectangle)
-{
-    struct Case
-    {
-        std::vector<juce::Rectangle<int>> changes;
-        size_t rectangles;
-        const char* what;
-    };
-    const Case cases[] = {
-        { {}, 0, "no change" },
-        { { { 214, 27, 7, 16 }, { 206, 27, 7, 16 }, { 207, 51, 8, 16 }, { 200, 51, 7, 16 } }, 1, "four bar ends" },
-        { { { 214, 27, 7, 16 },
-            { 206, 27, 7, 16 },
-            { 41, 24, 26, 22 },
-            { 207, 51, 8, 16 },
-            { 200, 51, 7, 16 },
-            { 41, 48, 33, 22 } },
-          2,
-          "bar ends and the numbers" },
-        { { { 0, 10, 48, 9 }, { 53, 200, 48, 9 } }, 2, "the ends of two column bars far apart" },
-        { { { 0, 0, 4, 4 },
-            { 100, 100, 4, 4 },
-            { 200, 200, 4, 4 },
-            { 300, 300, 4, 4 },
-            { 400, 400, 4, 4 },
-            { 500, 500, 4, 4 },
-            { 600, 600, 4, 4 },
-            { 700, 700, 4, 4 },
-            { 800, 800, 4, 4 },
-            { 900, 900, 4, 4 } },
-          10,
-          "more far-apart changes than groups" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        juce::RectangleList<int> changes;
-        for (const auto& r : c.changes)
-            changes.add (r);
-        std::vector<juce::Rectangle<int>> repainted;
-        CompositeMeter::forEachRepaintArea (changes, [&] (juce::Rectangle<int> r) { repainted.push_back (r); });
-        EXPECT_EQ (repainted.size(), c.rectangles);
-        juce::int64 changedArea = 0, repaintedArea = 0;
-        for (const auto& r : changes)
-        {
-            changedArea += (juce::int64) r.getWidth() * r.getHeight();
-            EXPECT_TRUE (std::any_of (repainted.begin(), repainted.end(),
-                                      [&r] (juce::Rectangle<int> area) { return area.contains (r); }))
-                << r.toString();
-        }
-        for (const auto& r : repainted)
-            repaintedArea += (juce::int64) r.getWidth() * r.getHeight();
-        EXPECT_LE (repaintedArea, 2 * changedArea + 1024 * (juce::int64) repainted.size());
-    }
 }
 
 // The readouts' texts are made again only when their number changes: a meter that went through other readouts
