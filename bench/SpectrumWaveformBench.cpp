@@ -3,9 +3,14 @@
 // and the changed area only as the window's refresh repaints it), the waveform's with and without a new point and
 // right after one, at 1x and 2x display scale with their share of the frame budget (10 ms spectrum, 2 ms waveform),
 // each waveform case also over its card on the graphs page (bound to the card's backdrop, and unbound over the card's
-// image as the window drew it before), and the waveform's ring reading against the frame rate of 192 kHz.
+// image as the window drew it before), the waveform's ring reading against the frame rate of 192 kHz, and each pixel
+// kernel the views draw with against the framework's call it stands for, on the views' own pictures.
 #include "BenchmarkReporting.h"
 #include "CardBackdrop.h"
+#include "ui/pixels/ColumnAreas.h"
+#include "ui/pixels/ColumnColours.h"
+#include "ui/pixels/CopyPixels.h"
+#include "ui/pixels/RowStack.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/ViewBackdrop.h"
 #include "ui/views/WaveformComponent.h"
@@ -13,7 +18,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace
@@ -43,13 +50,26 @@ void spectrumAnalysis (benchmark::State& state)
                     " (time = share of a core)");
 }
 
+/** The areas a view's last repaint asked for, as the window gathers them. */
+template <typename View>
+juce::RectangleList<int> repaintedBy (const View& view)
+{
+    juce::RectangleList<int> areas;
+    for (const auto& area : view.getChangedAreas().getRepainted())
+        areas.add (area);
+    return areas;
+}
+
 // One paint of the timed loop, on its own so that an instruction count can take these alone.
 [[gnu::noinline]] void paintSpectrum (FFTComponent& view, juce::Image& image, int scale, bool changedOnly)
 {
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
     if (changedOnly)
-        g.reduceClipRegion (view.updateFrame ((float) scale));
+    {
+        view.updateFrame ((float) scale);
+        g.reduceClipRegion (repaintedBy (view));
+    }
     view.paint (g);
 }
 
@@ -210,6 +230,239 @@ void waveformPaint (benchmark::State& state)
                     (overBackdrop ? ", over its card's backdrop" : "") + (overCard ? ", over its card unbound" : "") +
                     (scale != 1 ? ", 2x" : ""));
 }
+
+// The pixel kernels against the framework: each iteration draws a view's case both ways from the same start, timed
+// apart; the time shown is the kernel's and framework_over_kernel the framework's time over it. The two draws are
+// functions of their own, so that an instruction count can take each alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*drawByKernel*', or '*drawByFramework*').
+struct KernelCase
+{
+    std::string name;
+    juce::Image start;
+    std::function<void (juce::Image&)> kernel, framework;
+};
+
+[[gnu::noinline]] void drawByKernel (const KernelCase& c, juce::Image& target) { c.kernel (target); }
+[[gnu::noinline]] void drawByFramework (const KernelCase& c, juce::Image& target) { c.framework (target); }
+
+/** The spectrum at 1200 x 600 with its five channels on, painted at the scale: its layers, curves and plot. */
+struct PaintedSpectrum
+{
+    explicit PaintedSpectrum (int scale)
+    {
+        view.setSize (1200, 600);
+        for (int c = 0; c < FFTComponent::numChannels; ++c)
+            view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
+        view.setSampleRate (48000);
+        int phase = 0;
+        feed (view, 48000, phase);
+        juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        view.paint (g);
+        const auto m = view.computeLayoutMetrics();
+        plot =
+            (juce::Rectangle<float> ((float) m.plotLeft, (float) m.plotTop, (float) (1200 - m.plotLeft - m.plotRight),
+                                     (float) (600 - m.plotTop - m.plotBottom)) *
+             (float) scale)
+                .getSmallestIntegerContainer();
+    }
+
+    const juce::Image& background() const { return view.getBackgroundLayer(); }
+    std::vector<const CurveFrame::Curve*> areas() const
+    {
+        std::vector<const CurveFrame::Curve*> withAreas;
+        for (const auto& curve : view.getCurves())
+            if (curve.numPoints >= 2 && curve.area != nullptr)
+                withAreas.push_back (&curve);
+        return withAreas;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    FFTComponent view;
+    juce::Rectangle<int> plot; // in the picture's pixels
+};
+
+/** The background under an area drawn over cleared pixels, through the framework. */
+void drawBackgroundThere (juce::Image& target, const juce::Image& background, juce::Rectangle<int> area)
+{
+    target.clear (area);
+    juce::Graphics (target).drawImageAt (background.getClippedImage (area), area.getX(), area.getY());
+}
+
+/** The spectrum's plot drawn again from its background: copied, or drawn over cleared pixels. */
+KernelCase spectrumCopy (const PaintedSpectrum& spectrum)
+{
+    const auto& background = spectrum.background();
+    const auto plot = spectrum.plot;
+    return { "the spectrum's plot from its background", spectrum.view.getPicture(),
+             [&background, plot] (juce::Image& target) { pixels::copyPixels (target, background, plot); },
+             [&background, plot] (juce::Image& target) { drawBackgroundThere (target, background, plot); } };
+}
+
+/** The spectrum's five areas over its plot: blended down whole columns, or filled as paths. */
+KernelCase spectrumAreas (const PaintedSpectrum& spectrum)
+{
+    struct Area
+    {
+        const CurveFrame::Curve* curve;
+        std::vector<juce::PixelARGB> rows;
+    };
+    auto areas = std::make_shared<std::vector<Area>>();
+    for (const auto* curve : spectrum.areas())
+        areas->push_back ({ curve, pixels::rowColours (*curve->area, spectrum.background().getHeight()) });
+    const auto plot = spectrum.plot;
+    return { "the spectrum's five areas over its plot", spectrum.background(),
+             [areas, plot] (juce::Image& target)
+             {
+                 std::vector<float> tops;
+                 for (const auto& [curve, rows] : *areas)
+                 {
+                     const auto first = CurveFrame::areaTops (*curve, tops);
+                     pixels::fillColumnArea (target, plot,
+                                             { first, (int) tops.size(), tops.data(), nullptr, curve->points[0].x,
+                                               curve->points[curve->numPoints - 1].x },
+                                             curve->baseY, rows);
+                 }
+             },
+             [areas, plot] (juce::Image& target)
+             {
+                 juce::Graphics g (target);
+                 g.reduceClipRegion (plot);
+                 for (const auto& area : *areas)
+                 {
+                     const auto& curve = *area.curve;
+                     juce::Path path;
+                     path.startNewSubPath (curve.points[0].x, curve.baseY);
+                     for (int i = 0; i < curve.numPoints; ++i)
+                         path.lineTo (curve.points[i]);
+                     path.lineTo (curve.points[curve.numPoints - 1].x, curve.baseY);
+                     path.closeSubPath();
+                     g.setGradientFill (*curve.area);
+                     g.fillPath (path);
+                 }
+             } };
+}
+
+/** Where the spectrum's areas stack, per 64 columns of its plot the rows under every curve's reach down to the base:
+    the five areas' rows blended over the background in one pass, or the background drawn and each area's gradient
+    filled over it. */
+KernelCase spectrumStacks (const PaintedSpectrum& spectrum)
+{
+    auto stacks = std::make_shared<std::vector<juce::Rectangle<int>>>();
+    auto tables = std::make_shared<std::vector<std::vector<juce::PixelARGB>>>();
+    const auto curves = spectrum.areas();
+    const auto plot = spectrum.plot;
+    for (const auto* curve : curves)
+        tables->push_back (pixels::rowColours (*curve->area, spectrum.background().getHeight()));
+    for (int x = plot.getX(); x < plot.getRight(); x += 64)
+    {
+        const int right = std::min (plot.getRight(), x + 64);
+        float lowest = (float) plot.getY();
+        for (const auto* curve : curves)
+        {
+            const float reach = std::max (curve->reachAbove(), curve->reachBelow()) + 2.0f;
+            for (int i = 0; i < curve->numPoints; ++i)
+                if (curve->points[i].x >= (float) x - reach && curve->points[i].x <= (float) right + reach)
+                    lowest = std::max (lowest, curve->points[i].y + reach);
+        }
+        const auto rows = juce::Rectangle<int>::leftTopRightBottom (x, (int) std::ceil (lowest) + 1, right,
+                                                                    (int) std::floor (curves.front()->baseY));
+        if (! rows.isEmpty())
+            stacks->push_back (rows);
+    }
+    const auto& background = spectrum.background();
+    return { "the spectrum's areas stacked under its curves", spectrum.view.getPicture(),
+             [stacks, tables, &background] (juce::Image& target)
+             {
+                 std::vector<const std::vector<juce::PixelARGB>*> stacked;
+                 for (const auto& table : *tables)
+                     stacked.push_back (&table);
+                 for (const auto& rows : *stacks)
+                     pixels::blendRowStack (target, background, rows, stacked.data(), (int) stacked.size());
+             },
+             [stacks, curves, &background] (juce::Image& target)
+             {
+                 for (const auto& rows : *stacks)
+                 {
+                     drawBackgroundThere (target, background, rows);
+                     juce::Graphics g (target);
+                     for (const auto* curve : curves)
+                     {
+                         g.setGradientFill (*curve->area);
+                         g.fillRect (rows);
+                     }
+                 }
+             } };
+}
+
+/** The spectrum's side shades, one colour down each column of its plot: blended a column colour at a time, or drawn
+    from its overlay. */
+KernelCase spectrumShades (const PaintedSpectrum& spectrum)
+{
+    const auto& overlay = spectrum.view.getOverlayLayer();
+    const auto at = spectrum.view.getOverlayPosition();
+    const auto plot = spectrum.plot, band = plot.reduced (8, 16);
+    const int shade = plot.getWidth() / 10;
+    struct Shade
+    {
+        juce::Rectangle<int> area;
+        std::vector<juce::PixelARGB> colours;
+    };
+    auto shades = std::make_shared<std::vector<Shade>>();
+    for (const auto& area : { band.withWidth (shade - 8), band.withLeft (band.getRight() - shade + 8) })
+    {
+        auto& next = shades->emplace_back();
+        next.area = area;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            next.colours.push_back (overlay.getPixelAt (x - at.x, area.getCentreY() - at.y).getPixelARGB());
+    }
+    return { "the spectrum's side shades over its plot", spectrum.view.getPicture(),
+             [shades] (juce::Image& target)
+             {
+                 for (const auto& shade : *shades)
+                     pixels::blendColumnColours (target, shade.area, shade.colours.data());
+             },
+             [shades, &overlay, at] (juce::Image& target)
+             {
+                 juce::Graphics g (target);
+                 for (const auto& shade : *shades)
+                     g.drawImageAt (overlay.getClippedImage (shade.area - at), shade.area.getX(), shade.area.getY());
+             } };
+}
+
+void runKernelCase (benchmark::State& state, const KernelCase& c)
+{
+    using Clock = std::chrono::steady_clock;
+    auto target = c.start.createCopy();
+    double kernelSeconds = 0.0, frameworkSeconds = 0.0;
+    for (auto _ : state)
+    {
+        pixels::copyPixels (target, c.start, target.getBounds());
+        const auto kernelStart = Clock::now();
+        drawByKernel (c, target);
+        const auto kernelEnd = Clock::now();
+        pixels::copyPixels (target, c.start, target.getBounds());
+        const auto frameworkStart = Clock::now();
+        drawByFramework (c, target);
+        const auto frameworkEnd = Clock::now();
+        const auto seconds = std::chrono::duration<double> (kernelEnd - kernelStart).count();
+        kernelSeconds += seconds;
+        frameworkSeconds += std::chrono::duration<double> (frameworkEnd - frameworkStart).count();
+        state.SetIterationTime (seconds);
+    }
+    if (kernelSeconds > 0.0)
+        state.counters["framework_over_kernel"] = frameworkSeconds / kernelSeconds;
+    state.SetLabel (c.name + (c.start.getWidth() > 1200 ? ", 2x" : ""));
+}
+
+void spectrumKernel (benchmark::State& state)
+{
+    const PaintedSpectrum spectrum ((int) state.range (1));
+    using Make = KernelCase (*) (const PaintedSpectrum&);
+    const Make cases[] = { spectrumCopy, spectrumAreas, spectrumStacks, spectrumShades };
+    runKernelCase (state, cases[state.range (0)](spectrum));
+}
 } // namespace
 
 BENCHMARK (spectrumAnalysis)->Args ({ 192000, 14 })->Args ({ 48000, 11 })->Unit (benchmark::kMillisecond);
@@ -225,5 +478,6 @@ BENCHMARK (spectrumPaint)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformPaint)->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (spectrumKernel)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -26,14 +26,13 @@ juce::Image CurveFrame::imageIn (juce::Image& storage, int width, int height)
     return storage.getClippedImage ({ 0, 0, width, height });
 }
 
-void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay,
-                            juce::Rectangle<float> plot, float cornerRadius,
-                            const juce::RectangleList<int>& overlayArea, std::vector<int> rowBreaks,
-                            const juce::RectangleList<int>& knownColumns)
+void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image& newOverlay, juce::Point<int> overlayAt,
+                            juce::Rectangle<float> plot, float cornerRadius, std::vector<int> rowBreaks)
 {
     background = newBackground;
     backgroundBreaks = std::move (rowBreaks);
     overlay = newOverlay;
+    overlayPosition = overlayAt;
     if (! background.isValid() || background.getFormat() != juce::Image::ARGB)
     {
         frame = {};
@@ -55,16 +54,9 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     cornerSquares.clipTo (plotPixels);
     plotWithoutCorners = juce::RectangleList<int> (plotPixels);
     plotWithoutCorners.subtract (cornerSquares);
-    overlayInPlot.clear();
-    if (overlay.isValid())
-    {
-        if (overlayArea.isEmpty())
-            overlayInPlot.add (overlay.getBounds());
-        else
-            overlayInPlot = overlayArea;
-        overlayInPlot.clipTo (plotPixels);
-    }
-    findOverlayColumns ((int) std::ceil (cornerRadius) + 4, knownColumns);
+    const auto overlayArea = overlay.isValid() ? overlay.getBounds() + overlayPosition : juce::Rectangle<int>();
+    overlayInPlot = overlayArea.getIntersection (plotPixels);
+    findOverlayColumns ((int) std::ceil (cornerRadius) + 4);
 
     // The picture around the plot: the background and the overlay; the plot's pixels follow at the next
     // drawCurves.
@@ -72,46 +64,21 @@ void CurveFrame::setLayers (const juce::Image& newBackground, const juce::Image&
     around.subtract (plotPixels);
     for (const auto& r : around)
         pixels::copyPixels (frame, background, r);
-    if (overlay.isValid())
-    {
-        if (! overlayArea.isEmpty())
-            around.clipTo (overlayArea);
-        drawWithin (frame, overlay, around);
-    }
-    overlayShown = true;
-    plotPending = true;
-    lastTop.clear();
-    lastBottom.clear();
-    changed.clear();
-    changed.add (frame.getBounds());
+    around.clipTo (overlayArea);
+    drawOverlayWithin (around);
 }
 
-void CurveFrame::findOverlayColumns (int inset, const juce::RectangleList<int>& known)
+void CurveFrame::findOverlayColumns (int inset)
 {
     overlayColumns.clear();
     overlayByColumns.clear();
-    if (! overlay.isValid() || overlay.getFormat() != juce::Image::ARGB)
+    // Away from the plot's top and bottom edges, the columns that hold one colour down all of the rows.
+    const auto band = overlayInPlot.getIntersection (plotPixels.reduced (0, inset));
+    if (band.getHeight() < 8)
         return;
-    // Away from the plot's top and bottom edges, the columns that hold one colour down all of the rows (where the
-    // caller knows they do, only their first row is read).
-    juce::RectangleList<int> bands, knownBands;
-    for (const auto& r : overlayInPlot)
-        if (const auto band = r.getIntersection (plotPixels.reduced (0, inset)); band.getHeight() >= 8)
-            bands.add (band);
-    knownBands = bands;
-    knownBands.clipTo (known);
-    bands.subtract (known);
-    for (const auto& band : bands)
-        bandColumns (band, band);
-    for (const auto& band : knownBands)
-        bandColumns (band, band.withHeight (1));
-}
-
-void CurveFrame::bandColumns (juce::Rectangle<int> band, juce::Rectangle<int> read)
-{
     columnTops.resize ((size_t) band.getWidth());
     columnsAlike.resize ((size_t) band.getWidth());
-    pixels::findAlikeColumns (overlay, read, columnTops.data(), columnsAlike.data());
+    pixels::findAlikeColumns (overlay, band - overlayPosition, columnTops.data(), columnsAlike.data());
     // Runs of such columns, clear ones (nothing to draw) apart from the others.
     for (int i = 0; i < band.getWidth();)
     {
@@ -141,47 +108,11 @@ void CurveFrame::drawOverlay (const juce::RectangleList<int>& area)
 {
     auto others = area;
     others.subtract (overlayByColumns);
-    drawWithin (frame, overlay, others);
+    drawOverlayWithin (others);
     for (const auto& columns : overlayColumns)
         for (const auto& r : area)
             if (const auto part = r.getIntersection (columns.area); ! part.isEmpty())
                 pixels::blendColumnColours (frame, part, columns.colours.data() + (part.getX() - columns.area.getX()));
-}
-
-void CurveFrame::findCurveRows (const Curve* curves, int numCurves)
-{
-    stripWidth = std::max (1, (plotPixels.getWidth() + numStrips - 1) / numStrips);
-    const int strips = (plotPixels.getWidth() + stripWidth - 1) / stripWidth;
-    newTop.assign ((size_t) strips, std::numeric_limits<float>::max());
-    newBottom.assign ((size_t) strips, std::numeric_limits<float>::lowest());
-    const auto stripOf = [this, strips] (float x)
-    { return juce::jlimit (0, strips - 1, (int) std::floor ((x - (float) plotPixels.getX()) / (float) stripWidth)); };
-    for (int c = 0; c < numCurves; ++c)
-    {
-        const auto& curve = curves[c];
-        if (curve.numPoints < 2 || curve.points == nullptr)
-            continue;
-        float above = 1.0f, below = 1.0f; // the strokes' reach, and a pixel of antialiasing
-        for (int k = 0; k < curve.numStrokes; ++k)
-        {
-            const auto& stroke = curve.strokes[(size_t) k];
-            above = std::max (above, 0.5f * stroke.width - stroke.offsetY + 1.0f);
-            below = std::max (below, 0.5f * stroke.width + stroke.offsetY + 1.0f);
-        }
-        // A segment's rows in each strip it crosses, and in the strips its joins and caps reach into.
-        for (int i = 1; i < curve.numPoints; ++i)
-        {
-            const auto p = curve.points[i - 1], q = curve.points[i];
-            const float reach = std::max (above, below);
-            const int first = stripOf (std::min (p.x, q.x) - reach), last = stripOf (std::max (p.x, q.x) + reach);
-            const float top = std::min (p.y, q.y) - above, bottom = std::max (p.y, q.y) + below;
-            for (int s = first; s <= last; ++s)
-            {
-                newTop[(size_t) s] = std::min (newTop[(size_t) s], top);
-                newBottom[(size_t) s] = std::max (newBottom[(size_t) s], bottom);
-            }
-        }
-    }
 }
 
 void CurveFrame::findStackRows (const Curve* curves, int numCurves)
@@ -367,15 +298,25 @@ void CurveFrame::blendStacks()
     stacks.clear();
 }
 
-float CurveFrame::strokeReach (const Curve& curve) noexcept
+float CurveFrame::Curve::reachAbove() const noexcept
 {
     float reach = 1.0f;
-    for (int k = 0; k < curve.numStrokes; ++k)
-    {
-        const auto& stroke = curve.strokes[(size_t) k];
-        reach = std::max (reach, 0.5f * stroke.width + std::abs (stroke.offsetY) + 1.0f);
-    }
+    for (int k = 0; k < numStrokes; ++k)
+        reach = std::max (reach, 0.5f * strokes[(size_t) k].width - strokes[(size_t) k].offsetY + 1.0f);
     return reach;
+}
+
+float CurveFrame::Curve::reachBelow() const noexcept
+{
+    float reach = 1.0f;
+    for (int k = 0; k < numStrokes; ++k)
+        reach = std::max (reach, 0.5f * strokes[(size_t) k].width + strokes[(size_t) k].offsetY + 1.0f);
+    return reach;
+}
+
+float CurveFrame::strokeReach (const Curve& curve) noexcept
+{
+    return std::max (curve.reachAbove(), curve.reachBelow());
 }
 
 void CurveFrame::strokeCurve (const Curve& curve, int from, int to, std::array<juce::Path, 3>& stroked)
@@ -422,46 +363,43 @@ void CurveFrame::fillStrokes (juce::Graphics& g, const Curve& curve, const std::
     }
 }
 
-void CurveFrame::drawWithin (juce::Image& target, const juce::Image& image, const juce::RectangleList<int>& area)
+void CurveFrame::drawOverlayWithin (const juce::RectangleList<int>& area)
 {
-    // One rectangle of the image at a time: through a clip the framework would lay an edge table over the whole
+    // One rectangle of the overlay at a time: through a clip the framework would lay an edge table over the whole
     // target for each draw (and cut each gap of a clip of several rectangles out of it row by row).
-    juce::Graphics g (target);
+    if (! overlay.isValid())
+        return;
+    juce::Graphics g (frame);
+    const auto overlayArea = overlay.getBounds() + overlayPosition;
     for (const auto& r : area)
-        if (const auto part = r.getIntersection (image.getBounds()); ! part.isEmpty())
-            g.drawImageAt (image.getClippedImage (part), part.getX(), part.getY());
+        if (const auto part = r.getIntersection (overlayArea); ! part.isEmpty())
+            g.drawImageAt (overlay.getClippedImage (part - overlayPosition), part.getX(), part.getY());
 }
 
-void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverlay)
+int CurveFrame::areaTops (const Curve& curve, std::vector<float>& tops)
+{
+    const auto x0 = curve.points[0].x, x1 = curve.points[curve.numPoints - 1].x;
+    const auto firstColumn = (int) std::floor (x0);
+    tops.resize ((size_t) std::max (0, (int) std::ceil (x1) - firstColumn));
+    int segment = 1;
+    for (size_t i = 0; i < tops.size(); ++i)
+    {
+        const float x = (float) firstColumn + (float) i + 0.5f;
+        while (segment < curve.numPoints - 1 && curve.points[segment].x < x)
+            ++segment;
+        const auto p = curve.points[segment - 1], q = curve.points[segment];
+        const float t = q.x > p.x ? juce::jlimit (0.0f, 1.0f, (x - p.x) / (q.x - p.x)) : 1.0f;
+        tops[i] = p.y + t * (q.y - p.y);
+    }
+    return firstColumn;
+}
+
+void CurveFrame::drawCurves (const Curve* curves, int numCurves, const juce::RectangleList<int>& within)
 {
     if (! frame.isValid() || plotPixels.isEmpty())
         return;
-    findCurveRows (curves, numCurves);
-
-    // The rows to draw again: all of the plot after new layers or another overlay, else per strip the rows the
-    // last and the new curves pass through.
-    redrawn.clear();
-    if (plotPending || withOverlay != overlayShown || lastTop.size() != newTop.size())
-    {
-        redrawn.add (plotPixels);
-    }
-    else
-    {
-        for (size_t s = 0; s < newTop.size(); ++s)
-        {
-            const float top = std::min (lastTop[s], newTop[s]), bottom = std::max (lastBottom[s], newBottom[s]);
-            if (top > bottom)
-                continue;
-            const int x = plotPixels.getX() + (int) s * stripWidth;
-            redrawn.add (juce::Rectangle<int>::leftTopRightBottom (x, (int) std::floor (top), x + stripWidth,
-                                                                   (int) std::ceil (bottom))
-                             .getIntersection (plotPixels));
-        }
-    }
-    std::swap (lastTop, newTop);
-    std::swap (lastBottom, newBottom);
-    plotPending = false;
-    overlayShown = withOverlay;
+    redrawn = within;
+    redrawn.clipTo (plotPixels);
     if (redrawn.isEmpty())
         return;
 
@@ -481,21 +419,8 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
             continue;
         if (curve.area != nullptr)
         {
-            // The area over whole columns: the polyline's height at each column's middle.
             auto& columns = columnAreas[c];
-            const auto x0 = curve.points[0].x, x1 = curve.points[curve.numPoints - 1].x;
-            columns.firstColumn = (int) std::floor (x0);
-            columns.tops.resize ((size_t) std::max (0, (int) std::ceil (x1) - columns.firstColumn));
-            int segment = 1;
-            for (size_t i = 0; i < columns.tops.size(); ++i)
-            {
-                const float x = (float) columns.firstColumn + (float) i + 0.5f;
-                while (segment < curve.numPoints - 1 && curve.points[segment].x < x)
-                    ++segment;
-                const auto p = curve.points[segment - 1], q = curve.points[segment];
-                const float t = q.x > p.x ? juce::jlimit (0.0f, 1.0f, (x - p.x) / (q.x - p.x)) : 1.0f;
-                columns.tops[i] = p.y + t * (q.y - p.y);
-            }
+            columns.firstColumn = areaTops (curve, columns.tops);
             // An upright gradient's rows are the same wherever it lies across (as after a change of width).
             auto upright = *curve.area;
             if (upright.point1.x == upright.point2.x)
@@ -580,7 +505,7 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
             }
             fillStrokes (inPlot, curve, strokes[c]);
         }
-        if (withOverlay && ! overlayInPlot.isEmpty())
+        if (! overlayInPlot.isEmpty())
         {
             rest.clipTo (overlayInPlot);
             drawOverlay (rest);
@@ -630,45 +555,32 @@ void CurveFrame::drawCurves (const Curve* curves, int numCurves, bool withOverla
                 fillStrokes (g, curve, cornerStrokes);
             }
         }
-        if (withOverlay && ! overlayInPlot.isEmpty())
+        if (! overlayInPlot.isEmpty())
         {
             piece.clipTo (overlayInPlot);
             drawOverlay (piece);
         }
     }
-    for (const auto& r : redrawn)
-        changed.add (r);
 }
 
-juce::RectangleList<int> CurveFrame::takeChangedArea()
-{
-    if (! everTaken && frame.isValid())
-    {
-        everTaken = true;
-        changed.add (frame.getBounds());
-    }
-    return std::exchange (changed, {});
-}
-
-void CurveFrame::drawTo (juce::Graphics& g, juce::Rectangle<int> bounds)
+void CurveFrame::drawTo (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> area) const
 {
     if (! frame.isValid() || bounds.isEmpty())
         return;
-    if (plotPending)
-        drawCurves (nullptr, 0, overlayShown);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
     // At a whole scale only the part under the clip's bounds: the framework turns the clip into an edge table the
     // size of the image drawn. (At other scales the resampling reads pixels beyond a part's edges.)
     auto part = frame.getBounds();
     const int scale = frame.getWidth() / bounds.getWidth();
     if (scale >= 1 && frame.getWidth() == scale * bounds.getWidth() && frame.getHeight() == scale * bounds.getHeight())
     {
-        const auto area = g.getClipBounds().getIntersection (bounds);
-        if (area.isEmpty())
+        const auto under = g.getClipBounds().getIntersection (bounds);
+        if (under.isEmpty())
             return;
-        part = ((area - bounds.getPosition()) * scale).getIntersection (part);
+        part = ((under - bounds.getPosition()) * scale).getIntersection (part);
     }
     // The picture's pixels onto the context's: with the context's scale undone the draw is a plain copy.
-    juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::scale ((float) bounds.getWidth() / (float) frame.getWidth(),
                                                   (float) bounds.getHeight() / (float) frame.getHeight())
                         .translated ((float) bounds.getX(), (float) bounds.getY()));

@@ -9,8 +9,9 @@
 /**
     The picture of a plot view kept in one image at the display's pixel size: a cached background, curves drawn
     over it through paths (each an area down to a base and a few strokes), clipped to the plot's rounded
-    rectangle, and an overlay laid over them. From paint to paint only the plot's pixels are drawn again, and the
-    picture reaches the graphics context in one image draw. The layers are shared, not copied. Message thread only.
+    rectangle, and an overlay laid over them. Its plot is drawn again within the areas the view says changed, and
+    the picture reaches the graphics context an area at a time. The layers are shared, not copied. Message thread
+    only.
 */
 class CurveFrame
 {
@@ -31,32 +32,32 @@ public:
         float baseY = 0.0f;
         std::array<Stroke, 3> strokes {};
         int numStrokes = 0;
+
+        /** How far the strokes reach above and below the points, a pixel of antialiasing included. */
+        float reachAbove() const noexcept;
+        float reachBelow() const noexcept;
     };
 
-    /** Takes new layers (ARGB, one pixel size; the overlay may be null) and the rounded plot in their pixels.
-        The overlay's pixels outside overlayArea must be transparent; an empty area stands for all of it. Given
+    /** The area of a curve of two points or more over whole columns: the polyline's height at the middle of each
+        column from the first point's to the last's. Returns the first column. */
+    static int areaTops (const Curve& curve, std::vector<float>& tops);
+
+    /** Takes new layers (ARGB: the background of the picture's size, the overlay, which may be null, holding its
+        pixels from overlayAt on) and the rounded plot in their pixels, and draws the picture around the plot. Given
         rowBreaks (columns, rising), the background's rows within the plot but its corners hold one colour from one
-        break to the next; within knownColumns the overlay holds one colour down each column of the plot's rows.
-        The plot's pixels are drawn by the next drawCurves. */
-    void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Rectangle<float> plot,
-                    float cornerRadius, const juce::RectangleList<int>& overlayArea = {},
-                    std::vector<int> rowBreaks = {}, const juce::RectangleList<int>& knownColumns = {});
+        break to the next. The plot's pixels are drawn by the next drawCurves. */
+    void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Point<int> overlayAt,
+                    juce::Rectangle<float> plot, float cornerRadius, std::vector<int> rowBreaks = {});
 
     bool hasLayers() const noexcept { return frame.isValid(); }
+    /** The picture's pixels the plot covers. */
+    juce::Rectangle<int> getPlotPixels() const noexcept { return plotPixels; }
 
-    /** Has the next drawCurves draw all of the plot again (the curves' fills changed). */
-    void redrawWholePlot() noexcept { plotPending = true; }
+    /** Draws the plot's pixels within the areas (of the picture's pixels) again: the background, the curves over it
+        clipped to the rounded plot, and the overlay over them. The pixels outside them keep what they show, so the
+        areas hold every pixel the last curves and these reach. */
+    void drawCurves (const Curve* curves, int numCurves, const juce::RectangleList<int>& within);
 
-    /** Draws the curves over the background, clipped to the rounded plot, and, when asked, the overlay over
-        them. No curves leaves the plot as the background shows it. Only the rows of each strip of columns where
-        the last or the new curves pass are drawn again: below both, every area covers the pixels as before. */
-    void drawCurves (const Curve* curves, int numCurves, bool withOverlay);
-
-    /** The picture's pixels that may differ from what they were at the last call (all of them at the first):
-        new layers change the whole picture, a drawCurves the rows of each strip of columns it drew again. */
-    juce::RectangleList<int> takeChangedArea();
-
-    /** The picture; its plot is drawn by the first drawCurves after new layers. */
     const juce::Image& getImage() const noexcept { return frame; }
 
     /** A software image of that format and size, cleared when asked. */
@@ -66,23 +67,18 @@ public:
         otherwise reused: a resize neither allocates nor touches fresh memory. The pixels are left as they were. */
     static juce::Image imageIn (juce::Image& storage, int width, int height);
 
-    /** Draws the picture over the bounds, pixel for pixel when the sizes match the context's pixels (the plot as
-        the background shows it when no drawCurves came since new layers). */
-    void drawTo (juce::Graphics& g, juce::Rectangle<int> bounds);
+    /** Draws the picture over the bounds within the area of them, pixel for pixel when the sizes match the
+        context's pixels. */
+    void drawTo (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Rectangle<int> area) const;
 
 private:
-    /** Within the overlay's areas in the plot, away from its top and bottom edges (inset pixels), the runs of columns
-        that hold one colour down all of their rows. */
-    void findOverlayColumns (int inset, const juce::RectangleList<int>& known);
-    /** The runs of a band's columns (read through read's rows) that hold one colour, clear ones apart. */
-    void bandColumns (juce::Rectangle<int> band, juce::Rectangle<int> read);
+    /** Within the overlay's area in the plot, away from its top and bottom edges (inset pixels), the runs of columns
+        that hold one colour down all of their rows, clear ones apart. */
+    void findOverlayColumns (int inset);
 
     /** Draws the overlay over the picture within the area: the runs of one colour down their columns a column at a
         time, the rest as it is. */
     void drawOverlay (const juce::RectangleList<int>& area);
-
-    /** Per strip of columns of the plot, the rows the curves pass through (their strokes included). */
-    void findCurveRows (const Curve* curves, int numCurves);
 
     /** Per curve and narrow strip of columns of the plot, the rows its strokes and its area's edge reach. */
     void findStackRows (const Curve* curves, int numCurves);
@@ -100,24 +96,20 @@ private:
     /** Strokes the curve's points from .. to (both included) into the paths. */
     void strokeCurve (const Curve& curve, int from, int to, std::array<juce::Path, 3>& stroked);
 
-    /** Draws the image over the target within the area. */
-    static void drawWithin (juce::Image& target, const juce::Image& image, const juce::RectangleList<int>& area);
+    /** Draws the overlay over the picture within the area. */
+    void drawOverlayWithin (const juce::RectangleList<int>& area);
 
     static void fillStrokes (juce::Graphics& g, const Curve& curve, const std::array<juce::Path, 3>& stroked);
 
-    /** Strips across the plot, each drawn again over the rows the curves pass through in it: narrow enough that those
-        rows follow the curves, wide enough that the window's repaint of each strip's rows costs little more than its
-        pixels. */
-    static constexpr int numStrips = 16;
     /** Strips for the rows where areas are blended in one pass: narrow, as the curves' reach across a strip sets
         them, but wide enough that each area's fill of a strip's other rows costs little more than its pixels. */
     static constexpr int stackStripWidth = 64;
-    int stripWidth = 1;
     juce::Image background, overlay, frame, frameStorage;
+    juce::Point<int> overlayPosition;
     juce::Rectangle<int> plotPixels;
     std::vector<int> backgroundBreaks; // where the background's rows in the plot may change colour; none: anywhere
     juce::Path plotOutline;
-    juce::RectangleList<int> overlayInPlot; // the overlay's areas within the plot
+    juce::Rectangle<int> overlayInPlot; // the overlay's pixels within the plot
     struct OverlayColumns
     {
         juce::Rectangle<int> area;
@@ -127,7 +119,6 @@ private:
     std::vector<std::uint8_t> columnsAlike;      // and whether all of its rows hold it
     std::vector<OverlayColumns> overlayColumns;  // where the overlay holds one colour down each column (not clear)
     juce::RectangleList<int> overlayByColumns;   // those areas, and the ones where it is clear
-    juce::RectangleList<int> changed;            // the pixels changed since the last takeChangedArea
     juce::RectangleList<int> cornerSquares;      // the plot's pixels where its rounded corners cut it
     juce::RectangleList<int> plotWithoutCorners; // the plot's pixels outside those
     juce::Path line, cornerArea;                 // kept, as the curves' paths are, so that their storage is reused
@@ -141,7 +132,6 @@ private:
     };
     std::vector<ColumnArea> columnAreas;
     std::vector<std::array<juce::Path, 3>> strokes;
-    std::vector<float> lastTop, lastBottom, newTop, newBottom; // per strip; top above bottom when none
     juce::RectangleList<int> redrawn;
     std::vector<float> stackTop, stackBottom; // per curve and stack strip: the rows it reaches
     float stackBase = 0.0f;                   // the highest of the areas' bases
@@ -155,5 +145,4 @@ private:
     std::vector<std::pair<juce::Rectangle<int>, juce::uint32>> stacks; // rows to stack, the curves stacked there
     std::vector<int> edges;                                            // the stacks' row edges, for joining them
     std::vector<juce::Rectangle<int>> joined;                          // the stacks joined
-    bool overlayShown = true, plotPending = false, everTaken = false;
 };

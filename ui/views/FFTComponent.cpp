@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -25,6 +26,56 @@ using ViewColours::movedLike;
 juce::Colour plotBase() { return ThemeColours::analysisShade; }
 juce::Colour gridGrey() { return ThemeColours::graphGrid; }
 juce::Colour zeroDbGrey() { return ThemeColours::fixed888888; }
+
+/** Per run of the plot's columns (about `runs` across, the last maybe narrower), the rows the curves reach there:
+    their segments, joins and strokes, a pixel of antialiasing included (empty where none passes). */
+std::vector<juce::Rectangle<int>> rowsReached (const CurveFrame::Curve* curves, int numCurves,
+                                               juce::Rectangle<int> plot, int runs)
+{
+    const int runWidth = std::max (1, (plot.getWidth() + runs - 1) / runs);
+    runs = (plot.getWidth() + runWidth - 1) / runWidth;
+    std::vector<float> tops ((size_t) runs, std::numeric_limits<float>::max()),
+        bottoms ((size_t) runs, std::numeric_limits<float>::lowest());
+    const auto runOf = [&] (float x)
+    { return juce::jlimit (0, runs - 1, (int) std::floor ((x - (float) plot.getX()) / (float) runWidth)); };
+    for (int c = 0; c < numCurves; ++c)
+    {
+        const auto& curve = curves[c];
+        if (curve.numPoints < 2 || curve.points == nullptr)
+            continue;
+        const float above = curve.reachAbove(), below = curve.reachBelow(), across = std::max (above, below);
+        // A segment's rows in each run it crosses, and in the runs its joins and caps reach into.
+        for (int i = 1; i < curve.numPoints; ++i)
+        {
+            const auto p = curve.points[i - 1], q = curve.points[i];
+            const float top = std::min (p.y, q.y) - above, bottom = std::max (p.y, q.y) + below;
+            for (int run = runOf (std::min (p.x, q.x) - across); run <= runOf (std::max (p.x, q.x) + across); ++run)
+            {
+                tops[(size_t) run] = std::min (tops[(size_t) run], top);
+                bottoms[(size_t) run] = std::max (bottoms[(size_t) run], bottom);
+            }
+        }
+    }
+    std::vector<juce::Rectangle<int>> rows ((size_t) runs);
+    for (int run = 0; run < runs; ++run)
+        if (tops[(size_t) run] <= bottoms[(size_t) run])
+        {
+            const int x = plot.getX() + run * runWidth;
+            rows[(size_t) run] =
+                juce::Rectangle<int>::leftTopRightBottom (x, (int) std::floor (tops[(size_t) run]), x + runWidth,
+                                                          (int) std::ceil (bottoms[(size_t) run]))
+                    .getIntersection (plot);
+        }
+    return rows;
+}
+
+/** Copies the area's first row down over its other rows. */
+void copyFirstRowDown (juce::Image& image, juce::Rectangle<int> area)
+{
+    for (int done = 1; done < area.getHeight(); done *= 2)
+        image.moveImageSection (area.getX(), area.getY() + done, area.getX(), area.getY(), area.getWidth(),
+                                std::min (done, area.getHeight() - done));
+}
 
 template <typename Array>
 bool applyChoice (const Array& times, int index, std::atomic<float>& time, std::atomic<float>& coefficient)
@@ -611,33 +662,14 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     const auto plotPixels = plotF.getSmallestIntegerContainer();
 
     backgroundLayer = CurveFrame::imageIn (backgroundStorage, pixelW, pixelH);
-    const auto* const overlayBefore = overlayStorage.getPixelData();
-    overlayLayer = CurveFrame::imageIn (overlayStorage, pixelW, pixelH);
-    // The side shades of the overlay: on whole pixels their first row is drawn and copied down over the rows below.
-    const int leftShade = (int) std::ceil ((left + 0.1f * pw) * pixelScale) + 1;
-    const int rightShade = (int) std::floor ((right - 0.1f * pw) * pixelScale) - 1;
-    const int leftShadeWidth = std::min (leftShade, plotPixels.getRight()) - plotPixels.getX();
-    const int rightShadeX = std::max (rightShade, plotPixels.getX());
-    juce::RectangleList<int> copiedDown;
-    if (wholePlot && pw > 0.0f && ph > 0.0f)
-    {
-        const auto below = plotPixels.withTrimmedTop (1);
-        copiedDown.add (below.withWidth (std::max (0, leftShadeWidth)));
-        copiedDown.add (below.withLeft (rightShadeX));
-    }
-    // The overlay's storage is transparent outside its last ink, unless it is new; what the shades are copied over
-    // needs no clearing.
-    if (overlayStorage.getPixelData() != overlayBefore)
-        overlayStorage.clear (overlayStorage.getBounds());
-    else
-        for (const auto& r : overlayInk)
-        {
-            juce::RectangleList<int> stale (r);
-            stale.subtract (copiedDown);
-            for (const auto& part : stale)
-                overlayStorage.clear (part);
-        }
-    overlayInk.clear();
+    // The overlay: the side shades and the frame, in an image of the pixels within a few of the plot's (the frame's
+    // stroke, 0.7 either side of 0.5 in).
+    const int reach = (int) std::ceil (1.2f * pixelScale) + 1;
+    const auto overlayBounds = plotPixels.expanded (reach).getIntersection ({ pixelW, pixelH });
+    overlayLayer = CurveFrame::imageIn (overlayStorage, overlayBounds.getWidth(), overlayBounds.getHeight());
+    overlayLayer.clear (overlayLayer.getBounds().withHeight (1));
+    copyFirstRowDown (overlayLayer, overlayLayer.getBounds());
+    overlayPosition = overlayBounds.getPosition();
     layerWidth = pixelW;
     layerHeight = pixelH;
     layerScale = pixelScale;
@@ -667,9 +699,7 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     for (const auto& r : tinted)
     {
         backgroundLayer.clear (r.withHeight (1), wholeView ? tint : juce::Colours::transparentBlack);
-        for (int done = 1; done < r.getHeight(); done *= 2)
-            backgroundLayer.moveImageSection (r.getX(), r.getY() + done, r.getX(), r.getY(), r.getWidth(),
-                                              std::min (done, r.getHeight() - done));
+        copyFirstRowDown (backgroundLayer, r);
     }
     if (! wholeView)
     {
@@ -776,23 +806,11 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
         AxisLabels::draw (g, levelLabels());
     }
 
-    // The overlay: the side shades and the frame, within a few pixels of the plot's sides, corners and edges.
-    const int reach = (int) std::ceil (1.2f * pixelScale) + 1; // the frame's stroke, 0.7 either side of 0.5 in
-    const auto overlayBounds = plotPixels.expanded (reach).getIntersection ({ pixelW, pixelH });
-    {
-        const int l = overlayBounds.getX(), r = overlayBounds.getRight(), t = overlayBounds.getY(),
-                  b = overlayBounds.getBottom();
-        const int corner = (int) std::ceil ((m.cornerRadius + 2.0f) * pixelScale) + reach;
-        overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, t, std::max (leftShade, l + corner), b));
-        overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (std::min (rightShade, r - corner), t, r, b));
-        overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, t, r, plotPixels.getY() + reach));
-        overlayInk.add (juce::Rectangle<int>::leftTopRightBottom (l, plotPixels.getBottom() - reach, r, b));
-        overlayInk.clipTo (overlayBounds);
-    }
     {
         // The side shades keep a colour down each column: on whole pixels the framework fills their first row,
         // which is copied down.
         juce::Graphics g (overlayLayer);
+        g.setOrigin (-overlayPosition);
         if (wholePlot)
             g.reduceClipRegion (plotPixels.withHeight (1));
         g.addTransform (transform);
@@ -804,32 +822,26 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                                                  base.withAlpha ((juce::uint8) 0x3d), right, cy, false));
         g.fillRect (right - 0.1f * pw, top, 0.1f * pw, ph);
     }
-    overlayColumns.clear();
     if (wholePlot)
     {
-        const int x = plotPixels.getX(), y = plotPixels.getY(), height = plotPixels.getHeight();
-        const int rightWidth = plotPixels.getRight() - rightShadeX;
-        // Down the plot's rows the shades keep their colour but where the frame is drawn over them at the sides.
-        overlayColumns.add (
-            plotPixels.withLeft (x + reach).withRight (std::min (x + leftShadeWidth, plotPixels.getRight() - reach)));
-        overlayColumns.add (
-            plotPixels.withLeft (std::max (rightShadeX, x + reach)).withRight (plotPixels.getRight() - reach));
-        for (int done = 1; done < height; done *= 2)
-        {
-            const int rows = std::min (done, height - done);
-            overlayLayer.moveImageSection (x, y + done, x, y, leftShadeWidth, rows);
-            overlayLayer.moveImageSection (rightShadeX, y + done, rightShadeX, y, rightWidth, rows);
-        }
+        // Down the plot's rows the shades keep their colour (where the frame is drawn over them at the sides, too).
+        const auto plotInOverlay = plotPixels - overlayPosition;
+        const int leftShade = (int) std::ceil ((left + 0.1f * pw) * pixelScale) + 1 - overlayPosition.x;
+        const int rightShade = (int) std::floor ((right - 0.1f * pw) * pixelScale) - 1 - overlayPosition.x;
+        copyFirstRowDown (overlayLayer, plotInOverlay.withRight (std::min (leftShade, plotInOverlay.getRight())));
+        copyFirstRowDown (overlayLayer, plotInOverlay.withLeft (std::max (rightShade, plotInOverlay.getX())));
     }
     juce::Graphics g (overlayLayer);
+    g.setOrigin (-overlayPosition);
     g.addTransform (transform);
     g.setGradientFill (ViewColours::cardBorderGradient (left, top, right, bottom));
     g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f),
                             m.cornerRadius, 1.4f);
 }
 
-FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
+bool FFTComponent::updatePicture (float scale)
 {
+    changes.setBounds (getLocalBounds());
     bool on[numChannels];
     int onCount = 0;
     for (int c = 0; c < numChannels; ++c)
@@ -838,17 +850,17 @@ FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
     const auto m = computeLayoutMetrics();
     const auto plot = plotArea (m);
     if (plot.getWidth() < 1.0f || plot.getHeight() < 1.0f)
-        return PictureChange::nothingToShow;
+        return false;
 
-    const auto layersBefore = layerRenderCount;
     renderSpectrumImage (scale);
-    auto change = layersBefore != layerRenderCount ? PictureChange::whole : PictureChange::none;
+    bool wholePlot = false;
     if (pictureLayers != layerRenderCount)
     {
-        picture.setLayers (backgroundLayer, overlayLayer, plot * scale, m.cornerRadius * scale, overlayInk, layerBreaks,
-                           overlayColumns);
+        picture.setLayers (backgroundLayer, overlayLayer, overlayPosition, plot * scale, m.cornerRadius * scale,
+                           layerBreaks);
         pictureLayers = layerRenderCount;
-        change = PictureChange::whole;
+        changes.addEverything();
+        wholePlot = true;
     }
 
     const float left = plot.getX(), top = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
@@ -861,12 +873,9 @@ FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
         key[(size_t) c] = curveColour (c).getARGB();
     key[numChannels] = (juce::uint32) juce::roundToInt (a * 1000.0f);
     key[numChannels + 1] = (juce::uint32) layerRenderCount;
-    bool pictureStale = false;
     if (key != areaKey)
     {
-        pictureStale = true;
-        change = PictureChange::whole;
-        picture.redrawWholePlot();
+        wholePlot = true;
         for (int c = 0; c < numChannels; ++c)
         {
             const auto colour = curveColour (c);
@@ -885,13 +894,13 @@ FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
                                            0 };
     for (int c = 0; c < numChannels; ++c)
         drawnKey[4] |= (on[c] && updatedFlags[(size_t) c] ? 1u : 0u) << c;
-    if (drawnKey == pictureKey && ! pictureStale)
-        return change;
+    if (drawnKey == pictureKey && ! wholePlot)
+        return true;
     pictureKey = drawnKey;
 
     // Each curve: one point per column of the plot (the column's highest level), its area down to the plot's
     // bottom, a shadow 0.9 below, a glow and the line.
-    std::array<CurveFrame::Curve, numChannels> curves {};
+    curves = {};
     for (int c = 0; c < numChannels; ++c)
     {
         const auto& level = levels[(size_t) c];
@@ -926,8 +935,20 @@ FFTComponent::PictureChange FFTComponent::updatePicture (float scale)
                               colour.withAlpha (isStereo ? 0.88f : 0.74f) } } };
         curve.numStrokes = 3;
     }
-    picture.drawCurves (curves.data(), numChannels, true);
-    return change == PictureChange::whole ? change : PictureChange::curves;
+
+    // Drawn again: the rows the last curves and these reach in each run of columns.
+    const auto reach = rowsReached (curves.data(), numChannels, picture.getPlotPixels(), reachRuns);
+    juce::RectangleList<int> redrawn;
+    if (wholePlot || reach.size() != curvesReach.size())
+        redrawn.add (picture.getPlotPixels());
+    else
+        for (size_t run = 0; run < reach.size(); ++run)
+            redrawn.add (reach[run].getUnion (curvesReach[run]));
+    curvesReach = reach;
+    for (const auto& r : redrawn)
+        changes.add (pictureToLocal (r));
+    picture.drawCurves (curves.data(), numChannels, redrawn);
+    return true;
 }
 
 juce::Rectangle<int> FFTComponent::pictureToLocal (juce::Rectangle<int> pixels) const
@@ -945,27 +966,22 @@ juce::Rectangle<int> FFTComponent::pictureToLocal (juce::Rectangle<int> pixels) 
     return area.getSmallestIntegerContainer().expanded (exact ? 0 : 1).getIntersection (getLocalBounds());
 }
 
-juce::RectangleList<int> FFTComponent::changedArea (PictureChange change)
+void FFTComponent::updateFrame (float scale)
 {
-    auto changed = picture.takeChangedArea();
-    juce::RectangleList<int> area;
-    if (change == PictureChange::whole)
-        area.add (getLocalBounds());
-    else if (change == PictureChange::curves)
-        for (const auto& r : changed)
-            area.add (pictureToLocal (r));
-    return area;
+    if (updatePicture (scale))
+        changes.repaint (*this);
 }
-
-juce::RectangleList<int> FFTComponent::updateFrame (float scale) { return changedArea (updatePicture (scale)); }
 
 void FFTComponent::paint (juce::Graphics& g)
 {
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float scale = physical > 0.0f ? physical : 1.0f;
-    const auto change = updatePicture (scale);
-    if (change == PictureChange::nothingToShow)
+    if (! updatePicture (scale))
         return;
-    frames.painted (g, scale, changedArea (change));
-    picture.drawTo (g, getLocalBounds());
+    for (const auto& area : changes.toDraw (g))
+        picture.drawTo (g, getLocalBounds(), area);
+    frames.painted (g, scale, {});
+    // What this paint found changed, for a paint of the parts its clip left out.
+    if (! changes.isEmpty())
+        changes.repaint (*this);
 }

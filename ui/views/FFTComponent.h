@@ -7,6 +7,7 @@
 #include "ui/foundation/ParameterBinding.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/views/AxisLabels.h"
+#include "ui/views/ChangedAreas.h"
 #include "ui/views/CurveFrame.h"
 #include "ui/foundation/FrameClock.h"
 #include "ui/views/SpectrogramComponent.h"
@@ -86,10 +87,10 @@ public:
     /** An area of the view (a control its host lays over it) that no label is drawn under. */
     void setLabelKeepOut (juce::Rectangle<int> area);
     void renderSpectrumImage (float pixelScale);
-    /** Draws the picture the next paint at the pixel scale shows and returns the view's area that changed: the
-        rows the curves were drawn again in, or all of the view when more than the curves changed. The window's
-        refresh calls it just before it paints, for the frames the timer asks for. */
-    juce::RectangleList<int> updateFrame (float pixelScale);
+    /** Draws the picture the next paint at the pixel scale shows and repaints where it changed: the rows the curves
+        were drawn again in, or all of the view when more than the curves changed. The window's refresh calls it
+        just before it paints, for the frames the timer asks for. */
+    void updateFrame (float pixelScale);
     void paint (juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
@@ -123,9 +124,15 @@ public:
     /** Layers rendered since construction (a re-render, not a reuse, counts). */
     int getLayerRenderCount() const noexcept { return layerRenderCount; }
     const juce::Image& getBackgroundLayer() const noexcept { return backgroundLayer; }
+    /** The overlay: the side shades and the frame, its pixels from getOverlayPosition() on in the background's. */
     const juce::Image& getOverlayLayer() const noexcept { return overlayLayer; }
+    juce::Point<int> getOverlayPosition() const noexcept { return overlayPosition; }
     /** The picture the last paint drew (layers and curves), at the pixel scale of its context. */
     const juce::Image& getPicture() const noexcept { return picture.getImage(); }
+    /** The curves the picture shows, in its pixels (a curve of no points for a channel not drawn). */
+    const std::array<CurveFrame::Curve, numChannels>& getCurves() const noexcept { return curves; }
+    /** What changed in the view and which areas its last repaint asked for. */
+    const ChangedAreas& getChangedAreas() const noexcept { return changes; }
     /** A channel's curve colour in the current theme. */
     static juce::Colour curveColour (int channel);
     /** Display point j's frequency: 20 Hz times 1000^(j / halfSize). */
@@ -136,20 +143,15 @@ public:
     juce::Label& getTitleLabel() noexcept { return titleLabel; }
 
 private:
-    enum class PictureChange
-    {
-        nothingToShow, // the plot is too small to draw
-        none,
-        curves, // only the picture's changed area
-        whole
-    };
+    /** The plot's columns in runs, each drawn again over the rows its curves reach: narrow enough that those rows
+        follow the curves, wide enough that the repaint of each run's rows costs little more than its pixels. */
+    static constexpr int reachRuns = 16;
 
-    /** Brings the picture up to date for the pixel scale: layers, area colours and curves. */
-    PictureChange updatePicture (float scale);
+    /** Brings the picture up to date for the pixel scale (layers, area colours and curves) and tells the changed
+        areas where it changed; false when the plot is too small to draw. */
+    bool updatePicture (float scale);
     /** The view's area under an area of the picture's pixels. */
     juce::Rectangle<int> pictureToLocal (juce::Rectangle<int> pixels) const;
-    /** The view's area under what the change drew. */
-    juce::RectangleList<int> changedArea (PictureChange);
 
     void processFftBlock();
     void rebuildWindowTable();
@@ -192,9 +194,8 @@ private:
 
     // Cached layers and their key
     juce::Image backgroundLayer, overlayLayer, backgroundStorage, overlayStorage;
-    juce::RectangleList<int> overlayInk;     // the overlay's pixels that may not be transparent
-    std::vector<int> layerBreaks;            // the columns where the background's rows in the plot may change colour
-    juce::RectangleList<int> overlayColumns; // where the overlay holds one colour down each column of the plot
+    juce::Point<int> overlayPosition;
+    std::vector<int> layerBreaks; // the columns where the background's rows in the plot may change colour
     int layerWidth = 0, layerHeight = 0;
     float layerScale = 0.0f, layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;
@@ -208,6 +209,9 @@ private:
     std::array<juce::uint32, 5> pictureKey {};
     juce::uint32 levelGeneration = 0;
     std::array<std::vector<juce::Point<float>>, numChannels> curvePoints;
+    std::array<CurveFrame::Curve, numChannels> curves;
+    std::vector<juce::Rectangle<int>> curvesReach; // per run of the plot's columns, the rows the curves drawn reach
+    ChangedAreas changes { { 0, 2 * reachRuns } };
 
     int hopSize = 1536;
     juce::CriticalSection analysisLock;
@@ -215,7 +219,12 @@ private:
     juce::Label titleLabel;
     std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeLookAndFeel;
 
-    FrameClock frames { *this, 3, [this] (float scale) { return updateFrame (scale); } };
+    FrameClock frames { *this, 3,
+                        [this] (float scale)
+                        {
+                            updateFrame (scale);
+                            return juce::RectangleList<int>();
+                        } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTComponent)
 };

@@ -132,7 +132,11 @@ TEST (SpectrumChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
                 if (frame != 4)
                     feedDrifting (view, 1536 + 700 * (frame % 3), position);
             },
-            [&] { return view.updateFrame (c.scale); });
+            [&]
+            {
+                view.updateFrame (c.scale);
+                return spectrumwaveformtest::repaintedBy (view);
+            });
     }
 }
 

@@ -110,7 +110,7 @@ juce::Image referencePaint (FFTComponent& view)
             g.strokePath (line, stroke (isStereo ? 0.85f : 0.72f));
         }
     }
-    g.drawImageAt (view.getOverlayLayer(), 0, 0);
+    g.drawImageAt (view.getOverlayLayer(), view.getOverlayPosition().x, view.getOverlayPosition().y);
     return image;
 }
 
@@ -173,7 +173,7 @@ TEST (SpectrumPicture, CurvesMatchThePathDrawnReference)
         {
             juce::Graphics g (layersOnly);
             g.drawImageAt (view.getBackgroundLayer(), 0, 0);
-            g.drawImageAt (view.getOverlayLayer(), 0, 0);
+            g.drawImageAt (view.getOverlayLayer(), view.getOverlayPosition().x, view.getOverlayPosition().y);
         }
         const double base = ink (layersOnly, area);
         const double drawnInk = ink (painted, area) - base, referenceInk = ink (reference, area) - base;
@@ -304,6 +304,7 @@ TEST (SpectrumPicture, PicturesAfterResizesEqualAFreshViewsAtBothScales)
                 << step.width << " x " << step.height << " at " << scale;
             EXPECT_EQ (differingPixels (warm.getBackgroundLayer(), fresh.getBackgroundLayer()), 0) << step.width;
             EXPECT_EQ (differingPixels (warm.getOverlayLayer(), fresh.getOverlayLayer()), 0) << step.width;
+            EXPECT_EQ (warm.getOverlayPosition(), fresh.getOverlayPosition()) << step.width;
 
             // New levels on the same layers redraw the changed rows only, and the overlay over them: the framework's
             // fills through the rows' clip may round a level differently.
