@@ -43,6 +43,13 @@ struct ScaledTarget
     juce::AffineTransform transform;
 };
 
+// A timed paint of the whole view, in a function of its own so that an instruction count can be limited to it
+// (valgrind --tool=callgrind --toggle-collect='*paintScopeTimed*').
+[[gnu::noinline]] void paintScopeTimed (VectorscopeComponent& scope, ScaledTarget& target)
+{
+    target.paint ([&] (juce::Graphics& g) { scope.paint (g); });
+}
+
 void vectorscopePaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -57,7 +64,7 @@ void vectorscopePaint (benchmark::State& state)
     const auto paint = [&] (juce::Graphics& g) { scope.paint (g); };
     target.paint (paint);
     for (auto _ : state)
-        target.paint (paint);
+        paintScopeTimed (scope, target);
     testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
     scope.setActive (false);
 }
@@ -198,6 +205,14 @@ struct ShownPolarSample
     juce::Random random { 2 };
 };
 
+// A timed tick and paint of the whole view, in a function of its own for an instruction count
+// (valgrind --tool=callgrind --toggle-collect='*polarSampleTickAndPaintTimed*').
+[[gnu::noinline]] void polarSampleTickAndPaintTimed (PolarSampleComponent& view, ScaledTarget& target)
+{
+    view.timerCallback();
+    target.paint ([&] (juce::Graphics& g) { view.paint (g); });
+}
+
 void polarSampleFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -210,10 +225,7 @@ void polarSampleFrame (benchmark::State& state)
     view.timerCallback();
     target.paint (paint);
     for (auto _ : state)
-    {
-        view.timerCallback();
-        target.paint (paint);
-    }
+        polarSampleTickAndPaintTimed (view, target);
     testsupport::reportShareOfBudget (state, party ? 0.008 : 0.002, "share_of_budget");
     if (party)
         state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
@@ -237,8 +249,7 @@ void polarSampleFreshFrame (benchmark::State& state)
         state.PauseTiming();
         shown.push (800);
         state.ResumeTiming();
-        view.timerCallback();
-        target.paint (paint);
+        polarSampleTickAndPaintTimed (view, target);
     }
     testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
     state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
