@@ -4,20 +4,28 @@
 // pairs before each tick), the polar level paint (of the same pairs, and of fresh pairs each frame), the perspective
 // point rebuild (with its allocations) and 2048 pushes into both meters; and the polar level's tint per instruction
 // set. The paints run at 1x and 2x display scale (the last argument) and report their share of the frame budget.
+// Beside them, each pixel kernel the views keep against the framework's drawing of the same frame, both timed in
+// the same run: kernel_speedup is how many times faster the kernel's way is.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
 #include "ForcedInstructionSet.h"
 #include "CardBackdrop.h"
+#include "ui/foundation/ColourAlpha.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/pixels/DotSprites.h"
 #include "ui/pixels/InstructionSet.h"
 #include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/SharedMetering.h"
+#include "ui/views/StereoFieldFrame.h"
+#include "ui/views/StereoFieldImages.h"
 #include "ui/views/VectorscopeComponent.h"
 #include "ui/views/ViewBackdrop.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace stereoviewsbench
@@ -177,6 +185,214 @@ void vectorscopeOverCard (benchmark::State& state)
     testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
     if (fresh)
         state.counters["repaint_areas"] = (double) scope.getRepaintAreas().size();
+    scope.setActive (false);
+}
+
+/** Milliseconds a call takes. */
+template <typename Call>
+double millisecondsOf (Call&& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+/** A pixel kernel's way and the framework's way of one frame, timed in turn in each iteration: the time per frame
+    of each, and how many times faster the kernel's is. */
+void reportWays (benchmark::State& state, double kernelMs, double frameworkMs)
+{
+    const auto frames = std::max (1.0, (double) state.iterations());
+    state.counters["kernel_ms"] = kernelMs / frames;
+    state.counters["framework_ms"] = frameworkMs / frames;
+    state.counters["kernel_speedup"] = kernelMs > 0.0 ? frameworkMs / kernelMs : 0.0;
+}
+
+/** The framework's way of a stereo-field view's frame: its backdrop, its layers of dots (laid in images of their
+    own) inside the plot's shape and its overlay, drawn one over another through the areas. */
+void drawLayers (juce::Graphics& g, juce::Rectangle<int> bounds, const std::vector<juce::Rectangle<int>>& areas,
+                 const juce::Image& backdrop, const juce::Image& overlay, const juce::Path& shape,
+                 const std::vector<juce::Image>& dots)
+{
+    for (const auto& area : areas)
+    {
+        const juce::Graphics::ScopedSaveState inArea (g);
+        g.reduceClipRegion (area);
+        StereoFieldImages::drawUnderClip (g, backdrop, bounds);
+        {
+            const juce::Graphics::ScopedSaveState inShape (g);
+            g.reduceClipRegion (shape);
+            for (const auto& image : dots)
+                StereoFieldImages::drawUnderClip (g, image, bounds);
+        }
+        StereoFieldImages::drawUnderClip (g, overlay, bounds);
+    }
+}
+
+/** The vectorscope's diamond, as the view draws it. */
+juce::Path diamondOf (const VectorscopeComponent& scope)
+{
+    const auto w = (float) scope.getWidth(), h = (float) scope.getHeight();
+    const auto r = std::max (std::min (w, h) * 0.5f - 1.0f, 0.0f);
+    juce::Path d;
+    d.addQuadrilateral (w * 0.5f, h * 0.5f - r, w * 0.5f + r, h * 0.5f, w * 0.5f, h * 0.5f + r, w * 0.5f - r, h * 0.5f);
+    return d;
+}
+
+/** The vectorscope's stored pairs as dots in an image of the display's pixels, by the framework's way. */
+const juce::Image& scopeDots (const VectorscopeComponent& scope, pixels::DotSprites& dots, int scale)
+{
+    std::vector<juce::Point<float>> centres;
+    for (const auto& p : scope.getPoints())
+        if (std::abs (p.x) + std::abs (p.y) >= 0.00001f)
+            centres.push_back (scope.project (p) * (float) scale);
+    dots.begin (scope.getWidth() * scale, scope.getHeight() * scale, scope.dotDiameter() * (float) scale);
+    dots.addAll (centres.data(), (int) centres.size());
+    return dots.render (withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
+}
+
+/** The vectorscope of 1200 with 1600 fresh samples a frame, its frame drawn where it changed: composed in its
+    pixels (the view's way), against its layers drawn one over another by the framework through the same areas. */
+void vectorscopeLitPixels (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    VectorscopeComponent scope;
+    scope.setSize (1200, 1200);
+    scope.setVisible (true);
+    scope.setActive (true);
+    juce::Random random (6);
+    const auto push = [&] (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+            scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    };
+    push (4096);
+    ScaledTarget kernel (1200, 1200, scale), framework (1200, 1200, scale);
+    kernel.paint ([&] (juce::Graphics& g) { scope.paint (g); });
+    pixels::DotSprites dots;
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        push (1600);
+        state.ResumeTiming();
+        kernelMs += millisecondsOf ([&] { tickAndPaintTimed (scope, kernel, nullptr); });
+        frameworkMs += millisecondsOf (
+            [&]
+            {
+                const std::vector<juce::Image> layers { scopeDots (scope, dots, scale) };
+                framework.paint (
+                    [&] (juce::Graphics& g)
+                    {
+                        drawLayers (g, scope.getLocalBounds(), scope.getRepaintAreas(), scope.getBackdropImage(),
+                                    scope.getOverlayImage(), diamondOf (scope), layers);
+                    });
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    scope.setActive (false);
+}
+
+/** The vectorscope of 1200 bound over its card with 1600 fresh samples a frame: the frame's writes laid over the
+    card's image and that drawn where it changed (the view's way), against the card's image and the frame drawn
+    by the framework through the same areas (a view alike fed the same pairs, unbound). */
+void vectorscopeLayOver (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    VectorscopeComponent bound, unbound;
+    const CardBackdrop card (1216, 1216, { 8, 8 }, scale);
+    for (auto* scope : { &bound, &unbound })
+    {
+        scope->setSize (1200, 1200);
+        scope->setVisible (true);
+        scope->setActive (true);
+    }
+    bound.setViewBackdrop (&card);
+    juce::Random random (6);
+    const auto push = [&] (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+        {
+            const auto l = random.nextFloat() * 2.0f - 1.0f, r = random.nextFloat() * 2.0f - 1.0f;
+            bound.pushSample (l, r);
+            unbound.pushSample (l, r);
+        }
+    };
+    push (4096);
+    ScaledTarget kernel (1200, 1200, scale), framework (1200, 1200, scale);
+    kernel.paint ([&] (juce::Graphics& g) { bound.paint (g); });
+    framework.paint ([&] (juce::Graphics& g) { unbound.paint (g); });
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        push (1600);
+        state.ResumeTiming();
+        kernelMs += millisecondsOf ([&] { tickAndPaintTimed (bound, kernel, nullptr); });
+        frameworkMs += millisecondsOf (
+            [&]
+            {
+                unbound.timerCallback();
+                juce::RectangleList<int> areas;
+                for (const auto& area : bound.getRepaintAreas())
+                    areas.add (area);
+                framework.paint (
+                    [&] (juce::Graphics& g)
+                    {
+                        g.reduceClipRegion (areas);
+                        card.paintUnder (g, unbound);
+                        unbound.paint (g);
+                    });
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    for (auto* scope : { &bound, &unbound })
+        scope->setActive (false);
+}
+
+/** The vectorscope's frame of 1200 laid over its card's image whole, as when the images or the card change: in its
+    pixels (the view's way), against the card's image and the frame drawn by the framework into the laid image. */
+void vectorscopeLayOverWhole (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    VectorscopeComponent scope;
+    scope.setSize (1200, 1200);
+    scope.setActive (true);
+    juce::Random random (6);
+    for (int i = 0; i < 4096; ++i)
+        scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    scope.renderBackdropImages ((float) scale);
+    StereoFieldFrame frame;
+    frame.setLayers (scope.getBackdropImage(), scope.getOverlayImage(), diamondOf (scope),
+                     juce::AffineTransform::scale ((float) scale));
+    pixels::DotSprites dots;
+    std::vector<juce::Point<float>> centres;
+    for (const auto& p : scope.getPoints())
+        centres.push_back (scope.project (p) * (float) scale);
+    dots.begin (1200 * scale, 1200 * scale, scope.dotDiameter() * (float) scale);
+    dots.addAll (centres.data(), (int) centres.size());
+    frame.begin();
+    frame.addDots (dots, juce::Colour (0xe0c0a0ff));
+    frame.finish();
+    const CardBackdrop card (1216, 1216, { 8, 8 }, scale);
+    const auto underRgb = card.imageUnder (scope, scale).image;
+    const auto under = underRgb.convertedToFormat (juce::Image::ARGB);
+    juce::Image kernel (juce::Image::RGB, 1200 * scale, 1200 * scale, false), framework = kernel.createCopy();
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        kernelMs += millisecondsOf ([&] { frame.layOver (kernel, under, true); });
+        frameworkMs += millisecondsOf (
+            [&]
+            {
+                juce::Graphics g (framework);
+                g.drawImageAt (underRgb, 0, 0);
+                g.drawImageAt (frame.getImage(), 0, 0);
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
     scope.setActive (false);
 }
 
@@ -391,6 +607,9 @@ BENCHMARK (vectorscopeOverCard)
     ->ArgNames ({ "size", "scale", "card", "fresh" })
     ->ArgsProduct ({ { 1200 }, { 1, 2 }, { 1, 2 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeLayOver)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeLayOverWhole)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFrame)
     ->ArgNames ({ "party", "scale" })
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })

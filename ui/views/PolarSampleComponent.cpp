@@ -623,7 +623,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
             composedFor.colours = colours;
             ++composeCount;
         }
-        frame.draw (g, bounds);
+        frame.draw (g, getLocalBounds());
         return;
     }
     StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
