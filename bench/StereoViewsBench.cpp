@@ -197,6 +197,27 @@ double millisecondsOf (Call&& call)
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
 }
 
+/** The kernel's way and the framework's way of a frame, timed, each in a function of its own for an instruction
+    count (valgrind --tool=callgrind --toggle-collect='*kernelWay*', and '*frameworkWay*'). */
+template <typename Call>
+[[gnu::noinline]] double kernelWay (Call&& call)
+{
+    return millisecondsOf (call);
+}
+
+template <typename Call>
+[[gnu::noinline]] double frameworkWay (Call&& call)
+{
+    return millisecondsOf (call);
+}
+
+/** What the kernel's way timed that is the framework's way's too (valgrind: '*sharedPart*'). */
+template <typename Call>
+[[gnu::noinline]] double sharedPart (Call&& call)
+{
+    return millisecondsOf (call);
+}
+
 /** A pixel kernel's way and the framework's way of one frame, timed in turn in each iteration: the time per frame
     of each, and how many times faster the kernel's is. */
 void reportWays (benchmark::State& state, double kernelMs, double frameworkMs)
@@ -276,8 +297,8 @@ void vectorscopeLitPixels (benchmark::State& state)
         state.PauseTiming();
         push (1600);
         state.ResumeTiming();
-        kernelMs += millisecondsOf ([&] { tickAndPaintTimed (scope, kernel, nullptr); });
-        frameworkMs += millisecondsOf (
+        kernelMs += kernelWay ([&] { tickAndPaintTimed (scope, kernel, nullptr); });
+        frameworkMs += frameworkWay (
             [&]
             {
                 const std::vector<juce::Image> layers { scopeDots (scope, dots, scale) };
@@ -329,8 +350,8 @@ void vectorscopeLayOver (benchmark::State& state)
         state.PauseTiming();
         push (1600);
         state.ResumeTiming();
-        kernelMs += millisecondsOf ([&] { tickAndPaintTimed (bound, kernel, nullptr); });
-        frameworkMs += millisecondsOf (
+        kernelMs += kernelWay ([&] { tickAndPaintTimed (bound, kernel, nullptr); });
+        frameworkMs += frameworkWay (
             [&]
             {
                 unbound.timerCallback();
@@ -383,8 +404,8 @@ void vectorscopeLayOverWhole (benchmark::State& state)
     double kernelMs = 0.0, frameworkMs = 0.0;
     for (auto _ : state)
     {
-        kernelMs += millisecondsOf ([&] { frame.layOver (kernel, under, true); });
-        frameworkMs += millisecondsOf (
+        kernelMs += kernelWay ([&] { frame.layOver (kernel, under, true); });
+        frameworkMs += frameworkWay (
             [&]
             {
                 juce::Graphics g (framework);
@@ -445,6 +466,124 @@ void polarSampleFrame (benchmark::State& state)
     testsupport::reportShareOfBudget (state, party ? 0.008 : 0.002, "share_of_budget");
     if (party)
         state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
+    view.stopTimer();
+}
+
+/** The polar sample view flat, with 800 fresh pairs a frame: its tick and its frame drawn where it changed,
+    composed in its pixels (the view's way), against its backdrop, its two layers of dots inside the half disc and
+    its overlay drawn one over another by the framework through the same areas. */
+void polarSampleLitPixels (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    ShownPolarSample shown (false);
+    auto& view = shown.view;
+    shown.push (4096);
+    ScaledTarget kernel (600, 400, scale), framework (600, 400, scale);
+    std::vector<juce::Rectangle<int>> changed;
+    const auto paintThroughChanges = [&] (ScaledTarget& target, auto&& paint)
+    {
+        juce::RectangleList<int> areas;
+        for (const auto& area : changed)
+            areas.add (area);
+        target.paint (
+            [&] (juce::Graphics& g)
+            {
+                g.reduceClipRegion (areas);
+                paint (g);
+            });
+    };
+    view.timerCallback();
+    kernel.paint ([&] (juce::Graphics& g) { view.paint (g); });
+    std::array<pixels::DotSprites, 2> dots;
+    const juce::Colour colours[] = { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
+                                     withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt),
+                                                    0xEB) };
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shown.push (800);
+        state.ResumeTiming();
+        kernelMs += kernelWay (
+            [&]
+            {
+                view.timerCallback();
+                changed = view.getRepaintAreas();
+                paintThroughChanges (kernel, [&] (juce::Graphics& g) { view.paint (g); });
+            });
+        // What the tick spends on projecting the pairs is the framework's way's too: a tick with no new pairs.
+        kernelMs -= sharedPart ([&] { view.timerCallback(); });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                std::array<std::vector<juce::Point<float>>, 2> centres;
+                for (const auto& p : view.getScreenPoints())
+                    if (p.radius > 0.01f * view.radiusFor())
+                        centres[p.reflected ? 1 : 0].push_back ({ p.x * (float) scale, p.y * (float) scale });
+                std::vector<juce::Image> layers;
+                for (size_t i = 0; i < dots.size(); ++i)
+                {
+                    dots[i].begin (600 * scale, 400 * scale, view.dotDiameter() * (float) scale);
+                    dots[i].addAll (centres[i].data(), (int) centres[i].size());
+                    layers.push_back (dots[i].render (colours[i]));
+                }
+                paintThroughChanges (
+                    framework,
+                    [&] (juce::Graphics& g)
+                    {
+                        drawLayers (g, view.getLocalBounds(), changed, view.getBackdropImage(), view.getOverlayImage(),
+                                    StereoFieldImages::halfDisc (300.0f, view.baselineYFor(), view.radiusFor()),
+                                    layers);
+                    });
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    view.stopTimer();
+}
+
+/** The polar sample's links in party mode with 800 fresh pairs a frame, filled into their image: built up in a
+    cover a colour and tinted through it (the view's way), against each bucket's outlines filled by the
+    framework. */
+void polarSampleLinks (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    ShownPolarSample shown (true);
+    auto& view = shown.view;
+    shown.push (4096);
+    juce::Image kernel (juce::Image::ARGB, 600 * scale, 400 * scale, true), framework = kernel.createCopy();
+    const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shown.push (800);
+        view.timerCallback();
+        view.buildPartyLayers (view.getLocalBounds().toFloat());
+        kernel.clear (kernel.getBounds());
+        framework.clear (framework.getBounds());
+        state.ResumeTiming();
+        kernelMs += kernelWay ([&] { view.fillLinks (kernel, (float) scale, (float) scale); });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                juce::Graphics g (framework);
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                const auto& links = view.getPartyLayers().links;
+                for (size_t group = 0; group < 2; ++group)
+                    for (size_t a = 0; a < 16; ++a)
+                        for (const auto& path : links[group][a])
+                            if (! path.isEmpty())
+                            {
+                                g.setColour (colours[group].withAlpha (PolarSampleComponent::alphaByte (
+                                    PolarSampleComponent::linkAlphaFraction ((int) a))));
+                                g.fillPath (path);
+                            }
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
     view.stopTimer();
 }
 
@@ -614,6 +753,8 @@ BENCHMARK (polarSampleFrame)
     ->ArgNames ({ "party", "scale" })
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleLinks)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
