@@ -4,20 +4,28 @@
 // pairs before each tick), the polar level paint (of the same pairs, and of fresh pairs each frame), the perspective
 // point rebuild (with its allocations) and 2048 pushes into both meters; and the polar level's tint per instruction
 // set. The paints run at 1x and 2x display scale (the last argument) and report their share of the frame budget.
+// Beside them, each pixel kernel the views keep against the framework's drawing of the same frame, both timed in
+// the same run: kernel_speedup is how many times faster the kernel's way is.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
 #include "ForcedInstructionSet.h"
 #include "CardBackdrop.h"
+#include "ui/foundation/ColourAlpha.h"
+#include "ui/foundation/ThemeColours.h"
+#include "ui/pixels/DotSprites.h"
 #include "ui/pixels/InstructionSet.h"
 #include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/SharedMetering.h"
+#include "ui/views/StereoFieldFrame.h"
+#include "ui/views/StereoFieldImages.h"
 #include "ui/views/VectorscopeComponent.h"
 #include "ui/views/ViewBackdrop.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace stereoviewsbench
@@ -43,6 +51,13 @@ struct ScaledTarget
     juce::AffineTransform transform;
 };
 
+// A timed paint of the whole view, in a function of its own so that an instruction count can be limited to it
+// (valgrind --tool=callgrind --toggle-collect='*paintScopeTimed*').
+[[gnu::noinline]] void paintScopeTimed (VectorscopeComponent& scope, ScaledTarget& target)
+{
+    target.paint ([&] (juce::Graphics& g) { scope.paint (g); });
+}
+
 void vectorscopePaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -57,7 +72,7 @@ void vectorscopePaint (benchmark::State& state)
     const auto paint = [&] (juce::Graphics& g) { scope.paint (g); };
     target.paint (paint);
     for (auto _ : state)
-        target.paint (paint);
+        paintScopeTimed (scope, target);
     testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
     scope.setActive (false);
 }
@@ -173,6 +188,235 @@ void vectorscopeOverCard (benchmark::State& state)
     scope.setActive (false);
 }
 
+/** Milliseconds a call takes. */
+template <typename Call>
+double millisecondsOf (Call&& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+/** The kernel's way and the framework's way of a frame, timed, each in a function of its own for an instruction
+    count (valgrind --tool=callgrind --toggle-collect='*kernelWay*', and '*frameworkWay*'). */
+template <typename Call>
+[[gnu::noinline]] double kernelWay (Call&& call)
+{
+    return millisecondsOf (call);
+}
+
+template <typename Call>
+[[gnu::noinline]] double frameworkWay (Call&& call)
+{
+    return millisecondsOf (call);
+}
+
+/** What the kernel's way timed that is the framework's way's too (valgrind: '*sharedPart*'). */
+template <typename Call>
+[[gnu::noinline]] double sharedPart (Call&& call)
+{
+    return millisecondsOf (call);
+}
+
+/** A pixel kernel's way and the framework's way of one frame, timed in turn in each iteration: the time per frame
+    of each, and how many times faster the kernel's is. */
+void reportWays (benchmark::State& state, double kernelMs, double frameworkMs)
+{
+    const auto frames = std::max (1.0, (double) state.iterations());
+    state.counters["kernel_ms"] = kernelMs / frames;
+    state.counters["framework_ms"] = frameworkMs / frames;
+    state.counters["kernel_speedup"] = kernelMs > 0.0 ? frameworkMs / kernelMs : 0.0;
+}
+
+/** The framework's way of a stereo-field view's frame: its backdrop, its layers of dots (laid in images of their
+    own) inside the plot's shape and its overlay, drawn one over another through the areas. */
+void drawLayers (juce::Graphics& g, juce::Rectangle<int> bounds, const std::vector<juce::Rectangle<int>>& areas,
+                 const juce::Image& backdrop, const juce::Image& overlay, const juce::Path& shape,
+                 const std::vector<juce::Image>& dots)
+{
+    for (const auto& area : areas)
+    {
+        const juce::Graphics::ScopedSaveState inArea (g);
+        g.reduceClipRegion (area);
+        StereoFieldImages::drawUnderClip (g, backdrop, bounds);
+        {
+            const juce::Graphics::ScopedSaveState inShape (g);
+            g.reduceClipRegion (shape);
+            for (const auto& image : dots)
+                StereoFieldImages::drawUnderClip (g, image, bounds);
+        }
+        StereoFieldImages::drawUnderClip (g, overlay, bounds);
+    }
+}
+
+/** The vectorscope's diamond, as the view draws it. */
+juce::Path diamondOf (const VectorscopeComponent& scope)
+{
+    const auto w = (float) scope.getWidth(), h = (float) scope.getHeight();
+    const auto r = std::max (std::min (w, h) * 0.5f - 1.0f, 0.0f);
+    juce::Path d;
+    d.addQuadrilateral (w * 0.5f, h * 0.5f - r, w * 0.5f + r, h * 0.5f, w * 0.5f, h * 0.5f + r, w * 0.5f - r, h * 0.5f);
+    return d;
+}
+
+/** The vectorscope's stored pairs as dots in an image of the display's pixels, by the framework's way. */
+const juce::Image& scopeDots (const VectorscopeComponent& scope, pixels::DotSprites& dots, int scale)
+{
+    std::vector<juce::Point<float>> centres;
+    for (const auto& p : scope.getPoints())
+        if (std::abs (p.x) + std::abs (p.y) >= 0.00001f)
+            centres.push_back (scope.project (p) * (float) scale);
+    dots.begin (scope.getWidth() * scale, scope.getHeight() * scale, scope.dotDiameter() * (float) scale);
+    dots.addAll (centres.data(), (int) centres.size());
+    return dots.render (withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
+}
+
+/** The vectorscope of 1200 with 1600 fresh samples a frame, its frame drawn where it changed: composed in its
+    pixels (the view's way), against its layers drawn one over another by the framework through the same areas. */
+void vectorscopeLitPixels (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    VectorscopeComponent scope;
+    scope.setSize (1200, 1200);
+    scope.setVisible (true);
+    scope.setActive (true);
+    juce::Random random (6);
+    const auto push = [&] (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+            scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    };
+    push (4096);
+    ScaledTarget kernel (1200, 1200, scale), framework (1200, 1200, scale);
+    kernel.paint ([&] (juce::Graphics& g) { scope.paint (g); });
+    pixels::DotSprites dots;
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        push (1600);
+        state.ResumeTiming();
+        kernelMs += kernelWay ([&] { tickAndPaintTimed (scope, kernel, nullptr); });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                const std::vector<juce::Image> layers { scopeDots (scope, dots, scale) };
+                framework.paint (
+                    [&] (juce::Graphics& g)
+                    {
+                        drawLayers (g, scope.getLocalBounds(), scope.getRepaintAreas(), scope.getBackdropImage(),
+                                    scope.getOverlayImage(), diamondOf (scope), layers);
+                    });
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    scope.setActive (false);
+}
+
+/** The vectorscope of 1200 bound over its card with 1600 fresh samples a frame: the frame's writes laid over the
+    card's image and that drawn where it changed (the view's way), against the card's image and the frame drawn
+    by the framework through the same areas (a view alike fed the same pairs, unbound). */
+void vectorscopeLayOver (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    VectorscopeComponent bound, unbound;
+    const CardBackdrop card (1216, 1216, { 8, 8 }, scale);
+    for (auto* scope : { &bound, &unbound })
+    {
+        scope->setSize (1200, 1200);
+        scope->setVisible (true);
+        scope->setActive (true);
+    }
+    bound.setViewBackdrop (&card);
+    juce::Random random (6);
+    const auto push = [&] (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+        {
+            const auto l = random.nextFloat() * 2.0f - 1.0f, r = random.nextFloat() * 2.0f - 1.0f;
+            bound.pushSample (l, r);
+            unbound.pushSample (l, r);
+        }
+    };
+    push (4096);
+    ScaledTarget kernel (1200, 1200, scale), framework (1200, 1200, scale);
+    kernel.paint ([&] (juce::Graphics& g) { bound.paint (g); });
+    framework.paint ([&] (juce::Graphics& g) { unbound.paint (g); });
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        push (1600);
+        state.ResumeTiming();
+        kernelMs += kernelWay ([&] { tickAndPaintTimed (bound, kernel, nullptr); });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                unbound.timerCallback();
+                juce::RectangleList<int> areas;
+                for (const auto& area : bound.getRepaintAreas())
+                    areas.add (area);
+                framework.paint (
+                    [&] (juce::Graphics& g)
+                    {
+                        g.reduceClipRegion (areas);
+                        card.paintUnder (g, unbound);
+                        unbound.paint (g);
+                    });
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    for (auto* scope : { &bound, &unbound })
+        scope->setActive (false);
+}
+
+/** The vectorscope's frame of 1200 laid over its card's image whole, as when the images or the card change: in its
+    pixels (the view's way), against the card's image and the frame drawn by the framework into the laid image. */
+void vectorscopeLayOverWhole (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    VectorscopeComponent scope;
+    scope.setSize (1200, 1200);
+    scope.setActive (true);
+    juce::Random random (6);
+    for (int i = 0; i < 4096; ++i)
+        scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    scope.renderBackdropImages ((float) scale);
+    StereoFieldFrame frame;
+    frame.setLayers (scope.getBackdropImage(), scope.getOverlayImage(), diamondOf (scope),
+                     juce::AffineTransform::scale ((float) scale));
+    pixels::DotSprites dots;
+    std::vector<juce::Point<float>> centres;
+    for (const auto& p : scope.getPoints())
+        centres.push_back (scope.project (p) * (float) scale);
+    dots.begin (1200 * scale, 1200 * scale, scope.dotDiameter() * (float) scale);
+    dots.addAll (centres.data(), (int) centres.size());
+    frame.begin();
+    frame.addDots (dots, juce::Colour (0xe0c0a0ff));
+    frame.finish();
+    const CardBackdrop card (1216, 1216, { 8, 8 }, scale);
+    const auto underRgb = card.imageUnder (scope, scale).image;
+    const auto under = underRgb.convertedToFormat (juce::Image::ARGB);
+    juce::Image kernel (juce::Image::RGB, 1200 * scale, 1200 * scale, false), framework = kernel.createCopy();
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        kernelMs += kernelWay ([&] { frame.layOver (kernel, under, true); });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                juce::Graphics g (framework);
+                g.drawImageAt (underRgb, 0, 0);
+                g.drawImageAt (frame.getImage(), 0, 0);
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    scope.setActive (false);
+}
+
 /** A polar sample view of 600 x 400 shown in a parent, fed pairs inside 0.8 R (levels up to 0.8, |x|, |y| <= 0.56). */
 struct ShownPolarSample
 {
@@ -198,6 +442,14 @@ struct ShownPolarSample
     juce::Random random { 2 };
 };
 
+// A timed tick and paint of the whole view, in a function of its own for an instruction count
+// (valgrind --tool=callgrind --toggle-collect='*polarSampleTickAndPaintTimed*').
+[[gnu::noinline]] void polarSampleTickAndPaintTimed (PolarSampleComponent& view, ScaledTarget& target)
+{
+    view.timerCallback();
+    target.paint ([&] (juce::Graphics& g) { view.paint (g); });
+}
+
 void polarSampleFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -210,13 +462,128 @@ void polarSampleFrame (benchmark::State& state)
     view.timerCallback();
     target.paint (paint);
     for (auto _ : state)
-    {
-        view.timerCallback();
-        target.paint (paint);
-    }
+        polarSampleTickAndPaintTimed (view, target);
     testsupport::reportShareOfBudget (state, party ? 0.008 : 0.002, "share_of_budget");
     if (party)
         state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
+    view.stopTimer();
+}
+
+/** The polar sample view flat, with 800 fresh pairs a frame: its tick and its frame drawn where it changed,
+    composed in its pixels (the view's way), against its backdrop, its two layers of dots inside the half disc and
+    its overlay drawn one over another by the framework through the same areas. */
+void polarSampleLitPixels (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    ShownPolarSample shown (false);
+    auto& view = shown.view;
+    shown.push (4096);
+    ScaledTarget kernel (600, 400, scale), framework (600, 400, scale);
+    std::vector<juce::Rectangle<int>> changed;
+    const auto paintThroughChanges = [&] (ScaledTarget& target, auto&& paint)
+    {
+        juce::RectangleList<int> areas;
+        for (const auto& area : changed)
+            areas.add (area);
+        target.paint (
+            [&] (juce::Graphics& g)
+            {
+                g.reduceClipRegion (areas);
+                paint (g);
+            });
+    };
+    view.timerCallback();
+    kernel.paint ([&] (juce::Graphics& g) { view.paint (g); });
+    std::array<pixels::DotSprites, 2> dots;
+    const juce::Colour colours[] = { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
+                                     withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt),
+                                                    0xEB) };
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shown.push (800);
+        state.ResumeTiming();
+        kernelMs += kernelWay (
+            [&]
+            {
+                view.timerCallback();
+                changed = view.getRepaintAreas();
+                paintThroughChanges (kernel, [&] (juce::Graphics& g) { view.paint (g); });
+            });
+        // What the tick spends on projecting the pairs is the framework's way's too: a tick with no new pairs.
+        kernelMs -= sharedPart ([&] { view.timerCallback(); });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                std::array<std::vector<juce::Point<float>>, 2> centres;
+                for (const auto& p : view.getScreenPoints())
+                    if (p.radius > 0.01f * view.radiusFor())
+                        centres[p.reflected ? 1 : 0].push_back ({ p.x * (float) scale, p.y * (float) scale });
+                std::vector<juce::Image> layers;
+                for (size_t i = 0; i < dots.size(); ++i)
+                {
+                    dots[i].begin (600 * scale, 400 * scale, view.dotDiameter() * (float) scale);
+                    dots[i].addAll (centres[i].data(), (int) centres[i].size());
+                    layers.push_back (dots[i].render (colours[i]));
+                }
+                paintThroughChanges (
+                    framework,
+                    [&] (juce::Graphics& g)
+                    {
+                        drawLayers (g, view.getLocalBounds(), changed, view.getBackdropImage(), view.getOverlayImage(),
+                                    StereoFieldImages::halfDisc (300.0f, view.baselineYFor(), view.radiusFor()),
+                                    layers);
+                    });
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    view.stopTimer();
+}
+
+/** The polar sample's links in party mode with 800 fresh pairs a frame, filled into their image: built up in a
+    cover a colour and tinted through it (the view's way), against each bucket's outlines filled by the
+    framework. */
+void polarSampleLinks (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    ShownPolarSample shown (true);
+    auto& view = shown.view;
+    shown.push (4096);
+    juce::Image kernel (juce::Image::ARGB, 600 * scale, 400 * scale, true), framework = kernel.createCopy();
+    const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shown.push (800);
+        view.timerCallback();
+        view.buildPartyLayers (view.getLocalBounds().toFloat());
+        kernel.clear (kernel.getBounds());
+        framework.clear (framework.getBounds());
+        state.ResumeTiming();
+        kernelMs += kernelWay ([&] { view.fillLinks (kernel, (float) scale, (float) scale); });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                juce::Graphics g (framework);
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                const auto& links = view.getPartyLayers().links;
+                for (size_t group = 0; group < 2; ++group)
+                    for (size_t a = 0; a < 16; ++a)
+                        for (const auto& path : links[group][a])
+                            if (! path.isEmpty())
+                            {
+                                g.setColour (colours[group].withAlpha (PolarSampleComponent::alphaByte (
+                                    PolarSampleComponent::linkAlphaFraction ((int) a))));
+                                g.fillPath (path);
+                            }
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
     view.stopTimer();
 }
 
@@ -237,8 +604,7 @@ void polarSampleFreshFrame (benchmark::State& state)
         state.PauseTiming();
         shown.push (800);
         state.ResumeTiming();
-        view.timerCallback();
-        target.paint (paint);
+        polarSampleTickAndPaintTimed (view, target);
     }
     testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
     state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
@@ -380,10 +746,15 @@ BENCHMARK (vectorscopeOverCard)
     ->ArgNames ({ "size", "scale", "card", "fresh" })
     ->ArgsProduct ({ { 1200 }, { 1, 2 }, { 1, 2 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeLayOver)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeLayOverWhole)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFrame)
     ->ArgNames ({ "party", "scale" })
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleLinks)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "ui/views/ChangedAreas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 void ChangedAreas::setBounds (juce::Rectangle<int> viewBounds)
 {
@@ -9,13 +11,68 @@ void ChangedAreas::setBounds (juce::Rectangle<int> viewBounds)
     bounds = viewBounds;
     pending.clear();
     repainted.clear();
+    shapeRows = 0;
+    shapeBoxes.clear();
+}
+
+void ChangedAreas::setShape (const juce::Path& shape, int rows)
+{
+    shapeRows = std::max (0, rows);
+    shapeBoxes.clear();
+    if (shapeRows == 0)
+        return;
+    const auto bands = (size_t) ((bounds.getHeight() + shapeRows - 1) / shapeRows);
+    // A band holds the shape where its outline reaches within the band's rows: each segment's part there.
+    struct Reach
+    {
+        float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+        float top = left, bottom = right;
+    };
+    std::vector<Reach> reach (bands);
+    const auto top = (float) bounds.getY();
+    for (juce::PathFlatteningIterator segment (shape); segment.next();)
+    {
+        const auto lowY = std::min (segment.y1, segment.y2), highY = std::max (segment.y1, segment.y2);
+        const auto first = std::max (0, (int) std::floor ((lowY - top) / (float) shapeRows));
+        const auto last = std::min ((int) bands - 1, (int) std::floor ((highY - top) / (float) shapeRows));
+        for (auto band = first; band <= last; ++band)
+        {
+            const auto from = std::max (lowY, top + (float) (band * shapeRows));
+            const auto to = std::min (highY, top + (float) ((band + 1) * shapeRows));
+            const auto xAt = [&] (float y)
+            { return segment.x1 + (segment.x2 - segment.x1) * (y - segment.y1) / (segment.y2 - segment.y1); };
+            const auto xs = segment.y1 == segment.y2 ? std::minmax ({ segment.x1, segment.x2 })
+                                                     : std::minmax ({ xAt (from), xAt (to) });
+            auto& r = reach[(size_t) band];
+            r = { std::min (r.left, xs.first), std::max (r.right, xs.second), std::min (r.top, from),
+                  std::max (r.bottom, to) };
+        }
+    }
+    // Cut to the view only now: the outline may pass outside it on both sides of a band.
+    for (const auto& r : reach)
+        shapeBoxes.push_back (r.left > r.right
+                                  ? juce::Rectangle<int>()
+                                  : juce::Rectangle<float>::leftTopRightBottom (r.left, r.top, r.right, r.bottom)
+                                        .getSmallestIntegerContainer()
+                                        .getIntersection (bounds));
 }
 
 void ChangedAreas::add (juce::Rectangle<int> area)
 {
     area = area.getIntersection (bounds);
-    if (! area.isEmpty())
+    if (area.isEmpty() || (pending.size() == 1 && pending.front() == bounds))
+        return;
+    if (policy.bandRows <= 0)
+    {
         join (area);
+        return;
+    }
+    while (! area.isEmpty())
+    {
+        const auto bandBottom = bounds.getY() + (bandOf (area.getY()) + 1) * policy.bandRows;
+        join (area.withBottom (std::min (area.getBottom(), bandBottom)));
+        area.setTop (bandBottom);
+    }
 }
 
 void ChangedAreas::add (juce::Rectangle<int> pixelArea, float scale)
@@ -49,11 +106,19 @@ void ChangedAreas::addEverything()
 
 void ChangedAreas::join (juce::Rectangle<int> area)
 {
-    // An area near another becomes the box around both, which may reach a third: join until none is near.
+    // The waiting areas go in the order of their bands: an area is looked for among those of its band only.
+    const auto band = bandOf (area.getY());
+    const auto bandEnd = [this, band] (auto from, bool past)
+    {
+        return std::partition_point (from, pending.end(),
+                                     [this, band, past] (const auto& r)
+                                     { return past ? bandOf (r.getY()) <= band : bandOf (r.getY()) < band; });
+    };
+    // An area near another of its band becomes the box around both, which may reach a third: join until none is.
     for (auto joined = true; joined;)
     {
         joined = false;
-        for (auto it = pending.begin(); it != pending.end(); ++it)
+        for (auto it = bandEnd (pending.begin(), false), end = bandEnd (it, true); it != end; ++it)
             if (it->expanded (policy.mergeGap).intersects (area))
             {
                 area = area.getUnion (*it);
@@ -62,7 +127,7 @@ void ChangedAreas::join (juce::Rectangle<int> area)
                 break;
             }
     }
-    pending.push_back (area);
+    pending.insert (bandEnd (pending.begin(), true), area);
     if ((int) pending.size() > policy.maxAreas)
         addEverything();
 }
@@ -94,22 +159,45 @@ void ChangedAreas::markRepainted()
     pending.clear();
 }
 
-juce::RectangleList<int> ChangedAreas::toDraw (const juce::Graphics& g) const
+juce::RectangleList<int> ChangedAreas::toDraw (juce::Graphics& g) const
 {
-    // The repainted areas the clip meets, and whatever of the clip lies outside them (a repaint from elsewhere).
     const auto clip = g.getClipBounds();
-    juce::RectangleList<int> drawn, rest (clip);
-    for (const auto& area : repainted)
+    juce::RectangleList<int> drawn;
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (std::abs (scale - std::round (scale)) > 1.0e-4f)
     {
-        const auto part = area.getIntersection (clip);
-        if (part.isEmpty())
-            continue;
-        rest.subtract (part);
-        if (g.clipRegionIntersects (part))
-            drawn.addWithoutMerging (part);
+        drawn.add (clip);
+        return drawn;
     }
+    // Each part within the shape's boxes of the bands it spans.
+    const auto take = [&] (juce::Rectangle<int> part)
+    {
+        if (shapeRows <= 0)
+        {
+            if (g.clipRegionIntersects (part))
+                drawn.addWithoutMerging (part);
+            return;
+        }
+        const auto first = std::max (0, (part.getY() - bounds.getY()) / shapeRows);
+        const auto last = std::min ((int) shapeBoxes.size() - 1, (part.getBottom() - 1 - bounds.getY()) / shapeRows);
+        for (auto band = first; band <= last; ++band)
+            if (const auto piece = part.getIntersection (shapeBoxes[(size_t) band]);
+                ! piece.isEmpty() && g.clipRegionIntersects (piece))
+                drawn.addWithoutMerging (piece);
+    };
+    // The repainted areas the clip meets, then whatever of the clip lies outside them (a repaint from elsewhere).
+    for (const auto& area : repainted)
+        if (const auto part = area.getIntersection (clip); ! part.isEmpty())
+            take (part);
+    const juce::Graphics::ScopedSaveState outside (g);
+    for (const auto& area : repainted)
+        g.excludeClipRegion (area);
+    if (g.isClipEmpty())
+        return drawn;
+    juce::RectangleList<int> rest (g.getClipBounds());
+    for (const auto& area : repainted)
+        rest.subtract (area);
     for (const auto& part : rest)
-        if (g.clipRegionIntersects (part))
-            drawn.addWithoutMerging (part);
+        take (part);
     return drawn;
 }

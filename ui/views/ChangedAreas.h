@@ -9,10 +9,12 @@
 
     A view tells it what changed (rectangles, bands of rows, runs of columns, in the component's coordinates or
     in the pixels of an image at a scale); it joins them by one policy: areas that come within `mergeGap` of each
-    other become the box around them, and past `maxAreas` the whole view is one area. `repaint` asks the
-    component to repaint those areas and keeps them; `paint` asks `toDraw` which of them the graphics context is
-    drawing. A paint the view did not ask for (a resize, an expose, a parent's repaint) draws its whole clip.
-    Message thread only.
+    other become the box around them, and past `maxAreas` the whole view is one area. With `bandRows`, areas are
+    cut at every that many rows from the view's top and join only within their band, so that the boxes follow
+    the shape of what changed. `repaint` asks the component to repaint those areas and keeps them; `paint` asks
+    `toDraw` which of them the graphics context is drawing. A paint the view did not ask for (a resize, an expose, a
+    parent's repaint) draws its whole clip. A view that draws nothing outside a shape says so, and is drawn only in
+    the shape's box in each band of rows. Message thread only.
 */
 class ChangedAreas
 {
@@ -21,13 +23,19 @@ public:
     {
         int mergeGap = 8;
         int maxAreas = 16;
+        int bandRows = 0; // 0: no bands
     };
 
     ChangedAreas() = default;
     explicit ChangedAreas (Policy policyToUse) : policy (policyToUse) {}
 
-    /** The view's local bounds: every area is cut to them, and "everything" means them. */
+    /** The view's local bounds: every area is cut to them, and "everything" means them. A new size forgets the
+        areas and the shape. */
     void setBounds (juce::Rectangle<int> viewBounds);
+
+    /** Where the view draws anything (in its coordinates), when that is less than its bounds: toDraw leaves out
+        what lies beyond the shape's box in each band of `rows` rows from the view's top (no rows: everywhere). */
+    void setShape (const juce::Path& shape, int rows);
 
     void add (juce::Rectangle<int> area);
     /** An area in the pixels of an image drawn at `scale` image pixels per view unit, from the view's origin. */
@@ -54,17 +62,23 @@ public:
 
     /**
         The areas the graphics context is drawing: those repainted that meet the clip, cut to its bounds, and the
-        parts of the clip outside them (a paint the view did not ask for). Together they always cover the clip.
+        parts of the clip outside them (a paint the view did not ask for), within the shape's boxes. Together they
+        cover the clip where the view draws anything. At a display scale that is not a whole number, areas that
+        meet would share a pixel, drawn twice: there it is the clip's bounds alone. The context's clip is left as
+        it was.
     */
-    juce::RectangleList<int> toDraw (const juce::Graphics& g) const;
+    juce::RectangleList<int> toDraw (juce::Graphics& g) const;
 
     /** The areas given to the last repaint. */
     const std::vector<juce::Rectangle<int>>& getRepainted() const noexcept { return repainted; }
 
 private:
     void join (juce::Rectangle<int> area);
+    int bandOf (int y) const noexcept { return policy.bandRows > 0 ? (y - bounds.getY()) / policy.bandRows : 0; }
 
     Policy policy;
     juce::Rectangle<int> bounds;
     std::vector<juce::Rectangle<int>> pending, repainted;
+    int shapeRows = 0;                            // 0: no shape
+    std::vector<juce::Rectangle<int>> shapeBoxes; // per band of shapeRows rows
 };

@@ -269,7 +269,20 @@ void PolarSampleComponent::timerCallback()
                 screenPoints.push_back ({ p.x, p.y, p.distance, p.reflected, sampleCounter - record.serial });
         }
     }
-    repaint();
+    repaintChanged();
+}
+
+void PolarSampleComponent::repaintChanged()
+{
+    changes.setBounds (getLocalBounds());
+    const auto renders = imageRenderCount;
+    if (paintScale > 0.0f)
+        renderBackdropImages (paintScale);
+    if (partyMode || paintScale <= 0.0f || renders != imageRenderCount || ! frame.hasLayers())
+        changes.addEverything();
+    else if (composeFrame())
+        frame.addWrites (changes, (float) backdropImage.getWidth() / (float) getWidth());
+    changes.repaint (*this);
 }
 
 void PolarSampleComponent::buttonClicked (juce::Button* button)
@@ -360,8 +373,6 @@ void PolarSampleComponent::renderBackdropImages (float scale)
                                                   scale))
     {
         ++imageRenderCount;
-        backdropBands = StereoFieldImages::findBands (backdropImage);
-        overlayBands = StereoFieldImages::findBands (overlayImage);
         const auto toPixels = juce::AffineTransform::scale ((float) backdropImage.getWidth() / (float) getWidth(),
                                                             (float) backdropImage.getHeight() / (float) getHeight());
         frame.setLayers (backdropImage, overlayImage, halfDisc(), toPixels);
@@ -474,12 +485,12 @@ std::array<juce::Colour, 2> PolarSampleComponent::dotColours()
              withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt), 0xEB) };
 }
 
-void PolarSampleComponent::fillLinks (float scaleX, float scaleY)
+void PolarSampleComponent::fillLinks (juce::Image& image, float scaleX, float scaleY)
 {
     // The links of one colour build up one cover (crossing links of a bucket count once), which then tints the
     // image in that colour.
-    if (linkCover.getWidth() != linkImage.getWidth() || linkCover.getHeight() != linkImage.getHeight())
-        linkCover = juce::Image (juce::Image::SingleChannel, linkImage.getWidth(), linkImage.getHeight(), true);
+    if (linkCover.getWidth() != image.getWidth() || linkCover.getHeight() != image.getHeight())
+        linkCover = juce::Image (juce::Image::SingleChannel, image.getWidth(), image.getHeight(), true);
     const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
     for (size_t group = 0; group < 2; ++group)
     {
@@ -505,10 +516,10 @@ void PolarSampleComponent::fillLinks (float scaleX, float scaleY)
         if (linkLines.touched.isEmpty())
             continue;
         const auto colour = colours[group].withAlpha ((juce::uint8) 255);
-        pixels::tintThroughCover (linkImage, linkCover,
-                                  pixels::GradientTable (juce::ColourGradient (
-                                      colour, 0.0f, 0.0f, colour, (float) linkImage.getWidth(), 0.0f, false)),
-                                  linkImage, linkLines.touched);
+        pixels::tintThroughCover (image, linkCover,
+                                  pixels::GradientTable (juce::ColourGradient (colour, 0.0f, 0.0f, colour,
+                                                                               (float) image.getWidth(), 0.0f, false)),
+                                  image, linkLines.touched);
         linkCover.clear (linkLines.touched);
     }
 }
@@ -521,11 +532,10 @@ bool PolarSampleComponent::samePointsAsLinks() const noexcept
            std::equal (screenPoints.begin(), screenPoints.end(), linkPoints.begin(), linkPoints.end(), same);
 }
 
-void PolarSampleComponent::drawLinks (juce::Graphics& g, juce::Rectangle<float> bounds)
+void PolarSampleComponent::refreshLinks (float scale, juce::Rectangle<float> bounds)
 {
     // The links live in an image of the display's pixels, drawn again for other points at most every third tick
     // (twenty times a second), and at once for another size, scale or theme.
-    const auto scale = StereoFieldImages::physicalScale (g);
     const auto iw = std::max (1, juce::roundToInt (bounds.getWidth() * scale));
     const auto ih = std::max (1, juce::roundToInt (bounds.getHeight() * scale));
     const auto fresh = ! linkImage.isValid() || linkImage.getWidth() != iw || linkImage.getHeight() != ih;
@@ -536,13 +546,12 @@ void PolarSampleComponent::drawLinks (juce::Graphics& g, juce::Rectangle<float> 
         else
             linkImage.clear (linkImage.getBounds());
         buildPartyLayers (bounds);
-        fillLinks ((float) iw / bounds.getWidth(), (float) ih / bounds.getHeight());
+        fillLinks (linkImage, (float) iw / bounds.getWidth(), (float) ih / bounds.getHeight());
         linkImageTicks = linkTicks;
         ++linkImageFills;
         linkPoints.assign (screenPoints.begin(), screenPoints.end());
         linkArea = bounds;
     }
-    g.drawImage (linkImage, bounds);
 }
 
 void PolarSampleComponent::paintPartyLayers (juce::Graphics& g) const
@@ -562,26 +571,48 @@ void PolarSampleComponent::paintPartyLayers (juce::Graphics& g) const
     fillLayer (party.sparks, 0.8f);
 }
 
-void PolarSampleComponent::drawDots (juce::Graphics& g, juce::Rectangle<float> bounds)
+juce::Rectangle<int> PolarSampleComponent::layDots()
 {
     // As in the vectorscope: dots laid in an image of the display's pixels, saturating where they pile up, the
-    // reflected ones over the normal ones, drawn where they lie.
-    const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
+    // reflected ones over the normal ones.
+    const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, (float) getWidth());
     addDots (pixelScale);
     const auto colours = dotColours();
     juce::Rectangle<int> touched;
     for (size_t i = 0; i < dotLayers.size(); ++i)
-    {
-        const auto& layer = dotLayers[i];
-        if (layer.getDotBounds().isEmpty())
-            continue;
-        layer.blendInto (dotImage, colours[i]);
-        dotImageHoldsDots = true;
-        touched = touched.isEmpty() ? layer.getDotBounds() : touched.getUnion (layer.getDotBounds());
-    }
-    juce::Graphics::ScopedSaveState saveDots (g);
-    if (! touched.isEmpty() && g.reduceClipRegion ((touched.toFloat() / pixelScale).getSmallestIntegerContainer()))
-        g.drawImage (dotImage, bounds);
+        if (const auto lit = dotLayers[i].getDotBounds(); ! lit.isEmpty())
+        {
+            dotLayers[i].blendInto (dotImage, colours[i]);
+            dotImageHoldsDots = true;
+            touched = touched.isEmpty() ? lit : touched.getUnion (lit);
+        }
+    return (touched.toFloat() / pixelScale).getSmallestIntegerContainer();
+}
+
+bool PolarSampleComponent::composeFrame()
+{
+    // Nothing between the backdrop and the dots: the dots are composed into the frame's one image, cut by the half
+    // disc, under the overlay.
+    const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, (float) getWidth());
+    const auto colours = dotColours();
+    const auto samePlace = [] (const ScreenPoint& a, const ScreenPoint& b)
+    { return a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected; };
+    if (composedFor.imageRenderCount == imageRenderCount && composedFor.pixelScale == pixelScale &&
+        composedFor.colours == colours &&
+        std::equal (screenPoints.begin(), screenPoints.end(), composedFor.points.begin(), composedFor.points.end(),
+                    samePlace))
+        return false;
+    addDots (pixelScale);
+    frame.begin();
+    for (size_t i = 0; i < dotLayers.size(); ++i)
+        frame.addDots (dotLayers[i], colours[i]);
+    frame.finish();
+    composedFor.points.assign (screenPoints.begin(), screenPoints.end());
+    composedFor.imageRenderCount = imageRenderCount;
+    composedFor.pixelScale = pixelScale;
+    composedFor.colours = colours;
+    ++composeCount;
+    return true;
 }
 
 void PolarSampleComponent::paint (juce::Graphics& g)
@@ -596,53 +627,47 @@ void PolarSampleComponent::paint (juce::Graphics& g)
         return;
     }
 
-    const auto bounds = getLocalBounds().toFloat();
-    renderBackdropImages (StereoFieldImages::physicalScale (g));
+    paintScale = StereoFieldImages::physicalScale (g);
+    renderBackdropImages (paintScale);
+    changes.setBounds (getLocalBounds());
+    changes.setShape (StereoFieldImages::halfDiscReach ((float) getWidth() * 0.5f, baselineYFor(), radiusFor()),
+                      StereoFieldFrame::shapeRows);
+    const auto areas = changes.toDraw (g);
+    const auto drawInAreas = [&] (auto&& draw)
+    {
+        for (const auto& area : areas)
+        {
+            const juce::Graphics::ScopedSaveState inArea (g);
+            g.reduceClipRegion (area);
+            draw();
+        }
+    };
     if (! partyMode && frame.hasLayers())
     {
-        // Nothing between the backdrop and the dots: the dots are composed into the frame's one image, cut by the
-        // half disc, under the overlay. The same points in the same images and colours give the frame the last
-        // paint composed.
-        const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, bounds.getWidth());
-        const auto colours = dotColours();
-        const auto samePlace = [] (const ScreenPoint& a, const ScreenPoint& b)
-        { return a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected; };
-        if (composedFor.imageRenderCount != imageRenderCount || composedFor.pixelScale != pixelScale ||
-            composedFor.colours != colours ||
-            ! std::equal (screenPoints.begin(), screenPoints.end(), composedFor.points.begin(),
-                          composedFor.points.end(), samePlace))
-        {
-            addDots (pixelScale);
-            frame.begin();
-            for (size_t i = 0; i < dotLayers.size(); ++i)
-                frame.addDots (dotLayers[i], colours[i]);
-            frame.finish();
-            composedFor.points.assign (screenPoints.begin(), screenPoints.end());
-            composedFor.imageRenderCount = imageRenderCount;
-            composedFor.pixelScale = pixelScale;
-            composedFor.colours = colours;
-            ++composeCount;
-        }
-        frame.draw (g, bounds);
+        composeFrame();
+        drawInAreas ([&] { frame.draw (g, getLocalBounds()); });
         return;
     }
-    StereoFieldImages::drawInBands (g, backdropImage, bounds, backdropBands);
+    const auto drawImage = [&] (const juce::Image& image)
+    { drawInAreas ([&] { StereoFieldImages::drawUnderClip (g, image, getLocalBounds()); }); };
+    drawImage (backdropImage);
 
     // Inside the half disc: the party layers, one path a colour (and, for the links, thickness), then the dots.
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (halfDisc());
+        const auto bounds = getLocalBounds().toFloat();
         if (partyMode)
         {
-            drawLinks (g, bounds);
+            refreshLinks (paintScale, bounds);
+            drawImage (linkImage);
             buildPartyLayers (bounds, false);
             paintPartyLayers (g);
         }
-        if (backdropImage.isValid())
-            drawDots (g, bounds);
+        if (backdropImage.isValid() && g.reduceClipRegion (layDots()))
+            drawImage (dotImage);
     }
-
-    StereoFieldImages::drawInBands (g, overlayImage, bounds, overlayBands);
+    drawImage (overlayImage);
 }
 
 //==============================================================================

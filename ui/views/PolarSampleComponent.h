@@ -147,6 +147,8 @@ public:
     /** Fills the party layers from the screen points and sparks of the last tick; the links are left as they are
         unless asked for. */
     void buildPartyLayers (const juce::Rectangle<float>& area, bool withLinks = true);
+    /** Lays the links built last over what the image holds (in its pixels: the view scaled by scaleX, scaleY). */
+    void fillLinks (juce::Image& image, float scaleX, float scaleY);
     const PartyLayers& getPartyLayers() const noexcept { return party; }
     /** Tests: how often the dots were composed into the frame outside party mode. */
     int getComposeCount() const noexcept { return composeCount; }
@@ -169,6 +171,10 @@ public:
     std::vector<ScreenPoint>& getScreenPointsForTest() noexcept { return screenPoints; }
     const std::vector<Particle>& getParticles() const noexcept { return particles; }
     int getImageRenderCount() const noexcept { return imageRenderCount; }
+    const juce::Image& getBackdropImage() const noexcept { return backdropImage; }
+    const juce::Image& getOverlayImage() const noexcept { return overlayImage; }
+    /** The areas the last tick asked to repaint: those whose pixels changed, or all of the view. */
+    const std::vector<juce::Rectangle<int>>& getRepaintAreas() const noexcept { return changes.getRepainted(); }
     juce::TextButton& getPartyButton() noexcept { return partyButton; }
     juce::TextButton& getPerspectiveButton() noexcept { return perspectiveButton; }
     bool isPartyMode() const noexcept { return partyMode; }
@@ -189,7 +195,6 @@ private:
     float originX = 0.0f, baselineY = 0.0f, radius = 0.0f;
     int viewMode = 0;
     juce::Image backdropImage, overlayImage;
-    std::vector<juce::Rectangle<int>> backdropBands, overlayBands; // where the images are not clear
     juce::uint32 backdropKey = 0;
     int imageRenderCount = 0;
     std::vector<Particle> particles;
@@ -224,15 +229,20 @@ private:
         std::array<juce::Colour, 2> colours;
     } composedFor; // what the frame's dots were composed from
     int composeCount = 0;
+    /** Composes the dots into the frame unless it shows these points in these images and colours; true when it
+        did. */
+    bool composeFrame();
+    ChangedAreas changes { StereoFieldFrame::translucentChanges };
+    float paintScale = 0.0f; // the last paint's
+    /** Flat, the changes of the frame's pixels for new points; in party mode all of it, everything moving. */
+    void repaintChanged();
     std::array<std::vector<juce::Point<float>>, 2> dotCentres;
     void addDots (float pixelScale);
     static std::array<juce::Colour, 2> dotColours();
     /** The glows and sparks built last, drawn inside g's clip. */
     void paintPartyLayers (juce::Graphics& g) const;
-    /** The links built last into the links image (in its pixels: the view scaled by scaleX, scaleY). */
-    void fillLinks (float scaleX, float scaleY);
-    /** The links' image, drawn again when it is due, then drawn inside g's clip. */
-    void drawLinks (juce::Graphics& g, juce::Rectangle<float> bounds);
+    /** The links' image, filled again when it is due. */
+    void refreshLinks (float scale, juce::Rectangle<float> bounds);
     /** Whether the points and the area are those the links' image was drawn from. */
     bool samePointsAsLinks() const noexcept;
     juce::Image linkImage, linkCover; // the links, and the links of one colour, in the display's pixels
@@ -242,8 +252,8 @@ private:
     juce::Rectangle<float> linkArea;
     int linkTicks = 0, linkImageTicks = 0, linkImageFills = 0;
     static constexpr int linkTickSpacing = 3;
-    /** The dots of both kinds, drawn inside g's clip. */
-    void drawDots (juce::Graphics& g, juce::Rectangle<float> bounds);
+    /** The dots of both kinds laid into their image; the box they touch (the view's units). */
+    juce::Rectangle<int> layDots();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
 };

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/pixels/ClearBounds.h"
+#include "ui/views/ViewBackdrop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +107,18 @@ void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<f
     }
 }
 
+void drawUnderClip (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds)
+{
+    if (! image.isValid() || bounds.isEmpty())
+        return;
+    const auto perUnit = image.getWidth() / bounds.getWidth();
+    if (perUnit >= 1 && image.getWidth() == perUnit * bounds.getWidth() &&
+        image.getHeight() == perUnit * bounds.getHeight())
+        drawPartUnderClip (g, image, bounds, perUnit);
+    else
+        g.drawImage (image, bounds.toFloat());
+}
+
 juce::uint8 alphaByte (float fraction) noexcept
 {
     return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (fraction * 255.0f));
@@ -180,6 +193,14 @@ juce::Path halfDisc (float cx, float by, float r)
     }
     path.lineTo (cx + r, by);
     path.closeSubPath();
+    return path;
+}
+
+juce::Path halfDiscReach (float cx, float by, float r)
+{
+    const auto grown = r + rimReach;
+    auto path = halfDisc (cx, by, grown);
+    path.addRectangle (cx - grown, by, 2.0f * grown, rimReach);
     return path;
 }
 

@@ -18,6 +18,13 @@ juce::uint32 analysisColourKey();
 /** The half disc of centre (cx, by) and radius r above its baseline, 48 segments. */
 juce::Path halfDisc (float cx, float by, float r);
 
+/** How far a plot's rim and its antialiasing reach beyond its shape, in view units: past that its images are
+    clear, so they are drawn only inside the shape grown by it. */
+constexpr float rimReach = 4.0f;
+
+/** The half disc grown by rimReach, its baseline's side too. */
+juce::Path halfDiscReach (float cx, float by, float r);
+
 /** Renders the half-disc backdrop (gradient, rings, spokes, baseline) and rim overlay at the given pixel scale
     into fresh images of the component size times the scale. */
 void renderHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, int width, int height, float scale);
@@ -26,6 +33,10 @@ void renderHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, int widt
     and were drawn with the current analysis colours, whose key it keeps in backdropKey. True when it rendered. */
 bool refreshHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, juce::uint32& backdropKey, int width,
                             int height, float scale);
+
+/** Draws the image stretched over the bounds, as drawImage would; at a whole number of its pixels per unit only the
+    part under the clip (the framework turns the clip into an edge table the size of the image drawn). */
+void drawUnderClip (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds);
 
 /** Rows per band of the boxes an image is drawn through where it is not clear. */
 constexpr int bandRows = 16;

@@ -72,39 +72,36 @@ void VectorscopeComponent::timerCallback()
         repaintChanged();
 }
 
+void VectorscopeComponent::followSizeAndOpaqueness()
+{
+    if (changesWhileOpaque != isOpaque())
+    {
+        changesWhileOpaque = isOpaque();
+        changes = ChangedAreas (changesWhileOpaque ? opaqueChanges : StereoFieldFrame::translucentChanges);
+    }
+    changes.setBounds (getLocalBounds());
+    if (! changesWhileOpaque)
+        changes.setShape (diamond (StereoFieldImages::rimReach), StereoFieldFrame::shapeRows);
+}
+
 void VectorscopeComponent::repaintChanged()
 {
-    repaintAreas.clear();
+    followSizeAndOpaqueness();
     const auto renders = imageRenderCount;
     if (paintScale > 0.0f && isVisibleInTree (*this))
         renderBackdropImages (paintScale);
-    if (paintScale <= 0.0f || renders != imageRenderCount || ! frame.hasLayers() || ! isVisibleInTree (*this))
+    bool laidWhole = true;
+    if (paintScale > 0.0f && renders == imageRenderCount && frame.hasLayers() && isVisibleInTree (*this))
     {
-        repaintAreas.push_back (getLocalBounds());
-        repaint();
-        return;
+        compose();
+        laidWhole = false;
+        layOverBackdrop (paintScale, laidWhole);
     }
-    compose();
-    bool laidWhole = false;
-    layOverBackdrop (paintScale, laidWhole);
-    const auto perUnit = (float) backdropImage.getWidth() / (float) std::max (1, getWidth());
-    const auto frameSize = frame.getImage().getBounds();
     if (laidWhole)
-        repaintAreas.push_back (getLocalBounds());
-    else if (isOpaque())
-        for (const auto& box :
-             frame.changedBoxes (juce::roundToInt ((float) repaintBandRows * perUnit),
-                                 juce::roundToInt ((float) repaintStripColumns * perUnit), maxRepaintAreas))
-            repaintAreas.push_back ((box.toFloat() / perUnit).getSmallestIntegerContainer());
+        changes.addEverything();
     else
-        for (const auto& box : frame.changedBoxes (frameSize.getHeight(), frameSize.getWidth(), 1))
-            repaintAreas.push_back ((box.toFloat() / perUnit).getSmallestIntegerContainer());
-    for (const auto& area : repaintAreas)
-        repaint (area);
-    // The next paint draws these one at a time; under the clip as it comes when the ticks since asked for many.
-    pendingAreas.insert (pendingAreas.end(), repaintAreas.begin(), repaintAreas.end());
-    if ((int) pendingAreas.size() > 4 * maxRepaintAreas)
-        pendingAreas.clear();
+        frame.addWrites (changes, (float) backdropImage.getWidth() / (float) std::max (1, getWidth()));
+    changes.repaint (*this);
 }
 
 float VectorscopeComponent::dotDiameter() const noexcept
@@ -120,10 +117,10 @@ juce::Point<float> VectorscopeComponent::project (Point p) const noexcept
              (rotationCos * p.y + rotationSin * p.x) * r * 0.7071f + h * 0.5f };
 }
 
-juce::Path VectorscopeComponent::diamond() const
+juce::Path VectorscopeComponent::diamond (float grownBy) const
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto r = std::max (std::min (w, h) * 0.5f - 1.0f, 0.0f);
+    const auto r = std::max (std::min (w, h) * 0.5f - 1.0f, 0.0f) + grownBy * juce::MathConstants<float>::sqrt2;
     const auto cx = w * 0.5f, cy = h * 0.5f;
     juce::Path d;
     d.startNewSubPath (cx, cy - r);
@@ -146,43 +143,17 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     bool laidWhole = false;
     const int whole = layOverBackdrop (scale, laidWhole);
     if (whole == 0)
-    {
-        pendingAreas.clear();
         overBackdrop.paintUnderIfOpaque (g, *this);
-        frame.draw (g, getLocalBounds().toFloat());
-        return;
-    }
-    // Band by band under the clip, and in a band the areas the ticks asked to repaint one at a time, then what else
-    // the band's clip holds: the framework cuts an image by a clip of many areas row by row, at a cost that grows
-    // with the areas beside each other in its rows.
-    const auto drawFrame = [&] { overBackdrop.draw (g, *this, whole); };
-    std::sort (pendingAreas.begin(), pendingAreas.end(), [] (auto a, auto b) { return a.getY() < b.getY(); });
-    size_t first = 0;
-    for (int top = 0; top < getHeight(); top += repaintBandRows)
+    followSizeAndOpaqueness();
+    for (const auto& area : changes.toDraw (g))
     {
-        const juce::Rectangle<int> band (0, top, getWidth(), std::min (repaintBandRows, getHeight() - top));
-        if (! g.clipRegionIntersects (band))
-            continue;
-        const juce::Graphics::ScopedSaveState inBand (g);
-        g.reduceClipRegion (band);
-        while (first < pendingAreas.size() && pendingAreas[first].getBottom() <= top)
-            ++first;
-        for (auto i = first; i < pendingAreas.size() && pendingAreas[i].getY() < band.getBottom(); ++i)
-        {
-            const auto area = pendingAreas[i].getIntersection (band);
-            if (area.isEmpty() || ! g.clipRegionIntersects (area))
-                continue;
-            {
-                const juce::Graphics::ScopedSaveState inArea (g);
-                g.reduceClipRegion (area);
-                drawFrame();
-            }
-            g.excludeClipRegion (area);
-        }
-        if (! g.isClipEmpty())
-            drawFrame();
+        const juce::Graphics::ScopedSaveState inArea (g);
+        g.reduceClipRegion (area);
+        if (whole != 0)
+            overBackdrop.draw (g, *this, whole);
+        else
+            frame.draw (g, getLocalBounds());
     }
-    pendingAreas.clear();
 }
 
 // Backdrop, dots and overlay are composed in one image; the dots are laid in its pixels, so that they stay sharp at

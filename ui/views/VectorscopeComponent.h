@@ -61,12 +61,14 @@ public:
         last one draws that frame as it is). */
     int getComposeCount() const noexcept { return composeCount; }
     const juce::Image& getBackdropImage() const noexcept { return backdropImage; }
+    const juce::Image& getOverlayImage() const noexcept { return overlayImage; }
     /** The areas the last tick that found new pairs asked to repaint: those whose pixels changed, or the whole
         view when it could not compose the frame ahead of a paint. */
-    const std::vector<juce::Rectangle<int>>& getRepaintAreas() const noexcept { return repaintAreas; }
+    const std::vector<juce::Rectangle<int>>& getRepaintAreas() const noexcept { return changes.getRepainted(); }
 
 private:
-    juce::Path diamond() const;
+    /** The plot's shape, grown by `grownBy` view units beyond its edges. */
+    juce::Path diamond (float grownBy = 0.0f) const;
     /** Lays the dots into the frame again unless it shows the current pairs, images and colour. */
     void compose();
     /** Lays the frame over the backdrop's image at this display scale where it changed since (all of it when the
@@ -77,11 +79,12 @@ private:
         whose pixels changed; repaints the whole view when the frame cannot be composed before the paint. */
     void repaintChanged();
 
-    /** The areas a tick repaints while opaque: boxes of changed pixels in bands of this many rows and strips of
-        this many columns (the view's units); past maxRepaintAreas of them, boxes of a band join across the
-        narrowest gaps. While translucent the box around them all: the parents paint through what it repaints,
-        and the framework cuts their images by a clip of many areas slowly. */
-    static constexpr int repaintBandRows = 16, repaintStripColumns = 32, maxRepaintAreas = 96;
+    /** While opaque, what changed is repainted in boxes that keep to bands of rows; while translucent as the box
+        around it all (StereoFieldFrame::translucentChanges). */
+    static constexpr ChangedAreas::Policy opaqueChanges { 8, 96, StereoFieldFrame::shapeRows };
+    /** The changes kept by the policy for the view's opaqueness, for its size; while translucent, the view draws
+        nothing outside the diamond's reach. */
+    void followSizeAndOpaqueness();
 
     std::array<Point, capacity> points {};
     int writeIndex = 0;
@@ -107,7 +110,8 @@ private:
     std::vector<juce::Point<float>> dotCentres;
     StereoFieldFrame frame;
     float paintScale = 0.0f;
-    std::vector<juce::Rectangle<int>> repaintAreas, pendingAreas; // the last tick's; the ticks' since the last paint
+    ChangedAreas changes { StereoFieldFrame::translucentChanges };
+    bool changesWhileOpaque = false; // the policy changes follow
 
     // The frame laid over the backdrop's image, for the composed frame it shows (laid whole when the image's key,
     // the layers or more than the last composition changed since, else where the last composition wrote).

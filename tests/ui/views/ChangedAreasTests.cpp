@@ -98,6 +98,37 @@ TEST (ChangedAreas, JoinsWhatChangedIntoRepaintAreasByOnePolicy)
     }
 }
 
+TEST (ChangedAreas, InBandsWhatChangedJoinsOnlyWithinTheRowsItLiesIn)
+{
+    // A 200 x 100 view in bands of 16 rows (the last one 4 high); areas within 8 px of each other in a band join,
+    // more than six areas make the whole view one.
+    struct Case
+    {
+        const char* name;
+        std::vector<Rect> changes, expected;
+    };
+    const Case cases[] = {
+        { "inside a band", { { 10, 2, 20, 10 } }, { { 10, 2, 20, 10 } } },
+        { "across bands, cut at them",
+          { { 10, 10, 20, 30 } },
+          { { 10, 10, 20, 6 }, { 10, 16, 20, 16 }, { 10, 32, 20, 8 } } },
+        { "rows of one band join", { { 40, 17, 30, 1 }, { 20, 18, 30, 1 }, { 60, 19, 5, 1 } }, { { 20, 17, 50, 3 } } },
+        { "near but in the next band: apart",
+          { { 0, 12, 50, 4 }, { 100, 16, 50, 2 } },
+          { { 0, 12, 50, 4 }, { 100, 16, 50, 2 } } },
+        { "into the last band, 4 rows high", { { 0, 95, 10, 40 } }, { { 0, 95, 10, 1 }, { 0, 96, 10, 4 } } },
+        { "past the cap, the whole view", { { 0, 0, 10, 100 }, { 50, 50, 5, 5 } }, { { 0, 0, 200, 100 } } },
+    };
+    for (const auto& c : cases)
+    {
+        ChangedAreas areas ({ 8, 6, 16 });
+        areas.setBounds ({ 0, 0, 200, 100 });
+        for (const auto& change : c.changes)
+            areas.add (change);
+        EXPECT_EQ (describe (areas.getPending()), describe (c.expected)) << c.name;
+    }
+}
+
 TEST (ChangedAreas, PaintDrawsTheRepaintedAreasItsClipMeetsAndAnyOtherPartOfTheClip)
 {
     juce::Component view;
@@ -223,4 +254,101 @@ TEST (ChangedAreas, AreasTheFrameworkRepaintsAlreadyAreTakenAsRepaintedWithoutAR
     EXPECT_TRUE (areas.isEmpty());
     EXPECT_EQ (describe (areas.getRepainted()),
                describe (std::vector<Rect> { { 10, 10, 20, 20 }, { 100, 10, 30, 20 } }));
+}
+
+TEST (ChangedAreas, AViewWithAShapeIsDrawnOnlyWithinTheShapesBoxInEachBand)
+{
+    // A 200 x 100 view drawing only inside a diamond of radius 40 about (100, 50), in bands of 20 rows:
+    //   rows 0-20: 90..110 from row 10 | 20-40: 70..130 | 40-60: 60..140 | 60-80: 70..130 | 80-100: 90..110 to row 90
+    juce::Component view;
+    view.setBounds (0, 0, 200, 100);
+    ChangedAreas areas;
+    areas.setBounds (view.getLocalBounds());
+    juce::Path diamond;
+    diamond.addTriangle (60.0f, 50.0f, 100.0f, 10.0f, 140.0f, 50.0f);
+    diamond.addTriangle (60.0f, 50.0f, 140.0f, 50.0f, 100.0f, 90.0f);
+    areas.setShape (diamond, 20);
+
+    struct Case
+    {
+        const char* name;
+        Rect repainted, clip;
+        float scale;
+        std::vector<Rect> expected;
+    };
+    const Case cases[] = {
+        { "a whole paint",
+          {},
+          { 0, 0, 200, 100 },
+          1.0f,
+          { { 90, 10, 20, 10 }, { 70, 20, 60, 20 }, { 60, 40, 80, 20 }, { 70, 60, 60, 20 }, { 90, 80, 20, 10 } } },
+        { "the left of it at 2x",
+          {},
+          { 0, 0, 95, 100 },
+          2.0f,
+          { { 90, 10, 5, 10 }, { 70, 20, 25, 20 }, { 60, 40, 35, 20 }, { 70, 60, 25, 20 }, { 90, 80, 5, 10 } } },
+        { "a repainted area", { 100, 45, 60, 10 }, { 100, 45, 60, 10 }, 1.0f, { { 100, 45, 40, 10 } } },
+        { "outside it", { 0, 0, 20, 20 }, { 0, 0, 20, 20 }, 1.0f, {} },
+        { "at a scale that is not whole, the clip's bounds", {}, { 0, 0, 96, 100 }, 1.5f, { { 0, 0, 96, 100 } } },
+    };
+    for (const auto& c : cases)
+    {
+        areas.add (c.repainted);
+        areas.repaint (view);
+        juce::Image image (juce::Image::ARGB, 400, 200, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        g.reduceClipRegion (c.clip);
+        EXPECT_EQ (describe (areas.toDraw (g)), describe (c.expected)) << c.name;
+    }
+
+    // Upright edges on whole units, and a shape reaching past both sides of the view in a band.
+    const struct
+    {
+        const char* name;
+        juce::Path shape;
+        std::vector<Rect> expected;
+    } shapes[] = {
+        { "a rectangle",
+          []
+          {
+              juce::Path p;
+              p.addRectangle (20.0f, 30.0f, 50.0f, 40.0f);
+              return p;
+          }(),
+          { { 20, 30, 50, 10 }, { 20, 40, 50, 20 }, { 20, 60, 50, 10 } } },
+        { "past both sides",
+          []
+          {
+              juce::Path p;
+              p.addTriangle (-40.0f, 50.0f, 100.0f, -100.0f, 240.0f, 50.0f);
+              return p;
+          }(),
+          { { 0, 0, 200, 20 }, { 0, 20, 200, 20 }, { 0, 40, 200, 10 } } },
+    };
+    for (const auto& c : shapes)
+    {
+        ChangedAreas whole;
+        whole.setBounds (view.getLocalBounds());
+        whole.setShape (c.shape, 20);
+        juce::Image image (juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        EXPECT_EQ (describe (whole.toDraw (g)), describe (c.expected)) << c.name;
+    }
+
+    // Every pixel a curved shape's fill touches, at 2x, lies in the boxes of a whole paint.
+    juce::Path ellipse;
+    ellipse.addEllipse (13.3f, 7.6f, 150.2f, 77.9f);
+    areas.setShape (ellipse, 16);
+    juce::Image filled (juce::Image::ARGB, 400, 200, true, juce::SoftwareImageType());
+    juce::Graphics g (filled);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+    const auto boxes = areas.toDraw (g);
+    g.setColour (juce::Colours::white);
+    g.fillPath (ellipse);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (filled.getPixelAt (x, y).getAlpha() != 0)
+                ASSERT_TRUE (boxes.containsPoint ({ x / 2, y / 2 })) << x << ", " << y;
+    EXPECT_LT (boxes.getBounds().getWidth() * boxes.getBounds().getHeight(), 200 * 100) << describe (boxes);
 }

@@ -338,6 +338,57 @@ TEST (PolarSample, FrameIsComposedAgainOnlyForOtherPointsImagesOrColours)
     view.stopTimer();
 }
 
+// Flat, a tick repaints only where the frame's pixels changed, and nothing without new pairs; a paint through what
+// it asked for alone, over what the last one showed, shows what a paint of all of it shows. In party mode all of it.
+TEST (PolarSample, TickRepaintsOnlyWherePixelsChanged)
+{
+    const widgettest::DefaultThemeAfterTest restore;
+    for (const int scale : { 1, 2 })
+    {
+        SCOPED_TRACE (scale);
+        ShownView shown (400, 300);
+        auto& view = shown.view;
+        juce::Random random (12);
+        // The window clears what it repaints and paints what lies under the translucent view there first.
+        const auto paint = [&] (juce::Image& target, const juce::RectangleList<int>& areas)
+        {
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            g.reduceClipRegion (areas);
+            g.fillAll (juce::Colour (0xff203040));
+            view.paint (g);
+        };
+        const juce::RectangleList<int> all (view.getLocalBounds());
+        juce::Image screen (juce::Image::ARGB, 400 * scale, 300 * scale, true);
+        shown.pushRandomPairs (random, 400);
+        view.timerCallback();
+        EXPECT_EQ (view.getRepaintAreas(), std::vector<juce::Rectangle<int>> { view.getLocalBounds() });
+        paint (screen, all);
+        view.timerCallback();
+        EXPECT_TRUE (view.getRepaintAreas().empty());
+
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            shown.pushRandomPairs (random, 40);
+            view.timerCallback();
+            juce::RectangleList<int> areas;
+            for (const auto& area : view.getRepaintAreas())
+                areas.add (area);
+            ASSERT_FALSE (areas.isEmpty());
+            EXPECT_LT (areas.getBounds().getWidth() * areas.getBounds().getHeight(), 400 * 300 * 3 / 4);
+            paint (screen, areas);
+            juce::Image whole (juce::Image::ARGB, 400 * scale, 300 * scale, true);
+            paint (whole, all);
+            EXPECT_EQ (frameblittest::differingPixels (screen, whole), 0) << frame;
+        }
+
+        view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+        view.timerCallback();
+        EXPECT_EQ (view.getRepaintAreas(), std::vector<juce::Rectangle<int>> { view.getLocalBounds() });
+        view.stopTimer();
+    }
+}
+
 TEST (PolarSample, HolderLayoutAndThreeDParameter)
 {
     LocaleManager::getInstance().loadEmbeddedLanguage ("en");

@@ -105,7 +105,7 @@ TEST (StereoFieldFrame, ShowsTheDotsInsideTheShapeUnderTheOverlayAndForgetsGoneD
         {
             juce::Graphics g (target);
             g.addTransform (juce::AffineTransform::scale (2.0f));
-            frame.draw (g, { w * 0.5f, h * 0.5f });
+            frame.draw (g, { c.width / 2, c.height / 2 });
         }
         EXPECT_EQ (largestDifference (target, image), 0);
 
@@ -115,9 +115,9 @@ TEST (StereoFieldFrame, ShowsTheDotsInsideTheShapeUnderTheOverlayAndForgetsGoneD
     }
 }
 
-// The boxes of changed pixels hold every pixel a frame changed, each within its band; with too many, the narrowest
-// gaps of a band are closed until few enough are left.
-TEST (StereoFieldFrame, ChangedBoxesHoldEveryChangedPixel)
+// What a frame tells the view's changes holds every pixel it changed, at the frame's scale, and a frame that
+// changes nothing tells nothing.
+TEST (StereoFieldFrame, TellsTheViewEveryPixelItChanged)
 {
     const auto backdrop = filled (240, 160, juce::Colour (0xc0203040), juce::Colour (0x80304020));
     const auto overlay = filled (240, 160, juce::Colour (0x00000000), juce::Colour (0x60101010));
@@ -125,11 +125,14 @@ TEST (StereoFieldFrame, ChangedBoxesHoldEveryChangedPixel)
     frame.setLayers (backdrop, overlay, diamondOver (240.0f, 160.0f), {});
     juce::Random random (4);
     pixels::DotSprites dots;
+    std::vector<juce::Point<float>> centres;
     const auto frameOf = [&] (int count)
     {
+        centres.resize ((size_t) count);
+        for (auto& c : centres)
+            c = { 60.0f + random.nextFloat() * 120.0f, 40.0f + random.nextFloat() * 80.0f };
         dots.begin (240, 160, 2.5f);
-        for (int i = 0; i < count; ++i)
-            dots.add (60.0f + random.nextFloat() * 120.0f, 40.0f + random.nextFloat() * 80.0f);
+        dots.addAll (centres.data(), count);
         frame.begin();
         frame.addDots (dots, juce::Colour (0xe0f0e0a0));
         frame.finish();
@@ -138,32 +141,37 @@ TEST (StereoFieldFrame, ChangedBoxesHoldEveryChangedPixel)
     const struct
     {
         const char* name;
-        int maxBoxes;
-    } cases[] = { { "as found", 1000 }, { "joined", 12 }, { "one a band", 1 } };
+        float scale;
+        ChangedAreas::Policy policy;
+    } cases[] = { { "in bands", 1.0f, { 8, 96, 16 } },
+                  { "at 2x", 2.0f, { 4, 96, 8 } },
+                  { "one box", 1.0f, { 1 << 20, 1, 0 } } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto before = frame.getImage().createCopy();
         frameOf (40);
-        const auto boxes = frame.changedBoxes (16, 32, c.maxBoxes);
-        ASSERT_FALSE (boxes.empty());
-        int bands = 0, lastBand = -1;
-        for (size_t i = 0; i < boxes.size(); ++i)
-        {
-            const auto band = boxes[i].getY() / 16;
-            EXPECT_EQ ((boxes[i].getBottom() - 1) / 16, band);
-            bands += band != lastBand ? 1 : 0;
-            lastBand = band;
-            for (size_t j = i + 1; j < boxes.size(); ++j)
-                EXPECT_FALSE (boxes[i].intersects (boxes[j]));
-        }
-        EXPECT_LE ((int) boxes.size(), std::max (c.maxBoxes, bands));
+        ChangedAreas changes (c.policy);
+        changes.setBounds ({ 0, 0, juce::roundToInt (240 / c.scale), juce::roundToInt (160 / c.scale) });
+        frame.addWrites (changes, c.scale);
+        const auto& areas = changes.getPending();
+        ASSERT_FALSE (areas.empty());
         for (int y = 0; y < 160; ++y)
             for (int x = 0; x < 240; ++x)
                 if (frame.getImage().getPixelAt (x, y) != before.getPixelAt (x, y))
-                    ASSERT_TRUE (
-                        std::any_of (boxes.begin(), boxes.end(), [x, y] (auto b) { return b.contains (x, y); }))
+                    ASSERT_TRUE (std::any_of (areas.begin(), areas.end(),
+                                              [&] (auto a)
+                                              { return (a.toFloat() * c.scale).contains ((float) x, (float) y); }))
                         << x << "," << y;
+
+        // The same dots again: nothing written.
+        frame.begin();
+        frame.addDots (dots, juce::Colour (0xe0f0e0a0));
+        frame.finish();
+        ChangedAreas none (c.policy);
+        none.setBounds ({ 0, 0, 240, 160 });
+        frame.addWrites (none, c.scale);
+        EXPECT_TRUE (none.isEmpty());
     }
 }
 

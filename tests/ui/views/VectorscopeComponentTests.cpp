@@ -336,6 +336,40 @@ TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
     }
 }
 
+// Translucent, the view draws its frame only inside the diamond and its rim: a whole paint without pairs is its
+// backdrop under its overlay everywhere, also where the diamond's corners meet the edges of the bands it is drawn in.
+TEST (Vectorscope, AWholePaintShowsAllOfItsLayers)
+{
+    for (const auto& size : { juce::Point<int> (100, 100), juce::Point<int> (121, 121), juce::Point<int> (247, 247),
+                              juce::Point<int> (380, 380), juce::Point<int> (441, 380) })
+        for (const int scale : { 1, 2 })
+        {
+            SCOPED_TRACE (size.toString() + " at " + juce::String (scale));
+            VectorscopeComponent scope;
+            scope.setSize (size.x, size.y);
+            juce::Image shown (juce::Image::ARGB, size.x * scale, size.y * scale, true), expected = shown.createCopy();
+            {
+                juce::Graphics g (shown);
+                g.addTransform (juce::AffineTransform::scale ((float) scale));
+                scope.paint (g);
+            }
+            {
+                juce::Graphics g (expected);
+                g.drawImageAt (scope.getBackdropImage(), 0, 0);
+                g.drawImageAt (scope.getOverlayImage(), 0, 0);
+            }
+            int largest = 0;
+            for (int y = 0; y < shown.getHeight(); ++y)
+                for (int x = 0; x < shown.getWidth(); ++x)
+                {
+                    const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                    largest = std::max ({ largest, std::abs (a.getAlpha() - b.getAlpha()),
+                                          std::abs (a.getRed() - b.getRed()), std::abs (a.getBlue() - b.getBlue()) });
+                }
+            EXPECT_LE (largest, 1);
+        }
+}
+
 TEST (Vectorscope, MonoDotsLieOnTheVerticalAxisBelowTheCentre)
 {
     widgettest::DefaultThemeAfterTest restore;
