@@ -379,7 +379,7 @@ TEST (PolarSample, TickRepaintsOnlyWherePixelsChanged)
             paint (screen, areas);
             juce::Image whole (juce::Image::ARGB, 400 * scale, 300 * scale, true);
             paint (whole, all);
-            EXPECT_EQ (frameblittest::differingPixels (screen, whole), 0) << frame;
+            EXPECT_EQ (testsupport::differingPixels (screen, whole), 0) << frame;
         }
 
         view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
