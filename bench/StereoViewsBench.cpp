@@ -661,6 +661,122 @@ void polarLevelFreshFrame (benchmark::State& state)
     testsupport::reportShareOfBudget (state, 0.001, "share_of_budget");
 }
 
+/** A polar level of 600 x 300 fed 800 fresh pairs a frame and painted (outside the timing), so that its spokes,
+    rays and covers are those of a frame while the signal runs. */
+struct FreshPolarLevel
+{
+    explicit FreshPolarLevel (int scaleToUse) : scale (scaleToUse), target (600, 300, scaleToUse)
+    {
+        view.setSize (600, 300);
+        push (1024);
+        next();
+    }
+
+    void push (int pairs)
+    {
+        for (int i = 0; i < pairs; ++i)
+            view.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    }
+
+    void next()
+    {
+        push (800);
+        target.paint ([&] (juce::Graphics& g) { view.paint (g); });
+    }
+
+    /** The rows above the hub, in the display's pixels. */
+    juce::Rectangle<int> aboveHub() const
+    {
+        return { 0, 0, 600 * scale, juce::roundToInt (300.0f * 0.85f * (float) scale) };
+    }
+
+    int scale;
+    PolarLevelComponent view;
+    juce::Random random { 3 };
+    ScaledTarget target;
+};
+
+/** The polar level's spokes and rays of a frame laid into a cover a colour: in its pixels (the view's way), against
+    each bucket stroked by the framework into the covers. */
+void polarLevelLines (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    FreshPolarLevel level ((int) state.range (0));
+    const auto scale = (float) level.scale;
+    std::array<juce::Image, 2> kernel, framework;
+    for (auto* covers : { &kernel, &framework })
+        for (auto& cover : *covers)
+            cover = juce::Image (juce::Image::SingleChannel, 600 * level.scale, 300 * level.scale, true);
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        level.next();
+        for (auto* covers : { &kernel, &framework })
+            for (auto& cover : *covers)
+                cover.clear (cover.getBounds());
+        state.ResumeTiming();
+        kernelMs += kernelWay (
+            [&]
+            {
+                for (int colour = 0; colour < 2; ++colour)
+                    level.view.layLines (kernel[(size_t) colour], colour, scale, level.aboveHub());
+            });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                for (size_t colour = 0; colour < 2; ++colour)
+                {
+                    juce::Graphics g (framework[colour]);
+                    g.reduceClipRegion (level.aboveHub());
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    for (int bucket = 0; bucket < 16; ++bucket)
+                        if (const auto& path = level.view.getLines()[colour][(size_t) bucket]; ! path.isEmpty())
+                        {
+                            g.setColour (juce::Colours::white.withAlpha (PolarLevelComponent::lineAlpha (bucket)));
+                            g.strokePath (path, juce::PathStrokeType (PolarLevelComponent::lineWidth (bucket),
+                                                                      juce::PathStrokeType::mitered,
+                                                                      juce::PathStrokeType::butt));
+                        }
+                }
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+}
+
+/** The polar level's backdrop tinted through both covers of a frame's lines into its lines' image: in its pixels
+    (the view's way), against the backdrop copied and each colour filled through its cover by the framework. */
+void polarLevelTwoCovers (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    FreshPolarLevel level ((int) state.range (0));
+    juce::Image kernel (juce::Image::ARGB, 600 * level.scale, 300 * level.scale, true), framework;
+    const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        level.next();
+        state.ResumeTiming();
+        kernelMs += kernelWay ([&] { level.view.tintLines (kernel); });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                framework = level.view.getUnderImage().createCopy();
+                juce::Graphics g (framework);
+                for (size_t colour = 0; colour < 2; ++colour)
+                {
+                    auto fill = level.view.shadedFill (colours[colour], 255);
+                    fill.point1 *= (float) level.scale;
+                    fill.point2 *= (float) level.scale;
+                    g.setGradientFill (fill);
+                    g.drawImageAt (level.view.getLineCovers()[colour], 0, 0, true);
+                }
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+}
+
 // The polar level's tint of its lines image at 2x (1200 x 600, about two pixels in five under a line, in runs as
 // thin lines leave them), forced onto one instruction set (the argument: scalar, SSE2): what the wider one gains.
 void polarLevelTint (benchmark::State& state)
@@ -758,6 +874,8 @@ BENCHMARK (polarSampleLinks)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchma
 BENCHMARK (polarSampleFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarLevelLines)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarLevelTwoCovers)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelTint)
     ->ArgName ("set")
     ->Arg ((int) pixels::InstructionSet::scalar)

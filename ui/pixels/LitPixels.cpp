@@ -173,6 +173,7 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     keys.resize (count);
     count = 0;
     const auto size = width * height;
+    std::array<std::size_t, 5> layerStarts {};
     for (int k = 0; k < numLayers; ++k)
     {
         const auto& layer = layers[k];
@@ -181,12 +182,26 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
         for (std::size_t n = 0; n < layer.count; ++n)
             if (const auto index = layer.indices[n]; index >= 0 && index < size)
                 keys[count++] = (std::uint64_t) index << keyShift | (std::uint64_t) layer.coverages[n] << (8 * k);
+        layerStarts[(size_t) k + 1] = count;
     }
     keys.resize (count);
-    int indexBits = 1;
-    while (indexBits < 31 && (1 << indexBits) < size)
-        ++indexBits;
-    sortByIndex (keys, scratch, indexBits);
+    // Layers lit in order of their indices are merged; others sorted.
+    const auto byIndex = [] (std::uint64_t a, std::uint64_t b) { return (a >> keyShift) < (b >> keyShift); };
+    auto inOrder = true;
+    for (int k = 0; k < numLayers && inOrder; ++k)
+        inOrder = std::is_sorted (keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k],
+                                  keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k + 1], byIndex);
+    if (inOrder)
+        for (int k = 1; k < numLayers; ++k)
+            std::inplace_merge (keys.begin(), keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k],
+                                keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k + 1], byIndex);
+    else
+    {
+        int indexBits = 1;
+        while (indexBits < 31 && (1 << indexBits) < size)
+            ++indexBits;
+        sortByIndex (keys, scratch, indexBits);
+    }
     if (numLayers > 1)
     {
         count = 0;

@@ -2,7 +2,6 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
-#include "ui/pixels/ClearBounds.h"
 #include "ui/pixels/TwoCoverTint.h"
 #include "ui/views/StereoFieldImages.h"
 
@@ -103,9 +102,26 @@ void PolarLevelComponent::buildDirectionTables()
         zoomCos[(size_t) b] = std::cos (z);
         zoomCentre[(size_t) b] = std::abs (z) <= pi / 4.0f;
     }
-    for (int b = 0, next = 0; b < bins; ++b)
-        fanDirection[(size_t) b] = zoomCos[(size_t) b] >= 0.0f ? next++ : -1;
     directionTablesBuilt = true;
+}
+
+juce::Path PolarLevelComponent::halfDisc() const
+{
+    return StereoFieldImages::halfDisc ((float) getWidth() * 0.5f, (float) getHeight() * 0.85f, radiusFor());
+}
+
+juce::uint8 PolarLevelComponent::lineAlpha (int bucket) noexcept
+{
+    return StereoFieldImages::alphaByte (bucket < 8 ? zoomAlphaFraction (bucket) : rayAlphaFraction (bucket - 8));
+}
+
+juce::ColourGradient PolarLevelComponent::shadedFill (juce::Colour colour, juce::uint8 alpha) const
+{
+    // The shade fades in from 0.35 R above the foot, to 61 at it, over the colour made opaque: from the colour above
+    // it to the colour under its foot.
+    const auto cx = (float) getWidth() * 0.5f, by = (float) getHeight() * 0.85f, r = radiusFor();
+    const auto shaded = colour.withAlpha (1.0f).overlaidWith (withAlphaByte (ThemeColours::analysisShade, 61));
+    return { colour.withAlpha (alpha), cx, by - 0.35f * r, shaded.withAlpha (alpha), cx, by, false };
 }
 
 void PolarLevelComponent::renderBackdropImages (float scale)
@@ -116,102 +132,51 @@ void PolarLevelComponent::renderBackdropImages (float scale)
     juce::Image overlay; // drawn in its parts, below
     if (! StereoFieldImages::refreshHalfDiscImages (backdropImage, overlay, backdropKey, w, h, scale))
         return;
-    backdropBands = StereoFieldImages::findBands (backdropImage);
     ++backdropRenders;
 
     // The overlay in its two parts, as StereoFieldImages::renderHalfDiscImages draws it: a shade fading in toward
     // the half disc's foot, then its rim. The shade lies over the lines and outlines as over the backdrop, and a shade
     // s over an opaque colour c laid at a level over p is (s over c) laid at that level over (s over p): the shade is
-    // laid into the backdrop under them and into their colours row by row. Only the rim is drawn over them.
-    scale = scale > 0.0f ? scale : 1.0f;
-    const auto cx = (float) w * 0.5f, by = (float) h * 0.85f, r = radiusFor();
-    const auto hd = StereoFieldImages::halfDisc (cx, by, r);
-    const auto shade = ThemeColours::analysisShade;
-    const auto shadeFrom = withAlphaByte (shade, 0), shadeTo = withAlphaByte (shade, 61);
+    // laid into the backdrop under them and into their colours (shadedFill). Only the rim is drawn over them.
     underImage = backdropImage.createCopy();
-    rimImage = juce::Image (juce::Image::ARGB, backdropImage.getWidth(), backdropImage.getHeight(), true);
-    juce::Image column (juce::Image::ARGB, 1, backdropImage.getHeight(), true); // the shade of each row
+    const auto pixelScale = scale > 0.0f ? scale : 1.0f;
+    const auto by = (float) h * 0.85f, shadeTop = by - 0.35f * radiusFor();
+    const auto shadeFrom = withAlphaByte (ThemeColours::analysisShade, 0),
+               shadeTo = withAlphaByte (ThemeColours::analysisShade, 61);
+    {
+        juce::Graphics under (underImage);
+        under.addTransform (juce::AffineTransform::scale (pixelScale));
+        const auto hd = halfDisc();
+        under.reduceClipRegion (hd);
+        under.setGradientFill (juce::ColourGradient (shadeFrom, 0.0f, shadeTop, shadeTo, 0.0f, by, false));
+        under.fillPath (hd);
+    }
+    // The shade of each row of the display's pixels, for the lines' colours.
+    juce::Image column (juce::Image::ARGB, 1, underImage.getHeight(), true);
     {
         juce::Graphics g (column);
         g.setGradientFill (
-            juce::ColourGradient (shadeFrom, 0.0f, (by - 0.35f * r) * scale, shadeTo, 0.0f, by * scale, false));
+            juce::ColourGradient (shadeFrom, 0.0f, shadeTop * pixelScale, shadeTo, 0.0f, by * pixelScale, false));
         g.fillAll();
-        juce::Graphics under (underImage);
-        under.addTransform (juce::AffineTransform::scale (scale));
-        under.reduceClipRegion (hd);
-        under.setGradientFill (juce::ColourGradient (shadeFrom, cx, by - 0.35f * r, shadeTo, cx, by, false));
-        under.fillPath (hd);
-        juce::Graphics rim (rimImage);
-        rim.addTransform (juce::AffineTransform::scale (scale));
-        rim.setColour (withAlphaByte (shade, 122));
-        rim.strokePath (hd, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
-                        juce::AffineTransform::translation (0.0f, 0.8f));
-        rim.setColour (withAlphaByte (ThemeColours::analysisGrid, 184));
-        rim.strokePath (hd, juce::PathStrokeType (1.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     rowShades.resize ((size_t) column.getHeight());
     for (int y = 0; y < column.getHeight(); ++y)
         rowShades[(size_t) y] = column.getPixelAt (0, y).getPixelARGB();
-    // The rim is drawn through boxes of a few rows, cut where whole strips of columns are clear: it is thin.
-    rimBands.clear();
-    constexpr int rimRows = 8, rimColumns = 16;
-    for (int top = 0; top < rimImage.getHeight(); top += rimRows)
-    {
-        juce::Rectangle<int> run;
-        for (int left = 0; left < rimImage.getWidth(); left += rimColumns)
-        {
-            const auto cell =
-                juce::Rectangle<int> (left, top, rimColumns, rimRows).getIntersection (rimImage.getBounds());
-            const auto found = pixels::nonClearBands (rimImage.getClippedImage (cell), rimRows);
-            if (! found.empty())
-                run = run.isEmpty() ? found.front() + cell.getPosition()
-                                    : run.getUnion (found.front() + cell.getPosition());
-            else if (! run.isEmpty())
-                rimBands.push_back (std::exchange (run, {}));
-        }
-        if (! run.isEmpty())
-            rimBands.push_back (run);
-    }
 }
 
-void PolarLevelComponent::fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY, int from, int to)
+void PolarLevelComponent::timerCallback()
 {
-    // Every line meets at the hub, so the rows near it cross many edges. A path's edge table holds as many
-    // edges per row as its busiest row needs, for all rows of the clip; bands of rows that double in height away
-    // from the hub keep each table small. Each row is filled just as in one pass, as long as the bands' edges
-    // fall on whole device pixels (an integral scale); otherwise the paths are filled in one band.
-    const auto scale = StereoFieldImages::physicalScale (g);
-    const auto integral = std::abs (scale - std::round (scale)) < 1.0e-4f;
-    const auto height = getHeight();
-    const auto hubRow = juce::jlimit (0, height, (int) std::floor (hubY));
-    auto bottom = height, top = integral ? std::max (0, hubRow - 2) : 0;
-    for (int size = 2; bottom > 0; size *= 2)
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        if (g.reduceClipRegion ({ 0, top, getWidth(), bottom - top }))
-        {
-            g.reduceClipRegion (clipShape);
-            for (int i = from; i < to; ++i)
-            {
-                g.setGradientFill (strokes[(size_t) i].fill);
-                g.fillPath (strokes[(size_t) i].outline);
-            }
-        }
-        bottom = top;
-        top = std::max (0, top - size);
-    }
+    changes.setBounds (getLocalBounds());
+    changes.add (StereoFieldImages::halfDiscReach ((float) getWidth() * 0.5f, (float) getHeight() * 0.85f, radiusFor())
+                     .getBounds()
+                     .getSmallestIntegerContainer());
+    changes.repaint (*this);
 }
 
-void PolarLevelComponent::paint (juce::Graphics& g)
+void PolarLevelComponent::traceFrame (float scale)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto cx = w * 0.5f, by = h * 0.85f, r = radiusFor();
-    if (! (r > 0.0f))
-        return;
-    ++paintedFrames;
-
-    const auto hd = StereoFieldImages::halfDisc (cx, by, r);
-    renderBackdropImages (StereoFieldImages::physicalScale (g));
     if (! directionTablesBuilt)
         buildDirectionTables();
     std::array<float, bins> frameMax {}, frameAngle {};
@@ -269,33 +234,22 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         path.lineTo (firstPoints[group]);
     }
 
-    // Zoom spokes and level rays.
+    // Zoom spokes and level rays; as drawn, a line from the hub ends at the half disc's arc.
     for (auto* bank : { &zoomPaths, &rayPaths })
         for (auto& group : *bank)
             for (auto& path : group)
                 path.clear();
-    for (auto& bucket : lineBuckets)
+    for (auto& group : lines)
+        for (auto& path : group)
+            path.clear();
+    const auto addLine = [&] (juce::Path& path, juce::Path& drawn, float x1, float y1)
     {
-        bucket.xs.clear();
-        bucket.ys.clear();
-        bucket.directions.clear();
-        bucket.lengths.clear();
-    }
-    const auto scale = StereoFieldImages::physicalScale (g);
-    const auto iw = std::max (1, juce::roundToInt (w * scale)), ih = std::max (1, juce::roundToInt (h * scale));
-    const auto sx = (float) iw / w, sy = (float) ih / h;
-    const auto addLine = [&] (size_t bucket, float x0, float y0, float x1, float y1)
-    {
-        // Inside the half disc: a line from the hub ends at its arc.
-        const auto length = std::hypot (x1 - x0, y1 - y0);
-        if (length > r)
-        {
-            x1 = x0 + (x1 - x0) * r / length;
-            y1 = y0 + (y1 - y0) * r / length;
-        }
-        auto& line = lineBuckets[bucket];
-        line.xs.insert (line.xs.end(), { x0 * sx, x1 * sx });
-        line.ys.insert (line.ys.end(), { y0 * sy, y1 * sy });
+        path.startNewSubPath (cx, by);
+        path.lineTo (x1, y1);
+        const auto length = std::hypot (x1 - cx, y1 - by);
+        const auto cut = length > r ? r / length : 1.0f;
+        drawn.startNewSubPath (cx, by);
+        drawn.lineTo (cx + (x1 - cx) * cut, by + (y1 - by) * cut);
     };
     for (size_t b = 0; b < (size_t) bins; ++b)
     {
@@ -307,13 +261,9 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         if (zoomCos[b] >= 0.0f)
         {
             const auto bucket = juce::jlimit (0, 7, (int) (f * 8.0f));
-            auto& path = zoomPaths[zoomCentre[b] ? 0 : 1][(size_t) bucket];
-            path.startNewSubPath (cx, by);
-            path.lineTo (cx + f * r * zoomSin[b], by - f * r * zoomCos[b]);
-            const auto index = (zoomCentre[b] ? 0u : 8u) + (size_t) bucket;
-            addLine (index, cx, by, cx + f * r * zoomSin[b], by - f * r * zoomCos[b]);
-            lineBuckets[index].directions.push_back (fanDirection[b]);
-            lineBuckets[index].lengths.push_back (f * r * std::hypot (zoomSin[b] * sx, zoomCos[b] * sy));
+            const auto group = zoomCentre[b] ? 0u : 1u;
+            addLine (zoomPaths[group][(size_t) bucket], lines[group][(size_t) bucket], cx + f * r * zoomSin[b],
+                     by - f * r * zoomCos[b]);
         }
 
         const auto a = frameAngle[b];
@@ -326,199 +276,134 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         if (usable (cx) && usable (by) && usable (ex) && usable (ey))
         {
             const auto bucket = juce::jlimit (0, 7, (int) (std::min (std::max (u, 0.0f), 1.0f) * 8.0f));
-            auto& path = rayPaths[centred ? 0 : 1][(size_t) bucket];
-            path.startNewSubPath (cx, by);
-            path.lineTo (ex, ey);
-            addLine ((centred ? 16u : 24u) + (size_t) bucket, cx, by, ex, ey);
+            const auto group = centred ? 0u : 1u;
+            addLine (rayPaths[group][(size_t) bucket], lines[group][8 + (size_t) bucket], ex, ey);
         }
     }
 
-    // Every line is stroked once; the outlines are then filled band by band of rows (see fillInBands).
-    const auto accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
+    // The outlines stroked, under the overlay's shade.
     const juce::PathStrokeType thin (0.85f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     numStrokes = 0;
-    // The outlines under the overlay's shade: from their colour above it to the colour under its foot.
-    const auto shadeTop = by - 0.35f * r;
-    const auto addStroke = [&] (const juce::Path& path, const juce::PathStrokeType& type, juce::Colour colour)
-    {
-        if (path.isEmpty())
-            return;
-        auto& stroke = strokes[(size_t) numStrokes++];
-        type.createStrokedPath (stroke.outline, path, {}, accuracy);
-        const auto shaded = colour.withAlpha (1.0f).overlaidWith (withAlphaByte (ThemeColours::analysisShade, 61));
-        stroke.fill = juce::ColourGradient (withAlphaByte (colour, 184), cx, shadeTop, withAlphaByte (shaded, 184), cx,
-                                            by, false);
-    };
     for (size_t group = 0; group < 3; ++group)
-        addStroke (outlinePaths[group], thin,
-                   group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt);
-    const auto outlines = numStrokes;
-    for (size_t i = 0; i < lineBuckets.size(); ++i)
     {
-        const auto k = (int) (i % 8);
-        lineBuckets[i].alpha = StereoFieldImages::alphaByte (i < 16 ? zoomAlphaFraction (k) : rayAlphaFraction (k));
+        if (outlinePaths[group].isEmpty())
+            continue;
+        auto& stroke = strokes[(size_t) numStrokes++];
+        thin.createStrokedPath (stroke.outline, outlinePaths[group], {}, scale);
+        stroke.fill = shadedFill (group == 0 ? ThemeColours::analysisTrace : ThemeColours::analysisTraceAlt, 184);
     }
+}
+
+void PolarLevelComponent::refreshLines()
+{
     // The outlines move with every paint (the envelopes decay); the spokes and rays only with new pairs: they are
-    // kept over the backdrop in an image of the display's pixels, drawn again when one of them differs. Lines of
-    // one colour build up one cover, which then tints the image in that colour. So the backdrop, the lines and the
-    // overlay's shade are one image to draw; the outlines and the overlay's rim go over it.
-    const auto bounds = getLocalBounds().toFloat();
-    const auto colourKey = std::pair { colours[0].getARGB(), colours[1].getARGB() };
-    auto same = linesImage.isValid() && linesImage.getWidth() == iw && linesImage.getHeight() == ih &&
-                keptColours == colourKey && keptBackdropRenders == backdropRenders;
-    for (size_t i = 0; same && i < lineBuckets.size(); ++i)
-        same = lineBuckets[i].alpha == keptBuckets[i].alpha && lineBuckets[i].xs == keptBuckets[i].xs &&
-               lineBuckets[i].ys == keptBuckets[i].ys;
-    if (! same)
+    // kept over the backdrop in an image of the display's pixels, drawn again when one of them differs.
+    const auto key = std::pair { ThemeColours::analysisTrace.getARGB(), ThemeColours::analysisTraceAlt.getARGB() };
+    const auto scale = (float) underImage.getWidth() / (float) getWidth();
+    if (linesImage.getBounds() == underImage.getBounds() && lines == keptLines && keptColours == key &&
+        keptBackdropRenders == backdropRenders && keptScale == scale)
+        return;
+    if (linesImage.getBounds() != underImage.getBounds())
     {
-        if (linesImage.getWidth() != iw || linesImage.getHeight() != ih)
-        {
-            linesImage = juce::Image (juce::Image::ARGB, iw, ih, true);
-            for (auto& cover : lineCovers)
-                cover = juce::Image (juce::Image::SingleChannel, iw, ih, true);
-        }
-        else
-        {
-            // Only what the last lines wrote; the image is drawn only through this fill's bands, which it writes.
-            for (size_t group = 0; group < 2; ++group)
-                lineCovers[group].clear (coverAreas[group]);
-        }
-        // Above the hub: the half disc's flat edge.
-        const juce::Rectangle<int> clip { 0, 0, iw, juce::roundToInt (by * sy) };
-        // The spokes keep to the zoom directions: their pixels are found once per layout.
-        const std::array<float, 7> layout { (float) iw, (float) ih, cx, by, r, sx, sy };
-        if (layout != fanLayout)
-        {
-            std::vector<float> unitX, unitY;
-            for (size_t b = 0; b < (size_t) bins; ++b)
-            {
-                if (fanDirection[b] < 0)
-                    continue;
-                const auto dx = zoomSin[b] * sx, dy = -zoomCos[b] * sy, size = std::hypot (dx, dy);
-                unitX.push_back (dx / size);
-                unitY.push_back (dy / size);
-            }
-            spokeFan.build (lineCovers[0], cx * sx, by * sy, unitX.data(), unitY.data(), unitX.size(), 2.4f * sx,
-                            r * std::max (sx, sy), clip);
-            fanLayout = layout;
-        }
-        for (size_t group = 0; group < 2; ++group)
-        {
-            lines.touched = {};
-            spokeFan.touched = {};
-            for (size_t i = 0; i < lineBuckets.size(); ++i)
-            {
-                const auto& line = lineBuckets[i];
-                if ((i / 8) % 2 != group || line.xs.empty())
-                    continue;
-                if (i < 16)
-                    spokeFan.addSpokes (lineCovers[group], line.directions.data(), line.lengths.data(),
-                                        line.directions.size(), (float) line.alpha / 255.0f);
-                else
-                    lines.addSegments (lineCovers[group], line.xs.data(), line.ys.data(), line.xs.size() / 2, sx,
-                                       (float) line.alpha / 255.0f, clip);
-            }
-            coverAreas[group] = lines.touched.getUnion (spokeFan.touched);
-        }
-        // Band by band of rows: the backdrop with the first colour's lines over it, the second's over both. Where
-        // the image is not clear lies inside what was written: the backdrop's box and the lines'.
-        linesArea = coverAreas[0].getUnion (coverAreas[1]);
-        for (const auto& band : backdropBands)
-            linesArea = linesArea.getUnion (band);
-        constexpr auto rows = StereoFieldImages::bandRows;
-        const auto firstRow = linesArea.getY() / rows * rows;
-        // Per band, the box of the lines' pixels: a pixel a line covers is within its reach of a point of the line
-        // whose row is within that reach of the band.
-        const auto numBands = (ih + rows - 1) / rows;
-        bandLines.assign ((size_t) numBands, {});
-        for (size_t i = 0; i < lineBuckets.size(); ++i)
-        {
-            const auto& line = lineBuckets[i];
-            const auto reach = 0.5f * (i < 16 ? 2.4f : 1.0f) * sx + 1.5f;
-            for (size_t k = 0; k + 1 < line.xs.size(); k += 2)
-            {
-                const auto x0 = line.xs[k], y0 = line.ys[k], x1 = line.xs[k + 1], y1 = line.ys[k + 1];
-                const auto lowY = std::min (y0, y1) - reach, highY = std::max (y0, y1) + reach;
-                const auto first = std::max (0, (int) std::floor (lowY) / rows),
-                           last = std::min (numBands - 1, (int) highY / rows);
-                for (int b = first; b <= last; ++b)
-                {
-                    const auto top = (float) (b * rows) - reach, bottom = (float) ((b + 1) * rows) + reach;
-                    auto from = 0.0f, to = 1.0f; // the part of the line within those rows
-                    if (std::abs (y1 - y0) > 1.0e-6f)
-                    {
-                        const auto t0 = (top - y0) / (y1 - y0), t1 = (bottom - y0) / (y1 - y0);
-                        from = std::max (0.0f, std::min (t0, t1));
-                        to = std::min (1.0f, std::max (t0, t1));
-                    }
-                    if (from > to)
-                        continue;
-                    const auto xa = x0 + (x1 - x0) * from, xb = x0 + (x1 - x0) * to;
-                    const auto box =
-                        juce::Rectangle<float>::leftTopRightBottom (std::min (xa, xb) - reach, (float) (b * rows),
-                                                                    std::max (xa, xb) + reach, (float) ((b + 1) * rows))
-                            .getSmallestIntegerContainer();
-                    auto& held = bandLines[(size_t) b];
-                    held = held.isEmpty() ? box : held.getUnion (box);
-                }
-            }
-        }
-        const auto firstTint = colours[0].withAlpha ((juce::uint8) 255).getPixelARGB(),
-                   secondTint = colours[1].withAlpha ((juce::uint8) 255).getPixelARGB();
-        size_t next = 0;
-        const auto lastBands = std::exchange (linesBands, {});
-        for (int top = firstRow; top < linesArea.getBottom(); top += rows)
-        {
-            const juce::Rectangle<int> band { 0, top, iw, rows };
-            while (next < backdropBands.size() && backdropBands[next].getY() < top)
-                ++next;
-            auto written = next < backdropBands.size() && backdropBands[next].getY() == top ? backdropBands[next]
-                                                                                            : juce::Rectangle<int>();
-            const auto lined = top / rows < numBands ? bandLines[(size_t) (top / rows)].getIntersection (linesArea)
-                                                     : juce::Rectangle<int>();
-            if (! lined.isEmpty())
-                written = written.isEmpty() ? lined : written.getUnion (lined);
-            if (written.isEmpty())
-                continue;
-            // Rows under one shade at a time, the colours as they show under it.
-            for (int row = written.getY(), end = row; row < written.getBottom(); row = end)
-            {
-                const auto shade = row < (int) rowShades.size() ? rowShades[(size_t) row] : juce::PixelARGB();
-                while (++end < written.getBottom() && end < (int) rowShades.size() &&
-                       rowShades[(size_t) end].getNativeARGB() == shade.getNativeARGB())
-                {
-                }
-                const auto shaded = [shade] (juce::PixelARGB colour)
-                {
-                    colour.blend (shade);
-                    return colour;
-                };
-                pixels::tintThroughTwoCovers (underImage, lineCovers[0], shaded (firstTint), lineCovers[1],
-                                              shaded (secondTint), linesImage, written.withTop (row).withBottom (end));
-            }
-            linesBands.push_back (written);
-        }
-        // What the last fill wrote beyond this one's bands is cleared (at a fractional scale the image is drawn
-        // whole).
-        juce::RectangleList<int> fresh;
-        for (const auto& band : linesBands)
-            fresh.addWithoutMerging (band);
-        for (const auto& band : lastBands)
-        {
-            juce::RectangleList<int> stale (band);
-            stale.subtract (fresh);
-            for (const auto& area : stale)
-                linesImage.clear (area);
-        }
-        ++linesFills;
-        keptBuckets = lineBuckets;
-        keptColours = colourKey;
-        keptBackdropRenders = backdropRenders;
+        linesImage = juce::Image (juce::Image::ARGB, underImage.getWidth(), underImage.getHeight(), true);
+        for (auto& cover : lineCovers)
+            cover = juce::Image (juce::Image::SingleChannel, linesImage.getWidth(), linesImage.getHeight(), true);
+        coverAreas = {};
     }
-    StereoFieldImages::drawInBands (g, linesImage, bounds, linesBands);
-    fillInBands (g, hd, by, 0, outlines);
-    StereoFieldImages::drawInBands (g, rimImage, bounds, rimBands);
+
+    // The lines of one colour build up one cover, above the hub (the half disc's flat edge), which then tints the
+    // backdrop in that colour.
+    const auto aboveHub = linesImage.getBounds().withBottom (juce::roundToInt ((float) getHeight() * 0.85f * scale));
+    for (size_t colour = 0; colour < 2; ++colour)
+    {
+        lineCovers[colour].clear (coverAreas[colour]);
+        coverAreas[colour] = layLines (lineCovers[colour], (int) colour, scale, aboveHub);
+    }
+    tintLines (linesImage);
+    ++linesFills;
+    keptLines = lines;
+    keptColours = key;
+    keptBackdropRenders = backdropRenders;
+    keptScale = scale;
+}
+
+juce::Rectangle<int> PolarLevelComponent::layLines (juce::Image& cover, int colour, float scale,
+                                                    juce::Rectangle<int> clip)
+{
+    coverage.touched = {};
+    for (int bucket = 0; bucket < 16; ++bucket)
+    {
+        xs.clear();
+        ys.clear();
+        for (juce::PathFlatteningIterator segment (lines[(size_t) colour][(size_t) bucket],
+                                                   juce::AffineTransform::scale (scale));
+             segment.next();)
+        {
+            xs.insert (xs.end(), { segment.x1, segment.x2 });
+            ys.insert (ys.end(), { segment.y1, segment.y2 });
+        }
+        if (! xs.empty())
+            coverage.addSegments (cover, xs.data(), ys.data(), xs.size() / 2, lineWidth (bucket) * scale,
+                                  (float) lineAlpha (bucket) / 255.0f, clip);
+    }
+    return coverage.touched;
+}
+
+void PolarLevelComponent::tintLines (juce::Image& target) const
+{
+    // Over the half disc's box, the backdrop with the first colour's lines over it and the second's over both, in
+    // their colours under the overlay's shade: rows under one shade at a time.
+    const auto scale = (float) underImage.getWidth() / (float) getWidth();
+    const auto box =
+        (halfDisc().getBounds() * scale).getSmallestIntegerContainer().getIntersection (underImage.getBounds());
+    const auto first = ThemeColours::analysisTrace.withAlpha ((juce::uint8) 255).getPixelARGB(),
+               second = ThemeColours::analysisTraceAlt.withAlpha ((juce::uint8) 255).getPixelARGB();
+    for (int row = box.getY(), end = row; row < box.getBottom(); row = end)
+    {
+        const auto shade = rowShades[(size_t) row];
+        while (++end < box.getBottom() && rowShades[(size_t) end].getNativeARGB() == shade.getNativeARGB())
+        {
+        }
+        const auto shaded = [shade] (juce::PixelARGB colour)
+        {
+            colour.blend (shade);
+            return colour;
+        };
+        pixels::tintThroughTwoCovers (underImage, lineCovers[0], shaded (first), lineCovers[1], shaded (second), target,
+                                      box.withTop (row).withBottom (end));
+    }
+}
+
+void PolarLevelComponent::paint (juce::Graphics& g)
+{
+    if (! (radiusFor() > 0.0f))
+        return;
+    ++paintedFrames;
+    const auto scale = StereoFieldImages::physicalScale (g);
+    renderBackdropImages (scale);
+    traceFrame (scale);
+    refreshLines();
+
+    // The backdrop with the spokes and rays over it, the outlines inside the half disc, the rim over all.
+    const auto hd = halfDisc();
+    changes.setBounds (getLocalBounds());
+    changes.setShape (hd, linesRows);
+    for (const auto& area : changes.toDraw (g))
+    {
+        const juce::Graphics::ScopedSaveState inArea (g);
+        g.reduceClipRegion (area);
+        StereoFieldImages::drawUnderClip (g, linesImage, getLocalBounds());
+    }
+    {
+        const juce::Graphics::ScopedSaveState inHalfDisc (g);
+        g.reduceClipRegion (hd);
+        for (int i = 0; i < numStrokes; ++i)
+        {
+            g.setGradientFill (strokes[(size_t) i].fill);
+            g.fillPath (strokes[(size_t) i].outline);
+        }
+    }
+    StereoFieldImages::strokeHalfDiscRim (g, hd);
 }
 
 //==============================================================================

@@ -3,9 +3,10 @@
 #include "platform/MessageTimer.h"
 
 #include "ui/foundation/ThemeManager.h"
-#include "ui/pixels/SegmentCover.h"
+#include "ui/pixels/CoverageLines.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldHolder.h"
+#include "ui/views/StereoFieldImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,7 +46,8 @@ public:
     void pushSample (float left, float right) noexcept;
 
     void paint (juce::Graphics& g) override;
-    void timerCallback() override { repaint(); }
+    /** Repaints the plot: its outlines move with every paint. */
+    void timerCallback() override;
     void renderBackdropImages (float scale);
 
     static Group groupOf (float angle) noexcept;
@@ -68,13 +70,35 @@ public:
     const std::array<std::array<juce::Path, 8>, 2>& getZoomPaths() const noexcept { return zoomPaths; }
     const std::array<std::array<juce::Path, 8>, 2>& getRayPaths() const noexcept { return rayPaths; }
     int getPaintedFrames() const noexcept { return paintedFrames; }
+    /** The areas the last tick asked to repaint: the half disc and its rim. */
+    const std::vector<juce::Rectangle<int>>& getRepaintAreas() const noexcept { return changes.getRepainted(); }
     /** Tests: how often the spokes' and rays' image was filled. */
     int getLinesFillCount() const noexcept { return linesFills; }
+    /** The backdrop with the overlay's shade over it, as the spokes, rays and outlines lie on it. */
+    const juce::Image& getUnderImage() const noexcept { return underImage; }
+    /** The spokes and rays as they are drawn: per colour (centred, aside) and bucket, the segments cut at the half
+        disc's arc, and each bucket's opacity; spokes are `spokeWidth` wide, rays `rayWidth`. */
+    const std::array<std::array<juce::Path, 16>, 2>& getLines() const noexcept { return lines; }
+    static juce::uint8 lineAlpha (int bucket) noexcept;
+    static float lineWidth (int bucket) noexcept { return bucket < 8 ? spokeWidth : rayWidth; }
+    static constexpr float spokeWidth = 2.4f, rayWidth = 1.0f;
+    /** A colour (at an alpha) as it shows under the overlay's shade: the gradient down to the half disc's foot. */
+    juce::ColourGradient shadedFill (juce::Colour colour, juce::uint8 alpha) const;
+
+    /** The lines' image is made in two steps: each colour's lines laid into a cover (SingleChannel, the display's
+        pixels at `scale`) within the clip, giving the area they touched; then the backdrop under the shade
+        (getUnderImage) tinted through both covers (getLineCovers) into the target, over the half disc's box. */
+    juce::Rectangle<int> layLines (juce::Image& cover, int colour, float scale, juce::Rectangle<int> clip);
+    void tintLines (juce::Image& target) const;
+    const std::array<juce::Image, 2>& getLineCovers() const noexcept { return lineCovers; }
 
 private:
     void buildDirectionTables();
-    /** Fills strokes from to to (exclusive) inside the clip shape, band by band of rows. */
-    void fillInBands (juce::Graphics& g, const juce::Path& clipShape, float hubY, int from, int to);
+    juce::Path halfDisc() const;
+    /** The envelopes, outlines, spokes and rays of this frame from the stored records (the envelopes decay). */
+    void traceFrame (float scale);
+    /** Lays the spokes and rays over the backdrop in their image when they differ from those it holds. */
+    void refreshLines();
 
     struct Stroke
     {
@@ -90,10 +114,7 @@ private:
     bool directionTablesBuilt = false;
     std::array<float, bins> binSin {}, binCos {}, zoomSin {}, zoomCos {};
     std::array<bool, bins> zoomCentre {};
-    juce::Image backdropImage;
-    juce::Image underImage, rimImage;       // the backdrop under the overlay's shade; the overlay's rim
-    std::vector<juce::PixelARGB> rowShades; // per row of the display's pixels, the shade over it
-    std::vector<juce::Rectangle<int>> backdropBands, rimBands; // where the images are not clear
+    juce::Image backdropImage, underImage; // the backdrop alone and under the overlay's shade
     juce::uint32 backdropKey = 0;
     int backdropRenders = 0; // how often the backdrop was rendered
     bool active = true;
@@ -102,28 +123,20 @@ private:
     int paintedFrames = 0;
     std::array<Stroke, 3> strokes; // this frame's stroked outlines
     int numStrokes = 0;
-    struct LineBucket
-    {
-        std::vector<float> xs, ys;   // segment end pairs, in the display's pixels
-        std::vector<int> directions; // spokes: the fan's direction and length (the display's pixels) of each
-        std::vector<float> lengths;
-        juce::uint8 alpha = 0;
-    };
-    // Spokes centred, spokes aside, rays centred, rays aside: eight levels of opacity each.
-    std::array<LineBucket, 2 * 2 * 8> lineBuckets, keptBuckets; // this frame's; what linesImage was drawn from
+    // This frame's spokes (buckets 0 to 7) and rays (8 to 15) per colour; those the lines image was drawn from.
+    std::array<std::array<juce::Path, 16>, 2> lines, keptLines;
     std::pair<juce::uint32, juce::uint32> keptColours;
     int keptBackdropRenders = -1;
-    juce::Image linesImage; // the backdrop with the spokes and rays over it, in the display's pixels
-    std::vector<juce::Rectangle<int>> linesBands; // where linesImage is not clear
-    std::vector<juce::Rectangle<int>> bandLines;  // per band of rows, the box of the lines' pixels
-    juce::Rectangle<int> linesArea;               // what its last fill wrote
-    std::array<juce::Image, 2> lineCovers;        // the lines of each colour
-    std::array<juce::Rectangle<int>, 2> coverAreas;
-    pixels::SegmentCover lines;
-    pixels::SpokeFan spokeFan;             // the zoom spokes' directions from the hub
-    std::array<float, 7> fanLayout {};     // what it was built for: image size, hub, radius, scale
-    std::array<int, bins> fanDirection {}; // per bin, its zoom direction in the fan (-1: none)
+    float keptScale = 0.0f;
+    juce::Image linesImage;                // the backdrop with the spokes and rays over it, in the display's pixels
+    std::array<juce::Image, 2> lineCovers; // the lines of each colour
+    std::array<juce::Rectangle<int>, 2> coverAreas; // what each cover's lines touched
+    pixels::CoverageLines coverage;
+    std::vector<juce::PixelARGB> rowShades; // per row of the display's pixels, the overlay's shade over it
+    std::vector<float> xs, ys;              // a bucket's segments, in the display's pixels
     int linesFills = 0;
+    ChangedAreas changes { StereoFieldImages::translucentChanges };
+    static constexpr int linesRows = 8; // the lines' image is drawn in the half disc's box in bands of these rows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };

@@ -631,7 +631,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
     renderBackdropImages (paintScale);
     changes.setBounds (getLocalBounds());
     changes.setShape (StereoFieldImages::halfDiscReach ((float) getWidth() * 0.5f, baselineYFor(), radiusFor()),
-                      StereoFieldFrame::shapeRows);
+                      StereoFieldImages::shapeRows);
     const auto areas = changes.toDraw (g);
     const auto drawInAreas = [&] (auto&& draw)
     {

@@ -10,6 +10,7 @@
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldFrame.h"
+#include "ui/views/StereoFieldImages.h"
 #include "ui/views/StereoFieldHolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -232,7 +233,7 @@ private:
     /** Composes the dots into the frame unless it shows these points in these images and colours; true when it
         did. */
     bool composeFrame();
-    ChangedAreas changes { StereoFieldFrame::translucentChanges };
+    ChangedAreas changes { StereoFieldImages::translucentChanges };
     float paintScale = 0.0f; // the last paint's
     /** Flat, the changes of the frame's pixels for new points; in party mode all of it, everything moving. */
     void repaintChanged();

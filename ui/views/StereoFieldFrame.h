@@ -17,12 +17,6 @@
 class StereoFieldFrame
 {
 public:
-    /** What a translucent stereo-field view repaints: the box around all it changed (the parents paint through
-        what it repaints, and the framework cuts their images by a clip of many areas slowly); it draws only in
-        the boxes of its plot's reach in bands of this many rows. */
-    static constexpr ChangedAreas::Policy translucentChanges { 1 << 20, 1, 0 };
-    static constexpr int shapeRows = 16;
-
     /** Takes the backdrop and overlay (of one size) and the plot shape, which the transform maps to their pixels;
         composes the first frame. */
     void setLayers (const juce::Image& backdrop, const juce::Image& overlay, const juce::Path& shape,

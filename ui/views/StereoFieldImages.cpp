@@ -1,7 +1,6 @@
 #include "ui/views/StereoFieldImages.h"
 
 #include "ui/foundation/ThemeColours.h"
-#include "ui/pixels/ClearBounds.h"
 #include "ui/views/ViewBackdrop.h"
 
 #include <algorithm>
@@ -21,90 +20,6 @@ juce::uint32 analysisColourKey()
     const auto trace = ThemeColours::analysisTrace.getARGB();
     const auto shade = ThemeColours::analysisShade.getARGB();
     return (juce::uint32) (grid * 0x9E3779B1u) ^ (juce::uint32) (trace * 0x9E37u) ^ shade;
-}
-} // namespace StereoFieldImages
-
-namespace StereoFieldImages
-{
-std::vector<juce::Rectangle<int>> findBands (const juce::Image& image)
-{
-    return pixels::nonClearBands (image, bandRows);
-}
-
-std::vector<juce::Rectangle<int>> findBandRuns (const juce::Image& image)
-{
-    std::vector<juce::Rectangle<int>> runs;
-    if (! image.isValid())
-        return runs;
-    // Per band, the box of each strip; boxes of neighbouring strips are joined.
-    const auto width = image.getWidth(), height = image.getHeight();
-    const auto strips = (width + stripColumns - 1) / stripColumns;
-    std::vector<std::vector<juce::Rectangle<int>>> perStrip;
-    for (int strip = 0; strip < strips; ++strip)
-    {
-        const auto left = strip * stripColumns;
-        auto boxes = findBands (image.getClippedImage ({ left, 0, std::min (stripColumns, width - left), height }));
-        for (auto& box : boxes)
-            box.translate (left, 0);
-        perStrip.push_back (std::move (boxes));
-    }
-    std::vector<size_t> next ((size_t) strips, 0);
-    for (int top = 0; top < height; top += bandRows)
-    {
-        juce::Rectangle<int> run;
-        int lastStrip = -2;
-        for (int strip = 0; strip < strips; ++strip)
-        {
-            auto& boxes = perStrip[(size_t) strip];
-            auto& i = next[(size_t) strip];
-            if (i >= boxes.size() || boxes[i].getY() != top)
-                continue;
-            if (strip != lastStrip + 1 && ! run.isEmpty())
-            {
-                runs.push_back (run);
-                run = {};
-            }
-            run = run.getUnion (boxes[i++]);
-            lastStrip = strip;
-        }
-        if (! run.isEmpty())
-            runs.push_back (run);
-    }
-    return runs;
-}
-
-void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> bounds,
-                  const std::vector<juce::Rectangle<int>>& bands)
-{
-    if (! image.isValid() || bounds.isEmpty())
-        return;
-    const auto width = image.getWidth(), height = image.getHeight();
-    const auto perUnit = juce::roundToInt ((float) width / bounds.getWidth());
-    const auto whole = perUnit < 1 || bandRows % perUnit != 0 || (float) (width / perUnit) != bounds.getWidth() ||
-                       (float) (height / perUnit) != bounds.getHeight() ||
-                       bounds.getX() != std::floor (bounds.getX()) || bounds.getY() != std::floor (bounds.getY());
-    if (whole)
-    {
-        g.drawImage (image, bounds);
-        return;
-    }
-    const auto x0 = (int) bounds.getX(), y0 = (int) bounds.getY();
-    const auto clip = g.getClipBounds();
-    for (const auto& band : bands)
-    {
-        // Only the part under the clip: the framework cuts what it draws by the clip row by row.
-        const auto shown =
-            juce::Rectangle<int>::leftTopRightBottom (x0 + band.getX() / perUnit, y0 + band.getY() / perUnit,
-                                                      x0 + (band.getRight() + perUnit - 1) / perUnit,
-                                                      y0 + (band.getBottom() + perUnit - 1) / perUnit)
-                .getIntersection (clip);
-        if (shown.isEmpty())
-            continue;
-        const auto left = shown.getX() - x0, right = shown.getRight() - x0;
-        const auto top = shown.getY() - y0, bottom = shown.getBottom() - y0;
-        g.drawImage (image, x0 + left, y0 + top, right - left, bottom - top, left * perUnit, top * perUnit,
-                     (right - left) * perUnit, (bottom - top) * perUnit);
-    }
 }
 
 void drawUnderClip (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds)
@@ -262,12 +177,17 @@ void renderHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, int widt
                                                      withAlphaByte (shade, 61), cx, by, false));
             g.fillPath (hd);
         }
-        g.setColour (withAlphaByte (shade, 122));
-        g.strokePath (hd, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
-                      juce::AffineTransform::translation (0.0f, 0.8f));
-        g.setColour (withAlphaByte (grid, 184));
-        g.strokePath (hd, juce::PathStrokeType (1.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        strokeHalfDiscRim (g, hd);
     }
+}
+
+void strokeHalfDiscRim (juce::Graphics& g, const juce::Path& halfDisc)
+{
+    g.setColour (withAlphaByte (ThemeColours::analysisShade, 122));
+    g.strokePath (halfDisc, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                  juce::AffineTransform::translation (0.0f, 0.8f));
+    g.setColour (withAlphaByte (ThemeColours::analysisGrid, 184));
+    g.strokePath (halfDisc, juce::PathStrokeType (1.05f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 bool refreshHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, juce::uint32& backdropKey, int width,

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "ui/foundation/ColourAlpha.h"
+#include "ui/views/ChangedAreas.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <vector>
 
 /** Small pieces shared by the stereo-field views' cached backdrop images. */
 namespace StereoFieldImages
 {
+/** What a translucent stereo-field view repaints: the box around all it changed (the parents paint through what it
+    repaints, and the framework cuts their images by a clip of many areas slowly); it draws only in the boxes of its
+    plot's reach in bands of shapeRows rows. */
+constexpr ChangedAreas::Policy translucentChanges { 1 << 20, 1, 0 };
+constexpr int shapeRows = 16;
+
 /** The context's physical pixel scale, 1 when it reports none. */
 float physicalScale (juce::Graphics& g);
 
@@ -25,6 +30,9 @@ constexpr float rimReach = 4.0f;
 /** The half disc grown by rimReach, its baseline's side too. */
 juce::Path halfDiscReach (float cx, float by, float r);
 
+/** Strokes the half disc's rim as its overlay has it: a shade a little below, then the grid's line. */
+void strokeHalfDiscRim (juce::Graphics& g, const juce::Path& halfDisc);
+
 /** Renders the half-disc backdrop (gradient, rings, spokes, baseline) and rim overlay at the given pixel scale
     into fresh images of the component size times the scale. */
 void renderHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, int width, int height, float scale);
@@ -37,22 +45,6 @@ bool refreshHalfDiscImages (juce::Image& backdrop, juce::Image& overlay, juce::u
 /** Draws the image stretched over the bounds, as drawImage would; at a whole number of its pixels per unit only the
     part under the clip (the framework turns the clip into an edge table the size of the image drawn). */
 void drawUnderClip (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds);
-
-/** Rows per band of the boxes an image is drawn through where it is not clear. */
-constexpr int bandRows = 16;
-
-/** Per band of bandRows rows of the image, the box of its pixels that are not clear. */
-std::vector<juce::Rectangle<int>> findBands (const juce::Image& image);
-
-/** As findBands, but each band's box cut where whole strips of stripColumns columns are clear in it: boxes of
-    one band are then at least a strip apart. */
-constexpr int stripColumns = 64;
-std::vector<juce::Rectangle<int>> findBandRuns (const juce::Image& image);
-
-/** Draws the image stretched over the bounds, as drawImage would; at a whole number of its pixels per unit only
-    through the boxes (bands of bandRows rows), since blending clear pixels changes nothing. */
-void drawInBands (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> bounds,
-                  const std::vector<juce::Rectangle<int>>& bands);
 
 /** Round-to-nearest of fraction · 255, limited to [0, 255]. */
 juce::uint8 alphaByte (float fraction) noexcept;

@@ -77,11 +77,11 @@ void VectorscopeComponent::followSizeAndOpaqueness()
     if (changesWhileOpaque != isOpaque())
     {
         changesWhileOpaque = isOpaque();
-        changes = ChangedAreas (changesWhileOpaque ? opaqueChanges : StereoFieldFrame::translucentChanges);
+        changes = ChangedAreas (changesWhileOpaque ? opaqueChanges : StereoFieldImages::translucentChanges);
     }
     changes.setBounds (getLocalBounds());
     if (! changesWhileOpaque)
-        changes.setShape (diamond (StereoFieldImages::rimReach), StereoFieldFrame::shapeRows);
+        changes.setShape (diamond (StereoFieldImages::rimReach), StereoFieldImages::shapeRows);
 }
 
 void VectorscopeComponent::repaintChanged()

@@ -7,6 +7,7 @@
 #include "ui/pixels/DotSprites.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/views/StereoFieldFrame.h"
+#include "ui/views/StereoFieldImages.h"
 #include "ui/views/StereoFieldHolder.h"
 #include "ui/views/ViewBackdrop.h"
 
@@ -80,8 +81,8 @@ private:
     void repaintChanged();
 
     /** While opaque, what changed is repainted in boxes that keep to bands of rows; while translucent as the box
-        around it all (StereoFieldFrame::translucentChanges). */
-    static constexpr ChangedAreas::Policy opaqueChanges { 8, 96, StereoFieldFrame::shapeRows };
+        around it all (StereoFieldImages::translucentChanges). */
+    static constexpr ChangedAreas::Policy opaqueChanges { 8, 96, StereoFieldImages::shapeRows };
     /** The changes kept by the policy for the view's opaqueness, for its size; while translucent, the view draws
         nothing outside the diamond's reach. */
     void followSizeAndOpaqueness();
@@ -110,7 +111,7 @@ private:
     std::vector<juce::Point<float>> dotCentres;
     StereoFieldFrame frame;
     float paintScale = 0.0f;
-    ChangedAreas changes { StereoFieldFrame::translucentChanges };
+    ChangedAreas changes { StereoFieldImages::translucentChanges };
     bool changesWhileOpaque = false; // the policy changes follow
 
     // The frame laid over the backdrop's image, for the composed frame it shows (laid whole when the image's key,

@@ -219,6 +219,24 @@ TEST (PolarLevel, HolderTicksOnlyWhileVisible)
     EXPECT_FALSE (hidden.isTimerRunning());
 }
 
+// A tick repaints the half disc with its rim, whose outlines move with every paint, and not the view's corners.
+TEST (PolarLevel, TickRepaintsTheHalfDiscAndItsRim)
+{
+    const struct
+    {
+        int width, height;
+        juce::Rectangle<int> expected; // centre (w / 2, 0.85 h), radius min (0.85 h - 10, 0.45 w), grown by 4
+    } cases[] = { { 300, 200, { 11, 31, 278, 143 } }, { 600, 220, { 119, 6, 362, 185 } } };
+    for (const auto& c : cases)
+    {
+        PolarLevelComponent view;
+        view.setSize (c.width, c.height);
+        view.timerCallback();
+        EXPECT_EQ (view.getRepaintAreas(), std::vector<juce::Rectangle<int>> { c.expected }) << c.width;
+        view.stopTimer();
+    }
+}
+
 // The spokes and rays are filled again only when new pairs move them, or at another size or scale; the outlines
 // decay with every paint all the same.
 TEST (PolarLevel, SpokesAndRaysAreFilledAgainOnlyWhenTheyMove)
