@@ -97,36 +97,49 @@ void vectorscopePaint (benchmark::State& state)
         });
 }
 
+/** A vectorscope shown and active, fed random pairs over the whole field: 4096 samples at first. */
+struct FedScope
+{
+    explicit FedScope (int size)
+    {
+        scope.setSize (size, size);
+        scope.setVisible (true);
+        scope.setActive (true);
+        push (4096);
+    }
+
+    ~FedScope() { scope.setActive (false); }
+
+    void push (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+            scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
+    }
+
+    VectorscopeComponent scope;
+    juce::Random random { 6 };
+};
+
 // As vectorscopePaint at its largest size, with 1600 fresh samples (a frame of audio at 48 kHz; every second pair
 // is kept) pushed before each tick and paint, outside the timing: the dots move every frame, as they do while the
 // signal runs.
 void vectorscopeFreshFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    VectorscopeComponent scope;
-    scope.setSize (1200, 1200);
-    scope.setVisible (true);
-    scope.setActive (true);
-    juce::Random random (6);
-    const auto push = [&] (int samples)
-    {
-        for (int i = 0; i < samples; ++i)
-            scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
-    };
-    push (4096);
+    FedScope fed (1200);
+    auto& scope = fed.scope;
     ScaledTarget target (1200, 1200, (int) state.range (0));
     const auto paint = [&] (juce::Graphics& g) { scope.paint (g); };
     target.paint (paint);
     for (auto _ : state)
     {
         state.PauseTiming();
-        push (1600);
+        fed.push (1600);
         state.ResumeTiming();
         tickAndPaintTimed (scope, target, nullptr);
     }
     testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
     state.counters["repaint_areas"] = (double) scope.getRepaintAreas().size();
-    scope.setActive (false);
 }
 
 // A timed paint over the card, in a function of its own so that an instruction count can be limited to it
@@ -152,20 +165,11 @@ void vectorscopeOverCard (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto size = (int) state.range (0), scale = (int) state.range (1);
     const bool bound = state.range (2) == 1, fresh = state.range (3) == 1;
-    VectorscopeComponent scope;
-    scope.setSize (size, size);
-    scope.setVisible (true);
-    scope.setActive (true);
+    FedScope fed (size);
+    auto& scope = fed.scope;
     const CardBackdrop card (size + 16, size + 16, { 8, 8 }, scale);
     if (bound)
         scope.setViewBackdrop (&card);
-    juce::Random random (6);
-    const auto push = [&] (int samples)
-    {
-        for (int i = 0; i < samples; ++i)
-            scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
-    };
-    push (4096);
     ScaledTarget target (size, size, scale);
     if (! bound)
         target.paint ([&] (juce::Graphics& g) { card.paintUnder (g, scope); });
@@ -175,7 +179,7 @@ void vectorscopeOverCard (benchmark::State& state)
         if (fresh)
         {
             state.PauseTiming();
-            push (1600);
+            fed.push (1600);
             state.ResumeTiming();
             tickAndPaintTimed (scope, target, bound ? nullptr : &card);
         }
@@ -185,7 +189,6 @@ void vectorscopeOverCard (benchmark::State& state)
     testsupport::reportShareOfBudget (state, 0.004, "share_of_budget");
     if (fresh)
         state.counters["repaint_areas"] = (double) scope.getRepaintAreas().size();
-    scope.setActive (false);
 }
 
 /** Milliseconds a call takes. */
@@ -277,17 +280,8 @@ void vectorscopeLitPixels (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto scale = (int) state.range (0);
-    VectorscopeComponent scope;
-    scope.setSize (1200, 1200);
-    scope.setVisible (true);
-    scope.setActive (true);
-    juce::Random random (6);
-    const auto push = [&] (int samples)
-    {
-        for (int i = 0; i < samples; ++i)
-            scope.pushSample (random.nextFloat() * 2.0f - 1.0f, random.nextFloat() * 2.0f - 1.0f);
-    };
-    push (4096);
+    FedScope fed (1200);
+    auto& scope = fed.scope;
     ScaledTarget kernel (1200, 1200, scale), framework (1200, 1200, scale);
     kernel.paint ([&] (juce::Graphics& g) { scope.paint (g); });
     pixels::DotSprites dots;
@@ -295,7 +289,7 @@ void vectorscopeLitPixels (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        push (1600);
+        fed.push (1600);
         state.ResumeTiming();
         kernelMs += kernelWay ([&] { tickAndPaintTimed (scope, kernel, nullptr); });
         frameworkMs += frameworkWay (
@@ -311,7 +305,6 @@ void vectorscopeLitPixels (benchmark::State& state)
             });
     }
     reportWays (state, kernelMs, frameworkMs);
-    scope.setActive (false);
 }
 
 /** The vectorscope of 1200 bound over its card with 1600 fresh samples a frame: the frame's writes laid over the
