@@ -243,8 +243,8 @@ TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWhereTheViewSays)
                                            juce::roundToInt ((float) size.y * scale), juce::Colour (0xff202830));
             auto screen = wholePaint (under, view, scale);
             const auto plot = view.getPictureChangeArea();
-            // The first look after the first paint takes in all of it.
-            EXPECT_EQ (view.composeChanges().getBounds(), view.getLocalBounds());
+            // The first paint found all of it changed.
+            EXPECT_EQ (spectrumwaveformtest::repaintedBy (view).getBounds(), view.getLocalBounds());
             for (int frame = 0; frame < 12; ++frame)
             {
                 SCOPED_TRACE (frame);
@@ -256,7 +256,8 @@ TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWhereTheViewSays)
                 if (frame == 7)
                     view.setVisibleSeconds (7.5);
                 append (1 + frame % 3);
-                const auto area = view.composeChanges();
+                view.repaintChanges();
+                const auto area = spectrumwaveformtest::repaintedBy (view);
                 EXPECT_TRUE (plot.contains (area.getBounds())) << area.getBounds().toString();
                 if (! changed)
                     EXPECT_LT (areaOf (area), (juce::int64) plot.getWidth() * plot.getHeight());
