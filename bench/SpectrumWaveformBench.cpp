@@ -7,6 +7,7 @@
 // kernel the views draw with against the framework's call it stands for, on the views' own pictures.
 #include "BenchmarkReporting.h"
 #include "CardBackdrop.h"
+#include "RepaintedAreas.h"
 #include "ui/pixels/ColumnAreas.h"
 #include "ui/pixels/ColumnColours.h"
 #include "ui/pixels/CopyPixels.h"
@@ -35,6 +36,16 @@ void feed (FFTComponent& view, int count, int& phase)
     }
 }
 
+/** The spectrum at 1200 x 600 with its five channels on, after a second of input at 48 kHz. */
+void showFiveChannels (FFTComponent& view, int& phase)
+{
+    view.setSize (1200, 600);
+    for (int c = 0; c < FFTComponent::numChannels; ++c)
+        view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
+    view.setSampleRate (48000);
+    feed (view, 48000, phase);
+}
+
 // One second of input at the rate: seconds per iteration = share of one core.
 void spectrumAnalysis (benchmark::State& state)
 {
@@ -51,16 +62,6 @@ void spectrumAnalysis (benchmark::State& state)
                     " (time = share of a core)");
 }
 
-/** The areas a view's last repaint asked for, as the window gathers them. */
-template <typename View>
-juce::RectangleList<int> repaintedBy (const View& view)
-{
-    juce::RectangleList<int> areas;
-    for (const auto& area : view.getChangedAreas().getRepainted())
-        areas.add (area);
-    return areas;
-}
-
 // One paint of the timed loop, on its own so that an instruction count can take these alone.
 [[gnu::noinline]] void paintSpectrum (FFTComponent& view, juce::Image& image, int scale, bool changedOnly)
 {
@@ -69,7 +70,7 @@ juce::RectangleList<int> repaintedBy (const View& view)
     if (changedOnly)
     {
         view.updateFrame ((float) scale);
-        g.reduceClipRegion (repaintedBy (view));
+        g.reduceClipRegion (testsupport::repaintedAreas (view.getChangedAreas().getRepainted()));
     }
     view.paint (g);
 }
@@ -83,12 +84,8 @@ void spectrumPaint (benchmark::State& state)
     const auto scale = (int) state.range (1);
     const auto transform = juce::AffineTransform::scale ((float) scale);
     FFTComponent view;
-    view.setSize (1200, 600);
-    for (int c = 0; c < FFTComponent::numChannels; ++c)
-        view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
-    view.setSampleRate (48000);
     int phase = 0;
-    feed (view, 48000, phase);
+    showFiveChannels (view, phase);
     juce::Image image (juce::Image::ARGB, 1201 * scale, 601 * scale, true);
     {
         juce::Graphics g (image);
@@ -160,7 +157,7 @@ void waveformRead (benchmark::State& state)
     if (changedOnly)
     {
         view.repaintChanges();
-        g.reduceClipRegion (repaintedBy (view));
+        g.reduceClipRegion (testsupport::repaintedAreas (view.getChangedAreas().getRepainted()));
     }
     if (cardUnder != nullptr)
         cardUnder->paintUnder (g, view);
@@ -262,12 +259,8 @@ struct PaintedSpectrum
 {
     explicit PaintedSpectrum (int scale)
     {
-        view.setSize (1200, 600);
-        for (int c = 0; c < FFTComponent::numChannels; ++c)
-            view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
-        view.setSampleRate (48000);
         int phase = 0;
-        feed (view, 48000, phase);
+        showFiveChannels (view, phase);
         juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));

@@ -1,4 +1,5 @@
 #include "SpectrumWaveformTestSupport.h"
+#include "support/RepaintedAreas.h"
 #include "core/AnalysisTaps.h"
 
 #include "support/PreparedProcessor.h"
@@ -880,7 +881,7 @@ TEST (WaveformPicture, OverABackdropNewPointsLaidAgainWhereTheyChangedShowTheWho
             {
                 append (1 + frame % 3);
                 bound.view.repaintChanges();
-                const auto area = spectrumwaveformtest::repaintedBy (bound.view);
+                const auto area = testsupport::repaintedAreas (bound.view.getChangedAreas().getRepainted());
                 paintOver (screen, bound.view, &area);
             }
             auto expected = under.createCopy();
