@@ -7,9 +7,11 @@
 // kernel the views draw with against the framework's call it stands for, on the views' own pictures.
 #include "BenchmarkReporting.h"
 #include "CardBackdrop.h"
+#include "RepaintedAreas.h"
 #include "ui/pixels/ColumnAreas.h"
 #include "ui/pixels/ColumnColours.h"
 #include "ui/pixels/CopyPixels.h"
+#include "ui/pixels/LayOver.h"
 #include "ui/pixels/RowStack.h"
 #include "ui/views/FFTComponent.h"
 #include "ui/views/ViewBackdrop.h"
@@ -34,6 +36,16 @@ void feed (FFTComponent& view, int count, int& phase)
     }
 }
 
+/** The spectrum at 1200 x 600 with its five channels on, after a second of input at 48 kHz. */
+void showFiveChannels (FFTComponent& view, int& phase)
+{
+    view.setSize (1200, 600);
+    for (int c = 0; c < FFTComponent::numChannels; ++c)
+        view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
+    view.setSampleRate (48000);
+    feed (view, 48000, phase);
+}
+
 // One second of input at the rate: seconds per iteration = share of one core.
 void spectrumAnalysis (benchmark::State& state)
 {
@@ -50,16 +62,6 @@ void spectrumAnalysis (benchmark::State& state)
                     " (time = share of a core)");
 }
 
-/** The areas a view's last repaint asked for, as the window gathers them. */
-template <typename View>
-juce::RectangleList<int> repaintedBy (const View& view)
-{
-    juce::RectangleList<int> areas;
-    for (const auto& area : view.getChangedAreas().getRepainted())
-        areas.add (area);
-    return areas;
-}
-
 // One paint of the timed loop, on its own so that an instruction count can take these alone.
 [[gnu::noinline]] void paintSpectrum (FFTComponent& view, juce::Image& image, int scale, bool changedOnly)
 {
@@ -68,7 +70,7 @@ juce::RectangleList<int> repaintedBy (const View& view)
     if (changedOnly)
     {
         view.updateFrame ((float) scale);
-        g.reduceClipRegion (repaintedBy (view));
+        g.reduceClipRegion (testsupport::repaintedAreas (view.getChangedAreas().getRepainted()));
     }
     view.paint (g);
 }
@@ -82,12 +84,8 @@ void spectrumPaint (benchmark::State& state)
     const auto scale = (int) state.range (1);
     const auto transform = juce::AffineTransform::scale ((float) scale);
     FFTComponent view;
-    view.setSize (1200, 600);
-    for (int c = 0; c < FFTComponent::numChannels; ++c)
-        view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
-    view.setSampleRate (48000);
     int phase = 0;
-    feed (view, 48000, phase);
+    showFiveChannels (view, phase);
     juce::Image image (juce::Image::ARGB, 1201 * scale, 601 * scale, true);
     {
         juce::Graphics g (image);
@@ -157,10 +155,29 @@ void waveformRead (benchmark::State& state)
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
     if (changedOnly)
-        g.reduceClipRegion (view.composeChanges());
+    {
+        view.repaintChanges();
+        g.reduceClipRegion (testsupport::repaintedAreas (view.getChangedAreas().getRepainted()));
+    }
     if (cardUnder != nullptr)
         cardUnder->paintUnder (g, view);
     view.paint (g);
+}
+
+/** The input trace shown over a 60 s span, from points of a slow swing (and the other two histories beside it);
+    returns how many. */
+int fillHistory (WaveformComponent& view)
+{
+    view.inputButton.setToggleState (true, juce::dontSendNotification);
+    view.setVisibleSeconds (60.0);
+    const int points = juce::roundToInt (60.0 * view.getPointsPerSecond()) + 10;
+    for (int i = 0; i < points; ++i)
+    {
+        const float v = -12.0f + 8.0f * std::sin ((float) i * 0.05f);
+        view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
+    }
+    view.updatePeakMarkers();
+    return points;
 }
 
 void waveformPaint (benchmark::State& state)
@@ -177,15 +194,7 @@ void waveformPaint (benchmark::State& state)
     const CardBackdrop card (1216, 646, { 8, 8 + 30 + 8 }, (int) state.range (0));
     if (overBackdrop)
         view.setViewBackdrop (&card);
-    view.inputButton.setToggleState (true, juce::dontSendNotification);
-    view.setVisibleSeconds (60.0);
-    const int points = juce::roundToInt (60.0 * view.getPointsPerSecond()) + 10;
-    for (int i = 0; i < points; ++i)
-    {
-        const float v = -12.0f + 8.0f * std::sin ((float) i * 0.05f);
-        view.appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
-    }
-    view.updatePeakMarkers();
+    const int points = fillHistory (view);
     const auto scale = (int) state.range (0);
     const bool newPoints = state.range (1) == 1 || state.range (1) == 3, afterNewPoint = state.range (1) == 2;
     // As the view's timer repaints after a new point: where the picture changed only.
@@ -197,7 +206,7 @@ void waveformPaint (benchmark::State& state)
         view.paint (g); // first paint: fonts and glyphs are cached here
     }
     if (plotOnly)
-        view.composeChanges(); // the first look after the first paint, which takes in all of it
+        view.repaintChanges(); // what the first paint found, repainted
     int next = points;
     for (auto _ : state)
     {
@@ -250,12 +259,8 @@ struct PaintedSpectrum
 {
     explicit PaintedSpectrum (int scale)
     {
-        view.setSize (1200, 600);
-        for (int c = 0; c < FFTComponent::numChannels; ++c)
-            view.getChannelButton (c).setToggleState (true, juce::dontSendNotification);
-        view.setSampleRate (48000);
         int phase = 0;
-        feed (view, 48000, phase);
+        showFiveChannels (view, phase);
         juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
@@ -431,6 +436,119 @@ KernelCase spectrumShades (const PaintedSpectrum& spectrum)
              } };
 }
 
+/** The waveform at 1200 x 600 with its input trace over a 60 s span, painted at the scale: its layers, picture and
+    plot, and what its card's backdrop holds under it. */
+struct PaintedWaveform
+{
+    explicit PaintedWaveform (int scale) : card (1216, 646, { 8, 8 + 30 + 8 }, scale)
+    {
+        parent.addAndMakeVisible (view);
+        view.setBounds (0, 0, 1200, 600);
+        fillHistory (view);
+        juce::Image image (juce::Image::ARGB, 1200 * scale, 600 * scale, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        view.paint (g);
+        plot = { 65 * scale, 40 * scale, view.getTraceRing().getWidth(), view.getTraceRing().getHeight() };
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Host parent;
+    WaveformComponent view;
+    CardBackdrop card;
+    juce::Rectangle<int> plot; // in the picture's pixels
+};
+
+/** The input trace's area in the waveform's ring of columns, all of them (as a new span draws them) or the few a new
+    point draws again: blended down whole columns (from where the trace meets each column's middle and leaves it), or
+    filled as a path through the trace's vertices. Each way takes its shape from the vertices on every draw, as the
+    view would; the area's row colours are kept, as the view keeps them. */
+KernelCase waveformArea (const PaintedWaveform& waveform, bool newColumnsOnly)
+{
+    const auto& view = waveform.view;
+    const auto& ring = view.getTraceRing();
+    const auto scale = (float) waveform.plot.getX() / 65.0f;
+    // The trace's vertices in the ring's pixels: each column's lowest and highest points at its middle; for the new
+    // columns, those whose lines and joins reach them.
+    const auto window = view.copyVisibleWindow (0);
+    const auto columnsPerPoint = (double) ring.getWidth() / (double) window.size();
+    const int reach = (int) std::ceil (2.0f * scale) + 1;
+    const auto columns = newColumnsOnly ? ring.getBounds().withLeft (ring.getWidth() - reach - 2) : ring.getBounds();
+    auto vertices = std::make_shared<std::vector<juce::Point<float>>>();
+    for (const auto& p : WaveformComponent::columnExtremes (window, 0, columnsPerPoint))
+        if (p.column >= columns.getX() - reach - 3)
+            vertices->push_back (
+                { (float) p.column + 0.5f, view.dbToY (p.value) * scale - (float) waveform.plot.getY() });
+    const auto base = (float) ring.getHeight();
+    const juce::ColourGradient fill (juce::Colour (0xb2a050ff), 0.0f, 0.0f, juce::Colour (0x035d2ea9), 0.0f, base,
+                                     false);
+    auto rows = std::make_shared<std::vector<juce::PixelARGB>> (pixels::rowColours (fill, ring.getHeight()));
+    return { newColumnsOnly ? "the waveform's input area over the columns a new point draws"
+                            : "the waveform's input area over its ring",
+             juce::Image (juce::Image::ARGB, ring.getWidth(), ring.getHeight(), true),
+             [=] (juce::Image& target)
+             {
+                 std::vector<float> arrive, leave;
+                 const int first = WaveformComponent::areaColumns (*vertices, arrive, leave);
+                 pixels::fillColumnArea (target, columns,
+                                         { first, (int) arrive.size(), arrive.data(), leave.data(), vertices->front().x,
+                                           vertices->back().x },
+                                         base, *rows);
+             },
+             [=] (juce::Image& target)
+             {
+                 juce::Path area;
+                 area.startNewSubPath (vertices->front().x, base);
+                 for (const auto& p : *vertices)
+                     area.lineTo (p);
+                 area.lineTo (vertices->back().x, base);
+                 area.closeSubPath();
+                 juce::Graphics g (target);
+                 g.reduceClipRegion (columns);
+                 g.setGradientFill (fill);
+                 g.fillPath (area);
+             } };
+}
+
+/** The waveform's ring laid over its static layer between the plot's sides: blended in one pass, or the static layer
+    drawn and the ring drawn over it. */
+KernelCase waveformLayOver (const PaintedWaveform& waveform)
+{
+    const auto& view = waveform.view;
+    const auto& staticLayer = view.getStaticLayer();
+    const auto& ring = view.getTraceRing();
+    const auto plot = waveform.plot;
+    const auto area = plot.reduced (plot.getX() / 2, 0);
+    return { "the waveform's ring laid over its static layer", view.getPicture(),
+             [&staticLayer, &ring, plot, area] (juce::Image& target)
+             { pixels::layOver (target, staticLayer, area, ring, area.getPosition() - plot.getPosition()); },
+             [&staticLayer, &ring, plot, area] (juce::Image& target)
+             {
+                 drawBackgroundThere (target, staticLayer, area);
+                 juce::Graphics (target).drawImageAt (ring.getClippedImage (area - plot.getPosition()), area.getX(),
+                                                      area.getY());
+             } };
+}
+
+/** The waveform's picture laid over its card's image under it, as one opaque image: blended in one pass, or the
+    card's image drawn and the picture over it. */
+KernelCase waveformOverBackdrop (const PaintedWaveform& waveform)
+{
+    const auto& picture = waveform.view.getPicture();
+    const auto under = waveform.card.imageUnder (waveform.view, waveform.card.scale).image;
+    const auto underArgb = under.convertedToFormat (juce::Image::ARGB);
+    return { "the waveform's picture over its card's image",
+             juce::Image (juce::Image::RGB, picture.getWidth(), picture.getHeight(), true),
+             [&picture, underArgb] (juce::Image& target)
+             { pixels::layOverOpaque (target, underArgb, picture, { picture.getBounds() }); },
+             [&picture, under] (juce::Image& target)
+             {
+                 juce::Graphics g (target);
+                 g.drawImageAt (under, 0, 0);
+                 g.drawImageAt (picture, 0, 0);
+             } };
+}
+
 void runKernelCase (benchmark::State& state, const KernelCase& c)
 {
     using Clock = std::chrono::steady_clock;
@@ -463,6 +581,16 @@ void spectrumKernel (benchmark::State& state)
     const Make cases[] = { spectrumCopy, spectrumAreas, spectrumStacks, spectrumShades };
     runKernelCase (state, cases[state.range (0)](spectrum));
 }
+
+void waveformKernel (benchmark::State& state)
+{
+    const PaintedWaveform waveform ((int) state.range (1));
+    using Make = KernelCase (*) (const PaintedWaveform&);
+    const Make cases[] = { [] (const PaintedWaveform& w) { return waveformArea (w, false); },
+                           [] (const PaintedWaveform& w) { return waveformArea (w, true); }, waveformLayOver,
+                           waveformOverBackdrop };
+    runKernelCase (state, cases[state.range (0)](waveform));
+}
 } // namespace
 
 BENCHMARK (spectrumAnalysis)->Args ({ 192000, 14 })->Args ({ 48000, 11 })->Unit (benchmark::kMillisecond);
@@ -479,5 +607,6 @@ BENCHMARK (spectrumPaint)
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformPaint)->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (spectrumKernel)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (waveformKernel)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "ui/pixels/ColumnAreas.h"
 
+#include "ui/pixels/LayOver.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -113,31 +115,30 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         for (int i = 0; i < n; ++i)
             top = begin[i] < stop[i] ? std::min (top, begin[i]) : top, allFrom = std::max (allFrom, begin[i]),
             bottom = begin[i] < stop[i] ? std::max (bottom, stop[i]) : bottom, allTo = std::min (allTo, stop[i]);
+        juce::uint32 repeated[block], blended[block];
         for (int y = top; y < bottom; ++y)
         {
-            // The framework's "over" on the packed pixel, branch-free so that the row vectorises (where all columns
-            // cover, byte by byte over the colour repeated, which vectorises further); premultiplied, it stays in 255.
+            // The row's colour over the block byte by byte, kept where the columns cover (branch-free, so that it
+            // vectorises).
             const auto colour = colourOf (y).getNativeARGB();
-            const juce::uint32 evens = colour & 0x00ff00ffu, odds = (colour >> 8) & 0x00ff00ffu;
-            const juce::uint32 keep = 256u - (colour >> 24);
-            auto* __restrict line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX() + b, y));
+            const auto keep = (juce::uint16) (256u - (colour >> 24));
+            std::fill_n (repeated, n, colour);
+            const auto* adds = reinterpret_cast<const juce::uint8*> (repeated);
+            auto* line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX() + b, y));
+            auto* bytes = reinterpret_cast<juce::uint8*> (line);
             if (y >= allFrom && y < allTo)
             {
-                juce::uint32 repeated[block];
-                std::fill_n (repeated, n, colour);
-                const auto* adds = reinterpret_cast<const juce::uint8*> (repeated);
-                auto* __restrict bytes = reinterpret_cast<juce::uint8*> (line);
                 for (int j = 0; j < 4 * n; ++j)
-                    bytes[j] = (juce::uint8) (adds[j] + ((juce::uint16) (bytes[j] * keep) >> 8));
+                    bytes[j] = blendOver (adds[j], bytes[j], keep);
                 continue;
             }
+            auto* blendedBytes = reinterpret_cast<juce::uint8*> (blended);
+            for (int j = 0; j < 4 * n; ++j)
+                blendedBytes[j] = blendOver (adds[j], bytes[j], keep);
             for (int i = 0; i < n; ++i)
             {
-                const auto d = line[i];
-                const auto rb = evens + (((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
-                const auto ag = odds + ((((d >> 8) & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu);
                 const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
-                line[i] = ((rb | (ag << 8)) & inside) | (d & ~inside);
+                line[i] = (blended[i] & inside) | (line[i] & ~inside);
             }
         }
     }

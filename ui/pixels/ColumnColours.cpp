@@ -1,4 +1,6 @@
 #include "ui/pixels/ColumnColours.h"
+
+#include "ui/pixels/LayOver.h"
 namespace pixels
 {
 void blendColumnColours (juce::Image& target, juce::Rectangle<int> area, const juce::PixelARGB* colours)
@@ -16,10 +18,10 @@ void blendColumnColours (juce::Image& target, juce::Rectangle<int> area, const j
         keeps[i] = (juce::uint16) (256 - colours[i / 4].getAlpha());
     const juce::Image::BitmapData pixels (target, shown.getX(), shown.getY(), shown.getWidth(), shown.getHeight(),
                                           juce::Image::BitmapData::readWrite);
-    // The framework's "over" byte by byte, so that each row vectorises (premultiplied, it stays within 255).
+    // Byte by byte, so that each row vectorises.
     for (int y = 0; y < shown.getHeight(); ++y)
         for (auto [line, i] = std::pair (pixels.getLinePointer (y), (size_t) 0); i < bytes; ++i)
-            line[i] = (juce::uint8) (adds[i] + ((juce::uint16) (line[i] * keeps[i]) >> 8));
+            line[i] = blendOver (adds[i], line[i], keeps[i]);
 }
 void findAlikeColumns (const juce::Image& image, juce::Rectangle<int> area, juce::uint32* tops, juce::uint8* alike)
 {

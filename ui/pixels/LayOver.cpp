@@ -5,28 +5,32 @@
 
 namespace pixels
 {
+void blendOver (juce::uint32* dest, const juce::uint32* under, const juce::uint32* over, int count) noexcept
+{
+    // Byte by byte, in pieces whose bytes each have the share of under kept beside them.
+    constexpr int piece = 64;
+    juce::uint16 keeps[4 * piece];
+    for (int start = 0; start < count; start += piece)
+    {
+        const int n = std::min (piece, count - start);
+        for (int i = 0; i < n; ++i)
+            keeps[4 * i] = keeps[4 * i + 1] = keeps[4 * i + 2] = keeps[4 * i + 3] =
+                (juce::uint16) (0x100u - (over[start + i] >> 24));
+        const auto* s = reinterpret_cast<const juce::uint8*> (over + start);
+        const auto* u = reinterpret_cast<const juce::uint8*> (under + start);
+        auto* d = reinterpret_cast<juce::uint8*> (dest + start);
+        // In place, one pointer: the vectorised loop need not look whether the rows overlap.
+        if (d == u)
+            for (int b = 0; b < 4 * n; ++b)
+                d[b] = blendOver (s[b], d[b], keeps[b]);
+        else
+            for (int b = 0; b < 4 * n; ++b)
+                d[b] = blendOver (s[b], u[b], keeps[b]);
+    }
+}
+
 namespace
 {
-// The framework's blend of a premultiplied ARGB pixel s over d: each channel s + d * (256 - alpha of s) / 256,
-// the even and the odd bytes two at a time, each held at 255 at most.
-inline juce::uint32 blendOver (juce::uint32 s, juce::uint32 d) noexcept
-{
-    const auto alpha = 0x100u - (s >> 24);
-    auto rb = (s & 0x00ff00ffu) + ((((d & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
-    auto ag = ((s >> 8) & 0x00ff00ffu) + (((((d >> 8) & 0x00ff00ffu) * alpha) >> 8) & 0x00ff00ffu);
-    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    return rb | (ag << 8);
-}
-
-/** d[x] = s[x] over u[x] for a row of width pixels. */
-void layRow (juce::uint32* __restrict d, const juce::uint32* __restrict u, const juce::uint32* __restrict s,
-             int width) noexcept
-{
-    for (int x = 0; x < width; ++x)
-        d[x] = blendOver (s[x], u[x]);
-}
-
 bool sameArgbSize (const juce::Image& a, const juce::Image& b)
 {
     return a.isValid() && b.isValid() && a.getFormat() == juce::Image::ARGB && b.getFormat() == juce::Image::ARGB &&
@@ -54,52 +58,7 @@ void layOver (juce::Image& dest, const juce::Image& under, juce::Rectangle<int> 
         const auto* u = reinterpret_cast<const juce::uint32*> (below.getLinePointer (y)) + area.getX();
         const auto* s =
             reinterpret_cast<const juce::uint32*> (above.getLinePointer (y + shift.y)) + area.getX() + shift.x;
-        layRow (d, u, s, width);
-    }
-}
-
-void layOverChanged (juce::Image& dest, const juce::Image& under, const juce::Image& over, int rowOffset,
-                     const std::vector<ChangedColumns>& runs)
-{
-    if (! sameArgbSize (dest, under) || ! over.isValid() || over.getFormat() != juce::Image::ARGB || runs.empty())
-        return;
-    // The runs held within the images, and the rows any of them covers.
-    std::vector<ChangedColumns> inside;
-    int top = over.getHeight(), bottom = 0;
-    for (auto run : runs)
-    {
-        const int lo = std::max ({ 0, -run.x, -run.overX, -run.previousX });
-        const int hi = std::min (
-            { run.width, dest.getWidth() - run.x, over.getWidth() - run.overX, over.getWidth() - run.previousX });
-        run.top = std::max ({ run.top, 0, -rowOffset });
-        run.bottom = std::min ({ run.bottom, over.getHeight(), dest.getHeight() - rowOffset });
-        if (lo >= hi || run.top >= run.bottom)
-            continue;
-        inside.push_back ({ run.x + lo, hi - lo, run.overX + lo, run.previousX + lo, run.top, run.bottom });
-        top = std::min (top, run.top);
-        bottom = std::max (bottom, run.bottom);
-    }
-    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData above (over, juce::Image::BitmapData::readOnly);
-    for (int y = top; y < bottom; ++y)
-    {
-        auto* d = reinterpret_cast<juce::uint32*> (out.getLinePointer (y + rowOffset));
-        const auto* u = reinterpret_cast<const juce::uint32*> (below.getLinePointer (y + rowOffset));
-        const auto* o = reinterpret_cast<const juce::uint32*> (above.getLinePointer (y));
-        for (const auto& run : inside)
-        {
-            if (y < run.top || y >= run.bottom)
-                continue;
-            const auto* s = o + run.overX;
-            const auto* p = o + run.previousX;
-            // A row with any pixel changed is laid whole: where the two agree, dest already shows that.
-            juce::uint32 changed = 0;
-            for (int k = 0; k < run.width; ++k)
-                changed |= s[k] ^ p[k];
-            if (changed != 0)
-                layRow (d + run.x, u + run.x, s, run.width);
-        }
+        blendOver (d, u, s, width);
     }
 }
 
@@ -129,8 +88,8 @@ void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Ima
             for (int x = area.getX(); y >= area.getY() && y < area.getBottom() && x < area.getRight(); x += 256)
             {
                 const int n = std::min (256, area.getRight() - x);
-                layRow (laid, reinterpret_cast<const juce::uint32*> (below.getPixelPointer (x, y)),
-                        reinterpret_cast<const juce::uint32*> (above.getPixelPointer (x, y)), n);
+                blendOver (laid, reinterpret_cast<const juce::uint32*> (below.getPixelPointer (x, y)),
+                           reinterpret_cast<const juce::uint32*> (above.getPixelPointer (x, y)), n);
                 auto* d = out.getPixelPointer (x, y);
                 for (int k = 0; k < n - 1; ++k)
                     std::memcpy (d + 3 * k, laid + k, 4);
@@ -138,15 +97,4 @@ void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Ima
             }
 }
 
-void copyArea (juce::Image& dest, const juce::Image& source, juce::Rectangle<int> area)
-{
-    area = area.getIntersection (dest.getBounds());
-    if (! sameArgbSize (dest, source) || area.isEmpty())
-        return;
-    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        std::memcpy (out.getPixelPointer (area.getX(), y), in.getPixelPointer (area.getX(), y),
-                     (size_t) area.getWidth() * sizeof (juce::uint32));
-}
 } // namespace pixels

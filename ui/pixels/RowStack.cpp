@@ -1,5 +1,7 @@
 #include "ui/pixels/RowStack.h"
 
+#include "ui/pixels/LayOver.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -16,28 +18,19 @@ void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectan
                                           juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight());
     const int width = area.getWidth();
-    std::vector<juce::uint32> evens ((size_t) numTables), odds ((size_t) numTables), keeps ((size_t) numTables);
+    std::vector<juce::uint32> colours ((size_t) numTables);
     for (int y = 0; y < area.getHeight(); ++y)
     {
         int used = 0;
         for (int k = 0; k < numTables; ++k)
-        {
-            const auto& rows = *tables[k];
-            if (rows.empty())
-                continue;
-            const auto colour = rows[(size_t) std::min (area.getY() + y, (int) rows.size() - 1)].getNativeARGB();
-            evens[(size_t) used] = colour & 0x00ff00ffu;
-            odds[(size_t) used] = (colour >> 8) & 0x00ff00ffu;
-            keeps[(size_t) used++] = 256u - (colour >> 24);
-        }
-        // The framework's "over" on the packed pixel, table after table (premultiplied, it stays within 255).
+            if (const auto& rows = *tables[k]; ! rows.empty())
+                colours[(size_t) used++] =
+                    rows[(size_t) std::min (area.getY() + y, (int) rows.size() - 1)].getNativeARGB();
+        // Table after table.
         const auto blended = [&] (juce::uint32 d)
         {
             for (int k = 0; k < used; ++k)
-            {
-                const auto rb = evens[(size_t) k] + (((d & 0x00ff00ffu) * keeps[(size_t) k] >> 8) & 0x00ff00ffu);
-                d = rb | (odds[(size_t) k] + ((((d >> 8) & 0x00ff00ffu) * keeps[(size_t) k] >> 8) & 0x00ff00ffu)) << 8;
-            }
+                d = blendOver (colours[(size_t) k], d);
             return d;
         };
         // Long runs of one colour (the backdrop between grid lines), each blended once: up to the next break when

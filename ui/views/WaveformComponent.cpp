@@ -4,13 +4,13 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/pixels/ColumnAreas.h"
+#include "ui/pixels/CopyPixels.h"
 #include "ui/pixels/LayOver.h"
 #include "ui/views/ViewColours.h"
 #include "ui/widgets/ControlFit.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace
 {
@@ -538,8 +538,7 @@ void WaveformComponent::timerCallback()
         if (! repaintOwed && staticLayerCurrent())
         {
             ++tickRepaints;
-            for (const auto& area : composeChanges())
-                repaint (area);
+            repaintChanges();
             return;
         }
     }
@@ -726,6 +725,7 @@ juce::int64 WaveformComponent::updateTraces (const TracePlan& plan)
 
 void WaveformComponent::updatePicture (float scale)
 {
+    changes.setBounds (getLocalBounds());
     const int width = getWidth(), height = getHeight();
     // Card, grid, labels and borders, and the fades over the traces, only change with the size, the floor, the
     // hover and the colours.
@@ -757,7 +757,7 @@ void WaveformComponent::updatePicture (float scale)
     if (! picture.isValid() || pictureRender != staticRenderCount)
     {
         picture = juce::Image (juce::Image::ARGB, pixelW, pixelH, false);
-        pixels::copyArea (picture, staticLayer, picture.getBounds());
+        pixels::copyPixels (picture, staticLayer, picture.getBounds());
         pictureRender = staticRenderCount;
         pictureArea = {};
         pictureChanged (picture.getBounds());
@@ -782,70 +782,62 @@ void WaveformComponent::updatePicture (float scale)
     }
     else if (! pictureArea.isEmpty())
     {
-        pixels::copyArea (picture, staticLayer, pictureArea);
+        pixels::copyPixels (picture, staticLayer, pictureArea);
         pictureChanged (pictureArea);
         pictureArea = {};
     }
+    layOverBackdrop (scale);
 }
 
-juce::RectangleList<int> WaveformComponent::composeChanges()
+void WaveformComponent::repaintChanges()
 {
-    juce::RectangleList<int> region;
-    if (! staticLayerCurrent() || ! picture.isValid())
+    if (layerScale > 0.0f)
     {
-        region.add (getLocalBounds());
-        reportedChanges = region;
-        return region;
+        updatePicture (layerScale);
+        updateMarkers();
     }
-    updatePicture (layerScale);
-    // The picture's changed pixels in the view's coordinates: at a whole scale the logical pixels holding them, at
-    // any other with a margin for the rounding.
-    const auto toView = juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
-                                                      (float) getHeight() / (float) picture.getHeight());
-    const bool exact = wholeScaleOf (picture) > 0;
-    const auto inView = [&] (juce::Rectangle<int> area)
+    else
     {
-        const auto shown = area.toFloat().transformedBy (toView).getSmallestIntegerContainer();
-        return exact ? shown : shown.expanded (1);
-    };
-    if (! pictureChange.isEmpty())
-        region.add (inView (pictureChange));
-    pictureChange = {};
-    // The markers where they were drawn and where they go now.
-    for (const auto& area : paintedMarkers)
-        region.add (area);
-    paintedMarkers.clear();
-    for (const auto& shape : markerShapes())
-        region.add (shape.area);
-    region.clipTo (getLocalBounds());
-    reportedChanges = region;
-    return region;
+        changes.setBounds (getLocalBounds());
+        changes.addEverything();
+    }
+    changes.repaint (*this);
+}
+
+void WaveformComponent::updateMarkers()
+{
+    auto shapes = markerShapes();
+    if (shapes == shownMarkers)
+        return;
+    for (const auto& shape : shownMarkers)
+        changes.add (shape.area);
+    for (const auto& shape : shapes)
+        changes.add (shape.area);
+    shownMarkers = std::move (shapes);
 }
 
 void WaveformComponent::paint (juce::Graphics& g)
 {
-    const int width = getWidth(), height = getHeight();
-    if (width <= 0 || height <= 0)
+    if (getWidth() <= 0 || getHeight() <= 0)
         return;
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-    updatePicture (physical > 0.0f ? physical : 1.0f);
-    if (! paintOverBackdrop (g, physical))
+    const float scale = physical > 0.0f ? physical : 1.0f;
+    updatePicture (scale);
+    updateMarkers();
+    const auto areas = changes.toDraw (g);
+    if (const int laidScale = layOverBackdrop (scale); laidScale > 0)
+    {
+        drawPicture (g, overBackdrop.laid, (float) laidScale, areas);
+    }
+    else
     {
         overBackdrop.paintUnderIfOpaque (g, *this);
-        if (const int whole = wholeScaleOf (picture); whole > 0 && std::abs (physical - (float) whole) <= 1.0e-4f)
-        {
-            drawUnderClip (g, picture, whole);
-        }
-        else
-        {
-            // The picture is drawn in the display's pixels, unscaled.
-            juce::Graphics::ScopedSaveState saved (g);
-            g.addTransform (juce::AffineTransform::scale ((float) width / (float) picture.getWidth(),
-                                                          (float) height / (float) picture.getHeight()));
-            g.drawImageAt (picture, 0, 0);
-        }
+        drawPicture (g, picture, scale, areas);
     }
     drawPeakMarkers (g);
+    // What this paint found changed, for a paint of the parts its clip left out.
+    if (! changes.isEmpty())
+        changes.repaint (*this);
 }
 
 int WaveformComponent::wholeScaleOf (const juce::Image& image) const
@@ -854,30 +846,26 @@ int WaveformComponent::wholeScaleOf (const juce::Image& image) const
     return whole >= 1 && image.getWidth() == getWidth() * whole && image.getHeight() == getHeight() * whole ? whole : 0;
 }
 
-void WaveformComponent::drawUnderClip (juce::Graphics& g, const juce::Image& image, int scale) const
+void WaveformComponent::drawPicture (juce::Graphics& g, const juce::Image& image, float scale,
+                                     const juce::RectangleList<int>& areas) const
 {
-    // The framework clips an image it draws to each rectangle of the clip, row by row over the image: with the clip
-    // within the boxes the last look at the changes gave, each box is drawn alone, clipped to itself.
-    bool withinChanges = ! reportedChanges.isEmpty();
-    if (withinChanges)
+    if (const int whole = wholeScaleOf (image); whole > 0 && std::abs (scale - (float) whole) <= 1.0e-4f)
     {
-        juce::Graphics::ScopedSaveState saved (g);
-        for (const auto& box : reportedChanges)
-            g.excludeClipRegion (box);
-        withinChanges = g.getClipBounds().isEmpty();
-    }
-    if (! withinChanges)
-    {
-        drawPartUnderClip (g, image, getLocalBounds(), scale);
-        return;
-    }
-    for (const auto& box : reportedChanges)
-        if (g.clipRegionIntersects (box))
+        // Each area alone, clipped to itself: the framework clips an image it draws to each rectangle of the clip,
+        // row by row over the image.
+        for (const auto& area : areas)
         {
             juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (box);
-            drawPartUnderClip (g, image, getLocalBounds(), scale);
+            g.reduceClipRegion (area);
+            drawPartUnderClip (g, image, getLocalBounds(), whole);
         }
+        return;
+    }
+    // The picture is drawn in the display's pixels, unscaled.
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) image.getWidth(),
+                                                  (float) getHeight() / (float) image.getHeight()));
+    g.drawImageAt (image, 0, 0);
 }
 
 void WaveformComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
@@ -888,18 +876,18 @@ void WaveformComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
 
 void WaveformComponent::updateOpaqueness() { overBackdrop.updateOpaqueness (*this, layerScale); }
 
-bool WaveformComponent::paintOverBackdrop (juce::Graphics& g, float physical)
+int WaveformComponent::layOverBackdrop (float scale)
 {
     bool whole = false;
-    const int scale = overBackdrop.prepare (*this, physical, picture.getBounds(), whole);
-    if (scale == 0)
-        return false;
-    if (whole)
-        overBackdropChanges = { picture.getBounds() };
-    pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, overBackdropChanges);
-    overBackdropChanges.clear();
-    drawUnderClip (g, overBackdrop.laid, scale);
-    return true;
+    const int laidScale = overBackdrop.prepare (*this, scale, picture.getBounds(), whole);
+    if (laidScale == 0)
+        overBackdrop.laid = {};
+    else if (whole)
+        laidAgain = { picture.getBounds() };
+    if (laidScale > 0 && ! laidAgain.empty())
+        pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, laidAgain);
+    laidAgain.clear();
+    return laidScale;
 }
 
 void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept, bool whole)
@@ -932,14 +920,16 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
 
     // Plot column j shows slot (start + j) mod w, and showed slot (start + j - moved) mod w before the move.
     const auto slotOf = [w] (int column) { return ((column % w) + w) % w; };
-    const auto layRing = [&] (int a, int b, bool changedOnly)
+    const auto layRing = [&] (int a, int b, bool inBlocks)
     {
-        // Runs of plot columns over which neither slot wraps; those kept, in blocks over the rows of their bands.
+        // Runs of plot columns over which neither slot wraps; those kept, in blocks over the rows of the bands of the
+        // slots they show and showed.
         for (int j = a; j < b;)
         {
             const int now = slotOf (start + j), before = slotOf (start + j - moved);
-            const int end = std::min ({ b, j + w - now, j + w - before, changedOnly ? j + 8 : b });
-            if (changedOnly)
+            const int end = std::min ({ b, j + w - now, j + w - before, inBlocks ? j + 8 : b });
+            auto laidRows = rows;
+            if (inBlocks)
             {
                 int top = h, bottom = 0;
                 for (int q = 0; q < end - j; ++q)
@@ -948,17 +938,13 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
                     top = std::min ({ top, bandTop[n], bandTop[p] });
                     bottom = std::max ({ bottom, bandBottom[n], bandBottom[p] });
                 }
-                if (top < bottom)
-                {
-                    changedRuns.push_back ({ plan.area.getX() + j, end - j, now, before, top, bottom });
-                    pictureChanged ({ plan.area.getX() + j, plan.area.getY() + top, end - j, bottom - top });
-                }
+                laidRows = { top, std::max (top, bottom) };
             }
-            else
+            const juce::Rectangle<int> laid (plan.area.getX() + j, plan.area.getY() + laidRows.getStart(), end - j,
+                                             laidRows.getLength());
+            if (! laid.isEmpty())
             {
-                const juce::Rectangle<int> laid (plan.area.getX() + j, plan.area.getY() + rows.getStart(), end - j,
-                                                 rows.getLength());
-                pixels::layOver (picture, staticLayer, laid, traceRing, { now, rows.getStart() });
+                pixels::layOver (picture, staticLayer, laid, traceRing, { now, laidRows.getStart() });
                 pictureChanged (laid);
             }
             j = end;
@@ -970,9 +956,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
     if (keptFrom < keptTo)
     {
         layRing (inFrom, keptFrom, false);
-        changedRuns.clear();
         layRing (keptFrom, keptTo, true);
-        pixels::layOverChanged (picture, staticLayer, traceRing, plan.area.getY(), changedRuns);
         layRing (keptTo, inTo, false);
     }
     else
@@ -988,7 +972,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             continue;
         const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY() + rows.getStart(), c1 - c0,
                                          rows.getLength());
-        pixels::copyArea (picture, staticLayer, side);
+        pixels::copyPixels (picture, staticLayer, side);
         pictureChanged (side);
         juce::Graphics pg (picture);
         pg.reduceClipRegion (side);
@@ -1008,20 +992,17 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
 
 void WaveformComponent::pictureChanged (juce::Rectangle<int> area)
 {
-    pictureChange = pictureChange.getUnion (area);
-    laidOverBackdrop (area);
-}
-
-void WaveformComponent::laidOverBackdrop (juce::Rectangle<int> area)
-{
     if (area.isEmpty())
         return;
-    // Kept short while no paint over the backdrop takes them: past a few thousand, their box stands for them.
-    if (overBackdropChanges.size() >= 4096)
-        overBackdropChanges = { std::accumulate (overBackdropChanges.begin(), overBackdropChanges.end(), area,
-                                                 [] (auto a, auto b) { return a.getUnion (b); }) };
-    else
-        overBackdropChanges.push_back (area);
+    // In the view: at a whole scale the logical pixels holding the area, at any other with a margin for the
+    // rounding.
+    const auto shown =
+        area.toFloat()
+            .transformedBy (juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
+                                                          (float) getHeight() / (float) picture.getHeight()))
+            .getSmallestIntegerContainer();
+    changes.add (wholeScaleOf (picture) > 0 ? shown : shown.expanded (1));
+    laidAgain.push_back (area);
 }
 
 juce::Path WaveformComponent::plotClipPath (float scale) const
@@ -1218,29 +1199,8 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
             for (const auto& p : points)
                 line.lineTo (p);
 
-            // The area under the trace from its first point's middle to its last's, over whole columns: where
-            // the trace meets each column's middle and leaves it, straight across the columns between points.
-            const int firstColumn = (int) std::floor (points.front().x);
-            const auto columns = (size_t) ((int) std::floor (points.back().x) - firstColumn + 1);
-            area.arrive.resize (columns);
-            area.leave.resize (columns);
-            for (size_t j = 0; j < points.size(); ++j)
-            {
-                const auto column = (size_t) ((int) std::floor (points[j].x) - firstColumn);
-                if (j == 0 || (int) std::floor (points[j - 1].x) != (int) std::floor (points[j].x))
-                    area.arrive[column] = points[j].y;
-                area.leave[column] = points[j].y;
-                if (j > 0 && column > 0)
-                {
-                    const auto previous = (size_t) ((int) std::floor (points[j - 1].x) - firstColumn);
-                    for (auto between = previous + 1; between < column; ++between)
-                    {
-                        const float t = (float) (between - previous) / (float) (column - previous);
-                        area.arrive[between] = area.leave[between] =
-                            points[j - 1].y + t * (points[j].y - points[j - 1].y);
-                    }
-                }
-            }
+            const int firstColumn = areaColumns (points, area.arrive, area.leave);
+            const auto columns = area.arrive.size();
             if (area.rows.size() != (size_t) h || ! (area.gradient == fill))
             {
                 area.gradient = fill;
@@ -1281,6 +1241,32 @@ void WaveformComponent::drawTraceColumns (const TracePlan& plan, juce::int64 fir
                    0.35f, inputColour().withAlpha ((juce::uint8) 230), traceAreas[0]);
         from = to + 1;
     }
+}
+
+int WaveformComponent::areaColumns (const std::vector<juce::Point<float>>& vertices, std::vector<float>& arrive,
+                                    std::vector<float>& leave)
+{
+    const int firstColumn = (int) std::floor (vertices.front().x);
+    const auto columns = (size_t) ((int) std::floor (vertices.back().x) - firstColumn + 1);
+    arrive.resize (columns);
+    leave.resize (columns);
+    for (size_t j = 0; j < vertices.size(); ++j)
+    {
+        const auto column = (size_t) ((int) std::floor (vertices[j].x) - firstColumn);
+        if (j == 0 || (int) std::floor (vertices[j - 1].x) != (int) std::floor (vertices[j].x))
+            arrive[column] = vertices[j].y;
+        leave[column] = vertices[j].y;
+        if (j > 0 && column > 0)
+        {
+            const auto previous = (size_t) ((int) std::floor (vertices[j - 1].x) - firstColumn);
+            for (auto between = previous + 1; between < column; ++between)
+            {
+                const float t = (float) (between - previous) / (float) (column - previous);
+                arrive[between] = leave[between] = vertices[j - 1].y + t * (vertices[j].y - vertices[j - 1].y);
+            }
+        }
+    }
+    return firstColumn;
 }
 
 std::vector<WaveformComponent::MarkerShape> WaveformComponent::markerShapes()
@@ -1338,20 +1324,13 @@ std::vector<WaveformComponent::MarkerShape> WaveformComponent::markerShapes()
 
 void WaveformComponent::drawPeakMarkers (juce::Graphics& g)
 {
-    const auto shapes = markerShapes();
-    if (shapes.empty())
+    if (shownMarkers.empty())
         return;
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (plotX, plotY, plotWidth(), plotHeight());
     g.setFont (makeFont (12.0f));
-    for (const auto& shape : shapes)
+    for (const auto& shape : shownMarkers)
     {
-        // Kept short between two looks: past a few, one box holds them.
-        if (paintedMarkers.size() >= 3 * markers.size())
-            paintedMarkers = { std::accumulate (paintedMarkers.begin(), paintedMarkers.end(), shape.area,
-                                                [] (auto a, auto b) { return a.getUnion (b); }) };
-        else
-            paintedMarkers.push_back (shape.area);
         const float a = shape.alpha, x = shape.x;
         const auto& box = shape.box;
         // Within what it covers: each of its draws meets only the few rectangles of the clip there.

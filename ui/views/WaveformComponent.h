@@ -6,8 +6,8 @@
 #include "dsp/AnalysisRings.h"
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
-#include "ui/pixels/LayOver.h"
 #include "ui/views/AxisLabels.h"
+#include "ui/views/ChangedAreas.h"
 #include "ui/views/ViewBackdrop.h"
 #include "ui/views/WaveformTransportToolbar.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
@@ -123,11 +123,12 @@ public:
     int getTickRepaintCount() const noexcept { return tickRepaints; }
     /** Where the picture can change while its card, grid and labels stay: the plot, with a margin. */
     juce::Rectangle<int> getPictureChangeArea() const;
-    /** Brings the kept picture up to the data and returns where the view's paint changed since the last call: the
-        box of the rows the traces took or take in the columns laid again, and the markers where they were drawn
-        and go now; everything when the picture is not kept at the last paint's scale. The timer repaints this
-        after a new point. */
-    juce::RectangleList<int> composeChanges();
+    /** Brings the kept picture and the markers up to the data and repaints where the view changed: the rows the
+        traces took or take in the columns laid again, and the markers where they were and are now; all of it when
+        the picture is not kept at the last paint's scale. The timer calls it after a new point. */
+    void repaintChanges();
+    /** What changed in the view and which areas its last repaint asked for. */
+    const ChangedAreas& getChangedAreas() const noexcept { return changes; }
 
     static double getMaxScrollBack (int count, double pointsPerSecond, double spanSeconds);
     static float yRangeFloorFromSliderValue (float value);
@@ -142,6 +143,11 @@ public:
         equal): values[j] is point firstPoint + j, in column floor (point * columnsPerPoint). */
     static std::vector<ColumnPoint> columnExtremes (const std::vector<float>& values, juce::int64 firstPoint,
                                                     double columnsPerPoint);
+    /** The area under a trace through the vertices (in pixels, left to right) over whole columns from the first's to
+        the last's: where the trace meets each column's middle coming in and where it leaves it, straight across the
+        columns between vertices. Returns the first column. */
+    static int areaColumns (const std::vector<juce::Point<float>>& vertices, std::vector<float>& arrive,
+                            std::vector<float>& leave);
 
     double getVisibleSeconds() const noexcept { return visibleSeconds; }
     void setVisibleSeconds (double seconds) { visibleSeconds = juce::jlimit (0.5, 60.0, seconds); }
@@ -153,6 +159,11 @@ public:
     bool isAxisHovered() const noexcept { return axisHovered; }
     /** Static layers rendered since construction. */
     int getStaticRenderCount() const noexcept { return staticRenderCount; }
+    /** The card, grid, labels and borders at the last paint's scale; the traces in their ring of the plot's columns;
+        the picture of both the last paint drew. */
+    const juce::Image& getStaticLayer() const noexcept { return staticLayer; }
+    const juce::Image& getTraceRing() const noexcept { return traceRing; }
+    const juce::Image& getPicture() const noexcept { return picture; }
 
     /** Milliseconds for the reading budget, looked at before every frame (tests); unset, the system's clock is
         looked at once per batch of frames read. */
@@ -197,8 +208,11 @@ private:
         float x = 0.0f, y = 0.0f;
         juce::Rectangle<int> box, area;
         float alpha = 1.0f;
+        bool operator== (const MarkerShape&) const = default;
     };
     std::vector<MarkerShape> markerShapes();
+    /** Takes the markers' shapes at their places now, telling the changed areas where they were and go. */
+    void updateMarkers();
     /** Brings the static layer and the picture over it up to the data at the scale. */
     void updatePicture (float scale);
     juce::uint64 staticLayerHash() const;
@@ -207,19 +221,18 @@ private:
     /** The plot's rounded outline, in pixels at the scale. */
     juce::Path plotClipPath (float scale) const;
     void renderFades (float scale);
-    /** Unions the area into the picture's changes (in its pixels). */
+    /** Tells the changed areas of an area of the picture drawn again (in its pixels), and keeps it to lay over the
+        backdrop. */
     void pictureChanged (juce::Rectangle<int> area);
     /** The whole number of the image's pixels to a logical pixel when it is the view's size at one; else 0. */
     int wholeScaleOf (const juce::Image&) const;
-    /** Draws an image of the view at a whole scale under the clip, one image pixel to a display pixel. */
-    void drawUnderClip (juce::Graphics&, const juce::Image&, int scale) const;
-    /** Notes an area of the picture laid again, for the picture over the backdrop. */
-    void laidOverBackdrop (juce::Rectangle<int> area);
+    /** Draws an image of the view within the areas, one image pixel to a display pixel at a whole scale. */
+    void drawPicture (juce::Graphics&, const juce::Image&, float scale, const juce::RectangleList<int>& areas) const;
+    /** Lays the picture over the backdrop's image where it was drawn again (all of it over a new image); returns the
+        whole scale of that image, 0 (forgetting what was laid) when the backdrop has none at the scale. */
+    int layOverBackdrop (float scale);
     /** Opaque while the backdrop has the image under the view at the last paint's scale; repaints on a change. */
     void updateOpaqueness();
-    /** Draws the picture over the backdrop at the paint's scale as one RGB image; false, drawing nothing, when
-        the backdrop has no image under the view at that scale. */
-    bool paintOverBackdrop (juce::Graphics&, float scale);
 
     /** What the traces' ring is drawn from: with any of it changed, every column is drawn again. */
     struct TraceKey
@@ -252,8 +265,9 @@ private:
     void drawTraceColumns (const TracePlan&, juce::int64 first, juce::int64 last);
     /** Lays plot columns from to to - 1 of the ring, oldest column at the plot's left, over the static layer in
         the picture, through the plot's outline and under the fades at its sides. With the picture moved by a few
-        columns, those between moved and kept - 1 are laid only where their pixels differ from the ones shown.
-        Not whole, over a picture of the same ring, only the rows of its bands now and at the last compose. */
+        columns, those between moved and kept - 1 are laid only over the rows of the bands of the slots they show
+        now and showed. Not whole, over a picture of the same ring, only the rows of its bands now and at the last
+        compose. */
     void composePicture (const TracePlan&, int from, int to, int moved, int kept, bool whole);
     int plotWidth() const noexcept { return getWidth() - 75; }
     /** 30 pixels under the plot, fewer where the view is too low to keep a 60-pixel plot. */
@@ -296,7 +310,6 @@ private:
     // Per slot, its band of rows: above it the slot is clear, from its end on it holds what every whole column
     // under the traces holds on those rows, so two slots can differ only within their bands
     std::vector<int> bandTop, bandBottom;
-    std::vector<pixels::ChangedColumns> changedRuns; // the kept columns a move lays again where they changed
     juce::int64 ringNewestColumn = 0, ringNewestPoint = -1;
     // The static layer with the ring's traces and the fades over its plot, drawn whole at a paint; the plot area
     // and newest column it shows the ring at (an empty area: none), and the static layer it was made from
@@ -304,17 +317,14 @@ private:
     juce::Rectangle<int> pictureArea;
     juce::int64 pictureNewestColumn = 0;
     int pictureRender = -1;
-    int dataGeneration = 0; // counts the histories' clearings
-    // Since the last look at the changes (paints included): the box of the picture's changed pixels
-    // and what the markers covered where drawn; the ring's rows its slots' bands took at the last compose
-    juce::Rectangle<int> pictureChange;
-    std::vector<juce::Rectangle<int>> paintedMarkers;
-    juce::Range<int> shownRows;
-    juce::RectangleList<int> reportedChanges; // what the last look at the changes gave
-    // The picture laid over the backdrop's image (kept as ARGB), made whole when that image's key changes and else
-    // where the picture was laid again since (in its pixels)
+    int dataGeneration = 0;     // counts the histories' clearings
+    juce::Range<int> shownRows; // the ring's rows its slots' bands took at the last compose
+    std::vector<MarkerShape> shownMarkers;
+    ChangedAreas changes;
+    // The picture laid over the backdrop's image, made whole when that image's key changes and else where the
+    // picture was drawn again (in its pixels, those of the update under way)
     OverBackdrop overBackdrop;
-    std::vector<juce::Rectangle<int>> overBackdropChanges;
+    std::vector<juce::Rectangle<int>> laidAgain;
 
     // Ring and histories
     WaveformRing* ring = nullptr;

@@ -1,4 +1,4 @@
-// One image's pixels laid over another's, and areas copied, pixel for pixel.
+// One image's pixels laid over another's, pixel for pixel, as the framework blends them.
 #include "ui/pixels/LayOver.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +37,36 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
+TEST (LayOver, BlendsAPixelOverAnotherAsTheFrameworkDoes)
+{
+    // Clear, faint, half and opaque pixels over every kind, and pixels whose channels pass their alpha (held at 255).
+    const juce::uint32 pixels[] = { 0x00000000u, 0xff000000u, 0xffffffffu, 0x80402010u, 0x0c0c0b0au,
+                                    0x4c203040u, 0xfe7f80fdu, 0x01010101u, 0x60ff10ffu };
+    const auto unpacked = [] (juce::uint32 argb)
+    {
+        return juce::PixelARGB ((juce::uint8) (argb >> 24), (juce::uint8) (argb >> 16), (juce::uint8) (argb >> 8),
+                                (juce::uint8) argb);
+    };
+    std::vector<juce::uint32> overs, unders, expected;
+    for (const auto over : pixels)
+        for (const auto under : pixels)
+        {
+            auto blended = unpacked (under);
+            blended.blend (unpacked (over));
+            EXPECT_EQ (pixels::blendOver (over, under), blended.getNativeARGB())
+                << std::hex << over << " over " << under;
+            overs.push_back (over);
+            unders.push_back (under);
+            expected.push_back (blended.getNativeARGB());
+        }
+    // A row at a time, into another row and in place.
+    std::vector<juce::uint32> row (overs.size());
+    pixels::blendOver (row.data(), unders.data(), overs.data(), (int) row.size());
+    EXPECT_EQ (row, expected);
+    pixels::blendOver (unders.data(), unders.data(), overs.data(), (int) unders.size());
+    EXPECT_EQ (unders, expected);
+}
+
 TEST (LayOver, BlendsAsTheFrameworkDrawsOneImageOverAnother)
 {
     // Areas inside, across the edges of and outside the images; the source taken from anywhere in `over`.
@@ -72,48 +102,6 @@ TEST (LayOver, BlendsAsTheFrameworkDrawsOneImageOverAnother)
         }
         EXPECT_EQ (differingPixels (laid, expected), 0) << c.area.toString() << " from " << c.overAt.toString();
     }
-}
-
-TEST (LayOver, LaysAgainOnlyTheRowsOfARunWhereTheColumnsDiffer)
-{
-    // over's columns 0-9 and 10-19 agree but on rows 4 and 9; a third run reaches past the images.
-    auto over = noise (30, 12, 6);
-    {
-        const juce::Image::BitmapData data (over, juce::Image::BitmapData::readWrite);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 10; ++x)
-                *reinterpret_cast<juce::uint32*> (data.getPixelPointer (x + 10, y)) =
-                    y == 4 || y == 9 ? 0x80800000u : raw (over, x, y);
-    }
-    const auto under = noise (40, 20, 7), shown = noise (40, 20, 8);
-    auto dest = shown.createCopy();
-    const std::vector<pixels::ChangedColumns> runs { { 3, 10, 10, 0, 2, 10 },
-                                                     { 20, 5, 20, 25, 0, 3 },
-                                                     { 36, 8, 0, 10, 4, 30 } };
-    pixels::layOverChanged (dest, under, over, 5, runs);
-
-    auto laid = shown.createCopy(); // every run laid whole
-    for (const auto& run : runs)
-        pixels::layOver (laid, under, { run.x, run.top + 5, run.width, run.bottom - run.top }, over,
-                         { run.overX, run.top });
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-        {
-            const bool differs = (x >= 3 && x < 13 && (y == 9 || y == 14)) || (x >= 20 && x < 25 && y >= 5 && y < 8) ||
-                                 (x >= 36 && (y == 9 || y == 14));
-            EXPECT_EQ (raw (dest, x, y), raw (differs ? laid : shown, x, y)) << x << ", " << y;
-        }
-}
-
-TEST (LayOver, CopiesAnAreaAsItIs)
-{
-    const auto source = noise (20, 16, 4);
-    auto dest = noise (20, 16, 5);
-    pixels::copyArea (dest, source, { 4, -3, 30, 9 });
-    const auto before = noise (20, 16, 5);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 20; ++x)
-            EXPECT_EQ (raw (dest, x, y), raw (x >= 4 && y < 6 ? source : before, x, y)) << x << ", " << y;
 }
 
 TEST (LayOver, OverAnOpaqueImageBlendsAsTheFrameworkDrawsOntoRgb)

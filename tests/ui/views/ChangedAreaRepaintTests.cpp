@@ -2,6 +2,7 @@
 // over the last picture shows the same pixels as painting the whole view, at each scale.
 #include "SpectrogramTestSupport.h"
 #include "SpectrumWaveformTestSupport.h"
+#include "support/RepaintedAreas.h"
 
 #include "ui/views/FFTComponent.h"
 #include "ui/views/WaveformComponent.h"
@@ -135,7 +136,7 @@ TEST (SpectrumChangedArea, RepaintingTheReportedAreaShowsTheWholePicture)
             [&]
             {
                 view.updateFrame (c.scale);
-                return spectrumwaveformtest::repaintedBy (view);
+                return testsupport::repaintedAreas (view.getChangedAreas().getRepainted());
             });
     }
 }
@@ -250,8 +251,9 @@ TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWhereTheViewSays)
                                            juce::roundToInt ((float) size.y * scale), juce::Colour (0xff202830));
             auto screen = wholePaint (under, view, scale);
             const auto plot = view.getPictureChangeArea();
-            // The first look after the first paint takes in all of it.
-            EXPECT_EQ (view.composeChanges().getBounds(), view.getLocalBounds());
+            // The first paint found all of it changed.
+            EXPECT_EQ (testsupport::repaintedAreas (view.getChangedAreas().getRepainted()).getBounds(),
+                       view.getLocalBounds());
             for (int frame = 0; frame < 12; ++frame)
             {
                 SCOPED_TRACE (frame);
@@ -263,7 +265,8 @@ TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWhereTheViewSays)
                 if (frame == 7)
                     view.setVisibleSeconds (7.5);
                 append (1 + frame % 3);
-                const auto area = view.composeChanges();
+                view.repaintChanges();
+                const auto area = testsupport::repaintedAreas (view.getChangedAreas().getRepainted());
                 EXPECT_TRUE (plot.contains (area.getBounds())) << area.getBounds().toString();
                 if (! changed)
                     EXPECT_LT (areaOf (area), (juce::int64) plot.getWidth() * plot.getHeight());

@@ -1,4 +1,5 @@
 #include "SpectrumWaveformTestSupport.h"
+#include "support/RepaintedAreas.h"
 #include "core/AnalysisTaps.h"
 
 #include "support/PreparedProcessor.h"
@@ -917,14 +918,15 @@ TEST (WaveformPicture, OverABackdropNewPointsLaidAgainWhereTheyChangedShowTheWho
         bound.view.setViewBackdrop (&backdrop);
         ASSERT_TRUE (bound.view.isOpaque());
         paintOver (screen, bound.view, nullptr);
-        bound.view.composeChanges();
+        bound.view.repaintChanges();
         for (int frame = -1; frame < 8; ++frame)
         {
             SCOPED_TRACE (frame);
             if (frame >= 0)
             {
                 append (1 + frame % 3);
-                const auto area = bound.view.composeChanges();
+                bound.view.repaintChanges();
+                const auto area = testsupport::repaintedAreas (bound.view.getChangedAreas().getRepainted());
                 paintOver (screen, bound.view, &area);
             }
             auto expected = under.createCopy();
@@ -933,6 +935,58 @@ TEST (WaveformPicture, OverABackdropNewPointsLaidAgainWhereTheyChangedShowTheWho
         }
         bound.view.setViewBackdrop (nullptr);
     }
+}
+
+TEST (WaveformPicture, OverABackdropWhoseImageComesBackUnderItsKeyThePicturesDrawnMeanwhileAreLaidAgain)
+{
+    // The host has no image under the view for a while and then the same one again, under the same key: what the view
+    // drew meanwhile must show over it, as a view never bound shows it.
+    struct Backdrop : ViewBackdrop
+    {
+        juce::Image image { juce::Image::RGB, 430, 260, true };
+        bool held = true;
+        Under imageUnder (const juce::Component&, int scale) const override
+        {
+            return held && scale == 1 ? Under { image, 7 } : Under {};
+        }
+        void paintUnder (juce::Graphics& g, const juce::Component& view) const override
+        {
+            drawPartUnderClip (g, image, view.getLocalBounds(), 1);
+        }
+    };
+    Backdrop backdrop;
+    juce::Graphics (backdrop.image).fillAll (juce::Colour (0xff304050));
+    ShownWaveform bound, unbound;
+    int point = 0;
+    const auto append = [&] (int count)
+    {
+        for (int i = 0; i < count; ++i, ++point)
+            for (auto* view : { &bound.view, &unbound.view })
+            {
+                const float v = -10.0f + 6.0f * std::sin ((float) point * 0.2f);
+                view->appendHistoryPoint (v + 1.0f, v, std::min (0.0f, v + 4.0f));
+            }
+    };
+    for (auto* view : { &bound.view, &unbound.view })
+        view->inputButton.setToggleState (true, juce::dontSendNotification);
+    const auto paintedOver = [&] (WaveformComponent& view)
+    {
+        auto screen = backdrop.image.convertedToFormat (juce::Image::ARGB);
+        juce::Graphics g (screen);
+        view.paint (g);
+        return screen;
+    };
+    append (300);
+    paintedOver (bound.view); // the first paint takes the scale
+    bound.view.setViewBackdrop (&backdrop);
+    ASSERT_TRUE (bound.view.isOpaque());
+    paintedOver (bound.view);
+    backdrop.held = false;
+    append (40);
+    paintedOver (bound.view);
+    backdrop.held = true;
+    EXPECT_EQ (differingRows (paintedOver (bound.view), paintedOver (unbound.view)), 0);
+    bound.view.setViewBackdrop (nullptr);
 }
 
 TEST (WaveformPicture, AHistoryShorterThanTheSpanEndsAtTheRightEdge)
