@@ -650,10 +650,18 @@ TEST_F (GraphPanelTest, PicturesOfTheGraphsPageOfA960By780EditorWithThePointerOn
             auto& view = *findIn<WaveformComponent> (tile);
             auto& strip = view.getToolbar();
             const auto plot = view.getPictureChangeArea().reduced (2);
-            juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
-                view.localPointToGlobal (plot.getCentre()).toFloat());
+            // The pointer is moved again (a pixel aside each time) until the view sees it: a move made before the
+            // window is mapped reaches no one.
+            int moves = 0;
             EXPECT_TRUE (testsupport::pumpUntil (
-                [&] { return view.isMouseOver (true) && strip.getCurrentOpacity() >= 1.0f && strip.isVisible(); }))
+                [&]
+                {
+                    if (! view.isMouseOver (true))
+                        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
+                            view.localPointToGlobal (plot.getCentre().translated (moves++ % 2, 0)).toFloat());
+                    return view.isMouseOver (true) && strip.getCurrentOpacity() >= 1.0f && strip.isVisible();
+                },
+                10000))
                 << name;
             testsupport::pumpMessages (20);
 
