@@ -16,7 +16,7 @@ struct GradientTable
     explicit GradientTable (const juce::ColourGradient& linearGradient);
 
     std::vector<juce::PixelARGB> colours;
-    float startX = 0, startY = 0, stepX = 0, stepY = 0; // table position = start + x * stepX + y * stepY (0..1)
+    float startX = 0, stepX = 0, stepY = 0; // table position = startX + x * stepX + y * stepY (0..1)
 };
 
 /**
@@ -25,4 +25,13 @@ struct GradientTable
 */
 void tintThroughCover (const juce::Image& background, const juce::Image& cover, const GradientTable& gradient,
                        juce::Image& target, juce::Rectangle<int> area);
+
+/**
+    Writes an area of the target (ARGB): the background's pixel (ARGB, the target's size) with the first colour over
+    it at the first cover's alpha, then the second colour over that at the second cover's alpha (both covers
+    SingleChannel, the target's size). The colours are opaque. Message thread.
+*/
+void tintThroughTwoCovers (const juce::Image& background, const juce::Image& firstCover, juce::PixelARGB firstColour,
+                           const juce::Image& secondCover, juce::PixelARGB secondColour, juce::Image& target,
+                           juce::Rectangle<int> area);
 } // namespace pixels
