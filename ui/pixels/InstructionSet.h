@@ -4,7 +4,7 @@
 
 namespace pixels
 {
-/** The instruction sets a pixel kernel may be written for, plainest first. */
+/** The instruction sets the cover tints are written for, plainest first. */
 enum class InstructionSet
 {
     scalar,
@@ -13,12 +13,19 @@ enum class InstructionSet
 
 inline constexpr std::array<InstructionSet, 2> allInstructionSets { InstructionSet::scalar, InstructionSet::sse2 };
 
-const char* nameOf (InstructionSet) noexcept;
+constexpr const char* nameOf (InstructionSet set) noexcept { return set == InstructionSet::sse2 ? "sse2" : "scalar"; }
 
-/** Whether this processor runs the set (scalar always). */
-bool isSupported (InstructionSet) noexcept;
+/** Whether this build runs the set: scalar always, SSE2 where it is compiled for it. */
+constexpr bool isSupported (InstructionSet set) noexcept
+{
+#if defined(__SSE2__)
+    return set == InstructionSet::scalar || set == InstructionSet::sse2;
+#else
+    return set == InstructionSet::scalar;
+#endif
+}
 
-/** The set every kernel takes: the best this processor runs, or the one a test forced. Any thread. */
+/** The set the kernels take: the best supported, or the one a test forced. Any thread. */
 InstructionSet activeInstructionSet() noexcept;
 
 /**
@@ -35,6 +42,6 @@ public:
     ScopedInstructionSet& operator= (const ScopedInstructionSet&) = delete;
 
 private:
-    int previous;
+    InstructionSet previous;
 };
 } // namespace pixels
