@@ -2,12 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
 #include <cstdint>
 
 namespace pixels
 {
-/** StackBlur's largest radius: its tables stop there. */
+/** StackBlur's largest radius, where its published tables stop. */
 constexpr int stackBlurMaxRadius = 254;
 
 /**
