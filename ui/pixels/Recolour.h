@@ -10,9 +10,6 @@
 
 namespace pixels
 {
-/** What a pixel's colour becomes; an empty answer keeps the stored pixel as it is. */
-using ColourMap = std::function<std::optional<juce::Colour> (juce::Colour)>;
-
 namespace detail
 {
 /** The rows through a table of stored -> mapped pixels (bytes = 3 or 4, the pixel stride). */

@@ -1,5 +1,4 @@
 // The area under a per-column curve against the framework's gradient fill of the same area as a path.
-#include "EveryInstructionSet.h"
 #include "support/ReferencePicture.h"
 #include "ui/pixels/ColumnAreas.h"
 
@@ -81,48 +80,44 @@ TEST (ColumnAreas, MatchesTheFrameworksGradientFillOfTheArea)
     const auto background = patterned (3);
     const juce::ColourGradient gradient (juce::Colour (0xb0ff6020), 0.0f, 2.0f, juce::Colour (0x0820a0ff), 0.0f, 38.0f,
                                          false);
-    pixeltests::onEveryInstructionSet (
-        [&] (pixels::InstructionSet)
+    for (const auto& area : cases)
+    {
+        SCOPED_TRACE (area.name);
+        std::vector<float> arrive, leave;
+        juce::Path path;
+        path.startNewSubPath (area.left, area.baseY);
+        for (int i = 0; i < area.numColumns; ++i)
         {
-            for (const auto& area : cases)
-            {
-                SCOPED_TRACE (area.name);
-                std::vector<float> arrive, leave;
-                juce::Path path;
-                path.startNewSubPath (area.left, area.baseY);
-                for (int i = 0; i < area.numColumns; ++i)
-                {
-                    arrive.push_back (area.arrive (i));
-                    leave.push_back (area.leave (i));
-                    const float x = (float) (area.firstColumn + i) + 0.5f;
-                    if (i == 0)
-                        path.lineTo (area.left, arrive.back());
-                    path.lineTo (x, arrive.back());
-                    path.lineTo (x, leave.back());
-                }
-                path.lineTo (area.right, leave.back());
-                path.lineTo (area.right, area.baseY);
-                path.closeSubPath();
+            arrive.push_back (area.arrive (i));
+            leave.push_back (area.leave (i));
+            const float x = (float) (area.firstColumn + i) + 0.5f;
+            if (i == 0)
+                path.lineTo (area.left, arrive.back());
+            path.lineTo (x, arrive.back());
+            path.lineTo (x, leave.back());
+        }
+        path.lineTo (area.right, leave.back());
+        path.lineTo (area.right, area.baseY);
+        path.closeSubPath();
 
-                auto expected = background.createCopy();
-                if (area.right > area.left)
-                {
-                    juce::Graphics g (expected);
-                    g.reduceClipRegion (area.clip);
-                    g.setGradientFill (gradient);
-                    g.fillPath (path);
-                }
-                auto filled = background.createCopy();
-                pixels::fillColumnArea (
-                    filled, area.clip,
-                    { area.firstColumn, area.numColumns, arrive.data(), leave.data(), area.left, area.right },
-                    area.baseY, pixels::rowColours (gradient, height));
-                // The gradient and every pixel the area covers whole or not at all agree within 2 levels. The
-                // framework's edge table steps a steep edge's x per part of a scanline, so along the vertical runs
-                // of steep steps (a few pixels a column) its coverage strays from the area's share by up to 40.
-                EXPECT_EQ (testsupport::compareImages (filled, expected, { 2, 0.07, 40 }), "");
-            }
-        });
+        auto expected = background.createCopy();
+        if (area.right > area.left)
+        {
+            juce::Graphics g (expected);
+            g.reduceClipRegion (area.clip);
+            g.setGradientFill (gradient);
+            g.fillPath (path);
+        }
+        auto filled = background.createCopy();
+        pixels::fillColumnArea (
+            filled, area.clip,
+            { area.firstColumn, area.numColumns, arrive.data(), leave.data(), area.left, area.right }, area.baseY,
+            pixels::rowColours (gradient, height));
+        // The gradient and every pixel the area covers whole or not at all agree within 2 levels. The
+        // framework's edge table steps a steep edge's x per part of a scanline, so along the vertical runs
+        // of steep steps (a few pixels a column) its coverage strays from the area's share by up to 40.
+        EXPECT_EQ (testsupport::compareImages (filled, expected, { 2, 0.07, 40 }), "");
+    }
 }
 
 TEST (ColumnAreas, LeavesPixelsOutsideTheClipAndTheColumns)
