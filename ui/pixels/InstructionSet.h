@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <stdexcept>
+#include <string>
 
 namespace pixels
 {
@@ -25,18 +28,27 @@ constexpr bool isSupported (InstructionSet set) noexcept
 #endif
 }
 
-/** The set the kernels take: the best supported, or the one a test forced. Any thread. */
-InstructionSet activeInstructionSet() noexcept;
+namespace detail
+{
+inline std::atomic<InstructionSet> activeSet { isSupported (InstructionSet::sse2) ? InstructionSet::sse2
+                                                                                  : InstructionSet::scalar };
+}
 
-/**
-    Forces the kernels onto one set (which must be supported) while it lives, so that a test runs each branch;
-    the previous choice comes back when it goes. For tests: set it while no kernel runs on another thread.
-*/
+/** The set the kernels take: the best supported, or the one a test forced. Any thread. */
+inline InstructionSet activeInstructionSet() noexcept { return detail::activeSet.load (std::memory_order_relaxed); }
+
+/** Forces the kernels onto one set (which must be supported) while it lives, so that a test runs each branch; the
+    previous choice comes back when it goes. For tests: set it while no kernel runs on another thread. */
 class ScopedInstructionSet
 {
 public:
-    explicit ScopedInstructionSet (InstructionSet);
-    ~ScopedInstructionSet();
+    explicit ScopedInstructionSet (InstructionSet set) : previous (detail::activeSet.load())
+    {
+        if (! isSupported (set))
+            throw std::invalid_argument (std::string ("this processor does not run ") + nameOf (set));
+        detail::activeSet.store (set);
+    }
+    ~ScopedInstructionSet() { detail::activeSet.store (previous); }
 
     ScopedInstructionSet (const ScopedInstructionSet&) = delete;
     ScopedInstructionSet& operator= (const ScopedInstructionSet&) = delete;

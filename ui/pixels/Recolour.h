@@ -146,5 +146,13 @@ bool recolour (juce::Image& picture, const Map& map, const std::function<bool()>
 }
 
 /** Calls visit with the colour of every step-th pixel of every step-th row, from the top left, row by row. */
-void forEachSampledColour (const juce::Image& picture, int step, const std::function<void (juce::Colour)>& visit);
+inline void forEachSampledColour (const juce::Image& picture, int step, const std::function<void (juce::Colour)>& visit)
+{
+    if (! picture.isValid() || step <= 0)
+        return;
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; y += step)
+        for (int x = 0; x < pixels.width; x += step)
+            visit (pixels.getPixelColour (x, y));
+}
 } // namespace pixels
