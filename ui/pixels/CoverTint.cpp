@@ -29,18 +29,10 @@ GradientTable::GradientTable (const juce::ColourGradient& gradient)
 
 namespace
 {
-// A colour over a pixel at a cover's level (not 0) as PixelARGB::blend lays it, without extra alpha at 255.
-inline void blendAt (juce::PixelARGB& pixel, const juce::PixelARGB& colour, juce::uint8 level) noexcept
-{
-    if (level == 255)
-        pixel.blend (colour);
-    else
-        pixel.blend (colour, level);
-}
-
 #if defined(__SSE2__)
-// Four colours over four pixels at their levels as blendAt lays them: per channel the colour scaled by the level (256
-// for 255) plus the pixel scaled by 256 less the scaled colour's alpha, at most 255.
+// Four colours over four pixels at their levels as PixelARGB::blend lays them (without extra alpha at 255): per channel
+// the colour scaled by the level (256 for 255) plus the pixel scaled by 256 less the scaled colour's alpha, at most
+// 255.
 inline __m128i blendFour (__m128i pixels, __m128i colours, std::uint32_t levels) noexcept
 {
     const auto zero = _mm_setzero_si128();
@@ -156,8 +148,14 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
         {
             auto pixel = source[i];
             for (size_t k = 0; k < numCovers; ++k)
-                if (level[k][i] != 0)
-                    blendAt (pixel, colours.one (k, i), level[k][i]);
+                if (const auto l = level[k][i]; l != 0)
+                {
+                    const auto& colour = colours.one (k, i);
+                    if (l == 255)
+                        pixel.blend (colour);
+                    else
+                        pixel.blend (colour, l);
+                }
             out[i] = pixel;
         }
     }
