@@ -6,11 +6,9 @@
 
 namespace pixels
 {
-/**
-    A polyline through the middles of whole pixel columns: per column the height where it meets the middle
+/** A polyline through the middles of whole pixel columns: per column the height where it meets the middle
     coming from the left and where it leaves it to the right (the same when the column holds one point), and the
-    horizontal extent of the area under it, in pixels within those columns.
-*/
+    horizontal extent of the area under it, in pixels within those columns. */
 struct ColumnCurve
 {
     int firstColumn = 0, numColumns = 0;

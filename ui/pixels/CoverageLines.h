@@ -7,13 +7,11 @@
 
 namespace pixels
 {
-/**
-    Thin anti-aliased lines accumulated into a cover (SingleChannel): each call adds one shape, its segments at
+/** Thin anti-aliased lines accumulated into a cover (SingleChannel): each call adds one shape, its segments at
     one opacity, over what the cover holds (alpha over alpha, as a fill of the framework's does). Points are in
     the cover's pixels; a pixel's coverage by a segment comes from its centre's distance across the segment and
     past its ends.
-    Keeps a scratch the cover's size between calls. Message thread.
-*/
+    Keeps a scratch the cover's size between calls. Message thread. */
 class CoverageLines
 {
 public:
