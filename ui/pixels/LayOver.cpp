@@ -124,20 +124,20 @@ void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectan
                                           juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight());
     const int width = area.getWidth();
-    std::vector<juce::uint32> colours ((size_t) numTables);
+    std::vector<juce::PixelARGB> colours ((size_t) numTables);
     for (int y = 0; y < area.getHeight(); ++y)
     {
         int used = 0;
         for (int k = 0; k < numTables; ++k)
             if (const auto& rows = *tables[k]; ! rows.empty())
-                colours[(size_t) used++] =
-                    rows[(size_t) std::min (area.getY() + y, (int) rows.size() - 1)].getNativeARGB();
+                colours[(size_t) used++] = rows[(size_t) std::min (area.getY() + y, (int) rows.size() - 1)];
         // Table after table.
         const auto blended = [&] (juce::uint32 d)
         {
+            auto pixel = reinterpret_cast<const juce::PixelARGB&> (d);
             for (int k = 0; k < used; ++k)
-                d = blendOver (colours[(size_t) k], d);
-            return d;
+                pixel.blend (colours[(size_t) k]);
+            return pixel.getNativeARGB();
         };
         // Long runs of one colour (the backdrop between grid lines), each blended once: up to the next break when
         // told them, else to the next pixel of another colour; the last two runs' colours kept (lines and gaps).

@@ -15,17 +15,6 @@ inline juce::uint8 blendOver (juce::uint8 over, juce::uint8 under, juce::uint16 
     return sum < over ? (juce::uint8) 0xff : sum; // a saturating add
 }
 
-/** A packed pixel over another, channel by channel as above. */
-inline juce::uint32 blendOver (juce::uint32 over, juce::uint32 under) noexcept
-{
-    const auto keep = (juce::uint16) (0x100u - (over >> 24));
-    juce::uint32 blended = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        blended |= (juce::uint32) blendOver ((juce::uint8) (over >> shift), (juce::uint8) (under >> shift), keep)
-                   << shift;
-    return blended;
-}
-
 /** Each of count packed pixels of over blended onto under's at the same index into dest (which may be under). */
 void blendOver (juce::uint32* dest, const juce::uint32* under, const juce::uint32* over, int count) noexcept;
 

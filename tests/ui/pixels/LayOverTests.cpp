@@ -53,8 +53,6 @@ TEST (LayOver, BlendsAPixelOverAnotherAsTheFrameworkDoes)
         {
             auto blended = unpacked (under);
             blended.blend (unpacked (over));
-            EXPECT_EQ (pixels::blendOver (over, under), blended.getNativeARGB())
-                << std::hex << over << " over " << under;
             overs.push_back (over);
             unders.push_back (under);
             expected.push_back (blended.getNativeARGB());
