@@ -68,16 +68,15 @@ struct GradientRow
 #if defined(__SSE2__)
     __m128i four (size_t, int i) const noexcept
     {
-        const auto at =
-            _mm_add_ps (_mm_set1_ps (start),
-                        _mm_mul_ps (_mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (i), lanes)), _mm_set1_ps (step)));
+        // The pixels' x as floats (exact below 2^24) from a scalar one, so the index stays in its register.
+        const auto x = _mm_add_ps (_mm_set1_ps ((float) (left + i)), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+        const auto at = _mm_add_ps (_mm_set1_ps (start), _mm_mul_ps (x, _mm_set1_ps (step)));
         alignas (16) int entry[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (entry),
                          _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (at, _mm_setzero_ps()), _mm_set1_ps (lastEntry))));
         const auto c = [this, &entry] (int e) { return (int) table[entry[e]].getNativeARGB(); };
         return _mm_setr_epi32 (c (0), c (1), c (2), c (3));
     }
-    __m128i lanes = _mm_setr_epi32 (left, left + 1, left + 2, left + 3);
 #endif
 };
 
