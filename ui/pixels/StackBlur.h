@@ -2,11 +2,12 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <cstdint>
 
 namespace pixels
 {
-/** StackBlur's largest radius, where its published tables stop. */
+/** StackBlur's largest radius: its tables stop there. */
 constexpr int stackBlurMaxRadius = 254;
 
 /** StackBlur's multiplier and shift for a radius: a pixel's weighted sum, whose weights add up to
