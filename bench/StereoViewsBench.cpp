@@ -14,7 +14,7 @@
 #include "ui/foundation/ThemeColours.h"
 #include "ui/pixels/DotSprites.h"
 #include "ui/pixels/InstructionSet.h"
-#include "ui/pixels/TwoCoverTint.h"
+#include "ui/pixels/CoverTint.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
 #include "ui/views/SharedMetering.h"

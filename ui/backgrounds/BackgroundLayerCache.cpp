@@ -2,7 +2,7 @@
 
 #include "ui/backgrounds/BackgroundPainters.h"
 #include "ui/foundation/ThemeManager.h"
-#include "ui/pixels/CopyPixels.h"
+#include "ui/pixels/LayOver.h"
 #include "ui/pixels/Upscale.h"
 
 bool BackgroundLayerCache::Slot::matches (int w, int h, float s, juce::Colour c, juce::Point<float> z) const

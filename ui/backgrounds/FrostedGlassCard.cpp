@@ -1,8 +1,8 @@
 #include "ui/backgrounds/FrostedGlassCard.h"
 
+#include "ui/backgrounds/ImageRecolouring.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/pixels/StackBlur.h"
-#include "ui/pixels/ColourAdjust.h"
 
 #include <atomic>
 #include <cmath>
@@ -132,7 +132,7 @@ void FrostedGlassCard::captureBackdrop (juce::Component* source, juce::Rectangle
 
     backdrop = snapshot;
     if (effectsEnabled && saturation != 1.0f && backdrop.isValid())
-        pixels::scaleSaturation (backdrop, saturation);
+        pixels::recolour (backdrop, saturationScale (saturation));
     backdropValid = backdrop.isValid();
     cacheValid = false;
     repaint();

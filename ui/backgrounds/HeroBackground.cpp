@@ -1,8 +1,8 @@
 #include "ui/backgrounds/HeroBackground.h"
 
 #include "services/WorkerThreadOwner.h"
+#include "ui/backgrounds/ImageRecolouring.h"
 #include "ui/foundation/ThemeManager.h"
-#include "ui/pixels/ColourAdjust.h"
 
 #include <BinaryData.h>
 
@@ -56,7 +56,7 @@ juce::Image liftDarkParts (const juce::Image& layer, juce::Colour tint, float am
                            const std::function<bool()>& shouldStop)
 {
     auto copy = layer.createCopy();
-    return pixels::liftDarkParts (copy, tint, amount, shouldStop) ? copy : juce::Image();
+    return pixels::recolour (copy, darkPartsLift (tint, amount), shouldStop) ? copy : juce::Image();
 }
 } // namespace
 

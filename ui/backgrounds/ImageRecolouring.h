@@ -56,6 +56,35 @@ struct LevelAdjustment
     }
 };
 
+/** A map for pixels::recolour: each pixel's HSB saturation times factor (held to 0..1), its hue, brightness and
+    alpha kept. */
+inline auto saturationScale (float factor)
+{
+    return [factor] (juce::Colour colour) -> std::optional<juce::Colour>
+    {
+        float h, s, b;
+        colour.getHSB (h, s, b);
+        return juce::Colour (h, juce::jlimit (0.0f, 1.0f, s * factor), b, colour.getAlpha());
+    };
+}
+
+/** A map for pixels::recolour: each visible pixel lifted toward the tint by amount (0..1) times how dark it is
+    (1 less its largest channel), channels held at 1, alpha kept. */
+inline auto darkPartsLift (juce::Colour tint, float amount)
+{
+    const auto lift = juce::jlimit (0.0f, 1.0f, amount);
+    return [lift, tint] (juce::Colour c) -> std::optional<juce::Colour>
+    {
+        if (c.getAlpha() == 0)
+            return std::nullopt;
+        const auto r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
+        const auto e = (1.0f - juce::jmax (r, g, b)) * lift;
+        return juce::Colour::fromFloatRGBA (juce::jmin (r + e * tint.getFloatRed(), 1.0f),
+                                            juce::jmin (g + e * tint.getFloatGreen(), 1.0f),
+                                            juce::jmin (b + e * tint.getFloatBlue(), 1.0f), c.getFloatAlpha());
+    };
+}
+
 /** The level adjustment of a picture of that format (alpha is kept in an RGB one). */
 LevelAdjustment levelAdjustment (juce::Image::PixelFormat format, float brightnessGain, float alphaGain);
 

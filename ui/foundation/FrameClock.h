@@ -30,9 +30,9 @@ public:
     }
 
     /** The frames of a view, which repaints itself whole after this many ticks without a blank. */
-    FrameClock (juce::Component& viewToDraw, int ticksWithoutBlank, DrawFrame drawFrame)
+    FrameClock (juce::Component& viewToDraw, int ticksWithoutBlank, DrawFrame onFrame)
         : owner (viewToDraw), atBlank ([this] { drawViewFrame(); }), withoutBlank ([this] { owner.repaint(); }),
-          draw (std::move (drawFrame)), ticksAllowed (ticksWithoutBlank), ticksSinceBlank (ticksWithoutBlank)
+          draw (std::move (onFrame)), ticksAllowed (ticksWithoutBlank), ticksSinceBlank (ticksWithoutBlank)
     {
     }
 

@@ -2,8 +2,10 @@
 #include "ui/pixels/InstructionSet.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -25,13 +27,13 @@ GradientTable::GradientTable (const juce::ColourGradient& gradient)
     }
 }
 
-#if defined(__SSE2__)
 namespace
 {
-// Four table colours over four pixels at their cover levels as PixelARGB::blend lays them: per channel the colour
-// scaled by the level (256 for 255, the blend without extra alpha) plus the pixel scaled by 256 less the scaled
-// colour's alpha, at most 255; a level of 0 keeps the pixel.
-inline __m128i tintFourThroughCover (__m128i pixels, __m128i colours, std::uint32_t levels) noexcept
+#if defined(__SSE2__)
+// Four colours over four pixels at their levels as PixelARGB::blend lays them (without extra alpha at 255): per channel
+// the colour scaled by the level (256 for 255) plus the pixel scaled by 256 less the scaled colour's alpha, at most
+// 255.
+inline __m128i blendFour (__m128i pixels, __m128i colours, std::uint32_t levels) noexcept
 {
     const auto zero = _mm_setzero_si128();
     auto l = _mm_cvtsi32_si128 ((int) levels);
@@ -49,80 +51,137 @@ inline __m128i tintFourThroughCover (__m128i pixels, __m128i colours, std::uint3
     return _mm_packus_epi16 (half (pixels, colours, l),
                              half (_mm_srli_si128 (pixels, 8), _mm_srli_si128 (colours, 8), _mm_srli_si128 (l, 8)));
 }
-} // namespace
 #endif
 
-// Four pixels at a time (SSE2) or one: the pixels the cover does not reach are copied.
+// The colours of a row of a gradient table from its pixel `left` on, one per pixel.
+struct GradientRow
+{
+    const juce::PixelARGB* table;
+    float start, step, lastEntry; // the row's table position at x = 0 and its step per pixel
+    int left;
+
+    // Clamped first, the whole part is the floor.
+    const juce::PixelARGB& one (size_t, int i) const noexcept
+    {
+        return table[(int) std::min (lastEntry, std::max (0.0f, start + (float) (left + i) * step))];
+    }
+#if defined(__SSE2__)
+    __m128i four (size_t, int i) const noexcept
+    {
+        // The pixels' x as floats (exact below 2^24) from a scalar one, so the index stays in its register.
+        const auto x = _mm_add_ps (_mm_set1_ps ((float) (left + i)), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+        const auto at = _mm_add_ps (_mm_set1_ps (start), _mm_mul_ps (x, _mm_set1_ps (step)));
+        alignas (16) int entry[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (entry),
+                         _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (at, _mm_setzero_ps()), _mm_set1_ps (lastEntry))));
+        const auto c = [this, &entry] (int e) { return (int) table[entry[e]].getNativeARGB(); };
+        return _mm_setr_epi32 (c (0), c (1), c (2), c (3));
+    }
+#endif
+};
+
+// One colour per cover, the same on every pixel.
+struct FlatColours
+{
+    std::array<juce::PixelARGB, 2> colours;
+
+    const juce::PixelARGB& one (size_t cover, int) const noexcept { return colours[cover]; }
+#if defined(__SSE2__)
+    __m128i four (size_t cover, int) const noexcept { return _mm_set1_epi32 ((int) colours[cover].getNativeARGB()); }
+#endif
+};
+
+// Writes the area of the target (within every image): the background's pixels with each cover's colours over them in
+// turn, four pixels at a time (SSE2) or one; the pixels no cover reaches are copied. rowColours (left, y) gives the
+// colours of row y from pixel left on: one (cover, i) pixel left + i's, four (cover, i) those from it side by side.
+template <size_t numCovers, typename RowColours>
+#if defined(__GNUC__) && ! defined(__clang__)
+__attribute__ ((optimize ("no-tree-loop-vectorize"))) // GCC's vectorised pixel loop runs slower
+#endif
+void tintThrough (const juce::Image& background, const std::array<const juce::Image*, numCovers>& covers,
+                  juce::Image& target, juce::Rectangle<int> area, RowColours rowColours)
+{
+    area = area.getIntersection (target.getBounds()).getIntersection (background.getBounds());
+    for (const auto* cover : covers)
+        area = area.getIntersection (cover->getBounds());
+    if (area.isEmpty())
+        return;
+    jassert (background.getFormat() == juce::Image::ARGB && target.getFormat() == juce::Image::ARGB);
+    const auto left = area.getX(), top = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const juce::Image::BitmapData from (background, left, top, w, h);
+    juce::Image::BitmapData to (target, left, top, w, h, juce::Image::BitmapData::writeOnly);
+    std::array<std::optional<juce::Image::BitmapData>, numCovers> levels;
+    for (size_t k = 0; k < numCovers; ++k)
+    {
+        jassert (covers[k]->getFormat() == juce::Image::SingleChannel);
+        levels[k].emplace (*covers[k], left, top, w, h);
+        jassert (levels[k]->pixelStride == 1);
+    }
+#if defined(__SSE2__)
+    const auto simd = activeInstructionSet() != InstructionSet::scalar;
+#endif
+    for (int row = 0; row < h; ++row)
+    {
+        const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (row));
+        auto* out = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (row));
+        std::array<const juce::uint8*, numCovers> level;
+        for (size_t k = 0; k < numCovers; ++k)
+            level[k] = levels[k]->getLinePointer (row);
+        const auto colours = rowColours (left, top + row);
+        int i = 0;
+#if defined(__SSE2__)
+        for (; simd && i + 4 <= w; i += 4)
+        {
+            auto four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+            for (size_t k = 0; k < numCovers; ++k)
+            {
+                std::uint32_t fourLevels;
+                std::memcpy (&fourLevels, level[k] + i, 4);
+                if (fourLevels != 0)
+                    four = blendFour (four, colours.four (k, i), fourLevels);
+            }
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), four);
+        }
+#endif
+        for (; i < w; ++i)
+        {
+            auto pixel = source[i];
+            for (size_t k = 0; k < numCovers; ++k)
+                if (const auto l = level[k][i]; l != 0)
+                {
+                    const auto& colour = colours.one (k, i);
+                    if (l == 255)
+                        pixel.blend (colour);
+                    else
+                        pixel.blend (colour, l);
+                }
+            out[i] = pixel;
+        }
+    }
+}
+} // namespace
+
 void tintThroughCover (const juce::Image& background, const juce::Image& cover, const GradientTable& gradient,
                        juce::Image& target, juce::Rectangle<int> area)
 {
-    area = area.getIntersection (target.getBounds())
-               .getIntersection (background.getBounds())
-               .getIntersection (cover.getBounds());
-    if (area.isEmpty() || gradient.colours.empty())
+    if (gradient.colours.empty())
         return;
-    jassert (background.getFormat() == juce::Image::ARGB && target.getFormat() == juce::Image::ARGB &&
-             cover.getFormat() == juce::Image::SingleChannel);
+    const auto entries = (float) gradient.colours.size();
+    // From whole image coordinates, so that a pixel takes the same entry whatever the area.
+    tintThrough<1> (background, { &cover }, target, area,
+                    [&gradient, entries] (int left, int y)
+                    {
+                        return GradientRow { gradient.colours.data(),
+                                             (gradient.startX + (float) y * gradient.stepY) * entries,
+                                             gradient.stepX * entries, entries - 1.0f, left };
+                    });
+}
 
-    auto backgroundImage = background, coverImage = cover; // shared pixels: BitmapData takes a non-const image
-    const juce::Image::BitmapData from (backgroundImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                        juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData alphas (coverImage, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                          juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                                juce::Image::BitmapData::writeOnly);
-    const auto* const table = gradient.colours.data();
-    const auto entries = (int) gradient.colours.size();
-    const float scaledX = gradient.stepX * (float) entries, lastEntry = (float) (entries - 1);
-#if defined(__SSE2__)
-    const auto simd = activeInstructionSet() != InstructionSet::scalar && alphas.pixelStride == 1;
-    const auto lanes = _mm_setr_epi32 (area.getX(), area.getX() + 1, area.getX() + 2, area.getX() + 3);
-#endif
-    for (int y = 0; y < area.getHeight(); ++y)
-    {
-        const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
-        const auto* alpha = alphas.getLinePointer (y);
-        auto* out = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
-        // From whole image coordinates, so that a pixel takes the same entry whatever the area.
-        const float rowStart = (gradient.startX + (float) (area.getY() + y) * gradient.stepY) * (float) entries;
-        // Clamped first, the whole part is the floor.
-        const auto colourAt = [&] (int x) -> const juce::PixelARGB&
-        { return table[(int) std::min (lastEntry, std::max (0.0f, rowStart + (float) (area.getX() + x) * scaledX))]; };
-        int x = 0;
-#if defined(__SSE2__)
-        for (; simd && x + 4 <= area.getWidth(); x += 4)
-        {
-            std::uint32_t levels;
-            std::memcpy (&levels, alpha + x, 4);
-            auto four = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + x));
-            if (levels != 0)
-            {
-                // The four entries as colourAt finds them, side by side.
-                const auto at = _mm_add_ps (
-                    _mm_set1_ps (rowStart),
-                    _mm_mul_ps (_mm_cvtepi32_ps (_mm_add_epi32 (lanes, _mm_set1_epi32 (x))), _mm_set1_ps (scaledX)));
-                alignas (16) int entry[4];
-                _mm_store_si128 (
-                    reinterpret_cast<__m128i*> (entry),
-                    _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (at, _mm_setzero_ps()), _mm_set1_ps (lastEntry))));
-                const auto c = [&] (int i) { return (int) table[entry[i]].getNativeARGB(); };
-                four = tintFourThroughCover (four, _mm_setr_epi32 (c (0), c (1), c (2), c (3)), levels);
-            }
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + x), four);
-        }
-#endif
-        for (; x < area.getWidth(); ++x)
-        {
-            auto pixel = source[x];
-            if (const auto a = alpha[x * alphas.pixelStride]; a != 0)
-            {
-                if (a == 255)
-                    pixel.blend (colourAt (x));
-                else
-                    pixel.blend (colourAt (x), (juce::uint32) a);
-            }
-            out[x] = pixel;
-        }
-    }
+void tintThroughTwoCovers (const juce::Image& background, const juce::Image& firstCover, juce::PixelARGB firstColour,
+                           const juce::Image& secondCover, juce::PixelARGB secondColour, juce::Image& target,
+                           juce::Rectangle<int> area)
+{
+    const FlatColours colours { { firstColour, secondColour } };
+    tintThrough<2> (background, { &firstCover, &secondCover }, target, area, [colours] (int, int) { return colours; });
 }
 } // namespace pixels

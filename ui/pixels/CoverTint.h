@@ -6,23 +6,25 @@
 
 namespace pixels
 {
-/**
-    A linear gradient as a table of premultiplied colours along it, sampled at whole pixel positions as the
-    framework's gradient fills sample theirs.
-*/
+/** A linear gradient as a table of premultiplied colours along it, sampled at whole pixel positions as the
+    framework's gradient fills sample theirs. */
 struct GradientTable
 {
     GradientTable() = default;
     explicit GradientTable (const juce::ColourGradient& linearGradient);
 
     std::vector<juce::PixelARGB> colours;
-    float startX = 0, startY = 0, stepX = 0, stepY = 0; // table position = start + x * stepX + y * stepY (0..1)
+    float startX = 0, stepX = 0, stepY = 0; // table position = startX + x * stepX + y * stepY (0..1)
 };
 
-/**
-    Writes an area of the target (ARGB): the background's pixel (ARGB, the target's size) with the gradient's colour
-    over it at the cover's alpha (SingleChannel, the target's size). Message thread.
-*/
+/** Writes an area of the target (ARGB): the background's pixel (ARGB, the target's size) with the gradient's colour
+    over it at the cover's alpha (SingleChannel, the target's size). Message thread. */
 void tintThroughCover (const juce::Image& background, const juce::Image& cover, const GradientTable& gradient,
                        juce::Image& target, juce::Rectangle<int> area);
+
+/** As tintThroughCover, with the first colour through the first cover, then the second colour over that through the
+    second cover (both SingleChannel); the colours are opaque. */
+void tintThroughTwoCovers (const juce::Image& background, const juce::Image& firstCover, juce::PixelARGB firstColour,
+                           const juce::Image& secondCover, juce::PixelARGB secondColour, juce::Image& target,
+                           juce::Rectangle<int> area);
 } // namespace pixels

@@ -115,29 +115,24 @@ inline void composeRun (std::uint8_t* scratch, std::uint8_t* cover, size_t start
 void CoverageLines::addPolyline (juce::Image& cover, const float* xs, const float* ys, size_t numPoints, float width,
                                  float opacity, juce::Rectangle<int> clip)
 {
-    segments.clear();
-    for (size_t k = 0; k + 1 < numPoints; ++k)
-        segments.push_back ({ xs[k], ys[k], xs[k + 1], ys[k + 1] });
-    addShape (cover, width, opacity, clip, true);
+    addShape (cover, xs, ys, numPoints > 0 ? numPoints - 1 : 0, 1, width, opacity, clip, true);
 }
 
 void CoverageLines::addSegments (juce::Image& cover, const float* xs, const float* ys, size_t numSegments, float width,
                                  float opacity, juce::Rectangle<int> clip)
 {
-    segments.clear();
-    for (size_t k = 0; k < numSegments; ++k)
-        segments.push_back ({ xs[2 * k], ys[2 * k], xs[2 * k + 1], ys[2 * k + 1] });
-    addShape (cover, width, opacity, clip, false);
+    addShape (cover, xs, ys, numSegments, 2, width, opacity, clip, false);
 }
 
 // The shape's coverage, the sum (sum) or the highest of its segments' at each pixel, into the scratch; then the scratch
-// over the cover at the opacity, clearing the scratch behind it.
-void CoverageLines::addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip, bool sum)
+// over the cover at the opacity, clearing the scratch behind it. Segment k runs from point k * step to the next.
+void CoverageLines::addShape (juce::Image& cover, const float* xs, const float* ys, size_t numSegments, size_t step,
+                              float width, float opacity, juce::Rectangle<int> clip, bool sum)
 {
     jassert (cover.getFormat() == juce::Image::SingleChannel);
     const auto area = clip.getIntersection (cover.getBounds());
     const auto level = (int) juce::jlimit (0.0f, 256.0f, opacity * 256.0f);
-    if (segments.empty() || area.isEmpty() || level == 0 || ! (width > 0.0f))
+    if (numSegments == 0 || area.isEmpty() || level == 0 || ! (width > 0.0f))
         return;
     // The scratch is laid out as the cover's pixels are: a pixel's offset is the same in both.
     juce::Image::BitmapData pixels (cover, juce::Image::BitmapData::readWrite);
@@ -157,8 +152,9 @@ void CoverageLines::addShape (juce::Image& cover, float width, float opacity, ju
         const juce::Rectangle<int> transposed (area.getY(), area.getX(), area.getHeight(), area.getWidth());
         spans.clear();
         columnSpans.clear();
-        for (const auto& s : segments)
+        for (size_t k = 0; k < numSegments * step; k += step)
         {
+            const Segment s { xs[k], ys[k], xs[k + 1], ys[k + 1] };
             if (! (std::isfinite (s.ax) && std::isfinite (s.ay) && std::isfinite (s.bx) && std::isfinite (s.by)))
                 continue;
             touched = touched.getUnion (

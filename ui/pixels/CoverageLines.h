@@ -7,13 +7,11 @@
 
 namespace pixels
 {
-/**
-    Thin anti-aliased lines accumulated into a cover (SingleChannel): each call adds one shape, its segments at
+/** Thin anti-aliased lines accumulated into a cover (SingleChannel): each call adds one shape, its segments at
     one opacity, over what the cover holds (alpha over alpha, as a fill of the framework's does). Points are in
     the cover's pixels; a pixel's coverage by a segment comes from its centre's distance across the segment and
     past its ends.
-    Keeps a scratch the cover's size between calls. Message thread.
-*/
+    Keeps a scratch the cover's size between calls. Message thread. */
 class CoverageLines
 {
 public:
@@ -35,13 +33,13 @@ private:
     {
         float ax, ay, bx, by;
     };
-    void addShape (juce::Image& cover, float width, float opacity, juce::Rectangle<int> clip, bool sum);
+    void addShape (juce::Image& cover, const float* xs, const float* ys, size_t numSegments, size_t step, float width,
+                   float opacity, juce::Rectangle<int> clip, bool sum);
 
     struct Span
     {
         int y, x0, x1;
     };
-    std::vector<Segment> segments;
     std::vector<Span> spans;       // the rows the shape's level segments reach, for the pass over the cover
     std::vector<Span> columnSpans; // the columns its steep ones reach (y, x0, x1 as x, y0, y1)
     std::vector<std::uint8_t> scratch;

@@ -15,17 +15,6 @@ inline juce::uint8 blendOver (juce::uint8 over, juce::uint8 under, juce::uint16 
     return sum < over ? (juce::uint8) 0xff : sum; // a saturating add
 }
 
-/** A packed pixel over another, channel by channel as above. */
-inline juce::uint32 blendOver (juce::uint32 over, juce::uint32 under) noexcept
-{
-    const auto keep = (juce::uint16) (0x100u - (over >> 24));
-    juce::uint32 blended = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        blended |= (juce::uint32) blendOver ((juce::uint8) (over >> shift), (juce::uint8) (under >> shift), keep)
-                   << shift;
-    return blended;
-}
-
 /** Each of count packed pixels of over blended onto under's at the same index into dest (which may be under). */
 void blendOver (juce::uint32* dest, const juce::uint32* under, const juce::uint32* over, int count) noexcept;
 
@@ -40,4 +29,16 @@ void layOver (juce::Image& dest, const juce::Image& under, juce::Rectangle<int> 
     (opaque) and over ARGB, all three of one size. */
 void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Image& over,
                     std::vector<juce::Rectangle<int>> areas);
+
+/** Copies the source's pixels within the area onto the same pixels of the target, replacing what the target held
+    there: what a draw of the source over a cleared target gives, in one pass. Both images share a format. */
+void copyPixels (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area);
+
+/** Writes to each pixel of the area of the target the source's pixel there with its row's colour from each of the
+    tables blended over it in turn, as whole-pixel fills of those colours one after the other do (a row past a table's
+    end takes its last colour). Both ARGB, of one size; the source may be the target. Given breaks (columns, rising),
+    each source row holds one colour from one break to the next, read at its first pixel only. Message thread. */
+void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area,
+                    const std::vector<juce::PixelARGB>* const* tables, int numTables,
+                    const std::vector<int>* breaks = nullptr);
 } // namespace pixels

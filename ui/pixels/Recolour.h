@@ -10,9 +10,6 @@
 
 namespace pixels
 {
-/** What a pixel's colour becomes; an empty answer keeps the stored pixel as it is. */
-using ColourMap = std::function<std::optional<juce::Colour> (juce::Colour)>;
-
 namespace detail
 {
 /** The rows through a table of stored -> mapped pixels (bytes = 3 or 4, the pixel stride). */
@@ -71,14 +68,12 @@ bool recolourStored (const juce::Image::BitmapData& pixels, int firstRow, int en
 }
 } // namespace detail
 
-/**
-    Sets every pixel of the rows [firstRow, endRow) of the bitmap to map (its colour), map being any callable
+/** Sets every pixel of the rows [firstRow, endRow) of the bitmap to map (its colour), map being any callable
     that answers a std::optional<juce::Colour> (empty: keep the pixel). The answer is taken to be a function
     of the stored pixel alone, and pictures repeat their pixels a lot, so for ARGB and RGB bitmaps a small
     table of stored pixel -> new stored pixel spares most of the calls. Only those rows are written, so bands
     of one picture may be recoloured on several threads at once through one bitmap. shouldStop is asked once
-    per row; false when it answered true. A map that tests false (an empty std::function) writes nothing.
-*/
+    per row; false when it answered true. A map that tests false (an empty std::function) writes nothing. */
 template <typename Map>
 bool recolourRows (const juce::Image::BitmapData& pixels, int firstRow, int endRow, const Map& map,
                    const std::function<bool()>& shouldStop = {})
@@ -109,10 +104,8 @@ bool recolourRows (const juce::Image::BitmapData& pixels, int firstRow, int endR
     return true;
 }
 
-/**
-    A picture and its copy of the same size and format, opened once (on one thread: opening an image to write
-    tells its listeners), whose bands may then be copied and recoloured on several threads at once.
-*/
+/** A picture and its copy of the same size and format, opened once (on one thread: opening an image to write
+    tells its listeners), whose bands may then be copied and recoloured on several threads at once. */
 class BandedCopy
 {
 public:
@@ -149,5 +142,13 @@ bool recolour (juce::Image& picture, const Map& map, const std::function<bool()>
 }
 
 /** Calls visit with the colour of every step-th pixel of every step-th row, from the top left, row by row. */
-void forEachSampledColour (const juce::Image& picture, int step, const std::function<void (juce::Colour)>& visit);
+inline void forEachSampledColour (const juce::Image& picture, int step, const std::function<void (juce::Colour)>& visit)
+{
+    if (! picture.isValid() || step <= 0)
+        return;
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; y += step)
+        for (int x = 0; x < pixels.width; x += step)
+            visit (pixels.getPixelColour (x, y));
+}
 } // namespace pixels

@@ -34,11 +34,9 @@ constexpr std::array<std::uint8_t, stackBlurMaxRadius + 1> shifts {
     24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24, 24
 };
 
-/**
-    One pass over n values `step` bytes apart. The stack holds the 2r + 1 values under the window; the sum
+/** One pass over n values `step` bytes apart. The stack holds the 2r + 1 values under the window; the sum
     weights them as a triangle, the outgoing half (left of and at the centre) and the incoming half (right of
-    it) kept apart so that one step moves the triangle by one value.
-*/
+    it) kept apart so that one step moves the triangle by one value. */
 void blurLine (juce::uint8* data, int n, size_t step, int radius, StackBlurDivisor divisor,
                std::vector<juce::uint32>& stack)
 {

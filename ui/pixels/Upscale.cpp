@@ -10,8 +10,8 @@ namespace pixels
 {
 namespace
 {
-/** The weight (of 2 Factor) of the neighbour that destination pixel k of a source pixel blends with: its centre
-    lies (2 k + 1 - Factor) / (2 Factor) of a pixel from the source pixel's, towards that neighbour. */
+// Destination pixel k of a source pixel has its centre (2 k + 1 - Factor) / (2 Factor) of a pixel from the source
+// pixel's: the weight (of 2 Factor) of the neighbour it blends with, negative towards the one before.
 template <int Factor>
 constexpr int offsetOf (int k) noexcept
 {

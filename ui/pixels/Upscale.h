@@ -9,7 +9,4 @@ namespace pixels
     source's edge pixels repeated outward. Destination may be smaller than factor times source (its bottom and right
     are cut); it is left as it is when the formats differ, it is larger or the factor is neither 2 nor 4. */
 void upscale (const juce::Image& source, juce::Image& destination, int factor);
-
-/** upscale by 2. */
-inline void upscaleTwice (const juce::Image& source, juce::Image& destination) { upscale (source, destination, 2); }
 } // namespace pixels

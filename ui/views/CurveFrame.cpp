@@ -1,9 +1,7 @@
 #include "ui/views/CurveFrame.h"
 
 #include "ui/pixels/ColumnAreas.h"
-#include "ui/pixels/ColumnColours.h"
-#include "ui/pixels/CopyPixels.h"
-#include "ui/pixels/RowStack.h"
+#include "ui/pixels/LayOver.h"
 
 #include <algorithm>
 #include <cmath>

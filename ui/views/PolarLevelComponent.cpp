@@ -2,7 +2,7 @@
 
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
-#include "ui/pixels/TwoCoverTint.h"
+#include "ui/pixels/CoverTint.h"
 #include "ui/views/StereoFieldImages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -4,7 +4,6 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/pixels/ColumnAreas.h"
-#include "ui/pixels/CopyPixels.h"
 #include "ui/pixels/LayOver.h"
 #include "ui/views/ViewColours.h"
 #include "ui/widgets/ControlFit.h"

@@ -1,5 +1,4 @@
 #include "ui/pixels/StackBlur.h"
-#include "ui/pixels/ColourAdjust.h"
 
 #include <gtest/gtest.h>
 
@@ -157,24 +156,4 @@ TEST (StackBlur, RadiusAtOrBelowZeroDoesNothingAndAboveTheTablesIsClamped)
     for (int y = 0; y < 13; ++y)
         for (int x = 0; x < 21; ++x)
             ASSERT_EQ (clamped.getPixelAt (x, y).getARGB(), atMost.getPixelAt (x, y).getARGB());
-}
-
-TEST (ColourAdjust, SaturationScalesAsTheHsbSaturationDoes)
-{
-    const juce::Colour colours[] = { juce::Colour (0xffff0000), juce::Colour (0xff3080c0), juce::Colour (0xff808080),
-                                     juce::Colour (0xffc0a010), juce::Colour (0x80c0a010) };
-    for (auto factor : { 0.55f, 0.0f, 1.0f })
-        for (auto colour : colours)
-        {
-            juce::Image image (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
-            image.setPixelAt (0, 0, colour);
-            pixels::scaleSaturation (image, factor);
-            const auto expected = colour.withSaturation (colour.getSaturation() * factor);
-            const auto actual = image.getPixelAt (0, 0);
-            const auto tolerance = colour.isOpaque() ? 1 : 3; // premultiplied at alpha 128
-            EXPECT_NEAR (actual.getRed(), expected.getRed(), tolerance) << factor;
-            EXPECT_NEAR (actual.getGreen(), expected.getGreen(), tolerance) << factor;
-            EXPECT_NEAR (actual.getBlue(), expected.getBlue(), tolerance) << factor;
-            EXPECT_EQ (actual.getAlpha(), expected.getAlpha()) << factor;
-        }
 }

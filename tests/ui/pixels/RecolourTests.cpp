@@ -1,4 +1,3 @@
-#include "EveryInstructionSet.h"
 
 #include "ui/pixels/PictureSamples.h"
 #include "ui/pixels/Recolour.h"
@@ -70,23 +69,18 @@ TEST (Recolour, RowsTakeTheMapsAnswerForEveryPixelOnEveryInstructionSet)
         { "no rows", juce::Image::ARGB, 20, 10, 6, 6 },
         { "one pixel", juce::Image::RGB, 1, 1, 0, 1 },
     };
-    pixeltests::onEveryInstructionSet (
-        [&] (pixels::InstructionSet)
+    for (const auto& c : cases)
+    {
+        const auto source = recolourtest::pictureOf (c.format, c.width, c.height);
+        auto picture = source.createCopy();
         {
-            for (const auto& c : cases)
-            {
-                const auto source = recolourtest::pictureOf (c.format, c.width, c.height);
-                auto picture = source.createCopy();
-                {
-                    const juce::Image::BitmapData bitmap (picture, juce::Image::BitmapData::readWrite);
-                    EXPECT_TRUE (pixels::recolourRows (bitmap, c.firstRow, c.endRow, recolourtest::swapRedAndBlue))
-                        << c.what;
-                }
-                const auto expected =
-                    recolourtest::mappedOneByOne (source, juce::jmax (0, c.firstRow), juce::jmin (c.height, c.endRow));
-                EXPECT_TRUE (recolourtest::samePixels (picture, expected)) << c.what;
-            }
-        });
+            const juce::Image::BitmapData bitmap (picture, juce::Image::BitmapData::readWrite);
+            EXPECT_TRUE (pixels::recolourRows (bitmap, c.firstRow, c.endRow, recolourtest::swapRedAndBlue)) << c.what;
+        }
+        const auto expected =
+            recolourtest::mappedOneByOne (source, juce::jmax (0, c.firstRow), juce::jmin (c.height, c.endRow));
+        EXPECT_TRUE (recolourtest::samePixels (picture, expected)) << c.what;
+    }
 }
 
 TEST (Recolour, AStopRequestEndsThePassAndAnEmptyMapWritesNothing)
@@ -99,11 +93,12 @@ TEST (Recolour, AStopRequestEndsThePassAndAnEmptyMapWritesNothing)
     EXPECT_TRUE (recolourtest::samePixels (picture, recolourtest::mappedOneByOne (source, 0, 3)));
 
     // The same through a std::function, and an empty one.
+    using ColourMap = std::function<std::optional<juce::Colour> (juce::Colour)>;
     auto throughFunction = source.createCopy();
-    EXPECT_TRUE (pixels::recolour (throughFunction, pixels::ColourMap (recolourtest::swapRedAndBlue)));
+    EXPECT_TRUE (pixels::recolour (throughFunction, ColourMap (recolourtest::swapRedAndBlue)));
     EXPECT_TRUE (recolourtest::samePixels (throughFunction, recolourtest::mappedOneByOne (source, 0, 12)));
     auto untouched = source.createCopy();
-    EXPECT_TRUE (pixels::recolour (untouched, pixels::ColourMap()));
+    EXPECT_TRUE (pixels::recolour (untouched, ColourMap()));
     EXPECT_TRUE (recolourtest::samePixels (untouched, source));
 }
 

@@ -1,5 +1,4 @@
 // The soft layers' scaling up (by 2 and 4): bilinear samples at the destination pixels' centres, edges repeated.
-#include "EveryInstructionSet.h"
 
 #include "ui/pixels/Upscale.h"
 
@@ -23,33 +22,29 @@ juce::Image ramp (juce::Image::PixelFormat format)
 
 TEST (Upscale, ScalesARampAsBilinearSamplesAtPixelCentres)
 {
-    pixeltests::onEveryInstructionSet (
-        [] (pixels::InstructionSet)
+    for (const int factor : { 2, 4 })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
         {
-            for (const int factor : { 2, 4 })
-                for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
-                {
-                    const auto source = ramp (format);
-                    juce::Image scaled (format, 4 * factor, 3 * factor, true, juce::SoftwareImageType());
-                    pixels::upscale (source, scaled, factor);
+            const auto source = ramp (format);
+            juce::Image scaled (format, 4 * factor, 3 * factor, true, juce::SoftwareImageType());
+            pixels::upscale (source, scaled, factor);
 
-                    // Source sample position (x + 0.5) / factor - 0.5, clamped to the image: the ramp at it.
-                    const auto expected = [factor] (int x, int y)
-                    {
-                        const auto at = [factor] (int n, int last)
-                        { return juce::jlimit (0.0f, (float) last, ((float) n + 0.5f) / (float) factor - 0.5f); };
-                        return 16.0f * at (x, 3) + 64.0f * at (y, 2);
-                    };
-                    for (int y = 0; y < 3 * factor; ++y)
-                        for (int x = 0; x < 4 * factor; ++x)
-                        {
-                            const auto pixel = scaled.getPixelAt (x, y);
-                            EXPECT_NEAR (pixel.getRed(), expected (x, y), 1.0f) << factor << ": " << x << ", " << y;
-                            EXPECT_EQ (pixel.getRed(), pixel.getBlue());
-                            EXPECT_EQ (pixel.getAlpha(), 255);
-                        }
+            // Source sample position (x + 0.5) / factor - 0.5, clamped to the image: the ramp at it.
+            const auto expected = [factor] (int x, int y)
+            {
+                const auto at = [factor] (int n, int last)
+                { return juce::jlimit (0.0f, (float) last, ((float) n + 0.5f) / (float) factor - 0.5f); };
+                return 16.0f * at (x, 3) + 64.0f * at (y, 2);
+            };
+            for (int y = 0; y < 3 * factor; ++y)
+                for (int x = 0; x < 4 * factor; ++x)
+                {
+                    const auto pixel = scaled.getPixelAt (x, y);
+                    EXPECT_NEAR (pixel.getRed(), expected (x, y), 1.0f) << factor << ": " << x << ", " << y;
+                    EXPECT_EQ (pixel.getRed(), pixel.getBlue());
+                    EXPECT_EQ (pixel.getAlpha(), 255);
                 }
-        });
+        }
 }
 
 TEST (Upscale, KeepsATranslucentUniformImageAndCutsAnOddDestination)
