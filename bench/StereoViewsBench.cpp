@@ -307,6 +307,66 @@ void vectorscopeLitPixels (benchmark::State& state)
     reportWays (state, kernelMs, frameworkMs);
 }
 
+/** Dots of one colour as the framework draws them: one path of their ellipses filled into an image (cleared
+    first where the last dots lay). */
+struct PathDots
+{
+    void fill (juce::Image& image, const std::vector<juce::Point<float>>& centres, float diameter, juce::Colour colour)
+    {
+        path.clear();
+        for (const auto& c : centres)
+            path.addEllipse (c.x - 0.5f * diameter, c.y - 0.5f * diameter, diameter, diameter);
+        juce::Graphics g (image);
+        g.setColour (colour);
+        g.fillPath (path);
+    }
+
+    juce::Path path;
+};
+
+/** The vectorscope's dots of 1200 with 1600 fresh samples a frame, at the display's pixels: summed into their lit
+    pixels and coverages from the dot table (the view's way, which the frame reads), against one path of their
+    ellipses filled by the framework into an image. */
+void vectorscopeDotSprites (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    FedScope fed (1200);
+    auto& scope = fed.scope;
+    const auto diameter = scope.dotDiameter() * (float) scale;
+    const auto colour = withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0);
+    pixels::DotSprites dots;
+    PathDots pathDots;
+    juce::Image image (juce::Image::ARGB, 1200 * scale, 1200 * scale, true);
+    std::vector<juce::Point<float>> centres;
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fed.push (1600);
+        centres.clear();
+        for (const auto& p : scope.getPoints())
+            if (std::abs (p.x) + std::abs (p.y) >= 0.00001f)
+                centres.push_back (scope.project (p) * (float) scale);
+        state.ResumeTiming();
+        kernelMs += kernelWay (
+            [&]
+            {
+                dots.begin (1200 * scale, 1200 * scale, diameter);
+                dots.addAll (centres.data(), (int) centres.size());
+                benchmark::DoNotOptimize (dots.getLitCoverages().data());
+            });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                image.clear (pathDots.path.getBounds().getSmallestIntegerContainer().expanded (1));
+                pathDots.fill (image, centres, diameter, colour);
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    state.counters["dots"] = (double) centres.size();
+}
+
 /** The vectorscope of 1200 bound over its card with 1600 fresh samples a frame: the frame's writes laid over the
     card's image and that drawn where it changed (the view's way), against the card's image and the frame drawn
     by the framework through the same areas (a view alike fed the same pairs, unbound). */
@@ -532,6 +592,66 @@ void polarSampleLitPixels (benchmark::State& state)
             });
     }
     reportWays (state, kernelMs, frameworkMs);
+    view.stopTimer();
+}
+
+/** The polar sample's dots of both kinds flat with 800 fresh pairs a frame, in the dots' image of the display's
+    pixels: the last dots cleared from it and the new ones summed from the dot table and laid into it, the reflected
+    over the normal (the view's way), against the last box cleared and a path of each kind's ellipses filled by the
+    framework. */
+void polarSampleDotSprites (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    ShownPolarSample shown (false);
+    auto& view = shown.view;
+    shown.push (4096);
+    const auto diameter = view.dotDiameter() * (float) scale;
+    const juce::Colour colours[] = { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
+                                     withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt),
+                                                    0xEB) };
+    std::array<pixels::DotSprites, 2> dots;
+    std::array<PathDots, 2> pathDots;
+    juce::Image kernel (juce::Image::ARGB, 600 * scale, 400 * scale, true), framework = kernel.createCopy();
+    std::array<std::vector<juce::Point<float>>, 2> centres;
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shown.push (800);
+        view.timerCallback();
+        for (auto& kind : centres)
+            kind.clear();
+        for (const auto& p : view.getScreenPoints())
+            if (p.radius > 0.01f * view.radiusFor())
+                centres[p.reflected ? 1 : 0].push_back ({ p.x * (float) scale, p.y * (float) scale });
+        state.ResumeTiming();
+        kernelMs += kernelWay (
+            [&]
+            {
+                for (size_t i = 0; i < dots.size(); ++i)
+                {
+                    dots[i].clearIn (kernel);
+                    dots[i].begin (600 * scale, 400 * scale, diameter);
+                    dots[i].addAll (centres[i].data(), (int) centres[i].size());
+                }
+                for (size_t i = 0; i < dots.size(); ++i)
+                    dots[i].blendInto (kernel, colours[i]);
+            });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                framework.clear (pathDots[0]
+                                     .path.getBounds()
+                                     .getUnion (pathDots[1].path.getBounds())
+                                     .getSmallestIntegerContainer()
+                                     .expanded (1));
+                for (size_t i = 0; i < pathDots.size(); ++i)
+                    pathDots[i].fill (framework, centres[i], diameter, colours[i]);
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    state.counters["dots"] = (double) (centres[0].size() + centres[1].size());
     view.stopTimer();
 }
 
@@ -856,6 +976,7 @@ BENCHMARK (vectorscopeOverCard)
     ->ArgsProduct ({ { 1200 }, { 1, 2 }, { 1, 2 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (vectorscopeLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeDotSprites)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (vectorscopeLayOver)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (vectorscopeLayOverWhole)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFrame)
@@ -863,6 +984,7 @@ BENCHMARK (polarSampleFrame)
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleDotSprites)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleLinks)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
