@@ -1,7 +1,7 @@
 // Frame costs of the stereo-field views in steady state (images rendered once before timing): the vectorscope
 // paint with a full ring (of the same pairs, and of fresh pairs each frame), the polar sample tick plus paint (flat,
-// and in party mode with every point inside 0.8 R and the newest 90 fresh; and in party mode with a frame of fresh
-// pairs before each tick), the polar level paint (of the same pairs, and of fresh pairs each frame), the perspective
+// and in party mode with every point inside 0.8 R and the newest 90 fresh; and both with a frame of fresh pairs
+// before each tick), the polar level paint (of the same pairs, and of fresh pairs each frame), the perspective
 // point rebuild (with its allocations) and 2048 pushes into both meters; and the polar level's tint per instruction
 // set. The paints run at 1x and 2x display scale (the last argument) and report their share of the frame budget.
 // Beside them, each pixel kernel the views keep against the framework's drawing of the same frame, both timed in
@@ -214,13 +214,6 @@ template <typename Call>
     return millisecondsOf (call);
 }
 
-/** What the kernel's way timed that is the framework's way's too (valgrind: '*sharedPart*'). */
-template <typename Call>
-[[gnu::noinline]] double sharedPart (Call&& call)
-{
-    return millisecondsOf (call);
-}
-
 /** A pixel kernel's way and the framework's way of one frame, timed in turn in each iteration: the time per frame
     of each, and how many times faster the kernel's is. */
 void reportWays (benchmark::State& state, double kernelMs, double frameworkMs)
@@ -262,16 +255,19 @@ juce::Path diamondOf (const VectorscopeComponent& scope)
     return d;
 }
 
-/** The vectorscope's stored pairs as dots in an image of the display's pixels, by the framework's way. */
-const juce::Image& scopeDots (const VectorscopeComponent& scope, pixels::DotSprites& dots, int scale)
+/** The vectorscope's stored pairs as dots in an image of the display's pixels (the last ones cleared from it). */
+const juce::Image& scopeDots (const VectorscopeComponent& scope, pixels::DotSprites& dots, juce::Image& image,
+                              int scale)
 {
     std::vector<juce::Point<float>> centres;
     for (const auto& p : scope.getPoints())
         if (std::abs (p.x) + std::abs (p.y) >= 0.00001f)
             centres.push_back (scope.project (p) * (float) scale);
-    dots.begin (scope.getWidth() * scale, scope.getHeight() * scale, scope.dotDiameter() * (float) scale);
-    dots.addAll (centres.data(), (int) centres.size());
-    return dots.render (withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
+    dots.clearIn (image);
+    dots.setDots (image.getWidth(), image.getHeight(), scope.dotDiameter() * (float) scale, centres.data(),
+                  (int) centres.size());
+    dots.blendInto (image, withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
+    return image;
 }
 
 /** The vectorscope of 1200 with 1600 fresh samples a frame, its frame drawn where it changed: composed in its
@@ -285,6 +281,7 @@ void vectorscopeLitPixels (benchmark::State& state)
     ScaledTarget kernel (1200, 1200, scale), framework (1200, 1200, scale);
     kernel.paint ([&] (juce::Graphics& g) { scope.paint (g); });
     pixels::DotSprites dots;
+    juce::Image dotsImage (juce::Image::ARGB, 1200 * scale, 1200 * scale, true);
     double kernelMs = 0.0, frameworkMs = 0.0;
     for (auto _ : state)
     {
@@ -295,7 +292,7 @@ void vectorscopeLitPixels (benchmark::State& state)
         frameworkMs += frameworkWay (
             [&]
             {
-                const std::vector<juce::Image> layers { scopeDots (scope, dots, scale) };
+                const std::vector<juce::Image> layers { scopeDots (scope, dots, dotsImage, scale) };
                 framework.paint (
                     [&] (juce::Graphics& g)
                     {
@@ -352,8 +349,7 @@ void vectorscopeDotSprites (benchmark::State& state)
         kernelMs += kernelWay (
             [&]
             {
-                dots.begin (1200 * scale, 1200 * scale, diameter);
-                dots.addAll (centres.data(), (int) centres.size());
+                dots.setDots (1200 * scale, 1200 * scale, diameter, centres.data(), (int) centres.size());
                 benchmark::DoNotOptimize (dots.getLitCoverages().data());
             });
         frameworkMs += frameworkWay (
@@ -445,11 +441,9 @@ void vectorscopeLayOverWhole (benchmark::State& state)
     std::vector<juce::Point<float>> centres;
     for (const auto& p : scope.getPoints())
         centres.push_back (scope.project (p) * (float) scale);
-    dots.begin (1200 * scale, 1200 * scale, scope.dotDiameter() * (float) scale);
-    dots.addAll (centres.data(), (int) centres.size());
-    frame.begin();
-    frame.addDots (dots, juce::Colour (0xe0c0a0ff));
-    frame.finish();
+    dots.setDots (1200 * scale, 1200 * scale, scope.dotDiameter() * (float) scale, centres.data(),
+                  (int) centres.size());
+    frame.show (dots, juce::Colour (0xe0c0a0ff));
     const CardBackdrop card (1216, 1216, { 8, 8 }, scale);
     const auto underRgb = card.imageUnder (scope, scale).image;
     const auto under = underRgb.convertedToFormat (juce::Image::ARGB);
@@ -495,12 +489,23 @@ struct ShownPolarSample
     juce::Random random { 2 };
 };
 
-// A timed tick and paint of the whole view, in a function of its own for an instruction count
+// A timed tick and paint of the whole view (or through the areas the tick asked to repaint, gathered as the window
+// gathers them), in a function of its own for an instruction count
 // (valgrind --tool=callgrind --toggle-collect='*polarSampleTickAndPaintTimed*').
-[[gnu::noinline]] void polarSampleTickAndPaintTimed (PolarSampleComponent& view, ScaledTarget& target)
+[[gnu::noinline]] void polarSampleTickAndPaintTimed (PolarSampleComponent& view, ScaledTarget& target,
+                                                     bool throughChanges = false)
 {
     view.timerCallback();
-    target.paint ([&] (juce::Graphics& g) { view.paint (g); });
+    juce::RectangleList<int> areas;
+    for (const auto& area : view.getRepaintAreas())
+        areas.add (area);
+    target.paint (
+        [&] (juce::Graphics& g)
+        {
+            if (throughChanges)
+                g.reduceClipRegion (areas);
+            view.paint (g);
+        });
 }
 
 void polarSampleFrame (benchmark::State& state)
@@ -519,79 +524,6 @@ void polarSampleFrame (benchmark::State& state)
     testsupport::reportShareOfBudget (state, party ? 0.008 : 0.002, "share_of_budget");
     if (party)
         state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
-    view.stopTimer();
-}
-
-/** The polar sample view flat, with 800 fresh pairs a frame: its tick and its frame drawn where it changed,
-    composed in its pixels (the view's way), against its backdrop, its two layers of dots inside the half disc and
-    its overlay drawn one over another by the framework through the same areas. */
-void polarSampleLitPixels (benchmark::State& state)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    const auto scale = (int) state.range (0);
-    ShownPolarSample shown (false);
-    auto& view = shown.view;
-    shown.push (4096);
-    ScaledTarget kernel (600, 400, scale), framework (600, 400, scale);
-    std::vector<juce::Rectangle<int>> changed;
-    const auto paintThroughChanges = [&] (ScaledTarget& target, auto&& paint)
-    {
-        juce::RectangleList<int> areas;
-        for (const auto& area : changed)
-            areas.add (area);
-        target.paint (
-            [&] (juce::Graphics& g)
-            {
-                g.reduceClipRegion (areas);
-                paint (g);
-            });
-    };
-    view.timerCallback();
-    kernel.paint ([&] (juce::Graphics& g) { view.paint (g); });
-    std::array<pixels::DotSprites, 2> dots;
-    const juce::Colour colours[] = { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
-                                     withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt),
-                                                    0xEB) };
-    double kernelMs = 0.0, frameworkMs = 0.0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        shown.push (800);
-        state.ResumeTiming();
-        kernelMs += kernelWay (
-            [&]
-            {
-                view.timerCallback();
-                changed = view.getRepaintAreas();
-                paintThroughChanges (kernel, [&] (juce::Graphics& g) { view.paint (g); });
-            });
-        // What the tick spends on projecting the pairs is the framework's way's too: a tick with no new pairs.
-        kernelMs -= sharedPart ([&] { view.timerCallback(); });
-        frameworkMs += frameworkWay (
-            [&]
-            {
-                std::array<std::vector<juce::Point<float>>, 2> centres;
-                for (const auto& p : view.getScreenPoints())
-                    if (p.radius > 0.01f * view.radiusFor())
-                        centres[p.reflected ? 1 : 0].push_back ({ p.x * (float) scale, p.y * (float) scale });
-                std::vector<juce::Image> layers;
-                for (size_t i = 0; i < dots.size(); ++i)
-                {
-                    dots[i].begin (600 * scale, 400 * scale, view.dotDiameter() * (float) scale);
-                    dots[i].addAll (centres[i].data(), (int) centres[i].size());
-                    layers.push_back (dots[i].render (colours[i]));
-                }
-                paintThroughChanges (
-                    framework,
-                    [&] (juce::Graphics& g)
-                    {
-                        drawLayers (g, view.getLocalBounds(), changed, view.getBackdropImage(), view.getOverlayImage(),
-                                    StereoFieldImages::halfDisc (300.0f, view.baselineYFor(), view.radiusFor()),
-                                    layers);
-                    });
-            });
-    }
-    reportWays (state, kernelMs, frameworkMs);
     view.stopTimer();
 }
 
@@ -632,8 +564,7 @@ void polarSampleDotSprites (benchmark::State& state)
                 for (size_t i = 0; i < dots.size(); ++i)
                 {
                     dots[i].clearIn (kernel);
-                    dots[i].begin (600 * scale, 400 * scale, diameter);
-                    dots[i].addAll (centres[i].data(), (int) centres[i].size());
+                    dots[i].setDots (600 * scale, 400 * scale, diameter, centres[i].data(), (int) centres[i].size());
                 }
                 for (size_t i = 0; i < dots.size(); ++i)
                     dots[i].blendInto (kernel, colours[i]);
@@ -700,15 +631,17 @@ void polarSampleLinks (benchmark::State& state)
     view.stopTimer();
 }
 
-// As polarSampleFrame in party mode, with 800 fresh pairs (a frame of audio at 48 kHz) pushed before each tick,
-// outside the timing: the points and their ages move every frame, as they do while the signal runs.
+// As polarSampleFrame, with 800 fresh pairs (a frame of audio at 48 kHz) pushed before each tick, outside the
+// timing: the points and their ages move every frame, as they do while the signal runs. Flat, the paint goes through
+// the areas the tick asked to repaint.
 void polarSampleFreshFrame (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    ShownPolarSample shown (true);
+    const auto party = state.range (0) != 0;
+    ShownPolarSample shown (party);
     auto& view = shown.view;
     shown.push (4096);
-    ScaledTarget target (600, 400, (int) state.range (0));
+    ScaledTarget target (600, 400, (int) state.range (1));
     const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
     view.timerCallback();
     target.paint (paint);
@@ -717,10 +650,11 @@ void polarSampleFreshFrame (benchmark::State& state)
         state.PauseTiming();
         shown.push (800);
         state.ResumeTiming();
-        polarSampleTickAndPaintTimed (view, target);
+        polarSampleTickAndPaintTimed (view, target, ! party);
     }
-    testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
-    state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
+    testsupport::reportShareOfBudget (state, party ? 0.008 : 0.002, "share_of_budget");
+    if (party)
+        state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
     view.stopTimer();
 }
 
@@ -983,10 +917,12 @@ BENCHMARK (polarSampleFrame)
     ->ArgNames ({ "party", "scale" })
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
-BENCHMARK (polarSampleLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleDotSprites)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleLinks)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
-BENCHMARK (polarSampleFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleFreshFrame)
+    ->ArgNames ({ "party", "scale" })
+    ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelLines)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

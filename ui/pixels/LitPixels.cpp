@@ -1,44 +1,10 @@
 #include "LitPixels.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <utility>
 
 namespace pixels
 {
-namespace
-{
-constexpr int keyShift = 32; // a key: index << keyShift | coverages
-
-/** Sorts the keys by their index bits (below 2^indexBits), keeping the order of keys of one index: a radix sort
-    of a few passes. */
-void sortByIndex (std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch, int indexBits)
-{
-    const auto byIndex = [] (std::uint64_t a, std::uint64_t b) { return (a >> keyShift) < (b >> keyShift); };
-    if (std::is_sorted (keys.begin(), keys.end(), byIndex))
-        return;
-    const auto passes = std::max (1, (indexBits + 11) / 12);
-    const auto digitBits = (indexBits + passes - 1) / passes;
-    const auto digitMask = (std::uint64_t (1) << digitBits) - 1;
-    std::vector<std::size_t> counts ((size_t) 1 << digitBits);
-    scratch.resize (keys.size());
-    for (int pass = 0; pass < passes; ++pass)
-    {
-        const auto shift = keyShift + pass * digitBits;
-        std::fill (counts.begin(), counts.end(), 0);
-        for (const auto key : keys)
-            ++counts[(size_t) ((key >> shift) & digitMask)];
-        std::size_t total = 0;
-        for (auto& count : counts)
-            total += std::exchange (count, total);
-        for (const auto key : keys)
-            scratch[counts[(size_t) ((key >> shift) & digitMask)]++] = key;
-        keys.swap (scratch);
-    }
-}
-} // namespace
-
 void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image& overlayIn,
                                const juce::Image& shapeMask)
 {
@@ -54,12 +20,8 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
     const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData m (shapeMask, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData f (frame, juce::Image::BitmapData::writeOnly);
-    const auto maskStep = m.pixelStride;
-    const auto levelAt = [&] (int x, int y)
-    {
-        return maskStep == 1 ? *m.getPixelPointer (x, y)
-                             : reinterpret_cast<const juce::PixelARGB*> (m.getPixelPointer (x, y))->getAlpha();
-    };
+    jassert (shapeMask.getFormat() == juce::Image::SingleChannel);
+    const auto levelAt = [&] (int x, int y) { return *m.getPixelPointer (x, y); };
     const auto pixelIn = [] (const juce::Image::BitmapData& data, int x, int y)
     { return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y)); };
 
@@ -98,44 +60,28 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
     runs.shrink_to_fit();
 }
 
+// Pixels come in order of their indices: along a row's runs, row after row.
 inline const LayeredPixels::Run* LayeredPixels::runAt (int index, Found& found) const noexcept
 {
-    if (found.y < 0 || index < found.rowStart || index >= found.rowStart + width)
+    if (found.run == nullptr || index >= found.rowStart + width)
     {
-        found.y = index / width;
-        found.rowStart = found.y * width;
-        found.run = nullptr;
+        const auto& row = rows[(size_t) (index / width)];
+        found.rowStart = index / width * width;
+        found.from = row.from;
+        found.run = runs.data() + row.first;
+        found.end = runs.data() + row.last;
     }
     const auto x = index - found.rowStart;
-    found.x = x;
-    if (found.run == nullptr || x < found.runFrom || x >= found.run->end)
-    {
-        const auto& row = rows[(size_t) found.y];
-        const auto* first = runs.data() + row.first;
-        const auto* end = runs.data() + row.last;
-        // Pixels in order of their indices go along the row's runs.
-        const auto* run = found.run;
-        if (run != nullptr && x >= found.runFrom)
-            while (run != end && x >= run->end)
-                ++run;
-        else
-            run = std::upper_bound (first, end, x, [] (int at, const Run& r) { return at < r.end; });
-        if (x < row.from || run == end)
-        {
-            found.run = nullptr;
-            return nullptr;
-        }
-        found.run = run;
-        found.runFrom = run == first ? row.from : run[-1].end;
-    }
-    return found.run->level == 0 ? nullptr : found.run;
+    while (found.run != found.end && x >= found.run->end)
+        ++found.run;
+    return x < found.from || found.run == found.end || found.run->level == 0 ? nullptr : found.run;
 }
 
 std::size_t LayeredPixels::getKeptBytes() const noexcept
 {
     const auto framePixels = frame.isValid() ? (std::size_t) (width * height) : 0;
     return framePixels * sizeof (juce::PixelARGB) + rows.capacity() * sizeof (Row) + runs.capacity() * sizeof (Run) +
-           (shown.capacity() + keys.capacity() + scratch.capacity() + writes.capacity()) * sizeof (std::uint64_t);
+           (shown.capacity() + kept.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
 // dest = the written pixel over under's (premultiplied "over"), its red, green and blue; asked for a few ahead.
@@ -157,70 +103,19 @@ void LayeredPixels::layWritesOver (juce::Image& dest, const juce::Image& under) 
     }
 }
 
-void LayeredPixels::compose (const Dots* layers, int numLayers)
+void LayeredPixels::compose (const int* indices, const std::uint8_t* coverages, std::size_t count, juce::Colour colour)
 {
     if (! frame.isValid())
         return;
-    jassert (numLayers <= 4);
-    numLayers = std::clamp (numLayers, 0, 4);
+    const auto dot = colour.getPixelARGB(); // premultiplied
+    const auto sameColour = dot.getNativeARGB() == shownColour;
+    shownColour = dot.getNativeARGB();
 
-    // The pixels lit now, each once, by index: index << keyShift | the coverage of layer k in byte k.
-    std::array<juce::PixelARGB, 4> colours {};
-    std::array<juce::uint32, 4> look {};
-    std::size_t count = 0;
-    for (int k = 0; k < numLayers; ++k)
-        count += layers[k].count;
-    keys.resize (count);
-    count = 0;
-    const auto size = width * height;
-    std::array<std::size_t, 5> layerStarts {};
-    for (int k = 0; k < numLayers; ++k)
-    {
-        const auto& layer = layers[k];
-        colours[(size_t) k] = layer.colour.getPixelARGB(); // premultiplied
-        look[(size_t) k] = colours[(size_t) k].getNativeARGB();
-        for (std::size_t n = 0; n < layer.count; ++n)
-            if (const auto index = layer.indices[n]; index >= 0 && index < size)
-                keys[count++] = (std::uint64_t) index << keyShift | (std::uint64_t) layer.coverages[n] << (8 * k);
-        layerStarts[(size_t) k + 1] = count;
-    }
-    keys.resize (count);
-    // Layers lit in order of their indices are merged; others sorted.
-    const auto byIndex = [] (std::uint64_t a, std::uint64_t b) { return (a >> keyShift) < (b >> keyShift); };
-    auto inOrder = true;
-    for (int k = 0; k < numLayers && inOrder; ++k)
-        inOrder = std::is_sorted (keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k],
-                                  keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k + 1], byIndex);
-    if (inOrder)
-        for (int k = 1; k < numLayers; ++k)
-            std::inplace_merge (keys.begin(), keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k],
-                                keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k + 1], byIndex);
-    else
-    {
-        int indexBits = 1;
-        while (indexBits < 31 && (1 << indexBits) < size)
-            ++indexBits;
-        sortByIndex (keys, scratch, indexBits);
-    }
-    if (numLayers > 1)
-    {
-        count = 0;
-        for (const auto key : keys)
-            if (count > 0 && (keys[count - 1] >> keyShift) == (key >> keyShift))
-                keys[count - 1] |= key;
-            else
-                keys[count++] = key;
-        keys.resize (count);
-    }
-
-    // Against the pixels shown: one lit alike in the same colours is left; one no longer lit is set back to the
+    // Against the pixels shown: one lit alike in the same colour is left; one no longer lit is set back to the
     // backdrop with the overlay on it; the others are composed.
-    const auto sameColours = numLayers == shownLayers && look == shownColours;
-    shownLayers = numLayers;
-    shownColours = look;
-    scratch.resize (keys.size());
-    writes.resize (keys.size() + shown.size());
-    auto* kept = scratch.data();
+    kept.resize (count);
+    writes.resize (count + shown.size());
+    auto* keep = kept.data();
     auto* write = writes.data();
     const auto* old = shown.data();
     const auto* const oldEnd = old + shown.size();
@@ -228,38 +123,38 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     const auto setBackBelow = [&] (std::uint64_t end)
     {
         for (; old != oldEnd && *old < end; ++old)
-            *write++ = (*old >> keyShift) << 32 | runAt ((int) (*old >> keyShift), found)->clean.getNativeARGB();
+            *write++ = (*old >> 32) << 32 | runAt ((int) (*old >> 32), found)->clean.getNativeARGB();
     };
-    for (const auto key : keys)
+    for (std::size_t n = 0; n < count; ++n)
     {
-        const auto index = (int) (key >> keyShift);
-        setBackBelow ((std::uint64_t) index << keyShift);
-        const auto wasShown = old != oldEnd && (*old >> keyShift) == (std::uint64_t) index;
-        const auto same = wasShown && *old == key && sameColours;
+        const auto index = indices[n];
+        if (index < 0 || index >= width * height)
+            continue;
+        jassert (n == 0 || indices[n - 1] < index);
+        const auto key = (std::uint64_t) index << 32 | coverages[n];
+        setBackBelow ((std::uint64_t) index << 32);
+        const auto wasShown = old != oldEnd && (*old >> 32) == (std::uint64_t) index;
+        const auto same = wasShown && *old == key && sameColour;
         old += wasShown ? 1 : 0;
         const auto* run = same ? nullptr : runAt (index, found); // a pixel shown lies inside the shape
         if (same || run != nullptr)
-            *kept++ = key;
+            *keep++ = key;
         if (run == nullptr)
             continue;
-        // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
+        // pixel = colour · coverage · level over the backdrop, then the overlay over that
         auto pixel = run->back;
-        for (int k = 0; k < numLayers; ++k)
-            if (const auto coverage = (int) (key >> (8 * k)) & 0xff; coverage != 0)
-            {
-                auto dot = colours[(size_t) k];
-                dot.multiplyAlpha (coverage);
-                if (run->level == 255)
-                    pixel.blend (dot);
-                else
-                    pixel.blend (dot, run->level);
-            }
+        auto lit = dot;
+        lit.multiplyAlpha ((int) coverages[n]);
+        if (run->level == 255)
+            pixel.blend (lit);
+        else
+            pixel.blend (lit, run->level);
         pixel.blend (run->over);
         *write++ = (std::uint64_t) index << 32 | pixel.getNativeARGB();
     }
     setBackBelow (~std::uint64_t {});
-    scratch.resize ((std::size_t) (kept - scratch.data()));
-    shown.swap (scratch);
+    kept.resize ((std::size_t) (keep - kept.data()));
+    shown.swap (kept);
 
     // The pixels lie far apart in a large frame: each is asked for a few writes ahead.
     juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);

@@ -597,8 +597,7 @@ void PolarSampleComponent::layDots (ChangedAreas* moved)
     {
         if (dotImageHoldsDots)
             dotLayers[i].clearIn (dotImage);
-        dotLayers[i].begin (iw, ih, dotDiameter() * pixelScale);
-        dotLayers[i].addAll (dotCentres[i].data(), (int) dotCentres[i].size());
+        dotLayers[i].setDots (iw, ih, dotDiameter() * pixelScale, dotCentres[i].data(), (int) dotCentres[i].size());
     }
     dotImageHoldsDots = false;
     for (size_t i = 0; i < dotLayers.size(); ++i)

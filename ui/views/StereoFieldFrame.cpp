@@ -14,23 +14,12 @@ void StereoFieldFrame::setLayers (const juce::Image& backdrop, const juce::Image
         g.fillPath (shape, toPixels);
     }
     pixels.setLayers (backdrop, overlay, shapeMask);
-    numLayers = 0;
 }
 
-void StereoFieldFrame::begin() { numLayers = 0; }
-
-void StereoFieldFrame::addDots (const pixels::DotSprites& dots, juce::Colour colour)
+void StereoFieldFrame::show (const pixels::DotSprites& dots, juce::Colour colour)
 {
-    if (! hasLayers() || numLayers >= (int) layers.size())
-        return;
     const auto& lit = dots.getLit();
-    layers[(size_t) numLayers++] = { lit.data(), dots.getLitCoverages().data(), lit.size(), colour };
-}
-
-void StereoFieldFrame::finish()
-{
-    pixels.compose (layers.data(), numLayers);
-    numLayers = 0;
+    pixels.compose (lit.data(), dots.getLitCoverages().data(), lit.size(), colour);
 }
 
 void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<int> bounds) const
