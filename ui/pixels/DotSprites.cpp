@@ -81,7 +81,7 @@ bool DotSprites::place (float x, float y, Placement& p) const noexcept
     return p.rowFrom < p.rowTo && p.columnFrom < p.columnTo;
 }
 
-// The dots by rows, summed into a ring of rows (mask = min (255, mask + sprite) over each dot's box); a row's lit
+// The dots by rows, summed into a ring of rows (sum = min (255, sum + sprite) over each dot's box); a row's lit
 // pixels are listed in order with their coverage once no later dot reaches it.
 void DotSprites::setDots (int imageWidth, int imageHeight, float diameterInPixels, const juce::Point<float>* centres,
                           int count)
