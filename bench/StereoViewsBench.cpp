@@ -214,6 +214,13 @@ template <typename Call>
     return millisecondsOf (call);
 }
 
+/** What the kernel's way timed that is the framework's way's too (valgrind: '*sharedPart*'). */
+template <typename Call>
+[[gnu::noinline]] double sharedPart (Call&& call)
+{
+    return millisecondsOf (call);
+}
+
 /** A pixel kernel's way and the framework's way of one frame, timed in turn in each iteration: the time per frame
     of each, and how many times faster the kernel's is. */
 void reportWays (benchmark::State& state, double kernelMs, double frameworkMs)
@@ -443,7 +450,7 @@ void vectorscopeLayOverWhole (benchmark::State& state)
         centres.push_back (scope.project (p) * (float) scale);
     dots.setDots (1200 * scale, 1200 * scale, scope.dotDiameter() * (float) scale, centres.data(),
                   (int) centres.size());
-    frame.show (dots, juce::Colour (0xe0c0a0ff));
+    frame.show ({ { dots, juce::Colour (0xe0c0a0ff) } });
     const CardBackdrop card (1216, 1216, { 8, 8 }, scale);
     const auto underRgb = card.imageUnder (scope, scale).image;
     const auto under = underRgb.convertedToFormat (juce::Image::ARGB);
@@ -524,6 +531,82 @@ void polarSampleFrame (benchmark::State& state)
     testsupport::reportShareOfBudget (state, party ? 0.008 : 0.002, "share_of_budget");
     if (party)
         state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
+    view.stopTimer();
+}
+
+/** The polar sample view flat, with 800 fresh pairs a frame: its tick and its frame drawn where it changed,
+    composed in its pixels (the view's way), against its backdrop, its dots' image of both kinds (the last dots
+    cleared from it, the reflected over the normal) inside the half disc and its overlay drawn one over another by
+    the framework through the same areas. */
+void polarSampleLitPixels (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    ShownPolarSample shown (false);
+    auto& view = shown.view;
+    shown.push (4096);
+    ScaledTarget kernel (600, 400, scale), framework (600, 400, scale);
+    std::vector<juce::Rectangle<int>> changed;
+    const auto paintThroughChanges = [&] (ScaledTarget& target, auto&& paint)
+    {
+        juce::RectangleList<int> areas;
+        for (const auto& area : changed)
+            areas.add (area);
+        target.paint (
+            [&] (juce::Graphics& g)
+            {
+                g.reduceClipRegion (areas);
+                paint (g);
+            });
+    };
+    view.timerCallback();
+    kernel.paint ([&] (juce::Graphics& g) { view.paint (g); });
+    std::array<pixels::DotSprites, 2> dots;
+    const juce::Colour colours[] = { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
+                                     withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt),
+                                                    0xEB) };
+    const std::vector<juce::Image> layers { juce::Image (juce::Image::ARGB, 600 * scale, 400 * scale, true) };
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shown.push (800);
+        state.ResumeTiming();
+        kernelMs += kernelWay (
+            [&]
+            {
+                view.timerCallback();
+                changed = view.getRepaintAreas();
+                paintThroughChanges (kernel, [&] (juce::Graphics& g) { view.paint (g); });
+            });
+        // What the tick spends on projecting the pairs is the framework's way's too: a tick with no new pairs.
+        kernelMs -= sharedPart ([&] { view.timerCallback(); });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                std::array<std::vector<juce::Point<float>>, 2> centres;
+                for (const auto& p : view.getScreenPoints())
+                    if (p.radius > 0.01f * view.radiusFor())
+                        centres[p.reflected ? 1 : 0].push_back ({ p.x * (float) scale, p.y * (float) scale });
+                for (size_t i = 0; i < dots.size(); ++i)
+                {
+                    dots[i].clearIn (layers[0]);
+                    dots[i].setDots (600 * scale, 400 * scale, view.dotDiameter() * (float) scale, centres[i].data(),
+                                     (int) centres[i].size());
+                }
+                for (size_t i = 0; i < dots.size(); ++i)
+                    dots[i].blendInto (layers[0], colours[i]);
+                paintThroughChanges (
+                    framework,
+                    [&] (juce::Graphics& g)
+                    {
+                        drawLayers (g, view.getLocalBounds(), changed, view.getBackdropImage(), view.getOverlayImage(),
+                                    StereoFieldImages::halfDisc (300.0f, view.baselineYFor(), view.radiusFor()),
+                                    layers);
+                    });
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
     view.stopTimer();
 }
 
@@ -917,6 +1000,7 @@ BENCHMARK (polarSampleFrame)
     ->ArgNames ({ "party", "scale" })
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleDotSprites)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleLinks)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFreshFrame)

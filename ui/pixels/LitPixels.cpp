@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace pixels
 {
@@ -103,16 +104,33 @@ void LayeredPixels::layWritesOver (juce::Image& dest, const juce::Image& under) 
     }
 }
 
-void LayeredPixels::compose (const int* indices, const std::uint8_t* coverages, std::size_t count, juce::Colour colour)
+void LayeredPixels::compose (const Dots* layers, int numLayers)
 {
     if (! frame.isValid())
         return;
-    const auto dot = colour.getPixelARGB(); // premultiplied
-    const auto sameColour = dot.getNativeARGB() == shownColour;
-    shownColour = dot.getNativeARGB();
+    jassert (numLayers <= maxLayers);
+    numLayers = std::clamp (numLayers, 0, maxLayers);
+    std::array<juce::PixelARGB, maxLayers> colours {};
+    std::array<juce::uint32, maxLayers> look {};
+    std::array<const int*, maxLayers> next {}, ends {};
+    std::array<const std::uint8_t*, maxLayers> coverages {};
+    std::size_t count = 0;
+    for (int k = 0; k < numLayers; ++k)
+    {
+        const auto& layer = layers[k];
+        colours[(size_t) k] = layer.colour.getPixelARGB(); // premultiplied
+        look[(size_t) k] = colours[(size_t) k].getNativeARGB();
+        next[(size_t) k] = layer.indices;
+        ends[(size_t) k] = layer.indices + layer.count;
+        coverages[(size_t) k] = layer.coverages;
+        count += layer.count;
+    }
+    const auto sameColours = numLayers == shownLayers && look == shownColours;
+    shownLayers = numLayers;
+    shownColours = look;
 
-    // Against the pixels shown: one lit alike in the same colour is left; one no longer lit is set back to the
-    // backdrop with the overlay on it; the others are composed.
+    // The layers' lit pixels merged by index, against the pixels shown: one lit alike in the same colours is left;
+    // one no longer lit is set back to the backdrop with the overlay on it; the others are composed.
     kept.resize (count);
     writes.resize (count + shown.size());
     auto* keep = kept.data();
@@ -125,30 +143,48 @@ void LayeredPixels::compose (const int* indices, const std::uint8_t* coverages, 
         for (; old != oldEnd && *old < end; ++old)
             *write++ = (*old >> 32) << 32 | runAt ((int) (*old >> 32), found)->clean.getNativeARGB();
     };
-    for (std::size_t n = 0; n < count; ++n)
+    constexpr auto none = std::numeric_limits<int>::max();
+    for (;;)
     {
-        const auto index = indices[n];
+        // The next pixel a layer lights; the key holds each layer's coverage of it.
+        auto index = none;
+        for (int k = 0; k < numLayers; ++k)
+            if (next[(size_t) k] != ends[(size_t) k])
+                index = std::min (index, *next[(size_t) k]);
+        if (index == none)
+            break;
+        std::uint64_t key = 0;
+        for (int k = 0; k < numLayers; ++k)
+            if (next[(size_t) k] != ends[(size_t) k] && *next[(size_t) k] == index)
+            {
+                jassert (next[(size_t) k] + 1 == ends[(size_t) k] || next[(size_t) k][1] > index);
+                ++next[(size_t) k];
+                key |= (std::uint64_t) *coverages[(size_t) k]++ << (8 * k);
+            }
         if (index < 0 || index >= width * height)
             continue;
-        jassert (n == 0 || indices[n - 1] < index);
-        const auto key = (std::uint64_t) index << 32 | coverages[n];
+        key |= (std::uint64_t) index << 32;
         setBackBelow ((std::uint64_t) index << 32);
         const auto wasShown = old != oldEnd && (*old >> 32) == (std::uint64_t) index;
-        const auto same = wasShown && *old == key && sameColour;
+        const auto same = wasShown && *old == key && sameColours;
         old += wasShown ? 1 : 0;
         const auto* run = same ? nullptr : runAt (index, found); // a pixel shown lies inside the shape
         if (same || run != nullptr)
             *keep++ = key;
         if (run == nullptr)
             continue;
-        // pixel = colour · coverage · level over the backdrop, then the overlay over that
+        // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
         auto pixel = run->back;
-        auto lit = dot;
-        lit.multiplyAlpha ((int) coverages[n]);
-        if (run->level == 255)
-            pixel.blend (lit);
-        else
-            pixel.blend (lit, run->level);
+        for (int k = 0; k < numLayers; ++k)
+            if (const auto coverage = (int) (key >> (8 * k)) & 0xff; coverage != 0)
+            {
+                auto lit = colours[(size_t) k];
+                lit.multiplyAlpha (coverage);
+                if (run->level == 255)
+                    pixel.blend (lit);
+                else
+                    pixel.blend (lit, run->level);
+            }
         pixel.blend (run->over);
         *write++ = (std::uint64_t) index << 32 | pixel.getNativeARGB();
     }

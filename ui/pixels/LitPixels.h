@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,23 +10,35 @@
 namespace pixels
 {
 /**
-    The pixels of a frame: a backdrop, dots within a shape's coverage over it and an overlay on top. What lies under
-    the dots is kept per row as runs of pixels alike in backdrop, overlay and coverage (small for images of gradients
-    and lines), from the row's first to its last pixel the shape covers. Pixels are addressed by index
-    (y * width + x). Message thread only.
+    The pixels of a frame: a backdrop, layers of dots within a shape's coverage over it and an overlay on top. What
+    lies under the dots is kept per row as runs of pixels alike in backdrop, overlay and coverage (small for images
+    of gradients and lines), from the row's first to its last pixel the shape covers. Each lit pixel is composed
+    once: the layers' lit pixels are merged by index. Pixels are addressed by index (y * width + x). Message thread
+    only.
 */
 class LayeredPixels
 {
 public:
+    /** A layer of dots: the pixels they light (in order of their indices, each once) with their coverages (1 to
+        255), in one colour. */
+    struct Dots
+    {
+        const int* indices = nullptr;
+        const std::uint8_t* coverages = nullptr;
+        std::size_t count = 0;
+        juce::Colour colour;
+    };
+    static constexpr int maxLayers = 4;
+
     /** Takes the backdrop and overlay (ARGB, of one size) and the shape's coverage (single channel, of that size),
         and makes the frame without dots. */
     void setLayers (const juce::Image& backdrop, const juce::Image& overlay, const juce::Image& shapeMask);
 
-    /** Makes the frame show these dots and no others: the pixels they light (in order of their indices, each once),
-        with their coverages (1 to 255), in one colour. Each is the backdrop, the colour at its coverage times the
-        shape's over it, then the overlay; those the last call lit and these do not are set back to the frame without
-        dots. Only pixels whose coverage or colour changed are written. */
-    void compose (const int* indices, const std::uint8_t* coverages, std::size_t count, juce::Colour colour);
+    /** Makes the frame show these layers and no others: each pixel they light is the backdrop, each layer's colour
+        at its coverage times the shape's over it in turn, then the overlay; those the last call lit and these do not
+        are set back to the frame without dots. Only pixels whose layers or colours changed are written. At most
+        maxLayers layers. */
+    void compose (const Dots* layers, int numLayers);
 
     /** The frame as the last call left it (ARGB). */
     const juce::Image& getFrame() const noexcept { return frame; }
@@ -74,9 +87,10 @@ private:
     std::vector<Run> runs;
     juce::Image frame;
     int width = 0, height = 0;
-    // Lit pixels as index << 32 | coverage, by index: those the last call composed (shown, in that colour), those
-    // composed now; and the pixels to write as index << 32 | ARGB.
+    // Lit pixels as index << 32 | the coverage of layer k in byte k, by index: those the last call composed (shown,
+    // in those colours), those composed now; and the pixels to write as index << 32 | ARGB.
     std::vector<std::uint64_t> shown, kept, writes;
-    juce::uint32 shownColour = 0; // premultiplied
+    std::array<juce::uint32, maxLayers> shownColours {}; // premultiplied
+    int shownLayers = 0;
 };
 } // namespace pixels

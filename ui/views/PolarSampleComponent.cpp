@@ -278,10 +278,10 @@ void PolarSampleComponent::repaintChanged()
     const auto renders = imageRenderCount;
     if (paintScale > 0.0f)
         renderBackdropImages (paintScale);
-    if (partyMode || paintScale <= 0.0f || renders != imageRenderCount || ! backdropImage.isValid())
+    if (partyMode || paintScale <= 0.0f || renders != imageRenderCount || ! frame.hasLayers())
         changes.addEverything();
-    else
-        layDots (&changes);
+    else if (composeFrame())
+        frame.addWrites (changes, (float) backdropImage.getWidth() / (float) getWidth());
     changes.repaint (*this);
 }
 
@@ -371,7 +371,12 @@ void PolarSampleComponent::renderBackdropImages (float scale)
 {
     if (StereoFieldImages::refreshHalfDiscImages (backdropImage, overlayImage, backdropKey, getWidth(), getHeight(),
                                                   scale))
+    {
         ++imageRenderCount;
+        const auto toPixels = juce::AffineTransform::scale ((float) backdropImage.getWidth() / (float) getWidth(),
+                                                            (float) backdropImage.getHeight() / (float) getHeight());
+        frame.setLayers (backdropImage, overlayImage, halfDisc(), toPixels);
+    }
 }
 
 void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area, bool withLinks)
@@ -449,6 +454,39 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area,
         party.sparks[spark.reflected ? 1 : 0][(size_t) bucket].addEllipse (spark.x - d / 2.0f, spark.y - d / 2.0f, d,
                                                                            d);
     }
+}
+
+void PolarSampleComponent::addDots (float pixelScale)
+{
+    // The last dots leave the dots' image before the new ones are set.
+    if (dotImageHoldsDots)
+        for (auto& layer : dotLayers)
+            layer.clearIn (dotImage);
+    dotImageHoldsDots = false;
+    const auto r = radiusFor();
+    for (auto& centres : dotCentres)
+        centres.clear();
+    for (const auto& p : screenPoints)
+        if (p.radius > 0.01f * r)
+            dotCentres[p.reflected ? 1 : 0].push_back ({ p.x * pixelScale, p.y * pixelScale });
+    for (size_t i = 0; i < dotLayers.size(); ++i)
+        dotLayers[i].setDots (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale,
+                              dotCentres[i].data(), (int) dotCentres[i].size());
+}
+
+bool PolarSampleComponent::updateDotsFor (DotsFor& made, float pixelScale) const
+{
+    const auto colours = dotColours();
+    const auto samePlace = [] (const ScreenPoint& a, const ScreenPoint& b)
+    { return a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected; };
+    if (made.imageRenderCount == imageRenderCount && made.pixelScale == pixelScale && made.colours == colours &&
+        std::equal (screenPoints.begin(), screenPoints.end(), made.points.begin(), made.points.end(), samePlace))
+        return false;
+    made.points.assign (screenPoints.begin(), screenPoints.end());
+    made.imageRenderCount = imageRenderCount;
+    made.pixelScale = pixelScale;
+    made.colours = colours;
+    return true;
 }
 
 std::array<juce::Colour, 2> PolarSampleComponent::dotColours()
@@ -543,63 +581,19 @@ void PolarSampleComponent::paintPartyLayers (juce::Graphics& g) const
     fillLayer (party.sparks, 0.8f);
 }
 
-void PolarSampleComponent::layDots (ChangedAreas* moved)
+juce::Rectangle<int> PolarSampleComponent::layDots()
 {
     // As in the vectorscope: dots laid in an image of the display's pixels, saturating where they pile up, the
-    // reflected ones over the normal ones. The same points in the same images and colours leave it as it is.
+    // reflected ones over the normal ones.
     const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, (float) getWidth());
-    const auto colours = dotColours();
-    const auto samePlace = [] (const ScreenPoint& a, const ScreenPoint& b)
-    { return a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected; };
-    const auto& last = composedFor.points;
-    const auto sameLayers = composedFor.imageRenderCount == imageRenderCount && composedFor.pixelScale == pixelScale &&
-                            composedFor.colours == colours;
-    if (sameLayers && std::equal (screenPoints.begin(), screenPoints.end(), last.begin(), last.end(), samePlace))
-        return;
-
-    const auto shown = [minimum = 0.01f * radiusFor()] (const ScreenPoint& p) { return p.radius > minimum; };
-    if (moved != nullptr && (! sameLayers || last.size() != screenPoints.size()))
-        moved->addEverything();
-    else if (moved != nullptr)
-    {
-        // A dot lights pixels less than its radius and a pixel away from its centre.
-        const auto reach = 0.5f * dotDiameter() * pixelScale + 1.0f;
-        const auto addAround = [&] (const ScreenPoint& p)
-        {
-            if (shown (p))
-                moved->add (juce::Rectangle<float> (p.x * pixelScale - reach, p.y * pixelScale - reach, 2.0f * reach,
-                                                    2.0f * reach)
-                                .getSmallestIntegerContainer(),
-                            pixelScale);
-        };
-        for (size_t i = 0; i < last.size(); ++i)
-            if (! samePlace (last[i], screenPoints[i]))
-            {
-                addAround (last[i]);
-                addAround (screenPoints[i]);
-            }
-    }
-
-    // The last dots leave the dots' image before the new ones are laid in it.
+    if (! updateDotsFor (laidFor, pixelScale) && dotImageHoldsDots)
+        return dotBox;
     const auto iw = backdropImage.getWidth(), ih = backdropImage.getHeight();
+    addDots (pixelScale);
     if (! dotImage.isValid() || dotImage.getWidth() != iw || dotImage.getHeight() != ih)
-    {
         dotImage = juce::Image (juce::Image::ARGB, std::max (1, iw), std::max (1, ih), true);
-        dotImageHoldsDots = false;
-    }
-    for (auto& centres : dotCentres)
-        centres.clear();
-    for (const auto& p : screenPoints)
-        if (shown (p))
-            dotCentres[p.reflected ? 1 : 0].push_back ({ p.x * pixelScale, p.y * pixelScale });
+    const auto colours = dotColours();
     juce::Rectangle<int> touched;
-    for (size_t i = 0; i < dotLayers.size(); ++i)
-    {
-        if (dotImageHoldsDots)
-            dotLayers[i].clearIn (dotImage);
-        dotLayers[i].setDots (iw, ih, dotDiameter() * pixelScale, dotCentres[i].data(), (int) dotCentres[i].size());
-    }
-    dotImageHoldsDots = false;
     for (size_t i = 0; i < dotLayers.size(); ++i)
         if (const auto lit = dotLayers[i].getDotBounds(); ! lit.isEmpty())
         {
@@ -608,12 +602,21 @@ void PolarSampleComponent::layDots (ChangedAreas* moved)
             touched = touched.isEmpty() ? lit : touched.getUnion (lit);
         }
     dotBox = (touched.toFloat() / pixelScale).getSmallestIntegerContainer();
+    return dotBox;
+}
 
-    composedFor.points.assign (screenPoints.begin(), screenPoints.end());
-    composedFor.imageRenderCount = imageRenderCount;
-    composedFor.pixelScale = pixelScale;
-    composedFor.colours = colours;
+bool PolarSampleComponent::composeFrame()
+{
+    // Nothing between the backdrop and the dots: the dots are composed into the frame's one image, cut by the half
+    // disc, under the overlay.
+    const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, (float) getWidth());
+    if (! updateDotsFor (composedFor, pixelScale))
+        return false;
+    addDots (pixelScale);
+    const auto colours = dotColours();
+    frame.show ({ { dotLayers[0], colours[0] }, { dotLayers[1], colours[1] } });
     ++composeCount;
+    return true;
 }
 
 void PolarSampleComponent::paint (juce::Graphics& g)
@@ -643,6 +646,12 @@ void PolarSampleComponent::paint (juce::Graphics& g)
             draw();
         }
     };
+    if (! partyMode && frame.hasLayers())
+    {
+        composeFrame();
+        drawInAreas ([&] { frame.draw (g, getLocalBounds()); });
+        return;
+    }
     const auto drawImage = [&] (const juce::Image& image)
     { drawInAreas ([&] { StereoFieldImages::drawUnderClip (g, image, getLocalBounds()); }); };
     drawImage (backdropImage);
@@ -659,12 +668,8 @@ void PolarSampleComponent::paint (juce::Graphics& g)
             buildPartyLayers (bounds, false);
             paintPartyLayers (g);
         }
-        if (backdropImage.isValid())
-        {
-            layDots (nullptr);
-            if (g.reduceClipRegion (dotBox))
-                drawImage (dotImage);
-        }
+        if (backdropImage.isValid() && g.reduceClipRegion (layDots()))
+            drawImage (dotImage);
     }
     drawImage (overlayImage);
 }

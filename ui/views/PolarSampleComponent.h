@@ -9,7 +9,7 @@
 #include "ui/pixels/DotSprites.h"
 #include "ui/views/PolarProjection.h"
 #include "ui/views/SharedMetering.h"
-#include "ui/views/ChangedAreas.h"
+#include "ui/views/StereoFieldFrame.h"
 #include "ui/views/StereoFieldImages.h"
 #include "ui/views/StereoFieldHolder.h"
 
@@ -151,7 +151,7 @@ public:
     /** Lays the links built last over what the image holds (in its pixels: the view scaled by scaleX, scaleY). */
     void fillLinks (juce::Image& image, float scaleX, float scaleY);
     const PartyLayers& getPartyLayers() const noexcept { return party; }
-    /** Tests: how often the dots were laid into their image. */
+    /** Tests: how often the dots were composed into the frame outside party mode. */
     int getComposeCount() const noexcept { return composeCount; }
     /** Tests: how often the links' image was filled. */
     int getLinkImageFillCount() const noexcept { return linkImageFills; }
@@ -219,22 +219,30 @@ private:
     PartyLayers party;
     int linkSegmentCount = 0;
     std::array<pixels::DotSprites, 2> dotLayers; // normal, reflected
-    juce::Image dotImage;                        // both layers' dots, in the display's pixels
+    juce::Image dotImage;                        // both layers' dots, in the display's pixels (in party mode)
     bool dotImageHoldsDots = false;              // the layers' lit pixels, since their dots were laid in it
-    juce::Rectangle<int> dotBox;                 // the box the dots in the image touch (the view's units)
-    struct ComposedFor
+    StereoFieldFrame frame;                      // outside party mode: backdrop, dots and overlay as one image
+    /** What a picture of the dots was made from. */
+    struct DotsFor
     {
         std::vector<ScreenPoint> points;
         int imageRenderCount = -1;
         float pixelScale = 0.0f;
         std::array<juce::Colour, 2> colours;
-    } composedFor; // what the dots' image was laid from
+    };
+    DotsFor composedFor, laidFor; // what the frame's dots were composed from; what the dots' image was laid from
+    /** Makes `made` these points in these images and colours; false when it was already. */
+    bool updateDotsFor (DotsFor& made, float pixelScale) const;
     int composeCount = 0;
+    /** Composes the dots into the frame unless it shows these points in these images and colours; true when it
+        did. */
+    bool composeFrame();
     ChangedAreas changes { StereoFieldImages::translucentChanges };
     float paintScale = 0.0f; // the last paint's
-    /** Flat, where the dots moved for new points; in party mode all of it, everything moving. */
+    /** Flat, the changes of the frame's pixels for new points; in party mode all of it, everything moving. */
     void repaintChanged();
     std::array<std::vector<juce::Point<float>>, 2> dotCentres;
+    void addDots (float pixelScale);
     static std::array<juce::Colour, 2> dotColours();
     /** The glows and sparks built last, drawn inside g's clip. */
     void paintPartyLayers (juce::Graphics& g) const;
@@ -249,9 +257,10 @@ private:
     juce::Rectangle<float> linkArea;
     int linkTicks = 0, linkImageTicks = 0, linkImageFills = 0;
     static constexpr int linkTickSpacing = 3;
-    /** Lays the dots of both kinds into their image unless it shows these points in these images and colours;
-        tells `moved` (when given) where the dots that moved lay and lie now, or everything. */
-    void layDots (ChangedAreas* moved);
+    juce::Rectangle<int> dotBox; // the box the dots in their image touch (the view's units)
+    /** The dots of both kinds laid into their image, unless it holds these points in these images and colours; the
+        box they touch. */
+    juce::Rectangle<int> layDots();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)
 };

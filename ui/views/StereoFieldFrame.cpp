@@ -3,6 +3,8 @@
 #include "ui/pixels/LayOver.h"
 #include "ui/views/StereoFieldImages.h"
 
+#include <array>
+
 void StereoFieldFrame::setLayers (const juce::Image& backdrop, const juce::Image& overlay, const juce::Path& shape,
                                   const juce::AffineTransform& toPixels)
 {
@@ -16,10 +18,18 @@ void StereoFieldFrame::setLayers (const juce::Image& backdrop, const juce::Image
     pixels.setLayers (backdrop, overlay, shapeMask);
 }
 
-void StereoFieldFrame::show (const pixels::DotSprites& dots, juce::Colour colour)
+void StereoFieldFrame::show (std::initializer_list<Layer> layers)
 {
-    const auto& lit = dots.getLit();
-    pixels.compose (lit.data(), dots.getLitCoverages().data(), lit.size(), colour);
+    jassert (layers.size() <= (size_t) pixels::LayeredPixels::maxLayers);
+    std::array<pixels::LayeredPixels::Dots, pixels::LayeredPixels::maxLayers> dots;
+    int count = 0;
+    for (const auto& layer : layers)
+        if (count < (int) dots.size())
+        {
+            const auto& lit = layer.dots.getLit();
+            dots[(size_t) count++] = { lit.data(), layer.dots.getLitCoverages().data(), lit.size(), layer.colour };
+        }
+    pixels.compose (dots.data(), count);
 }
 
 void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<int> bounds) const

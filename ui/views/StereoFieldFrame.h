@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
+
 /**
     A stereo-field view's frame: the backdrop, dots laid over it inside the plot shape (cut as a clip region to that
     shape cuts them) and the overlay on top, kept as one image of the display's pixels. Only the pixels the dots
@@ -21,9 +23,16 @@ public:
                     const juce::AffineTransform& toPixels);
     bool hasLayers() const noexcept { return pixels.getFrame().isValid(); }
 
-    /** Composes the pixels these dots in this colour light; the pixels the last frame's dots lit and these do not
-        are as without dots. */
-    void show (const pixels::DotSprites& dots, juce::Colour colour);
+    /** Dots in a colour, laid over the layers before them. */
+    struct Layer
+    {
+        const pixels::DotSprites& dots;
+        juce::Colour colour;
+    };
+
+    /** Composes the pixels these layers light (at most LayeredPixels::maxLayers); the pixels the last frame's dots
+        lit and these do not are as without dots. */
+    void show (std::initializer_list<Layer> layers);
 
     /** Draws the frame stretched over the bounds (the component's). */
     void draw (juce::Graphics& g, juce::Rectangle<int> bounds) const;

@@ -176,7 +176,7 @@ void VectorscopeComponent::compose()
     }
     dots.setDots (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale, dotCentres.data(),
                   (int) dotCentres.size());
-    frame.show (dots, colour);
+    frame.show ({ { dots, colour } });
 }
 
 void VectorscopeComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)

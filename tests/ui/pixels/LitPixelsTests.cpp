@@ -36,7 +36,8 @@ TEST (LayeredPixels, KeepsLittleMoreThanItsPictureOverGradientsAndLines)
         frame.setLayers (backdrop, overlay, shape);
         const int lit[] = { size / 2 * size + size / 4 };
         const std::uint8_t coverage[] = { 255 };
-        frame.compose (lit, coverage, 1, juce::Colours::orange);
+        const pixels::LayeredPixels::Dots dots { lit, coverage, 1, juce::Colours::orange };
+        frame.compose (&dots, 1);
 
         const auto picture = (std::size_t) size * (std::size_t) size * sizeof (juce::PixelARGB);
         EXPECT_LT (frame.getKeptBytes(), picture + picture / 4) << size;
@@ -46,57 +47,68 @@ TEST (LayeredPixels, KeepsLittleMoreThanItsPictureOverGradientsAndLines)
 }
 
 // A frame composed over the one before it (which writes only the pixels that change) equals the frame composed
-// from nothing: after dots that move in part, change colour or leave, in frames small and large.
+// from nothing: after dots that move in part, change colour or leave, in one layer or two (lighting pixels apart and
+// alike), in frames small and large.
 TEST (LayeredPixels, AFrameOverTheLastEqualsTheFrameFromNothing)
 {
     struct Step
     {
-        int keptOf100; // of the dots, this many in a hundred stay where they were
-        juce::uint32 colour;
+        int keptOf100; // of each layer's dots, this many in a hundred stay where they were
+        juce::uint32 colour, secondColour;
     };
-    const std::vector<Step> steps { { 0, 0xe0f0e0a0 },   { 60, 0xe0f0e0a0 }, { 100, 0xe0f0e0a0 },
-                                    { 100, 0x8040ff20 }, { 50, 0x8040ff20 }, { 0, 0xff2040ff } };
+    const std::vector<Step> steps { { 0, 0xe0f0e0a0, 0xff2040ff },   { 60, 0xe0f0e0a0, 0xff2040ff },
+                                    { 100, 0xe0f0e0a0, 0xff2040ff }, { 100, 0x8040ff20, 0xff2040ff },
+                                    { 100, 0x8040ff20, 0x60ff8020 }, { 50, 0x8040ff20, 0x60ff8020 },
+                                    { 0, 0xff2040ff, 0x60ff8020 } };
     for (const int size : { 300, 700 })
-    {
-        SCOPED_TRACE (size);
-        juce::Image backdrop (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-        juce::Image overlay (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-        juce::Image shape (juce::Image::SingleChannel, size, size, true, juce::SoftwareImageType());
+        for (const int numLayers : { 1, 2 })
         {
-            juce::Graphics g (backdrop);
-            g.setGradientFill (
-                { juce::Colour (0x80203040), 0.0f, 0.0f, juce::Colour (0x40304020), 0.0f, (float) size, false });
-            g.fillAll();
-            juce::Graphics o (overlay);
-            o.setColour (juce::Colours::white.withAlpha (0.3f));
-            o.drawVerticalLine (size / 2, 0.0f, (float) size);
-            juce::Graphics s (shape);
-            s.setColour (juce::Colours::white);
-            s.fillEllipse (0.0f, 0.0f, (float) size, (float) size);
-        }
-        pixels::LayeredPixels frame;
-        frame.setLayers (backdrop, overlay, shape);
-        std::vector<juce::Point<float>> centres;
-        juce::Random random (size);
-        pixels::DotSprites dots;
-        for (const auto& step : steps)
-        {
-            centres.resize ((size_t) (centres.size() * (size_t) step.keptOf100 / 100));
-            for (int i = (int) centres.size(); i < 1500; ++i)
-                centres.push_back ({ random.nextFloat() * (float) size, random.nextFloat() * (float) size });
-            std::rotate (centres.begin(), centres.begin() + (std::ptrdiff_t) (centres.size() / 3), centres.end());
-            dots.setDots (size, size, 3.7f, centres.data(), (int) centres.size());
-            const auto& lit = dots.getLit();
-            frame.compose (lit.data(), dots.getLitCoverages().data(), lit.size(), juce::Colour (step.colour));
-            pixels::LayeredPixels fromNothing;
-            fromNothing.setLayers (backdrop, overlay, shape);
-            fromNothing.compose (lit.data(), dots.getLitCoverages().data(), lit.size(), juce::Colour (step.colour));
+            SCOPED_TRACE (juce::String (size) + ", layers " + juce::String (numLayers));
+            juce::Image backdrop (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+            juce::Image overlay (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+            juce::Image shape (juce::Image::SingleChannel, size, size, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (backdrop);
+                g.setGradientFill (
+                    { juce::Colour (0x80203040), 0.0f, 0.0f, juce::Colour (0x40304020), 0.0f, (float) size, false });
+                g.fillAll();
+                juce::Graphics o (overlay);
+                o.setColour (juce::Colours::white.withAlpha (0.3f));
+                o.drawVerticalLine (size / 2, 0.0f, (float) size);
+                juce::Graphics s (shape);
+                s.setColour (juce::Colours::white);
+                s.fillEllipse (0.0f, 0.0f, (float) size, (float) size);
+            }
+            pixels::LayeredPixels frame;
+            frame.setLayers (backdrop, overlay, shape);
+            std::vector<std::vector<juce::Point<float>>> centres ((size_t) numLayers);
+            std::vector<pixels::DotSprites> dots ((size_t) numLayers);
+            juce::Random random (size);
+            for (const auto& step : steps)
+            {
+                std::vector<pixels::LayeredPixels::Dots> layers;
+                for (size_t k = 0; k < dots.size(); ++k)
+                {
+                    auto& kept = centres[k];
+                    kept.resize ((size_t) (kept.size() * (size_t) step.keptOf100 / 100));
+                    for (int i = (int) kept.size(); i < 1500; ++i)
+                        kept.push_back ({ random.nextFloat() * (float) size, random.nextFloat() * (float) size });
+                    std::rotate (kept.begin(), kept.begin() + (std::ptrdiff_t) (kept.size() / 3), kept.end());
+                    dots[k].setDots (size, size, 3.7f, kept.data(), (int) kept.size());
+                    const auto& lit = dots[k].getLit();
+                    layers.push_back ({ lit.data(), dots[k].getLitCoverages().data(), lit.size(),
+                                        juce::Colour (k == 0 ? step.colour : step.secondColour) });
+                }
+                frame.compose (layers.data(), (int) layers.size());
+                pixels::LayeredPixels fromNothing;
+                fromNothing.setLayers (backdrop, overlay, shape);
+                fromNothing.compose (layers.data(), (int) layers.size());
 
-            const juce::Image::BitmapData a (frame.getFrame(), juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData b (fromNothing.getFrame(), juce::Image::BitmapData::readOnly);
-            for (int y = 0; y < size; ++y)
-                ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) size * 4), 0)
-                    << "row " << y << " kept " << step.keptOf100;
+                const juce::Image::BitmapData a (frame.getFrame(), juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData b (fromNothing.getFrame(), juce::Image::BitmapData::readOnly);
+                for (int y = 0; y < size; ++y)
+                    ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) size * 4), 0)
+                        << "row " << y << " kept " << step.keptOf100;
+            }
         }
-    }
 }

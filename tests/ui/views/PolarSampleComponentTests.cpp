@@ -338,10 +338,8 @@ TEST (PolarSample, FrameIsComposedAgainOnlyForOtherPointsImagesOrColours)
     view.stopTimer();
 }
 
-// Flat, a tick repaints only where dots moved, and nothing without new pairs; a paint through what it asked for
-// alone, over what the last one showed, shows what a paint of all of it shows (within two levels: the framework blends
-// the first pixel of a run inside the half disc's clip apart from the others, and an area's edge starts a
-// run). In party mode all of it.
+// Flat, a tick repaints only where the frame's pixels changed, and nothing without new pairs; a paint through what
+// it asked for alone, over what the last one showed, shows what a paint of all of it shows. In party mode all of it.
 TEST (PolarSample, TickRepaintsOnlyWherePixelsChanged)
 {
     const widgettest::DefaultThemeAfterTest restore;
@@ -381,7 +379,7 @@ TEST (PolarSample, TickRepaintsOnlyWherePixelsChanged)
             paint (screen, areas);
             juce::Image whole (juce::Image::ARGB, 400 * scale, 300 * scale, true);
             paint (whole, all);
-            EXPECT_EQ (testsupport::compareImages (screen, whole, { 2, 0.0, 2 }), juce::String()) << frame;
+            EXPECT_EQ (testsupport::differingPixels (screen, whole), 0) << frame;
         }
 
         view.getPartyButton().setToggleState (true, juce::sendNotificationSync);

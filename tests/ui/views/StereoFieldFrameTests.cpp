@@ -73,22 +73,30 @@ TEST (StereoFieldFrame, ShowsTheDotsInsideTheShapeUnderTheOverlayAndForgetsGoneD
         juce::Graphics (layered).drawImageAt (overlay, 0, 0);
         EXPECT_LE (largestDifference (clean, layered), 1);
 
-        // A dot at the centre, one in a corner (outside the diamond).
-        pixels::DotSprites dots;
-        const juce::Point<float> centres[] = { { w * 0.5f, h * 0.5f }, { 3.0f, 3.0f } };
-        const auto colour = juce::Colour (0xe0f0e0a0);
+        // A dot at the centre, one in a corner (outside the diamond); a second layer over the first at the centre.
+        pixels::DotSprites dots, second;
+        const juce::Point<float> centres[] = { { w * 0.5f, h * 0.5f }, { 3.0f, 3.0f } },
+                                 offCentre { w * 0.5f + 0.6f * c.diameter, h * 0.5f };
+        const auto colour = juce::Colour (0xe0f0e0a0), secondColour = juce::Colour (0xff2040ff);
         dots.setDots (c.width, c.height, c.diameter, centres, 2);
-        frame.show (dots, colour);
+        second.setDots (c.width, c.height, c.diameter, &offCentre, 1);
+        frame.show ({ { dots, colour }, { second, secondColour } });
         const auto& image = frame.getImage();
 
         const auto cx = juce::roundToInt (centres[0].x - 0.5f), cy = juce::roundToInt (centres[0].y - 0.5f);
-        const auto& lit = dots.getLit();
-        const auto at = std::find (lit.begin(), lit.end(), cy * c.width + cx);
-        ASSERT_NE (at, lit.end());
-        const auto coverage = dots.getLitCoverages()[(size_t) (at - lit.begin())];
-        const auto expected = backdrop.getPixelAt (cx, cy)
-                                  .overlaidWith (colour.withMultipliedAlpha ((float) coverage / 255.0f))
-                                  .overlaidWith (overlay.getPixelAt (cx, cy));
+        const auto coverageAt = [index = cy * c.width + cx] (const pixels::DotSprites& layer)
+        {
+            const auto& lit = layer.getLit();
+            const auto at = std::find (lit.begin(), lit.end(), index);
+            return at == lit.end() ? 0 : (int) layer.getLitCoverages()[(size_t) (at - lit.begin())];
+        };
+        ASSERT_GT (coverageAt (dots), 0);
+        ASSERT_GT (coverageAt (second), 0);
+        const auto expected =
+            backdrop.getPixelAt (cx, cy)
+                .overlaidWith (colour.withMultipliedAlpha ((float) coverageAt (dots) / 255.0f))
+                .overlaidWith (secondColour.withMultipliedAlpha ((float) coverageAt (second) / 255.0f))
+                .overlaidWith (overlay.getPixelAt (cx, cy));
         const auto shown = image.getPixelAt (cx, cy);
         EXPECT_NEAR (shown.getRed(), expected.getRed(), 3);
         EXPECT_NEAR (shown.getGreen(), expected.getGreen(), 3);
@@ -108,7 +116,7 @@ TEST (StereoFieldFrame, ShowsTheDotsInsideTheShapeUnderTheOverlayAndForgetsGoneD
         EXPECT_EQ (largestDifference (target, image), 0);
 
         dots.setDots (c.width, c.height, c.diameter, nullptr, 0);
-        frame.show (dots, colour);
+        frame.show ({ { dots, colour } });
         EXPECT_EQ (largestDifference (frame.getImage(), clean), 0);
     }
 }
@@ -130,7 +138,7 @@ TEST (StereoFieldFrame, TellsTheViewEveryPixelItChanged)
         for (auto& c : centres)
             c = { 60.0f + random.nextFloat() * 120.0f, 40.0f + random.nextFloat() * 80.0f };
         dots.setDots (240, 160, 2.5f, centres.data(), count);
-        frame.show (dots, juce::Colour (0xe0f0e0a0));
+        frame.show ({ { dots, juce::Colour (0xe0f0e0a0) } });
     };
     frameOf (40);
     const struct
@@ -160,7 +168,7 @@ TEST (StereoFieldFrame, TellsTheViewEveryPixelItChanged)
                         << x << "," << y;
 
         // The same dots again: nothing written.
-        frame.show (dots, juce::Colour (0xe0f0e0a0));
+        frame.show ({ { dots, juce::Colour (0xe0f0e0a0) } });
         ChangedAreas none (c.policy);
         none.setBounds ({ 0, 0, 240, 160 });
         frame.addWrites (none, c.scale);
@@ -188,7 +196,7 @@ TEST (StereoFieldFrame, LaysTheWrittenPixelsOverAsAWholeLayOverDoes)
             for (auto& c : centres)
                 c = { 40.0f + random.nextFloat() * 160.0f, 30.0f + random.nextFloat() * 100.0f };
             dots.setDots (width, 160, 2.5f, centres.data(), (int) centres.size());
-            frame.show (dots, juce::Colour (0xe0f0e0a0));
+            frame.show ({ { dots, juce::Colour (0xe0f0e0a0) } });
         };
         juce::Image laid (juce::Image::RGB, width, 160, false), whole (juce::Image::RGB, width, 160, false);
         frameOf();
