@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace pixels
 {
@@ -15,7 +14,7 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
     height = backdrop.getHeight();
     jassert (overlay.getBounds() == backdrop.getBounds() && shapeMask.getBounds() == backdrop.getBounds());
     frame = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-    shown.clear();
+    shown.assign (1, endMark);
 
     const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
@@ -82,7 +81,7 @@ std::size_t LayeredPixels::getKeptBytes() const noexcept
 {
     const auto framePixels = frame.isValid() ? (std::size_t) (width * height) : 0;
     return framePixels * sizeof (juce::PixelARGB) + rows.capacity() * sizeof (Row) + runs.capacity() * sizeof (Run) +
-           (shown.capacity() + kept.capacity() + writes.capacity()) * sizeof (std::uint64_t);
+           (shown.capacity() + kept.capacity() + merged.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
 // dest = the written pixel over under's (premultiplied "over"), its red, green and blue; asked for a few ahead.
@@ -104,78 +103,41 @@ void LayeredPixels::layWritesOver (juce::Image& dest, const juce::Image& under) 
     }
 }
 
-void LayeredPixels::compose (const Dots* layers, int numLayers)
+template <typename NextKey>
+void LayeredPixels::composeKeys (NextKey&& nextKey, std::size_t count,
+                                 const std::array<juce::PixelARGB, maxLayers>& colours, bool sameColours)
 {
-    if (! frame.isValid())
-        return;
-    jassert (numLayers <= maxLayers);
-    numLayers = std::clamp (numLayers, 0, maxLayers);
-    std::array<juce::PixelARGB, maxLayers> colours {};
-    std::array<juce::uint32, maxLayers> look {};
-    std::array<const int*, maxLayers> next {}, ends {};
-    std::array<const std::uint8_t*, maxLayers> coverages {};
-    std::size_t count = 0;
-    for (int k = 0; k < numLayers; ++k)
-    {
-        const auto& layer = layers[k];
-        colours[(size_t) k] = layer.colour.getPixelARGB(); // premultiplied
-        look[(size_t) k] = colours[(size_t) k].getNativeARGB();
-        next[(size_t) k] = layer.indices;
-        ends[(size_t) k] = layer.indices + layer.count;
-        coverages[(size_t) k] = layer.coverages;
-        count += layer.count;
-    }
-    const auto sameColours = numLayers == shownLayers && look == shownColours;
-    shownLayers = numLayers;
-    shownColours = look;
-
-    // The layers' lit pixels merged by index, against the pixels shown: one lit alike in the same colours is left;
-    // one no longer lit is set back to the backdrop with the overlay on it; the others are composed.
-    kept.resize (count);
+    // Against the pixels shown (up to the end mark): one lit alike in the same colours is left; one no longer lit is
+    // set back to the backdrop with the overlay on it; the others are composed.
+    kept.resize (count + 1);
     writes.resize (count + shown.size());
     auto* keep = kept.data();
     auto* write = writes.data();
     const auto* old = shown.data();
-    const auto* const oldEnd = old + shown.size();
     Found found;
     const auto setBackBelow = [&] (std::uint64_t end)
     {
-        for (; old != oldEnd && *old < end; ++old)
+        for (; *old < end; ++old)
             *write++ = (*old >> 32) << 32 | runAt ((int) (*old >> 32), found)->clean.getNativeARGB();
     };
-    constexpr auto none = std::numeric_limits<int>::max();
-    for (;;)
+    for (auto key = nextKey(); key != endMark; key = nextKey())
     {
-        // The next pixel a layer lights; the key holds each layer's coverage of it.
-        auto index = none;
-        for (int k = 0; k < numLayers; ++k)
-            if (next[(size_t) k] != ends[(size_t) k])
-                index = std::min (index, *next[(size_t) k]);
-        if (index == none)
-            break;
-        std::uint64_t key = 0;
-        for (int k = 0; k < numLayers; ++k)
-            if (next[(size_t) k] != ends[(size_t) k] && *next[(size_t) k] == index)
-            {
-                jassert (next[(size_t) k] + 1 == ends[(size_t) k] || next[(size_t) k][1] > index);
-                ++next[(size_t) k];
-                key |= (std::uint64_t) *coverages[(size_t) k]++ << (8 * k);
-            }
-        if (index < 0 || index >= width * height)
-            continue;
-        key |= (std::uint64_t) index << 32;
+        const auto index = (int) (key >> 32);
         setBackBelow ((std::uint64_t) index << 32);
-        const auto wasShown = old != oldEnd && (*old >> 32) == (std::uint64_t) index;
-        const auto same = wasShown && *old == key && sameColours;
-        old += wasShown ? 1 : 0;
-        const auto* run = same ? nullptr : runAt (index, found); // a pixel shown lies inside the shape
-        if (same || run != nullptr)
+        if (*old == key && sameColours)
+        {
             *keep++ = key;
-        if (run == nullptr)
+            ++old;
             continue;
+        }
+        old += (*old >> 32) == (std::uint64_t) index ? 1 : 0;
+        const auto* run = runAt (index, found);
+        if (run == nullptr) // a pixel shown lies inside the shape
+            continue;
+        *keep++ = key;
         // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
         auto pixel = run->back;
-        for (int k = 0; k < numLayers; ++k)
+        for (int k = 0; k < maxLayers; ++k)
             if (const auto coverage = (int) (key >> (8 * k)) & 0xff; coverage != 0)
             {
                 auto lit = colours[(size_t) k];
@@ -188,7 +150,8 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
         pixel.blend (run->over);
         *write++ = (std::uint64_t) index << 32 | pixel.getNativeARGB();
     }
-    setBackBelow (~std::uint64_t {});
+    setBackBelow (endMark);
+    *keep++ = endMark;
     kept.resize ((std::size_t) (keep - kept.data()));
     shown.swap (kept);
 
@@ -205,5 +168,71 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
         const auto argb = (juce::uint32) first[n];
         std::memcpy (pixelIn (f, first[n]), &argb, sizeof (argb));
     }
+}
+
+void LayeredPixels::compose (const Dots* layers, int numLayers)
+{
+    if (! frame.isValid())
+        return;
+    jassert (numLayers <= maxLayers);
+    numLayers = std::clamp (numLayers, 0, maxLayers);
+    std::array<Dots, maxLayers> in {};
+    std::array<juce::PixelARGB, maxLayers> colours {};
+    std::array<juce::uint32, maxLayers> look {};
+    for (int k = 0; k < numLayers; ++k)
+    {
+        in[(size_t) k] = layers[k];
+        colours[(size_t) k] = layers[k].colour.getPixelARGB(); // premultiplied
+        look[(size_t) k] = colours[(size_t) k].getNativeARGB();
+    }
+    const auto sameColours = numLayers == shownLayers && look == shownColours;
+    shownLayers = numLayers;
+    shownColours = look;
+    const auto size = (unsigned) (width * height);
+    const auto* index = in[0].indices;
+    const auto* const indexEnd = index + in[0].count;
+    const auto* coverage = in[0].coverages;
+    if (numLayers < 2)
+    {
+        // One layer is read as it is.
+        composeKeys (
+            [&]
+            {
+                for (; index != indexEnd; ++index, ++coverage)
+                    if ((unsigned) *index < size)
+                        return (std::uint64_t) *index++ << 32 | *coverage++;
+                return endMark;
+            },
+            in[0].count, colours, sameColours);
+        return;
+    }
+
+    // Two layers are merged by index first, while both have pixels left, then the rest of either.
+    static_assert (maxLayers == 2);
+    merged.resize (in[0].count + in[1].count + 1);
+    auto* out = merged.data();
+    const auto *other = in[1].indices, *const otherEnd = other + in[1].count;
+    const auto* otherCoverage = in[1].coverages;
+    while (index != indexEnd && other != otherEnd)
+    {
+        const auto first = std::min (*index, *other);
+        const auto fromFirst = *index == first, fromOther = *other == first;
+        *out = (std::uint64_t) (unsigned) first << 32 | (fromFirst ? *coverage : 0u) |
+               (fromOther ? (unsigned) *otherCoverage << 8 : 0u);
+        out += (unsigned) first < size ? 1 : 0;
+        index += fromFirst ? 1 : 0;
+        coverage += fromFirst ? 1 : 0;
+        other += fromOther ? 1 : 0;
+        otherCoverage += fromOther ? 1 : 0;
+    }
+    for (; index != indexEnd; ++index, ++coverage)
+        if ((unsigned) *index < size)
+            *out++ = (std::uint64_t) *index << 32 | *coverage;
+    for (; other != otherEnd; ++other, ++otherCoverage)
+        if ((unsigned) *other < size)
+            *out++ = (std::uint64_t) *other << 32 | (unsigned) *otherCoverage << 8;
+    *out = endMark;
+    const auto* key = merged.data();
+    composeKeys ([&] { return *key++; }, (std::size_t) (out - merged.data()), colours, sameColours);
 }
 } // namespace pixels

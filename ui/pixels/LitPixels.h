@@ -28,7 +28,7 @@ public:
         std::size_t count = 0;
         juce::Colour colour;
     };
-    static constexpr int maxLayers = 4;
+    static constexpr int maxLayers = 2;
 
     /** Takes the backdrop and overlay (ARGB, of one size) and the shape's coverage (single channel, of that size),
         and makes the frame without dots. */
@@ -82,14 +82,21 @@ private:
     /** The run a pixel of the frame (by index, after those looked up before) lies in, or nullptr where the shape
         does not cover it. */
     inline const Run* runAt (int index, Found& found) const noexcept;
+    /** Composes the lit pixels nextKey gives (as index << 32 | the coverage of layer k in byte k, by index, at most
+        count of them, then the end mark). */
+    template <typename NextKey>
+    void composeKeys (NextKey&& nextKey, std::size_t count, const std::array<juce::PixelARGB, maxLayers>& colours,
+                      bool sameColours);
 
     std::vector<Row> rows;
     std::vector<Run> runs;
     juce::Image frame;
     int width = 0, height = 0;
-    // Lit pixels as index << 32 | the coverage of layer k in byte k, by index: those the last call composed (shown,
-    // in those colours), those composed now; and the pixels to write as index << 32 | ARGB.
-    std::vector<std::uint64_t> shown, kept, writes;
+    // Lit pixels as index << 32 | the coverage of layer k in byte k, by index and then an end mark: those the last
+    // call composed (shown, in those colours), those composed now, those of two layers merged; and the pixels to
+    // write as index << 32 | ARGB.
+    static constexpr std::uint64_t endMark = ~std::uint64_t {};
+    std::vector<std::uint64_t> shown, kept, merged, writes;
     std::array<juce::uint32, maxLayers> shownColours {}; // premultiplied
     int shownLayers = 0;
 };
