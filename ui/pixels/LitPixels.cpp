@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace pixels
 {
@@ -25,8 +26,8 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
     const auto pixelIn = [] (const juce::Image::BitmapData& data, int x, int y)
     { return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y)); };
 
-    // Each row keeps runs from its first to its last covered pixel; the frame is the backdrop with the overlay
-    // blended on it.
+    // Each row keeps runs from its first to its last covered pixel, then one of no coverage to its end; the frame is
+    // the backdrop with the overlay blended on it.
     rows.assign ((size_t) height, {});
     runs.clear();
     for (int y = 0; y < height; ++y)
@@ -55,7 +56,7 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
             else
                 runs.push_back ({ x + 1, back, over, clean, level });
         }
-        row.last = runs.size();
+        runs.push_back ({ std::numeric_limits<int>::max(), {}, {}, {}, 0 });
     }
     runs.shrink_to_fit();
 }
@@ -69,19 +70,18 @@ inline const LayeredPixels::Run* LayeredPixels::runAt (int index, Found& found) 
         found.rowStart = index / width * width;
         found.from = row.from;
         found.run = runs.data() + row.first;
-        found.end = runs.data() + row.last;
     }
     const auto x = index - found.rowStart;
-    while (found.run != found.end && x >= found.run->end)
+    while (x >= found.run->end)
         ++found.run;
-    return x < found.from || found.run == found.end || found.run->level == 0 ? nullptr : found.run;
+    return x < found.from || found.run->level == 0 ? nullptr : found.run;
 }
 
 std::size_t LayeredPixels::getKeptBytes() const noexcept
 {
     const auto framePixels = frame.isValid() ? (std::size_t) (width * height) : 0;
     return framePixels * sizeof (juce::PixelARGB) + rows.capacity() * sizeof (Row) + runs.capacity() * sizeof (Run) +
-           (shown.capacity() + kept.capacity() + merged.capacity() + writes.capacity()) * sizeof (std::uint64_t);
+           (shown.capacity() + kept.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
 // dest = the written pixel over under's (premultiplied "over"), its red, green and blue; asked for a few ahead.
@@ -188,51 +188,50 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     const auto sameColours = numLayers == shownLayers && look == shownColours;
     shownLayers = numLayers;
     shownColours = look;
-    const auto size = (unsigned) (width * height);
-    const auto* index = in[0].indices;
-    const auto* const indexEnd = index + in[0].count;
+    // Each layer's pixels outside the frame are left out.
+    for (auto& layer : in)
+    {
+        const auto* const end = layer.indices + layer.count;
+        const auto* const first = std::lower_bound (layer.indices, end, 0);
+        layer.coverages += first - layer.indices;
+        layer.count = (std::size_t) (std::lower_bound (first, end, width * height) - first);
+        layer.indices = first;
+    }
+    const auto *index = in[0].indices, *const indexEnd = index + in[0].count;
     const auto* coverage = in[0].coverages;
     if (numLayers < 2)
     {
-        // One layer is read as it is.
-        composeKeys (
-            [&]
-            {
-                for (; index != indexEnd; ++index, ++coverage)
-                    if ((unsigned) *index < size)
-                        return (std::uint64_t) *index++ << 32 | *coverage++;
-                return endMark;
-            },
-            in[0].count, colours, sameColours);
+        composeKeys ([&] { return index != indexEnd ? (std::uint64_t) *index++ << 32 | *coverage++ : endMark; },
+                     in[0].count, colours, sameColours);
         return;
     }
 
-    // Two layers are merged by index first, while both have pixels left, then the rest of either.
+    // Two layers merged by index: without branches while both have pixels left (which comes first is as good as
+    // random), then the rest of either.
     static_assert (maxLayers == 2);
-    merged.resize (in[0].count + in[1].count + 1);
-    auto* out = merged.data();
     const auto *other = in[1].indices, *const otherEnd = other + in[1].count;
     const auto* otherCoverage = in[1].coverages;
-    while (index != indexEnd && other != otherEnd)
-    {
-        const auto first = std::min (*index, *other);
-        const auto fromFirst = *index == first, fromOther = *other == first;
-        *out = (std::uint64_t) (unsigned) first << 32 | (fromFirst ? *coverage : 0u) |
-               (fromOther ? (unsigned) *otherCoverage << 8 : 0u);
-        out += (unsigned) first < size ? 1 : 0;
-        index += fromFirst ? 1 : 0;
-        coverage += fromFirst ? 1 : 0;
-        other += fromOther ? 1 : 0;
-        otherCoverage += fromOther ? 1 : 0;
-    }
-    for (; index != indexEnd; ++index, ++coverage)
-        if ((unsigned) *index < size)
-            *out++ = (std::uint64_t) *index << 32 | *coverage;
-    for (; other != otherEnd; ++other, ++otherCoverage)
-        if ((unsigned) *other < size)
-            *out++ = (std::uint64_t) *other << 32 | (unsigned) *otherCoverage << 8;
-    *out = endMark;
-    const auto* key = merged.data();
-    composeKeys ([&] { return *key++; }, (std::size_t) (out - merged.data()), colours, sameColours);
+    composeKeys (
+        [&]
+        {
+            if (index != indexEnd && other != otherEnd)
+            {
+                const auto x = *index, y = *other;
+                const auto fromFirst = (unsigned) (x <= y), fromOther = (unsigned) (y <= x);
+                const auto key = (std::uint64_t) std::min (x, y) << 32 | fromFirst * *coverage |
+                                 fromOther * ((unsigned) *otherCoverage << 8);
+                index += fromFirst;
+                coverage += fromFirst;
+                other += fromOther;
+                otherCoverage += fromOther;
+                return key;
+            }
+            if (index != indexEnd)
+                return (std::uint64_t) *index++ << 32 | *coverage++;
+            if (other != otherEnd)
+                return (std::uint64_t) *other++ << 32 | (unsigned) *otherCoverage++ << 8;
+            return endMark;
+        },
+        in[0].count + in[1].count, colours, sameColours);
 }
 } // namespace pixels

@@ -62,15 +62,15 @@ private:
     };
     struct Row
     {
-        int from = 0;                    // the first pixel of the first run
-        std::size_t first = 0, last = 0; // the row's runs
+        int from = 0;          // the first pixel of the first run
+        std::size_t first = 0; // the row's first run (its last holds no coverage up to the row's end)
     };
 
     /** The row of the pixel looked up last and the run it lies in or before. */
     struct Found
     {
         int rowStart = 0, from = 0;
-        const Run *run = nullptr, *end = nullptr;
+        const Run* run = nullptr;
     };
     /** Where a pixel (by index, in the upper half of w) of an image of the frame's size lies. */
     juce::uint8* pixelIn (const juce::Image::BitmapData& d, std::uint64_t w) const noexcept
@@ -93,10 +93,9 @@ private:
     juce::Image frame;
     int width = 0, height = 0;
     // Lit pixels as index << 32 | the coverage of layer k in byte k, by index and then an end mark: those the last
-    // call composed (shown, in those colours), those composed now, those of two layers merged; and the pixels to
-    // write as index << 32 | ARGB.
+    // call composed (shown, in those colours), those composed now; and the pixels to write as index << 32 | ARGB.
     static constexpr std::uint64_t endMark = ~std::uint64_t {};
-    std::vector<std::uint64_t> shown, kept, merged, writes;
+    std::vector<std::uint64_t> shown, kept, writes;
     std::array<juce::uint32, maxLayers> shownColours {}; // premultiplied
     int shownLayers = 0;
 };
