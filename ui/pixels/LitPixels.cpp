@@ -81,7 +81,7 @@ std::size_t LayeredPixels::getKeptBytes() const noexcept
 {
     const auto framePixels = frame.isValid() ? (std::size_t) (width * height) : 0;
     return framePixels * sizeof (juce::PixelARGB) + rows.capacity() * sizeof (Row) + runs.capacity() * sizeof (Run) +
-           (shown.capacity() + kept.capacity() + writes.capacity()) * sizeof (std::uint64_t);
+           (shown.capacity() + kept.capacity() + merged.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
 // dest = the written pixel over under's (premultiplied "over"), its red, green and blue; asked for a few ahead.
@@ -104,7 +104,7 @@ void LayeredPixels::layWritesOver (juce::Image& dest, const juce::Image& under) 
 }
 
 template <typename NextKey>
-void LayeredPixels::composeKeys (NextKey&& nextKey, std::size_t count,
+void LayeredPixels::composeKeys (NextKey nextKey, std::size_t count,
                                  const std::array<juce::PixelARGB, maxLayers>& colours, bool sameColours)
 {
     // Against the pixels shown (up to the end mark): one lit alike in the same colours is left; one no longer lit is
@@ -147,7 +147,8 @@ void LayeredPixels::composeKeys (NextKey&& nextKey, std::size_t count,
                 else
                     pixel.blend (lit, run->level);
             }
-        pixel.blend (run->over);
+        if (run->over.getNativeARGB() != 0)
+            pixel.blend (run->over);
         *write++ = (std::uint64_t) index << 32 | pixel.getNativeARGB();
     }
     setBackBelow (endMark);
@@ -156,7 +157,9 @@ void LayeredPixels::composeKeys (NextKey&& nextKey, std::size_t count,
     shown.swap (kept);
 
     // The pixels lie far apart in a large frame: each is asked for a few writes ahead.
-    juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
+    jassert (f.lineStride == width * f.pixelStride);
+    auto* const pixels = reinterpret_cast<juce::uint32*> (f.data);
     const auto* const first = writes.data();
     const auto numWrites = write - first;
     writes.resize ((std::size_t) numWrites);
@@ -164,9 +167,8 @@ void LayeredPixels::composeKeys (NextKey&& nextKey, std::size_t count,
     for (std::ptrdiff_t n = 0; n < numWrites; ++n)
     {
         if (n + ahead < numWrites)
-            __builtin_prefetch (pixelIn (f, first[n + ahead]), 1);
-        const auto argb = (juce::uint32) first[n];
-        std::memcpy (pixelIn (f, first[n]), &argb, sizeof (argb));
+            __builtin_prefetch (pixels + (first[n + ahead] >> 32), 1);
+        pixels[first[n] >> 32] = (juce::uint32) first[n];
     }
 }
 
@@ -197,41 +199,43 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
         layer.count = (std::size_t) (std::lower_bound (first, end, width * height) - first);
         layer.indices = first;
     }
-    const auto *index = in[0].indices, *const indexEnd = index + in[0].count;
-    const auto* coverage = in[0].coverages;
+    const auto *a = in[0].indices, *b = in[1].indices;
+    const auto *aCoverages = in[0].coverages, *bCoverages = in[1].coverages;
+    const auto aCount = in[0].count, bCount = in[1].count;
     if (numLayers < 2)
     {
-        composeKeys ([&] { return index != indexEnd ? (std::uint64_t) *index++ << 32 | *coverage++ : endMark; },
-                     in[0].count, colours, sameColours);
+        composeKeys (
+            [=, n = std::size_t {}]() mutable
+            {
+                const auto key = n < aCount ? (std::uint64_t) a[n] << 32 | aCoverages[n] : endMark;
+                ++n;
+                return key;
+            },
+            aCount, colours, sameColours);
         return;
     }
 
-    // Two layers merged by index: without branches while both have pixels left (which comes first is as good as
-    // random), then the rest of either.
+    // Two layers merged by index, without branches while both have pixels left (which comes first is as good as
+    // random): each step takes one pixel of either or both.
     static_assert (maxLayers == 2);
-    const auto *other = in[1].indices, *const otherEnd = other + in[1].count;
-    const auto* otherCoverage = in[1].coverages;
-    composeKeys (
-        [&]
+    merged.resize (aCount + bCount + 1);
+    auto* out = merged.data();
+    std::size_t i = 0, j = 0;
+    while (i < aCount && j < bCount)
+        for (auto steps = std::min (aCount - i, bCount - j); steps > 0; --steps)
         {
-            if (index != indexEnd && other != otherEnd)
-            {
-                const auto x = *index, y = *other;
-                const auto fromFirst = (unsigned) (x <= y), fromOther = (unsigned) (y <= x);
-                const auto key = (std::uint64_t) std::min (x, y) << 32 | fromFirst * *coverage |
-                                 fromOther * ((unsigned) *otherCoverage << 8);
-                index += fromFirst;
-                coverage += fromFirst;
-                other += fromOther;
-                otherCoverage += fromOther;
-                return key;
-            }
-            if (index != indexEnd)
-                return (std::uint64_t) *index++ << 32 | *coverage++;
-            if (other != otherEnd)
-                return (std::uint64_t) *other++ << 32 | (unsigned) *otherCoverage++ << 8;
-            return endMark;
-        },
-        in[0].count + in[1].count, colours, sameColours);
+            const auto x = a[i], y = b[j];
+            const auto fromA = (unsigned) (x <= y), fromB = (unsigned) (y <= x);
+            *out++ = (std::uint64_t) std::min (x, y) << 32 | (aCoverages[i] & (0u - fromA)) |
+                     ((unsigned) bCoverages[j] << 8 & (0u - fromB));
+            i += fromA;
+            j += fromB;
+        }
+    for (; i < aCount; ++i)
+        *out++ = (std::uint64_t) a[i] << 32 | aCoverages[i];
+    for (; j < bCount; ++j)
+        *out++ = (std::uint64_t) b[j] << 32 | (unsigned) bCoverages[j] << 8;
+    *out = endMark;
+    composeKeys ([key = merged.data()]() mutable { return *key++; }, aCount + bCount, colours, sameColours);
 }
 } // namespace pixels

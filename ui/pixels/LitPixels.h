@@ -85,7 +85,7 @@ private:
     /** Composes the lit pixels nextKey gives (as index << 32 | the coverage of layer k in byte k, by index, at most
         count of them, then the end mark). */
     template <typename NextKey>
-    void composeKeys (NextKey&& nextKey, std::size_t count, const std::array<juce::PixelARGB, maxLayers>& colours,
+    void composeKeys (NextKey nextKey, std::size_t count, const std::array<juce::PixelARGB, maxLayers>& colours,
                       bool sameColours);
 
     std::vector<Row> rows;
@@ -93,9 +93,10 @@ private:
     juce::Image frame;
     int width = 0, height = 0;
     // Lit pixels as index << 32 | the coverage of layer k in byte k, by index and then an end mark: those the last
-    // call composed (shown, in those colours), those composed now; and the pixels to write as index << 32 | ARGB.
+    // call composed (shown, in those colours), those composed now, two layers' merged; and the pixels to write as
+    // index << 32 | ARGB.
     static constexpr std::uint64_t endMark = ~std::uint64_t {};
-    std::vector<std::uint64_t> shown, kept, writes;
+    std::vector<std::uint64_t> shown, kept, merged, writes;
     std::array<juce::uint32, maxLayers> shownColours {}; // premultiplied
     int shownLayers = 0;
 };
