@@ -103,14 +103,59 @@ void LayeredPixels::layWritesOver (juce::Image& dest, const juce::Image& under) 
     }
 }
 
-template <typename NextKey>
-void LayeredPixels::composeKeys (NextKey nextKey, std::size_t count,
-                                 const std::array<juce::PixelARGB, maxLayers>& colours, bool sameColours)
+void LayeredPixels::compose (const Dots* layers, int numLayers)
 {
+    if (! frame.isValid())
+        return;
+    jassert (numLayers <= maxLayers);
+    numLayers = std::clamp (numLayers, 0, maxLayers);
+    std::array<Dots, maxLayers> in {};
+    std::array<juce::PixelARGB, maxLayers> colours {};
+    std::array<juce::uint32, maxLayers> look {};
+    for (int k = 0; k < numLayers; ++k)
+    {
+        // The layer's pixels outside the frame are left out.
+        const auto& layer = layers[k];
+        const auto* const first = std::lower_bound (layer.indices, layer.indices + layer.count, 0);
+        const auto* const end = std::lower_bound (first, layer.indices + layer.count, width * height);
+        in[(size_t) k] = { first, layer.coverages + (first - layer.indices), (std::size_t) (end - first), {} };
+        colours[(size_t) k] = layer.colour.getPixelARGB(); // premultiplied
+        look[(size_t) k] = colours[(size_t) k].getNativeARGB();
+    }
+    const auto sameColours = numLayers == shownLayers && look == shownColours;
+    shownLayers = numLayers;
+    shownColours = look;
+
+    // The layers merged by index as keys (index << 32 | the coverage of layer k in byte k), then the end mark:
+    // without branches while both have pixels left (which comes first is as good as random), each step taking one
+    // pixel of either or both.
+    static_assert (maxLayers == 2);
+    const auto [a, aCoverages, aCount, aColour] = in[0];
+    const auto [b, bCoverages, bCount, bColour] = in[1];
+    merged.resize (aCount + bCount + 1);
+    auto* out = merged.data();
+    std::size_t i = 0, j = 0;
+    while (i < aCount && j < bCount)
+        for (auto steps = std::min (aCount - i, bCount - j); steps > 0; --steps)
+        {
+            const auto x = a[i], y = b[j];
+            const auto fromA = (unsigned) (x <= y), fromB = (unsigned) (y <= x);
+            *out++ = (std::uint64_t) std::min (x, y) << 32 | (aCoverages[i] & (0u - fromA)) |
+                     ((unsigned) bCoverages[j] << 8 & (0u - fromB));
+            i += fromA;
+            j += fromB;
+        }
+    for (; i < aCount; ++i)
+        *out++ = (std::uint64_t) a[i] << 32 | aCoverages[i];
+    for (; j < bCount; ++j)
+        *out++ = (std::uint64_t) b[j] << 32 | (unsigned) bCoverages[j] << 8;
+    *out++ = endMark;
+    merged.resize ((std::size_t) (out - merged.data()));
+
     // Against the pixels shown (up to the end mark): one lit alike in the same colours is left; one no longer lit is
     // set back to the backdrop with the overlay on it; the others are composed.
-    kept.resize (count + 1);
-    writes.resize (count + shown.size());
+    kept.resize (merged.size());
+    writes.resize (merged.size() + shown.size());
     auto* keep = kept.data();
     auto* write = writes.data();
     const auto* old = shown.data();
@@ -120,13 +165,13 @@ void LayeredPixels::composeKeys (NextKey nextKey, std::size_t count,
         for (; *old < end; ++old)
             *write++ = (*old >> 32) << 32 | runAt ((int) (*old >> 32), found)->clean.getNativeARGB();
     };
-    for (auto key = nextKey(); key != endMark; key = nextKey())
+    for (const auto* key = merged.data(); *key != endMark; ++key)
     {
-        const auto index = (int) (key >> 32);
+        const auto index = (int) (*key >> 32);
         setBackBelow ((std::uint64_t) index << 32);
-        if (*old == key && sameColours)
+        if (*old == *key && sameColours)
         {
-            *keep++ = key;
+            *keep++ = *key;
             ++old;
             continue;
         }
@@ -134,11 +179,11 @@ void LayeredPixels::composeKeys (NextKey nextKey, std::size_t count,
         const auto* run = runAt (index, found);
         if (run == nullptr) // a pixel shown lies inside the shape
             continue;
-        *keep++ = key;
+        *keep++ = *key;
         // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
         auto pixel = run->back;
         for (int k = 0; k < maxLayers; ++k)
-            if (const auto coverage = (int) (key >> (8 * k)) & 0xff; coverage != 0)
+            if (const auto coverage = (int) (*key >> (8 * k)) & 0xff; coverage != 0)
             {
                 auto lit = colours[(size_t) k];
                 lit.multiplyAlpha (coverage);
@@ -170,72 +215,5 @@ void LayeredPixels::composeKeys (NextKey nextKey, std::size_t count,
             __builtin_prefetch (pixels + (first[n + ahead] >> 32), 1);
         pixels[first[n] >> 32] = (juce::uint32) first[n];
     }
-}
-
-void LayeredPixels::compose (const Dots* layers, int numLayers)
-{
-    if (! frame.isValid())
-        return;
-    jassert (numLayers <= maxLayers);
-    numLayers = std::clamp (numLayers, 0, maxLayers);
-    std::array<Dots, maxLayers> in {};
-    std::array<juce::PixelARGB, maxLayers> colours {};
-    std::array<juce::uint32, maxLayers> look {};
-    for (int k = 0; k < numLayers; ++k)
-    {
-        in[(size_t) k] = layers[k];
-        colours[(size_t) k] = layers[k].colour.getPixelARGB(); // premultiplied
-        look[(size_t) k] = colours[(size_t) k].getNativeARGB();
-    }
-    const auto sameColours = numLayers == shownLayers && look == shownColours;
-    shownLayers = numLayers;
-    shownColours = look;
-    // Each layer's pixels outside the frame are left out.
-    for (auto& layer : in)
-    {
-        const auto* const end = layer.indices + layer.count;
-        const auto* const first = std::lower_bound (layer.indices, end, 0);
-        layer.coverages += first - layer.indices;
-        layer.count = (std::size_t) (std::lower_bound (first, end, width * height) - first);
-        layer.indices = first;
-    }
-    const auto *a = in[0].indices, *b = in[1].indices;
-    const auto *aCoverages = in[0].coverages, *bCoverages = in[1].coverages;
-    const auto aCount = in[0].count, bCount = in[1].count;
-    if (numLayers < 2)
-    {
-        composeKeys (
-            [=, n = std::size_t {}]() mutable
-            {
-                const auto key = n < aCount ? (std::uint64_t) a[n] << 32 | aCoverages[n] : endMark;
-                ++n;
-                return key;
-            },
-            aCount, colours, sameColours);
-        return;
-    }
-
-    // Two layers merged by index, without branches while both have pixels left (which comes first is as good as
-    // random): each step takes one pixel of either or both.
-    static_assert (maxLayers == 2);
-    merged.resize (aCount + bCount + 1);
-    auto* out = merged.data();
-    std::size_t i = 0, j = 0;
-    while (i < aCount && j < bCount)
-        for (auto steps = std::min (aCount - i, bCount - j); steps > 0; --steps)
-        {
-            const auto x = a[i], y = b[j];
-            const auto fromA = (unsigned) (x <= y), fromB = (unsigned) (y <= x);
-            *out++ = (std::uint64_t) std::min (x, y) << 32 | (aCoverages[i] & (0u - fromA)) |
-                     ((unsigned) bCoverages[j] << 8 & (0u - fromB));
-            i += fromA;
-            j += fromB;
-        }
-    for (; i < aCount; ++i)
-        *out++ = (std::uint64_t) a[i] << 32 | aCoverages[i];
-    for (; j < bCount; ++j)
-        *out++ = (std::uint64_t) b[j] << 32 | (unsigned) bCoverages[j] << 8;
-    *out = endMark;
-    composeKeys ([key = merged.data()]() mutable { return *key++; }, aCount + bCount, colours, sameColours);
 }
 } // namespace pixels

@@ -82,11 +82,6 @@ private:
     /** The run a pixel of the frame (by index, after those looked up before) lies in, or nullptr where the shape
         does not cover it. */
     inline const Run* runAt (int index, Found& found) const noexcept;
-    /** Composes the lit pixels nextKey gives (as index << 32 | the coverage of layer k in byte k, by index, at most
-        count of them, then the end mark). */
-    template <typename NextKey>
-    void composeKeys (NextKey nextKey, std::size_t count, const std::array<juce::PixelARGB, maxLayers>& colours,
-                      bool sameColours);
 
     std::vector<Row> rows;
     std::vector<Run> runs;
