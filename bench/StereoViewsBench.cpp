@@ -471,9 +471,12 @@ void vectorscopeLayOverWhole (benchmark::State& state)
     scope.setActive (false);
 }
 
-/** A polar sample view of 600 x 400 shown in a parent, fed pairs inside 0.8 R (levels up to 0.8, |x|, |y| <= 0.56). */
+/** A polar sample view of 600 x 400 shown in a parent, fed pairs inside 0.8 R (levels up to 0.8, |x|, |y| <= 0.56):
+    4096 at first. */
 struct ShownPolarSample
 {
+    const juce::ScopedJuceInitialiser_GUI juce;
+
     explicit ShownPolarSample (bool party)
     {
         parent.setSize (600, 400);
@@ -482,6 +485,7 @@ struct ShownPolarSample
         view.setBounds (0, 0, 600, 400);
         if (party)
             view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+        push (4096);
     }
 
     void push (int pairs)
@@ -517,11 +521,9 @@ struct ShownPolarSample
 
 void polarSampleFrame (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     const auto party = state.range (0) != 0;
     ShownPolarSample shown (party);
     auto& view = shown.view;
-    shown.push (4096);
     ScaledTarget target (600, 400, (int) state.range (1));
     const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
     view.timerCallback();
@@ -534,17 +536,22 @@ void polarSampleFrame (benchmark::State& state)
     view.stopTimer();
 }
 
+/** The polar sample's colours of dots, normal and reflected, as the view lays them. */
+std::array<juce::Colour, 2> polarDotColours()
+{
+    return { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
+             withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt), 0xEB) };
+}
+
 /** The polar sample view flat, with 800 fresh pairs a frame: its tick and its frame drawn where it changed,
     composed in its pixels (the view's way), against its backdrop, its dots' image of both kinds (the last dots
     cleared from it, the reflected over the normal) inside the half disc and its overlay drawn one over another by
     the framework through the same areas. */
 void polarSampleLitPixels (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     const auto scale = (int) state.range (0);
     ShownPolarSample shown (false);
     auto& view = shown.view;
-    shown.push (4096);
     ScaledTarget kernel (600, 400, scale), framework (600, 400, scale);
     std::vector<juce::Rectangle<int>> changed;
     const auto paintThroughChanges = [&] (ScaledTarget& target, auto&& paint)
@@ -562,9 +569,7 @@ void polarSampleLitPixels (benchmark::State& state)
     view.timerCallback();
     kernel.paint ([&] (juce::Graphics& g) { view.paint (g); });
     std::array<pixels::DotSprites, 2> dots;
-    const juce::Colour colours[] = { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
-                                     withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt),
-                                                    0xEB) };
+    const auto colours = polarDotColours();
     const std::vector<juce::Image> layers { juce::Image (juce::Image::ARGB, 600 * scale, 400 * scale, true) };
     double kernelMs = 0.0, frameworkMs = 0.0;
     for (auto _ : state)
@@ -616,15 +621,11 @@ void polarSampleLitPixels (benchmark::State& state)
     framework. */
 void polarSampleDotSprites (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     const auto scale = (int) state.range (0);
     ShownPolarSample shown (false);
     auto& view = shown.view;
-    shown.push (4096);
     const auto diameter = view.dotDiameter() * (float) scale;
-    const juce::Colour colours[] = { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
-                                     withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt),
-                                                    0xEB) };
+    const auto colours = polarDotColours();
     std::array<pixels::DotSprites, 2> dots;
     std::array<PathDots, 2> pathDots;
     juce::Image kernel (juce::Image::ARGB, 600 * scale, 400 * scale, true), framework = kernel.createCopy();
@@ -674,11 +675,9 @@ void polarSampleDotSprites (benchmark::State& state)
     framework. */
 void polarSampleLinks (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     const auto scale = (int) state.range (0);
     ShownPolarSample shown (true);
     auto& view = shown.view;
-    shown.push (4096);
     juce::Image kernel (juce::Image::ARGB, 600 * scale, 400 * scale, true), framework = kernel.createCopy();
     const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
     double kernelMs = 0.0, frameworkMs = 0.0;
@@ -719,11 +718,9 @@ void polarSampleLinks (benchmark::State& state)
 // the areas the tick asked to repaint.
 void polarSampleFreshFrame (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     const auto party = state.range (0) != 0;
     ShownPolarSample shown (party);
     auto& view = shown.view;
-    shown.push (4096);
     ScaledTarget target (600, 400, (int) state.range (1));
     const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
     view.timerCallback();

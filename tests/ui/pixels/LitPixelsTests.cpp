@@ -9,29 +9,44 @@
 #include <cstring>
 #include <vector>
 
+namespace
+{
+/** A backdrop of a gradient from top to bottom (a grey line across its middle, if asked), an overlay of a faint
+    vertical line and a disc as the shape, all of one size. */
+struct Layers
+{
+    juce::Image backdrop, overlay, shape;
+};
+Layers layersOf (int size, juce::Colour top, juce::Colour bottom, bool lineAcross)
+{
+    Layers l { juce::Image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType()),
+               juce::Image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType()),
+               juce::Image (juce::Image::SingleChannel, size, size, true, juce::SoftwareImageType()) };
+    juce::Graphics g (l.backdrop);
+    g.setGradientFill ({ top, 0.0f, 0.0f, bottom, 0.0f, (float) size, false });
+    g.fillAll();
+    if (lineAcross)
+    {
+        g.setColour (juce::Colours::grey);
+        g.drawLine (0.0f, 0.5f * (float) size, (float) size, 0.5f * (float) size);
+    }
+    juce::Graphics o (l.overlay);
+    o.setColour (juce::Colours::white.withAlpha (0.3f));
+    o.drawVerticalLine (size / 2, 0.0f, (float) size);
+    juce::Graphics sh (l.shape);
+    sh.setColour (juce::Colours::white);
+    sh.fillEllipse (0.0f, 0.0f, (float) size, (float) size);
+    return l;
+}
+} // namespace
+
 // Over a backdrop of gradients and lines, what lies under the dots is kept as runs: the frame holds little more
 // than its own picture (it held 16 bytes a pixel beside it), and a dot still comes out over the backdrop.
 TEST (LayeredPixels, KeepsLittleMoreThanItsPictureOverGradientsAndLines)
 {
     for (const int size : { 300, 1200 })
     {
-        juce::Image backdrop (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-        juce::Image overlay (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-        juce::Image shape (juce::Image::SingleChannel, size, size, true, juce::SoftwareImageType());
-        {
-            juce::Graphics g (backdrop);
-            g.setGradientFill (
-                { juce::Colours::darkblue, 0.0f, 0.0f, juce::Colours::black, 0.0f, (float) size, false });
-            g.fillAll();
-            g.setColour (juce::Colours::grey);
-            g.drawLine (0.0f, 0.5f * (float) size, (float) size, 0.5f * (float) size);
-            juce::Graphics o (overlay);
-            o.setColour (juce::Colours::white.withAlpha (0.3f));
-            o.drawVerticalLine (size / 2, 0.0f, (float) size);
-            juce::Graphics s (shape);
-            s.setColour (juce::Colours::white);
-            s.fillEllipse (0.0f, 0.0f, (float) size, (float) size);
-        }
+        const auto [backdrop, overlay, shape] = layersOf (size, juce::Colours::darkblue, juce::Colours::black, true);
         pixels::LayeredPixels frame;
         frame.setLayers (backdrop, overlay, shape);
         const int lit[] = { size / 2 * size + size / 4 };
@@ -64,21 +79,8 @@ TEST (LayeredPixels, AFrameOverTheLastEqualsTheFrameFromNothing)
         for (const int numLayers : { 1, 2 })
         {
             SCOPED_TRACE (juce::String (size) + ", layers " + juce::String (numLayers));
-            juce::Image backdrop (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-            juce::Image overlay (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
-            juce::Image shape (juce::Image::SingleChannel, size, size, true, juce::SoftwareImageType());
-            {
-                juce::Graphics g (backdrop);
-                g.setGradientFill (
-                    { juce::Colour (0x80203040), 0.0f, 0.0f, juce::Colour (0x40304020), 0.0f, (float) size, false });
-                g.fillAll();
-                juce::Graphics o (overlay);
-                o.setColour (juce::Colours::white.withAlpha (0.3f));
-                o.drawVerticalLine (size / 2, 0.0f, (float) size);
-                juce::Graphics s (shape);
-                s.setColour (juce::Colours::white);
-                s.fillEllipse (0.0f, 0.0f, (float) size, (float) size);
-            }
+            const auto [backdrop, overlay, shape] =
+                layersOf (size, juce::Colour (0x80203040), juce::Colour (0x40304020), false);
             pixels::LayeredPixels frame;
             frame.setLayers (backdrop, overlay, shape);
             std::vector<std::vector<juce::Point<float>>> centres ((size_t) numLayers);
