@@ -1,7 +1,7 @@
 // Frame costs of the stereo-field views in steady state (images rendered once before timing): the vectorscope
 // paint with a full ring (of the same pairs, and of fresh pairs each frame), the polar sample tick plus paint (flat,
-// and in party mode with every point inside 0.8 R and the newest 90 fresh; and in party mode with a frame of fresh
-// pairs before each tick), the polar level paint (of the same pairs, and of fresh pairs each frame), the perspective
+// and in party mode with every point inside 0.8 R and the newest 90 fresh; and both with a frame of fresh pairs
+// before each tick), the polar level paint (of the same pairs, and of fresh pairs each frame), the perspective
 // point rebuild (with its allocations) and 2048 pushes into both meters; and the polar level's tint per instruction
 // set. The paints run at 1x and 2x display scale (the last argument) and report their share of the frame budget.
 // Beside them, each pixel kernel the views keep against the framework's drawing of the same frame, both timed in
@@ -262,16 +262,19 @@ juce::Path diamondOf (const VectorscopeComponent& scope)
     return d;
 }
 
-/** The vectorscope's stored pairs as dots in an image of the display's pixels, by the framework's way. */
-const juce::Image& scopeDots (const VectorscopeComponent& scope, pixels::DotSprites& dots, int scale)
+/** The vectorscope's stored pairs as dots in an image of the display's pixels (the last ones cleared from it). */
+const juce::Image& scopeDots (const VectorscopeComponent& scope, pixels::DotSprites& dots, juce::Image& image,
+                              int scale)
 {
     std::vector<juce::Point<float>> centres;
     for (const auto& p : scope.getPoints())
         if (std::abs (p.x) + std::abs (p.y) >= 0.00001f)
             centres.push_back (scope.project (p) * (float) scale);
-    dots.begin (scope.getWidth() * scale, scope.getHeight() * scale, scope.dotDiameter() * (float) scale);
-    dots.addAll (centres.data(), (int) centres.size());
-    return dots.render (withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
+    dots.clearIn (image);
+    dots.setDots (image.getWidth(), image.getHeight(), scope.dotDiameter() * (float) scale, centres.data(),
+                  (int) centres.size());
+    dots.blendInto (image, withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0));
+    return image;
 }
 
 /** The vectorscope of 1200 with 1600 fresh samples a frame, its frame drawn where it changed: composed in its
@@ -285,6 +288,7 @@ void vectorscopeLitPixels (benchmark::State& state)
     ScaledTarget kernel (1200, 1200, scale), framework (1200, 1200, scale);
     kernel.paint ([&] (juce::Graphics& g) { scope.paint (g); });
     pixels::DotSprites dots;
+    juce::Image dotsImage (juce::Image::ARGB, 1200 * scale, 1200 * scale, true);
     double kernelMs = 0.0, frameworkMs = 0.0;
     for (auto _ : state)
     {
@@ -295,7 +299,7 @@ void vectorscopeLitPixels (benchmark::State& state)
         frameworkMs += frameworkWay (
             [&]
             {
-                const std::vector<juce::Image> layers { scopeDots (scope, dots, scale) };
+                const std::vector<juce::Image> layers { scopeDots (scope, dots, dotsImage, scale) };
                 framework.paint (
                     [&] (juce::Graphics& g)
                     {
@@ -305,6 +309,65 @@ void vectorscopeLitPixels (benchmark::State& state)
             });
     }
     reportWays (state, kernelMs, frameworkMs);
+}
+
+/** Dots of one colour as the framework draws them: one path of their ellipses filled into an image (cleared
+    first where the last dots lay). */
+struct PathDots
+{
+    void fill (juce::Image& image, const std::vector<juce::Point<float>>& centres, float diameter, juce::Colour colour)
+    {
+        path.clear();
+        for (const auto& c : centres)
+            path.addEllipse (c.x - 0.5f * diameter, c.y - 0.5f * diameter, diameter, diameter);
+        juce::Graphics g (image);
+        g.setColour (colour);
+        g.fillPath (path);
+    }
+
+    juce::Path path;
+};
+
+/** The vectorscope's dots of 1200 with 1600 fresh samples a frame, at the display's pixels: summed into their lit
+    pixels and coverages from the dot table (the view's way, which the frame reads), against one path of their
+    ellipses filled by the framework into an image. */
+void vectorscopeDotSprites (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto scale = (int) state.range (0);
+    FedScope fed (1200);
+    auto& scope = fed.scope;
+    const auto diameter = scope.dotDiameter() * (float) scale;
+    const auto colour = withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE0);
+    pixels::DotSprites dots;
+    PathDots pathDots;
+    juce::Image image (juce::Image::ARGB, 1200 * scale, 1200 * scale, true);
+    std::vector<juce::Point<float>> centres;
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fed.push (1600);
+        centres.clear();
+        for (const auto& p : scope.getPoints())
+            if (std::abs (p.x) + std::abs (p.y) >= 0.00001f)
+                centres.push_back (scope.project (p) * (float) scale);
+        state.ResumeTiming();
+        kernelMs += kernelWay (
+            [&]
+            {
+                dots.setDots (1200 * scale, 1200 * scale, diameter, centres.data(), (int) centres.size());
+                benchmark::DoNotOptimize (dots.getLitCoverages().data());
+            });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                image.clear (pathDots.path.getBounds().getSmallestIntegerContainer().expanded (1));
+                pathDots.fill (image, centres, diameter, colour);
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    state.counters["dots"] = (double) centres.size();
 }
 
 /** The vectorscope of 1200 bound over its card with 1600 fresh samples a frame: the frame's writes laid over the
@@ -385,11 +448,9 @@ void vectorscopeLayOverWhole (benchmark::State& state)
     std::vector<juce::Point<float>> centres;
     for (const auto& p : scope.getPoints())
         centres.push_back (scope.project (p) * (float) scale);
-    dots.begin (1200 * scale, 1200 * scale, scope.dotDiameter() * (float) scale);
-    dots.addAll (centres.data(), (int) centres.size());
-    frame.begin();
-    frame.addDots (dots, juce::Colour (0xe0c0a0ff));
-    frame.finish();
+    dots.setDots (1200 * scale, 1200 * scale, scope.dotDiameter() * (float) scale, centres.data(),
+                  (int) centres.size());
+    frame.show ({ { dots, juce::Colour (0xe0c0a0ff) } });
     const CardBackdrop card (1216, 1216, { 8, 8 }, scale);
     const auto underRgb = card.imageUnder (scope, scale).image;
     const auto under = underRgb.convertedToFormat (juce::Image::ARGB);
@@ -410,9 +471,12 @@ void vectorscopeLayOverWhole (benchmark::State& state)
     scope.setActive (false);
 }
 
-/** A polar sample view of 600 x 400 shown in a parent, fed pairs inside 0.8 R (levels up to 0.8, |x|, |y| <= 0.56). */
+/** A polar sample view of 600 x 400 shown in a parent, fed pairs inside 0.8 R (levels up to 0.8, |x|, |y| <= 0.56):
+    4096 at first. */
 struct ShownPolarSample
 {
+    const juce::ScopedJuceInitialiser_GUI juce;
+
     explicit ShownPolarSample (bool party)
     {
         parent.setSize (600, 400);
@@ -421,6 +485,7 @@ struct ShownPolarSample
         view.setBounds (0, 0, 600, 400);
         if (party)
             view.getPartyButton().setToggleState (true, juce::sendNotificationSync);
+        push (4096);
     }
 
     void push (int pairs)
@@ -435,21 +500,30 @@ struct ShownPolarSample
     juce::Random random { 2 };
 };
 
-// A timed tick and paint of the whole view, in a function of its own for an instruction count
+// A timed tick and paint of the whole view (or through the areas the tick asked to repaint, gathered as the window
+// gathers them), in a function of its own for an instruction count
 // (valgrind --tool=callgrind --toggle-collect='*polarSampleTickAndPaintTimed*').
-[[gnu::noinline]] void polarSampleTickAndPaintTimed (PolarSampleComponent& view, ScaledTarget& target)
+[[gnu::noinline]] void polarSampleTickAndPaintTimed (PolarSampleComponent& view, ScaledTarget& target,
+                                                     bool throughChanges = false)
 {
     view.timerCallback();
-    target.paint ([&] (juce::Graphics& g) { view.paint (g); });
+    juce::RectangleList<int> areas;
+    for (const auto& area : view.getRepaintAreas())
+        areas.add (area);
+    target.paint (
+        [&] (juce::Graphics& g)
+        {
+            if (throughChanges)
+                g.reduceClipRegion (areas);
+            view.paint (g);
+        });
 }
 
 void polarSampleFrame (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     const auto party = state.range (0) != 0;
     ShownPolarSample shown (party);
     auto& view = shown.view;
-    shown.push (4096);
     ScaledTarget target (600, 400, (int) state.range (1));
     const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
     view.timerCallback();
@@ -462,16 +536,22 @@ void polarSampleFrame (benchmark::State& state)
     view.stopTimer();
 }
 
+/** The polar sample's colours of dots, normal and reflected, as the view lays them. */
+std::array<juce::Colour, 2> polarDotColours()
+{
+    return { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
+             withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt), 0xEB) };
+}
+
 /** The polar sample view flat, with 800 fresh pairs a frame: its tick and its frame drawn where it changed,
-    composed in its pixels (the view's way), against its backdrop, its two layers of dots inside the half disc and
-    its overlay drawn one over another by the framework through the same areas. */
+    composed in its pixels (the view's way), against its backdrop, its dots' image of both kinds (the last dots
+    cleared from it, the reflected over the normal) inside the half disc and its overlay drawn one over another by
+    the framework through the same areas. */
 void polarSampleLitPixels (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     const auto scale = (int) state.range (0);
     ShownPolarSample shown (false);
     auto& view = shown.view;
-    shown.push (4096);
     ScaledTarget kernel (600, 400, scale), framework (600, 400, scale);
     std::vector<juce::Rectangle<int>> changed;
     const auto paintThroughChanges = [&] (ScaledTarget& target, auto&& paint)
@@ -489,9 +569,8 @@ void polarSampleLitPixels (benchmark::State& state)
     view.timerCallback();
     kernel.paint ([&] (juce::Graphics& g) { view.paint (g); });
     std::array<pixels::DotSprites, 2> dots;
-    const juce::Colour colours[] = { withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTrace), 0xE6),
-                                     withAlphaByte (StereoFieldImages::dotColour (ThemeColours::analysisTraceAlt),
-                                                    0xEB) };
+    const auto colours = polarDotColours();
+    const std::vector<juce::Image> layers { juce::Image (juce::Image::ARGB, 600 * scale, 400 * scale, true) };
     double kernelMs = 0.0, frameworkMs = 0.0;
     for (auto _ : state)
     {
@@ -514,13 +593,14 @@ void polarSampleLitPixels (benchmark::State& state)
                 for (const auto& p : view.getScreenPoints())
                     if (p.radius > 0.01f * view.radiusFor())
                         centres[p.reflected ? 1 : 0].push_back ({ p.x * (float) scale, p.y * (float) scale });
-                std::vector<juce::Image> layers;
                 for (size_t i = 0; i < dots.size(); ++i)
                 {
-                    dots[i].begin (600 * scale, 400 * scale, view.dotDiameter() * (float) scale);
-                    dots[i].addAll (centres[i].data(), (int) centres[i].size());
-                    layers.push_back (dots[i].render (colours[i]));
+                    dots[i].clearIn (layers[0]);
+                    dots[i].setDots (600 * scale, 400 * scale, view.dotDiameter() * (float) scale, centres[i].data(),
+                                     (int) centres[i].size());
                 }
+                for (size_t i = 0; i < dots.size(); ++i)
+                    dots[i].blendInto (layers[0], colours[i]);
                 paintThroughChanges (
                     framework,
                     [&] (juce::Graphics& g)
@@ -535,16 +615,69 @@ void polarSampleLitPixels (benchmark::State& state)
     view.stopTimer();
 }
 
+/** The polar sample's dots of both kinds flat with 800 fresh pairs a frame, in the dots' image of the display's
+    pixels: the last dots cleared from it and the new ones summed from the dot table and laid into it, the reflected
+    over the normal (the view's way), against the last box cleared and a path of each kind's ellipses filled by the
+    framework. */
+void polarSampleDotSprites (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    ShownPolarSample shown (false);
+    auto& view = shown.view;
+    const auto diameter = view.dotDiameter() * (float) scale;
+    const auto colours = polarDotColours();
+    std::array<pixels::DotSprites, 2> dots;
+    std::array<PathDots, 2> pathDots;
+    juce::Image kernel (juce::Image::ARGB, 600 * scale, 400 * scale, true), framework = kernel.createCopy();
+    std::array<std::vector<juce::Point<float>>, 2> centres;
+    double kernelMs = 0.0, frameworkMs = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shown.push (800);
+        view.timerCallback();
+        for (auto& kind : centres)
+            kind.clear();
+        for (const auto& p : view.getScreenPoints())
+            if (p.radius > 0.01f * view.radiusFor())
+                centres[p.reflected ? 1 : 0].push_back ({ p.x * (float) scale, p.y * (float) scale });
+        state.ResumeTiming();
+        kernelMs += kernelWay (
+            [&]
+            {
+                for (size_t i = 0; i < dots.size(); ++i)
+                {
+                    dots[i].clearIn (kernel);
+                    dots[i].setDots (600 * scale, 400 * scale, diameter, centres[i].data(), (int) centres[i].size());
+                }
+                for (size_t i = 0; i < dots.size(); ++i)
+                    dots[i].blendInto (kernel, colours[i]);
+            });
+        frameworkMs += frameworkWay (
+            [&]
+            {
+                framework.clear (pathDots[0]
+                                     .path.getBounds()
+                                     .getUnion (pathDots[1].path.getBounds())
+                                     .getSmallestIntegerContainer()
+                                     .expanded (1));
+                for (size_t i = 0; i < pathDots.size(); ++i)
+                    pathDots[i].fill (framework, centres[i], diameter, colours[i]);
+            });
+    }
+    reportWays (state, kernelMs, frameworkMs);
+    state.counters["dots"] = (double) (centres[0].size() + centres[1].size());
+    view.stopTimer();
+}
+
 /** The polar sample's links in party mode with 800 fresh pairs a frame, filled into their image: built up in a
     cover a colour and tinted through it (the view's way), against each bucket's outlines filled by the
     framework. */
 void polarSampleLinks (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     const auto scale = (int) state.range (0);
     ShownPolarSample shown (true);
     auto& view = shown.view;
-    shown.push (4096);
     juce::Image kernel (juce::Image::ARGB, 600 * scale, 400 * scale, true), framework = kernel.createCopy();
     const juce::Colour colours[] = { ThemeColours::analysisTrace, ThemeColours::analysisTraceAlt };
     double kernelMs = 0.0, frameworkMs = 0.0;
@@ -580,15 +713,15 @@ void polarSampleLinks (benchmark::State& state)
     view.stopTimer();
 }
 
-// As polarSampleFrame in party mode, with 800 fresh pairs (a frame of audio at 48 kHz) pushed before each tick,
-// outside the timing: the points and their ages move every frame, as they do while the signal runs.
+// As polarSampleFrame, with 800 fresh pairs (a frame of audio at 48 kHz) pushed before each tick, outside the
+// timing: the points and their ages move every frame, as they do while the signal runs. Flat, the paint goes through
+// the areas the tick asked to repaint.
 void polarSampleFreshFrame (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    ShownPolarSample shown (true);
+    const auto party = state.range (0) != 0;
+    ShownPolarSample shown (party);
     auto& view = shown.view;
-    shown.push (4096);
-    ScaledTarget target (600, 400, (int) state.range (0));
+    ScaledTarget target (600, 400, (int) state.range (1));
     const auto paint = [&] (juce::Graphics& g) { view.paint (g); };
     view.timerCallback();
     target.paint (paint);
@@ -597,10 +730,11 @@ void polarSampleFreshFrame (benchmark::State& state)
         state.PauseTiming();
         shown.push (800);
         state.ResumeTiming();
-        polarSampleTickAndPaintTimed (view, target);
+        polarSampleTickAndPaintTimed (view, target, ! party);
     }
-    testsupport::reportShareOfBudget (state, 0.008, "share_of_budget");
-    state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
+    testsupport::reportShareOfBudget (state, party ? 0.008 : 0.002, "share_of_budget");
+    if (party)
+        state.counters["segments_per_frame"] = (double) view.getLinkSegmentCount();
     view.stopTimer();
 }
 
@@ -856,6 +990,7 @@ BENCHMARK (vectorscopeOverCard)
     ->ArgsProduct ({ { 1200 }, { 1, 2 }, { 1, 2 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (vectorscopeLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (vectorscopeDotSprites)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (vectorscopeLayOver)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (vectorscopeLayOverWhole)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleFrame)
@@ -863,8 +998,12 @@ BENCHMARK (polarSampleFrame)
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleLitPixels)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleDotSprites)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarSampleLinks)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
-BENCHMARK (polarSampleFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (polarSampleFreshFrame)
+    ->ArgNames ({ "party", "scale" })
+    ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelLines)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

@@ -1,9 +1,7 @@
 #include "ui/pixels/DotSprites.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace pixels
@@ -63,41 +61,6 @@ void DotSprites::buildTable (float diameter)
     }
 }
 
-void DotSprites::begin (int w, int h, float diameterInPixels)
-{
-    if (diameterInPixels != tableDiameter)
-        buildTable (std::max (0.0f, diameterInPixels));
-
-    w = std::max (0, w);
-    h = std::max (0, h);
-    if (w != width || h != height)
-    {
-        width = w;
-        height = h;
-        mask.assign ((size_t) (width * height), 0);
-        image = {};
-        painted.clear();
-    }
-    else if (maskHoldsLit)
-    {
-        // Only the pixels the dots lit hold anything.
-        for (const auto index : lit)
-            mask[(size_t) index] = 0;
-    }
-    maskHoldsLit = true;
-    if (image.isValid() && ! painted.empty())
-    {
-        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-        for (const auto index : painted)
-            *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)) = {};
-    }
-    painted.clear();
-    lit.clear();
-    litCoverages.clear();
-    coveragesCurrent = true;
-    touched = {};
-}
-
 bool DotSprites::place (float x, float y, Placement& p) const noexcept
 {
     if (! std::isfinite (x) || ! std::isfinite (y))
@@ -109,63 +72,37 @@ bool DotSprites::place (float x, float y, Placement& p) const noexcept
     const auto sx = qx - ix * steps, sy = qy - iy * steps;
     p.left = ix - reach;
     p.top = iy - reach;
-    if (p.left >= width || p.top >= height || p.left + span <= 0 || p.top + span <= 0)
-        return false;
-
     p.cell = table.data() + (size_t) ((sy * steps + sx) * span * span);
     const auto& box = cellBoxes[(size_t) (sy * steps + sx)];
-    const auto y0 = std::max (0, p.top), y1 = std::min (height, p.top + span);
-    const auto x0 = std::max (0, p.left), x1 = std::min (width, p.left + span);
-    p.rowFrom = std::max (y0, p.top + box.top);
-    p.rowTo = std::min (y1, p.top + box.bottom);
-    p.columnFrom = std::max (x0, p.left + box.left);
-    p.columnTo = std::min (x1, p.left + box.right);
-    p.clipped = { x0, y0, x1 - x0, y1 - y0 };
-    return true;
+    p.rowFrom = std::max (0, p.top + box.top);
+    p.rowTo = std::min (height, p.top + box.bottom);
+    p.columnFrom = std::max (0, p.left + box.left);
+    p.columnTo = std::min (width, p.left + box.right);
+    return p.rowFrom < p.rowTo && p.columnFrom < p.columnTo;
 }
 
-// mask = min (255, mask + sprite) over the dot's box; pixels going from 0 to lit are listed.
-void DotSprites::add (float x, float y) noexcept
+// The dots by rows, summed into a ring of rows (sum = min (255, sum + sprite) over each dot's box); a row's lit
+// pixels are listed in order with their coverage once no later dot reaches it.
+void DotSprites::setDots (int imageWidth, int imageHeight, float diameterInPixels, const juce::Point<float>* centres,
+                          int count)
 {
-    Placement p;
-    if (! place (x, y, p))
+    if (diameterInPixels != tableDiameter)
+        buildTable (std::max (0.0f, diameterInPixels));
+    width = std::max (0, imageWidth);
+    height = std::max (0, imageHeight);
+    lit.clear();
+    litCoverages.clear();
+    touched = {};
+    if (count <= 0 || width == 0 || height == 0)
         return;
-    currentMask();
-    coveragesCurrent = false;
-    for (int py = p.rowFrom; py < p.rowTo; ++py)
-    {
-        const auto* src = p.cell + (py - p.top) * span - p.left;
-        auto* dst = mask.data() + (size_t) (py * width);
-        for (int px = p.columnFrom; px < p.columnTo; ++px)
-            if (src[px] != 0)
-            {
-                if (dst[px] == 0)
-                    lit.push_back (py * width + px);
-                dst[px] = (std::uint8_t) std::min (255, dst[px] + src[px]);
-            }
-    }
-    touched = touched.isEmpty() ? p.clipped : touched.getUnion (p.clipped);
-}
 
-void DotSprites::addAll (const juce::Point<float>* centres, int count)
-{
-    if (count <= 0)
-        return;
-    // A small image stays in the caches in any order.
-    if (width * height < (1 << 17))
-    {
-        for (int i = 0; i < count; ++i)
-            add (centres[i].x, centres[i].y);
-        return;
-    }
     // A counting sort by row; dots above or below the image count with its first or last row.
-    const auto rows = std::max (1, height);
-    rowCounts.assign ((size_t) rows + 1, 0);
-    const auto rowOf = [rows] (float y)
+    rowCounts.assign ((size_t) height + 1, 0);
+    const auto rowOf = [this] (float y)
     {
         if (! (y >= 0.0f))
             return 0;
-        return y < (float) rows ? (int) y : rows - 1;
+        return y < (float) height ? (int) y : height - 1;
     };
     for (int i = 0; i < count; ++i)
         ++rowCounts[(size_t) rowOf (centres[i].y) + 1];
@@ -174,40 +111,9 @@ void DotSprites::addAll (const juce::Point<float>* centres, int count)
     sorted.resize ((size_t) count);
     for (int i = 0; i < count; ++i)
         sorted[(size_t) rowCounts[(size_t) rowOf (centres[i].y)]++] = centres[i];
-    if (lit.empty())
-    {
-        addAllThroughWindow (sorted.data(), count);
-        return;
-    }
-    for (const auto& c : sorted)
-        add (c.x, c.y);
 
-    // The lit pixels in order of their rows (a counting sort), so that what reads them after goes through each row
-    // once. The row of an index is a multiplication away: floor (n / width) = (n * m) >> (31 + l) for n < 2^31, with
-    // l = ceil (log2 (width)) and m = ceil (2^(31 + l) / width).
-    int l = 0;
-    while ((1ll << l) < (long long) width)
-        ++l;
-    const auto shift = 31 + l;
-    const auto m = ((std::uint64_t { 1 } << shift) + (std::uint64_t) width - 1) / (std::uint64_t) width;
-    const auto rowOfIndex = [m, shift] (int index) { return (int) (((std::uint64_t) index * m) >> shift); };
-    rowCounts.assign ((size_t) rows + 1, 0);
-    for (const auto index : lit)
-        ++rowCounts[(size_t) rowOfIndex (index) + 1];
-    for (size_t r = 1; r < rowCounts.size(); ++r)
-        rowCounts[r] += rowCounts[r - 1];
-    litScratch.resize (lit.size());
-    for (const auto index : lit)
-        litScratch[(size_t) rowCounts[(size_t) rowOfIndex (index)]++] = index;
-    lit.swap (litScratch);
-}
-
-// As add, summed in a ring of rows; a row's lit pixels are listed in order with their coverage once no dot reaches
-// it.
-void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int count)
-{
-    // A dot counted with row r (its centre's, rounded down) lights rows r - reach to r + 1 + reach: rows below
-    // r - reach - 1 are done. The ring holds the rows from there to the last a dot of row r lights.
+    // A dot counted with row r lights rows r - reach to r + 1 + reach: rows below r - reach - 1 are done. The ring
+    // holds the rows from there to the last a dot of row r lights.
     int ring = 1;
     while (ring < span + 3)
         ring *= 2;
@@ -242,18 +148,13 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
                 }
         }
     };
-    for (int i = 0; i < count; ++i)
+    for (const auto& c : sorted)
     {
-        const auto& c = centres[i];
         Placement p;
         if (! place (c.x, c.y, p))
             continue;
-        const auto row = c.y >= 0.0f ? (c.y < (float) height ? (int) c.y : height - 1) : 0;
-        takeRowsBelow (std::min (row - reach - 1, p.rowFrom));
-        const auto columns = p.columnTo - p.columnFrom;
-        // A dot whose lit part lies past the image's side lights nothing (and its first column may lie past
-        // the window's row).
-        for (int py = p.rowFrom; columns > 0 && py < p.rowTo; ++py)
+        takeRowsBelow (std::min (rowOf (c.y) - reach - 1, p.rowFrom));
+        for (int py = p.rowFrom; py < p.rowTo; ++py)
         {
             const auto* src = p.cell + (py - p.top) * span - p.left;
             auto* sums = window.data() + (size_t) ((py & wrap) * width);
@@ -268,83 +169,40 @@ void DotSprites::addAllThroughWindow (const juce::Point<float>* centres, int cou
                     sums[px] = (std::uint8_t) std::min (255, sums[px] + src[px]);
                 }
         }
-        touched = touched.isEmpty() ? p.clipped : touched.getUnion (p.clipped);
+        touched =
+            touched.getUnion (juce::Rectangle<int>::leftTopRightBottom (p.columnFrom, p.rowFrom, p.columnTo, p.rowTo));
     }
     takeRowsBelow (height);
-    maskHoldsLit = lit.empty();
-    coveragesCurrent = true;
 }
 
-void DotSprites::layLitInMask() const noexcept
+template <typename Change>
+void DotSprites::forEachLitPixel (const juce::Image& target, Change&& change) const
 {
+    if (lit.empty() || target.getWidth() != width || target.getHeight() != height ||
+        target.getFormat() != juce::Image::ARGB)
+        return;
+    const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
     for (size_t n = 0; n < lit.size(); ++n)
-        mask[(size_t) lit[n]] = litCoverages[n];
-    maskHoldsLit = true;
-}
-
-const std::vector<std::uint8_t>& DotSprites::getLitCoverages() const
-{
-    if (! coveragesCurrent)
-    {
-        litCoverages.resize (lit.size());
-        for (size_t n = 0; n < lit.size(); ++n)
-            litCoverages[n] = mask[(size_t) lit[n]];
-        coveragesCurrent = true;
-    }
-    return litCoverages;
-}
-
-int DotSprites::coverageAt (int x, int y) const noexcept
-{
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return 0;
-    return currentMask()[y * width + x];
+        change (*reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (lit[n] % width, lit[n] / width)),
+                litCoverages[n]);
 }
 
 // pixel = 0 at the lit pixels.
 void DotSprites::clearIn (const juce::Image& target) const
 {
-    if (lit.empty() || target.getWidth() != width || target.getHeight() != height)
-        return;
-    const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
-    for (const auto index : lit)
-        *reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)) = {};
-}
-
-template <typename Write>
-void DotSprites::forEachLitPixel (const juce::Image& target, juce::Colour colour, Write&& write) const
-{
-    const juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
-    const auto argb = colour.getPixelARGB(); // premultiplied
-    const auto& coverages = getLitCoverages();
-    for (size_t n = 0; n < lit.size(); ++n)
-    {
-        const auto index = lit[n];
-        auto p = argb;
-        p.multiplyAlpha ((int) coverages[n]);
-        write (*reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (index % width, index / width)), p);
-    }
+    forEachLitPixel (target, [] (juce::PixelARGB& pixel, std::uint8_t) { pixel = {}; });
 }
 
 // pixel = colour * coverage / 255 + pixel * (1 - that alpha), at the lit pixels (premultiplied "over").
 void DotSprites::blendInto (const juce::Image& target, juce::Colour colour) const
 {
-    if (lit.empty() || target.getWidth() != width || target.getHeight() != height ||
-        target.getFormat() != juce::Image::ARGB)
-        return;
-    forEachLitPixel (target, colour, [] (juce::PixelARGB& pixel, juce::PixelARGB p) { pixel.blend (p); });
-}
-
-// pixel = the premultiplied colour scaled by its coverage / 255, at the lit pixels only.
-const juce::Image& DotSprites::render (juce::Colour colour)
-{
-    if (! image.isValid())
-        image = juce::Image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
-    if (lit.empty())
-        return image;
-
-    forEachLitPixel (image, colour, [] (juce::PixelARGB& pixel, juce::PixelARGB p) { pixel = p; });
-    painted.insert (painted.end(), lit.begin(), lit.end());
-    return image;
+    const auto argb = colour.getPixelARGB(); // premultiplied
+    forEachLitPixel (target,
+                     [argb] (juce::PixelARGB& pixel, std::uint8_t coverage)
+                     {
+                         auto p = argb;
+                         p.multiplyAlpha ((int) coverage);
+                         pixel.blend (p);
+                     });
 }
 } // namespace pixels

@@ -1,44 +1,11 @@
 #include "LitPixels.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <utility>
+#include <limits>
 
 namespace pixels
 {
-namespace
-{
-constexpr int keyShift = 32; // a key: index << keyShift | coverages
-
-/** Sorts the keys by their index bits (below 2^indexBits), keeping the order of keys of one index: a radix sort
-    of a few passes. */
-void sortByIndex (std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& scratch, int indexBits)
-{
-    const auto byIndex = [] (std::uint64_t a, std::uint64_t b) { return (a >> keyShift) < (b >> keyShift); };
-    if (std::is_sorted (keys.begin(), keys.end(), byIndex))
-        return;
-    const auto passes = std::max (1, (indexBits + 11) / 12);
-    const auto digitBits = (indexBits + passes - 1) / passes;
-    const auto digitMask = (std::uint64_t (1) << digitBits) - 1;
-    std::vector<std::size_t> counts ((size_t) 1 << digitBits);
-    scratch.resize (keys.size());
-    for (int pass = 0; pass < passes; ++pass)
-    {
-        const auto shift = keyShift + pass * digitBits;
-        std::fill (counts.begin(), counts.end(), 0);
-        for (const auto key : keys)
-            ++counts[(size_t) ((key >> shift) & digitMask)];
-        std::size_t total = 0;
-        for (auto& count : counts)
-            total += std::exchange (count, total);
-        for (const auto key : keys)
-            scratch[counts[(size_t) ((key >> shift) & digitMask)]++] = key;
-        keys.swap (scratch);
-    }
-}
-} // namespace
-
 void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image& overlayIn,
                                const juce::Image& shapeMask)
 {
@@ -48,23 +15,19 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
     height = backdrop.getHeight();
     jassert (overlay.getBounds() == backdrop.getBounds() && shapeMask.getBounds() == backdrop.getBounds());
     frame = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-    shown.clear();
+    shown.assign (1, endMark);
 
     const juce::Image::BitmapData b (backdrop, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData o (overlay, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData m (shapeMask, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData f (frame, juce::Image::BitmapData::writeOnly);
-    const auto maskStep = m.pixelStride;
-    const auto levelAt = [&] (int x, int y)
-    {
-        return maskStep == 1 ? *m.getPixelPointer (x, y)
-                             : reinterpret_cast<const juce::PixelARGB*> (m.getPixelPointer (x, y))->getAlpha();
-    };
+    jassert (shapeMask.getFormat() == juce::Image::SingleChannel);
+    const auto levelAt = [&] (int x, int y) { return *m.getPixelPointer (x, y); };
     const auto pixelIn = [] (const juce::Image::BitmapData& data, int x, int y)
     { return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y)); };
 
-    // Each row keeps runs from its first to its last covered pixel; the frame is the backdrop with the overlay
-    // blended on it.
+    // Each row keeps runs from its first to its last covered pixel, then one of no coverage to its end; the frame is
+    // the backdrop with the overlay blended on it.
     rows.assign ((size_t) height, {});
     runs.clear();
     for (int y = 0; y < height; ++y)
@@ -93,49 +56,32 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
             else
                 runs.push_back ({ x + 1, back, over, clean, level });
         }
-        row.last = runs.size();
+        runs.push_back ({ std::numeric_limits<int>::max(), {}, {}, {}, 0 });
     }
     runs.shrink_to_fit();
 }
 
+// Pixels come in order of their indices: along a row's runs, row after row.
 inline const LayeredPixels::Run* LayeredPixels::runAt (int index, Found& found) const noexcept
 {
-    if (found.y < 0 || index < found.rowStart || index >= found.rowStart + width)
+    if (found.run == nullptr || index >= found.rowStart + width)
     {
-        found.y = index / width;
-        found.rowStart = found.y * width;
-        found.run = nullptr;
+        const auto& row = rows[(size_t) (index / width)];
+        found.rowStart = index / width * width;
+        found.from = row.from;
+        found.run = runs.data() + row.first;
     }
     const auto x = index - found.rowStart;
-    found.x = x;
-    if (found.run == nullptr || x < found.runFrom || x >= found.run->end)
-    {
-        const auto& row = rows[(size_t) found.y];
-        const auto* first = runs.data() + row.first;
-        const auto* end = runs.data() + row.last;
-        // Pixels in order of their indices go along the row's runs.
-        const auto* run = found.run;
-        if (run != nullptr && x >= found.runFrom)
-            while (run != end && x >= run->end)
-                ++run;
-        else
-            run = std::upper_bound (first, end, x, [] (int at, const Run& r) { return at < r.end; });
-        if (x < row.from || run == end)
-        {
-            found.run = nullptr;
-            return nullptr;
-        }
-        found.run = run;
-        found.runFrom = run == first ? row.from : run[-1].end;
-    }
-    return found.run->level == 0 ? nullptr : found.run;
+    while (x >= found.run->end)
+        ++found.run;
+    return x < found.from || found.run->level == 0 ? nullptr : found.run;
 }
 
 std::size_t LayeredPixels::getKeptBytes() const noexcept
 {
     const auto framePixels = frame.isValid() ? (std::size_t) (width * height) : 0;
     return framePixels * sizeof (juce::PixelARGB) + rows.capacity() * sizeof (Row) + runs.capacity() * sizeof (Run) +
-           (shown.capacity() + keys.capacity() + scratch.capacity() + writes.capacity()) * sizeof (std::uint64_t);
+           (shown.capacity() + kept.capacity() + merged.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
 // dest = the written pixel over under's (premultiplied "over"), its red, green and blue; asked for a few ahead.
@@ -161,108 +107,104 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
 {
     if (! frame.isValid())
         return;
-    jassert (numLayers <= 4);
-    numLayers = std::clamp (numLayers, 0, 4);
-
-    // The pixels lit now, each once, by index: index << keyShift | the coverage of layer k in byte k.
-    std::array<juce::PixelARGB, 4> colours {};
-    std::array<juce::uint32, 4> look {};
-    std::size_t count = 0;
-    for (int k = 0; k < numLayers; ++k)
-        count += layers[k].count;
-    keys.resize (count);
-    count = 0;
-    const auto size = width * height;
-    std::array<std::size_t, 5> layerStarts {};
+    jassert (numLayers <= maxLayers);
+    numLayers = std::clamp (numLayers, 0, maxLayers);
+    std::array<Dots, maxLayers> in {};
+    std::array<juce::PixelARGB, maxLayers> colours {};
+    std::array<juce::uint32, maxLayers> look {};
     for (int k = 0; k < numLayers; ++k)
     {
+        // The layer's pixels outside the frame are left out.
         const auto& layer = layers[k];
+        const auto* const first = std::lower_bound (layer.indices, layer.indices + layer.count, 0);
+        const auto* const end = std::lower_bound (first, layer.indices + layer.count, width * height);
+        in[(size_t) k] = { first, layer.coverages + (first - layer.indices), (std::size_t) (end - first), {} };
         colours[(size_t) k] = layer.colour.getPixelARGB(); // premultiplied
         look[(size_t) k] = colours[(size_t) k].getNativeARGB();
-        for (std::size_t n = 0; n < layer.count; ++n)
-            if (const auto index = layer.indices[n]; index >= 0 && index < size)
-                keys[count++] = (std::uint64_t) index << keyShift | (std::uint64_t) layer.coverages[n] << (8 * k);
-        layerStarts[(size_t) k + 1] = count;
     }
-    keys.resize (count);
-    // Layers lit in order of their indices are merged; others sorted.
-    const auto byIndex = [] (std::uint64_t a, std::uint64_t b) { return (a >> keyShift) < (b >> keyShift); };
-    auto inOrder = true;
-    for (int k = 0; k < numLayers && inOrder; ++k)
-        inOrder = std::is_sorted (keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k],
-                                  keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k + 1], byIndex);
-    if (inOrder)
-        for (int k = 1; k < numLayers; ++k)
-            std::inplace_merge (keys.begin(), keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k],
-                                keys.begin() + (std::ptrdiff_t) layerStarts[(size_t) k + 1], byIndex);
-    else
-    {
-        int indexBits = 1;
-        while (indexBits < 31 && (1 << indexBits) < size)
-            ++indexBits;
-        sortByIndex (keys, scratch, indexBits);
-    }
-    if (numLayers > 1)
-    {
-        count = 0;
-        for (const auto key : keys)
-            if (count > 0 && (keys[count - 1] >> keyShift) == (key >> keyShift))
-                keys[count - 1] |= key;
-            else
-                keys[count++] = key;
-        keys.resize (count);
-    }
-
-    // Against the pixels shown: one lit alike in the same colours is left; one no longer lit is set back to the
-    // backdrop with the overlay on it; the others are composed.
     const auto sameColours = numLayers == shownLayers && look == shownColours;
     shownLayers = numLayers;
     shownColours = look;
-    scratch.resize (keys.size());
-    writes.resize (keys.size() + shown.size());
-    auto* kept = scratch.data();
+
+    // The layers merged by index as keys (index << 32 | the coverage of layer k in byte k), then the end mark:
+    // without branches while both have pixels left (which comes first is as good as random), each step taking one
+    // pixel of either or both.
+    static_assert (maxLayers == 2);
+    const auto [a, aCoverages, aCount, aColour] = in[0];
+    const auto [b, bCoverages, bCount, bColour] = in[1];
+    merged.resize (aCount + bCount + 1);
+    auto* out = merged.data();
+    std::size_t i = 0, j = 0;
+    while (i < aCount && j < bCount)
+        for (auto steps = std::min (aCount - i, bCount - j); steps > 0; --steps)
+        {
+            const auto x = a[i], y = b[j];
+            const auto fromA = (unsigned) (x <= y), fromB = (unsigned) (y <= x);
+            *out++ = (std::uint64_t) std::min (x, y) << 32 | (aCoverages[i] & (0u - fromA)) |
+                     ((unsigned) bCoverages[j] << 8 & (0u - fromB));
+            i += fromA;
+            j += fromB;
+        }
+    for (; i < aCount; ++i)
+        *out++ = (std::uint64_t) a[i] << 32 | aCoverages[i];
+    for (; j < bCount; ++j)
+        *out++ = (std::uint64_t) b[j] << 32 | (unsigned) bCoverages[j] << 8;
+    *out++ = endMark;
+    merged.resize ((std::size_t) (out - merged.data()));
+
+    // Against the pixels shown (up to the end mark): one lit alike in the same colours is left; one no longer lit is
+    // set back to the backdrop with the overlay on it; the others are composed.
+    kept.resize (merged.size());
+    writes.resize (merged.size() + shown.size());
+    auto* keep = kept.data();
     auto* write = writes.data();
     const auto* old = shown.data();
-    const auto* const oldEnd = old + shown.size();
     Found found;
     const auto setBackBelow = [&] (std::uint64_t end)
     {
-        for (; old != oldEnd && *old < end; ++old)
-            *write++ = (*old >> keyShift) << 32 | runAt ((int) (*old >> keyShift), found)->clean.getNativeARGB();
+        for (; *old < end; ++old)
+            *write++ = (*old >> 32) << 32 | runAt ((int) (*old >> 32), found)->clean.getNativeARGB();
     };
-    for (const auto key : keys)
+    for (const auto* key = merged.data(); *key != endMark; ++key)
     {
-        const auto index = (int) (key >> keyShift);
-        setBackBelow ((std::uint64_t) index << keyShift);
-        const auto wasShown = old != oldEnd && (*old >> keyShift) == (std::uint64_t) index;
-        const auto same = wasShown && *old == key && sameColours;
-        old += wasShown ? 1 : 0;
-        const auto* run = same ? nullptr : runAt (index, found); // a pixel shown lies inside the shape
-        if (same || run != nullptr)
-            *kept++ = key;
-        if (run == nullptr)
+        const auto index = (int) (*key >> 32);
+        setBackBelow ((std::uint64_t) index << 32);
+        if (*old == *key && sameColours)
+        {
+            *keep++ = *key;
+            ++old;
             continue;
+        }
+        old += (*old >> 32) == (std::uint64_t) index ? 1 : 0;
+        const auto* run = runAt (index, found);
+        if (run == nullptr) // a pixel shown lies inside the shape
+            continue;
+        *keep++ = *key;
         // pixel = colour · coverage · level of each layer over the backdrop in turn, then the overlay over that
         auto pixel = run->back;
-        for (int k = 0; k < numLayers; ++k)
-            if (const auto coverage = (int) (key >> (8 * k)) & 0xff; coverage != 0)
+        for (int k = 0; k < maxLayers; ++k)
+            if (const auto coverage = (int) (*key >> (8 * k)) & 0xff; coverage != 0)
             {
-                auto dot = colours[(size_t) k];
-                dot.multiplyAlpha (coverage);
+                auto lit = colours[(size_t) k];
+                lit.multiplyAlpha (coverage);
                 if (run->level == 255)
-                    pixel.blend (dot);
+                    pixel.blend (lit);
                 else
-                    pixel.blend (dot, run->level);
+                    pixel.blend (lit, run->level);
             }
-        pixel.blend (run->over);
+        if (run->over.getNativeARGB() != 0)
+            pixel.blend (run->over);
         *write++ = (std::uint64_t) index << 32 | pixel.getNativeARGB();
     }
-    setBackBelow (~std::uint64_t {});
-    scratch.resize ((std::size_t) (kept - scratch.data()));
-    shown.swap (scratch);
+    setBackBelow (endMark);
+    *keep++ = endMark;
+    kept.resize ((std::size_t) (keep - kept.data()));
+    shown.swap (kept);
 
     // The pixels lie far apart in a large frame: each is asked for a few writes ahead.
-    juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData f (frame, juce::Image::BitmapData::readWrite);
+    jassert (f.lineStride == width * f.pixelStride);
+    auto* const pixels = reinterpret_cast<juce::uint32*> (f.data);
     const auto* const first = writes.data();
     const auto numWrites = write - first;
     writes.resize ((std::size_t) numWrites);
@@ -270,9 +212,8 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     for (std::ptrdiff_t n = 0; n < numWrites; ++n)
     {
         if (n + ahead < numWrites)
-            __builtin_prefetch (pixelIn (f, first[n + ahead]), 1);
-        const auto argb = (juce::uint32) first[n];
-        std::memcpy (pixelIn (f, first[n]), &argb, sizeof (argb));
+            __builtin_prefetch (pixels + (first[n + ahead] >> 32), 1);
+        pixels[first[n] >> 32] = (juce::uint32) first[n];
     }
 }
 } // namespace pixels

@@ -13,13 +13,14 @@ namespace pixels
     The pixels of a frame: a backdrop, layers of dots within a shape's coverage over it and an overlay on top. What
     lies under the dots is kept per row as runs of pixels alike in backdrop, overlay and coverage (small for images
     of gradients and lines), from the row's first to its last pixel the shape covers. Each lit pixel is composed
-    once: the lit pixels of several layers are sorted by index first. Pixels are addressed by index (y * width + x).
-    Message thread only.
+    once: the layers' lit pixels are merged by index. Pixels are addressed by index (y * width + x). Message thread
+    only.
 */
 class LayeredPixels
 {
 public:
-    /** A layer of dots: the pixels they light (each once) with their coverages (1 to 255), in one colour. */
+    /** A layer of dots: the pixels they light (in order of their indices, each once) with their coverages (1 to
+        255), in one colour. */
     struct Dots
     {
         const int* indices = nullptr;
@@ -27,6 +28,7 @@ public:
         std::size_t count = 0;
         juce::Colour colour;
     };
+    static constexpr int maxLayers = 2;
 
     /** Takes the backdrop and overlay (ARGB, of one size) and the shape's coverage (single channel, of that size),
         and makes the frame without dots. */
@@ -34,8 +36,8 @@ public:
 
     /** Makes the frame show these layers and no others: each pixel they light is the backdrop, each layer's colour
         at its coverage times the shape's over it in turn, then the overlay; those the last call lit and these do not
-        are set back to the frame without dots. Only pixels whose layers or colours changed are written. At most 4
-        layers. */
+        are set back to the frame without dots. Only pixels whose layers or colours changed are written. At most
+        maxLayers layers. */
     void compose (const Dots* layers, int numLayers);
 
     /** The frame as the last call left it (ARGB). */
@@ -60,16 +62,15 @@ private:
     };
     struct Row
     {
-        int from = 0;                    // the first pixel of the first run
-        std::size_t first = 0, last = 0; // the row's runs
+        int from = 0;          // the first pixel of the first run
+        std::size_t first = 0; // the row's first run (its last holds no coverage up to the row's end)
     };
 
-    /** The pixel looked up last: its row, column and run (lit pixels come mostly in runs along a row). */
+    /** The row of the pixel looked up last and the run it lies in or before. */
     struct Found
     {
-        int y = -1, rowStart = 0, x = 0;
+        int rowStart = 0, from = 0;
         const Run* run = nullptr;
-        int runFrom = 0;
     };
     /** Where a pixel (by index, in the upper half of w) of an image of the frame's size lies. */
     juce::uint8* pixelIn (const juce::Image::BitmapData& d, std::uint64_t w) const noexcept
@@ -78,17 +79,20 @@ private:
         return d.data + (d.lineStride == width * d.pixelStride ? i * d.pixelStride
                                                                : i / width * d.lineStride + i % width * d.pixelStride);
     }
-    /** The run a pixel of the frame (by index) lies in, or nullptr where the shape does not cover it. */
+    /** The run a pixel of the frame (by index, after those looked up before) lies in, or nullptr where the shape
+        does not cover it. */
     inline const Run* runAt (int index, Found& found) const noexcept;
 
     std::vector<Row> rows;
     std::vector<Run> runs;
     juce::Image frame;
     int width = 0, height = 0;
-    // Lit pixels as index << 32 | the coverage of layer k in byte k, by index: those the last call composed
-    // (shown, in those colours), those lit now; and the pixels to write as index << 32 | ARGB.
-    std::vector<std::uint64_t> shown, keys, scratch, writes;
-    std::array<juce::uint32, 4> shownColours {}; // premultiplied
+    // Lit pixels as index << 32 | the coverage of layer k in byte k, by index and then an end mark: those the last
+    // call composed (shown, in those colours), those composed now, two layers' merged; and the pixels to write as
+    // index << 32 | ARGB.
+    static constexpr std::uint64_t endMark = ~std::uint64_t {};
+    std::vector<std::uint64_t> shown, kept, merged, writes;
+    std::array<juce::uint32, maxLayers> shownColours {}; // premultiplied
     int shownLayers = 0;
 };
 } // namespace pixels

@@ -458,25 +458,35 @@ void PolarSampleComponent::buildPartyLayers (const juce::Rectangle<float>& area,
 
 void PolarSampleComponent::addDots (float pixelScale)
 {
-    // The last frame's dots leave the dots' image before the new ones are added.
-    const auto r = radiusFor();
-    const auto iw = backdropImage.getWidth(), ih = backdropImage.getHeight();
-    if (! dotImage.isValid() || dotImage.getWidth() != iw || dotImage.getHeight() != ih)
-        dotImage = juce::Image (juce::Image::ARGB, std::max (1, iw), std::max (1, ih), true);
-    for (auto& layer : dotLayers)
-    {
-        if (dotImageHoldsDots)
+    // The last dots leave the dots' image before the new ones are set.
+    if (dotImageHoldsDots)
+        for (auto& layer : dotLayers)
             layer.clearIn (dotImage);
-        layer.begin (iw, ih, dotDiameter() * pixelScale);
-    }
     dotImageHoldsDots = false;
+    const auto r = radiusFor();
     for (auto& centres : dotCentres)
         centres.clear();
     for (const auto& p : screenPoints)
         if (p.radius > 0.01f * r)
             dotCentres[p.reflected ? 1 : 0].push_back ({ p.x * pixelScale, p.y * pixelScale });
     for (size_t i = 0; i < dotLayers.size(); ++i)
-        dotLayers[i].addAll (dotCentres[i].data(), (int) dotCentres[i].size());
+        dotLayers[i].setDots (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale,
+                              dotCentres[i].data(), (int) dotCentres[i].size());
+}
+
+bool PolarSampleComponent::updateDotsFor (DotsFor& made, float pixelScale) const
+{
+    const auto colours = dotColours();
+    const auto samePlace = [] (const ScreenPoint& a, const ScreenPoint& b)
+    { return a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected; };
+    if (made.imageRenderCount == imageRenderCount && made.pixelScale == pixelScale && made.colours == colours &&
+        std::equal (screenPoints.begin(), screenPoints.end(), made.points.begin(), made.points.end(), samePlace))
+        return false;
+    made.points.assign (screenPoints.begin(), screenPoints.end());
+    made.imageRenderCount = imageRenderCount;
+    made.pixelScale = pixelScale;
+    made.colours = colours;
+    return true;
 }
 
 std::array<juce::Colour, 2> PolarSampleComponent::dotColours()
@@ -576,7 +586,12 @@ juce::Rectangle<int> PolarSampleComponent::layDots()
     // As in the vectorscope: dots laid in an image of the display's pixels, saturating where they pile up, the
     // reflected ones over the normal ones.
     const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, (float) getWidth());
+    if (! updateDotsFor (laidFor, pixelScale) && dotImageHoldsDots)
+        return dotBox;
+    const auto iw = backdropImage.getWidth(), ih = backdropImage.getHeight();
     addDots (pixelScale);
+    if (! dotImage.isValid() || dotImage.getWidth() != iw || dotImage.getHeight() != ih)
+        dotImage = juce::Image (juce::Image::ARGB, std::max (1, iw), std::max (1, ih), true);
     const auto colours = dotColours();
     juce::Rectangle<int> touched;
     for (size_t i = 0; i < dotLayers.size(); ++i)
@@ -586,7 +601,8 @@ juce::Rectangle<int> PolarSampleComponent::layDots()
             dotImageHoldsDots = true;
             touched = touched.isEmpty() ? lit : touched.getUnion (lit);
         }
-    return (touched.toFloat() / pixelScale).getSmallestIntegerContainer();
+    dotBox = (touched.toFloat() / pixelScale).getSmallestIntegerContainer();
+    return dotBox;
 }
 
 bool PolarSampleComponent::composeFrame()
@@ -594,23 +610,11 @@ bool PolarSampleComponent::composeFrame()
     // Nothing between the backdrop and the dots: the dots are composed into the frame's one image, cut by the half
     // disc, under the overlay.
     const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, (float) getWidth());
-    const auto colours = dotColours();
-    const auto samePlace = [] (const ScreenPoint& a, const ScreenPoint& b)
-    { return a.x == b.x && a.y == b.y && a.radius == b.radius && a.reflected == b.reflected; };
-    if (composedFor.imageRenderCount == imageRenderCount && composedFor.pixelScale == pixelScale &&
-        composedFor.colours == colours &&
-        std::equal (screenPoints.begin(), screenPoints.end(), composedFor.points.begin(), composedFor.points.end(),
-                    samePlace))
+    if (! updateDotsFor (composedFor, pixelScale))
         return false;
     addDots (pixelScale);
-    frame.begin();
-    for (size_t i = 0; i < dotLayers.size(); ++i)
-        frame.addDots (dotLayers[i], colours[i]);
-    frame.finish();
-    composedFor.points.assign (screenPoints.begin(), screenPoints.end());
-    composedFor.imageRenderCount = imageRenderCount;
-    composedFor.pixelScale = pixelScale;
-    composedFor.colours = colours;
+    const auto colours = dotColours();
+    frame.show ({ { dotLayers[0], colours[0] }, { dotLayers[1], colours[1] } });
     ++composeCount;
     return true;
 }

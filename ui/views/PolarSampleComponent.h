@@ -222,13 +222,17 @@ private:
     juce::Image dotImage;                        // both layers' dots, in the display's pixels (in party mode)
     bool dotImageHoldsDots = false;              // the layers' lit pixels, since their dots were laid in it
     StereoFieldFrame frame;                      // outside party mode: backdrop, dots and overlay as one image
-    struct ComposedFor
+    /** What a picture of the dots was made from. */
+    struct DotsFor
     {
         std::vector<ScreenPoint> points;
         int imageRenderCount = -1;
         float pixelScale = 0.0f;
         std::array<juce::Colour, 2> colours;
-    } composedFor; // what the frame's dots were composed from
+    };
+    DotsFor composedFor, laidFor; // what the frame's dots were composed from; what the dots' image was laid from
+    /** Makes `made` these points in these images and colours; false when it was already. */
+    bool updateDotsFor (DotsFor& made, float pixelScale) const;
     int composeCount = 0;
     /** Composes the dots into the frame unless it shows these points in these images and colours; true when it
         did. */
@@ -253,7 +257,9 @@ private:
     juce::Rectangle<float> linkArea;
     int linkTicks = 0, linkImageTicks = 0, linkImageFills = 0;
     static constexpr int linkTickSpacing = 3;
-    /** The dots of both kinds laid into their image; the box they touch (the view's units). */
+    juce::Rectangle<int> dotBox; // the box the dots in their image touch (the view's units)
+    /** The dots of both kinds laid into their image, unless it holds these points in these images and colours; the
+        box they touch. */
     juce::Rectangle<int> layDots();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarSampleComponent)

@@ -3,6 +3,8 @@
 #include "ui/pixels/LayOver.h"
 #include "ui/views/StereoFieldImages.h"
 
+#include <array>
+
 void StereoFieldFrame::setLayers (const juce::Image& backdrop, const juce::Image& overlay, const juce::Path& shape,
                                   const juce::AffineTransform& toPixels)
 {
@@ -14,23 +16,20 @@ void StereoFieldFrame::setLayers (const juce::Image& backdrop, const juce::Image
         g.fillPath (shape, toPixels);
     }
     pixels.setLayers (backdrop, overlay, shapeMask);
-    numLayers = 0;
 }
 
-void StereoFieldFrame::begin() { numLayers = 0; }
-
-void StereoFieldFrame::addDots (const pixels::DotSprites& dots, juce::Colour colour)
+void StereoFieldFrame::show (std::initializer_list<Layer> layers)
 {
-    if (! hasLayers() || numLayers >= (int) layers.size())
-        return;
-    const auto& lit = dots.getLit();
-    layers[(size_t) numLayers++] = { lit.data(), dots.getLitCoverages().data(), lit.size(), colour };
-}
-
-void StereoFieldFrame::finish()
-{
-    pixels.compose (layers.data(), numLayers);
-    numLayers = 0;
+    jassert (layers.size() <= (size_t) pixels::LayeredPixels::maxLayers);
+    std::array<pixels::LayeredPixels::Dots, pixels::LayeredPixels::maxLayers> dots;
+    int count = 0;
+    for (const auto& layer : layers)
+        if (count < (int) dots.size())
+        {
+            const auto& lit = layer.dots.getLit();
+            dots[(size_t) count++] = { lit.data(), layer.dots.getLitCoverages().data(), lit.size(), layer.colour };
+        }
+    pixels.compose (dots.data(), count);
 }
 
 void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<int> bounds) const

@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
+#include <initializer_list>
 
 /**
     A stereo-field view's frame: the backdrop, dots laid over it inside the plot shape (cut as a clip region to that
@@ -23,32 +23,31 @@ public:
                     const juce::AffineTransform& toPixels);
     bool hasLayers() const noexcept { return pixels.getFrame().isValid(); }
 
-    /** Starts a frame without dots. */
-    void begin();
+    /** Dots in a colour, laid over the layers before them. */
+    struct Layer
+    {
+        const pixels::DotSprites& dots;
+        juce::Colour colour;
+    };
 
-    /** Lays the dots in this colour over what lies under the overlay, after the layers added before; the layer is
-        read by finish and must live until then. */
-    void addDots (const pixels::DotSprites& dots, juce::Colour colour);
-
-    /** Composes the pixels the dots lit; the pixels the last frame's dots lit and these do not are as without dots. */
-    void finish();
+    /** Composes the pixels these layers light (at most LayeredPixels::maxLayers); the pixels the last frame's dots
+        lit and these do not are as without dots. */
+    void show (std::initializer_list<Layer> layers);
 
     /** Draws the frame stretched over the bounds (the component's). */
     void draw (juce::Graphics& g, juce::Rectangle<int> bounds) const;
 
     /** Lays the frame over under (opaque ARGB) into dest (RGB), both of the frame's size: all of it, or only the
-        pixels the last finish wrote (dest showing the frame before it laid over under). */
+        pixels the last show wrote (dest showing the frame before it laid over under). */
     void layOver (juce::Image& dest, const juce::Image& under, bool whole) const;
 
-    /** Tells the view's changes what the last finish wrote: per row of the frame, the span from its first pixel
+    /** Tells the view's changes what the last show wrote: per row of the frame, the span from its first pixel
         written to its last (the frame's pixels at `scale` per view unit). */
     void addWrites (ChangedAreas& changes, float scale) const;
 
-    /** The frame as the last finish left it. */
+    /** The frame as the last show left it. */
     const juce::Image& getImage() const noexcept { return pixels.getFrame(); }
 
 private:
     pixels::LayeredPixels pixels;
-    std::array<pixels::LayeredPixels::Dots, 4> layers;
-    int numLayers = 0;
 };

@@ -167,8 +167,6 @@ void VectorscopeComponent::compose()
     composedFor = now;
     ++composeCount;
     const auto pixelScale = (float) backdropImage.getWidth() / std::max (1.0f, (float) getWidth());
-    frame.begin();
-    dots.begin (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale);
     dotCentres.clear();
     for (const auto& p : points)
     {
@@ -176,9 +174,9 @@ void VectorscopeComponent::compose()
             continue;
         dotCentres.push_back (project (p) * pixelScale);
     }
-    dots.addAll (dotCentres.data(), (int) dotCentres.size());
-    frame.addDots (dots, colour);
-    frame.finish();
+    dots.setDots (backdropImage.getWidth(), backdropImage.getHeight(), dotDiameter() * pixelScale, dotCentres.data(),
+                  (int) dotCentres.size());
+    frame.show ({ { dots, colour } });
 }
 
 void VectorscopeComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)

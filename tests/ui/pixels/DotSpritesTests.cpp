@@ -6,17 +6,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace
 {
-int totalCoverage (const pixels::DotSprites& layer, int width, int height)
+/** Each pixel's coverage (index = y * width + x), 0 where nothing is lit. */
+std::vector<int> coveragesOf (const pixels::DotSprites& layer, int width, int height)
 {
-    int sum = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            sum += layer.coverageAt (x, y);
-    return sum;
+    std::vector<int> coverages ((size_t) (width * height), 0);
+    const auto& lit = layer.getLit();
+    for (size_t n = 0; n < lit.size(); ++n)
+        coverages[(size_t) lit[n]] = layer.getLitCoverages()[n];
+    return coverages;
+}
+
+std::vector<int> oneDot (float diameter, juce::Point<float> centre, int width, int height)
+{
+    pixels::DotSprites layer;
+    layer.setDots (width, height, diameter, &centre, 1);
+    return coveragesOf (layer, width, height);
 }
 } // namespace
 
@@ -34,44 +43,38 @@ TEST (DotSprites, ADotCoversItsAreaWhereverItsCentreFalls)
     for (const auto& c : cases)
     {
         pixels::DotSprites layer;
-        layer.begin (20, 20, c.diameter);
-        layer.add (c.x, c.y);
+        const juce::Point<float> centre (c.x, c.y);
+        layer.setDots (20, 20, c.diameter, &centre, 1);
+        const auto coverages = coveragesOf (layer, 20, 20);
+        const auto total = std::accumulate (coverages.begin(), coverages.end(), 0);
         const auto area = juce::MathConstants<float>::pi * 0.25f * c.diameter * c.diameter;
-        EXPECT_NEAR ((float) totalCoverage (layer, 20, 20) / 255.0f, area, 0.06f * area) << c.diameter << " " << c.x;
+        EXPECT_NEAR ((float) total / 255.0f, area, 0.06f * area) << c.diameter << " " << c.x;
         // The pixel under the centre carries the most.
         const auto cx = (int) std::floor (c.x), cy = (int) std::floor (c.y);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x)
-                EXPECT_LE (layer.coverageAt (x, y), layer.coverageAt (cx, cy) + 1);
+        EXPECT_LE (*std::max_element (coverages.begin(), coverages.end()), coverages[(size_t) (cy * 20 + cx)] + 1);
         EXPECT_EQ (layer.getDotBounds().contains (cx, cy), true);
     }
 }
 
-TEST (DotSprites, OverlapsSaturateAndBeginStartsAfresh)
+TEST (DotSprites, OverlapsSaturateAndEachSetStartsAfresh)
 {
     pixels::DotSprites layer;
-    layer.begin (16, 16, 1.5f);
-    for (int i = 0; i < 40; ++i)
-        layer.add (8.5f, 8.5f);
-    EXPECT_EQ (layer.coverageAt (8, 8), 255);
-    layer.add (-30.0f, 4.0f); // wholly outside
-    layer.add (4.0f, 1000.0f);
-    layer.add (std::nanf (""), 3.0f);
+    std::vector<juce::Point<float>> centres (40, { 8.5f, 8.5f });
+    centres.push_back ({ -30.0f, 4.0f }); // wholly outside
+    centres.push_back ({ 4.0f, 1000.0f });
+    centres.push_back ({ std::nanf (""), 3.0f });
+    layer.setDots (16, 16, 1.5f, centres.data(), (int) centres.size());
+    EXPECT_EQ (coveragesOf (layer, 16, 16)[8 * 16 + 8], 255);
     EXPECT_EQ (layer.getDotBounds(), juce::Rectangle<int> (6, 6, 5, 5).getIntersection (layer.getDotBounds()));
 
-    const auto& image = layer.render (juce::Colour (0xe0ff0000));
-    EXPECT_EQ (image.getWidth(), 16);
-    EXPECT_EQ (image.getPixelAt (8, 8).getAlpha(), 0xe0);
-    EXPECT_GT (image.getPixelAt (8, 8).getRed(), 0xf0);
-    EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0);
-
-    layer.begin (16, 16, 1.5f);
-    EXPECT_EQ (totalCoverage (layer, 16, 16), 0);
+    const juce::Point<float> corner (2.5f, 2.5f);
+    layer.setDots (16, 16, 1.5f, &corner, 1);
+    const auto next = coveragesOf (layer, 16, 16);
+    EXPECT_EQ (next[8 * 16 + 8], 0); // the last dots are gone
+    EXPECT_GT (next[2 * 16 + 2], 0x80);
+    layer.setDots (16, 16, 1.5f, nullptr, 0);
+    EXPECT_TRUE (layer.getLit().empty());
     EXPECT_TRUE (layer.getDotBounds().isEmpty());
-    layer.add (2.5f, 2.5f);
-    const auto& next = layer.render (juce::Colour (0xe0ff0000));
-    EXPECT_EQ (next.getPixelAt (8, 8).getAlpha(), 0); // the last frame's dots are gone
-    EXPECT_GT (next.getPixelAt (2, 2).getAlpha(), 0x80);
 }
 
 // Each pixel holds the share of 16 x 16 samples inside the disc centred on the nearest sixteenth of a pixel.
@@ -84,9 +87,7 @@ TEST (DotSprites, EveryPixelOfADotHoldsItsShareOfTheDisc)
                                     { 12.2f, 11.81f },
                                     { 9.5f, 10.5f } })
         {
-            pixels::DotSprites layer;
-            layer.begin (24, 24, diameter);
-            layer.add (centre.x, centre.y);
+            const auto coverages = oneDot (diameter, centre, 24, 24);
             const auto cx = std::floor (centre.x * 16.0f + 0.5f) / 16.0f;
             const auto cy = std::floor (centre.y * 16.0f + 0.5f) / 16.0f;
             const auto r2 = 0.25f * diameter * diameter;
@@ -101,90 +102,61 @@ TEST (DotSprites, EveryPixelOfADotHoldsItsShareOfTheDisc)
                             const auto dy = (float) y + ((float) j + 0.5f) / 16.0f - cy;
                             inside += dx * dx + dy * dy <= r2 ? 1 : 0;
                         }
-                    EXPECT_EQ (layer.coverageAt (x, y), (inside * 255 + 128) / 256)
+                    EXPECT_EQ (coverages[(size_t) (y * 24 + x)], (inside * 255 + 128) / 256)
                         << diameter << " " << centre.toString() << " at " << x << ", " << y;
                 }
         }
 }
 
-// In a large image the dots added all at once light what they light one by one, each pixel once, in order.
-TEST (DotSprites, AllAtOnceLightsWhatOneByOneLightsRowAfterRow)
+// Many dots light each pixel once, in order, with the sum of what each dot alone gives it (saturating), in images
+// small and large, frame after frame of more or fewer dots.
+TEST (DotSprites, ManyDotsLightTheSumOfEachDotAloneInOrderOfThePixels)
 {
     // The sums of the ring of rows on every instruction set (the kernels pick theirs through the probe).
     pixeltests::onEveryInstructionSet (
         [] (pixels::InstructionSet)
         {
-            for (const auto width : { 600, 1201, 2400 })
+            struct Case
             {
-                const auto height = 500;
+                int width, height;
+                float diameter;
+                std::vector<int> counts; // per frame
+            };
+            const Case cases[] = { { 100, 400, 3.7f, { 500, 6000, 500 } },
+                                   { 600, 500, 3.5f, { 3000 } },
+                                   { 1201, 500, 3.5f, { 3000, 200 } },
+                                   { 2400, 500, 3.5f, { 3000 } } };
+            for (const auto& c : cases)
+            {
                 std::vector<juce::Point<float>> centres;
-                juce::Random random (width);
-                for (int i = 0; i < 3000; ++i)
-                    centres.push_back ({ random.nextFloat() * (float) (width + 8) - 4.0f,
-                                         random.nextFloat() * (float) (height + 8) - 4.0f });
+                juce::Random random (c.width);
+                for (int i = 0; i < 6000; ++i)
+                    centres.push_back ({ random.nextFloat() * (float) (c.width + 8) - 4.0f,
+                                         random.nextFloat() * (float) (c.height + 8) - 4.0f });
                 pixels::DotSprites together, alone;
-                together.begin (width, height, 3.5f);
-                alone.begin (width, height, 3.5f);
-                together.addAll (centres.data(), (int) centres.size());
-                for (const auto& c : centres)
-                    alone.add (c.x, c.y);
-                auto litTogether = together.getLit(), litAlone = alone.getLit();
-                for (size_t i = 1; i < litTogether.size(); ++i)
-                    ASSERT_LT (litTogether[i - 1], litTogether[i]) << width << " " << i;
-                std::sort (litTogether.begin(), litTogether.end());
-                std::sort (litAlone.begin(), litAlone.end());
-                EXPECT_EQ (litTogether, litAlone) << width;
-                EXPECT_TRUE (std::adjacent_find (litTogether.begin(), litTogether.end()) == litTogether.end()) << width;
-                for (const auto index : litAlone)
-                    ASSERT_EQ (together.coverageAtIndex (index), alone.coverageAtIndex (index))
-                        << width << " " << index;
+                for (size_t frame = 0; frame < c.counts.size(); ++frame)
+                {
+                    const auto* first = centres.data() + frame;
+                    const auto count = c.counts[frame];
+                    together.setDots (c.width, c.height, c.diameter, first, count);
+                    std::vector<int> sums ((size_t) (c.width * c.height), 0);
+                    for (int i = 0; i < count; ++i)
+                    {
+                        alone.setDots (c.width, c.height, c.diameter, first + i, 1);
+                        for (size_t n = 0; n < alone.getLit().size(); ++n)
+                        {
+                            auto& sum = sums[(size_t) alone.getLit()[n]];
+                            sum = std::min (255, sum + alone.getLitCoverages()[n]);
+                        }
+                    }
+                    const auto& lit = together.getLit();
+                    ASSERT_EQ (lit.size(), together.getLitCoverages().size());
+                    for (size_t n = 1; n < lit.size(); ++n)
+                        ASSERT_LT (lit[n - 1], lit[n]) << c.width << " " << n;
+                    EXPECT_EQ (coveragesOf (together, c.width, c.height), sums) << c.width << " frame " << frame;
+                }
             }
         });
-}
-
-// The lit pixels' coverages beside them are the mask's, after a large image's dots all at once and after more added
-// one by one on top of them.
-TEST (DotSprites, TheLitPixelsCoveragesAreTheMasks)
-{
-    for (const auto width : { 100, 700 })
-    {
-        const auto height = 400;
-        juce::Random random (width + 1);
-        std::vector<juce::Point<float>> centres;
-        for (int i = 0; i < 20000; ++i)
-            centres.push_back (
-                { random.nextFloat() * (float) (width + 8) - 4.0f, random.nextFloat() * (float) (height + 8) - 4.0f });
-        pixels::DotSprites layer, alone;
-        for (int frame = 0; frame < 3; ++frame)
-        {
-            const auto count = frame == 1 ? 20000 : 500;
-            layer.begin (width, height, 3.7f);
-            alone.begin (width, height, 3.7f);
-            layer.addAll (centres.data() + frame, count);
-            for (int i = 0; i < count; ++i)
-                alone.add (centres[(size_t) (frame + i)].x, centres[(size_t) (frame + i)].y);
-            const auto check = [&]
-            {
-                const auto& lit = layer.getLit();
-                const auto& coverages = layer.getLitCoverages();
-                ASSERT_EQ (lit.size(), coverages.size());
-                ASSERT_EQ (lit.size(), alone.getLit().size());
-                for (size_t n = 0; n < lit.size(); ++n)
-                {
-                    ASSERT_EQ ((int) coverages[n], alone.coverageAtIndex (lit[n])) << width << " " << n;
-                    ASSERT_EQ (layer.coverageAtIndex (lit[n]), alone.coverageAtIndex (lit[n])) << width << " " << n;
-                }
-            };
-            check();
-            for (int i = 0; i < 50; ++i)
-            {
-                const auto c = centres[(size_t) (i * 7)];
-                layer.add (c.x, c.y);
-                alone.add (c.x, c.y);
-            }
-            check();
-        }
-    }
 }
 
 // Laid into an image of their own, a second colour's dots compose over the first's, and the next frame clears
@@ -194,11 +166,9 @@ TEST (DotSprites, BlendIntoComposesOverWhatThePixelsHoldAndClearInTakesTheDotsAw
     juce::Image image (juce::Image::ARGB, 16, 16, true);
     image.setPixelAt (1, 1, juce::Colour (0xff00ff00));
     pixels::DotSprites first, second;
-    first.begin (16, 16, 1.5f);
-    second.begin (16, 16, 1.5f);
-    for (int i = 0; i < 40; ++i)
-        first.add (8.5f, 8.5f);
-    second.add (8.5f, 8.5f);
+    const std::vector<juce::Point<float>> centres (40, { 8.5f, 8.5f });
+    first.setDots (16, 16, 1.5f, centres.data(), (int) centres.size());
+    second.setDots (16, 16, 1.5f, centres.data(), 1);
     first.blendInto (image, juce::Colour (0xffff0000));
     EXPECT_EQ (image.getPixelAt (8, 8).getARGB(), 0xffff0000u); // full coverage of an opaque colour
     second.blendInto (image, juce::Colour (0x800000ff));

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 struct FrameCase
@@ -71,26 +74,29 @@ TEST (StereoFieldFrame, ShowsTheDotsInsideTheShapeUnderTheOverlayAndForgetsGoneD
         EXPECT_LE (largestDifference (clean, layered), 1);
 
         // A dot at the centre, one in a corner (outside the diamond); a second layer over the first at the centre.
-        pixels::DotSprites first, second;
-        const juce::Point<float> centre (w * 0.5f, h * 0.5f), corner (3.0f, 3.0f),
-            offCentre (w * 0.5f + 0.6f * c.diameter, h * 0.5f);
-        const auto colourA = juce::Colour (0xe0f0e0a0), colourB = juce::Colour (0xff2040ff);
-        first.begin (c.width, c.height, c.diameter);
-        first.add (centre.x, centre.y);
-        first.add (corner.x, corner.y);
-        second.begin (c.width, c.height, c.diameter);
-        second.add (offCentre.x, offCentre.y);
-        frame.begin();
-        frame.addDots (first, colourA);
-        frame.addDots (second, colourB);
-        frame.finish();
+        pixels::DotSprites dots, second;
+        const juce::Point<float> centres[] = { { w * 0.5f, h * 0.5f }, { 3.0f, 3.0f } },
+                                 offCentre { w * 0.5f + 0.6f * c.diameter, h * 0.5f };
+        const auto colour = juce::Colour (0xe0f0e0a0), secondColour = juce::Colour (0xff2040ff);
+        dots.setDots (c.width, c.height, c.diameter, centres, 2);
+        second.setDots (c.width, c.height, c.diameter, &offCentre, 1);
+        frame.show ({ { dots, colour }, { second, secondColour } });
         const auto& image = frame.getImage();
 
-        const auto cx = juce::roundToInt (centre.x - 0.5f), cy = juce::roundToInt (centre.y - 0.5f);
-        auto expected = backdrop.getPixelAt (cx, cy).overlaidWith (
-            colourA.withMultipliedAlpha ((float) first.coverageAt (cx, cy) / 255.0f));
-        expected = expected.overlaidWith (colourB.withMultipliedAlpha ((float) second.coverageAt (cx, cy) / 255.0f));
-        expected = expected.overlaidWith (overlay.getPixelAt (cx, cy));
+        const auto cx = juce::roundToInt (centres[0].x - 0.5f), cy = juce::roundToInt (centres[0].y - 0.5f);
+        const auto coverageAt = [index = cy * c.width + cx] (const pixels::DotSprites& layer)
+        {
+            const auto& lit = layer.getLit();
+            const auto at = std::find (lit.begin(), lit.end(), index);
+            return at == lit.end() ? 0 : (int) layer.getLitCoverages()[(size_t) (at - lit.begin())];
+        };
+        ASSERT_GT (coverageAt (dots), 0);
+        ASSERT_GT (coverageAt (second), 0);
+        const auto expected =
+            backdrop.getPixelAt (cx, cy)
+                .overlaidWith (colour.withMultipliedAlpha ((float) coverageAt (dots) / 255.0f))
+                .overlaidWith (secondColour.withMultipliedAlpha ((float) coverageAt (second) / 255.0f))
+                .overlaidWith (overlay.getPixelAt (cx, cy));
         const auto shown = image.getPixelAt (cx, cy);
         EXPECT_NEAR (shown.getRed(), expected.getRed(), 3);
         EXPECT_NEAR (shown.getGreen(), expected.getGreen(), 3);
@@ -109,8 +115,8 @@ TEST (StereoFieldFrame, ShowsTheDotsInsideTheShapeUnderTheOverlayAndForgetsGoneD
         }
         EXPECT_EQ (largestDifference (target, image), 0);
 
-        frame.begin();
-        frame.finish();
+        dots.setDots (c.width, c.height, c.diameter, nullptr, 0);
+        frame.show ({ { dots, colour } });
         EXPECT_EQ (largestDifference (frame.getImage(), clean), 0);
     }
 }
@@ -131,11 +137,8 @@ TEST (StereoFieldFrame, TellsTheViewEveryPixelItChanged)
         centres.resize ((size_t) count);
         for (auto& c : centres)
             c = { 60.0f + random.nextFloat() * 120.0f, 40.0f + random.nextFloat() * 80.0f };
-        dots.begin (240, 160, 2.5f);
-        dots.addAll (centres.data(), count);
-        frame.begin();
-        frame.addDots (dots, juce::Colour (0xe0f0e0a0));
-        frame.finish();
+        dots.setDots (240, 160, 2.5f, centres.data(), count);
+        frame.show ({ { dots, juce::Colour (0xe0f0e0a0) } });
     };
     frameOf (40);
     const struct
@@ -165,9 +168,7 @@ TEST (StereoFieldFrame, TellsTheViewEveryPixelItChanged)
                         << x << "," << y;
 
         // The same dots again: nothing written.
-        frame.begin();
-        frame.addDots (dots, juce::Colour (0xe0f0e0a0));
-        frame.finish();
+        frame.show ({ { dots, juce::Colour (0xe0f0e0a0) } });
         ChangedAreas none (c.policy);
         none.setBounds ({ 0, 0, 240, 160 });
         frame.addWrites (none, c.scale);
@@ -189,14 +190,13 @@ TEST (StereoFieldFrame, LaysTheWrittenPixelsOverAsAWholeLayOverDoes)
         frame.setLayers (backdrop, overlay, diamondOver ((float) width, 160.0f), {});
         juce::Random random (5);
         pixels::DotSprites dots;
+        std::vector<juce::Point<float>> centres (60);
         const auto frameOf = [&]
         {
-            dots.begin (width, 160, 2.5f);
-            for (int i = 0; i < 60; ++i)
-                dots.add (40.0f + random.nextFloat() * 160.0f, 30.0f + random.nextFloat() * 100.0f);
-            frame.begin();
-            frame.addDots (dots, juce::Colour (0xe0f0e0a0));
-            frame.finish();
+            for (auto& c : centres)
+                c = { 40.0f + random.nextFloat() * 160.0f, 30.0f + random.nextFloat() * 100.0f };
+            dots.setDots (width, 160, 2.5f, centres.data(), (int) centres.size());
+            frame.show ({ { dots, juce::Colour (0xe0f0e0a0) } });
         };
         juce::Image laid (juce::Image::RGB, width, 160, false), whole (juce::Image::RGB, width, 160, false);
         frameOf();
