@@ -1,5 +1,4 @@
 #include "ui/pixels/CoverTint.h"
-#include "ui/pixels/InstructionSet.h"
 
 #include <algorithm>
 #include <array>
@@ -118,7 +117,7 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
         jassert (levels[k]->pixelStride == 1);
     }
 #if defined(__SSE2__)
-    const auto simd = activeInstructionSet() != InstructionSet::scalar;
+    const auto simd = tintsTakeSse2();
 #endif
     for (int row = 0; row < h; ++row)
     {
