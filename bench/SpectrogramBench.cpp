@@ -6,10 +6,9 @@
 // picture brought up to date first and only the area it reports changed repainted.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
-#include "ForcedInstructionSet.h"
+#include "TintBranch.h"
 #include "ui/pixels/CoverTint.h"
 #include "ui/pixels/CoverageLines.h"
-#include "ui/pixels/InstructionSet.h"
 #include "ui/views/SpectrogramComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -115,8 +114,8 @@ void paintChanged (benchmark::State& state) { paintCase (state, true); }
 // The slice kernels against what the framework would draw in their place, on the real case: the 540-row, 360-slice
 // view in perspective at 900 x 560 with new rows, at 1x and 2x. sliceCover strokes the slices' lines into their cover,
 // the kernel's way or as paths; sliceTint lays the slices' gradient through the cover over the static layer into the
-// frame where the slices lie, the kernel's way (forced onto one instruction set) or as the static layer drawn and the
-// gradient filled through the cover as an alpha image.
+// frame where the slices lie, the kernel's way (on its plain loops or its SSE2 branch) or as the static layer drawn and
+// the gradient filled through the cover as an alpha image.
 struct SliceCase
 {
     explicit SliceCase (int scaleToUse) : scale (scaleToUse)
@@ -224,10 +223,9 @@ void tintSlices (benchmark::State& state, int scale, Tint&& tint)
 
 void sliceTint (benchmark::State& state)
 {
-    const auto set = instructionSetOrSkip (state);
-    if (! set)
+    const ForcedTintBranch branch (state);
+    if (state.error_occurred())
         return;
-    const pixels::ScopedInstructionSet forced (*set);
     std::optional<pixels::GradientTable> colours;
     tintSlices (state, (int) state.range (1),
                 [&colours] (const SpectrogramComponent::FrameParts& parts, juce::Image& frame)
@@ -274,8 +272,8 @@ BENCHMARK (paintChanged)
 BENCHMARK (sliceCover)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (sliceCoverFramework)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (sliceTint)
-    ->ArgNames ({ "set", "scale" })
-    ->ArgsProduct ({ { (int) pixels::InstructionSet::scalar, (int) pixels::InstructionSet::sse2 }, { 1, 2 } })
+    ->ArgNames ({ "sse2", "scale" })
+    ->ArgsProduct ({ { 0, 1 }, { 1, 2 } })
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (sliceTintFramework)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 

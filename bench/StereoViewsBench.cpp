@@ -2,18 +2,18 @@
 // paint with a full ring (of the same pairs, and of fresh pairs each frame), the polar sample tick plus paint (flat,
 // and in party mode with every point inside 0.8 R and the newest 90 fresh; and both with a frame of fresh pairs
 // before each tick), the polar level paint (of the same pairs, and of fresh pairs each frame), the perspective
-// point rebuild (with its allocations) and 2048 pushes into both meters; and the polar level's tint per instruction
-// set. The paints run at 1x and 2x display scale (the last argument) and report their share of the frame budget.
+// point rebuild (with its allocations) and 2048 pushes into both meters; and the polar level's tint on its plain
+// loops and its SSE2 branch. The paints run at 1x and 2x display scale (the last argument) and report their share
+// of the frame budget.
 // Beside them, each pixel kernel the views keep against the framework's drawing of the same frame, both timed in
 // the same run: kernel_speedup is how many times faster the kernel's way is.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
-#include "ForcedInstructionSet.h"
+#include "TintBranch.h"
 #include "CardBackdrop.h"
 #include "ui/foundation/ColourAlpha.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/pixels/DotSprites.h"
-#include "ui/pixels/InstructionSet.h"
 #include "ui/pixels/CoverTint.h"
 #include "ui/views/PolarLevelComponent.h"
 #include "ui/views/PolarSampleComponent.h"
@@ -905,13 +905,12 @@ void polarLevelTwoCovers (benchmark::State& state)
 }
 
 // The polar level's tint of its lines image at 2x (1200 x 600, about two pixels in five under a line, in runs as
-// thin lines leave them), forced onto one instruction set (the argument: scalar, SSE2): what the wider one gains.
+// thin lines leave them), on the plain loops or the SSE2 branch (the argument: 0, 1): what the wider one gains.
 void polarLevelTint (benchmark::State& state)
 {
-    const auto set = instructionSetOrSkip (state);
-    if (! set)
+    const ForcedTintBranch branch (state);
+    if (state.error_occurred())
         return;
-    const pixels::ScopedInstructionSet forced (*set);
     juce::Image backdrop (juce::Image::ARGB, 1200, 600, true), target (juce::Image::ARGB, 1200, 600, true);
     std::array<juce::Image, 2> covers { juce::Image (juce::Image::SingleChannel, 1200, 600, true),
                                         juce::Image (juce::Image::SingleChannel, 1200, 600, true) };
@@ -1008,11 +1007,7 @@ BENCHMARK (polarLevelPaint)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmar
 BENCHMARK (polarLevelFreshFrame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelLines)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (polarLevelTwoCovers)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
-BENCHMARK (polarLevelTint)
-    ->ArgName ("set")
-    ->Arg ((int) pixels::InstructionSet::scalar)
-    ->Arg ((int) pixels::InstructionSet::sse2)
-    ->Unit (benchmark::kMillisecond);
+BENCHMARK (polarLevelTint)->ArgName ("sse2")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (rebuild3DPoints)->Unit (benchmark::kMillisecond);
 BENCHMARK (meterPushes)->Unit (benchmark::kMicrosecond);
 

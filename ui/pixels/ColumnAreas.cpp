@@ -72,16 +72,11 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
                     low = std::max ({ edgeIn, middleIn, middleOut, edgeOut });
         const int first = std::max (clip.getY(), (int) std::floor (std::min (high, baseY)));
         const int end = std::min (clip.getBottom(), (int) std::ceil (std::max (low, baseY)));
-        // Rows wholly between the curve and the base, where the area covers whole pixels.
-        const bool whole = leftShare + rightShare >= 2.0f, under = baseY >= low, over = baseY <= high;
-        const int from = std::max (first, ! whole ? end
-                                          : under ? (int) std::ceil (low)
-                                          : over  ? (int) std::ceil (baseY)
-                                                  : end);
-        const int to = std::max (from, std::min (end, ! whole ? end
-                                                      : under ? (int) std::floor (baseY)
-                                                      : over  ? (int) std::floor (high)
-                                                              : end));
+        // Rows wholly between the curve and the base, where the area covers whole pixels: none unless it spans the
+        // whole column and the base lies wholly under or over the curve.
+        const bool under = baseY >= low, solid = leftShare + rightShare >= 2.0f && (under || baseY <= high);
+        const int from = solid ? std::max (first, (int) std::ceil (under ? low : baseY)) : std::max (first, end);
+        const int to = solid ? std::max (from, std::min (end, (int) std::floor (under ? baseY : high))) : from;
         solidFrom[(size_t) (x - clip.getX())] = from;
         solidTo[(size_t) (x - clip.getX())] = to;
         for (int y = first; y < end; ++y)
@@ -118,8 +113,7 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         juce::uint32 repeated[block], blended[block];
         for (int y = top; y < bottom; ++y)
         {
-            // The row's colour over the block byte by byte, kept where the columns cover (branch-free, so that it
-            // vectorises).
+            // The row's colour over the block byte by byte, kept where the columns cover (branch-free: it vectorises).
             const auto colour = colourOf (y).getNativeARGB();
             const auto keep = (juce::uint16) (256u - (colour >> 24));
             std::fill_n (repeated, n, colour);

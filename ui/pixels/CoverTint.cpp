@@ -1,5 +1,4 @@
 #include "ui/pixels/CoverTint.h"
-#include "ui/pixels/InstructionSet.h"
 
 #include <algorithm>
 #include <array>
@@ -31,8 +30,7 @@ namespace
 {
 #if defined(__SSE2__)
 // Four colours over four pixels at their levels as PixelARGB::blend lays them (without extra alpha at 255): per channel
-// the colour scaled by the level (256 for 255) plus the pixel scaled by 256 less the scaled colour's alpha, at most
-// 255.
+// the colour scaled by the level (256 for 255), the pixel by 256 less the scaled colour's alpha, summed, held at 255.
 inline __m128i blendFour (__m128i pixels, __m128i colours, std::uint32_t levels) noexcept
 {
     const auto zero = _mm_setzero_si128();
@@ -117,9 +115,7 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
         levels[k].emplace (*covers[k], left, top, w, h);
         jassert (levels[k]->pixelStride == 1);
     }
-#if defined(__SSE2__)
-    const auto simd = activeInstructionSet() != InstructionSet::scalar;
-#endif
+    [[maybe_unused]] const auto simd = tintsTakeSse2();
     for (int row = 0; row < h; ++row)
     {
         const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (row));

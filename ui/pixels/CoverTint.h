@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <vector>
 
 namespace pixels
@@ -27,4 +28,33 @@ void tintThroughCover (const juce::Image& background, const juce::Image& cover, 
 void tintThroughTwoCovers (const juce::Image& background, const juce::Image& firstCover, juce::PixelARGB firstColour,
                            const juce::Image& secondCover, juce::PixelARGB secondColour, juce::Image& target,
                            juce::Rectangle<int> area);
+
+namespace detail
+{
+inline std::atomic<bool> plainTintLoops { false };
+}
+
+/** Whether the cover tints take their SSE2 branch: where the build has SSE2, unless a ScopedPlainTintLoops lives. */
+inline bool tintsTakeSse2() noexcept
+{
+#if defined(__SSE2__)
+    return ! detail::plainTintLoops.load (std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+/** While it lives, the cover tints run their plain loops (given false, their SSE2 branch where the build has one);
+    the choice before comes back when it goes. For tests and benchmarks, while no tint runs on another thread. */
+class ScopedPlainTintLoops
+{
+public:
+    explicit ScopedPlainTintLoops (bool plain = true) noexcept : previous (detail::plainTintLoops.exchange (plain)) {}
+    ~ScopedPlainTintLoops() { detail::plainTintLoops.store (previous); }
+    ScopedPlainTintLoops (const ScopedPlainTintLoops&) = delete;
+    ScopedPlainTintLoops& operator= (const ScopedPlainTintLoops&) = delete;
+
+private:
+    bool previous;
+};
 } // namespace pixels

@@ -8,11 +8,10 @@ namespace pixels
 {
 namespace
 {
-// Calls span (y, x0, x1) for each row with pixel centres within reach of the segment (x1 exclusive), within
-// the area.
-template <typename Span>
-void forEachSpan (float ax, float ay, float bx, float by, float length, float reach, juce::Rectangle<int> area,
-                  Span&& span)
+// Adds a span { y, x0, x1 } for each row of the area with pixel centres within reach of the segment (x1 exclusive).
+template <typename Spans>
+void addSpans (float ax, float ay, float bx, float by, float length, float reach, juce::Rectangle<int> area,
+               Spans& spans)
 {
     // Pixel x has its centre at x + 0.5: the first whose centre is at v or beyond, and one past the last at w.
     const auto firstFrom = [] (float v) { return (int) std::ceil (v - 0.5f); };
@@ -42,7 +41,7 @@ void forEachSpan (float ax, float ay, float bx, float by, float length, float re
             x1 = std::min (right, toWhole - ((float) toWhole > to ? 1 : 0) + 1);
         }
         if (x0 < x1)
-            span (y, x0, x1);
+            spans.push_back ({ y, x0, x1 });
     }
 }
 
@@ -64,8 +63,7 @@ inline float bandCoverage (float d, float half)
 // Adds (sum) or takes the highest of the segment's coverage of its runs (line, x0, x1): pixels x0 .. x1 - 1 of a line
 // of the scratch, lines lineStep bytes apart and their pixels step apart (a row's: the stride and 1; a column's: 1 and
 // the stride). The segment starts at (ax, ay) along its unit direction (ux, uy), in the runs' own axes (x along a
-// run). Four pixels at a time (the last four may reach past x1, unused), which the compiler lays side by side in
-// vector registers.
+// run). Four pixels at a time (the last four may reach past x1, unused), side by side in vector registers.
 template <bool sum, typename Run>
 void addCoverage (std::uint8_t* scratch, size_t lineStep, size_t step, const Run* runs, const Run* end, float ax,
                   float ay, float ux, float uy, float half, float length)
@@ -98,8 +96,7 @@ void addCoverage (std::uint8_t* scratch, size_t lineStep, size_t step, const Run
 #endif
 
 // The scratch's pixels x0 .. x1 - 1 of a run from `start` on, `step` bytes apart, over the cover's at the same offsets
-// at the level (0..256), the scratch cleared behind. Without a branch: a clear scratch pixel leaves the cover's as it
-// is.
+// at the level (0..256), the scratch cleared behind. Without a branch: a clear scratch pixel leaves the cover's be.
 inline void composeRun (std::uint8_t* scratch, std::uint8_t* cover, size_t start, size_t step, int x0, int x1,
                         int level)
 {
@@ -157,27 +154,21 @@ void CoverageLines::addShape (juce::Image& cover, const float* xs, const float* 
             const Segment s { xs[k], ys[k], xs[k + 1], ys[k + 1] };
             if (! (std::isfinite (s.ax) && std::isfinite (s.ay) && std::isfinite (s.bx) && std::isfinite (s.by)))
                 continue;
-            touched = touched.getUnion (
-                juce::Rectangle<float>::leftTopRightBottom (std::min (s.ax, s.bx), std::min (s.ay, s.by),
-                                                            std::max (s.ax, s.bx), std::max (s.ay, s.by))
-                    .expanded (reach)
-                    .getSmallestIntegerContainer()
-                    .getIntersection (area));
+            touched = touched.getUnion (juce::Rectangle<float> ({ s.ax, s.ay }, { s.bx, s.by })
+                                            .expanded (reach)
+                                            .getSmallestIntegerContainer()
+                                            .getIntersection (area));
             const float dx = s.bx - s.ax, dy = s.by - s.ay, squared = dx * dx + dy * dy;
             if (! (squared > 1.0e-12f))
                 continue;
             const float length = std::sqrt (squared), inverse = 1.0f / length;
             const float ux = dx * inverse, uy = dy * inverse;
-            // A steep segment is walked a column at a time, in the transposed axes (the same pixels and values, in
-            // fewer runs).
+            // A steep segment is walked by columns, in transposed axes (the same pixels and values, in fewer runs).
             const bool steep = std::abs (dy) > std::abs (dx);
             auto& runs = steep ? columnSpans : spans;
             const auto first = runs.size();
             const float ax = steep ? s.ay : s.ax, ay = steep ? s.ax : s.ay;
-            forEachSpan (ax, ay, steep ? s.by : s.bx, steep ? s.bx : s.by, length, reach, steep ? transposed : area,
-                         [&] (int y, int x0, int x1) {
-                             runs.push_back ({ y, x0, x1 });
-                         });
+            addSpans (ax, ay, steep ? s.by : s.bx, steep ? s.bx : s.by, length, reach, steep ? transposed : area, runs);
             addCoverage<summing> (coverage, steep ? pixelStep : stride, steep ? stride : pixelStep, runs.data() + first,
                                   runs.data() + runs.size(), ax, ay, steep ? uy : ux, steep ? ux : uy, half, length);
         }

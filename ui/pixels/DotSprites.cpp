@@ -6,7 +6,8 @@
 
 namespace pixels
 {
-// Per sixteenth-pixel offset of the centre, each pixel's share of the disc (0 to 255).
+// Per sixteenth-pixel offset of the centre, each pixel's share of the disc (0 to 255) from 16 x 16 samples, the centre
+// at (reach + fx, reach + fy); and each cell's box of pixels that are not 0, which a dot visits alone.
 void DotSprites::buildTable (float diameter)
 {
     tableDiameter = diameter;
@@ -14,8 +15,8 @@ void DotSprites::buildTable (float diameter)
     reach = (int) std::ceil (radius) + 1;
     span = 2 * reach + 1;
     table.assign ((size_t) (steps * steps * span * span), 0);
+    cellBoxes.assign ((size_t) (steps * steps), {});
 
-    // Each pixel's share of the disc, from 16 x 16 samples; the centre sits at (reach + fx, reach + fy).
     constexpr int samples = 16;
     const auto r2 = radius * radius;
     for (int sy = 0; sy < steps; ++sy)
@@ -23,6 +24,7 @@ void DotSprites::buildTable (float diameter)
         {
             auto* cell = table.data() + (size_t) ((sy * steps + sx) * span * span);
             const auto cx = (float) reach + (float) sx / steps, cy = (float) reach + (float) sy / steps;
+            juce::Rectangle<int> box;
             for (int py = 0; py < span; ++py)
                 for (int px = 0; px < span; ++px)
                 {
@@ -36,29 +38,13 @@ void DotSprites::buildTable (float diameter)
                             inside += dx * dx + dy * dy <= r2 ? 1 : 0;
                         }
                     }
-                    cell[py * span + px] =
-                        (std::uint8_t) ((inside * 255 + samples * samples / 2) / (samples * samples));
+                    const auto share = (std::uint8_t) ((inside * 255 + samples * samples / 2) / (samples * samples));
+                    cell[py * span + px] = share;
+                    if (share != 0)
+                        box = box.getUnion ({ px, py, 1, 1 });
                 }
+            cellBoxes[(size_t) (sy * steps + sx)] = box;
         }
-
-    // Each cell's box of pixels that are not 0: a dot visits only those.
-    cellBoxes.assign ((size_t) (steps * steps), {});
-    for (int c = 0; c < steps * steps; ++c)
-    {
-        const auto* cell = table.data() + (size_t) (c * span * span);
-        int left = span, top = span, right = 0, bottom = 0;
-        for (int py = 0; py < span; ++py)
-            for (int px = 0; px < span; ++px)
-                if (cell[py * span + px] != 0)
-                {
-                    left = std::min (left, px);
-                    right = std::max (right, px + 1);
-                    top = std::min (top, py);
-                    bottom = std::max (bottom, py + 1);
-                }
-        if (left < right)
-            cellBoxes[(size_t) c] = { left, top, right, bottom };
-    }
 }
 
 bool DotSprites::place (float x, float y, Placement& p) const noexcept
@@ -74,10 +60,10 @@ bool DotSprites::place (float x, float y, Placement& p) const noexcept
     p.top = iy - reach;
     p.cell = table.data() + (size_t) ((sy * steps + sx) * span * span);
     const auto& box = cellBoxes[(size_t) (sy * steps + sx)];
-    p.rowFrom = std::max (0, p.top + box.top);
-    p.rowTo = std::min (height, p.top + box.bottom);
-    p.columnFrom = std::max (0, p.left + box.left);
-    p.columnTo = std::min (width, p.left + box.right);
+    p.rowFrom = std::max (0, p.top + box.getY());
+    p.rowTo = std::min (height, p.top + box.getBottom());
+    p.columnFrom = std::max (0, p.left + box.getX());
+    p.columnTo = std::min (width, p.left + box.getRight());
     return p.rowFrom < p.rowTo && p.columnFrom < p.columnTo;
 }
 
@@ -187,13 +173,11 @@ void DotSprites::forEachLitPixel (const juce::Image& target, Change&& change) co
                 litCoverages[n]);
 }
 
-// pixel = 0 at the lit pixels.
 void DotSprites::clearIn (const juce::Image& target) const
 {
     forEachLitPixel (target, [] (juce::PixelARGB& pixel, std::uint8_t) { pixel = {}; });
 }
 
-// pixel = colour * coverage / 255 + pixel * (1 - that alpha), at the lit pixels (premultiplied "over").
 void DotSprites::blendInto (const juce::Image& target, juce::Colour colour) const
 {
     const auto argb = colour.getPixelARGB(); // premultiplied

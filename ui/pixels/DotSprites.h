@@ -58,13 +58,9 @@ private:
     float tableDiameter = -1.0f;
     int span = 0, reach = 0;
     std::vector<std::uint8_t> table;
-    struct CellBox
-    {
-        int left = 0, top = 0, right = 0, bottom = 0;
-    };
-    std::vector<CellBox> cellBoxes;       // per cell of the table, its pixels that are not 0
-    std::vector<std::uint8_t> window;     // the rows being summed, a ring
-    std::vector<std::uint64_t> windowLit; // per row of the ring, the pixels lit as bits
+    std::vector<juce::Rectangle<int>> cellBoxes; // per cell of the table, its pixels that are not 0
+    std::vector<std::uint8_t> window;            // the rows being summed, a ring
+    std::vector<std::uint64_t> windowLit;        // per row of the ring, the pixels lit as bits
     int windowRows = 0;
     juce::Rectangle<int> touched;
     std::vector<int> lit;

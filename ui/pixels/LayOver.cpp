@@ -131,7 +131,6 @@ void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectan
         for (int k = 0; k < numTables; ++k)
             if (const auto& rows = *tables[k]; ! rows.empty())
                 colours[(size_t) used++] = rows[(size_t) std::min (area.getY() + y, (int) rows.size() - 1)];
-        // Table after table.
         const auto blended = [&] (juce::uint32 d)
         {
             auto pixel = reinterpret_cast<const juce::PixelARGB&> (d);

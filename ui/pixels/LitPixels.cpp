@@ -1,7 +1,6 @@
 #include "LitPixels.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace pixels
@@ -61,7 +60,6 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
     runs.shrink_to_fit();
 }
 
-// Pixels come in order of their indices: along a row's runs, row after row.
 inline const LayeredPixels::Run* LayeredPixels::runAt (int index, Found& found) const noexcept
 {
     if (found.run == nullptr || index >= found.rowStart + width)
@@ -84,7 +82,6 @@ std::size_t LayeredPixels::getKeptBytes() const noexcept
            (shown.capacity() + kept.capacity() + merged.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
-// dest = the written pixel over under's (premultiplied "over"), its red, green and blue; asked for a few ahead.
 void LayeredPixels::layWritesOver (juce::Image& dest, const juce::Image& under) const
 {
     if (dest.getFormat() != juce::Image::RGB || under.getFormat() != juce::Image::ARGB ||
@@ -126,9 +123,8 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     shownLayers = numLayers;
     shownColours = look;
 
-    // The layers merged by index as keys (index << 32 | the coverage of layer k in byte k), then the end mark:
-    // without branches while both have pixels left (which comes first is as good as random), each step taking one
-    // pixel of either or both.
+    // The layers merged by index into keys, then the end mark: without branches while both have pixels left (which
+    // comes first is as good as random), each step taking one pixel of either or both.
     static_assert (maxLayers == 2);
     const auto [a, aCoverages, aCount, aColour] = in[0];
     const auto [b, bCoverages, bCount, bColour] = in[1];

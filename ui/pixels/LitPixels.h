@@ -87,9 +87,8 @@ private:
     std::vector<Run> runs;
     juce::Image frame;
     int width = 0, height = 0;
-    // Lit pixels as index << 32 | the coverage of layer k in byte k, by index and then an end mark: those the last
-    // call composed (shown, in those colours), those composed now, two layers' merged; and the pixels to write as
-    // index << 32 | ARGB.
+    // Lit pixels as index << 32 | layer k's coverage in byte k, by index, then an end mark: those the last call drew
+    // (shown, in those colours), those composed now, two layers' merged; and the pixels to write, index << 32 | ARGB.
     static constexpr std::uint64_t endMark = ~std::uint64_t {};
     std::vector<std::uint64_t> shown, kept, merged, writes;
     std::array<juce::uint32, maxLayers> shownColours {}; // premultiplied

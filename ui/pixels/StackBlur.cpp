@@ -108,5 +108,4 @@ void stackBlur (juce::Image& image, int radius)
         for (int c = 0; c < channels; ++c)
             blurLine (data.getPixelPointer (x, 0) + c, data.height, (size_t) data.lineStride, radius, divisor, stack);
 }
-
 } // namespace pixels

@@ -26,5 +26,4 @@ StackBlurDivisor stackBlurDivisor (int radius) noexcept;
     (premultiplied ARGB, RGB or a single channel) is blurred alike. The radius is clamped to 254; nothing happens
     for a radius <= 0. */
 void stackBlur (juce::Image& image, int radius);
-
 } // namespace pixels

@@ -1,6 +1,6 @@
 // The gradient through a cover against the framework's gradient fill through the same alpha image, and two colours
 // through two covers at once against one tint after the other through the framework's fills.
-#include "EveryInstructionSet.h"
+#include "BothTintBranches.h"
 #include "PatternedPicture.h"
 #include "ui/pixels/CoverTint.h"
 
@@ -29,8 +29,8 @@ TEST (CoverTint, MatchesTheFrameworksGradientFillThroughTheCover)
 {
     const auto background = patterned (juce::Image::ARGB, 64, 40, 1);
     const auto cover = patterned (juce::Image::SingleChannel, 64, 40, 2);
-    pixeltests::onEveryInstructionSet (
-        [&] (pixels::InstructionSet)
+    pixeltests::onBothBranches (
+        [&]
         {
             for (const auto& gradient : gradients)
             {
@@ -64,8 +64,8 @@ TEST (CoverTint, WritesOnlyItsAreaAndEachPixelAlikeWhateverTheArea)
     const auto background = patterned (juce::Image::ARGB, 50, 30, 3);
     const auto cover = patterned (juce::Image::SingleChannel, 50, 30, 4);
     const pixels::GradientTable table (gradients[0]);
-    pixeltests::onEveryInstructionSet (
-        [&] (pixels::InstructionSet)
+    pixeltests::onBothBranches (
+        [&]
         {
             juce::Image whole (juce::Image::ARGB, 50, 30, true, juce::SoftwareImageType());
             pixels::tintThroughCover (background, cover, table, whole, whole.getBounds());
@@ -84,10 +84,10 @@ TEST (CoverTint, WritesOnlyItsAreaAndEachPixelAlikeWhateverTheArea)
         });
 }
 
-// Each instruction set against the plain loop, pixel for pixel: areas of whole fours and a rest of one to three
+// Each branch against the plain loops, pixel for pixel: areas of whole fours and a rest of one to three
 // pixels, levels of 0, 255 and between (fours all clear, all full and mixed), a translucent table clamped at both
 // ends, and the tint in place as well.
-TEST (CoverTint, GivesThePlainLoopsPixelsOnEveryInstructionSet)
+TEST (CoverTint, GivesThePlainLoopsPixelsOnBothBranches)
 {
     const auto background = patterned (juce::Image::ARGB, 64, 24, 5);
     auto cover = patterned (juce::Image::SingleChannel, 64, 24, 6);
@@ -107,11 +107,11 @@ TEST (CoverTint, GivesThePlainLoopsPixelsOnEveryInstructionSet)
         {
             juce::Image plain;
             {
-                const pixels::ScopedInstructionSet scalar (pixels::InstructionSet::scalar);
+                const pixels::ScopedPlainTintLoops plainLoops;
                 plain = tint (area, inPlace);
             }
-            pixeltests::onEveryInstructionSet (
-                [&] (pixels::InstructionSet)
+            pixeltests::onBothBranches (
+                [&]
                 {
                     const auto tinted = tint (area, inPlace);
                     for (int y = 0; y < 24; ++y)
@@ -154,11 +154,11 @@ TEST (TwoCoverTint, IsTheFirstColourThroughItsCoverThenTheSecondThroughIts)
     };
     juce::Image plain;
     {
-        const pixels::ScopedInstructionSet scalar (pixels::InstructionSet::scalar);
+        const pixels::ScopedPlainTintLoops plainLoops;
         plain = tintInPieces();
     }
-    pixeltests::onEveryInstructionSet (
-        [&] (pixels::InstructionSet)
+    pixeltests::onBothBranches (
+        [&]
         {
             const auto tinted = tintInPieces();
             for (int y = 0; y < 30; ++y)
@@ -175,4 +175,28 @@ TEST (TwoCoverTint, IsTheFirstColourThroughItsCoverThenTheSecondThroughIts)
                     ASSERT_EQ (tinted.getPixelAt (x, y), plain.getPixelAt (x, y)) << x << ", " << y;
                 }
         });
+}
+
+TEST (CoverTint, X86BuildsTakeTheSse2Branch)
+{
+#if defined(__x86_64__)
+    EXPECT_TRUE (pixels::tintsTakeSse2());
+#else
+    GTEST_SKIP() << "not an x86-64 build";
+#endif
+}
+
+TEST (CoverTint, ForcedPlainLoopsHoldWhileTheirScopeLivesAndTheChoiceBeforeComesBack)
+{
+    const auto before = pixels::tintsTakeSse2();
+    {
+        const pixels::ScopedPlainTintLoops outer;
+        EXPECT_FALSE (pixels::tintsTakeSse2());
+        {
+            const pixels::ScopedPlainTintLoops inner (false);
+            EXPECT_EQ (pixels::tintsTakeSse2(), before);
+        }
+        EXPECT_FALSE (pixels::tintsTakeSse2());
+    }
+    EXPECT_EQ (pixels::tintsTakeSse2(), before);
 }

@@ -1,7 +1,5 @@
 #include "ui/pixels/DotSprites.h"
 
-#include "EveryInstructionSet.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,51 +110,46 @@ TEST (DotSprites, EveryPixelOfADotHoldsItsShareOfTheDisc)
 // small and large, frame after frame of more or fewer dots.
 TEST (DotSprites, ManyDotsLightTheSumOfEachDotAloneInOrderOfThePixels)
 {
-    // The sums of the ring of rows on every instruction set (the kernels pick theirs through the probe).
-    pixeltests::onEveryInstructionSet (
-        [] (pixels::InstructionSet)
+    struct Case
+    {
+        int width, height;
+        float diameter;
+        std::vector<int> counts; // per frame
+    };
+    const Case cases[] = { { 100, 400, 3.7f, { 500, 6000, 500 } },
+                           { 600, 500, 3.5f, { 3000 } },
+                           { 1201, 500, 3.5f, { 3000, 200 } },
+                           { 2400, 500, 3.5f, { 3000 } } };
+    for (const auto& c : cases)
+    {
+        std::vector<juce::Point<float>> centres;
+        juce::Random random (c.width);
+        for (int i = 0; i < 6000; ++i)
+            centres.push_back ({ random.nextFloat() * (float) (c.width + 8) - 4.0f,
+                                 random.nextFloat() * (float) (c.height + 8) - 4.0f });
+        pixels::DotSprites together, alone;
+        for (size_t frame = 0; frame < c.counts.size(); ++frame)
         {
-            struct Case
+            const auto* first = centres.data() + frame;
+            const auto count = c.counts[frame];
+            together.setDots (c.width, c.height, c.diameter, first, count);
+            std::vector<int> sums ((size_t) (c.width * c.height), 0);
+            for (int i = 0; i < count; ++i)
             {
-                int width, height;
-                float diameter;
-                std::vector<int> counts; // per frame
-            };
-            const Case cases[] = { { 100, 400, 3.7f, { 500, 6000, 500 } },
-                                   { 600, 500, 3.5f, { 3000 } },
-                                   { 1201, 500, 3.5f, { 3000, 200 } },
-                                   { 2400, 500, 3.5f, { 3000 } } };
-            for (const auto& c : cases)
-            {
-                std::vector<juce::Point<float>> centres;
-                juce::Random random (c.width);
-                for (int i = 0; i < 6000; ++i)
-                    centres.push_back ({ random.nextFloat() * (float) (c.width + 8) - 4.0f,
-                                         random.nextFloat() * (float) (c.height + 8) - 4.0f });
-                pixels::DotSprites together, alone;
-                for (size_t frame = 0; frame < c.counts.size(); ++frame)
+                alone.setDots (c.width, c.height, c.diameter, first + i, 1);
+                for (size_t n = 0; n < alone.getLit().size(); ++n)
                 {
-                    const auto* first = centres.data() + frame;
-                    const auto count = c.counts[frame];
-                    together.setDots (c.width, c.height, c.diameter, first, count);
-                    std::vector<int> sums ((size_t) (c.width * c.height), 0);
-                    for (int i = 0; i < count; ++i)
-                    {
-                        alone.setDots (c.width, c.height, c.diameter, first + i, 1);
-                        for (size_t n = 0; n < alone.getLit().size(); ++n)
-                        {
-                            auto& sum = sums[(size_t) alone.getLit()[n]];
-                            sum = std::min (255, sum + alone.getLitCoverages()[n]);
-                        }
-                    }
-                    const auto& lit = together.getLit();
-                    ASSERT_EQ (lit.size(), together.getLitCoverages().size());
-                    for (size_t n = 1; n < lit.size(); ++n)
-                        ASSERT_LT (lit[n - 1], lit[n]) << c.width << " " << n;
-                    EXPECT_EQ (coveragesOf (together, c.width, c.height), sums) << c.width << " frame " << frame;
+                    auto& sum = sums[(size_t) alone.getLit()[n]];
+                    sum = std::min (255, sum + alone.getLitCoverages()[n]);
                 }
             }
-        });
+            const auto& lit = together.getLit();
+            ASSERT_EQ (lit.size(), together.getLitCoverages().size());
+            for (size_t n = 1; n < lit.size(); ++n)
+                ASSERT_LT (lit[n - 1], lit[n]) << c.width << " " << n;
+            EXPECT_EQ (coveragesOf (together, c.width, c.height), sums) << c.width << " frame " << frame;
+        }
+    }
 }
 
 // Laid into an image of their own, a second colour's dots compose over the first's, and the next frame clears

@@ -52,7 +52,7 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 }
 } // namespace recolourtest
 
-TEST (Recolour, RowsTakeTheMapsAnswerForEveryPixelOnEveryInstructionSet)
+TEST (Recolour, RowsTakeTheMapsAnswerForEveryPixel)
 {
     struct Case
     {
