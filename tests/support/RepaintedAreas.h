@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
@@ -14,4 +14,34 @@ inline juce::RectangleList<int> repaintedAreas (const std::vector<juce::Rectangl
         areas.add (area);
     return areas;
 }
+
+/**
+    Set as a component's cached image (which the component then owns), takes down every area the component is
+    asked to repaint, all of it as its local bounds. With passOn the repaints go on to its parent or window as
+    they would without it.
+*/
+struct RepaintRecorder final : juce::CachedComponentImage
+{
+    explicit RepaintRecorder (juce::Component& ownerToUse, bool passOnRepaints = true)
+        : owner (ownerToUse), passOn (passOnRepaints)
+    {
+    }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        asked.push_back (owner.getLocalBounds());
+        return passOn;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        asked.push_back (area);
+        return passOn;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    bool passOn;
+    std::vector<juce::Rectangle<int>> asked;
+};
 } // namespace testsupport

@@ -132,23 +132,11 @@ void ChangedAreas::join (juce::Rectangle<int> area)
         addEverything();
 }
 
-void ChangedAreas::repaint (juce::Component& component)
+bool ChangedAreas::repaint (juce::Component& component)
 {
     for (const auto& area : pending)
         component.repaint (area);
-    markRepainted();
-}
-
-bool ChangedAreas::repaint (juce::Component& component, const juce::Graphics& paintUnderWay)
-{
-    const auto clip = paintUnderWay.getClipBounds();
-    auto asked = false;
-    for (const auto& area : pending)
-        if (! clip.contains (area))
-        {
-            component.repaint (area);
-            asked = true;
-        }
+    const auto asked = ! pending.empty();
     markRepainted();
     return asked;
 }

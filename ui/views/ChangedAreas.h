@@ -50,11 +50,13 @@ public:
     /** The joined areas waiting for the next repaint. */
     const std::vector<juce::Rectangle<int>>& getPending() const noexcept { return pending; }
 
-    /** Repaints the waiting areas of the component, keeps them as the areas being drawn, and clears them. */
-    void repaint (juce::Component& component);
-    /** From a paint that found changes itself: repaints the waiting areas its clip does not hold, keeps them all as
-        the areas being drawn, and clears them. True when it asked for a repaint. */
-    bool repaint (juce::Component& component, const juce::Graphics& paintUnderWay);
+    /** Repaints the waiting areas of the component, keeps them as the areas being drawn, and clears them. True when
+        it asked for a repaint.
+
+        A paint that found changes itself calls it too, for all of them: the window paints through a clip region of
+        several rectangles, whose bounds are not the region, so a change that lies between them is drawn only by
+        the repaint asked for here. */
+    bool repaint (juce::Component& component);
 
     /** Keeps the waiting areas as the areas being drawn and clears them, asking for no repaint: for areas the
         framework repaints already (those it tells a cached component image of). */

@@ -58,9 +58,9 @@ void CompositeMeter::paint (juce::Graphics& g)
     else
     {
         stepAndFindChanges();
-        // Outside this paint's clip the pixels may still show the drawing before the step: they are drawn again
-        // (on screen, without another step).
-        advanced = changes.repaint (*this, g) && onScreen();
+        // Where this paint's clip region leaves them out, the pixels still show the drawing before the step: what
+        // changed is drawn again (on screen, without another step).
+        advanced = changes.repaint (*this) && onScreen();
     }
 
     for (size_t i = 0; i < channels.size(); ++i)

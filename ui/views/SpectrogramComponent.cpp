@@ -974,7 +974,8 @@ void SpectrogramComponent::paint (juce::Graphics& g)
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
     updatePicture (physical);
     frames.painted (g, physical, {});
-    changes.repaint (*this, g);
+    // What this paint found changed, for the parts its clip region leaves out.
+    changes.repaint (*this);
 
     // The frame has the display's pixels: drawn unscaled, where it holds any. One clip for all the areas: at a
     // fractional scale their edges cut pixels, which a draw per area would blend twice.

@@ -1,3 +1,4 @@
+#include "support/RepaintedAreas.h"
 #include "ui/foundation/FrameClock.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,6 @@ using Areas = std::vector<juce::Rectangle<int>>;
     taken down as its cached image hears of them. */
 struct FrameClockFramesFixture : ::testing::Test
 {
-    struct Repaints final : juce::CachedComponentImage
-    {
-        explicit Repaints (juce::Component& c) : owner (c) {}
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override
-        {
-            areas.push_back (owner.getLocalBounds());
-            return false;
-        }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            areas.push_back (area);
-            return false;
-        }
-        void releaseResources() override {}
-
-        juce::Component& owner;
-        Areas areas;
-    };
-
     FrameClockFramesFixture()
     {
         view.setBounds (0, 0, 100, 60);
@@ -53,10 +34,10 @@ struct FrameClockFramesFixture : ::testing::Test
     }
 
     /** The repaints taken down since the last call. */
-    Areas repainted() { return std::exchange (repaints->areas, {}); }
+    Areas repainted() { return std::exchange (repaints->asked, {}); }
 
     juce::Component view;
-    Repaints* repaints = new Repaints (view);
+    testsupport::RepaintRecorder* repaints = new testsupport::RepaintRecorder (view, false);
     std::vector<float> drawnAt;
     juce::Rectangle<int> changed { 10, 5, 20, 8 };
     FrameClock clock { view, 2,

@@ -275,3 +275,101 @@ TEST (WaveformChangedArea, NewPointsChangeThePictureOnlyWhereTheViewSays)
             }
         }
 }
+
+namespace
+{
+/** A window that takes down what the view in it asks to repaint. */
+struct RecordingWindow
+{
+    explicit RecordingWindow (juce::Component& viewToHold) : view (viewToHold)
+    {
+        window.setBounds (view.getBounds());
+        window.setVisible (true);
+        window.setCachedComponentImage (recorder);
+        window.addAndMakeVisible (view);
+    }
+
+    ~RecordingWindow()
+    {
+        window.removeChildComponent (&view);
+        window.setCachedComponentImage (nullptr);
+    }
+
+    juce::Component& view;
+    juce::Component window;
+    testsupport::RepaintRecorder* recorder = new testsupport::RepaintRecorder (window);
+};
+
+/** Paints the view through a region of two strips apart whose bounds hold the whole view, then through what that
+    paint asked for: together they must show the whole paint of what the view holds now. */
+template <typename View>
+void expectNoChangeLostBetweenStrips (View& view, RecordingWindow& window, const juce::Image& under,
+                                      juce::Image& screen, float scale)
+{
+    window.recorder->asked.clear();
+    juce::RectangleList<int> strips (juce::Rectangle<int> (0, 0, view.getWidth(), 12));
+    strips.add (juce::Rectangle<int> (0, view.getHeight() - 12, view.getWidth(), 12));
+    repaintArea (screen, under, view, scale, strips);
+    const auto asked = testsupport::repaintedAreas (window.recorder->asked);
+    EXPECT_TRUE (asked.intersectsRectangle (view.getLocalBounds().reduced (0, 12))) << "a change between the strips";
+    repaintArea (screen, under, view, scale, asked);
+    EXPECT_EQ (pixelsThatDiffer (screen, wholePaint (under, view, scale)), 0);
+}
+} // namespace
+
+// Views that find changes in their paint (new data read there) ask for every one again: a paint of the window through
+// two strips apart loses none of them.
+TEST (ChangedAreaInPaint, APaintThroughStripsApartLosesNoChange)
+{
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto under = widgettest::backdropImage (juce::roundToInt (600 * scale), juce::roundToInt (300 * scale),
+                                                      juce::Colour (0xff202830));
+        {
+            SCOPED_TRACE ("spectrogram");
+            SpectrogramComponent view;
+            view.sampleRate = 48000.0;
+            view.setSize (600, 300);
+            RecordingWindow window (view);
+            const auto signal = [] (int i)
+            {
+                const float tone =
+                    spectrogramtest::sine (440, 48000, i, 0.5) + spectrogramtest::sine (5000, 48000, i, 0.2);
+                return std::pair { tone, 0.6f * tone };
+            };
+            spectrogramtest::feed (view, 6000, signal);
+            auto screen = wholePaint (under, view, scale);
+            spectrogramtest::feed (view, 2500, signal, 6000);
+            expectNoChangeLostBetweenStrips (view, window, under, screen, scale);
+        }
+        {
+            SCOPED_TRACE ("spectrum");
+            FFTComponent view;
+            view.setSize (600, 300);
+            view.setSampleRate (48000);
+            for (const auto channel : { 0, 3 })
+                view.getChannelButton (channel).setToggleState (true, juce::dontSendNotification);
+            RecordingWindow window (view);
+            int position = 0;
+            feedDrifting (view, 12000, position);
+            auto screen = wholePaint (under, view, scale);
+            feedDrifting (view, 8000, position); // more than a hop
+            expectNoChangeLostBetweenStrips (view, window, under, screen, scale);
+        }
+        {
+            SCOPED_TRACE ("waveform");
+            WaveformComponent view;
+            view.setBounds (0, 0, 600, 300);
+            RecordingWindow window (view);
+            view.setVisibleSeconds (10.0);
+            for (int point = 0; point < 400; ++point)
+                view.appendHistoryPoint (-10.0f + 6.0f * std::sin ((float) point * 0.05f), -12.0f, -1.0f);
+            auto screen = wholePaint (under, view, scale);
+            for (int point = 0; point < 3; ++point)
+                view.appendHistoryPoint (-2.0f, -3.0f, -1.0f);
+            view.updatePeakMarkers();
+            expectNoChangeLostBetweenStrips (view, window, under, screen, scale);
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include "ui/views/ChangedAreas.h"
 
+#include "support/RepaintedAreas.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -183,19 +185,6 @@ namespace
 /** A 200 x 100 view in a parent that records the areas its child asks to repaint, as its window would gather them. */
 struct RecordedView
 {
-    struct Recorder : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return true; }
-        bool invalidate (const Rect& area) override
-        {
-            asked.push_back (area);
-            return true;
-        }
-        void releaseResources() override {}
-        std::vector<Rect> asked;
-    };
-
     RecordedView()
     {
         parent.setCachedComponentImage (recorder);
@@ -213,33 +202,40 @@ struct RecordedView
     }
 
     juce::Component parent, view;
-    Recorder* recorder = new Recorder();
+    testsupport::RepaintRecorder* recorder = new testsupport::RepaintRecorder (parent);
 };
 } // namespace
 
-TEST (ChangedAreas, APaintThatFoundChangesRepaintsOnlyWhatItsClipLeavesOut)
+// The window paints through a region: here two strips apart, whose bounds are the whole view. Whatever a paint
+// found changed is asked for again, the change between the strips too, which that paint cannot draw.
+TEST (ChangedAreas, APaintThatFoundChangesAsksForEveryOneAgain)
 {
     RecordedView recorded;
     auto& view = recorded.view;
     auto* recorder = recorded.recorder;
     ChangedAreas areas;
     areas.setBounds (view.getLocalBounds());
-    areas.add (Rect (10, 10, 20, 20));  // inside the clip
-    areas.add (Rect (100, 10, 30, 20)); // outside it
-    areas.add (Rect (30, 40, 40, 20));  // partly outside
+    const std::vector<Rect> found { { 10, 4, 20, 8 },      // inside the top strip
+                                    { 60, 40, 30, 20 },    // between the strips
+                                    { 120, 10, 20, 80 },   // across both and between them
+                                    { 150, 85, 30, 10 } }; // inside the bottom strip
+    for (const auto& area : found)
+        areas.add (area);
     juce::Image image (juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    g.reduceClipRegion (Rect (0, 0, 50, 50));
+    juce::RectangleList<int> strips (Rect (0, 0, 200, 15));
+    strips.add (Rect (0, 80, 200, 20));
+    g.reduceClipRegion (strips);
+    ASSERT_EQ (g.getClipBounds(), view.getLocalBounds());
+    ASSERT_FALSE (g.clipRegionIntersects (Rect (60, 40, 30, 20)));
     recorder->asked.clear();
-    EXPECT_TRUE (areas.repaint (view, g));
 
-    EXPECT_EQ (describe (recorder->asked), describe (std::vector<Rect> { { 100, 10, 30, 20 }, { 30, 40, 40, 20 } }));
+    EXPECT_TRUE (areas.repaint (view));
+    EXPECT_EQ (describe (recorder->asked), describe (found));
     EXPECT_TRUE (areas.isEmpty());
-    EXPECT_EQ (describe (areas.getRepainted()),
-               describe (std::vector<Rect> { { 10, 10, 20, 20 }, { 100, 10, 30, 20 }, { 30, 40, 40, 20 } }));
-    areas.add (Rect (12, 12, 4, 4));
-    EXPECT_FALSE (areas.repaint (view, g)) << "all of it inside the clip";
-    EXPECT_EQ (recorder->asked.size(), 2u);
+    EXPECT_EQ (describe (areas.getRepainted()), describe (found));
+    EXPECT_FALSE (areas.repaint (view)) << "nothing found: nothing asked";
+    EXPECT_EQ (recorder->asked.size(), found.size());
 }
 
 TEST (ChangedAreas, AreasTheFrameworkRepaintsAlreadyAreTakenAsRepaintedWithoutARepaint)

@@ -1,4 +1,5 @@
 #include "MeterTestSupport.h"
+#include "ui/DesktopTestSupport.h"
 
 #include "ui/foundation/ThemeColours.h"
 
@@ -289,6 +290,15 @@ struct ChangeRig
         return image;
     }
 
+    /** Paints the meter over what the screen shows, through the clip region a window would paint it through. */
+    void paintThrough (juce::Image& screen, const juce::RectangleList<int>& region)
+    {
+        juce::Graphics g (screen);
+        g.reduceClipRegion (region);
+        g.fillAll (juce::Colour (0xff101018));
+        meter.paintEntireComponent (g, true);
+    }
+
     /** The areas the last paint found changed. */
     juce::RectangleList<int> changes() const
     {
@@ -413,6 +423,52 @@ TEST (CompositeMeterChanges, OutsideTheChangesAStepLeavesEveryPixelAsItWas)
             }
             EXPECT_GT (changedSteps, 100) << "the values keep the meter moving";
         }
+}
+
+// The window paints a meter through a clip region of several rectangles: here a value label's strip and a
+// slider's, after the level moved. Their bounds hold the whole meter, the moved bar lies between them: what that
+// paint draws and what it asks for again must together show the whole paint, no bar pixel lost.
+TEST (CompositeMeterChanges, APaintThroughStripsApartLosesNoChange)
+{
+    if (! uitest::prepareDesktopForWindows())
+        GTEST_SKIP() << "needs a display";
+    const auto setUp = [] (ChangeRig& rig)
+    {
+        rig.meter.setBounds (0, 0, 101, 270);
+        rig.meter.barArea = { juce::Rectangle<int> (0, 0, 48, 240), juce::Rectangle<int> (53, 0, 48, 240) };
+        rig.meter.readoutArea = { juce::Rectangle<int> (0, 240, 48, 25), juce::Rectangle<int> (53, 240, 48, 25) };
+    };
+    // On screen the paint asked for again draws without another step; the twin, off screen, paints it whole.
+    ChangeRig shown (false, false, false, -100.0f, 6.0f), twin (false, false, false, -100.0f, 6.0f);
+    setUp (shown);
+    setUp (twin);
+    juce::Component window;
+    window.setSize (101, 270);
+    window.addAndMakeVisible (shown.meter);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+
+    shown.values = twin.values = { -40.0f, -44.0f, -40.0f, -42.0f, -45.0f, -42.0f };
+    // The first paint found everything changed and asked for it again; that paint draws without a step.
+    auto screen = shown.paint (1);
+    shown.paintThrough (screen, shown.changes());
+    twin.paint (1);
+    shown.values = twin.values = { -6.0f, -9.0f, -6.0f, -5.0f, -8.0f, -5.0f };
+
+    juce::RectangleList<int> strips (juce::Rectangle<int> (0, 0, 101, 18));
+    strips.add (juce::Rectangle<int> (0, 250, 101, 20));
+    shown.paintThrough (screen, strips);
+    const auto asked = shown.changes();
+    EXPECT_TRUE (asked.intersectsRectangle ({ 0, 60, 101, 150 })) << "the bars moved between the strips";
+    shown.paintThrough (screen, asked);
+
+    const auto whole = twin.paint (1);
+    int lost = 0;
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+            lost += screen.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (lost, 0) << "pixels that show the meter before the move";
+    window.removeFromDesktop();
 }
 
 // The changes of a steady meter are small: the moving ends of its bars and the texts that changed.

@@ -1,4 +1,5 @@
 #include "ui/views/VectorscopeComponent.h"
+#include "support/RepaintedAreas.h"
 
 #include "PreparedProcessor.h"
 #include "ReferencePicture.h"
@@ -237,23 +238,6 @@ TEST (Vectorscope, FrameIsComposedAgainOnlyWhenThePairsOrImagesChange)
 TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
 {
     widgettest::DefaultThemeAfterTest restore;
-    struct RecordedRepaints : juce::CachedComponentImage
-    {
-        std::vector<juce::Rectangle<int>> areas;
-        juce::Rectangle<int> whole;
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override
-        {
-            areas.push_back (whole);
-            return true;
-        }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            areas.push_back (area);
-            return true;
-        }
-        void releaseResources() override {}
-    };
     const struct
     {
         int scale;
@@ -269,8 +253,7 @@ TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
         scope.setVisible (true);
         if (c.bound)
             scope.setViewBackdrop (&backdrop);
-        auto* recorded = new RecordedRepaints();
-        recorded->whole = scope.getLocalBounds();
+        auto* recorded = new testsupport::RepaintRecorder (scope);
         scope.setCachedComponentImage (recorded); // owned by the scope
         // The window clears what it repaints and paints what lies under a translucent view there first.
         const auto paint = [&scope, scale] (juce::Image& target, const juce::RectangleList<int>& areas)
@@ -288,19 +271,19 @@ TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
                 scope.pushSample (random.nextFloat() * 1.6f - 0.8f, random.nextFloat() * 1.6f - 0.8f);
         };
         juce::Image shown (juce::Image::ARGB, 240 * scale, 240 * scale, true);
-        recorded->areas.clear();
+        recorded->asked.clear();
         scope.setActive (true);
         push (600);
         scope.timerCallback();
-        ASSERT_EQ (recorded->areas.size(), 1u);
-        EXPECT_EQ (recorded->areas[0], scope.getLocalBounds());
+        ASSERT_EQ (recorded->asked.size(), 1u);
+        EXPECT_EQ (recorded->asked[0], scope.getLocalBounds());
         paint (shown, juce::RectangleList<int> (scope.getLocalBounds()));
         scope.updateOpaqueness();
         EXPECT_EQ (scope.isOpaque(), c.bound);
         paint (shown, juce::RectangleList<int> (scope.getLocalBounds()));
-        recorded->areas.clear();
+        recorded->asked.clear();
         scope.timerCallback();
-        EXPECT_TRUE (recorded->areas.empty());
+        EXPECT_TRUE (recorded->asked.empty());
 
         for (const int ticks : { 1, 2 })
         {
@@ -310,17 +293,17 @@ TEST (Vectorscope, TickRepaintsOnlyWherePixelsChanged)
                 push (60);
                 scope.timerCallback();
             }
-            const auto asked = recorded->areas.size();
+            const auto asked = recorded->asked.size();
             scope.timerCallback();
-            EXPECT_EQ (recorded->areas.size(), asked);
+            EXPECT_EQ (recorded->asked.size(), asked);
             EXPECT_TRUE (c.bound || asked == (size_t) ticks);
             juce::RectangleList<int> areas;
-            for (const auto& area : recorded->areas)
+            for (const auto& area : recorded->asked)
             {
                 EXPECT_TRUE (scope.getLocalBounds().contains (area)) << area.toString();
                 areas.add (area);
             }
-            recorded->areas.clear();
+            recorded->asked.clear();
             int pixels = 0;
             for (const auto& area : areas)
                 pixels += area.getWidth() * area.getHeight();
