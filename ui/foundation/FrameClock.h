@@ -13,14 +13,14 @@
     the framework paints what was repainted, so it shows in that paint. When no blank came for a few ticks (no
     window yet, or the blanks stopped) a tick does without one instead. Message thread.
 
-    A view's frames: drawn at the pixel scale of the view's last paint and repainted only where they changed.
-    Before the first paint a frame repaints all of the view, and without blanks a tick does.
+    A view's frames: drawn at the pixel scale of the view's last paint; the frame repaints what it changed. Before
+    the first paint a frame repaints all of the view, and without blanks a tick does.
 */
 class FrameClock
 {
 public:
-    /** Brings the view's picture up to date for a pixel scale and returns the view's area that changed. */
-    using DrawFrame = std::function<juce::RectangleList<int> (float pixelScale)>;
+    /** Brings the view's picture up to date for a pixel scale and repaints what changed. */
+    using DrawFrame = std::function<void (float pixelScale)>;
 
     /** Work that runs at the blank after a tick, or at the tick itself after this many ticks without a blank. */
     FrameClock (juce::Component& component, int ticksWithoutBlank, std::function<void()> work)
@@ -57,16 +57,8 @@ public:
         withoutBlank();
     }
 
-    /** A view's frames: called by the view's paint after it brought its picture up to date itself: a change found
-        there, not before the window's paint, may lie outside what this paint covers. */
-    void painted (const juce::Graphics& g, float pixelScale, const juce::RectangleList<int>& changed)
-    {
-        const auto covered = paintedScale == pixelScale ? g.getClipBounds() : owner.getLocalBounds();
-        for (const auto& area : changed)
-            if (! covered.contains (area))
-                owner.repaint (area);
-        paintedScale = pixelScale;
-    }
+    /** A view's frames: the view's paint tells the pixel scale it painted at. */
+    void painted (float pixelScale) noexcept { paintedScale = pixelScale; }
 
 private:
     void drawViewFrame()
@@ -78,8 +70,7 @@ private:
         }
         if (! isVisibleInTree (owner))
             return;
-        for (const auto& area : draw (paintedScale))
-            owner.repaint (area);
+        draw (paintedScale);
     }
 
     juce::Component& owner;

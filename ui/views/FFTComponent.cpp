@@ -980,7 +980,7 @@ void FFTComponent::paint (juce::Graphics& g)
         return;
     for (const auto& area : changes.toDraw (g))
         picture.drawTo (g, getLocalBounds(), area);
-    frames.painted (g, scale, {});
+    frames.painted (scale);
     // What this paint found changed, for a paint of the parts its clip left out.
     if (! changes.isEmpty())
         changes.repaint (*this);

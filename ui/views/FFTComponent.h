@@ -219,12 +219,7 @@ private:
     juce::Label titleLabel;
     std::unique_ptr<ArrowOnlyComboBoxLookAndFeel> rangeLookAndFeel;
 
-    FrameClock frames { *this, 3,
-                        [this] (float scale)
-                        {
-                            updateFrame (scale);
-                            return juce::RectangleList<int>();
-                        } };
+    FrameClock frames { *this, 3, [this] (float scale) { updateFrame (scale); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTComponent)
 };

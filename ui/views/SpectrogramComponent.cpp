@@ -973,7 +973,7 @@ void SpectrogramComponent::paint (juce::Graphics& g)
 
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
     updatePicture (physical);
-    frames.painted (g, physical, {});
+    frames.painted (physical);
     // What this paint found changed, for the parts its clip region leaves out.
     changes.repaint (*this);
 

@@ -359,12 +359,7 @@ private:
     juce::Label titleLabel;
 
     ChangedAreas changes;
-    FrameClock frames { *this, 2,
-                        [this] (float scale)
-                        {
-                            drawFrame (scale);
-                            return juce::RectangleList<int>();
-                        } };
+    FrameClock frames { *this, 2, [this] (float scale) { drawFrame (scale); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrogramComponent)
 };

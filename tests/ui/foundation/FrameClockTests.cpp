@@ -24,14 +24,8 @@ struct FrameClockFramesFixture : ::testing::Test
 
     ~FrameClockFramesFixture() override { view.setCachedComponentImage (nullptr); }
 
-    /** The view's paint at this scale, under this clip, with these changes found in it. */
-    void paint (float scale, juce::Rectangle<int> clip, const juce::RectangleList<int>& found = {})
-    {
-        juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
-        juce::Graphics g (image);
-        g.reduceClipRegion (clip);
-        clock.painted (g, scale, found);
-    }
+    /** The view's paint at this scale. */
+    void paint (float scale) { clock.painted (scale); }
 
     /** The repaints taken down since the last call. */
     Areas repainted() { return std::exchange (repaints->asked, {}); }
@@ -44,7 +38,7 @@ struct FrameClockFramesFixture : ::testing::Test
                        [this] (float scale)
                        {
                            drawnAt.push_back (scale);
-                           return juce::RectangleList<int> (changed);
+                           view.repaint (changed);
                        } };
 };
 } // namespace
@@ -60,7 +54,7 @@ TEST_F (FrameClockFramesFixture, BeforeTheFirstPaintAFrameRepaintsAllOfTheView)
 
 TEST_F (FrameClockFramesFixture, AFrameIsDrawnOnceAtTheNextBlankAtTheLastPaintsScaleAndRepaintedWhereItChanged)
 {
-    paint (2.0f, view.getLocalBounds());
+    paint (2.0f);
     clock.blank();
     clock.tick();
     clock.tick();
@@ -82,7 +76,7 @@ TEST_F (FrameClockFramesFixture, AFrameIsDrawnOnceAtTheNextBlankAtTheLastPaintsS
 
 TEST_F (FrameClockFramesFixture, WithoutBlanksTheTicksRepaintAllOfTheView)
 {
-    paint (1.0f, view.getLocalBounds());
+    paint (1.0f);
     clock.tick(); // no blank yet
     EXPECT_EQ (repainted(), (Areas { view.getLocalBounds() }));
 
@@ -100,23 +94,9 @@ TEST_F (FrameClockFramesFixture, WithoutBlanksTheTicksRepaintAllOfTheView)
     EXPECT_EQ (repainted(), (Areas { changed }));
 }
 
-TEST_F (FrameClockFramesFixture, AChangeFoundInPaintIsRepaintedWhereThatPaintDidNotCover)
-{
-    paint (1.0f, view.getLocalBounds());
-    juce::RectangleList<int> found;
-    found.add (juce::Rectangle<int> (5, 5, 10, 10));   // inside the clip: painted already
-    found.add (juce::Rectangle<int> (50, 30, 10, 10)); // outside
-    paint (1.0f, { 0, 0, 30, 20 }, found);
-    EXPECT_EQ (repainted(), (Areas { { 50, 30, 10, 10 } }));
-
-    // At a new scale nothing of the view counts as painted before.
-    paint (2.0f, { 0, 0, 30, 20 }, found);
-    EXPECT_TRUE (repainted().empty());
-}
-
 TEST_F (FrameClockFramesFixture, AHiddenViewDrawsNoFrame)
 {
-    paint (1.0f, view.getLocalBounds());
+    paint (1.0f);
     view.setVisible (false);
     clock.blank();
     clock.tick();
