@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <limits>
 #include <vector>
 
 /**
@@ -25,6 +26,9 @@ public:
         int maxAreas = 16;
         int bandRows = 0; // 0: no bands
     };
+
+    /** Everything that changed as the one box around it. */
+    static constexpr Policy oneBox { std::numeric_limits<int>::max() / 4, 1, 0 };
 
     ChangedAreas() = default;
     explicit ChangedAreas (Policy policyToUse) : policy (policyToUse) {}

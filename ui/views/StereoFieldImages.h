@@ -11,7 +11,7 @@ namespace StereoFieldImages
 /** What a translucent stereo-field view repaints: the box around all it changed (the parents paint through what it
     repaints, and the framework cuts their images by a clip of many areas slowly); it draws only in the boxes of its
     plot's reach in bands of shapeRows rows. */
-constexpr ChangedAreas::Policy translucentChanges { 1 << 20, 1, 0 };
+constexpr ChangedAreas::Policy translucentChanges = ChangedAreas::oneBox;
 constexpr int shapeRows = 16;
 
 /** The context's physical pixel scale, 1 when it reports none. */

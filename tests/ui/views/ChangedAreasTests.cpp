@@ -100,6 +100,17 @@ TEST (ChangedAreas, JoinsWhatChangedIntoRepaintAreasByOnePolicy)
     }
 }
 
+TEST (ChangedAreas, OneBoxIsTheBoxAroundAllThatChanged)
+{
+    ChangedAreas areas (ChangedAreas::oneBox);
+    areas.setBounds ({ 0, 0, 2000, 1000 });
+    areas.add (Rect (10, 20, 5, 5));
+    EXPECT_EQ (describe (areas.getPending()), describe (std::vector<Rect> { { 10, 20, 5, 5 } }));
+    areas.add (Rect (1900, 900, 30, 40));
+    areas.add (Rect (500, 5, 1, 1));
+    EXPECT_EQ (describe (areas.getPending()), describe (std::vector<Rect> { { 10, 5, 1920, 935 } }));
+}
+
 TEST (ChangedAreas, InBandsWhatChangedJoinsOnlyWithinTheRowsItLiesIn)
 {
     // A 200 x 100 view in bands of 16 rows (the last one 4 high); areas within 8 px of each other in a band join,
