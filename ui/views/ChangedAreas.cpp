@@ -87,6 +87,25 @@ void ChangedAreas::add (juce::Rectangle<int> pixelArea, float scale)
     add (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom));
 }
 
+juce::Rectangle<int> ChangedAreas::viewArea (juce::Rectangle<int> pixelArea, const juce::Image& image,
+                                             juce::Rectangle<int> viewBounds)
+{
+    if (! image.isValid() || viewBounds.isEmpty())
+        return viewBounds;
+    const auto w = viewBounds.getWidth(), h = viewBounds.getHeight();
+    const auto whole = image.getWidth() / w;
+    const auto exact = whole >= 1 && image.getWidth() == w * whole && image.getHeight() == h * whole;
+    const auto sx = (double) w / (double) image.getWidth(), sy = (double) h / (double) image.getHeight();
+    const auto left = (int) std::floor ((double) pixelArea.getX() * sx);
+    const auto top = (int) std::floor ((double) pixelArea.getY() * sy);
+    const auto right = (int) std::ceil ((double) pixelArea.getRight() * sx);
+    const auto bottom = (int) std::ceil ((double) pixelArea.getBottom() * sy);
+    return juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom)
+        .expanded (exact ? 0 : 1)
+        .translated (viewBounds.getX(), viewBounds.getY())
+        .getIntersection (viewBounds);
+}
+
 void ChangedAreas::addRows (int top, int bottom)
 {
     add (juce::Rectangle<int>::leftTopRightBottom (bounds.getX(), top, bounds.getRight(), bottom));

@@ -44,6 +44,14 @@ public:
     void add (juce::Rectangle<int> area);
     /** An area in the pixels of an image drawn at `scale` image pixels per view unit, from the view's origin. */
     void add (juce::Rectangle<int> pixelArea, float scale);
+    /** An area in the pixels of an image drawn over the whole view (see viewArea). */
+    void add (juce::Rectangle<int> pixelArea, const juce::Image& image) { add (viewArea (pixelArea, image, bounds)); }
+
+    /** The view units that show an area of an image drawn over the whole of the view's bounds: those holding its
+        pixels where the image is the view at a whole scale, and a unit around them where it is stretched, as the
+        resampling reaches into the neighbouring pixels. */
+    static juce::Rectangle<int> viewArea (juce::Rectangle<int> pixelArea, const juce::Image& image,
+                                          juce::Rectangle<int> viewBounds);
     /** The rows [top, bottom) across the whole width. */
     void addRows (int top, int bottom);
     /** The columns [left, right) down the whole height. */

@@ -946,24 +946,9 @@ bool FFTComponent::updatePicture (float scale)
             redrawn.add (reach[run].getUnion (curvesReach[run]));
     curvesReach = reach;
     for (const auto& r : redrawn)
-        changes.add (pictureToLocal (r));
+        changes.add (r, picture.getImage());
     picture.drawCurves (curves.data(), numChannels, redrawn);
     return true;
-}
-
-juce::Rectangle<int> FFTComponent::pictureToLocal (juce::Rectangle<int> pixels) const
-{
-    // The picture covers the view, stretched when its size is not the view's times a whole scale.
-    const auto& image = picture.getImage();
-    if (! image.isValid())
-        return getLocalBounds();
-    const auto sx = (float) getWidth() / (float) image.getWidth(), sy = (float) getHeight() / (float) image.getHeight();
-    const auto area = juce::Rectangle<float> ((float) pixels.getX() * sx, (float) pixels.getY() * sy,
-                                              (float) pixels.getWidth() * sx, (float) pixels.getHeight() * sy);
-    const bool exact = sx * (float) image.getWidth() == (float) getWidth() &&
-                       sy * (float) image.getHeight() == (float) getHeight() && (1.0f / sx) == std::round (1.0f / sx) &&
-                       (1.0f / sy) == std::round (1.0f / sy);
-    return area.getSmallestIntegerContainer().expanded (exact ? 0 : 1).getIntersection (getLocalBounds());
 }
 
 void FFTComponent::updateFrame (float scale)

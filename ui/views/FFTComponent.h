@@ -150,8 +150,6 @@ private:
     /** Brings the picture up to date for the pixel scale (layers, area colours and curves) and tells the changed
         areas where it changed; false when the plot is too small to draw. */
     bool updatePicture (float scale);
-    /** The view's area under an area of the picture's pixels. */
-    juce::Rectangle<int> pictureToLocal (juce::Rectangle<int> pixels) const;
 
     void processFftBlock();
     void rebuildWindowTable();

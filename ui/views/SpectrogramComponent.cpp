@@ -953,19 +953,6 @@ void SpectrogramComponent::repaintEverything()
     changes.repaint (*this);
 }
 
-juce::Rectangle<int> SpectrogramComponent::toView (juce::Rectangle<int> framePixels) const
-{
-    if (frame.getBounds() == getLocalBounds())
-        return framePixels;
-    // Resampled, a frame pixel reaches into the view's pixels around it.
-    const auto sx = (float) getWidth() / (float) frame.getWidth(), sy = (float) getHeight() / (float) frame.getHeight();
-    return juce::Rectangle<float> ((float) framePixels.getX() * sx, (float) framePixels.getY() * sy,
-                                   (float) framePixels.getWidth() * sx, (float) framePixels.getHeight() * sy)
-        .getSmallestIntegerContainer()
-        .expanded (1)
-        .getIntersection (getLocalBounds());
-}
-
 void SpectrogramComponent::paint (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
@@ -1133,11 +1120,11 @@ void SpectrogramComponent::updateFrame (const ViewGeometry& geometry, bool stati
     drawSlices (sliceCover, geometry);
     const auto changed = staticLayerChanged ? frame.getBounds() : lastSlicesArea.getUnion (slicesArea);
     pixels::tintThroughCover (staticLayer, sliceCover, sliceColours, frame, changed);
-    pictureArea = toView (staticArea.getUnion (slicesArea));
+    pictureArea = ChangedAreas::viewArea (staticArea.getUnion (slicesArea), frame, getLocalBounds());
     if (staticLayerChanged)
         changes.addEverything();
     else
-        changes.add (toView (changed));
+        changes.add (changed, frame);
 
     frameKey = key;
     frameValid = true;

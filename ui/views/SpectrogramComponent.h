@@ -282,8 +282,6 @@ private:
     void traceSlices (const ViewGeometry&, Line&& line);
     /** Strokes the slices into their cover (the target draws in frame pixels) and sets slicesArea. */
     void drawSlices (juce::Image& cover, const ViewGeometry&);
-    /** The view's area that shows the frame's pixels. */
-    juce::Rectangle<int> toView (juce::Rectangle<int> framePixels) const;
     void repaintEverything();
 
     // Analysis

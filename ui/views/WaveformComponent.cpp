@@ -993,14 +993,7 @@ void WaveformComponent::pictureChanged (juce::Rectangle<int> area)
 {
     if (area.isEmpty())
         return;
-    // In the view: at a whole scale the logical pixels holding the area, at any other with a margin for the
-    // rounding.
-    const auto shown =
-        area.toFloat()
-            .transformedBy (juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
-                                                          (float) getHeight() / (float) picture.getHeight()))
-            .getSmallestIntegerContainer();
-    changes.add (wholeScaleOf (picture) > 0 ? shown : shown.expanded (1));
+    changes.add (area, picture);
     laidAgain.push_back (area);
 }
 

@@ -111,6 +111,33 @@ TEST (ChangedAreas, OneBoxIsTheBoxAroundAllThatChanged)
     EXPECT_EQ (describe (areas.getPending()), describe (std::vector<Rect> { { 10, 5, 1920, 935 } }));
 }
 
+// An image drawn over a 200 x 100 view: at a whole scale its pixels fall on whole view units, stretched they are
+// resampled and reach a unit around.
+TEST (ChangedAreas, AnImagesPixelsBecomeTheViewUnitsThatShowThem)
+{
+    struct Case
+    {
+        const char* name;
+        int imageWidth, imageHeight;
+        Rect pixels, expected;
+    };
+    const Case cases[] = {
+        { "the view's size", 200, 100, { 10, 20, 5, 6 }, { 10, 20, 5, 6 } },
+        { "twice its size", 400, 200, { 21, 41, 10, 3 }, { 10, 20, 6, 2 } },
+        { "one and a half times", 300, 150, { 30, 30, 3, 3 }, { 19, 19, 4, 4 } },
+        { "stretched across only", 300, 100, { 30, 10, 3, 3 }, { 19, 9, 4, 5 } },
+        { "cut to the view", 200, 100, { 190, 90, 40, 40 }, { 190, 90, 10, 10 } },
+        { "stretched at its edge", 300, 150, { 0, 0, 3, 3 }, { 0, 0, 3, 3 } },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::Image image (juce::Image::ARGB, c.imageWidth, c.imageHeight, true);
+        EXPECT_EQ (ChangedAreas::viewArea (c.pixels, image, { 0, 0, 200, 100 }), c.expected) << c.name;
+    }
+    EXPECT_EQ (ChangedAreas::viewArea ({ 1, 1, 2, 2 }, juce::Image(), { 0, 0, 200, 100 }), Rect (0, 0, 200, 100))
+        << "no image: all of the view";
+}
+
 TEST (ChangedAreas, InBandsWhatChangedJoinsOnlyWithinTheRowsItLiesIn)
 {
     // A 200 x 100 view in bands of 16 rows (the last one 4 high); areas within 8 px of each other in a band join,
