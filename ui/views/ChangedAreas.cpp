@@ -208,3 +208,10 @@ juce::RectangleList<int> ChangedAreas::toDraw (juce::Graphics& g) const
         take (part);
     return drawn;
 }
+
+juce::RectangleList<int> ChangedAreas::toDraw (juce::Component& component, juce::Graphics& g)
+{
+    if (! pending.empty())
+        repaint (component);
+    return toDraw (g);
+}

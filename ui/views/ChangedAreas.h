@@ -9,13 +9,14 @@
     What changed in a view since its last repaint, and which of it a paint is drawing.
 
     A view tells it what changed (rectangles, bands of rows, runs of columns, in the component's coordinates or
-    in the pixels of an image at a scale); it joins them by one policy: areas that come within `mergeGap` of each
-    other become the box around them, and past `maxAreas` the whole view is one area. With `bandRows`, areas are
-    cut at every that many rows from the view's top and join only within their band, so that the boxes follow
+    in the pixels of an image drawn over it); it joins them by one policy: areas that come within `mergeGap` of
+    each other become the box around them, and past `maxAreas` the whole view is one area. With `bandRows`, areas
+    are cut at every that many rows from the view's top and join only within their band, so that the boxes follow
     the shape of what changed. `repaint` asks the component to repaint those areas and keeps them; `paint` asks
-    `toDraw` which of them the graphics context is drawing. A paint the view did not ask for (a resize, an expose, a
-    parent's repaint) draws its whole clip. A view that draws nothing outside a shape says so, and is drawn only in
-    the shape's box in each band of rows. Message thread only.
+    `toDraw` which of them the graphics context is drawing, which first asks again for what that paint found. A
+    paint the view did not ask for (a resize, an expose, a parent's repaint) draws its whole clip. A view that
+    draws nothing outside a shape says so, and is drawn only in the shape's box in each band of rows. Message
+    thread only.
 */
 class ChangedAreas
 {
@@ -65,9 +66,9 @@ public:
     /** Repaints the waiting areas of the component, keeps them as the areas being drawn, and clears them. True when
         it asked for a repaint.
 
-        A paint that found changes itself calls it too, for all of them: the window paints through a clip region of
-        several rectangles, whose bounds are not the region, so a change that lies between them is drawn only by
-        the repaint asked for here. */
+        A change a paint finds is asked for again, all of it: the window paints through a clip region of several
+        rectangles, whose bounds are not the region, so a change between them is drawn only by that repaint. A
+        paint that draws through toDraw asks through it; one that draws all of its clip calls this. */
     bool repaint (juce::Component& component);
 
     /** Keeps the waiting areas as the areas being drawn and clears them, asking for no repaint: for areas the
@@ -82,6 +83,10 @@ public:
         it was.
     */
     juce::RectangleList<int> toDraw (juce::Graphics& g) const;
+
+    /** How a view's paint calls it, once, after it brought its picture up to date: asks again for every change this
+        paint found (as repaint does; nothing when it found none) and gives the areas the context is drawing. */
+    juce::RectangleList<int> toDraw (juce::Component& component, juce::Graphics& g);
 
     /** The areas given to the last repaint. */
     const std::vector<juce::Rectangle<int>>& getRepainted() const noexcept { return repainted; }

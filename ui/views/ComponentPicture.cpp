@@ -45,7 +45,7 @@ void ComponentPicture::paint (juce::Graphics& g)
     };
     if (overBackdrop != nullptr && whole && layOverBackdrop (scale, perUnit, painted))
     {
-        for (const auto& area : changes.toDraw (g))
+        for (const auto& area : changes.toDraw (owner, g))
             drawAt (overBackdrop->laid, area);
         return;
     }
@@ -58,7 +58,7 @@ void ComponentPicture::paint (juce::Graphics& g)
                                                               (float) bounds.getHeight() / (float) image.getHeight()));
         return;
     }
-    for (const auto& area : changes.toDraw (g))
+    for (const auto& area : changes.toDraw (owner, g))
         for (const auto& box : boxes)
             if (const auto part = box.getIntersection (area); ! part.isEmpty())
                 drawAt (image, part);

@@ -963,10 +963,7 @@ void FFTComponent::paint (juce::Graphics& g)
     const float scale = physical > 0.0f ? physical : 1.0f;
     if (! updatePicture (scale))
         return;
-    for (const auto& area : changes.toDraw (g))
+    for (const auto& area : changes.toDraw (*this, g))
         picture.drawTo (g, getLocalBounds(), area);
     frames.painted (scale);
-    // What this paint found changed, for a paint of the parts its clip left out.
-    if (! changes.isEmpty())
-        changes.repaint (*this);
 }

@@ -388,7 +388,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     const auto hd = halfDisc();
     changes.setBounds (getLocalBounds());
     changes.setShape (hd, linesRows);
-    for (const auto& area : changes.toDraw (g))
+    for (const auto& area : changes.toDraw (*this, g))
     {
         const juce::Graphics::ScopedSaveState inArea (g);
         g.reduceClipRegion (area);

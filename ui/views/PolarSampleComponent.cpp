@@ -636,7 +636,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
     changes.setBounds (getLocalBounds());
     changes.setShape (StereoFieldImages::halfDiscReach ((float) getWidth() * 0.5f, baselineYFor(), radiusFor()),
                       StereoFieldImages::shapeRows);
-    const auto areas = changes.toDraw (g);
+    const auto areas = changes.toDraw (*this, g);
     const auto drawInAreas = [&] (auto&& draw)
     {
         for (const auto& area : areas)

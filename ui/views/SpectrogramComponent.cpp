@@ -961,12 +961,10 @@ void SpectrogramComponent::paint (juce::Graphics& g)
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
     updatePicture (physical);
     frames.painted (physical);
-    // What this paint found changed, for the parts its clip region leaves out.
-    changes.repaint (*this);
 
     // The frame has the display's pixels: drawn unscaled, where it holds any. One clip for all the areas: at a
     // fractional scale their edges cut pixels, which a draw per area would blend twice.
-    auto drawn = changes.toDraw (g);
+    auto drawn = changes.toDraw (*this, g);
     drawn.clipTo (pictureArea);
     if (drawn.isEmpty())
         return;

@@ -145,7 +145,7 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     if (whole == 0)
         overBackdrop.paintUnderIfOpaque (g, *this);
     followSizeAndOpaqueness();
-    for (const auto& area : changes.toDraw (g))
+    for (const auto& area : changes.toDraw (*this, g))
     {
         const juce::Graphics::ScopedSaveState inArea (g);
         g.reduceClipRegion (area);

@@ -823,7 +823,7 @@ void WaveformComponent::paint (juce::Graphics& g)
     const float scale = physical > 0.0f ? physical : 1.0f;
     updatePicture (scale);
     updateMarkers();
-    const auto areas = changes.toDraw (g);
+    const auto areas = changes.toDraw (*this, g);
     if (const int laidScale = layOverBackdrop (scale); laidScale > 0)
     {
         drawPicture (g, overBackdrop.laid, (float) laidScale, areas);
@@ -834,9 +834,6 @@ void WaveformComponent::paint (juce::Graphics& g)
         drawPicture (g, picture, scale, areas);
     }
     drawPeakMarkers (g);
-    // What this paint found changed, for a paint of the parts its clip left out.
-    if (! changes.isEmpty())
-        changes.repaint (*this);
 }
 
 int WaveformComponent::wholeScaleOf (const juce::Image& image) const
