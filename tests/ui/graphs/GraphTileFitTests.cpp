@@ -762,18 +762,29 @@ TEST_F (GraphPanelTest, PicturesOfTheGraphsPageOfA960By780EditorWithThePointerOn
             auto& view = *findIn<WaveformComponent> (tile);
             auto& strip = view.getToolbar();
             const auto plot = view.getPictureChangeArea().reduced (2);
-            // The pointer is moved again (a pixel aside each time) until the view sees it: a move made before the
-            // window is mapped reaches no one.
-            int moves = 0;
-            EXPECT_TRUE (testsupport::pumpUntil (
-                [&]
-                {
-                    if (! view.isMouseOver (true))
-                        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
-                            view.localPointToGlobal (plot.getCentre().translated (moves++ % 2, 0)).toFloat());
-                    return view.isMouseOver (true) && strip.getCurrentOpacity() >= 1.0f && strip.isVisible();
-                },
-                10000))
+            // Moves the pointer to a point of the view, again (a pixel aside) while the view's tracking has not
+            // followed it: a move made before the window is mapped reaches no one.
+            const auto movePointerUntil = [&] (juce::Point<int> inView, const std::function<bool()>& done)
+            {
+                const auto over = view.getLocalBounds().contains (inView);
+                int moves = 0;
+                return testsupport::pumpUntil (
+                    [&]
+                    {
+                        if (view.isMouseOver (true) != over)
+                            juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
+                                view.localPointToGlobal (inView.translated (moves++ % 2, 0)).toFloat());
+                        return done();
+                    },
+                    10000);
+            };
+            // The view starts as if the pointer were over it, its strip shown, and looks at the pointer every few
+            // ticks: a shown strip tells nothing until the view has seen the pointer away (it fades the strip out)
+            // and then over the plot (it fades it in).
+            EXPECT_TRUE (movePointerUntil ({ -20, -20 }, [&] { return strip.getTargetOpacity() <= 0.0f; })) << name;
+            EXPECT_TRUE (movePointerUntil (
+                plot.getCentre(), [&]
+                { return strip.getTargetOpacity() >= 1.0f && strip.getCurrentOpacity() >= 1.0f && strip.isVisible(); }))
                 << name;
             testsupport::pumpMessages (20);
 
@@ -792,6 +803,8 @@ TEST_F (GraphPanelTest, PicturesOfTheGraphsPageOfA960By780EditorWithThePointerOn
                                                        roomyControlsOf (*page->getTile (i))))
                     ADD_FAILURE() << name << " " << getGraphKindName (page->getTile (i)->getKind()) << ": " << problem;
 
+            // The picture shows the strip whole, the pointer still over the plot.
+            EXPECT_TRUE (view.isMouseOver (true) && strip.getCurrentOpacity() >= 1.0f) << name;
             const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
             widgettest::saveScreenshotIn ("graph-panel", picture, name);
             editor.removeFromDesktop();
