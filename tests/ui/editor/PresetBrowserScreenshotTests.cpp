@@ -142,52 +142,131 @@ TEST (PresetBrowserScreenshots, TheSettingsCardOverTheBrowser)
     savePresetPng (f.snapshot(), "browser-settings-card");
 }
 
+namespace filtermenupicturetest
+{
+/** A menu item where the menu's window puts it. */
+struct PlacedItem
+{
+    juce::PopupMenu::Item item;
+    juce::Rectangle<int> bounds;
+};
+
+struct MenuPicture
+{
+    juce::Image image;
+    std::vector<PlacedItem> items;
+
+    const PlacedItem* find (int itemId) const
+    {
+        for (const auto& placed : items)
+            if (! placed.item.isSeparator && placed.item.itemID == itemId)
+                return &placed;
+        return nullptr;
+    }
+};
+
+/** Paints the menu's own items as its window does on a screen tall enough for one column: each item at the
+    look-and-feel's ideal size (a section header half as high again and a quarter wider), the column as wide as the
+    widest inside the menu's border, the background and every item drawn by the look-and-feel's calls. */
+MenuPicture paintMenu (const juce::PopupMenu& menu, juce::LookAndFeel& lookAndFeel, int highlightedId)
+{
+    const juce::PopupMenu::Options options;
+    const auto standardHeight = options.getStandardItemHeight();
+    const auto border = lookAndFeel.getPopupMenuBorderSizeWithOptions (options);
+    MenuPicture picture;
+    auto width = standardHeight, y = border;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        int w = 80, h = 16;
+        if (item.isSectionHeader)
+        {
+            lookAndFeel.getIdealPopupMenuItemSizeWithOptions (item.text, false, -1, w, h, options);
+            h += h / 2;
+            w += w / 4;
+        }
+        else
+        {
+            const auto measured =
+                item.shortcutKeyDescription.isNotEmpty() ? item.text + "   " + item.shortcutKeyDescription : item.text;
+            lookAndFeel.getIdealPopupMenuItemSizeWithOptions (measured, item.isSeparator, standardHeight, w, h,
+                                                              options);
+        }
+        h = juce::jlimit (1, 600, h);
+        picture.items.push_back ({ item, { 0, y, 0, h } });
+        width = std::max (width, w);
+        y += h;
+    }
+    width += 2 * border;
+    const auto height = y + border;
+
+    picture.image = juce::Image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (picture.image);
+    lookAndFeel.drawPopupMenuBackgroundWithOptions (g, width, height, options);
+    for (auto& placed : picture.items)
+    {
+        placed.bounds.setWidth (width);
+        const juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (placed.bounds);
+        g.setOrigin (placed.bounds.getPosition());
+        const auto& item = placed.item;
+        if (item.isSectionHeader)
+            lookAndFeel.drawPopupMenuSectionHeaderWithOptions (g, placed.bounds.withZeroOrigin().reduced (border, 0),
+                                                               item.text, options);
+        else
+            lookAndFeel.drawPopupMenuItemWithOptions (g, placed.bounds.withZeroOrigin(),
+                                                      item.isEnabled && item.itemID == highlightedId, item, options);
+    }
+    return picture;
+}
+} // namespace filtermenupicturetest
+
 TEST (PresetBrowserScreenshots, TheFilterMenuWithATickedHighlightedItem)
 {
-    ScopedInterfaceFonts fonts;
-    auto& lookAndFeel = FilterMenuLookAndFeel::getShared();
-    const struct
-    {
-        const char* text;
-        bool separator, active, highlighted, ticked;
-    } items[] = {
-        { "Select All", false, true, false, false },
-        { "Clear All", false, true, false, false },
-        { "", true, false, false, false },
-        { "-- CROSSFEED --", false, false, false, false },
-        { "Crossfeed Preset", false, true, false, true },
-        { "", true, false, false, false },
-        { "-- GRAPHS --", false, false, false, false },
-        { "Graphs · Full Panel", false, true, true, true },
-        { "Graphs · Split Panel", false, true, false, true },
-        { "", true, false, false, false },
-        { "-- LIMITER --", false, false, false, false },
-        { "Full State", false, true, false, false },
-    };
-    constexpr int width = 260, rowHeight = 26, separatorHeight = 8;
-    int height = 8;
-    for (const auto& item : items)
-        height += item.separator ? separatorHeight : rowHeight;
+    // The popup the filter button opens, from the menu the panel builds, with both graph types ticked and the full
+    // panel's item under the pointer.
+    BrowserFixture f;
+    f.openBrowser();
+    auto& panel = f.panel();
+    const auto codes = PresetPanel::categoryFilterCodes();
+    const auto graphsFull = codes.indexOf ("GRAPHS_FULL") + 1, graphsSplit = codes.indexOf ("GRAPHS_SPLIT") + 1;
+    ASSERT_GT (graphsFull, 0);
+    ASSERT_GT (graphsSplit, 0);
+    for (const auto id : { 10001, graphsFull, graphsSplit }) // Clear All, then the two ticked
+        panel.applyCategoryFilterResult (id, codes);
+    testsupport::pumpMessages (10);
+    ASSERT_EQ (panel.selectedCategories, juce::StringArray ({ "GRAPHS_FULL", "GRAPHS_SPLIT" }));
 
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    for (const auto* language : { "en", "de" })
     {
-        juce::Graphics g (image);
-        lookAndFeel.drawPopupMenuBackground (g, width, height);
-        int y = 4;
-        for (const auto& item : items)
+        setCurrentLanguageIndex (f.processor->getMainParameters(), juce::String (language) == "de" ? 4 : 0);
+        LocaleManager::getInstance().loadEmbeddedLanguage (language);
+        testsupport::pumpMessages (10);
+        const auto picture = filtermenupicturetest::paintMenu (panel.buildCategoryFilterMenu (codes),
+                                                               FilterMenuLookAndFeel::getShared(), graphsFull);
+        savePresetPng (picture.image, juce::String ("filter-menu-") + language);
+
+        // The highlighted item carries the accent plate; a plain item the item plate over the menu's background.
+        const auto* highlighted = picture.find (graphsFull);
+        const auto* plain = picture.find (10000);
+        ASSERT_NE (highlighted, nullptr) << language;
+        ASSERT_NE (plain, nullptr) << language;
+        EXPECT_TRUE (highlighted->item.isTicked) << language;
+        const auto plateAt = [&] (const filtermenupicturetest::PlacedItem& placed)
+        { return picture.image.getPixelAt (placed.bounds.getRight() - 12, placed.bounds.getCentreY()); };
+        const auto near = [] (juce::Colour a, juce::Colour b)
         {
-            const auto h = item.separator ? separatorHeight : rowHeight;
-            lookAndFeel.drawPopupMenuItem (g, { 4, y, width - 8, h }, item.separator, item.active, item.highlighted,
-                                           item.ticked, false, juce::String (juce::CharPointer_UTF8 (item.text)), {},
-                                           nullptr, nullptr);
-            y += h;
-        }
+            return std::abs (a.getAlpha() - b.getAlpha()) <= 2 && std::abs (a.getRed() - b.getRed()) <= 2 &&
+                   std::abs (a.getGreen() - b.getGreen()) <= 2 && std::abs (a.getBlue() - b.getBlue()) <= 2;
+        };
+        EXPECT_TRUE (near (plateAt (*highlighted), ThemeColours::accentPrimary))
+            << language << " " << plateAt (*highlighted).toDisplayString (true);
+        const auto itemOverMenu = ThemeColours::presetMenuBackground.overlaidWith (ThemeColours::presetMenuItem);
+        EXPECT_TRUE (near (plateAt (*plain), itemOverMenu))
+            << language << " " << plateAt (*plain).toDisplayString (true) << " " << itemOverMenu.toDisplayString (true);
     }
-    savePresetPng (image, "filter-menu");
-
-    // The highlighted item carries the accent plate; the unticked plain item the dark plate.
-    const auto highlighted = image.getPixelAt (width - 30, 4 + 5 * rowHeight + 2 * separatorHeight + 13);
-    EXPECT_EQ (highlighted.getARGB(), ThemeColours::accentPrimary.getARGB());
+    setCurrentLanguageIndex (f.processor->getMainParameters(), 0);
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
 }
 
 namespace presetbrowserpicturetest

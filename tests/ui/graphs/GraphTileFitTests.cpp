@@ -4,7 +4,8 @@
 // user can reach there that are not below the kind's minimum tile size, a plot of at least 60 pixels each way (a
 // meter bar as high as it is wide). A control the tile shows when roomy is left out only where its box (which a
 // layout keeps on it while hidden) cannot fit clear of the shown controls inside its parents, or where it would
-// take the plot below that size; the buttons of a strip that floats over the plot take none of it.
+// take the plot below that size; the buttons of a strip that floats over the plot take none of it. A caption is
+// left out also by empty bounds (no width or no height): it is judged at the box its text needs where it is placed.
 #include "GraphPanelTestSupport.h"
 #include "ui/DesktopTestSupport.h"
 #include "ui/editor/MasterEditor.h"
@@ -282,13 +283,51 @@ int squeezedWidthOf (juce::Label& label)
            lf.getLabelBorderSize (label).getLeftAndRight();
 }
 
+/** The height a one-line label needs for its text, with its border. */
+int lineHeightOf (juce::Label& label)
+{
+    return (int) std::ceil (label.getLookAndFeel().getLabelFont (label).getHeight()) +
+           label.getLookAndFeel().getLabelBorderSize (label).getTopAndBottom();
+}
+
+/** Whether the control is hidden by its bounds: a layout hides a caption by giving it no width or no height. */
+bool hasEmptyBounds (const juce::Component& c) { return c.getWidth() <= 0 || c.getHeight() <= 0; }
+
+/** The control's bounds in its parent; of a caption hidden by empty bounds the box its text needs where it is placed,
+    which the test judges as it judges the box a hidden control keeps. */
+juce::Rectangle<int> placeOf (juce::Component& c)
+{
+    auto place = c.getBounds();
+    if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && hasEmptyBounds (c))
+    {
+        if (place.getWidth() <= 0)
+            place.setWidth (squeezedWidthOf (*label));
+        if (place.getHeight() <= 0)
+            place.setHeight (lineHeightOf (*label));
+    }
+    return place;
+}
+
 /** The control's box in tile coordinates; of a label only what its squeezed text takes, placed as it is justified. */
 juce::Rectangle<int> takenBoxOf (juce::Component& c, juce::Component& tile)
 {
-    auto box = tile.getLocalArea (c.getParentComponent(), c.getBounds());
+    auto box = tile.getLocalArea (c.getParentComponent(), placeOf (c));
     if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && ! box.isEmpty())
         if (const auto needs = squeezedWidthOf (*label); needs < box.getWidth())
             box = label->getJustificationType().appliedToRectangle (box.withWidth (needs), box);
+    return box;
+}
+
+/** What two controls keep clear of each other: the taken box, of a label whose text fits on one line only the
+    height of that line (its border kept), placed as it is justified; labels stacked edge to edge keep their text
+    apart so. */
+juce::Rectangle<int> clearedBoxOf (juce::Component& c, juce::Component& tile)
+{
+    const auto box = takenBoxOf (c, tile);
+    if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && ! box.isEmpty())
+        if (const auto line = lineHeightOf (*label);
+            squeezedWidthOf (*label) <= box.getWidth() && line < box.getHeight())
+            return label->getJustificationType().appliedToRectangle (box.withHeight (line), box);
     return box;
 }
 
@@ -349,19 +388,20 @@ juce::String whyLeftOut (GraphKind kind, juce::Component& c, juce::Component& ti
 {
     auto* label = dynamic_cast<juce::Label*> (&c);
     const auto box = takenBoxOf (c, tile);
-    if (label != nullptr && (squeezedWidthOf (*label) > c.getWidth() ||
-                             label->getBorderSize().subtractedFrom (label->getLocalBounds()).getHeight() <= 0))
+    if (const auto place = placeOf (c);
+        label != nullptr && (squeezedWidthOf (*label) > place.getWidth() ||
+                             label->getBorderSize().subtractedFrom (place.withZeroOrigin()).getHeight() <= 0))
         return "its text does not fit its place";
     if (! insideItsParents (box, c, tile, plot))
         return "it does not fit inside its parents";
     // A control laid over a hidden sibling that does not fit (a section's lock) goes with it.
     for (auto* sibling : c.getParentComponent()->getChildren())
-        if (const auto area = tile.getLocalArea (sibling->getParentComponent(), sibling->getBounds());
-            sibling != &c && ! sibling->isVisible() && area.intersects (box) &&
+        if (const auto area = tile.getLocalArea (sibling->getParentComponent(), placeOf (*sibling));
+            sibling != &c && (! sibling->isVisible() || hasEmptyBounds (*sibling)) && area.intersects (box) &&
             ! insideItsParents (area, *sibling, tile, plot))
             return "it goes with " + describe (*sibling);
     for (auto* other : shown)
-        if (takenBoxOf (*other, tile).intersects (box.expanded (controlClearance)))
+        if (clearedBoxOf (*other, tile).intersects (clearedBoxOf (c, tile).expanded (controlClearance)))
             return "it would meet " + describe (*other);
     if (floatsOverThePlot (c) || plot.isEmpty())
         return {};
@@ -408,10 +448,11 @@ std::vector<juce::String> problemsOf (GraphKind kind, juce::Component& tile, boo
         if (std::find (controls.begin(), controls.end(), c) != controls.end())
             continue;
         const auto box = takenBoxOf (*c, tile);
-        if (box.isEmpty() && dynamic_cast<juce::Label*> (c) == nullptr)
+        if (box.isEmpty())
             problems.push_back (describe (*c) + " is left out without the box it would have");
         else if (whyLeftOut (kind, *c, tile, controls, plotUnder (kind, *c, tile, plot)).isEmpty())
-            problems.push_back (describe (*c) + " " + box.toString() + " is left out although it fits");
+            problems.push_back (describe (*c) + " " + box.toString() + " is left out although it fits" +
+                                (hasEmptyBounds (*c) ? " (hidden by empty bounds)" : ""));
     }
 
     if (plotChecked && kind != GraphKind::loudness && ! plotIsUsable (kind, plot))
@@ -549,6 +590,77 @@ TEST (GraphTileFit, ARoomyTileShowsEveryControlOfItsKind)
     }
 }
 
+TEST (GraphTileFit, ACaptionHiddenWhereItWouldFitIsFoundHoweverItIsHidden)
+{
+    // A roomy tile with one caption hidden by hand: made invisible in its box, or given no width or no height (the
+    // box its text needs at its place is judged then). Hidden where that box would fit, the walk names it; where the
+    // box would meet a shown control or reach past its parent, it lets it go.
+    ScopedInterfaceFonts fonts;
+    LocaleManager::getInstance().loadEmbeddedLanguage ("en");
+    auto processor = testsupport::makeProcessor();
+    GraphPanel panel (processor->getMainParameters(), *processor, {}, GraphLayout::PanelMode::full);
+    using Hide = void (*) (juce::Label&);
+    const struct
+    {
+        GraphKind kind;
+        const char* caption; // a caption of the view by its text; null for the tile's own title
+        const char* hiding;
+        Hide hide;
+        bool wouldFit;
+    } cases[] = {
+        { GraphKind::spectrum, "FFT Spectrum", "invisible", [] (juce::Label& l) { l.setVisible (false); }, true },
+        { GraphKind::spectrum, "FFT Spectrum", "no width", [] (juce::Label& l) { l.setSize (0, l.getHeight()); },
+          true },
+        { GraphKind::spectrogram, "Spectrogram", "no width and invisible",
+          [] (juce::Label& l)
+          {
+              l.setSize (0, l.getHeight());
+              l.setVisible (false);
+          },
+          true },
+        { GraphKind::vectorscope, "Lissajous", "no height", [] (juce::Label& l) { l.setSize (l.getWidth(), 0); },
+          true },
+        { GraphKind::metering, "GR", "no width", [] (juce::Label& l) { l.setSize (0, l.getHeight()); }, true },
+        { GraphKind::loudness, "DELTA", "no height", [] (juce::Label& l) { l.setSize (l.getWidth(), 0); }, true },
+        { GraphKind::waveform, nullptr, "no width", [] (juce::Label& l) { l.setSize (0, l.getHeight()); }, true },
+        // Its text would lie over the range box and STEREO at the row's left end.
+        { GraphKind::spectrum, "FFT Spectrum", "no width at the left edge",
+          [] (juce::Label& l) { l.setBounds (0, l.getY(), 0, l.getHeight()); }, false },
+        // Its text would reach below its section.
+        { GraphKind::loudness, "LUFS", "no height at the section's bottom",
+          [] (juce::Label& l) { l.setBounds (l.getX(), l.getParentComponent()->getHeight(), l.getWidth(), 0); },
+          false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = c.caption != nullptr ? juce::String (c.caption) : panel.getGraphTitle (c.kind);
+        const auto name = juce::String (getGraphKindName (c.kind)) + " \"" + text + "\" " + c.hiding;
+        GraphPanel::GraphTile tile (c.kind, panel.getGraphTitle (c.kind), panel.createGraphComponent (c.kind));
+        panel.addAndMakeVisible (tile);
+        tile.setSize (1400, 1000);
+        const auto roomy = roomyControlsOf (tile);
+        const auto before = problemsOf (c.kind, tile, true, roomy);
+        ASSERT_TRUE (before.empty()) << name << ": " << before[0];
+        juce::Label* caption = nullptr;
+        for (auto* control : roomy)
+            if (auto* label = dynamic_cast<juce::Label*> (control); label != nullptr && caption == nullptr)
+                if (label->getText() == text)
+                    caption = label;
+        ASSERT_NE (caption, nullptr) << name;
+
+        c.hide (*caption);
+        const auto problems = problemsOf (c.kind, tile, true, roomy);
+        if (! c.wouldFit)
+        {
+            EXPECT_TRUE (problems.empty()) << name << ": " << (problems.empty() ? juce::String() : problems[0]);
+            continue;
+        }
+        ASSERT_EQ (problems.size(), 1u) << name;
+        EXPECT_TRUE (problems[0].startsWith (describe (*caption)) && problems[0].contains ("left out although it fits"))
+            << name << ": " << problems[0];
+    }
+}
+
 TEST (GraphTileFit, PicturesOfTheSmallestTileOfEachKind)
 {
     ScopedInterfaceFonts fonts;
@@ -650,18 +762,29 @@ TEST_F (GraphPanelTest, PicturesOfTheGraphsPageOfA960By780EditorWithThePointerOn
             auto& view = *findIn<WaveformComponent> (tile);
             auto& strip = view.getToolbar();
             const auto plot = view.getPictureChangeArea().reduced (2);
-            // The pointer is moved again (a pixel aside each time) until the view sees it: a move made before the
-            // window is mapped reaches no one.
-            int moves = 0;
-            EXPECT_TRUE (testsupport::pumpUntil (
-                [&]
-                {
-                    if (! view.isMouseOver (true))
-                        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
-                            view.localPointToGlobal (plot.getCentre().translated (moves++ % 2, 0)).toFloat());
-                    return view.isMouseOver (true) && strip.getCurrentOpacity() >= 1.0f && strip.isVisible();
-                },
-                10000))
+            // Moves the pointer to a point of the view, again (a pixel aside) while the view's tracking has not
+            // followed it: a move made before the window is mapped reaches no one.
+            const auto movePointerUntil = [&] (juce::Point<int> inView, const std::function<bool()>& done)
+            {
+                const auto over = view.getLocalBounds().contains (inView);
+                int moves = 0;
+                return testsupport::pumpUntil (
+                    [&]
+                    {
+                        if (view.isMouseOver (true) != over)
+                            juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
+                                view.localPointToGlobal (inView.translated (moves++ % 2, 0)).toFloat());
+                        return done();
+                    },
+                    10000);
+            };
+            // The view starts as if the pointer were over it, its strip shown, and looks at the pointer every few
+            // ticks: a shown strip tells nothing until the view has seen the pointer away (it fades the strip out)
+            // and then over the plot (it fades it in).
+            EXPECT_TRUE (movePointerUntil ({ -20, -20 }, [&] { return strip.getTargetOpacity() <= 0.0f; })) << name;
+            EXPECT_TRUE (movePointerUntil (
+                plot.getCentre(), [&]
+                { return strip.getTargetOpacity() >= 1.0f && strip.getCurrentOpacity() >= 1.0f && strip.isVisible(); }))
                 << name;
             testsupport::pumpMessages (20);
 
@@ -680,6 +803,8 @@ TEST_F (GraphPanelTest, PicturesOfTheGraphsPageOfA960By780EditorWithThePointerOn
                                                        roomyControlsOf (*page->getTile (i))))
                     ADD_FAILURE() << name << " " << getGraphKindName (page->getTile (i)->getKind()) << ": " << problem;
 
+            // The picture shows the strip whole, the pointer still over the plot.
+            EXPECT_TRUE (view.isMouseOver (true) && strip.getCurrentOpacity() >= 1.0f) << name;
             const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
             widgettest::saveScreenshotIn ("graph-panel", picture, name);
             editor.removeFromDesktop();
