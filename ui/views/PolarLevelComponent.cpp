@@ -164,8 +164,21 @@ void PolarLevelComponent::renderBackdropImages (float scale)
         rowShades[(size_t) y] = column.getPixelAt (0, y).getPixelARGB();
 }
 
+void PolarLevelComponent::wakeTick()
+{
+    if (active && ! isTimerRunning() && isVisibleInTree (*this))
+        startTimer (16);
+}
+
+void PolarLevelComponent::visibilityChanged() { wakeTick(); }
+
+void PolarLevelComponent::parentHierarchyChanged() { wakeTick(); }
+
 void PolarLevelComponent::timerCallback()
 {
+    // Hidden with its tile or window: nothing to show; it ticks on (a parent shown again does not tell it).
+    if (! isVisibleInTree (*this))
+        return;
     changes.setBounds (getLocalBounds());
     changes.add (StereoFieldImages::halfDiscReach ((float) getWidth() * 0.5f, (float) getHeight() * 0.85f, radiusFor())
                      .getBounds()
@@ -376,6 +389,7 @@ void PolarLevelComponent::tintLines (juce::Image& target) const
 
 void PolarLevelComponent::paint (juce::Graphics& g)
 {
+    wakeTick();
     if (! (radiusFor() > 0.0f))
         return;
     ++paintedFrames;

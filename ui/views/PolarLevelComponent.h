@@ -46,8 +46,11 @@ public:
     void pushSample (float left, float right) noexcept;
 
     void paint (juce::Graphics& g) override;
-    /** Repaints the plot: its outlines move with every paint. */
+    /** Repaints the plot while it is shown: its outlines move with every paint. It ticks while active from the first
+        time it is shown or painted (nothing else repaints it), and rests once made inactive. */
     void timerCallback() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void renderBackdropImages (float scale);
 
     static Group groupOf (float angle) noexcept;
@@ -93,6 +96,8 @@ public:
     const std::array<juce::Image, 2>& getLineCovers() const noexcept { return lineCovers; }
 
 private:
+    /** Starts the tick when the view is active and shown and it is not running. */
+    void wakeTick();
     void buildDirectionTables();
     juce::Path halfDisc() const;
     /** The envelopes, outlines, spokes and rays of this frame from the stored records (the envelopes decay). */

@@ -219,6 +219,46 @@ TEST (PolarLevel, HolderTicksOnlyWhileVisible)
     EXPECT_FALSE (hidden.isTimerRunning());
 }
 
+// Nothing else repaints the view: it ticks from the first time it is shown (or painted while shown, as under a
+// parent shown after it), whether or not it was ever made inactive, and rests once it is; hidden, a tick asks for
+// nothing.
+TEST (PolarLevel, TicksOnceShownUntilMadeInactive)
+{
+    juce::Component parent;
+    parent.setSize (300, 200);
+    PolarLevelComponent view;
+    parent.addChildComponent (view);
+    view.setVisible (true);
+    view.setBounds (parent.getLocalBounds());
+    EXPECT_FALSE (view.isTimerRunning()); // the parent is hidden
+
+    parent.setVisible (true); // tells the parent only
+    EXPECT_FALSE (view.isTimerRunning());
+    paintOnce (view);
+    EXPECT_TRUE (view.isTimerRunning());
+
+    parent.setVisible (false);
+    view.timerCallback();
+    EXPECT_TRUE (view.getRepaintAreas().empty());
+    parent.setVisible (true);
+    view.timerCallback();
+    EXPECT_FALSE (view.getRepaintAreas().empty());
+
+    view.setActive (false);
+    paintOnce (view);
+    EXPECT_FALSE (view.isTimerRunning());
+    view.setActive (true);
+    EXPECT_TRUE (view.isTimerRunning());
+    view.stopTimer();
+
+    juce::Component shown;
+    shown.setVisible (true);
+    PolarLevelComponent added;
+    shown.addAndMakeVisible (added);
+    EXPECT_TRUE (added.isTimerRunning());
+    added.stopTimer();
+}
+
 // A tick repaints the half disc with its rim, whose outlines move with every paint, and not the view's corners.
 TEST (PolarLevel, TickRepaintsTheHalfDiscAndItsRim)
 {
@@ -229,7 +269,10 @@ TEST (PolarLevel, TickRepaintsTheHalfDiscAndItsRim)
     } cases[] = { { 300, 200, { 11, 31, 278, 143 } }, { 600, 220, { 119, 6, 362, 185 } } };
     for (const auto& c : cases)
     {
+        juce::Component parent;
+        parent.setVisible (true);
         PolarLevelComponent view;
+        parent.addAndMakeVisible (view);
         view.setSize (c.width, c.height);
         view.timerCallback();
         EXPECT_EQ (view.getRepaintAreas(), std::vector<juce::Rectangle<int>> { c.expected }) << c.width;
