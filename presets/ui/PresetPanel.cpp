@@ -13,6 +13,7 @@
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/widgets/IconSvgs.h"
+#include "ui/widgets/ReadableTextColour.h"
 
 namespace Texts = PresetPanelTexts;
 
@@ -251,6 +252,7 @@ void PresetPanel::openPanel()
         progress = 1.0f;
     }
     resized();
+    followWhatLiesUnder();
     repaint();
     refreshPresetList();
     if (onPanelOpened)
@@ -532,8 +534,20 @@ void PresetPanel::applyTexts()
 
 void PresetPanel::applyLabelColours()
 {
-    for (auto* label : { &titleLabel, &headingLabel, &searchLabel, &allPresetsLabel })
+    for (auto* label : { &titleLabel, &searchLabel, &allPresetsLabel })
         label->setColour (juce::Label::textColourId, ThemeColours::textOnTheme);
+    headingLabel.setInk (headingInkOver (ThemeColours::textOnTheme));
+}
+
+juce::Colour PresetPanel::headingInkOver (juce::Colour fallback)
+{
+    // Read under the panel, which paints nothing embedded: its own paint makes the search box.
+    return readableTextColourOver (*this, headingLabel.getBounds(), fallback);
+}
+
+void PresetPanel::followWhatLiesUnder()
+{
+    headingLabel.setInk (headingInkOver (headingLabel.getInk().value_or (ThemeColours::textOnTheme)));
 }
 
 void PresetPanel::applyTableBackgrounds()
@@ -672,6 +686,7 @@ void PresetPanel::resized()
     take (remaining, 10);
 
     headingLabel.setBounds (cw / 2 - 88, actionY, 200, ah);
+    followWhatLiesUnder();
     auto right = 12 + cw;
     auto actionLeft = cw;
     const auto placeRight = [&] (juce::Component& c, int wanted)

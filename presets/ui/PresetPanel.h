@@ -8,6 +8,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
 #include "ui/widgets/HorizontalButton.h"
+#include "ui/widgets/InkLabel.h"
 #include "ui/widgets/ScrollingNameLabel.h"
 #include "ui/widgets/SlideTimeline.h"
 #include "ui/widgets/StylizedTableContainer.h"
@@ -257,6 +258,10 @@ public:
     juce::TextButton& getClearSearchButton() noexcept { return clearSearchButton; }
     juce::Label& getSearchLabel() noexcept { return searchLabel; }
     juce::Label& getHeadingLabel() noexcept { return headingLabel; }
+    /** Colours the heading of the action row for what the drawer paints under it, which may stay dark in a light
+        theme; keeps its colour while nothing is painted there (the drawer still closed). Called on every layout,
+        opening and theme change, and by the editor when its background changed. */
+    void followWhatLiesUnder();
     juce::Label& getAllPresetsLabel() noexcept { return allPresetsLabel; }
     StylizedTableContainer& getGroupTable() noexcept { return *groupTable; }
     StylizedTableContainer& getCategoryTable() noexcept { return *categoryTable; }
@@ -270,6 +275,8 @@ private:
     void setupComponents();
     void createTables();
     void applyLabelColours();
+    /** The readable colour over what the drawer paints under the heading, or the fallback where nothing does. */
+    juce::Colour headingInkOver (juce::Colour fallback);
     void applyTableBackgrounds();
     void styleSearchBox();
     void applyTexts();
@@ -301,7 +308,7 @@ private:
     std::unique_ptr<ToggleIconButtonComponent> titleCloseButton;
     std::unique_ptr<ToggleIconButtonComponent> settingsButton;
     std::unique_ptr<PresetSettingsComponent> settingsCard;
-    juce::Label headingLabel;
+    InkLabel headingLabel;
     std::unique_ptr<HorizontalButton> closeButton, openButton, loadButton, saveButton, resaveButton, deleteButton;
     std::unique_ptr<StylizedTableContainer> groupTable, categoryTable, presetTable;
     std::unique_ptr<juce::TextEditor> searchEditor;

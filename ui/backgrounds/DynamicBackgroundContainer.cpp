@@ -107,6 +107,9 @@ void DynamicBackgroundContainer::createBackground (int index)
             grain->sampleRing = sampleRing;
 
     updateAnimationState();
+    // A still picture reported its snapshot already.
+    if (! snapshotMode)
+        reportPictureChanged();
 }
 
 void DynamicBackgroundContainer::buildRequestedStyle()
@@ -162,8 +165,11 @@ void DynamicBackgroundContainer::applyAnimationState()
         return;
     }
 
+    const bool wasStill = snapshot.isValid() || ! background->isVisible();
     snapshot = {};
     background->setVisible (true);
+    if (wasStill)
+        reportPictureChanged();
     if (! isAnimationPaused())
         resumeAnimation();
     else
@@ -189,6 +195,13 @@ void DynamicBackgroundContainer::captureSnapshot()
     background->setBounds (0, 0, getWidth(), getHeight());
     snapshot = background->createComponentSnapshot ({ 0, 0, getWidth(), getHeight() }, true, 1.0f);
     background->setVisible (false);
+    reportPictureChanged();
+}
+
+void DynamicBackgroundContainer::reportPictureChanged()
+{
+    if (onPictureChanged)
+        onPictureChanged();
 }
 
 void DynamicBackgroundContainer::applyRoundedClip()

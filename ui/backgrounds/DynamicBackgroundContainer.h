@@ -61,6 +61,10 @@ public:
         hub only while the results are read. */
     std::function<void (bool reads)> onAnalysisReadingChanged;
 
+    /** Called on the message thread when the picture shown may have changed for a reason the owner cannot see: a
+        new snapshot, a new style, the live style shown in place of the still one. Not on every animation frame. */
+    std::function<void()> onPictureChanged;
+
     /** The analysis hub's results (not owned); kept for every later style. */
     void setAnalysisResults (const VisualizationResults* results);
     /** The processor's sample ring (not owned); kept for every later style. */
@@ -85,6 +89,7 @@ private:
     void applyAnimationState();
     void reportAnalysisReading();
     void buildRequestedStyle();
+    void reportPictureChanged();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     std::unique_ptr<juce::Component> background;

@@ -9,6 +9,7 @@
 #include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
+#include "ui/widgets/ReadableTextColour.h"
 #include "core/MainParameterTable.h"
 
 #include <cmath>
@@ -105,12 +106,14 @@ BottomBarPanel::BottomBarPanel (juce::AudioProcessorValueTreeState& stateToUse, 
     for (auto* label : { &clusterLabelA, &clusterLabelB, &clusterLabelC })
         label->setVisible (false);
 
+    statusInk = ThemeColours::primaryText;
     for (auto* label : { &processingStatusLabel, &playerStatusLabel, &auxStatusLabel })
     {
         setUpLabel (*label, 0.7f);
         label->setColour (juce::Label::textColourId, ThemeColours::primaryText);
         addChildComponent (*label);
     }
+    processingStatusLabel.setInk (statusInk);
 
     menuComponent = std::make_unique<BottomMenuComponent> (state);
     addAndMakeVisible (*menuComponent);
@@ -333,7 +336,7 @@ void BottomBarPanel::updateInternalPlayerLabel (bool enabled)
     const bool changed = enabled != playerStatusShown || text != playerStatusLabel.getText();
 
     playerStatusLabel.setText (text, juce::dontSendNotification);
-    playerStatusLabel.setColour (juce::Label::textColourId, enabled ? ThemeColours::primaryText : inactiveText);
+    playerStatusLabel.setInk (enabled ? statusInk : inactiveText);
     playerStatusShown = enabled;
     playerStatusLabel.setVisible (enabled);
 
@@ -430,8 +433,10 @@ void BottomBarPanel::refreshTheme()
 {
     clusterLabelA.setColour (juce::Label::textColourId, ThemeColours::primaryText);
     clusterLabelB.setColour (juce::Label::textColourId, ThemeColours::accentPrimary);
-    for (auto* label : { &clusterLabelC, &auxStatusLabel, &processingStatusLabel, &playerStatusLabel })
-        label->setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    clusterLabelC.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    auxStatusLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    statusInk = findStatusInk();
+    applyStatusInk();
 
     if (state.getParameter ("demoPlayerEnabled") != nullptr)
         updateInternalPlayerLabel (isPlayerEnabled());
@@ -536,7 +541,37 @@ void BottomBarPanel::updateProcessingStatus()
 }
 
 //==============================================================================
+juce::Colour BottomBarPanel::findStatusInk()
+{
+    return readableTextColourOver (*this, statusArea, ThemeColours::primaryText);
+}
+
+void BottomBarPanel::applyStatusInk()
+{
+    processingStatusLabel.setInk (statusInk);
+    if (playerStatusShown)
+        playerStatusLabel.setInk (statusInk);
+    repaint();
+}
+
+void BottomBarPanel::followWhatLiesUnder()
+{
+    const auto ink = findStatusInk();
+    if (ink == statusInk)
+        return;
+    statusInk = ink;
+    applyStatusInk();
+}
+
+void BottomBarPanel::moved() { followWhatLiesUnder(); }
+
 void BottomBarPanel::resized()
+{
+    layOutChildren();
+    followWhatLiesUnder();
+}
+
+void BottomBarPanel::layOutChildren()
 {
     const auto W = getWidth(), H = getHeight();
     const auto y0 = 5;
@@ -635,6 +670,7 @@ void BottomBarPanel::resized()
     }
 
     const juce::Rectangle<int> area (c + 4, y0, juce::jmax (0, r - 8), juce::jmax (0, h));
+    statusArea = area;
     juce::Array<juce::Label*> shownLabels;
     for (auto [label, shown] :
          { std::pair { &auxStatusLabel, auxStatusShown }, std::pair { &playerStatusLabel, playerStatusShown },
@@ -728,7 +764,8 @@ void BottomBarPanel::drawStatusPillBackground (juce::Graphics& g, juce::Rectangl
                             1.0f);
 }
 
-void BottomBarPanel::drawStatusPillText (juce::Graphics& g, const juce::Label& label, juce::Colour glow, float e)
+void BottomBarPanel::drawStatusPillText (juce::Graphics& g, const juce::Label& label, juce::Colour glow,
+                                         juce::Colour ink, float e)
 {
     if (label.getWidth() <= 0 || label.getHeight() <= 0 || label.getText().isEmpty())
         return;
@@ -742,7 +779,7 @@ void BottomBarPanel::drawStatusPillText (juce::Graphics& g, const juce::Label& l
     g.setColour (withAlphaF (glow, lo + (hi - lo) * e));
     g.drawFittedText (label.getText(), { x, label.getY() - 1, width, label.getHeight() }, juce::Justification::centred,
                       1, 0.0f);
-    g.setColour (withAlphaF (ThemeColours::primaryText, textAlpha));
+    g.setColour (withAlphaF (ink, textAlpha));
     g.drawFittedText (label.getText(), { x, label.getY() + 1, width, label.getHeight() }, juce::Justification::centred,
                       1, 0.0f);
 }
@@ -755,7 +792,7 @@ void BottomBarPanel::paintContent (juce::Graphics& g)
     if (clusterBShown && clusterLabelB.isVisible())
     {
         drawStatusPillBackground (g, clusterLabelB.getBounds().toFloat(), base, glow, e);
-        drawStatusPillText (g, clusterLabelB, glow, e);
+        drawStatusPillText (g, clusterLabelB, glow, ThemeColours::primaryText, e);
     }
     for (auto [label, shown] :
          { std::pair { &auxStatusLabel, auxStatusShown }, std::pair { &processingStatusLabel, processingStatusShown },
@@ -764,7 +801,7 @@ void BottomBarPanel::paintContent (juce::Graphics& g)
         if (! shown || ! label->isVisible())
             continue;
         drawStatusPillBackground (g, label->getBounds().toFloat(), base, glow, 0.45f);
-        drawStatusPillText (g, *label, glow, 0.45f);
+        drawStatusPillText (g, *label, glow, statusInk, 0.45f);
     }
 }
 

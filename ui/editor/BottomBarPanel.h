@@ -5,6 +5,7 @@
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/HorizontalButtonWToggle.h"
+#include "ui/widgets/InkLabel.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -47,6 +48,7 @@ public:
     ~BottomBarPanel() override;
 
     void resized() override;
+    void moved() override;
     void paintContent (juce::Graphics& g) override;
     void refreshTheme() override;
     void localeChanged() override;
@@ -67,8 +69,9 @@ public:
     /** Glow, fill and outline of a status pill in the rectangle; emphasis 0 to 1. */
     static void drawStatusPillBackground (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour base,
                                           juce::Colour glow, float emphasis);
-    /** The glow and shadow passes under a label's own text. */
-    static void drawStatusPillText (juce::Graphics& g, const juce::Label& label, juce::Colour glow, float emphasis);
+    /** The glow and shadow passes under a label's own text; the shadow pass in the ink of the text. */
+    static void drawStatusPillText (juce::Graphics& g, const juce::Label& label, juce::Colour glow, juce::Colour ink,
+                                    float emphasis);
     /** Whether the current theme counts as light (perceived brightness of its background above 0.5). */
     static bool isLightTheme();
 
@@ -89,7 +92,16 @@ public:
 
     static juce::String languageDisplayName (const juce::String& code);
 
+    /** Colours the status texts in the middle for what the window paints under them: the bar fills nothing, and
+        the background picture under it may stay dark in a light theme. The theme's primary text where nothing
+        lies under them. Called on every layout and theme change, and by the editor when its background changed. */
+    void followWhatLiesUnder();
+    juce::Colour getStatusInk() const noexcept { return statusInk; }
+
 private:
+    void layOutChildren();
+    juce::Colour findStatusInk();
+    void applyStatusInk();
     void showLanguagePopupMenu();
     void rebuildLanguageLists();
     void syncLanguageFromParameter (bool apply);
@@ -119,9 +131,11 @@ private:
     juce::uint64 migrationResultsSeen = 0;
 
     juce::Label clusterLabelA, clusterLabelB, clusterLabelC;
-    juce::Label auxStatusLabel;
-    juce::Label processingStatusLabel;
-    juce::Label playerStatusLabel;
+    InkLabel auxStatusLabel;
+    InkLabel processingStatusLabel;
+    InkLabel playerStatusLabel;
+    juce::Colour statusInk;
+    juce::Rectangle<int> statusArea;
     bool clusterAShown = false, clusterBShown = false, clusterCShown = false;
     bool auxStatusShown = false;
     bool processingStatusShown = false;

@@ -218,6 +218,8 @@ void NEVOLimiterAudioProcessorEditorV2::layoutColumns()
 
     raiseOverlays (true);
     placeMeterBackdrop();
+    // The strips may lie over another part of the picture now, or have been laid out before they had a parent.
+    followPictureUnderStrips();
     schedulePersistEditorSize();
 }
 

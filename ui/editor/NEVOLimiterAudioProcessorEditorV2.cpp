@@ -11,6 +11,7 @@
 #include "ui/editor/NavigationPanel.h"
 #include "ui/editor/TopBarPanel.h"
 #include "ui/foundation/MessageThreadPost.h"
+#include "presets/ui/PresetPanel.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/graphs/GraphInspectorPanel.h"
 #include "ui/graphs/WindowButtonPanel.h"
@@ -240,6 +241,9 @@ NEVOLimiterAudioProcessorEditorV2::NEVOLimiterAudioProcessorEditorV2 (NEVOLimite
     if (libraryPanel != nullptr)
         addChildComponent (*libraryPanel);
 
+    // The bars and the help strip fill nothing: their texts take their colour from the picture under them.
+    background->onPictureChanged = [this] { followPictureUnderStrips(); };
+
     navigationMaster->hideWindowButtons();
     relayout();
 
@@ -315,6 +319,8 @@ NEVOLimiterAudioProcessorEditorV2::~NEVOLimiterAudioProcessorEditorV2()
 {
     stopTimer();
     cancelPendingUpdate();
+    if (background != nullptr)
+        background->onPictureChanged = nullptr;
 
     if (auto* nav4 = parameterTree.getParameter (ParamId::nav4Button); nav4 != nullptr && nav4->getValue() > 0.5f)
         nav4->setValueNotifyingHost (0.0f);
@@ -459,6 +465,18 @@ void NEVOLimiterAudioProcessorEditorV2::localeChanged()
             if (safe != nullptr && (safe->getParentComponent() != nullptr || safe->getPeer() != nullptr))
                 safe->repaint();
         });
+}
+
+void NEVOLimiterAudioProcessorEditorV2::followPictureUnderStrips()
+{
+    if (topBar != nullptr)
+        topBar->followWhatLiesUnder();
+    if (bottomBar != nullptr)
+        bottomBar->followWhatLiesUnder();
+    if (helpPanel != nullptr)
+        helpPanel->followWhatLiesUnder();
+    if (presetBrowser != nullptr)
+        presetBrowser->followWhatLiesUnder();
 }
 
 void NEVOLimiterAudioProcessorEditorV2::handleAsyncUpdate()

@@ -225,6 +225,9 @@ private:
     void layoutBottomRowsInMainArea (juce::Rectangle<int>& content, bool meterRowShown);
     /** The backdrop follows the meters shown. */
     void placeMeterBackdrop();
+    /** The texts of the bars, the help strip and the preset browser's footer follow the picture under them: on
+        every layout and when the background's picture changed. */
+    void followPictureUnderStrips();
     using Operation = void (NEVOLimiterAudioProcessorEditorV2::*)();
 
     enum class Drawer

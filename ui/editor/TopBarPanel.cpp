@@ -11,6 +11,7 @@
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/pixels/Recolour.h"
+#include "ui/widgets/ReadableTextColour.h"
 
 namespace
 {
@@ -315,6 +316,7 @@ TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLi
     auto& locale = LocaleManager::getInstance();
     locale.addListener (this);
 
+    titleInk = ThemeColours::primaryText;
     logo = std::make_unique<juce::DrawableImage>();
     logoSource = decodeEmbeddedLogo();
     applyLogoTint();
@@ -498,7 +500,7 @@ juce::Image TopBarPanel::tintImage (const juce::Image& source, juce::Colour tint
 
 void TopBarPanel::applyLogoTint()
 {
-    const auto tinted = tintImage (logoSource, ThemeColours::primaryText);
+    const auto tinted = tintImage (logoSource, titleInk);
     logo->setImage (tinted);
     logo->repaint();
 }
@@ -510,11 +512,27 @@ void TopBarPanel::setLogoSource (const juce::Image& source)
     resized();
 }
 
-void TopBarPanel::applyTitleColour()
+void TopBarPanel::applyTitleColour() { titleLabel.setInk (titleInk); }
+
+juce::Colour TopBarPanel::findTitleInk()
 {
-    if (titleLabel.findColour (juce::Label::textColourId) != ThemeColours::primaryText)
-        titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
+    auto area = logoShown ? logoArea : juce::Rectangle<int>();
+    if (titleLabel.isVisible())
+        area = area.isEmpty() ? titleLabel.getBounds() : area.getUnion (titleLabel.getBounds());
+    return readableTextColourOver (*this, area, ThemeColours::primaryText);
 }
+
+void TopBarPanel::followWhatLiesUnder()
+{
+    const auto ink = findTitleInk();
+    if (ink == titleInk)
+        return;
+    titleInk = ink;
+    applyTitleColour();
+    applyLogoTint();
+}
+
+void TopBarPanel::moved() { followWhatLiesUnder(); }
 
 //==============================================================================
 void TopBarPanel::resized()
@@ -616,6 +634,8 @@ void TopBarPanel::resized()
         titleLabel.setVisible (true);
     }
 
+    followWhatLiesUnder();
+
     presetButton->setBounds (presetX, rowY, presetWidth, controlSize);
     bypassButton->setVisible (! bypassHidden);
     if (! bypassHidden)
@@ -675,6 +695,7 @@ void TopBarPanel::switchAudioSettingsOffIfHidden()
 //==============================================================================
 void TopBarPanel::refreshTheme()
 {
+    titleInk = findTitleInk();
     applyTitleColour();
     categoryMenuLookAndFeel->applyThemeColours();
     presetButton->refreshTheme();

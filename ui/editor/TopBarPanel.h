@@ -8,6 +8,7 @@
 #include "ui/foundation/LocaleManager.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/HorizontalButtonWDualToggle.h"
+#include "ui/widgets/InkLabel.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -87,6 +88,7 @@ public:
 
     //==============================================================================
     void resized() override;
+    void moved() override;
     void refreshTheme() override;
     void localeChanged() override;
     void muteInputStateChanged (bool muted) override;
@@ -169,9 +171,16 @@ public:
     /** The title's font: bold at that height. */
     static juce::Font titleFont (float height);
 
+    /** Colours the logo and the title for what the window paints under them: the bar fills nothing, and the
+        background picture under it may stay dark in a light theme. The theme's primary text where nothing lies
+        under them. Called on every layout and theme change, and by the editor when its background changed. */
+    void followWhatLiesUnder();
+    juce::Colour getTitleInk() const noexcept { return titleInk; }
+
     static constexpr int presetWidth = 520, controlSize = 30;
 
 private:
+    juce::Colour findTitleInk();
     void applyTitleColour();
     void applyLogoTint();
     void applyMuteState (bool muted);
@@ -190,7 +199,8 @@ private:
     // Made on the message thread in the constructor; worker threads only copy it.
     juce::Component::SafePointer<TopBarPanel> selfPointer;
 
-    juce::Label titleLabel;
+    InkLabel titleLabel;
+    juce::Colour titleInk;
     std::unique_ptr<juce::DrawableImage> logo;
     juce::Image logoSource;
     bool logoShown = false;

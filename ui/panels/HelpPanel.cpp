@@ -5,6 +5,7 @@
 #include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
+#include "ui/widgets/ReadableTextColour.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ constexpr int captionWidth = 80;
 } // namespace
 
 HelpPanel::HelpPanel (juce::AudioProcessorValueTreeState& state, NEVOLimiterAudioProcessor&)
-    : RoundedPanelBase (15.0f), parameters (state)
+    : RoundedPanelBase (15.0f), parameters (state), ink (ThemeColours::primaryText)
 {
     LocaleManager::getInstance().addListener (this);
     setOutlineThickness (1.4f);
@@ -58,6 +59,7 @@ void HelpPanel::visibilityChanged()
     if (isVisibleInTree (*this))
     {
         getTextArea();
+        followWhatLiesUnder();
     }
     else if (! isVisible() && textArea != nullptr)
     {
@@ -89,8 +91,8 @@ void HelpPanel::showHelpText()
     if (textArea == nullptr)
         return;
     textArea->setText (helpText, juce::dontSendNotification);
-    textArea->applyColourToAllText (ThemeColours::primaryText);
-    textArea->setColour (juce::TextEditor::textColourId, ThemeColours::primaryText);
+    textArea->applyColourToAllText (ink);
+    textArea->setColour (juce::TextEditor::textColourId, ink);
 }
 
 void HelpPanel::showDefaultText() { setHelpText (getDefaultText()); }
@@ -106,6 +108,24 @@ void HelpPanel::localeChanged()
 
 void HelpPanel::refreshTheme()
 {
+    ink = findInk();
+    applyEditorColours();
+    repaint();
+}
+
+juce::Colour HelpPanel::findInk()
+{
+    return readableTextColourOver (*this, getLocalBounds().reduced (2), ThemeColours::primaryText);
+}
+
+void HelpPanel::followWhatLiesUnder()
+{
+    if (! isVisible())
+        return;
+    const auto found = findInk();
+    if (found == ink)
+        return;
+    ink = found;
     applyEditorColours();
     repaint();
 }
@@ -144,7 +164,7 @@ void HelpPanel::applyEditorColours()
     if (textArea == nullptr)
         return;
     auto& area = *textArea;
-    const auto text = ThemeColours::primaryText;
+    const auto text = ink;
     area.setColour (juce::TextEditor::textColourId, text);
     area.setColour (juce::TextEditor::highlightedTextColourId, text);
     area.setColour (juce::CaretComponent::caretColourId, text);
@@ -156,7 +176,13 @@ void HelpPanel::applyEditorColours()
     area.setColour (juce::TextEditor::textColourId, text);
 }
 
-void HelpPanel::resized() { placeTextArea(); }
+void HelpPanel::resized()
+{
+    placeTextArea();
+    followWhatLiesUnder();
+}
+
+void HelpPanel::moved() { followWhatLiesUnder(); }
 
 void HelpPanel::placeTextArea()
 {
@@ -176,7 +202,7 @@ void HelpPanel::paintContent (juce::Graphics& g)
     // Painted while a parent was shown after the panel: the text area is made now, and painted with it.
     if (textArea == nullptr)
         getTextArea();
-    g.setColour (ThemeColours::primaryText);
+    g.setColour (ink);
     g.setFont (makeFont (16.0f, true));
     g.drawText (localizedText (captionTexts, parameters),
                 juce::Rectangle<int> (0, 0, juce::jmin (getWidth(), captionWidth), getHeight()),

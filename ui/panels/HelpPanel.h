@@ -34,14 +34,22 @@ public:
     bool hasTextArea() const noexcept { return textArea != nullptr; }
     juce::String getHelpText() const { return helpText; }
 
+    /** Colours the caption and the text for what the window paints under the panel, which fills nothing: the
+        background picture there may stay dark in a light theme. The theme's primary text where nothing lies
+        under it. Called on every layout and theme change, and by the editor when its background changed. */
+    void followWhatLiesUnder();
+    juce::Colour getInk() const noexcept { return ink; }
+
     void localeChanged() override;
     void refreshTheme() override;
     void resized() override;
+    void moved() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void paintContent (juce::Graphics& g) override;
 
 private:
+    juce::Colour findInk();
     void applyLookAndFeelColours();
     void applyEditorColours();
     void showHelpText();
@@ -51,6 +59,7 @@ private:
     AppDesLookAndFeel lookAndFeel;
     std::unique_ptr<juce::TextEditor> textArea;
     juce::String helpText;
+    juce::Colour ink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpPanel)
 };

@@ -339,3 +339,51 @@ TEST (DynamicBackgroundContainer, LastProcessorDestroyedDuringARecolourLeavesNoT
     }
     pump();
 }
+
+// The owner hears of every new picture (text over the background follows it), but not of the frames of a live
+// style or of a resize that keeps the live style.
+TEST (DynamicBackgroundContainer, ThePictureHookReportsNewPicturesOnly)
+{
+    ContainerRig rig (false, 2, false);
+    ASSERT_FALSE (rig.container->isInSnapshotMode());
+    int reports = 0;
+    rig.container->onPictureChanged = [&reports] { ++reports; };
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+        bool reported;
+    } steps[] = {
+        { "a resize of the live style", [&] { rig.container->setSize (200, 150); }, false },
+        { "frames of the live style", [] { pump (250); }, false },
+        { "paused: a snapshot",
+          [&]
+          {
+              rig.setParameter ("bgAnimationPaused", 1.0f);
+              pump();
+          },
+          true },
+        { "a resize of the still picture: a new snapshot", [&] { rig.container->setSize (240, 160); }, true },
+        { "live again",
+          [&]
+          {
+              rig.setParameter ("bgAnimationPaused", 0.0f);
+              pump();
+          },
+          true },
+        { "another style",
+          [&]
+          {
+              rig.setStyle (3);
+              pump();
+          },
+          true },
+    };
+    for (const auto& step : steps)
+    {
+        reports = 0;
+        step.act();
+        EXPECT_EQ (reports > 0, step.reported) << step.what << ": " << reports;
+    }
+    rig.container->onPictureChanged = nullptr;
+}

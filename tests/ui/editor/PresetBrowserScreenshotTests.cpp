@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ScreenshotSupport.h"
+#include "TextContrastSupport.h"
 #include "presets/PresetFolders.h"
 #include "presets/ui/FilterMenuLookAndFeel.h"
 #include "presets/ui/PresetPanel.h"
@@ -9,6 +10,7 @@
 #include "ui/foundation/InterfaceFonts.h"
 #include "ui/foundation/LanguageTexts.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemePersistence.h"
 #include "ui/foundation/ThemeTestSupport.h"
 #include "ui/panels/LibraryPanel.h"
 
@@ -371,5 +373,48 @@ TEST (PresetBrowserScreenshots, TheSaveDialogFromTheCrossfeedPageWithItsTypeList
         testsupport::pumpMessages (10);
         panel.saveDialog.reset();
         f.parent.removeFromDesktop();
+    }
+}
+
+// The heading of the action row lies over the drawer's glass, which holds the dark picture under the bottom bar
+// in a light theme too: it reads there in the dark theme and the light ones, set before the editor is built or
+// chosen while the browser is open, in English and German.
+TEST (PresetBrowserScreenshots, TheFooterHeadingReadsOverTheDrawerInEveryTheme)
+{
+    themetest::DefaultThemeAfterTest restoreTheme;
+    const std::pair<const char*, ThemeSeeds> themes[] = { { "dark", ThemeSeeds() },
+                                                          { "theme-8", Theme::getBuiltInThemeSeeds (7) },
+                                                          { "theme-10", Theme::getBuiltInThemeSeeds (9) } };
+    for (const auto& [name, seeds] : themes)
+    {
+        for (const auto live : { false, true })
+        {
+            const auto label = juce::String (name) + (live ? ", chosen live" : ", set before");
+            Theme::ThemeManager::getInstance().setSeeds (live ? ThemeSeeds() : seeds);
+            BrowserFixture f;
+            f.openBrowser();
+            if (live)
+            {
+                Theme::ThemeManager::getInstance().applySeedsLive (f.processor->getMainParameters().state, seeds,
+                                                                   f.editor.get());
+                testsupport::pumpMessages (30);
+            }
+            auto& heading = f.panel().getHeadingLabel();
+            for (const auto& [index, code] : { std::pair { 0, "en" }, std::pair { 4, "de" } })
+            {
+                setCurrentLanguageIndex (f.processor->getMainParameters(), index);
+                LocaleManager::getInstance().loadEmbeddedLanguage (code);
+                testsupport::pumpMessages (30);
+                const auto area = f.parent.getLocalArea (&heading, heading.getLocalBounds());
+                EXPECT_GE (textcontrast::contrastOf (f.parent, { &heading }, area), textcontrast::readable)
+                    << label << ", " << code;
+                if (live)
+                    continue;
+                const auto picture = f.snapshot();
+                const auto footer = juce::String ("footer-") + name + "-" + code;
+                savePresetPng (picture, "browser-" + footer);
+                savePresetPng (widgettest::enlarged (picture.getClippedImage (area.expanded (300, 8)), 2), footer);
+            }
+        }
     }
 }
