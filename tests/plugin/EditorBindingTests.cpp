@@ -19,60 +19,6 @@ constexpr float positionTolerance = 0.002f;
 // Edits travel between the host and the plug-in through both message loops; a loaded machine delays them.
 constexpr int hostDeliveryLimitMs = 10000;
 
-/** The probe the VST3 module exports; it runs on the plug-in's message thread, which is ours once attached. */
-class EditorProbe
-{
-public:
-    EditorProbe()
-    {
-        const auto folder = vst3test::getProbeBundle().getChildFile ("Contents").getChildFile ("x86_64-linux");
-        for (const auto& module : folder.findChildFiles (juce::File::findFiles, false, "*.so"))
-            if (library.open (module.getFullPathName()))
-                break;
-        function = (Function) library.getFunction ("orvalentEditorProbe");
-    }
-
-    bool isAvailable() const noexcept { return function != nullptr; }
-
-    juce::var call (const juce::var& request)
-    {
-        std::vector<char> reply (8 << 20);
-        const auto text = juce::JSON::toString (request, true);
-        const auto length = function (text.toRawUTF8(), reply.data(), (int) reply.size());
-        EXPECT_LT (length, (int) reply.size());
-        const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (reply.data()));
-        EXPECT_TRUE (parsed["error"].isVoid()) << parsed["error"].toString() << " for " << text;
-        return parsed;
-    }
-
-    juce::var op (const juce::String& name, std::initializer_list<std::pair<const char*, juce::var>> extra = {})
-    {
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("op", name);
-        for (const auto& [key, value] : extra)
-            object->setProperty (key, value);
-        return call (juce::var (object));
-    }
-
-    /** The bound control for the id, preferring one on screen; void when the editor has none. */
-    juce::var findControl (const juce::String& id)
-    {
-        juce::var found;
-        const auto reply = op ("controls");
-        if (auto* list = reply["controls"].getArray())
-            for (const auto& control : *list)
-                if (control["id"].toString() == id &&
-                    (found.isVoid() || ((bool) control["showing"] && ! (bool) found["showing"])))
-                    found = control;
-        return found;
-    }
-
-private:
-    using Function = int (*) (const char*, char*, int);
-    juce::DynamicLibrary library;
-    Function function = nullptr;
-};
-
 /** Records which host parameters the plug-in reported as changed. */
 class ChangeRecorder : public juce::AudioProcessorListener
 {
@@ -227,7 +173,7 @@ protected:
     }
 
     ChangeRecorder recorder;
-    EditorProbe probe;
+    hostededitor::EditorProbe probe;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<hostededitor::AudioThread> audio;
     std::unique_ptr<hostededitor::OpenEditor> editor;

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -122,6 +124,60 @@ public:
 
 private:
     std::unique_ptr<HostWindow> window;
+};
+
+/** The probe the VST3 module exports; it runs on the plug-in's message thread, which is ours once attached. */
+class EditorProbe
+{
+public:
+    EditorProbe()
+    {
+        const auto folder = vst3test::getProbeBundle().getChildFile ("Contents").getChildFile ("x86_64-linux");
+        for (const auto& module : folder.findChildFiles (juce::File::findFiles, false, "*.so"))
+            if (library.open (module.getFullPathName()))
+                break;
+        function = (Function) library.getFunction ("orvalentEditorProbe");
+    }
+
+    bool isAvailable() const noexcept { return function != nullptr; }
+
+    juce::var call (const juce::var& request)
+    {
+        std::vector<char> reply (8 << 20);
+        const auto text = juce::JSON::toString (request, true);
+        const auto length = function (text.toRawUTF8(), reply.data(), (int) reply.size());
+        EXPECT_LT (length, (int) reply.size());
+        const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (reply.data()));
+        EXPECT_TRUE (parsed["error"].isVoid()) << parsed["error"].toString() << " for " << text;
+        return parsed;
+    }
+
+    juce::var op (const juce::String& name, std::initializer_list<std::pair<const char*, juce::var>> extra = {})
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("op", name);
+        for (const auto& [key, value] : extra)
+            object->setProperty (key, value);
+        return call (juce::var (object));
+    }
+
+    /** The bound control for the id, preferring one on screen; void when the editor has none. */
+    juce::var findControl (const juce::String& id)
+    {
+        juce::var found;
+        const auto reply = op ("controls");
+        if (auto* list = reply["controls"].getArray())
+            for (const auto& control : *list)
+                if (control["id"].toString() == id &&
+                    (found.isVoid() || ((bool) control["showing"] && ! (bool) found["showing"])))
+                    found = control;
+        return found;
+    }
+
+private:
+    using Function = int (*) (const char*, char*, int);
+    juce::DynamicLibrary library;
+    Function function = nullptr;
 };
 
 } // namespace hostededitor
