@@ -290,6 +290,20 @@ struct ChangeRig
         return image;
     }
 
+    /** The 101 x 270 column of the meter row and the 300 x 70 row of the graph tiles, with their readouts. */
+    void asColumn()
+    {
+        meter.setBounds (0, 0, 101, 270);
+        meter.barArea = { juce::Rectangle<int> (0, 0, 48, 240), juce::Rectangle<int> (53, 0, 48, 240) };
+        meter.readoutArea = { juce::Rectangle<int> (0, 240, 48, 25), juce::Rectangle<int> (53, 240, 48, 25) };
+    }
+    void asRow()
+    {
+        meter.setBounds (0, 0, 300, 70);
+        meter.barArea = { juce::Rectangle<int> (43, 25, 257, 20), juce::Rectangle<int> (43, 49, 257, 20) };
+        meter.readoutArea = { juce::Rectangle<int> (0, 25, 43, 20), juce::Rectangle<int> (0, 49, 43, 20) };
+    }
+
     /** Paints the meter over what the screen shows, through the clip region a window would paint it through. */
     void paintThrough (juce::Image& screen, const juce::RectangleList<int>& region)
     {
@@ -432,16 +446,10 @@ TEST (CompositeMeterChanges, APaintThroughStripsApartLosesNoChange)
 {
     if (! uitest::prepareDesktopForWindows())
         GTEST_SKIP() << "needs a display";
-    const auto setUp = [] (ChangeRig& rig)
-    {
-        rig.meter.setBounds (0, 0, 101, 270);
-        rig.meter.barArea = { juce::Rectangle<int> (0, 0, 48, 240), juce::Rectangle<int> (53, 0, 48, 240) };
-        rig.meter.readoutArea = { juce::Rectangle<int> (0, 240, 48, 25), juce::Rectangle<int> (53, 240, 48, 25) };
-    };
     // On screen the paint asked for again draws without another step; the twin, off screen, paints it whole.
     ChangeRig shown (false, false, false, -100.0f, 6.0f), twin (false, false, false, -100.0f, 6.0f);
-    setUp (shown);
-    setUp (twin);
+    shown.asColumn();
+    twin.asColumn();
     juce::Component window;
     window.setSize (101, 270);
     window.addAndMakeVisible (shown.meter);
@@ -475,9 +483,7 @@ TEST (CompositeMeterChanges, APaintThroughStripsApartLosesNoChange)
 TEST (CompositeMeterChanges, ASmallMoveChangesOnlyTheEndsOfTheBars)
 {
     ChangeRig rig (false, false, true, -100.0f, 6.0f);
-    rig.meter.setBounds (0, 0, 300, 70);
-    rig.meter.barArea = { juce::Rectangle<int> (43, 25, 257, 20), juce::Rectangle<int> (43, 49, 257, 20) };
-    rig.meter.readoutArea = { juce::Rectangle<int> (0, 25, 43, 20), juce::Rectangle<int> (0, 49, 43, 20) };
+    rig.asRow();
     rig.values = { -10.0f, -14.0f, -13.2f, -11.0f, -15.0f, -17.1f };
     for (int i = 0; i < 60; ++i)
         rig.paint (1);
@@ -504,15 +510,9 @@ TEST (CompositeMeterChanges, AReadoutShowsItsLatestNumberAfterOthers)
             rig.paint (1);
         return rig.paint (1);
     };
-    const auto setUp = [] (ChangeRig& rig)
-    {
-        rig.meter.setBounds (0, 0, 300, 70);
-        rig.meter.barArea = { juce::Rectangle<int> (43, 25, 257, 20), juce::Rectangle<int> (43, 49, 257, 20) };
-        rig.meter.readoutArea = { juce::Rectangle<int> (0, 25, 43, 20), juce::Rectangle<int> (0, 49, 43, 20) };
-    };
     ChangeRig travelled (false, false, true, -100.0f, 6.0f), direct (false, false, true, -100.0f, 6.0f);
-    setUp (travelled);
-    setUp (direct);
+    travelled.asRow();
+    direct.asRow();
     for (int step = 0; step < 40; ++step)
     {
         const auto readout = -30.0f + (float) step;
