@@ -16,10 +16,11 @@ constexpr double toneRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr float toneAmplitude = 0.5f;
 
-constexpr AnalysisWindowKind allKinds[] = { AnalysisWindowKind::vectorscope, AnalysisWindowKind::polarSample,
-                                            AnalysisWindowKind::polarLevel,  AnalysisWindowKind::fft,
-                                            AnalysisWindowKind::spectrogram, AnalysisWindowKind::waveform,
-                                            AnalysisWindowKind::metering,    AnalysisWindowKind::loudness };
+constexpr AnalysisWindowKind screenshotWindowKinds[] = {
+    AnalysisWindowKind::vectorscope, AnalysisWindowKind::polarSample, AnalysisWindowKind::polarLevel,
+    AnalysisWindowKind::fft,         AnalysisWindowKind::spectrogram, AnalysisWindowKind::waveform,
+    AnalysisWindowKind::metering,    AnalysisWindowKind::loudness
+};
 
 const char* fileNameOf (AnalysisWindowKind kind)
 {
@@ -61,7 +62,7 @@ TEST_F (AnalysisWindowScreenshots, EachWindowShowsAOneKilohertzTone)
     testsupport::prepare (*processor, toneRate, blockSize);
     processor->getMainParameters().getParameter ("loudnessMeterEnabled")->setValueNotifyingHost (1.0f);
 
-    for (const auto kind : allKinds)
+    for (const auto kind : screenshotWindowKinds)
         ASSERT_NE (processor->getAnalysisWindows().open (kind), nullptr);
 
     playTone (*processor, 2.0);
@@ -117,7 +118,7 @@ TEST_F (AnalysisWindowScreenshots, EachWindowShowsAOneKilohertzTone)
         EXPECT_GT (levels[(size_t) peak], -20.0f);
     }
 
-    for (const auto kind : allKinds)
+    for (const auto kind : screenshotWindowKinds)
     {
         auto* window = slot (kind);
         const auto image = snapshotOf (*window);

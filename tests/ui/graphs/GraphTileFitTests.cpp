@@ -32,9 +32,9 @@
 
 namespace
 {
-constexpr GraphKind allKinds[] = { GraphKind::vectorscope, GraphKind::polarSample, GraphKind::polarLevel,
-                                   GraphKind::spectrum,    GraphKind::spectrogram, GraphKind::waveform,
-                                   GraphKind::metering,    GraphKind::loudness };
+constexpr GraphKind tileKinds[] = { GraphKind::vectorscope, GraphKind::polarSample, GraphKind::polarLevel,
+                                    GraphKind::spectrum,    GraphKind::spectrogram, GraphKind::waveform,
+                                    GraphKind::metering,    GraphKind::loudness };
 
 struct PanelArea
 {
@@ -117,7 +117,7 @@ std::map<GraphKind, std::map<TileSize, bool>> solvedTileSizes (const std::vector
                 whole.mode = added.mode = panel.mode;
                 for (int k = 0; k < 8; ++k)
                 {
-                    const auto kind = allKinds[reversed ? 7 - k : k];
+                    const auto kind = tileKinds[reversed ? 7 - k : k];
                     if ((mask & (1 << (int) kind)) == 0)
                         continue;
                     const GraphLayout::GraphEntry entry { kind, GraphRegion::hero, false, false, 1.0f, 0 };

@@ -17,10 +17,10 @@ namespace
 using widgettest::clickAt;
 using windowtest::WindowTest;
 
-constexpr AnalysisWindowKind allKinds[] = { AnalysisWindowKind::vectorscope, AnalysisWindowKind::polarSample,
-                                            AnalysisWindowKind::polarLevel,  AnalysisWindowKind::fft,
-                                            AnalysisWindowKind::spectrogram, AnalysisWindowKind::waveform,
-                                            AnalysisWindowKind::metering,    AnalysisWindowKind::loudness };
+constexpr AnalysisWindowKind windowButtonKinds[] = { AnalysisWindowKind::vectorscope, AnalysisWindowKind::polarSample,
+                                                     AnalysisWindowKind::polarLevel,  AnalysisWindowKind::fft,
+                                                     AnalysisWindowKind::spectrogram, AnalysisWindowKind::waveform,
+                                                     AnalysisWindowKind::metering,    AnalysisWindowKind::loudness };
 
 /** A panel inside an editor-sized top-level component, as the buttons would sit if shown. */
 class WindowButtonPanelTest : public WindowTest
@@ -132,7 +132,7 @@ TEST_F (WindowButtonPanelTest, PanelAndPopupLayout)
 
 TEST_F (WindowButtonPanelTest, PressingAWindowButtonOpensAndClosesItsWindow)
 {
-    for (const auto kind : allKinds)
+    for (const auto kind : windowButtonKinds)
     {
         SCOPED_TRACE (getAnalysisWindowButtonParameterId (kind));
         clickCentre (windowButton (kind));
@@ -187,7 +187,7 @@ TEST_F (WindowButtonPanelTest, TheButtonsFollowWindowsOpenedAndClosedElsewhere)
 
 TEST_F (WindowButtonPanelTest, ACloseReenteringThroughTheAttachmentDeletesOnce)
 {
-    for (const auto kind : allKinds)
+    for (const auto kind : windowButtonKinds)
     {
         juce::Component::SafePointer<juce::Component> window (processor->getAnalysisWindows().open (kind));
         const auto windowKind = dynamic_cast<NEVOWindowing::NEVOMeterWindow*> (window.getComponent())->getWindowKind();
@@ -202,11 +202,11 @@ TEST_F (WindowButtonPanelTest, ACloseReenteringThroughTheAttachmentDeletesOnce)
 TEST_F (WindowButtonPanelTest, BuildingThePopupOpensNoWindow)
 {
     panel.reset();
-    for (const auto kind : allKinds)
+    for (const auto kind : windowButtonKinds)
         setButton (kind, 1.0f);
 
     WindowButtonPanel fresh (processor->getMainParameters(), *processor);
-    for (const auto kind : allKinds)
+    for (const auto kind : windowButtonKinds)
     {
         EXPECT_EQ (slot (kind), nullptr);
         EXPECT_TRUE (fresh.getPopup().getWindowButton ((int) kind).getToggleState())
