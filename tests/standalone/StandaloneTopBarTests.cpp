@@ -89,17 +89,23 @@ struct ProductWindowFixture : ::testing::Test
 
     static int numModal() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
 
-    /** Clicks the top bar's options button and waits for its menu. */
+    /** Clicks the top bar's options button and waits for its menu. A menu of a program in the background closes at
+        once, and another test's window on the same display may take the focus between the two: it tries again. */
     juce::Component* openStateMenu()
     {
         auto* bar = topBar();
         if (bar == nullptr || bar->getOptionsButton() == nullptr)
             return nullptr;
-        EXPECT_TRUE (uitest::takeKeyboardFocus (*window)) << "a menu of a program in the background closes at once";
-        bar->getOptionsButton()->triggerClick();
-        if (! testsupport::pumpUntil ([] { return numModal() > 0; }, 2000))
-            return nullptr;
-        return juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! uitest::takeKeyboardFocus (*window))
+                continue;
+            bar->getOptionsButton()->triggerClick();
+            if (testsupport::pumpUntil ([] { return numModal() > 0; }, 2000))
+                return juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        }
+        ADD_FAILURE() << "the window could not keep the keyboard focus for its menu";
+        return nullptr;
     }
 
     /** Picks the menu's item at that index (separators skipped) with the keyboard, as a user may, and
