@@ -1,8 +1,9 @@
 // Cost of the procedural background styles (indices 0-21) at 960x780 and 1920x1080: the full render at
 // an animation tick (also at display scale 2, into an image twice the size through a 2x transform, where
 // the budget of 10 ms per frame holds too), a repaint between ticks (the cached frame) onto a translucent (ARGB) and an
-// opaque (RGB) window image, and the Labs spectrum tick (ring drain and transform, with its allocations). Each run
-// reports the median and the 99th percentile of one call in ms.
+// opaque (RGB) window image, the soft layer brought to device pixels by the upscale kernel and by the framework's
+// transform, and the Labs spectrum tick (ring drain and transform, with its allocations). Each run reports the median
+// and the 99th percentile of one call in ms.
 #include "AllocationCounter.h"
 #include "BenchmarkReporting.h"
 
@@ -11,6 +12,7 @@
 #include "ui/backgrounds/BackgroundStyleBase.h"
 #include "ui/backgrounds/LabsBackgrounds.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/pixels/Upscale.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -193,6 +195,42 @@ void labsSpectrumTick (benchmark::State& state)
     state.counters["counting"] = testsupport::ScopedAllocationCounter::isAvailable() ? 1.0 : 0.0;
 }
 
+/** The background cache's soft layer brought to device pixels at 960 x 780, both ways in one run: way 0 the
+    kernel (pixels::upscale), way 1 the framework's bilinear image transform into the same image. At a display scale
+    of 1 the layer is drawn at half size and scaled by 2, at 2 at the same half size and scaled by 4; opaque layers
+    are RGB, translucent ones ARGB. */
+void softLayerUpscale (benchmark::State& state)
+{
+    const auto way = (int) state.range (0), displayScale = (int) state.range (1);
+    const auto opaque = state.range (2) != 0;
+    const auto factor = displayScale >= 2 ? 4 : 2;
+    const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+    juce::Image soft (format, 480, 390, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (soft);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff301050), 0.0f, 0.0f,
+                                                 juce::Colour (opaque ? 0xff9040c0 : 0x609040c0), 480.0f, 390.0f,
+                                                 true));
+        g.fillAll();
+    }
+    juce::Image device (format, 480 * factor, 390 * factor, true, juce::SoftwareImageType());
+    runTimed (state,
+              [&]
+              {
+                  if (way == 0)
+                      pixels::upscale (soft, device, factor);
+                  else
+                  {
+                      juce::Graphics g (device);
+                      g.drawImageTransformed (soft, juce::AffineTransform::scale ((float) factor));
+                  }
+                  benchmark::DoNotOptimize (device.getPixelAt (7, 7));
+              });
+    state.SetLabel ((juce::String (way == 0 ? "kernel" : "framework transform") + ", " + juce::String (displayScale) +
+                     "x, " + (opaque ? "opaque" : "translucent"))
+                        .toStdString());
+}
+
 void sizes (benchmark::internal::Benchmark* benchmark)
 {
     for (const auto& [width, height] : { std::pair { 960, 780 }, std::pair { 1920, 1080 } })
@@ -211,6 +249,10 @@ BENCHMARK (fullRenderAtTick)->Apply (sizes)->Unit (benchmark::kMillisecond)->Ite
 BENCHMARK (fullRenderAtTickScale2)->Apply (smallSize)->Unit (benchmark::kMillisecond)->Iterations (100);
 BENCHMARK (repaintBetweenTicks)->Apply (sizes)->Unit (benchmark::kMillisecond)->Iterations (200);
 BENCHMARK (repaintBetweenTicksOntoOpaqueWindow)->Apply (sizes)->Unit (benchmark::kMillisecond)->Iterations (200);
+BENCHMARK (softLayerUpscale)
+    ->ArgsProduct ({ { 0, 1 }, { 1, 2 }, { 1, 0 } })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (100);
 BENCHMARK (labsSpectrumTick)->Unit (benchmark::kMicrosecond)->Iterations (2000);
 
 BENCHMARK_MAIN();
