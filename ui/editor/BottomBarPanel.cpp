@@ -9,7 +9,6 @@
 #include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
-#include "ui/widgets/ReadableTextColour.h"
 #include "core/MainParameterTable.h"
 
 #include <cmath>
@@ -106,14 +105,13 @@ BottomBarPanel::BottomBarPanel (juce::AudioProcessorValueTreeState& stateToUse, 
     for (auto* label : { &clusterLabelA, &clusterLabelB, &clusterLabelC })
         label->setVisible (false);
 
-    statusInk = ThemeColours::primaryText;
     for (auto* label : { &processingStatusLabel, &playerStatusLabel, &auxStatusLabel })
     {
         setUpLabel (*label, 0.7f);
         label->setColour (juce::Label::textColourId, ThemeColours::primaryText);
         addChildComponent (*label);
     }
-    processingStatusLabel.setInk (statusInk);
+    processingStatusLabel.setInk (statusInk.get());
 
     menuComponent = std::make_unique<BottomMenuComponent> (state);
     addAndMakeVisible (*menuComponent);
@@ -336,7 +334,7 @@ void BottomBarPanel::updateInternalPlayerLabel (bool enabled)
     const bool changed = enabled != playerStatusShown || text != playerStatusLabel.getText();
 
     playerStatusLabel.setText (text, juce::dontSendNotification);
-    playerStatusLabel.setInk (enabled ? statusInk : inactiveText);
+    playerStatusLabel.setInk (enabled ? statusInk.get() : inactiveText);
     playerStatusShown = enabled;
     playerStatusLabel.setVisible (enabled);
 
@@ -435,7 +433,7 @@ void BottomBarPanel::refreshTheme()
     clusterLabelB.setColour (juce::Label::textColourId, ThemeColours::accentPrimary);
     clusterLabelC.setColour (juce::Label::textColourId, ThemeColours::primaryText);
     auxStatusLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
-    statusInk = findStatusInk();
+    statusInk.follow (*this, statusArea, ThemeColours::primaryText);
     applyStatusInk();
 
     if (state.getParameter ("demoPlayerEnabled") != nullptr)
@@ -541,26 +539,18 @@ void BottomBarPanel::updateProcessingStatus()
 }
 
 //==============================================================================
-juce::Colour BottomBarPanel::findStatusInk()
-{
-    return readableTextColourOver (*this, statusArea, ThemeColours::primaryText);
-}
-
 void BottomBarPanel::applyStatusInk()
 {
-    processingStatusLabel.setInk (statusInk);
+    processingStatusLabel.setInk (statusInk.get());
     if (playerStatusShown)
-        playerStatusLabel.setInk (statusInk);
+        playerStatusLabel.setInk (statusInk.get());
     repaint();
 }
 
 void BottomBarPanel::followWhatLiesUnder()
 {
-    const auto ink = findStatusInk();
-    if (ink == statusInk)
-        return;
-    statusInk = ink;
-    applyStatusInk();
+    if (statusInk.follow (*this, statusArea, ThemeColours::primaryText))
+        applyStatusInk();
 }
 
 void BottomBarPanel::moved() { followWhatLiesUnder(); }
@@ -801,7 +791,7 @@ void BottomBarPanel::paintContent (juce::Graphics& g)
         if (! shown || ! label->isVisible())
             continue;
         drawStatusPillBackground (g, label->getBounds().toFloat(), base, glow, 0.45f);
-        drawStatusPillText (g, *label, glow, statusInk, 0.45f);
+        drawStatusPillText (g, *label, glow, statusInk.get(), 0.45f);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "ui/editor/BottomMenuComponent.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/HorizontalButton.h"
 #include "ui/widgets/HorizontalButtonWToggle.h"
 #include "ui/widgets/InkLabel.h"
+#include "ui/widgets/ReadableTextColour.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -96,11 +98,10 @@ public:
         the background picture under it may stay dark in a light theme. The theme's primary text where nothing
         lies under them. Called on every layout and theme change, and by the editor when its background changed. */
     void followWhatLiesUnder();
-    juce::Colour getStatusInk() const noexcept { return statusInk; }
+    juce::Colour getStatusInk() const noexcept { return statusInk.get(); }
 
 private:
     void layOutChildren();
-    juce::Colour findStatusInk();
     void applyStatusInk();
     void showLanguagePopupMenu();
     void rebuildLanguageLists();
@@ -134,7 +135,7 @@ private:
     InkLabel auxStatusLabel;
     InkLabel processingStatusLabel;
     InkLabel playerStatusLabel;
-    juce::Colour statusInk;
+    ReadableInk statusInk { ThemeColours::primaryText };
     juce::Rectangle<int> statusArea;
     bool clusterAShown = false, clusterBShown = false, clusterCShown = false;
     bool auxStatusShown = false;

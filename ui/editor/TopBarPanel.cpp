@@ -11,7 +11,6 @@
 #include "ui/foundation/TargetRegistry.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/pixels/Recolour.h"
-#include "ui/widgets/ReadableTextColour.h"
 
 namespace
 {
@@ -316,7 +315,6 @@ TopBarPanel::TopBarPanel (juce::AudioProcessorValueTreeState& stateToUse, NEVOLi
     auto& locale = LocaleManager::getInstance();
     locale.addListener (this);
 
-    titleInk = ThemeColours::primaryText;
     logo = std::make_unique<juce::DrawableImage>();
     logoSource = decodeEmbeddedLogo();
     applyLogoTint();
@@ -500,7 +498,7 @@ juce::Image TopBarPanel::tintImage (const juce::Image& source, juce::Colour tint
 
 void TopBarPanel::applyLogoTint()
 {
-    const auto tinted = tintImage (logoSource, titleInk);
+    const auto tinted = tintImage (logoSource, titleInk.get());
     logo->setImage (tinted);
     logo->repaint();
 }
@@ -512,22 +510,20 @@ void TopBarPanel::setLogoSource (const juce::Image& source)
     resized();
 }
 
-void TopBarPanel::applyTitleColour() { titleLabel.setInk (titleInk); }
+void TopBarPanel::applyTitleColour() { titleLabel.setInk (titleInk.get()); }
 
-juce::Colour TopBarPanel::findTitleInk()
+juce::Rectangle<int> TopBarPanel::titleInkArea() const
 {
     auto area = logoShown ? logoArea : juce::Rectangle<int>();
     if (titleLabel.isVisible())
         area = area.isEmpty() ? titleLabel.getBounds() : area.getUnion (titleLabel.getBounds());
-    return readableTextColourOver (*this, area, ThemeColours::primaryText);
+    return area;
 }
 
 void TopBarPanel::followWhatLiesUnder()
 {
-    const auto ink = findTitleInk();
-    if (ink == titleInk)
+    if (! titleInk.follow (*this, titleInkArea(), ThemeColours::primaryText))
         return;
-    titleInk = ink;
     applyTitleColour();
     applyLogoTint();
 }
@@ -695,7 +691,7 @@ void TopBarPanel::switchAudioSettingsOffIfHidden()
 //==============================================================================
 void TopBarPanel::refreshTheme()
 {
-    titleInk = findTitleInk();
+    titleInk.follow (*this, titleInkArea(), ThemeColours::primaryText);
     applyTitleColour();
     categoryMenuLookAndFeel->applyThemeColours();
     presetButton->refreshTheme();

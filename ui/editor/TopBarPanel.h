@@ -6,9 +6,11 @@
 #include "standalone/ui/NativeAudioSettingsDialog.h"
 #include "standalone/ui/StandaloneAccess.h"
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/HorizontalButtonWDualToggle.h"
 #include "ui/widgets/InkLabel.h"
+#include "ui/widgets/ReadableTextColour.h"
 #include "ui/widgets/RoundedPanelBase.h"
 #include "ui/widgets/ToggleIconButtonComponent.h"
 
@@ -175,12 +177,13 @@ public:
         background picture under it may stay dark in a light theme. The theme's primary text where nothing lies
         under them. Called on every layout and theme change, and by the editor when its background changed. */
     void followWhatLiesUnder();
-    juce::Colour getTitleInk() const noexcept { return titleInk; }
+    juce::Colour getTitleInk() const noexcept { return titleInk.get(); }
 
     static constexpr int presetWidth = 520, controlSize = 30;
 
 private:
-    juce::Colour findTitleInk();
+    /** Where the logo and the title lie, for the colour that reads over them. */
+    juce::Rectangle<int> titleInkArea() const;
     void applyTitleColour();
     void applyLogoTint();
     void applyMuteState (bool muted);
@@ -200,7 +203,7 @@ private:
     juce::Component::SafePointer<TopBarPanel> selfPointer;
 
     InkLabel titleLabel;
-    juce::Colour titleInk;
+    ReadableInk titleInk { ThemeColours::primaryText };
     std::unique_ptr<juce::DrawableImage> logo;
     juce::Image logoSource;
     bool logoShown = false;

@@ -5,7 +5,6 @@
 #include "ui/foundation/MessageThreadPost.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/VisibleInTree.h"
-#include "ui/widgets/ReadableTextColour.h"
 
 namespace
 {
@@ -22,7 +21,7 @@ constexpr int captionWidth = 80;
 } // namespace
 
 HelpPanel::HelpPanel (juce::AudioProcessorValueTreeState& state, NEVOLimiterAudioProcessor&)
-    : RoundedPanelBase (15.0f), parameters (state), ink (ThemeColours::primaryText)
+    : RoundedPanelBase (15.0f), parameters (state)
 {
     LocaleManager::getInstance().addListener (this);
     setOutlineThickness (1.4f);
@@ -91,8 +90,8 @@ void HelpPanel::showHelpText()
     if (textArea == nullptr)
         return;
     textArea->setText (helpText, juce::dontSendNotification);
-    textArea->applyColourToAllText (ink);
-    textArea->setColour (juce::TextEditor::textColourId, ink);
+    textArea->applyColourToAllText (ink.get());
+    textArea->setColour (juce::TextEditor::textColourId, ink.get());
 }
 
 void HelpPanel::showDefaultText() { setHelpText (getDefaultText()); }
@@ -108,24 +107,19 @@ void HelpPanel::localeChanged()
 
 void HelpPanel::refreshTheme()
 {
-    ink = findInk();
+    ink.follow (*this, inkArea(), ThemeColours::primaryText);
     applyEditorColours();
     repaint();
 }
 
-juce::Colour HelpPanel::findInk()
-{
-    return readableTextColourOver (*this, getLocalBounds().reduced (2), ThemeColours::primaryText);
-}
+juce::Rectangle<int> HelpPanel::inkArea() const { return getLocalBounds().reduced (2); }
 
 void HelpPanel::followWhatLiesUnder()
 {
     if (! isVisible())
         return;
-    const auto found = findInk();
-    if (found == ink)
+    if (! ink.follow (*this, inkArea(), ThemeColours::primaryText))
         return;
-    ink = found;
     applyEditorColours();
     repaint();
 }
@@ -164,7 +158,7 @@ void HelpPanel::applyEditorColours()
     if (textArea == nullptr)
         return;
     auto& area = *textArea;
-    const auto text = ink;
+    const auto text = ink.get();
     area.setColour (juce::TextEditor::textColourId, text);
     area.setColour (juce::TextEditor::highlightedTextColourId, text);
     area.setColour (juce::CaretComponent::caretColourId, text);
@@ -202,7 +196,7 @@ void HelpPanel::paintContent (juce::Graphics& g)
     // Painted while a parent was shown after the panel: the text area is made now, and painted with it.
     if (textArea == nullptr)
         getTextArea();
-    g.setColour (ink);
+    g.setColour (ink.get());
     g.setFont (makeFont (16.0f, true));
     g.drawText (localizedText (captionTexts, parameters),
                 juce::Rectangle<int> (0, 0, juce::jmin (getWidth(), captionWidth), getHeight()),

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/foundation/LocaleManager.h"
+#include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
 #include "ui/widgets/AppDesLookAndFeel.h"
+#include "ui/widgets/ReadableTextColour.h"
 #include "ui/widgets/RoundedPanelBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,7 +40,7 @@ public:
         background picture there may stay dark in a light theme. The theme's primary text where nothing lies
         under it. Called on every layout and theme change, and by the editor when its background changed. */
     void followWhatLiesUnder();
-    juce::Colour getInk() const noexcept { return ink; }
+    juce::Colour getInk() const noexcept { return ink.get(); }
 
     void localeChanged() override;
     void refreshTheme() override;
@@ -49,8 +51,9 @@ public:
     void paintContent (juce::Graphics& g) override;
 
 private:
-    juce::Colour findInk();
     void applyLookAndFeelColours();
+    /** Where the strip's texts lie, for the colour that reads over them. */
+    juce::Rectangle<int> inkArea() const;
     void applyEditorColours();
     void showHelpText();
     void placeTextArea();
@@ -59,7 +62,7 @@ private:
     AppDesLookAndFeel lookAndFeel;
     std::unique_ptr<juce::TextEditor> textArea;
     juce::String helpText;
-    juce::Colour ink;
+    ReadableInk ink { ThemeColours::primaryText };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpPanel)
 };

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 /**
     Text colours chosen for what the window paints under the text rather than taken from the theme: a strip
     that fills nothing shows the background picture, which stays dark in a light theme. Message thread.
@@ -17,3 +19,22 @@ juce::Image paintWhatLiesUnder (juce::Component& component, juce::Rectangle<int>
 /** The theme's readable text colour (Theme::getReadableTextColour) for the mean of what lies under the area,
     or the fallback when that covers less than half of it (no parent, nothing painted there). */
 juce::Colour readableTextColourOver (juce::Component& component, juce::Rectangle<int> area, juce::Colour fallback);
+
+/** A text colour kept for what lies under an area: follow picks it again (readableTextColourOver). */
+class ReadableInk
+{
+public:
+    explicit ReadableInk (juce::Colour initial) : ink (initial) {}
+
+    /** True when the colour changed. */
+    bool follow (juce::Component& component, juce::Rectangle<int> area, juce::Colour fallback)
+    {
+        const auto found = readableTextColourOver (component, area, fallback);
+        return std::exchange (ink, found) != found;
+    }
+
+    juce::Colour get() const noexcept { return ink; }
+
+private:
+    juce::Colour ink;
+};
