@@ -252,7 +252,6 @@ void PresetPanel::openPanel()
         progress = 1.0f;
     }
     resized();
-    followWhatLiesUnder();
     repaint();
     refreshPresetList();
     if (onPanelOpened)
@@ -327,6 +326,9 @@ void PresetPanel::timerCallback()
                 refreshPresetList();
             }
             finishing = &onSlideInFinished;
+            updateSlideBounds();
+            // Where it has come to rest: what lies under the heading there.
+            followWhatLiesUnder();
         }
     }
     else
