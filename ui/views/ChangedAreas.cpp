@@ -1,5 +1,7 @@
 #include "ui/views/ChangedAreas.h"
 
+#include "ui/pixels/ClearBounds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,15 +13,16 @@ void ChangedAreas::setBounds (juce::Rectangle<int> viewBounds)
     bounds = viewBounds;
     pending.clear();
     repainted.clear();
-    shapeRows = 0;
+    shaped = false;
     shapeBoxes.clear();
 }
 
 void ChangedAreas::setShape (const juce::Path& shape, int rows)
 {
-    shapeRows = std::max (0, rows);
+    const auto shapeRows = std::max (0, rows);
+    shaped = shapeRows > 0;
     shapeBoxes.clear();
-    if (shapeRows == 0)
+    if (! shaped)
         return;
     const auto bands = (size_t) ((bounds.getHeight() + shapeRows - 1) / shapeRows);
     // A band holds the shape where its outline reaches within the band's rows: each segment's part there.
@@ -49,12 +52,50 @@ void ChangedAreas::setShape (const juce::Path& shape, int rows)
         }
     }
     // Cut to the view only now: the outline may pass outside it on both sides of a band.
+    std::vector<juce::Rectangle<int>> boxes;
     for (const auto& r : reach)
-        shapeBoxes.push_back (r.left > r.right
-                                  ? juce::Rectangle<int>()
-                                  : juce::Rectangle<float>::leftTopRightBottom (r.left, r.top, r.right, r.bottom)
-                                        .getSmallestIntegerContainer()
-                                        .getIntersection (bounds));
+        if (r.left <= r.right)
+            boxes.push_back (juce::Rectangle<float>::leftTopRightBottom (r.left, r.top, r.right, r.bottom)
+                                 .getSmallestIntegerContainer()
+                                 .getIntersection (bounds));
+    keepShape (boxes);
+}
+
+void ChangedAreas::setShape (const juce::Image& picture, int perUnit, int rows)
+{
+    shaped = perUnit >= 1 && rows >= 1;
+    shapeBoxes.clear();
+    if (! shaped)
+        return;
+    // Each band's box in whole units, from the view's origin.
+    std::vector<juce::Rectangle<int>> boxes;
+    for (const auto& band : pixels::nonClearBands (picture, rows * perUnit))
+        boxes.push_back (juce::Rectangle<int>::leftTopRightBottom (band.getX() / perUnit, band.getY() / perUnit,
+                                                                   (band.getRight() + perUnit - 1) / perUnit,
+                                                                   (band.getBottom() + perUnit - 1) / perUnit)
+                             .translated (bounds.getX(), bounds.getY())
+                             .getIntersection (bounds));
+    keepShape (boxes);
+}
+
+void ChangedAreas::keepShape (const std::vector<juce::Rectangle<int>>& bandBoxes)
+{
+    const auto area = [] (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); };
+    for (const auto& box : bandBoxes)
+    {
+        if (box.isEmpty())
+            continue;
+        if (! shapeBoxes.empty() && shapeBoxes.back().getBottom() == box.getY())
+        {
+            const auto joined = shapeBoxes.back().getUnion (box);
+            if (area (joined) <= area (shapeBoxes.back()) + area (box) + 2 * joined.getHeight())
+            {
+                shapeBoxes.back() = joined;
+                continue;
+            }
+        }
+        shapeBoxes.push_back (box);
+    }
 }
 
 void ChangedAreas::add (juce::Rectangle<int> area)
@@ -176,20 +217,17 @@ juce::RectangleList<int> ChangedAreas::toDraw (juce::Graphics& g) const
         drawn.add (clip);
         return drawn;
     }
-    // Each part within the shape's boxes of the bands it spans.
+    // Each part within the shape's boxes.
     const auto take = [&] (juce::Rectangle<int> part)
     {
-        if (shapeRows <= 0)
+        if (! shaped)
         {
             if (g.clipRegionIntersects (part))
                 drawn.addWithoutMerging (part);
             return;
         }
-        const auto first = std::max (0, (part.getY() - bounds.getY()) / shapeRows);
-        const auto last = std::min ((int) shapeBoxes.size() - 1, (part.getBottom() - 1 - bounds.getY()) / shapeRows);
-        for (auto band = first; band <= last; ++band)
-            if (const auto piece = part.getIntersection (shapeBoxes[(size_t) band]);
-                ! piece.isEmpty() && g.clipRegionIntersects (piece))
+        for (const auto& box : shapeBoxes)
+            if (const auto piece = part.getIntersection (box); ! piece.isEmpty() && g.clipRegionIntersects (piece))
                 drawn.addWithoutMerging (piece);
     };
     // The repainted areas the clip meets, then whatever of the clip lies outside them (a repaint from elsewhere).

@@ -15,8 +15,9 @@
     the shape of what changed. `repaint` asks the component to repaint those areas and keeps them; `paint` asks
     `toDraw` which of them the graphics context is drawing, which first asks again for what that paint found. A
     paint the view did not ask for (a resize, an expose, a parent's repaint) draws its whole clip. A view that
-    draws nothing outside a shape says so, and is drawn only in the shape's box in each band of rows. Message
-    thread only.
+    draws nothing outside a shape (an outline, or the pixels of its picture that are not clear) says so, and is
+    drawn only in the shape's box in each band of rows, bands one under the other joined where one box holds them
+    with little more. Message thread only.
 */
 class ChangedAreas
 {
@@ -41,6 +42,12 @@ public:
     /** Where the view draws anything (in its coordinates), when that is less than its bounds: toDraw leaves out
         what lies beyond the shape's box in each band of `rows` rows from the view's top (no rows: everywhere). */
     void setShape (const juce::Path& shape, int rows);
+    /** Where the view draws anything: the pixels that are not clear of a picture drawn over the view from its
+        origin at perUnit pixels a unit, in bands of `rows` units. */
+    void setShape (const juce::Image& picture, int perUnit, int rows);
+    /** The boxes toDraw keeps within, top down (see hasShape). */
+    const std::vector<juce::Rectangle<int>>& getShape() const noexcept { return shapeBoxes; }
+    bool hasShape() const noexcept { return shaped; }
 
     void add (juce::Rectangle<int> area);
     /** An area in the pixels of an image drawn at `scale` image pixels per view unit, from the view's origin. */
@@ -93,11 +100,14 @@ public:
 
 private:
     void join (juce::Rectangle<int> area);
+    /** Keeps the boxes of the shape's bands, joining those one under the other that one box holds with at most two
+        columns more (each box the shape is drawn through has a cost of its own). */
+    void keepShape (const std::vector<juce::Rectangle<int>>& bandBoxes);
     int bandOf (int y) const noexcept { return policy.bandRows > 0 ? (y - bounds.getY()) / policy.bandRows : 0; }
 
     Policy policy;
     juce::Rectangle<int> bounds;
     std::vector<juce::Rectangle<int>> pending, repainted;
-    int shapeRows = 0;                            // 0: no shape
-    std::vector<juce::Rectangle<int>> shapeBoxes; // per band of shapeRows rows
+    bool shaped = false;
+    std::vector<juce::Rectangle<int>> shapeBoxes; // whole bands each, top down
 };

@@ -1,6 +1,5 @@
 #include "ui/views/ComponentPicture.h"
 
-#include "ui/pixels/ClearBounds.h"
 #include "ui/pixels/LayOver.h"
 
 void ComponentPicture::install (juce::Component& component, bool kept)
@@ -28,28 +27,31 @@ void ComponentPicture::paint (juce::Graphics& g)
     }
     const auto perUnit = juce::roundToInt (scale);
     const auto whole = perUnit >= 1 && juce::approximatelyEqual (scale, (float) perUnit);
+    // Over the host's image at this scale the picture is laid over it and drawn opaque, wherever the paint draws.
+    bool other = false;
+    const auto overHost =
+        overBackdrop != nullptr && whole && overBackdrop->prepare (owner, scale, image.getBounds(), other) == perUnit;
     const auto painted = ! changes.isEmpty();
     if (painted)
     {
         // At a scale that is not whole the edges of an area cut the picture's pixels: all of it is painted again.
         if (! whole)
             changes.addEverything();
-        paintChanges (scale, perUnit);
+        paintChanges (scale);
     }
+    // Drawn where its pixels are not clear, unless it is drawn opaque or all at once.
+    if (overHost || ! whole)
+        changes.setShape (juce::Path(), 0);
+    else if (painted)
+        changes.setShape (image, perUnit, std::max (1, bandRows / perUnit));
 
     g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
-    const auto drawAt = [&g, perUnit] (const juce::Image& picture, juce::Rectangle<int> box)
-    {
-        g.drawImage (picture, box.getX(), box.getY(), box.getWidth(), box.getHeight(), box.getX() * perUnit,
-                     box.getY() * perUnit, box.getWidth() * perUnit, box.getHeight() * perUnit);
-    };
-    if (overBackdrop != nullptr && whole && layOverBackdrop (scale, perUnit, painted))
-    {
-        for (const auto& area : changes.toDraw (owner, g))
-            drawAt (overBackdrop->laid, area);
-        return;
-    }
-    if (overBackdrop != nullptr)
+    const auto& drawn = overHost ? overBackdrop->laid : image;
+    if (overHost)
+        layOverBackdrop (perUnit, other || layAll, painted);
+    else
+        layAll = layAll || (overBackdrop != nullptr && painted);
+    if (overBackdrop != nullptr && ! overHost)
         overBackdrop->paintUnderIfOpaque (g, owner);
     if (! whole)
     {
@@ -59,17 +61,16 @@ void ComponentPicture::paint (juce::Graphics& g)
         return;
     }
     for (const auto& area : changes.toDraw (owner, g))
-        for (const auto& box : boxes)
-            if (const auto part = box.getIntersection (area); ! part.isEmpty())
-                drawAt (image, part);
+        g.drawImage (drawn, area.getX(), area.getY(), area.getWidth(), area.getHeight(), area.getX() * perUnit,
+                     area.getY() * perUnit, area.getWidth() * perUnit, area.getHeight() * perUnit);
 }
 
-void ComponentPicture::paintChanges (float scale, int perUnit)
+void ComponentPicture::paintChanges (float scale)
 {
+    juce::RectangleList<int> changed;
+    for (const auto& area : changes.getPending())
+        changed.add (area);
     {
-        juce::RectangleList<int> changed;
-        for (const auto& area : changes.getPending())
-            changed.add (area);
         juce::Graphics ig (image);
         ig.addTransform (juce::AffineTransform::scale (scale));
         ig.reduceClipRegion (changed);
@@ -79,45 +80,12 @@ void ComponentPicture::paintChanges (float scale, int perUnit)
         owner.paintEntireComponent (ig, true);
     }
     changes.markRepainted();
-
-    // The boxes in whole units of the component: per band, widened to whole units (perUnit divides the band's rows),
-    // bands one under the other that one box holds with at most two columns more joined (each draw has an overhead
-    // of its own). Where perUnit does not divide the rows, all of it.
-    boxes.clear();
-    if (perUnit < 1 || bandRows % perUnit != 0)
-    {
-        boxes.push_back (owner.getLocalBounds());
-        return;
-    }
-    const auto area = [] (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); };
-    for (const auto& band : pixels::nonClearBands (image, bandRows))
-    {
-        const auto box = juce::Rectangle<int>::leftTopRightBottom (band.getX() / perUnit, band.getY() / perUnit,
-                                                                   (band.getRight() + perUnit - 1) / perUnit,
-                                                                   (band.getBottom() + perUnit - 1) / perUnit);
-        if (! boxes.empty() && boxes.back().getBottom() == box.getY())
-        {
-            const auto joined = boxes.back().getUnion (box);
-            if (area (joined) <= area (boxes.back()) + area (box) + 2 * joined.getHeight())
-            {
-                boxes.back() = joined;
-                continue;
-            }
-        }
-        boxes.push_back (box);
-    }
 }
 
-bool ComponentPicture::layOverBackdrop (float scale, int perUnit, bool painted)
+void ComponentPicture::layOverBackdrop (int perUnit, bool all, bool painted)
 {
-    bool other = false;
-    if (overBackdrop->prepare (owner, scale, image.getBounds(), other) != perUnit)
-    {
-        layAll = layAll || painted;
-        return false;
-    }
     std::vector<juce::Rectangle<int>> areas;
-    if (other || layAll)
+    if (all)
         areas.push_back (image.getBounds());
     else if (painted)
         for (const auto& area : changes.getRepainted())
@@ -125,7 +93,6 @@ bool ComponentPicture::layOverBackdrop (float scale, int perUnit, bool painted)
     if (! areas.empty())
         pixels::layOverOpaque (overBackdrop->laid, overBackdrop->under, image, std::move (areas));
     layAll = false;
-    return true;
 }
 
 bool ComponentPicture::invalidateAll()
@@ -145,5 +112,5 @@ bool ComponentPicture::invalidate (const juce::Rectangle<int>& area)
 void ComponentPicture::releaseResources()
 {
     image = {};
-    boxes.clear();
+    changes.setShape (juce::Path(), 0);
 }

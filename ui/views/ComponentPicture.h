@@ -32,26 +32,24 @@ public:
     bool invalidate (const juce::Rectangle<int>& area) override;
     void releaseResources() override;
 
-    /** Rows per band of the boxes the picture is drawn through (bands one under the other may be joined). */
+    /** Pixel rows per band of the boxes the picture is drawn through (bands one under the other may be joined). */
     static constexpr int bandRows = 8;
 
     /** The boxes, in the component's units, the picture is drawn through: where its pixels are not clear. */
-    const std::vector<juce::Rectangle<int>>& getBoxes() const noexcept { return boxes; }
+    const std::vector<juce::Rectangle<int>>& getBoxes() const noexcept { return changes.getShape(); }
     /** The display scale of the last paint. */
     float getPaintScale() const noexcept { return paintScale; }
 
 private:
-    /** Paints the component again into the picture where it changed, and finds the boxes of what it holds. */
-    void paintChanges (float scale, int perUnit);
-    /** Lays what was painted again over the host's image (all of it for another image of the host's); false when the
-        host has no image under the component at this scale. */
-    bool layOverBackdrop (float scale, int perUnit, bool painted);
+    /** Paints the component again into the picture where it changed. */
+    void paintChanges (float scale);
+    /** Lays what was painted again (all of the picture when asked) over the host's image under the component. */
+    void layOverBackdrop (int perUnit, bool all, bool painted);
 
     juce::Component& owner;
     OverBackdrop* const overBackdrop;
     juce::Image image;
     ChangedAreas changes;
-    std::vector<juce::Rectangle<int>> boxes;
     float paintScale = 0.0f;
     bool layAll = true;
 };

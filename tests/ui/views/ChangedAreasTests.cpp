@@ -336,7 +336,8 @@ TEST (ChangedAreas, AViewWithAShapeIsDrawnOnlyWithinTheShapesBoxInEachBand)
         EXPECT_EQ (describe (areas.toDraw (g)), describe (c.expected)) << c.name;
     }
 
-    // Upright edges on whole units, and a shape reaching past both sides of the view in a band.
+    // Upright edges on whole units, and a shape reaching past both sides of the view in a band: bands one under the
+    // other that one box holds are joined.
     const struct
     {
         const char* name;
@@ -350,7 +351,7 @@ TEST (ChangedAreas, AViewWithAShapeIsDrawnOnlyWithinTheShapesBoxInEachBand)
               p.addRectangle (20.0f, 30.0f, 50.0f, 40.0f);
               return p;
           }(),
-          { { 20, 30, 50, 10 }, { 20, 40, 50, 20 }, { 20, 60, 50, 10 } } },
+          { { 20, 30, 50, 40 } } },
         { "past both sides",
           []
           {
@@ -358,7 +359,7 @@ TEST (ChangedAreas, AViewWithAShapeIsDrawnOnlyWithinTheShapesBoxInEachBand)
               p.addTriangle (-40.0f, 50.0f, 100.0f, -100.0f, 240.0f, 50.0f);
               return p;
           }(),
-          { { 0, 0, 200, 20 }, { 0, 20, 200, 20 }, { 0, 40, 200, 10 } } },
+          { { 0, 0, 200, 50 } } },
     };
     for (const auto& c : shapes)
     {
@@ -368,6 +369,23 @@ TEST (ChangedAreas, AViewWithAShapeIsDrawnOnlyWithinTheShapesBoxInEachBand)
         juce::Image image (juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         EXPECT_EQ (describe (whole.toDraw (g)), describe (c.expected)) << c.name;
+    }
+
+    // A picture at 2x: the boxes of its pixels that are not clear, in bands of 4 units, each band's rows whole. A block
+    // across two bands is one box, a column down five another; a clear picture is drawn nowhere.
+    {
+        juce::Image picture (juce::Image::ARGB, 400, 200, true, juce::SoftwareImageType());
+        picture.clear ({ 21, 3, 10, 6 }, juce::Colours::white);
+        picture.clear ({ 150, 40, 10, 40 }, juce::Colours::white.withAlpha (0.02f));
+        ChangedAreas pictured;
+        pictured.setBounds (view.getLocalBounds());
+        pictured.setShape (picture, 2, 4);
+        juce::Image target (juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
+        juce::Graphics g (target);
+        EXPECT_EQ (describe (pictured.toDraw (g)), describe (std::vector<Rect> { { 10, 0, 6, 8 }, { 75, 20, 5, 20 } }));
+        pictured.setShape (juce::Image (juce::Image::ARGB, 400, 200, true, juce::SoftwareImageType()), 2, 4);
+        EXPECT_TRUE (pictured.hasShape());
+        EXPECT_TRUE (pictured.toDraw (g).isEmpty());
     }
 
     // Every pixel a curved shape's fill touches, at 2x, lies in the boxes of a whole paint.
