@@ -421,38 +421,8 @@ void PolarLevelComponent::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-SharedPolarLevelContainer::SharedPolarLevelContainer (NEVOLimiterAudioProcessor& p) : processor (p)
-{
-    juce::ignoreUnused (processor);
-    parts.addTo (*this, view);
-    parts.setTitleKey ("polar_level_title");
-}
-
-SharedPolarLevelContainer::~SharedPolarLevelContainer() { stopTimer(); }
-
-void SharedPolarLevelContainer::resized() { parts.layOut (*this, view, 2); }
-
 // It ticks only while it is visible: a container made and never shown, or hidden, rests.
-void SharedPolarLevelContainer::visibilityChanged()
+SharedPolarLevelContainer::SharedPolarLevelContainer (NEVOLimiterAudioProcessor&) : StereoFieldHolder (view, 2, 33)
 {
-    if (isVisible())
-        startTimer (33);
-    else
-        stopTimer();
-}
-
-// The view and the two displays repaint themselves when what they show moves.
-void SharedPolarLevelContainer::timerCallback()
-{
-    if (isVisibleInTree (*this))
-    {
-        parts.updateMeters();
-        parts.followLanguage();
-    }
-}
-
-void SharedPolarLevelContainer::refreshTheme()
-{
-    parts.refreshTitleColour();
-    repaint();
+    hold ("polar_level_title");
 }

@@ -147,27 +147,15 @@ private:
 };
 
 /** The polar level view with its correlation and balance meters and the "Polar Level" title. */
-class SharedPolarLevelContainer : public juce::Component, public platform::MessageTimer, public Theme::ThemeRefreshable
+class SharedPolarLevelContainer : public StereoFieldHolder
 {
 public:
     explicit SharedPolarLevelContainer (NEVOLimiterAudioProcessor& processor);
-    ~SharedPolarLevelContainer() override;
 
     PolarLevelComponent& getView() noexcept { return view; }
-    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return parts.polarityDisplay; }
-    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return parts.balanceDisplay; }
-    juce::Label& getTitleLabel() noexcept { return parts.titleLabel; }
-
-    void resized() override;
-    void paint (juce::Graphics&) override {}
-    void visibilityChanged() override;
-    void timerCallback() override;
-    void refreshTheme() override;
 
 private:
-    NEVOLimiterAudioProcessor& processor;
     PolarLevelComponent view;
-    StereoFieldHolderParts parts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedPolarLevelContainer)
 };

@@ -675,15 +675,13 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-SharedPolarSampleContainer::SharedPolarSampleContainer (NEVOLimiterAudioProcessor& p) : processor (p)
+SharedPolarSampleContainer::SharedPolarSampleContainer (NEVOLimiterAudioProcessor& processor)
+    : StereoFieldHolder (view, 2, 16)
 {
-    parts.addTo (*this, view);
+    hold ("polarsample_title");
     startTimer (16);
     view.attachParameters (processor.getMainParameters(), ParamId::polarSample3d);
-    parts.setTitleKey ("polarsample_title");
 }
-
-SharedPolarSampleContainer::~SharedPolarSampleContainer() { stopTimer(); }
 
 void SharedPolarSampleContainer::pushSample (float left, float right)
 {
@@ -692,29 +690,8 @@ void SharedPolarSampleContainer::pushSample (float left, float right)
     parts.balanceDisplay.pushSample (left, right);
 }
 
-void SharedPolarSampleContainer::resized() { parts.layOut (*this, view, 2); }
-
-void SharedPolarSampleContainer::visibilityChanged()
-{
-    if (isVisible())
-        startTimer (16);
-    else
-        stopTimer();
-}
-
-// The view and the two displays repaint themselves when what they show moves.
-void SharedPolarSampleContainer::timerCallback()
-{
-    if (isVisibleInTree (*this))
-    {
-        parts.updateMeters();
-        parts.followLanguage();
-    }
-}
-
 void SharedPolarSampleContainer::refreshTheme()
 {
-    parts.refreshTitleColour();
+    StereoFieldHolder::refreshTheme();
     view.refreshTheme(); // its buttons' captions
-    repaint();
 }

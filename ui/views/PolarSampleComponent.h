@@ -266,29 +266,19 @@ private:
 };
 
 /** The polar sample view with its correlation and balance meters and the "Polar Sample" title. */
-class SharedPolarSampleContainer : public juce::Component, public platform::MessageTimer, public Theme::ThemeRefreshable
+class SharedPolarSampleContainer : public StereoFieldHolder
 {
 public:
     explicit SharedPolarSampleContainer (NEVOLimiterAudioProcessor& processor);
-    ~SharedPolarSampleContainer() override;
 
     void pushSample (float left, float right);
 
     PolarSampleComponent& getView() noexcept { return view; }
-    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return parts.polarityDisplay; }
-    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return parts.balanceDisplay; }
-    juce::Label& getTitleLabel() noexcept { return parts.titleLabel; }
 
-    void resized() override;
-    void paint (juce::Graphics&) override {}
-    void visibilityChanged() override;
-    void timerCallback() override;
     void refreshTheme() override;
 
 private:
-    NEVOLimiterAudioProcessor& processor;
     PolarSampleComponent view;
-    StereoFieldHolderParts parts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedPolarSampleContainer)
 };

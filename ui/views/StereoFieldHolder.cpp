@@ -124,3 +124,34 @@ void StereoFieldHolderParts::refreshTitleColour()
 {
     titleLabel.setColour (juce::Label::textColourId, ThemeColours::primaryText);
 }
+
+//==============================================================================
+void StereoFieldHolder::hold (const char* titleKey)
+{
+    parts.addTo (*this, heldView);
+    parts.setTitleKey (titleKey);
+}
+
+void StereoFieldHolder::visibilityChanged()
+{
+    if (isVisible())
+        startTimer (interval);
+    else
+        stopTimer();
+}
+
+// The view and the two displays repaint themselves when what they show moves.
+void StereoFieldHolder::timerCallback()
+{
+    if (isVisibleInTree (*this))
+    {
+        parts.updateMeters();
+        parts.followLanguage();
+    }
+}
+
+void StereoFieldHolder::refreshTheme()
+{
+    parts.refreshTitleColour();
+    repaint();
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/MessageTimer.h"
+
+#include "ui/foundation/ThemeManager.h"
 #include "ui/views/SharedMetering.h"
 #include "ui/widgets/ControlFit.h"
 
@@ -48,4 +51,38 @@ struct StereoFieldHolderParts
     const char* titleKey = nullptr;
     juce::String titleLanguage;
     juce::Component* holder = nullptr;
+};
+
+/** A stereo-field view held with its correlation and balance meters and its title, which follow the signal and the
+    language on a tick while the holder is shown. */
+class StereoFieldHolder : public juce::Component, public platform::MessageTimer, public Theme::ThemeRefreshable
+{
+public:
+    ~StereoFieldHolder() override { stopTimer(); }
+
+    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return parts.polarityDisplay; }
+    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return parts.balanceDisplay; }
+    juce::Label& getTitleLabel() noexcept { return parts.titleLabel; }
+
+    void resized() override { parts.layOut (*this, heldView, widthFactor); }
+    void paint (juce::Graphics&) override {}
+    void visibilityChanged() override;
+    void timerCallback() override;
+    void refreshTheme() override;
+
+protected:
+    /** For the view, a member of the holder (made after this), 1 for a square view or 2 for a double-width one. */
+    StereoFieldHolder (juce::Component& view, int viewWidthFactor, int tickInterval)
+        : heldView (view), widthFactor (viewWidthFactor), interval (tickInterval)
+    {
+    }
+
+    /** Shows the view, the meters and the title, once the view is made. */
+    void hold (const char* titleKey);
+
+    StereoFieldHolderParts parts;
+
+private:
+    juce::Component& heldView;
+    const int widthFactor, interval;
 };

@@ -267,39 +267,14 @@ void VectorscopeComponent::renderBackdropImages (float scale)
 }
 
 //==============================================================================
-SharedVectorscopeContainer::SharedVectorscopeContainer (NEVOLimiterAudioProcessor& p) : processor (p)
+SharedVectorscopeContainer::SharedVectorscopeContainer (NEVOLimiterAudioProcessor&) : StereoFieldHolder (scope, 1, 33)
 {
-    juce::ignoreUnused (processor);
-    parts.addTo (*this, scope);
+    hold ("vectorscope_lissajous");
     startTimer (33);
-    parts.setTitleKey ("vectorscope_lissajous");
 }
 
-SharedVectorscopeContainer::~SharedVectorscopeContainer() { stopTimer(); }
-
-void SharedVectorscopeContainer::resized() { parts.layOut (*this, scope, 1); }
-
-void SharedVectorscopeContainer::visibilityChanged()
-{
-    if (isVisible())
-        startTimer (33);
-    else
-        stopTimer();
-}
-
-// The scope and the two displays repaint themselves when what they show moves.
 void SharedVectorscopeContainer::timerCallback()
 {
     scope.updateOpaqueness();
-    if (isVisibleInTree (*this))
-    {
-        parts.updateMeters();
-        parts.followLanguage();
-    }
-}
-
-void SharedVectorscopeContainer::refreshTheme()
-{
-    parts.refreshTitleColour();
-    repaint();
+    StereoFieldHolder::timerCallback();
 }

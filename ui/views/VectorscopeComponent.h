@@ -123,31 +123,18 @@ private:
 };
 
 /** The vectorscope with its correlation and balance meters and the "Lissajous" title. */
-class SharedVectorscopeContainer : public juce::Component,
-                                   public platform::MessageTimer,
-                                   public Theme::ThemeRefreshable,
-                                   public ViewBackdrop::Target
+class SharedVectorscopeContainer : public StereoFieldHolder, public ViewBackdrop::Target
 {
 public:
     explicit SharedVectorscopeContainer (NEVOLimiterAudioProcessor& processor);
-    ~SharedVectorscopeContainer() override;
 
     VectorscopeComponent& getScope() noexcept { return scope; }
-    SharedMetering::PolarityLineDisplay& getPolarityDisplay() noexcept { return parts.polarityDisplay; }
-    SharedMetering::StereoBalanceDisplay& getBalanceDisplay() noexcept { return parts.balanceDisplay; }
-    juce::Label& getTitleLabel() noexcept { return parts.titleLabel; }
 
-    void resized() override;
-    void paint (juce::Graphics&) override {}
-    void visibilityChanged() override;
     void timerCallback() override;
-    void refreshTheme() override;
     void setViewBackdrop (const ViewBackdrop* backdrop) override { scope.setViewBackdrop (backdrop); }
 
 private:
-    NEVOLimiterAudioProcessor& processor;
     VectorscopeComponent scope;
-    StereoFieldHolderParts parts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedVectorscopeContainer)
 };
