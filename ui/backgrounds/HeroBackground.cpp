@@ -63,59 +63,21 @@ juce::Image liftDarkParts (const juce::Image& layer, juce::Colour tint, float am
 //==============================================================================
 WaveArt waveArtPreset (int preset)
 {
-    WaveArt art;
+    // Presets 2 to 4 placed by the canvas width above the bottom, the first at a fixed place and scale.
+    const auto placed = [] (const char* data, int size, float widthFraction, float bottomOffset)
+    { return WaveArt { data, size, widthFraction, 0.0f, bottomOffset, 0.0f, 0.0f, 0.0f, true, true }; };
     switch (preset)
     {
-        case 2:
-            art = { BinaryData::hero_wave_2_png,
-                    BinaryData::hero_wave_2_pngSize,
-                    1.0f,
-                    0.0f,
-                    350.0f,
-                    0.0f,
-                    0.0f,
-                    0.0f,
-                    true,
-                    true };
-            break;
-        case 3:
-            art = { BinaryData::hero_wave_3_png,
-                    BinaryData::hero_wave_3_pngSize,
-                    1.0f,
-                    0.0f,
-                    380.0f,
-                    0.0f,
-                    0.0f,
-                    0.0f,
-                    true,
-                    true };
-            break;
-        case 4:
-            art = { BinaryData::hero_wave_4_png,
-                    BinaryData::hero_wave_4_pngSize,
-                    1.1302f,
-                    0.0f,
-                    420.0f,
-                    0.0f,
-                    0.0f,
-                    0.0f,
-                    true,
-                    true };
-            break;
-        default:
-            art = { BinaryData::hero_wave_1_png,
-                    BinaryData::hero_wave_1_pngSize,
-                    1.0f,
-                    0.0f,
-                    0.0f,
-                    0.99974f,
-                    -0.305f,
-                    2004.827f,
-                    false,
-                    false };
-            break;
+        case 2: return placed (BinaryData::hero_wave_2_png, BinaryData::hero_wave_2_pngSize, 1.0f, 350.0f);
+        case 3: return placed (BinaryData::hero_wave_3_png, BinaryData::hero_wave_3_pngSize, 1.0f, 380.0f);
+        case 4: return placed (BinaryData::hero_wave_4_png, BinaryData::hero_wave_4_pngSize, 1.1302f, 420.0f);
+        default: break;
     }
-    return art;
+    WaveArt first { BinaryData::hero_wave_1_png, BinaryData::hero_wave_1_pngSize };
+    first.fixedScale = 0.99974f;
+    first.fixedX = -0.305f;
+    first.fixedY = 2004.827f;
+    return first;
 }
 
 bool Style::operator== (const Style& other) const noexcept
