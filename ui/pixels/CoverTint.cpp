@@ -1,5 +1,7 @@
 #include "ui/pixels/CoverTint.h"
 
+#include "ui/pixels/LayOver.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -28,26 +30,31 @@ GradientTable::GradientTable (const juce::ColourGradient& gradient)
 
 namespace
 {
+// A colour at a level, as PixelARGB::blend scales it: per channel times the level (256 for 255) / 256.
+inline juce::uint32 atLevel (juce::uint32 colour, juce::uint8 level) noexcept
+{
+    const auto scale = (juce::uint32) level + (level == 255 ? 1u : 0u);
+    juce::uint32 scaled = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        scaled |= (((colour >> shift & 0xffu) * scale) >> 8) << shift;
+    return scaled;
+}
+
 #if defined(__SSE2__)
-// Four colours over four pixels at their levels as PixelARGB::blend lays them (without extra alpha at 255): per channel
-// the colour scaled by the level (256 for 255), the pixel by 256 less the scaled colour's alpha, summed, held at 255.
-inline __m128i blendFour (__m128i pixels, __m128i colours, std::uint32_t levels) noexcept
+// Four colours at their levels side by side, as atLevel.
+inline __m128i atLevels (__m128i colours, std::uint32_t levels) noexcept
 {
     const auto zero = _mm_setzero_si128();
     auto l = _mm_cvtsi32_si128 ((int) levels);
     l = _mm_unpacklo_epi8 (l, l);
     l = _mm_unpacklo_epi16 (l, l); // each level in its pixel's four bytes
-    const auto half = [zero] (__m128i p, __m128i c, __m128i level)
+    const auto half = [] (__m128i c, __m128i level)
     {
-        level = _mm_unpacklo_epi8 (level, zero);
         level = _mm_sub_epi16 (level, _mm_cmpeq_epi16 (level, _mm_set1_epi16 (255)));
-        c = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (c, zero), level), 8);
-        const auto alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (c, 0xff), 0xff);
-        const auto keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
-        return _mm_add_epi16 (c, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (p, zero), keep), 8));
+        return _mm_srli_epi16 (_mm_mullo_epi16 (c, level), 8);
     };
-    return _mm_packus_epi16 (half (pixels, colours, l),
-                             half (_mm_srli_si128 (pixels, 8), _mm_srli_si128 (colours, 8), _mm_srli_si128 (l, 8)));
+    return _mm_packus_epi16 (half (_mm_unpacklo_epi8 (colours, zero), _mm_unpacklo_epi8 (l, zero)),
+                             half (_mm_unpackhi_epi8 (colours, zero), _mm_unpackhi_epi8 (l, zero)));
 }
 #endif
 
@@ -118,8 +125,8 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
     [[maybe_unused]] const auto simd = tintsTakeSse2();
     for (int row = 0; row < h; ++row)
     {
-        const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (row));
-        auto* out = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (row));
+        const auto* source = reinterpret_cast<const juce::uint32*> (from.getLinePointer (row));
+        auto* out = reinterpret_cast<juce::uint32*> (to.getLinePointer (row));
         std::array<const juce::uint8*, numCovers> level;
         for (size_t k = 0; k < numCovers; ++k)
             level[k] = levels[k]->getLinePointer (row);
@@ -134,7 +141,7 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
                 std::uint32_t fourLevels;
                 std::memcpy (&fourLevels, level[k] + i, 4);
                 if (fourLevels != 0)
-                    four = blendFour (four, colours.four (k, i), fourLevels);
+                    four = blendOver (atLevels (colours.four (k, i), fourLevels), four);
             }
             _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), four);
         }
@@ -144,13 +151,7 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
             auto pixel = source[i];
             for (size_t k = 0; k < numCovers; ++k)
                 if (const auto l = level[k][i]; l != 0)
-                {
-                    const auto& colour = colours.one (k, i);
-                    if (l == 255)
-                        pixel.blend (colour);
-                    else
-                        pixel.blend (colour, l);
-                }
+                    pixel = blendOver (atLevel (colours.one (k, i).getNativeARGB(), l), pixel);
             out[i] = pixel;
         }
     }

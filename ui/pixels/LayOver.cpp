@@ -8,26 +8,14 @@ namespace pixels
 {
 void blendOver (juce::uint32* dest, const juce::uint32* under, const juce::uint32* over, int count) noexcept
 {
-    // Byte by byte, in pieces whose bytes each have the share of under kept beside them.
-    constexpr int piece = 64;
-    juce::uint16 keeps[4 * piece];
-    for (int start = 0; start < count; start += piece)
-    {
-        const int n = std::min (piece, count - start);
-        for (int i = 0; i < n; ++i)
-            keeps[4 * i] = keeps[4 * i + 1] = keeps[4 * i + 2] = keeps[4 * i + 3] =
-                (juce::uint16) (0x100u - (over[start + i] >> 24));
-        const auto* s = reinterpret_cast<const juce::uint8*> (over + start);
-        const auto* u = reinterpret_cast<const juce::uint8*> (under + start);
-        auto* d = reinterpret_cast<juce::uint8*> (dest + start);
-        // In place, one pointer: the vectorised loop need not look whether the rows overlap.
-        if (d == u)
-            for (int b = 0; b < 4 * n; ++b)
-                d[b] = blendOver (s[b], d[b], keeps[b]);
-        else
-            for (int b = 0; b < 4 * n; ++b)
-                d[b] = blendOver (s[b], u[b], keeps[b]);
-    }
+    int i = 0;
+#if defined(__SSE2__)
+    const auto four = [] (const juce::uint32* p) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); };
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), blendOver (four (over + i), four (under + i)));
+#endif
+    for (; i < count; ++i)
+        dest[i] = blendOver (over[i], under[i]);
 }
 
 namespace

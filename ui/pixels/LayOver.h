@@ -3,17 +3,47 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pixels
 {
 /** The framework's blend of a premultiplied ARGB pixel over another (as juce::PixelARGB::blend does), one channel:
     over's plus under's times keep / 256, held at 255, where keep is 256 minus over's alpha. The one "over" of the pixel
-    kernels: a loop of it over a row's bytes vectorises. */
+    kernels (a loop of it over a row's bytes vectorises); the forms below blend a pixel, four (SSE2) and a row. */
 inline juce::uint8 blendOver (juce::uint8 over, juce::uint8 under, juce::uint16 keep) noexcept
 {
     const auto sum = (juce::uint8) (over + (juce::uint8) ((juce::uint16) (under * keep) >> 8));
     return sum < over ? (juce::uint8) 0xff : sum; // a saturating add
 }
+
+/** One packed pixel of over blended onto one of under. */
+inline juce::uint32 blendOver (juce::uint32 over, juce::uint32 under) noexcept
+{
+    const auto keep = (juce::uint16) (0x100u - (over >> 24));
+    juce::uint32 blended = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        blended |= (juce::uint32) blendOver ((juce::uint8) (over >> shift), (juce::uint8) (under >> shift), keep)
+                   << shift;
+    return blended;
+}
+
+#if defined(__SSE2__)
+/** Four packed pixels of over blended onto the four of under side by side: each channel widened to 16 bits. */
+inline __m128i blendOver (__m128i over, __m128i under) noexcept
+{
+    const auto zero = _mm_setzero_si128();
+    const auto half = [] (__m128i o, __m128i u)
+    {
+        const auto alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (o, 0xff), 0xff);
+        const auto keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
+        return _mm_add_epi16 (o, _mm_srli_epi16 (_mm_mullo_epi16 (u, keep), 8));
+    };
+    return _mm_packus_epi16 (half (_mm_unpacklo_epi8 (over, zero), _mm_unpacklo_epi8 (under, zero)),
+                             half (_mm_unpackhi_epi8 (over, zero), _mm_unpackhi_epi8 (under, zero)));
+}
+#endif
 
 /** Each of count packed pixels of over blended onto under's at the same index into dest (which may be under). */
 void blendOver (juce::uint32* dest, const juce::uint32* under, const juce::uint32* over, int count) noexcept;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 /** Premultiplied pixels of every alpha, clear and opaque ones among them. */
@@ -57,8 +59,24 @@ TEST (LayOver, BlendsAPixelOverAnotherAsTheFrameworkDoes)
             unders.push_back (under);
             expected.push_back (blended.getNativeARGB());
         }
-    // A row at a time, into another row and in place.
-    std::vector<juce::uint32> row (overs.size());
+    // A pixel at a time, four at a time (SSE2), a row at a time into another row, and in place.
+    std::vector<juce::uint32> pixelByPixel (overs.size()), row (overs.size());
+    for (size_t i = 0; i < overs.size(); ++i)
+        pixelByPixel[i] = pixels::blendOver (overs[i], unders[i]);
+    EXPECT_EQ (pixelByPixel, expected);
+#if defined(__SSE2__)
+    // The last four overlapping the one before, so that every pair goes through.
+    std::vector<juce::uint32> fourByFour (overs.size());
+    for (size_t i = 0; i < overs.size(); i += 4)
+    {
+        const auto at = std::min (i, overs.size() - 4);
+        const auto load = [at] (const std::vector<juce::uint32>& v)
+        { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (v.data() + at)); };
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (fourByFour.data() + at),
+                          pixels::blendOver (load (overs), load (unders)));
+    }
+    EXPECT_EQ (fourByFour, expected);
+#endif
     pixels::blendOver (row.data(), unders.data(), overs.data(), (int) row.size());
     EXPECT_EQ (row, expected);
     pixels::blendOver (unders.data(), unders.data(), overs.data(), (int) unders.size());
