@@ -86,6 +86,34 @@ void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Ima
             }
 }
 
+void layOverOpaque (juce::Image& dest, const juce::Image& under, const std::vector<std::uint64_t>& indexedPixels)
+{
+    if (dest.getFormat() != juce::Image::RGB || under.getFormat() != juce::Image::ARGB ||
+        under.getBounds() != dest.getBounds())
+        return;
+    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
+    const auto width = dest.getWidth();
+    const auto at = [width] (const juce::Image::BitmapData& d, std::uint64_t pixel)
+    {
+        const auto i = (std::ptrdiff_t) (pixel >> 32);
+        return d.data + (d.lineStride == width * d.pixelStride ? i * d.pixelStride
+                                                               : i / width * d.lineStride + i % width * d.pixelStride);
+    };
+    // The pixels lie far apart in a large image: each is asked for a few ahead.
+    constexpr size_t ahead = 16;
+    for (size_t n = 0; n < indexedPixels.size(); ++n)
+    {
+        if (n + ahead < indexedPixels.size())
+            __builtin_prefetch (at (below, indexedPixels[n + ahead])),
+                __builtin_prefetch (at (out, indexedPixels[n + ahead]), 1);
+        juce::uint32 pixel;
+        std::memcpy (&pixel, at (below, indexedPixels[n]), 4);
+        pixel = blendOver ((juce::uint32) indexedPixels[n], pixel);
+        std::memcpy (at (out, indexedPixels[n]), &pixel, 3);
+    }
+}
+
 void copyPixels (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area)
 {
     area = area.getIntersection (target.getBounds()).getIntersection (source.getBounds());

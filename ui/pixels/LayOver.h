@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,6 +60,10 @@ void layOver (juce::Image& dest, const juce::Image& under, juce::Rectangle<int> 
     (opaque) and over ARGB, all three of one size. */
 void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Image& over,
                     std::vector<juce::Rectangle<int>> areas);
+
+/** Writes to dest (RGB) each of the pixels given as index << 32 | ARGB, the index y * width + x, laid over the pixel
+    of under (opaque ARGB) at its place, as the framework blends one ARGB pixel over another; both of one size. */
+void layOverOpaque (juce::Image& dest, const juce::Image& under, const std::vector<std::uint64_t>& indexedPixels);
 
 /** Copies the source's pixels within the area onto the same pixels of the target, replacing what the target held
     there: what a draw of the source over a cleared target gives, in one pass. Both images share a format. */

@@ -82,24 +82,6 @@ std::size_t LayeredPixels::getKeptBytes() const noexcept
            (shown.capacity() + kept.capacity() + merged.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
-void LayeredPixels::layWritesOver (juce::Image& dest, const juce::Image& under) const
-{
-    if (dest.getFormat() != juce::Image::RGB || under.getFormat() != juce::Image::ARGB ||
-        dest.getBounds() != frame.getBounds() || under.getBounds() != frame.getBounds())
-        return;
-    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
-    for (std::size_t n = 0; n < writes.size(); ++n)
-    {
-        if (n + 16 < writes.size())
-            __builtin_prefetch (pixelIn (below, writes[n + 16])), __builtin_prefetch (pixelIn (out, writes[n + 16]), 1);
-        auto pixel = *reinterpret_cast<const juce::PixelARGB*> (pixelIn (below, writes[n]));
-        const auto argb = (juce::uint32) writes[n];
-        pixel.blend (*reinterpret_cast<const juce::PixelARGB*> (&argb));
-        reinterpret_cast<juce::PixelRGB*> (pixelIn (out, writes[n]))->set (pixel);
-    }
-}
-
 void LayeredPixels::compose (const Dots* layers, int numLayers)
 {
     if (! frame.isValid())

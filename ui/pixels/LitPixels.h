@@ -46,10 +46,6 @@ public:
     /** The pixels the last call wrote, as index << 32 | ARGB. */
     const std::vector<std::uint64_t>& getWrites() const noexcept { return writes; }
 
-    /** Writes to dest (RGB) each pixel the last call wrote laid over under's pixel (opaque ARGB) at its place, as
-        the framework blends one ARGB pixel over another; both of the frame's size. */
-    void layWritesOver (juce::Image& dest, const juce::Image& under) const;
-
     /** The bytes the frame and what it is composed from hold. */
     std::size_t getKeptBytes() const noexcept;
 
@@ -72,13 +68,6 @@ private:
         int rowStart = 0, from = 0;
         const Run* run = nullptr;
     };
-    /** Where a pixel (by index, in the upper half of w) of an image of the frame's size lies. */
-    juce::uint8* pixelIn (const juce::Image::BitmapData& d, std::uint64_t w) const noexcept
-    {
-        const auto i = (std::ptrdiff_t) (w >> 32);
-        return d.data + (d.lineStride == width * d.pixelStride ? i * d.pixelStride
-                                                               : i / width * d.lineStride + i % width * d.pixelStride);
-    }
     /** The run a pixel of the frame (by index, after those looked up before) lies in, or nullptr where the shape
         does not cover it. */
     inline const Run* runAt (int index, Found& found) const noexcept;

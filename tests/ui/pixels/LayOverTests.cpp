@@ -154,6 +154,43 @@ TEST (LayOver, OverAnOpaqueImageBlendsAsTheFrameworkDrawsOntoRgb)
     }
 }
 
+// Pixels given by index laid over an opaque image, rows of the RGB image padded (41 wide) or not; the others keep
+// dest's own.
+TEST (LayOver, OverAnOpaqueImageAtGivenPixelsBlendsAsTheFrameworkDrawsOntoRgb)
+{
+    for (const int width : { 40, 41 })
+    {
+        const auto over = noise (width, 30, 2);
+        const auto opaque = [width] (int seed)
+        {
+            juce::Image rgb (juce::Image::RGB, width, 30, true);
+            juce::Graphics (rgb).drawImageAt (noise (width, 30, seed), 0, 0);
+            return rgb;
+        };
+        const auto under = opaque (1);
+        auto drawn = under.createCopy();
+        juce::Graphics (drawn).drawImageAt (over, 0, 0);
+        // Runs of neighbours and lone pixels from the first to the last.
+        std::vector<std::uint64_t> given;
+        for (int i = 0; i < width * 30; i += i % 5 == 0 ? 1 : 7)
+            given.push_back ((std::uint64_t) i << 32 | raw (over, i % width, i / width));
+        given.push_back ((std::uint64_t) (width * 30 - 1) << 32 | raw (over, width - 1, 29));
+
+        auto laid = opaque (3), expected = opaque (3);
+        pixels::layOverOpaque (laid, under.convertedToFormat (juce::Image::ARGB), given);
+        for (const auto pixel : given)
+        {
+            const auto i = (int) (pixel >> 32);
+            expected.setPixelAt (i % width, i / width, drawn.getPixelAt (i % width, i / width));
+        }
+        int differing = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += laid.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << width;
+    }
+}
+
 // An area of one image copied onto another, as a draw over cleared pixels leaves it.
 TEST (CopyPixels, ReplacesTheAreaOnlyAsADrawOverClearedPixelsDoes)
 {
