@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/pixels/LayOver.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstring>
@@ -119,11 +121,7 @@ public:
     template <typename Map>
     bool copyAndRecolourRows (int firstRow, int endRow, const Map& map) const
     {
-        firstRow = juce::jmax (0, firstRow);
-        endRow = juce::jmin (juce::jmin (from.height, to.height), endRow);
-        const auto rowBytes = (size_t) juce::jmin (from.width, to.width) * (size_t) from.pixelStride;
-        for (int y = firstRow; y < endRow; ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
+        copyPixels (to, from, { 0, firstRow, to.width, endRow - firstRow });
         return recolourRows (to, firstRow, endRow, map);
     }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace recolourtest
@@ -80,6 +81,25 @@ TEST (Recolour, RowsTakeTheMapsAnswerForEveryPixel)
         const auto expected =
             recolourtest::mappedOneByOne (source, juce::jmax (0, c.firstRow), juce::jmin (c.height, c.endRow));
         EXPECT_TRUE (recolourtest::samePixels (picture, expected)) << c.what;
+    }
+}
+
+// Bands copied and recoloured in turn, one reaching past each edge, make the whole copy; rows no band holds stay as
+// the copy held them.
+TEST (Recolour, BandsOfACopyTogetherMakeTheWholeRecolouredPicture)
+{
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        const auto source = recolourtest::pictureOf (format, 37, 23);
+        juce::Image copy (format, 37, 23, true);
+        {
+            const pixels::BandedCopy bands (source, copy);
+            for (const auto& [first, end] : { std::pair { -4, 6 }, std::pair { 6, 15 }, std::pair { 19, 40 } })
+                EXPECT_TRUE (bands.copyAndRecolourRows (first, end, recolourtest::swapRedAndBlue));
+        }
+        auto expected = recolourtest::mappedOneByOne (source, 0, 23);
+        expected.clear ({ 0, 15, 37, 4 });
+        EXPECT_TRUE (recolourtest::samePixels (copy, expected)) << (format == juce::Image::RGB ? "RGB" : "ARGB");
     }
 }
 
