@@ -84,6 +84,20 @@ TEST (Recolour, RowsTakeTheMapsAnswerForEveryPixel)
     }
 }
 
+TEST (Recolour, ASingleChannelPictureTakesTheMapsAlpha)
+{
+    const auto source = recolourtest::pictureOf (juce::Image::SingleChannel, 33, 20);
+    const auto halved = [] (juce::Colour colour) -> std::optional<juce::Colour>
+    { return colour.withMultipliedAlpha (0.5f); };
+    auto picture = source.createCopy(), expected = source.createCopy();
+    EXPECT_TRUE (pixels::recolour (picture, halved));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 33; ++x)
+            expected.setPixelAt (x, y, *halved (source.getPixelAt (x, y)));
+    EXPECT_TRUE (recolourtest::samePixels (picture, expected));
+    EXPECT_FALSE (recolourtest::samePixels (picture, source));
+}
+
 // Bands copied and recoloured in turn, one reaching past each edge, make the whole copy; rows no band holds stay as
 // the copy held them.
 TEST (Recolour, BandsOfACopyTogetherMakeTheWholeRecolouredPicture)
