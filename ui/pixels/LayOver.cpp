@@ -123,17 +123,10 @@ void copyPixels (juce::Image& target, const juce::Image& source, juce::Rectangle
     const juce::Image::BitmapData to (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                       juce::Image::BitmapData::writeOnly);
     const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    copyPixels (to, from, { area.getWidth(), area.getHeight() });
-}
-
-void copyPixels (const juce::Image::BitmapData& target, const juce::Image::BitmapData& source,
-                 juce::Rectangle<int> area) noexcept
-{
-    area = area.getIntersection ({ target.width, target.height }).getIntersection ({ source.width, source.height });
     // Row by row, as the rows of either image may lie apart.
-    const auto rowBytes = (size_t) target.pixelStride * (size_t) area.getWidth();
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        std::memcpy (target.getPixelPointer (area.getX(), y), source.getPixelPointer (area.getX(), y), rowBytes);
+    const auto rowBytes = (size_t) to.pixelStride * (size_t) area.getWidth();
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
 }
 
 void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area,

@@ -69,10 +69,6 @@ void layOverOpaque (juce::Image& dest, const juce::Image& under, const std::vect
     there: what a draw of the source over a cleared target gives, in one pass. Both images share a format. */
 void copyPixels (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area);
 
-/** As copyPixels, between images opened already (the area in their pixels). */
-void copyPixels (const juce::Image::BitmapData& target, const juce::Image::BitmapData& source,
-                 juce::Rectangle<int> area) noexcept;
-
 /** Writes to each pixel of the area of the target the source's pixel there with its row's colour from each of the
     tables blended over it in turn, as whole-pixel fills of those colours one after the other do (a row past a table's
     end takes its last colour). Both ARGB, of one size; the source may be the target. Given breaks (columns, rising),

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/pixels/LayOver.h"
-
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstring>
@@ -95,27 +93,22 @@ bool recolourRows (const juce::Image::BitmapData& pixels, int firstRow, int endR
     return detail::recolourStored<1> (pixels, firstRow, endRow, map, shouldStop);
 }
 
-/** A picture and its copy of the same size and format, opened once (on one thread: opening an image to write
-    tells its listeners), whose bands may then be copied and recoloured on several threads at once. */
-class BandedCopy
+/** A picture opened once to write (on one thread: opening an image to write tells its listeners), whose bands may
+    then be recoloured on several threads at once. */
+class BandedRecolour
 {
 public:
-    BandedCopy (const juce::Image& source, const juce::Image& target)
-        : from (source, juce::Image::BitmapData::readOnly), to (target, juce::Image::BitmapData::readWrite)
-    {
-        jassert (source.getBounds() == target.getBounds() && source.getFormat() == target.getFormat());
-    }
+    explicit BandedRecolour (const juce::Image& picture) : pixels (picture, juce::Image::BitmapData::readWrite) {}
 
-    /** Copies the rows [firstRow, endRow) of the picture into the copy, then recolours them as recolourRows. */
+    /** Recolours the rows [firstRow, endRow) of the picture as recolourRows. */
     template <typename Map>
-    bool copyAndRecolourRows (int firstRow, int endRow, const Map& map) const
+    bool recolourRows (int firstRow, int endRow, const Map& map) const
     {
-        copyPixels (to, from, { 0, firstRow, to.width, endRow - firstRow });
-        return recolourRows (to, firstRow, endRow, map);
+        return pixels::recolourRows (pixels, firstRow, endRow, map);
     }
 
 private:
-    const juce::Image::BitmapData from, to;
+    const juce::Image::BitmapData pixels;
 };
 
 /** recolourRows over the whole picture. */

@@ -98,22 +98,24 @@ TEST (Recolour, ASingleChannelPictureTakesTheMapsAlpha)
     EXPECT_FALSE (recolourtest::samePixels (picture, source));
 }
 
-// Bands copied and recoloured in turn, one reaching past each edge, make the whole copy; rows no band holds stay as
-// the copy held them.
-TEST (Recolour, BandsOfACopyTogetherMakeTheWholeRecolouredPicture)
+// Bands of a picture recoloured in turn, one reaching past each edge, make the whole picture recoloured; rows no
+// band holds stay.
+TEST (Recolour, BandsTogetherMakeTheWholeRecolouredPicture)
 {
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
     {
         const auto source = recolourtest::pictureOf (format, 37, 23);
-        juce::Image copy (format, 37, 23, true);
+        auto picture = source.createCopy();
         {
-            const pixels::BandedCopy bands (source, copy);
+            const pixels::BandedRecolour bands (picture);
             for (const auto& [first, end] : { std::pair { -4, 6 }, std::pair { 6, 15 }, std::pair { 19, 40 } })
-                EXPECT_TRUE (bands.copyAndRecolourRows (first, end, recolourtest::swapRedAndBlue));
+                EXPECT_TRUE (bands.recolourRows (first, end, recolourtest::swapRedAndBlue));
         }
-        auto expected = recolourtest::mappedOneByOne (source, 0, 23);
-        expected.clear ({ 0, 15, 37, 4 });
-        EXPECT_TRUE (recolourtest::samePixels (copy, expected)) << (format == juce::Image::RGB ? "RGB" : "ARGB");
+        const auto top = recolourtest::mappedOneByOne (source, 0, 15);
+        auto expected = recolourtest::mappedOneByOne (source, 19, 23);
+        expected.clear ({ 0, 0, 37, 15 });
+        juce::Graphics (expected).drawImage (top, 0, 0, 37, 15, 0, 0, 37, 15);
+        EXPECT_TRUE (recolourtest::samePixels (picture, expected)) << (format == juce::Image::RGB ? "RGB" : "ARGB");
     }
 }
 
