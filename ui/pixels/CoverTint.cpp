@@ -7,9 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pixels
 {
@@ -30,16 +27,6 @@ GradientTable::GradientTable (const juce::ColourGradient& gradient)
 
 namespace
 {
-// A colour at a level, as PixelARGB::blend scales it: per channel times the level (256 for 255) / 256.
-inline juce::uint32 atLevel (juce::uint32 colour, juce::uint8 level) noexcept
-{
-    const auto scale = (juce::uint32) level + (level == 255 ? 1u : 0u);
-    juce::uint32 scaled = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        scaled |= (((colour >> shift & 0xffu) * scale) >> 8) << shift;
-    return scaled;
-}
-
 #if defined(__SSE2__)
 // Four colours at their levels side by side, as atLevel.
 inline __m128i atLevels (__m128i colours, std::uint32_t levels) noexcept

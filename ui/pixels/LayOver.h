@@ -30,6 +30,17 @@ inline juce::uint32 blendOver (juce::uint32 over, juce::uint32 under) noexcept
     return blended;
 }
 
+/** A packed colour at a level, as PixelARGB::blend scales it by extra alpha: per channel times the level (256 for
+    255) / 256. */
+inline juce::uint32 atLevel (juce::uint32 colour, juce::uint8 level) noexcept
+{
+    const auto scale = (juce::uint32) level + (level == 255 ? 1u : 0u);
+    juce::uint32 scaled = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        scaled |= (((colour >> shift & 0xffu) * scale) >> 8) << shift;
+    return scaled;
+}
+
 #if defined(__SSE2__)
 /** Four packed pixels of over blended onto the four of under side by side: each channel widened to 16 bits. */
 inline __m128i blendOver (__m128i over, __m128i under) noexcept

@@ -1,5 +1,7 @@
 #include "LitPixels.h"
 
+#include "ui/pixels/LayOver.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -23,7 +25,7 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
     jassert (shapeMask.getFormat() == juce::Image::SingleChannel);
     const auto levelAt = [&] (int x, int y) { return *m.getPixelPointer (x, y); };
     const auto pixelIn = [] (const juce::Image::BitmapData& data, int x, int y)
-    { return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y)); };
+    { return *reinterpret_cast<const juce::uint32*> (data.getPixelPointer (x, y)); };
 
     // Each row keeps runs from its first to its last covered pixel, then one of no coverage to its end; the frame is
     // the backdrop with the overlay blended on it.
@@ -42,15 +44,13 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
         for (int x = 0; x < width; ++x)
         {
             const auto back = pixelIn (b, x, y), over = pixelIn (o, x, y);
-            auto clean = back;
-            clean.blend (over);
-            *reinterpret_cast<juce::PixelARGB*> (f.getPixelPointer (x, y)) = clean;
+            const auto clean = blendOver (over, back);
+            *reinterpret_cast<juce::uint32*> (f.getPixelPointer (x, y)) = clean;
             if (x < from || x >= to)
                 continue;
             const auto level = levelAt (x, y);
-            if (runs.size() > row.first && runs.back().level == level &&
-                runs.back().back.getNativeARGB() == back.getNativeARGB() &&
-                runs.back().over.getNativeARGB() == over.getNativeARGB())
+            if (runs.size() > row.first && runs.back().level == level && runs.back().back == back &&
+                runs.back().over == over)
                 runs.back().end = x + 1;
             else
                 runs.push_back ({ x + 1, back, over, clean, level });
@@ -141,7 +141,7 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     const auto setBackBelow = [&] (std::uint64_t end)
     {
         for (; *old < end; ++old)
-            *write++ = (*old >> 32) << 32 | runAt ((int) (*old >> 32), found)->clean.getNativeARGB();
+            *write++ = (*old >> 32) << 32 | runAt ((int) (*old >> 32), found)->clean;
     };
     for (const auto* key = merged.data(); *key != endMark; ++key)
     {
@@ -165,14 +165,11 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
             {
                 auto lit = colours[(size_t) k];
                 lit.multiplyAlpha (coverage);
-                if (run->level == 255)
-                    pixel.blend (lit);
-                else
-                    pixel.blend (lit, run->level);
+                pixel = blendOver (atLevel (lit.getNativeARGB(), run->level), pixel);
             }
-        if (run->over.getNativeARGB() != 0)
-            pixel.blend (run->over);
-        *write++ = (std::uint64_t) index << 32 | pixel.getNativeARGB();
+        if (run->over != 0)
+            pixel = blendOver (run->over, pixel);
+        *write++ = (std::uint64_t) index << 32 | pixel;
     }
     setBackBelow (endMark);
     *keep++ = endMark;

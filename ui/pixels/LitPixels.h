@@ -53,8 +53,8 @@ private:
     struct Run
     {
         int end = 0; // the run holds the pixels up to end (exclusive) from the end of the one before
-        juce::PixelARGB back, over, clean; // clean: back with over blended on it
-        std::uint8_t level = 0;            // the shape's coverage
+        juce::uint32 back = 0, over = 0, clean = 0; // packed; clean: back with over blended on it
+        std::uint8_t level = 0;                     // the shape's coverage
     };
     struct Row
     {
