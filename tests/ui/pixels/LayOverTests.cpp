@@ -83,6 +83,30 @@ TEST (LayOver, BlendsAPixelOverAnotherAsTheFrameworkDoes)
     EXPECT_EQ (unders, expected);
 }
 
+TEST (LayOver, AColourAtALevelBlendsAsTheFrameworkBlendsItWithExtraAlpha)
+{
+    // Colours of every kind at no, faint, half, nearly full and full levels over every kind of pixel; at full level
+    // the framework blends the colour as it is.
+    const juce::PixelARGB colours[] = { { 0, 0, 0, 0 },      { 255, 0, 0, 0 },   { 255, 255, 255, 255 },
+                                        { 128, 64, 32, 16 }, { 12, 12, 11, 10 }, { 254, 127, 128, 253 },
+                                        { 96, 255, 16, 255 } };
+    for (const auto level : { 0, 1, 77, 128, 254, 255 })
+        for (const auto& colour : colours)
+            for (const auto& under : colours)
+            {
+                auto expected = under;
+                if (level == 255)
+                    expected.blend (colour);
+                else
+                    expected.blend (colour, (juce::uint32) level);
+                EXPECT_EQ (pixels::blendOver (pixels::atLevel (colour.getNativeARGB(), (juce::uint8) level),
+                                              under.getNativeARGB()),
+                           expected.getNativeARGB())
+                    << std::hex << colour.getNativeARGB() << " at " << std::dec << level << " over " << std::hex
+                    << under.getNativeARGB();
+            }
+}
+
 TEST (LayOver, BlendsAsTheFrameworkDrawsOneImageOverAnother)
 {
     // Areas inside, across the edges of and outside the images; the source taken from anywhere in `over`.
