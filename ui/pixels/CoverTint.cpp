@@ -28,8 +28,8 @@ GradientTable::GradientTable (const juce::ColourGradient& gradient)
 namespace
 {
 #if defined(__SSE2__)
-// Four colours at their levels side by side, as atLevel.
-inline __m128i atLevels (__m128i colours, std::uint32_t levels) noexcept
+// Four colours at their levels (as atLevel) blended onto four pixels side by side.
+inline __m128i blendAtLevels (__m128i colours, std::uint32_t levels, __m128i pixels) noexcept
 {
     const auto zero = _mm_setzero_si128();
     auto l = _mm_cvtsi32_si128 ((int) levels);
@@ -40,8 +40,8 @@ inline __m128i atLevels (__m128i colours, std::uint32_t levels) noexcept
         level = _mm_sub_epi16 (level, _mm_cmpeq_epi16 (level, _mm_set1_epi16 (255)));
         return _mm_srli_epi16 (_mm_mullo_epi16 (c, level), 8);
     };
-    return _mm_packus_epi16 (half (_mm_unpacklo_epi8 (colours, zero), _mm_unpacklo_epi8 (l, zero)),
-                             half (_mm_unpackhi_epi8 (colours, zero), _mm_unpackhi_epi8 (l, zero)));
+    return blendOver (half (_mm_unpacklo_epi8 (colours, zero), _mm_unpacklo_epi8 (l, zero)),
+                      half (_mm_unpackhi_epi8 (colours, zero), _mm_unpackhi_epi8 (l, zero)), pixels);
 }
 #endif
 
@@ -128,7 +128,7 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
                 std::uint32_t fourLevels;
                 std::memcpy (&fourLevels, level[k] + i, 4);
                 if (fourLevels != 0)
-                    four = blendOver (atLevels (colours.four (k, i), fourLevels), four);
+                    four = blendAtLevels (colours.four (k, i), fourLevels, four);
             }
             _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), four);
         }

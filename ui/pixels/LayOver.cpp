@@ -11,8 +11,11 @@ void blendOver (juce::uint32* dest, const juce::uint32* under, const juce::uint3
     int i = 0;
 #if defined(__SSE2__)
     const auto four = [] (const juce::uint32* p) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); };
+    const auto zero = _mm_setzero_si128();
     for (; i + 4 <= count; i += 4)
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i), blendOver (four (over + i), four (under + i)));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i),
+                          blendOver (_mm_unpacklo_epi8 (four (over + i), zero),
+                                     _mm_unpackhi_epi8 (four (over + i), zero), four (under + i)));
 #endif
     for (; i < count; ++i)
         dest[i] = blendOver (over[i], under[i]);

@@ -30,8 +30,7 @@ inline juce::uint32 blendOver (juce::uint32 over, juce::uint32 under) noexcept
     return blended;
 }
 
-/** A packed colour at a level, as PixelARGB::blend scales it by extra alpha: per channel times the level (256 for
-    255) / 256. */
+/** A packed colour at a level as PixelARGB::blend takes extra alpha: per channel times level (255 as 256) / 256. */
 inline juce::uint32 atLevel (juce::uint32 colour, juce::uint8 level) noexcept
 {
     const auto scale = (juce::uint32) level + (level == 255 ? 1u : 0u);
@@ -42,8 +41,9 @@ inline juce::uint32 atLevel (juce::uint32 colour, juce::uint8 level) noexcept
 }
 
 #if defined(__SSE2__)
-/** Four packed pixels of over blended onto the four of under side by side: each channel widened to 16 bits. */
-inline __m128i blendOver (__m128i over, __m128i under) noexcept
+/** Four pixels of over, their channels widened to 16 bits (the first two in low, the last two in high), blended onto
+    the four packed pixels of under side by side. */
+inline __m128i blendOver (__m128i overLow, __m128i overHigh, __m128i under) noexcept
 {
     const auto zero = _mm_setzero_si128();
     const auto half = [] (__m128i o, __m128i u)
@@ -52,8 +52,8 @@ inline __m128i blendOver (__m128i over, __m128i under) noexcept
         const auto keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
         return _mm_add_epi16 (o, _mm_srli_epi16 (_mm_mullo_epi16 (u, keep), 8));
     };
-    return _mm_packus_epi16 (half (_mm_unpacklo_epi8 (over, zero), _mm_unpacklo_epi8 (under, zero)),
-                             half (_mm_unpackhi_epi8 (over, zero), _mm_unpackhi_epi8 (under, zero)));
+    return _mm_packus_epi16 (half (overLow, _mm_unpacklo_epi8 (under, zero)),
+                             half (overHigh, _mm_unpackhi_epi8 (under, zero)));
 }
 #endif
 

@@ -89,8 +89,7 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     jassert (numLayers <= maxLayers);
     numLayers = std::clamp (numLayers, 0, maxLayers);
     std::array<Dots, maxLayers> in {};
-    std::array<juce::PixelARGB, maxLayers> colours {};
-    std::array<juce::uint32, maxLayers> look {};
+    std::array<juce::uint32, maxLayers> colours {}; // premultiplied
     for (int k = 0; k < numLayers; ++k)
     {
         // The layer's pixels outside the frame are left out.
@@ -98,12 +97,11 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
         const auto* const first = std::lower_bound (layer.indices, layer.indices + layer.count, 0);
         const auto* const end = std::lower_bound (first, layer.indices + layer.count, width * height);
         in[(size_t) k] = { first, layer.coverages + (first - layer.indices), (std::size_t) (end - first), {} };
-        colours[(size_t) k] = layer.colour.getPixelARGB(); // premultiplied
-        look[(size_t) k] = colours[(size_t) k].getNativeARGB();
+        colours[(size_t) k] = layer.colour.getPixelARGB().getNativeARGB();
     }
-    const auto sameColours = numLayers == shownLayers && look == shownColours;
+    const auto sameColours = numLayers == shownLayers && colours == shownColours;
     shownLayers = numLayers;
-    shownColours = look;
+    shownColours = colours;
 
     // The layers merged by index into keys, then the end mark: without branches while both have pixels left (which
     // comes first is as good as random), each step taking one pixel of either or both.
@@ -163,7 +161,7 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
         for (int k = 0; k < maxLayers; ++k)
             if (const auto coverage = (int) (*key >> (8 * k)) & 0xff; coverage != 0)
             {
-                auto lit = colours[(size_t) k];
+                auto lit = reinterpret_cast<const juce::PixelARGB&> (colours[(size_t) k]);
                 lit.multiplyAlpha (coverage);
                 pixel = blendOver (atLevel (lit.getNativeARGB(), run->level), pixel);
             }

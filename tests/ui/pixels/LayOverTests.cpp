@@ -59,7 +59,7 @@ TEST (LayOver, BlendsAPixelOverAnotherAsTheFrameworkDoes)
             unders.push_back (under);
             expected.push_back (blended.getNativeARGB());
         }
-    // A pixel at a time, four at a time (SSE2), a row at a time into another row, and in place.
+    // A pixel at a time, four at a time (SSE2, their channels widened), a row at a time into another row, and in place.
     std::vector<juce::uint32> pixelByPixel (overs.size()), row (overs.size());
     for (size_t i = 0; i < overs.size(); ++i)
         pixelByPixel[i] = pixels::blendOver (overs[i], unders[i]);
@@ -72,8 +72,10 @@ TEST (LayOver, BlendsAPixelOverAnotherAsTheFrameworkDoes)
         const auto at = std::min (i, overs.size() - 4);
         const auto load = [at] (const std::vector<juce::uint32>& v)
         { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (v.data() + at)); };
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (fourByFour.data() + at),
-                          pixels::blendOver (load (overs), load (unders)));
+        const auto four = load (overs), zero = _mm_setzero_si128();
+        _mm_storeu_si128 (
+            reinterpret_cast<__m128i*> (fourByFour.data() + at),
+            pixels::blendOver (_mm_unpacklo_epi8 (four, zero), _mm_unpackhi_epi8 (four, zero), load (unders)));
     }
     EXPECT_EQ (fourByFour, expected);
 #endif
