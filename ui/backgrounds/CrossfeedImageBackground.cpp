@@ -4,6 +4,7 @@
 #include "ui/backgrounds/EmbeddedPictureDecoding.h"
 #include "ui/foundation/ThemeColours.h"
 #include "ui/foundation/ThemeManager.h"
+#include "ui/pixels/LayOver.h"
 
 #include <BinaryData.h>
 
@@ -124,7 +125,7 @@ private:
     struct Picture
     {
         juce::Image decoded, adjusted;
-        std::unique_ptr<pixels::BandedCopy> bands; // opened once, then shared by the band tasks
+        std::unique_ptr<pixels::BandedRecolour> bands; // opened once, then shared by the band tasks
     };
 
     PicturePreparation() { WorkerThreadOwner::getInstance(); } // made first, so it is destroyed after this
@@ -221,7 +222,7 @@ private:
         }
 
         const auto height = picture.decoded.getHeight();
-        picture.bands->copyAndRecolourRows (
+        picture.bands->recolourRows (
             height * task.band / source.bands, height * (task.band + 1) / source.bands,
             levelAdjustment (picture.adjusted.getFormat(), source.brightnessGain, source.alphaGain));
     }
@@ -236,7 +237,8 @@ private:
         const auto& decoded = picture.decoded;
         picture.adjusted = juce::Image (decoded.getFormat(), decoded.getWidth(), decoded.getHeight(), false,
                                         *decoded.getPixelData()->createType());
-        picture.bands = std::make_unique<pixels::BandedCopy> (decoded, picture.adjusted);
+        pixels::copyPixels (picture.adjusted, decoded, decoded.getBounds());
+        picture.bands = std::make_unique<pixels::BandedRecolour> (picture.adjusted);
         for (int band = 0; band < source.bands; ++band)
             addBand (index, band);
     }

@@ -1,13 +1,12 @@
 #include "ui/pixels/CoverTint.h"
 
+#include "ui/pixels/LayOver.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pixels
 {
@@ -29,25 +28,20 @@ GradientTable::GradientTable (const juce::ColourGradient& gradient)
 namespace
 {
 #if defined(__SSE2__)
-// Four colours over four pixels at their levels as PixelARGB::blend lays them (without extra alpha at 255): per channel
-// the colour scaled by the level (256 for 255), the pixel by 256 less the scaled colour's alpha, summed, held at 255.
-inline __m128i blendFour (__m128i pixels, __m128i colours, std::uint32_t levels) noexcept
+// Four colours at their levels (as atLevel) blended onto four pixels side by side.
+inline __m128i blendAtLevels (__m128i colours, std::uint32_t levels, __m128i pixels) noexcept
 {
     const auto zero = _mm_setzero_si128();
     auto l = _mm_cvtsi32_si128 ((int) levels);
     l = _mm_unpacklo_epi8 (l, l);
     l = _mm_unpacklo_epi16 (l, l); // each level in its pixel's four bytes
-    const auto half = [zero] (__m128i p, __m128i c, __m128i level)
+    const auto half = [] (__m128i c, __m128i level)
     {
-        level = _mm_unpacklo_epi8 (level, zero);
         level = _mm_sub_epi16 (level, _mm_cmpeq_epi16 (level, _mm_set1_epi16 (255)));
-        c = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (c, zero), level), 8);
-        const auto alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (c, 0xff), 0xff);
-        const auto keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
-        return _mm_add_epi16 (c, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (p, zero), keep), 8));
+        return _mm_srli_epi16 (_mm_mullo_epi16 (c, level), 8);
     };
-    return _mm_packus_epi16 (half (pixels, colours, l),
-                             half (_mm_srli_si128 (pixels, 8), _mm_srli_si128 (colours, 8), _mm_srli_si128 (l, 8)));
+    return blendOver (half (_mm_unpacklo_epi8 (colours, zero), _mm_unpacklo_epi8 (l, zero)),
+                      half (_mm_unpackhi_epi8 (colours, zero), _mm_unpackhi_epi8 (l, zero)), pixels);
 }
 #endif
 
@@ -118,8 +112,8 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
     [[maybe_unused]] const auto simd = tintsTakeSse2();
     for (int row = 0; row < h; ++row)
     {
-        const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (row));
-        auto* out = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (row));
+        const auto* source = reinterpret_cast<const juce::uint32*> (from.getLinePointer (row));
+        auto* out = reinterpret_cast<juce::uint32*> (to.getLinePointer (row));
         std::array<const juce::uint8*, numCovers> level;
         for (size_t k = 0; k < numCovers; ++k)
             level[k] = levels[k]->getLinePointer (row);
@@ -134,7 +128,7 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
                 std::uint32_t fourLevels;
                 std::memcpy (&fourLevels, level[k] + i, 4);
                 if (fourLevels != 0)
-                    four = blendFour (four, colours.four (k, i), fourLevels);
+                    four = blendAtLevels (colours.four (k, i), fourLevels, four);
             }
             _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), four);
         }
@@ -144,13 +138,7 @@ void tintThrough (const juce::Image& background, const std::array<const juce::Im
             auto pixel = source[i];
             for (size_t k = 0; k < numCovers; ++k)
                 if (const auto l = level[k][i]; l != 0)
-                {
-                    const auto& colour = colours.one (k, i);
-                    if (l == 255)
-                        pixel.blend (colour);
-                    else
-                        pixel.blend (colour, l);
-                }
+                    pixel = blendOver (atLevel (colours.one (k, i).getNativeARGB(), l), pixel);
             out[i] = pixel;
         }
     }

@@ -8,26 +8,17 @@ namespace pixels
 {
 void blendOver (juce::uint32* dest, const juce::uint32* under, const juce::uint32* over, int count) noexcept
 {
-    // Byte by byte, in pieces whose bytes each have the share of under kept beside them.
-    constexpr int piece = 64;
-    juce::uint16 keeps[4 * piece];
-    for (int start = 0; start < count; start += piece)
-    {
-        const int n = std::min (piece, count - start);
-        for (int i = 0; i < n; ++i)
-            keeps[4 * i] = keeps[4 * i + 1] = keeps[4 * i + 2] = keeps[4 * i + 3] =
-                (juce::uint16) (0x100u - (over[start + i] >> 24));
-        const auto* s = reinterpret_cast<const juce::uint8*> (over + start);
-        const auto* u = reinterpret_cast<const juce::uint8*> (under + start);
-        auto* d = reinterpret_cast<juce::uint8*> (dest + start);
-        // In place, one pointer: the vectorised loop need not look whether the rows overlap.
-        if (d == u)
-            for (int b = 0; b < 4 * n; ++b)
-                d[b] = blendOver (s[b], d[b], keeps[b]);
-        else
-            for (int b = 0; b < 4 * n; ++b)
-                d[b] = blendOver (s[b], u[b], keeps[b]);
-    }
+    int i = 0;
+#if defined(__SSE2__)
+    const auto four = [] (const juce::uint32* p) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); };
+    const auto zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + i),
+                          blendOver (_mm_unpacklo_epi8 (four (over + i), zero),
+                                     _mm_unpackhi_epi8 (four (over + i), zero), four (under + i)));
+#endif
+    for (; i < count; ++i)
+        dest[i] = blendOver (over[i], under[i]);
 }
 
 namespace
@@ -96,6 +87,34 @@ void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Ima
                     std::memcpy (d + 3 * k, laid + k, 4);
                 std::memcpy (d + 3 * (n - 1), laid + n - 1, 3);
             }
+}
+
+void layOverOpaque (juce::Image& dest, const juce::Image& under, const std::vector<std::uint64_t>& indexedPixels)
+{
+    if (dest.getFormat() != juce::Image::RGB || under.getFormat() != juce::Image::ARGB ||
+        under.getBounds() != dest.getBounds())
+        return;
+    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
+    const auto width = dest.getWidth();
+    const auto at = [width] (const juce::Image::BitmapData& d, std::uint64_t pixel)
+    {
+        const auto i = (std::ptrdiff_t) (pixel >> 32);
+        return d.data + (d.lineStride == width * d.pixelStride ? i * d.pixelStride
+                                                               : i / width * d.lineStride + i % width * d.pixelStride);
+    };
+    // The pixels lie far apart in a large image: each is asked for a few ahead.
+    constexpr size_t ahead = 16;
+    for (size_t n = 0; n < indexedPixels.size(); ++n)
+    {
+        if (n + ahead < indexedPixels.size())
+            __builtin_prefetch (at (below, indexedPixels[n + ahead])),
+                __builtin_prefetch (at (out, indexedPixels[n + ahead]), 1);
+        juce::uint32 pixel;
+        std::memcpy (&pixel, at (below, indexedPixels[n]), 4);
+        pixel = blendOver ((juce::uint32) indexedPixels[n], pixel);
+        std::memcpy (at (out, indexedPixels[n]), &pixel, 3);
+    }
 }
 
 void copyPixels (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area)

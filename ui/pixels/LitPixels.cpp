@@ -1,5 +1,7 @@
 #include "LitPixels.h"
 
+#include "ui/pixels/LayOver.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -23,7 +25,7 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
     jassert (shapeMask.getFormat() == juce::Image::SingleChannel);
     const auto levelAt = [&] (int x, int y) { return *m.getPixelPointer (x, y); };
     const auto pixelIn = [] (const juce::Image::BitmapData& data, int x, int y)
-    { return *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y)); };
+    { return *reinterpret_cast<const juce::uint32*> (data.getPixelPointer (x, y)); };
 
     // Each row keeps runs from its first to its last covered pixel, then one of no coverage to its end; the frame is
     // the backdrop with the overlay blended on it.
@@ -42,15 +44,13 @@ void LayeredPixels::setLayers (const juce::Image& backdropIn, const juce::Image&
         for (int x = 0; x < width; ++x)
         {
             const auto back = pixelIn (b, x, y), over = pixelIn (o, x, y);
-            auto clean = back;
-            clean.blend (over);
-            *reinterpret_cast<juce::PixelARGB*> (f.getPixelPointer (x, y)) = clean;
+            const auto clean = blendOver (over, back);
+            *reinterpret_cast<juce::uint32*> (f.getPixelPointer (x, y)) = clean;
             if (x < from || x >= to)
                 continue;
             const auto level = levelAt (x, y);
-            if (runs.size() > row.first && runs.back().level == level &&
-                runs.back().back.getNativeARGB() == back.getNativeARGB() &&
-                runs.back().over.getNativeARGB() == over.getNativeARGB())
+            if (runs.size() > row.first && runs.back().level == level && runs.back().back == back &&
+                runs.back().over == over)
                 runs.back().end = x + 1;
             else
                 runs.push_back ({ x + 1, back, over, clean, level });
@@ -82,24 +82,6 @@ std::size_t LayeredPixels::getKeptBytes() const noexcept
            (shown.capacity() + kept.capacity() + merged.capacity() + writes.capacity()) * sizeof (std::uint64_t);
 }
 
-void LayeredPixels::layWritesOver (juce::Image& dest, const juce::Image& under) const
-{
-    if (dest.getFormat() != juce::Image::RGB || under.getFormat() != juce::Image::ARGB ||
-        dest.getBounds() != frame.getBounds() || under.getBounds() != frame.getBounds())
-        return;
-    const juce::Image::BitmapData out (dest, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData below (under, juce::Image::BitmapData::readOnly);
-    for (std::size_t n = 0; n < writes.size(); ++n)
-    {
-        if (n + 16 < writes.size())
-            __builtin_prefetch (pixelIn (below, writes[n + 16])), __builtin_prefetch (pixelIn (out, writes[n + 16]), 1);
-        auto pixel = *reinterpret_cast<const juce::PixelARGB*> (pixelIn (below, writes[n]));
-        const auto argb = (juce::uint32) writes[n];
-        pixel.blend (*reinterpret_cast<const juce::PixelARGB*> (&argb));
-        reinterpret_cast<juce::PixelRGB*> (pixelIn (out, writes[n]))->set (pixel);
-    }
-}
-
 void LayeredPixels::compose (const Dots* layers, int numLayers)
 {
     if (! frame.isValid())
@@ -107,8 +89,7 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     jassert (numLayers <= maxLayers);
     numLayers = std::clamp (numLayers, 0, maxLayers);
     std::array<Dots, maxLayers> in {};
-    std::array<juce::PixelARGB, maxLayers> colours {};
-    std::array<juce::uint32, maxLayers> look {};
+    std::array<juce::uint32, maxLayers> colours {}; // premultiplied
     for (int k = 0; k < numLayers; ++k)
     {
         // The layer's pixels outside the frame are left out.
@@ -116,12 +97,11 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
         const auto* const first = std::lower_bound (layer.indices, layer.indices + layer.count, 0);
         const auto* const end = std::lower_bound (first, layer.indices + layer.count, width * height);
         in[(size_t) k] = { first, layer.coverages + (first - layer.indices), (std::size_t) (end - first), {} };
-        colours[(size_t) k] = layer.colour.getPixelARGB(); // premultiplied
-        look[(size_t) k] = colours[(size_t) k].getNativeARGB();
+        colours[(size_t) k] = layer.colour.getPixelARGB().getNativeARGB();
     }
-    const auto sameColours = numLayers == shownLayers && look == shownColours;
+    const auto sameColours = numLayers == shownLayers && colours == shownColours;
     shownLayers = numLayers;
-    shownColours = look;
+    shownColours = colours;
 
     // The layers merged by index into keys, then the end mark: without branches while both have pixels left (which
     // comes first is as good as random), each step taking one pixel of either or both.
@@ -159,7 +139,7 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
     const auto setBackBelow = [&] (std::uint64_t end)
     {
         for (; *old < end; ++old)
-            *write++ = (*old >> 32) << 32 | runAt ((int) (*old >> 32), found)->clean.getNativeARGB();
+            *write++ = (*old >> 32) << 32 | runAt ((int) (*old >> 32), found)->clean;
     };
     for (const auto* key = merged.data(); *key != endMark; ++key)
     {
@@ -181,16 +161,13 @@ void LayeredPixels::compose (const Dots* layers, int numLayers)
         for (int k = 0; k < maxLayers; ++k)
             if (const auto coverage = (int) (*key >> (8 * k)) & 0xff; coverage != 0)
             {
-                auto lit = colours[(size_t) k];
+                auto lit = reinterpret_cast<const juce::PixelARGB&> (colours[(size_t) k]);
                 lit.multiplyAlpha (coverage);
-                if (run->level == 255)
-                    pixel.blend (lit);
-                else
-                    pixel.blend (lit, run->level);
+                pixel = blendOver (atLevel (lit.getNativeARGB(), run->level), pixel);
             }
-        if (run->over.getNativeARGB() != 0)
-            pixel.blend (run->over);
-        *write++ = (std::uint64_t) index << 32 | pixel.getNativeARGB();
+        if (run->over != 0)
+            pixel = blendOver (run->over, pixel);
+        *write++ = (std::uint64_t) index << 32 | pixel;
     }
     setBackBelow (endMark);
     *keep++ = endMark;

@@ -46,10 +46,6 @@ public:
     /** The pixels the last call wrote, as index << 32 | ARGB. */
     const std::vector<std::uint64_t>& getWrites() const noexcept { return writes; }
 
-    /** Writes to dest (RGB) each pixel the last call wrote laid over under's pixel (opaque ARGB) at its place, as
-        the framework blends one ARGB pixel over another; both of the frame's size. */
-    void layWritesOver (juce::Image& dest, const juce::Image& under) const;
-
     /** The bytes the frame and what it is composed from hold. */
     std::size_t getKeptBytes() const noexcept;
 
@@ -57,8 +53,8 @@ private:
     struct Run
     {
         int end = 0; // the run holds the pixels up to end (exclusive) from the end of the one before
-        juce::PixelARGB back, over, clean; // clean: back with over blended on it
-        std::uint8_t level = 0;            // the shape's coverage
+        juce::uint32 back = 0, over = 0, clean = 0; // packed; clean: back with over blended on it
+        std::uint8_t level = 0;                     // the shape's coverage
     };
     struct Row
     {
@@ -72,13 +68,6 @@ private:
         int rowStart = 0, from = 0;
         const Run* run = nullptr;
     };
-    /** Where a pixel (by index, in the upper half of w) of an image of the frame's size lies. */
-    juce::uint8* pixelIn (const juce::Image::BitmapData& d, std::uint64_t w) const noexcept
-    {
-        const auto i = (std::ptrdiff_t) (w >> 32);
-        return d.data + (d.lineStride == width * d.pixelStride ? i * d.pixelStride
-                                                               : i / width * d.lineStride + i % width * d.pixelStride);
-    }
     /** The run a pixel of the frame (by index, after those looked up before) lies in, or nullptr where the shape
         does not cover it. */
     inline const Run* runAt (int index, Found& found) const noexcept;

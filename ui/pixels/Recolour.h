@@ -12,7 +12,7 @@ namespace pixels
 {
 namespace detail
 {
-/** The rows through a table of stored -> mapped pixels (bytes = 3 or 4, the pixel stride). */
+/** The rows through a table of stored -> mapped pixels (bytes = 1, 3 or 4, the pixel stride). */
 template <int bytes, typename Map>
 bool recolourStored (const juce::Image::BitmapData& pixels, int firstRow, int endRow, const Map& map,
                      const std::function<bool()>& shouldStop)
@@ -70,10 +70,10 @@ bool recolourStored (const juce::Image::BitmapData& pixels, int firstRow, int en
 
 /** Sets every pixel of the rows [firstRow, endRow) of the bitmap to map (its colour), map being any callable
     that answers a std::optional<juce::Colour> (empty: keep the pixel). The answer is taken to be a function
-    of the stored pixel alone, and pictures repeat their pixels a lot, so for ARGB and RGB bitmaps a small
-    table of stored pixel -> new stored pixel spares most of the calls. Only those rows are written, so bands
-    of one picture may be recoloured on several threads at once through one bitmap. shouldStop is asked once
-    per row; false when it answered true. A map that tests false (an empty std::function) writes nothing. */
+    of the stored pixel alone, and pictures repeat their pixels a lot, so a small table of stored pixel -> new
+    stored pixel spares most of the calls. Only those rows are written, so bands of one picture may be
+    recoloured on several threads at once through one bitmap. shouldStop is asked once per row; false when it
+    answered true. A map that tests false (an empty std::function) writes nothing. */
 template <typename Map>
 bool recolourRows (const juce::Image::BitmapData& pixels, int firstRow, int endRow, const Map& map,
                    const std::function<bool()>& shouldStop = {})
@@ -86,49 +86,29 @@ bool recolourRows (const juce::Image::BitmapData& pixels, int firstRow, int endR
     if (firstRow >= endRow)
         return true;
 
-    const bool tabled = pixels.pixelFormat == juce::Image::ARGB || pixels.pixelFormat == juce::Image::RGB;
-    if (tabled && pixels.pixelStride == 4)
+    if (pixels.pixelStride == 4)
         return detail::recolourStored<4> (pixels, firstRow, endRow, map, shouldStop);
-    if (tabled && pixels.pixelStride == 3)
+    if (pixels.pixelStride == 3)
         return detail::recolourStored<3> (pixels, firstRow, endRow, map, shouldStop);
-
-    // Other formats: each pixel through the map.
-    for (int y = firstRow; y < endRow; ++y)
-    {
-        if (shouldStop && shouldStop())
-            return false;
-        for (int x = 0; x < pixels.width; ++x)
-            if (const std::optional<juce::Colour> colour = map (pixels.getPixelColour (x, y)))
-                pixels.setPixelColour (x, y, *colour);
-    }
-    return true;
+    return detail::recolourStored<1> (pixels, firstRow, endRow, map, shouldStop);
 }
 
-/** A picture and its copy of the same size and format, opened once (on one thread: opening an image to write
-    tells its listeners), whose bands may then be copied and recoloured on several threads at once. */
-class BandedCopy
+/** A picture opened once to write (on one thread: opening an image to write tells its listeners), whose bands may
+    then be recoloured on several threads at once. */
+class BandedRecolour
 {
 public:
-    BandedCopy (const juce::Image& source, const juce::Image& target)
-        : from (source, juce::Image::BitmapData::readOnly), to (target, juce::Image::BitmapData::readWrite)
-    {
-        jassert (source.getBounds() == target.getBounds() && source.getFormat() == target.getFormat());
-    }
+    explicit BandedRecolour (const juce::Image& picture) : pixels (picture, juce::Image::BitmapData::readWrite) {}
 
-    /** Copies the rows [firstRow, endRow) of the picture into the copy, then recolours them as recolourRows. */
+    /** Recolours the rows [firstRow, endRow) of the picture as recolourRows. */
     template <typename Map>
-    bool copyAndRecolourRows (int firstRow, int endRow, const Map& map) const
+    bool recolourRows (int firstRow, int endRow, const Map& map) const
     {
-        firstRow = juce::jmax (0, firstRow);
-        endRow = juce::jmin (juce::jmin (from.height, to.height), endRow);
-        const auto rowBytes = (size_t) juce::jmin (from.width, to.width) * (size_t) from.pixelStride;
-        for (int y = firstRow; y < endRow; ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), rowBytes);
-        return recolourRows (to, firstRow, endRow, map);
+        return pixels::recolourRows (pixels, firstRow, endRow, map);
     }
 
 private:
-    const juce::Image::BitmapData from, to;
+    const juce::Image::BitmapData pixels;
 };
 
 /** recolourRows over the whole picture. */

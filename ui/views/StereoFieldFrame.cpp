@@ -40,12 +40,12 @@ void StereoFieldFrame::draw (juce::Graphics& g, juce::Rectangle<int> bounds) con
 
 void StereoFieldFrame::layOver (juce::Image& dest, const juce::Image& under, bool whole) const
 {
-    if (! hasLayers())
+    if (! hasLayers() || dest.getBounds() != pixels.getFrame().getBounds())
         return;
     if (whole)
         pixels::layOverOpaque (dest, under, pixels.getFrame(), { pixels.getFrame().getBounds() });
     else
-        pixels.layWritesOver (dest, under);
+        pixels::layOverOpaque (dest, under, pixels.getWrites());
 }
 
 void StereoFieldFrame::addWrites (ChangedAreas& changes, float scale) const

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 /** Premultiplied pixels of every alpha, clear and opaque ones among them. */
@@ -57,12 +59,54 @@ TEST (LayOver, BlendsAPixelOverAnotherAsTheFrameworkDoes)
             unders.push_back (under);
             expected.push_back (blended.getNativeARGB());
         }
-    // A row at a time, into another row and in place.
-    std::vector<juce::uint32> row (overs.size());
+    // A pixel at a time, four at a time (SSE2, their channels widened), a row at a time into another row, and in place.
+    std::vector<juce::uint32> pixelByPixel (overs.size()), row (overs.size());
+    for (size_t i = 0; i < overs.size(); ++i)
+        pixelByPixel[i] = pixels::blendOver (overs[i], unders[i]);
+    EXPECT_EQ (pixelByPixel, expected);
+#if defined(__SSE2__)
+    // The last four overlapping the one before, so that every pair goes through.
+    std::vector<juce::uint32> fourByFour (overs.size());
+    for (size_t i = 0; i < overs.size(); i += 4)
+    {
+        const auto at = std::min (i, overs.size() - 4);
+        const auto load = [at] (const std::vector<juce::uint32>& v)
+        { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (v.data() + at)); };
+        const auto four = load (overs), zero = _mm_setzero_si128();
+        _mm_storeu_si128 (
+            reinterpret_cast<__m128i*> (fourByFour.data() + at),
+            pixels::blendOver (_mm_unpacklo_epi8 (four, zero), _mm_unpackhi_epi8 (four, zero), load (unders)));
+    }
+    EXPECT_EQ (fourByFour, expected);
+#endif
     pixels::blendOver (row.data(), unders.data(), overs.data(), (int) row.size());
     EXPECT_EQ (row, expected);
     pixels::blendOver (unders.data(), unders.data(), overs.data(), (int) unders.size());
     EXPECT_EQ (unders, expected);
+}
+
+TEST (LayOver, AColourAtALevelBlendsAsTheFrameworkBlendsItWithExtraAlpha)
+{
+    // Colours of every kind at no, faint, half, nearly full and full levels over every kind of pixel; at full level
+    // the framework blends the colour as it is.
+    const juce::PixelARGB colours[] = { { 0, 0, 0, 0 },      { 255, 0, 0, 0 },   { 255, 255, 255, 255 },
+                                        { 128, 64, 32, 16 }, { 12, 12, 11, 10 }, { 254, 127, 128, 253 },
+                                        { 96, 255, 16, 255 } };
+    for (const auto level : { 0, 1, 77, 128, 254, 255 })
+        for (const auto& colour : colours)
+            for (const auto& under : colours)
+            {
+                auto expected = under;
+                if (level == 255)
+                    expected.blend (colour);
+                else
+                    expected.blend (colour, (juce::uint32) level);
+                EXPECT_EQ (pixels::blendOver (pixels::atLevel (colour.getNativeARGB(), (juce::uint8) level),
+                                              under.getNativeARGB()),
+                           expected.getNativeARGB())
+                    << std::hex << colour.getNativeARGB() << " at " << std::dec << level << " over " << std::hex
+                    << under.getNativeARGB();
+            }
 }
 
 TEST (LayOver, BlendsAsTheFrameworkDrawsOneImageOverAnother)
@@ -133,6 +177,43 @@ TEST (LayOver, OverAnOpaqueImageBlendsAsTheFrameworkDrawsOntoRgb)
             for (int x = 0; x < 40; ++x)
                 differing += laid.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
         EXPECT_EQ (differing, 0) << area.toString();
+    }
+}
+
+// Pixels given by index laid over an opaque image, rows of the RGB image padded (41 wide) or not; the others keep
+// dest's own.
+TEST (LayOver, OverAnOpaqueImageAtGivenPixelsBlendsAsTheFrameworkDrawsOntoRgb)
+{
+    for (const int width : { 40, 41 })
+    {
+        const auto over = noise (width, 30, 2);
+        const auto opaque = [width] (int seed)
+        {
+            juce::Image rgb (juce::Image::RGB, width, 30, true);
+            juce::Graphics (rgb).drawImageAt (noise (width, 30, seed), 0, 0);
+            return rgb;
+        };
+        const auto under = opaque (1);
+        auto drawn = under.createCopy();
+        juce::Graphics (drawn).drawImageAt (over, 0, 0);
+        // Runs of neighbours and lone pixels from the first to the last.
+        std::vector<std::uint64_t> given;
+        for (int i = 0; i < width * 30; i += i % 5 == 0 ? 1 : 7)
+            given.push_back ((std::uint64_t) i << 32 | raw (over, i % width, i / width));
+        given.push_back ((std::uint64_t) (width * 30 - 1) << 32 | raw (over, width - 1, 29));
+
+        auto laid = opaque (3), expected = opaque (3);
+        pixels::layOverOpaque (laid, under.convertedToFormat (juce::Image::ARGB), given);
+        for (const auto pixel : given)
+        {
+            const auto i = (int) (pixel >> 32);
+            expected.setPixelAt (i % width, i / width, drawn.getPixelAt (i % width, i / width));
+        }
+        int differing = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += laid.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << width;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace recolourtest
@@ -80,6 +81,41 @@ TEST (Recolour, RowsTakeTheMapsAnswerForEveryPixel)
         const auto expected =
             recolourtest::mappedOneByOne (source, juce::jmax (0, c.firstRow), juce::jmin (c.height, c.endRow));
         EXPECT_TRUE (recolourtest::samePixels (picture, expected)) << c.what;
+    }
+}
+
+TEST (Recolour, ASingleChannelPictureTakesTheMapsAlpha)
+{
+    const auto source = recolourtest::pictureOf (juce::Image::SingleChannel, 33, 20);
+    const auto halved = [] (juce::Colour colour) -> std::optional<juce::Colour>
+    { return colour.withMultipliedAlpha (0.5f); };
+    auto picture = source.createCopy(), expected = source.createCopy();
+    EXPECT_TRUE (pixels::recolour (picture, halved));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 33; ++x)
+            expected.setPixelAt (x, y, *halved (source.getPixelAt (x, y)));
+    EXPECT_TRUE (recolourtest::samePixels (picture, expected));
+    EXPECT_FALSE (recolourtest::samePixels (picture, source));
+}
+
+// Bands of a picture recoloured in turn, one reaching past each edge, make the whole picture recoloured; rows no
+// band holds stay.
+TEST (Recolour, BandsTogetherMakeTheWholeRecolouredPicture)
+{
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        const auto source = recolourtest::pictureOf (format, 37, 23);
+        auto picture = source.createCopy();
+        {
+            const pixels::BandedRecolour bands (picture);
+            for (const auto& [first, end] : { std::pair { -4, 6 }, std::pair { 6, 15 }, std::pair { 19, 40 } })
+                EXPECT_TRUE (bands.recolourRows (first, end, recolourtest::swapRedAndBlue));
+        }
+        const auto top = recolourtest::mappedOneByOne (source, 0, 15);
+        auto expected = recolourtest::mappedOneByOne (source, 19, 23);
+        expected.clear ({ 0, 0, 37, 15 });
+        juce::Graphics (expected).drawImage (top, 0, 0, 37, 15, 0, 0, 37, 15);
+        EXPECT_TRUE (recolourtest::samePixels (picture, expected)) << (format == juce::Image::RGB ? "RGB" : "ARGB");
     }
 }
 
