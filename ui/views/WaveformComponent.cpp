@@ -785,7 +785,6 @@ void WaveformComponent::updatePicture (float scale)
         pictureChanged (pictureArea);
         pictureArea = {};
     }
-    layOverBackdrop (scale);
 }
 
 void WaveformComponent::repaintChanges()
@@ -800,6 +799,11 @@ void WaveformComponent::repaintChanges()
         changes.setBounds (getLocalBounds());
         changes.addEverything();
     }
+    // What the last repaint asked for and no paint laid over the backdrop yet is asked for again with these.
+    if (repaintedToLay)
+        for (const auto& area : changes.getRepainted())
+            changes.add (area);
+    repaintedToLay = overBackdrop.laid.isValid();
     changes.repaint (*this);
 }
 
@@ -823,10 +827,11 @@ void WaveformComponent::paint (juce::Graphics& g)
     const float scale = physical > 0.0f ? physical : 1.0f;
     updatePicture (scale);
     updateMarkers();
+    const bool laid = layOverBackdrop (scale);
     const auto areas = changes.toDraw (*this, g);
-    if (const int laidScale = layOverBackdrop (scale); laidScale > 0)
+    if (laid)
     {
-        drawPicture (g, overBackdrop.laid, (float) laidScale, areas);
+        drawPicture (g, overBackdrop.laid, scale, areas);
     }
     else
     {
@@ -872,18 +877,22 @@ void WaveformComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
 
 void WaveformComponent::updateOpaqueness() { overBackdrop.updateOpaqueness (*this, layerScale); }
 
-int WaveformComponent::layOverBackdrop (float scale)
+bool WaveformComponent::layOverBackdrop (float scale)
 {
     bool whole = false;
     const int laidScale = overBackdrop.prepare (*this, scale, picture.getBounds(), whole);
+    // What this paint found and what the last repaint asked for that no paint laid yet; all of it over a new image.
+    auto areas = whole ? std::vector { getLocalBounds() } : changes.getPending();
+    if (repaintedToLay && ! whole)
+        areas.insert (areas.end(), changes.getRepainted().begin(), changes.getRepainted().end());
+    for (auto& area : areas)
+        area *= laidScale;
     if (laidScale == 0)
         overBackdrop.laid = {};
-    else if (whole)
-        laidAgain = { picture.getBounds() };
-    if (laidScale > 0 && ! laidAgain.empty())
-        pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, laidAgain);
-    laidAgain.clear();
-    return laidScale;
+    else if (! areas.empty())
+        pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, std::move (areas));
+    repaintedToLay = false;
+    return laidScale > 0;
 }
 
 void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept, bool whole)
@@ -991,7 +1000,6 @@ void WaveformComponent::pictureChanged (juce::Rectangle<int> area)
     if (area.isEmpty())
         return;
     changes.add (area, picture);
-    laidAgain.push_back (area);
 }
 
 juce::Path WaveformComponent::plotClipPath (float scale) const
