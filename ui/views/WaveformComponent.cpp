@@ -759,7 +759,7 @@ void WaveformComponent::updatePicture (float scale)
         pixels::copyPixels (picture, staticLayer, picture.getBounds());
         pictureRender = staticRenderCount;
         pictureArea = {};
-        pictureChanged (picture.getBounds());
+        changes.add (picture.getBounds(), picture);
     }
     const auto plan = makeTracePlan (scale);
     if (! plan.area.isEmpty() && plan.newestPoint >= 0)
@@ -782,7 +782,7 @@ void WaveformComponent::updatePicture (float scale)
     else if (! pictureArea.isEmpty())
     {
         pixels::copyPixels (picture, staticLayer, pictureArea);
-        pictureChanged (pictureArea);
+        changes.add (pictureArea, picture);
         pictureArea = {};
     }
 }
@@ -829,15 +829,9 @@ void WaveformComponent::paint (juce::Graphics& g)
     updateMarkers();
     const bool laid = layOverBackdrop (scale);
     const auto areas = changes.toDraw (*this, g);
-    if (laid)
-    {
-        drawPicture (g, overBackdrop.laid, scale, areas);
-    }
-    else
-    {
+    if (! laid)
         overBackdrop.paintUnderIfOpaque (g, *this);
-        drawPicture (g, picture, scale, areas);
-    }
+    drawPicture (g, laid ? overBackdrop.laid : picture, scale, areas);
     drawPeakMarkers (g);
 }
 
@@ -950,7 +944,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             if (! laid.isEmpty())
             {
                 pixels::layOver (picture, staticLayer, laid, traceRing, { now, laidRows.getStart() });
-                pictureChanged (laid);
+                changes.add (laid, picture);
             }
             j = end;
         }
@@ -973,12 +967,12 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
     for (const auto& [a, b] : { std::pair { 0, left }, std::pair { right, w } })
     {
         const int c0 = std::max (a, from), c1 = std::min (b, to);
-        if (c0 >= c1)
-            continue;
         const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY() + rows.getStart(), c1 - c0,
                                          rows.getLength());
+        if (side.isEmpty())
+            continue;
         pixels::copyPixels (picture, staticLayer, side);
-        pictureChanged (side);
+        changes.add (side, picture);
         juce::Graphics pg (picture);
         pg.reduceClipRegion (side);
         {
@@ -993,13 +987,6 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             if (fade.image.isValid())
                 pg.drawImageAt (fade.image, fade.position.x, fade.position.y);
     }
-}
-
-void WaveformComponent::pictureChanged (juce::Rectangle<int> area)
-{
-    if (area.isEmpty())
-        return;
-    changes.add (area, picture);
 }
 
 juce::Path WaveformComponent::plotClipPath (float scale) const

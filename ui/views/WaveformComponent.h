@@ -221,8 +221,6 @@ private:
     /** The plot's rounded outline, in pixels at the scale. */
     juce::Path plotClipPath (float scale) const;
     void renderFades (float scale);
-    /** Tells the changed areas of an area of the picture drawn again (in its pixels). */
-    void pictureChanged (juce::Rectangle<int> area);
     /** The whole number of the image's pixels to a logical pixel when it is the view's size at one; else 0. */
     int wholeScaleOf (const juce::Image&) const;
     /** Draws an image of the view within the areas, one image pixel to a display pixel at a whole scale. */
