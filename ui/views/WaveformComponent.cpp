@@ -759,7 +759,7 @@ void WaveformComponent::updatePicture (float scale)
         pixels::copyPixels (picture, staticLayer, picture.getBounds());
         pictureRender = staticRenderCount;
         pictureArea = {};
-        pictureChanged (picture.getBounds());
+        changes.add (picture.getBounds(), picture);
     }
     const auto plan = makeTracePlan (scale);
     if (! plan.area.isEmpty() && plan.newestPoint >= 0)
@@ -782,10 +782,9 @@ void WaveformComponent::updatePicture (float scale)
     else if (! pictureArea.isEmpty())
     {
         pixels::copyPixels (picture, staticLayer, pictureArea);
-        pictureChanged (pictureArea);
+        changes.add (pictureArea, picture);
         pictureArea = {};
     }
-    layOverBackdrop (scale);
 }
 
 void WaveformComponent::repaintChanges()
@@ -800,6 +799,11 @@ void WaveformComponent::repaintChanges()
         changes.setBounds (getLocalBounds());
         changes.addEverything();
     }
+    // What the last repaint asked for and no paint laid over the backdrop yet is asked for again with these.
+    if (repaintedToLay)
+        for (const auto& area : changes.getRepainted())
+            changes.add (area);
+    repaintedToLay = overBackdrop.laid.isValid();
     changes.repaint (*this);
 }
 
@@ -823,16 +827,11 @@ void WaveformComponent::paint (juce::Graphics& g)
     const float scale = physical > 0.0f ? physical : 1.0f;
     updatePicture (scale);
     updateMarkers();
+    const bool laid = layOverBackdrop (scale);
     const auto areas = changes.toDraw (*this, g);
-    if (const int laidScale = layOverBackdrop (scale); laidScale > 0)
-    {
-        drawPicture (g, overBackdrop.laid, (float) laidScale, areas);
-    }
-    else
-    {
+    if (! laid)
         overBackdrop.paintUnderIfOpaque (g, *this);
-        drawPicture (g, picture, scale, areas);
-    }
+    drawPicture (g, laid ? overBackdrop.laid : picture, scale, areas);
     drawPeakMarkers (g);
 }
 
@@ -872,18 +871,22 @@ void WaveformComponent::setViewBackdrop (const ViewBackdrop* newBackdrop)
 
 void WaveformComponent::updateOpaqueness() { overBackdrop.updateOpaqueness (*this, layerScale); }
 
-int WaveformComponent::layOverBackdrop (float scale)
+bool WaveformComponent::layOverBackdrop (float scale)
 {
     bool whole = false;
     const int laidScale = overBackdrop.prepare (*this, scale, picture.getBounds(), whole);
+    // What this paint found and what the last repaint asked for that no paint laid yet; all of it over a new image.
+    auto areas = whole ? std::vector { getLocalBounds() } : changes.getPending();
+    if (repaintedToLay && ! whole)
+        areas.insert (areas.end(), changes.getRepainted().begin(), changes.getRepainted().end());
+    for (auto& area : areas)
+        area *= laidScale;
     if (laidScale == 0)
         overBackdrop.laid = {};
-    else if (whole)
-        laidAgain = { picture.getBounds() };
-    if (laidScale > 0 && ! laidAgain.empty())
-        pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, laidAgain);
-    laidAgain.clear();
-    return laidScale;
+    else if (! areas.empty())
+        pixels::layOverOpaque (overBackdrop.laid, overBackdrop.under, picture, std::move (areas));
+    repaintedToLay = false;
+    return laidScale > 0;
 }
 
 void WaveformComponent::composePicture (const TracePlan& plan, int from, int to, int moved, int kept, bool whole)
@@ -941,7 +944,7 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             if (! laid.isEmpty())
             {
                 pixels::layOver (picture, staticLayer, laid, traceRing, { now, laidRows.getStart() });
-                pictureChanged (laid);
+                changes.add (laid, picture);
             }
             j = end;
         }
@@ -964,12 +967,12 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
     for (const auto& [a, b] : { std::pair { 0, left }, std::pair { right, w } })
     {
         const int c0 = std::max (a, from), c1 = std::min (b, to);
-        if (c0 >= c1)
-            continue;
         const juce::Rectangle<int> side (plan.area.getX() + c0, plan.area.getY() + rows.getStart(), c1 - c0,
                                          rows.getLength());
+        if (side.isEmpty())
+            continue;
         pixels::copyPixels (picture, staticLayer, side);
-        pictureChanged (side);
+        changes.add (side, picture);
         juce::Graphics pg (picture);
         pg.reduceClipRegion (side);
         {
@@ -984,14 +987,6 @@ void WaveformComponent::composePicture (const TracePlan& plan, int from, int to,
             if (fade.image.isValid())
                 pg.drawImageAt (fade.image, fade.position.x, fade.position.y);
     }
-}
-
-void WaveformComponent::pictureChanged (juce::Rectangle<int> area)
-{
-    if (area.isEmpty())
-        return;
-    changes.add (area, picture);
-    laidAgain.push_back (area);
 }
 
 juce::Path WaveformComponent::plotClipPath (float scale) const

@@ -221,16 +221,14 @@ private:
     /** The plot's rounded outline, in pixels at the scale. */
     juce::Path plotClipPath (float scale) const;
     void renderFades (float scale);
-    /** Tells the changed areas of an area of the picture drawn again (in its pixels), and keeps it to lay over the
-        backdrop. */
-    void pictureChanged (juce::Rectangle<int> area);
     /** The whole number of the image's pixels to a logical pixel when it is the view's size at one; else 0. */
     int wholeScaleOf (const juce::Image&) const;
     /** Draws an image of the view within the areas, one image pixel to a display pixel at a whole scale. */
     void drawPicture (juce::Graphics&, const juce::Image&, float scale, const juce::RectangleList<int>& areas) const;
-    /** Lays the picture over the backdrop's image where it was drawn again (all of it over a new image); returns the
-        whole scale of that image, 0 (forgetting what was laid) when the backdrop has none at the scale. */
-    int layOverBackdrop (float scale);
+    /** For a paint, before it draws: lays the picture over the backdrop's image where the changed areas say it was
+        drawn again since the last lay (all of it over a new image). False, forgetting what was laid, when the backdrop
+        has no image at the scale. */
+    bool layOverBackdrop (float scale);
     /** Opaque while the backdrop has the image under the view at the last paint's scale; repaints on a change. */
     void updateOpaqueness();
 
@@ -322,9 +320,9 @@ private:
     std::vector<MarkerShape> shownMarkers;
     ChangedAreas changes;
     // The picture laid over the backdrop's image, made whole when that image's key changes and else where the
-    // picture was drawn again (in its pixels, those of the update under way)
+    // changed areas say; whether the areas the last repaint asked for are still to lay
     OverBackdrop overBackdrop;
-    std::vector<juce::Rectangle<int>> laidAgain;
+    bool repaintedToLay = false;
 
     // Ring and histories
     WaveformRing* ring = nullptr;

@@ -859,8 +859,8 @@ TEST (WaveformPicture, ScrollingBackAndForthWhilePausedGivesAFreshPicture)
 TEST (WaveformPicture, OverABackdropNewPointsLaidAgainWhereTheyChangedShowTheWholePicture)
 {
     // Bound to an opaque image under it, the view lays its picture over that image again only on the rows that
-    // changed, repainting only where it says: the screen keeps showing the picture blended over the image whole, as a
-    // view never bound shows it, while steep traces move every column.
+    // changed, repainting only where it says (also where two ticks asked before a paint): the screen keeps showing the
+    // picture blended over the image whole, as a view never bound shows it, while steep traces move every column.
     struct Backdrop : ViewBackdrop
     {
         juce::Image image;
@@ -924,14 +924,25 @@ TEST (WaveformPicture, OverABackdropNewPointsLaidAgainWhereTheyChangedShowTheWho
             SCOPED_TRACE (frame);
             if (frame >= 0)
             {
-                append (1 + frame % 3);
-                bound.view.repaintChanges();
-                const auto area = testsupport::repaintedAreas (bound.view.getChangedAreas().getRepainted());
+                // Every third frame a second tick, with a point or none, comes before the window paints what both
+                // asked for (the view never bound takes the points in the same steps).
+                juce::RectangleList<int> area;
+                for (int tick = 0; tick < (frame % 3 == 1 ? 2 : 1); ++tick)
+                {
+                    append (tick == 0 ? 1 + frame % 3 : frame % 2);
+                    for (auto* view : { &bound.view, &unbound.view })
+                        view->repaintChanges();
+                    area.add (testsupport::repaintedAreas (bound.view.getChangedAreas().getRepainted()));
+                }
                 paintOver (screen, bound.view, &area);
             }
             auto expected = under.createCopy();
             paintOver (expected, unbound.view, nullptr);
             EXPECT_EQ (differingRows (screen, expected), 0);
+            // What it laid holds the whole picture: a paint of all of it, finding nothing new, shows the same.
+            auto whole = under.createCopy();
+            paintOver (whole, bound.view, nullptr);
+            EXPECT_EQ (differingRows (whole, expected), 0);
         }
         bound.view.setViewBackdrop (nullptr);
     }
