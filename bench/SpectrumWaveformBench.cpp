@@ -246,6 +246,7 @@ struct KernelCase
     std::string name;
     juce::Image start;
     std::function<void (juce::Image&)> kernel, framework;
+    std::string ratio = "framework_over_kernel"; // the counter's name
 };
 
 [[gnu::noinline]] void drawByKernel (const KernelCase& c, juce::Image& target) { c.kernel (target); }
@@ -396,6 +397,30 @@ KernelCase spectrumStacks (const PaintedSpectrum& spectrum)
                      }
                  }
              } };
+}
+
+/** The spectrum's five areas over all of its plot as its picture draws them (no strokes, no overlay): stacked where
+    they cover whole pixels and the rest by fillColumnArea, or each area by fillColumnArea over all of the rows. Past
+    32 curves drawCurves stacks none: the second way is the same five areas and 28 empty curves. */
+KernelCase spectrumStacking (const PaintedSpectrum& spectrum)
+{
+    const auto& view = spectrum.view;
+    const auto scale = (float) spectrum.plot.getX() / (float) view.computeLayoutMetrics().plotLeft;
+    auto curves = std::make_shared<std::vector<CurveFrame::Curve>> (view.getCurves().begin(), view.getCurves().end());
+    for (auto& curve : *curves)
+        curve.numStrokes = 0;
+    auto many = std::make_shared<std::vector<CurveFrame::Curve>> (*curves);
+    many->resize (33);
+    const auto stacked = std::make_shared<CurveFrame>(), perCurve = std::make_shared<CurveFrame>();
+    for (const auto& frame : { stacked, perCurve })
+        frame->setLayers (view.getBackgroundLayer(), {}, {}, spectrum.plot.toFloat(),
+                          view.computeLayoutMetrics().cornerRadius * scale, view.getLayerBreaks());
+    const auto plot = spectrum.plot;
+    return { "the spectrum's areas over its plot, stacked against each by fillColumnArea", view.getPicture(),
+             [stacked, curves, plot] (juce::Image&)
+             { stacked->drawCurves (curves->data(), (int) curves->size(), plot); },
+             [perCurve, many, plot] (juce::Image&) { perCurve->drawCurves (many->data(), (int) many->size(), plot); },
+             "per_curve_over_stacked" };
 }
 
 /** The spectrum's side shades, one colour down each column of its plot: blended a column colour at a time, or drawn
@@ -567,7 +592,7 @@ void runKernelCase (benchmark::State& state, const KernelCase& c)
         state.SetIterationTime (seconds);
     }
     if (kernelSeconds > 0.0)
-        state.counters["framework_over_kernel"] = frameworkSeconds / kernelSeconds;
+        state.counters[c.ratio] = frameworkSeconds / kernelSeconds;
     state.SetLabel (c.name + (c.start.getWidth() > 1200 ? ", 2x" : ""));
 }
 
@@ -575,7 +600,7 @@ void spectrumKernel (benchmark::State& state)
 {
     const PaintedSpectrum spectrum ((int) state.range (1));
     using Make = KernelCase (*) (const PaintedSpectrum&);
-    const Make cases[] = { spectrumCopy, spectrumAreas, spectrumStacks, spectrumShades };
+    const Make cases[] = { spectrumCopy, spectrumAreas, spectrumStacks, spectrumShades, spectrumStacking };
     runKernelCase (state, cases[state.range (0)](spectrum));
 }
 
@@ -603,7 +628,10 @@ BENCHMARK (spectrumPaint)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (waveformRead)->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformPaint)->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (spectrumKernel)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (spectrumKernel)
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 1, 2 } })
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (waveformKernel)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 2 } })->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
