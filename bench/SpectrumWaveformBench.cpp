@@ -246,7 +246,6 @@ struct KernelCase
     std::string name;
     juce::Image start;
     std::function<void (juce::Image&)> kernel, framework;
-    std::string ratio = "framework_over_kernel"; // the counter's name
 };
 
 [[gnu::noinline]] void drawByKernel (const KernelCase& c, juce::Image& target) { c.kernel (target); }
@@ -345,82 +344,6 @@ KernelCase spectrumAreas (const PaintedSpectrum& spectrum)
                      g.fillPath (path);
                  }
              } };
-}
-
-/** Where the spectrum's areas stack, per 64 columns of its plot the rows under every curve's reach down to the base:
-    the five areas' rows blended over the background in one pass, or the background drawn and each area's gradient
-    filled over it. */
-KernelCase spectrumStacks (const PaintedSpectrum& spectrum)
-{
-    auto stacks = std::make_shared<std::vector<juce::Rectangle<int>>>();
-    auto tables = std::make_shared<std::vector<std::vector<juce::PixelARGB>>>();
-    const auto curves = spectrum.areas();
-    const auto plot = spectrum.plot;
-    for (const auto* curve : curves)
-        tables->push_back (pixels::rowColours (*curve->area, spectrum.background().getHeight()));
-    for (int x = plot.getX(); x < plot.getRight(); x += 64)
-    {
-        const int right = std::min (plot.getRight(), x + 64);
-        float lowest = (float) plot.getY();
-        for (const auto* curve : curves)
-        {
-            const float reach = std::max (curve->reachAbove(), curve->reachBelow()) + 2.0f;
-            for (int i = 0; i < curve->numPoints; ++i)
-                if (curve->points[i].x >= (float) x - reach && curve->points[i].x <= (float) right + reach)
-                    lowest = std::max (lowest, curve->points[i].y + reach);
-        }
-        const auto rows = juce::Rectangle<int>::leftTopRightBottom (x, (int) std::ceil (lowest) + 1, right,
-                                                                    (int) std::floor (curves.front()->baseY));
-        if (! rows.isEmpty())
-            stacks->push_back (rows);
-    }
-    const auto& background = spectrum.background();
-    return { "the spectrum's areas stacked under its curves", spectrum.view.getPicture(),
-             [stacks, tables, &background] (juce::Image& target)
-             {
-                 std::vector<const std::vector<juce::PixelARGB>*> stacked;
-                 for (const auto& table : *tables)
-                     stacked.push_back (&table);
-                 for (const auto& rows : *stacks)
-                     pixels::blendRowStack (target, background, rows, stacked.data(), (int) stacked.size());
-             },
-             [stacks, curves, &background] (juce::Image& target)
-             {
-                 for (const auto& rows : *stacks)
-                 {
-                     drawBackgroundThere (target, background, rows);
-                     juce::Graphics g (target);
-                     for (const auto* curve : curves)
-                     {
-                         g.setGradientFill (*curve->area);
-                         g.fillRect (rows);
-                     }
-                 }
-             } };
-}
-
-/** The spectrum's five areas over all of its plot as its picture draws them (no strokes, no overlay): stacked where
-    they cover whole pixels and the rest by fillColumnArea, or each area by fillColumnArea over all of the rows. Past
-    32 curves drawCurves stacks none: the second way is the same five areas and 28 empty curves. */
-KernelCase spectrumStacking (const PaintedSpectrum& spectrum)
-{
-    const auto& view = spectrum.view;
-    const auto scale = (float) spectrum.plot.getX() / (float) view.computeLayoutMetrics().plotLeft;
-    auto curves = std::make_shared<std::vector<CurveFrame::Curve>> (view.getCurves().begin(), view.getCurves().end());
-    for (auto& curve : *curves)
-        curve.numStrokes = 0;
-    auto many = std::make_shared<std::vector<CurveFrame::Curve>> (*curves);
-    many->resize (33);
-    const auto stacked = std::make_shared<CurveFrame>(), perCurve = std::make_shared<CurveFrame>();
-    for (const auto& frame : { stacked, perCurve })
-        frame->setLayers (view.getBackgroundLayer(), {}, {}, spectrum.plot.toFloat(),
-                          view.computeLayoutMetrics().cornerRadius * scale, view.getLayerBreaks());
-    const auto plot = spectrum.plot;
-    return { "the spectrum's areas over its plot, stacked against each by fillColumnArea", view.getPicture(),
-             [stacked, curves, plot] (juce::Image&)
-             { stacked->drawCurves (curves->data(), (int) curves->size(), plot); },
-             [perCurve, many, plot] (juce::Image&) { perCurve->drawCurves (many->data(), (int) many->size(), plot); },
-             "per_curve_over_stacked" };
 }
 
 /** The spectrum's side shades, one colour down each column of its plot: blended a column colour at a time, or drawn
@@ -592,7 +515,7 @@ void runKernelCase (benchmark::State& state, const KernelCase& c)
         state.SetIterationTime (seconds);
     }
     if (kernelSeconds > 0.0)
-        state.counters[c.ratio] = frameworkSeconds / kernelSeconds;
+        state.counters["framework_over_kernel"] = frameworkSeconds / kernelSeconds;
     state.SetLabel (c.name + (c.start.getWidth() > 1200 ? ", 2x" : ""));
 }
 
@@ -600,7 +523,7 @@ void spectrumKernel (benchmark::State& state)
 {
     const PaintedSpectrum spectrum ((int) state.range (1));
     using Make = KernelCase (*) (const PaintedSpectrum&);
-    const Make cases[] = { spectrumCopy, spectrumAreas, spectrumStacks, spectrumShades, spectrumStacking };
+    const Make cases[] = { spectrumCopy, spectrumAreas, spectrumShades };
     runKernelCase (state, cases[state.range (0)](spectrum));
 }
 

@@ -34,11 +34,4 @@ void layOverOpaque (juce::Image& dest, const juce::Image& under, const juce::Ima
     there: what a draw of the source over a cleared target gives, in one pass. Both images share a format. */
 void copyPixels (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area);
 
-/** Writes to each pixel of the area of the target the source's pixel there with its row's colour from each of the
-    tables blended over it in turn, as whole-pixel fills of those colours one after the other do (a row past a table's
-    end takes its last colour). Both ARGB, of one size; the source may be the target. Given breaks (columns, rising),
-    each source row holds one colour from one break to the next, read at its first pixel only. Message thread. */
-void blendRowStack (juce::Image& target, const juce::Image& source, juce::Rectangle<int> area,
-                    const std::vector<juce::PixelARGB>* const* tables, int numTables,
-                    const std::vector<int>* breaks = nullptr);
 } // namespace pixels

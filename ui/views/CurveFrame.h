@@ -3,7 +3,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
-#include <utility>
 #include <vector>
 
 /**
@@ -43,11 +42,10 @@ public:
     static int areaTops (const Curve& curve, std::vector<float>& tops);
 
     /** Takes new layers (ARGB: the background of the picture's size, the overlay, which may be null, holding its
-        pixels from overlayAt on) and the rounded plot in their pixels, and draws the picture around the plot. Given
-        rowBreaks (columns, rising), the background's rows within the plot but its corners hold one colour from one
-        break to the next. The plot's pixels are drawn by the next drawCurves. */
+        pixels from overlayAt on) and the rounded plot in their pixels, and draws the picture around the plot. The
+        plot's pixels are drawn by the next drawCurves. */
     void setLayers (const juce::Image& background, const juce::Image& overlay, juce::Point<int> overlayAt,
-                    juce::Rectangle<float> plot, float cornerRadius, std::vector<int> rowBreaks = {});
+                    juce::Rectangle<float> plot, float cornerRadius);
 
     bool hasLayers() const noexcept { return frame.isValid(); }
     /** The picture's pixels the plot covers. */
@@ -80,16 +78,6 @@ private:
         time, the rest as it is. */
     void drawOverlay (const juce::RectangleList<int>& area);
 
-    /** Per curve and narrow strip of columns of the plot, the rows its strokes and its area's edge reach. */
-    void findStackRows (const Curve* curves, int numCurves);
-
-    /** Within a part of one stack strip: finds the rows where the areas stack (for blendStacks), and adds the rest
-        to eachArea. */
-    void stackAreas (const Curve* curves, int numCurves, juce::Rectangle<int> part, int strip);
-
-    /** Blends the stacks stackAreas found, pieces that stack the same areas joined into wider rectangles. */
-    void blendStacks();
-
     /** How far a curve's strokes reach from its points, a pixel of antialiasing included. */
     static float strokeReach (const Curve& curve) noexcept;
 
@@ -101,13 +89,9 @@ private:
 
     static void fillStrokes (juce::Graphics& g, const Curve& curve, const std::array<juce::Path, 3>& stroked);
 
-    /** Strips for the rows where areas are blended in one pass: narrow, as the curves' reach across a strip sets
-        them, but wide enough that each area's fill of a strip's other rows costs little more than its pixels. */
-    static constexpr int stackStripWidth = 64;
     juce::Image background, overlay, frame, frameStorage;
     juce::Point<int> overlayPosition;
     juce::Rectangle<int> plotPixels;
-    std::vector<int> backgroundBreaks; // where the background's rows in the plot may change colour; none: anywhere
     juce::Path plotOutline;
     juce::Rectangle<int> overlayInPlot; // the overlay's pixels within the plot
     struct OverlayColumns
@@ -133,16 +117,4 @@ private:
     std::vector<ColumnArea> columnAreas;
     std::vector<std::array<juce::Path, 3>> strokes;
     juce::RectangleList<int> redrawn;
-    std::vector<float> stackTop, stackBottom; // per curve and stack strip: the rows it reaches
-    float stackBase = 0.0f;                   // the highest of the areas' bases
-    struct AreaRows
-    {
-        juce::Rectangle<int> rows;
-        juce::uint32 stacked = 0; // the curves (of the first 32) whose areas were stacked there already
-    };
-    std::vector<AreaRows> eachArea;                                    // the rows each area fills in turn
-    std::vector<const std::vector<juce::PixelARGB>*> stackRows;        // the stacked areas' row colours, in order
-    std::vector<std::pair<juce::Rectangle<int>, juce::uint32>> stacks; // rows to stack, the curves stacked there
-    std::vector<int> edges;                                            // the stacks' row edges, for joining them
-    std::vector<juce::Rectangle<int>> joined;                          // the stacks joined
 };

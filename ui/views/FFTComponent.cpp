@@ -676,7 +676,6 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
     layerMinDb = minDb;
     layerColourHash = hash;
     ++layerRenderCount;
-    layerBreaks.clear();
 
     // Upright fills keep a colour along each row: on whole pixels only the plot's rounded corners and one column
     // beside them are filled, and that column is copied across (and to the sides between the corners).
@@ -779,16 +778,12 @@ void FFTComponent::renderSpectrumImage (float pixelScale)
                         g.fillRect (part);
                     }
             };
-            // Along a row the plot's backdrop changes only at these lines' columns.
             for (auto f : frequencyLines)
             {
                 const float x = left + pw * std::log10 (f / 20.0f) / log10Of1000;
                 const bool major = f == 20.0f || f == 100.0f || f == 1000.0f || f == 10000.0f || f == 20000.0f;
                 g.setColour (gridGrey().withAlpha (major ? 0.32f : 0.16f));
                 fillLine ({ (float) juce::roundToInt (x), top, 1.0f, ph });
-                for (int c = (int) std::floor ((float) juce::roundToInt (x) * pixelScale);
-                     wholePlot && c <= (int) std::ceil ((float) (juce::roundToInt (x) + 1) * pixelScale); ++c)
-                    layerBreaks.push_back (c);
             }
             if (minDb <= 0.0f)
                 for (float d = 0.0f; d >= minDb; d -= 20.0f)
@@ -856,8 +851,7 @@ bool FFTComponent::updatePicture (float scale)
     bool wholePlot = false;
     if (pictureLayers != layerRenderCount)
     {
-        picture.setLayers (backgroundLayer, overlayLayer, overlayPosition, plot * scale, m.cornerRadius * scale,
-                           layerBreaks);
+        picture.setLayers (backgroundLayer, overlayLayer, overlayPosition, plot * scale, m.cornerRadius * scale);
         pictureLayers = layerRenderCount;
         changes.addEverything();
         wholePlot = true;

@@ -127,8 +127,6 @@ public:
     /** The overlay: the side shades and the frame, its pixels from getOverlayPosition() on in the background's. */
     const juce::Image& getOverlayLayer() const noexcept { return overlayLayer; }
     juce::Point<int> getOverlayPosition() const noexcept { return overlayPosition; }
-    /** The columns where the background's rows in the plot may change colour. */
-    const std::vector<int>& getLayerBreaks() const noexcept { return layerBreaks; }
     /** The picture the last paint drew (layers and curves), at the pixel scale of its context. */
     const juce::Image& getPicture() const noexcept { return picture.getImage(); }
     /** The curves the picture shows, in its pixels (a curve of no points for a channel not drawn). */
@@ -195,7 +193,6 @@ private:
     // Cached layers and their key
     juce::Image backgroundLayer, overlayLayer, backgroundStorage, overlayStorage;
     juce::Point<int> overlayPosition;
-    std::vector<int> layerBreaks; // the columns where the background's rows in the plot may change colour
     int layerWidth = 0, layerHeight = 0;
     float layerScale = 0.0f, layerMinDb = 1.0f;
     juce::uint64 layerColourHash = 0;
