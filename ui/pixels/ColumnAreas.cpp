@@ -110,29 +110,24 @@ void fillColumnArea (juce::Image& target, juce::Rectangle<int> clip, const Colum
         for (int i = 0; i < n; ++i)
             top = begin[i] < stop[i] ? std::min (top, begin[i]) : top, allFrom = std::max (allFrom, begin[i]),
             bottom = begin[i] < stop[i] ? std::max (bottom, stop[i]) : bottom, allTo = std::min (allTo, stop[i]);
-        juce::uint32 repeated[block], blended[block];
         for (int y = top; y < bottom; ++y)
         {
-            // The row's colour over the block byte by byte, kept where the columns cover (branch-free: it vectorises).
+            // The row's colour over the block, or over each run of the columns that cover the row.
             const auto colour = colourOf (y).getNativeARGB();
-            const auto keep = (juce::uint16) (256u - (colour >> 24));
-            std::fill_n (repeated, n, colour);
-            const auto* adds = reinterpret_cast<const juce::uint8*> (repeated);
             auto* line = reinterpret_cast<juce::uint32*> (pixels.getPixelPointer (clip.getX() + b, y));
-            auto* bytes = reinterpret_cast<juce::uint8*> (line);
             if (y >= allFrom && y < allTo)
             {
-                for (int j = 0; j < 4 * n; ++j)
-                    bytes[j] = blendOver (adds[j], bytes[j], keep);
+                blendOver (line, colour, n);
                 continue;
             }
-            auto* blendedBytes = reinterpret_cast<juce::uint8*> (blended);
-            for (int j = 0; j < 4 * n; ++j)
-                blendedBytes[j] = blendOver (adds[j], bytes[j], keep);
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n;)
             {
-                const auto inside = 0u - (juce::uint32) ((y >= begin[i]) & (y < stop[i]));
-                line[i] = (blended[i] & inside) | (line[i] & ~inside);
+                int end = i;
+                while (end < n && y >= begin[end] && y < stop[end])
+                    ++end;
+                if (end > i)
+                    blendOver (line + i, colour, end - i);
+                i = std::max (end, i + 1);
             }
         }
     }
